@@ -1,0 +1,52 @@
+# Shared by the set-up scripts: package installation and the build.
+# shellcheck shell=bash
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# What the build needs.
+BUILD_PACKAGES=(
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
+  zlib1g-dev libjpeg62-turbo-dev libgif-dev libzip-dev unixodbc-dev libsodium-dev libcups2-dev
+  libsqlite3-dev sqlite3 libpq-dev fonts-liberation2 libgtest-dev libbenchmark-dev
+)
+
+# What the tests need besides: servers, drivers and the independent tools that check our output.
+TEST_PACKAGES=(
+  clang libclang-rt-14-dev
+  fp-compiler fp-units-base fp-units-fcl
+  postgresql-15 mariadb-server mariadb-client firebird3.0-server firebird3.0-utils
+  unixodbc odbcinst libsqliteodbc odbc-postgresql
+  python3 python3-nacl python3-openpyxl python3-xlrd
+  qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file
+)
+
+# Installs the packages that are missing; silent when all are present.
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  # Servers must not start as system services here: the tests start their own.
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+    $SUDO chmod 755 /usr/sbin/policy-rc.d
+    local remove_policy=1
+  fi
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if [ "${remove_policy:-0}" = 1 ]; then $SUDO rm -f /usr/sbin/policy-rc.d; fi
+}
+
+# cmake_build DIR [cmake options...]: configures once, then builds quietly.
+cmake_build() {
+  local dir="$1"; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  fi
+  cmake --build "$dir" -- --quiet
+}

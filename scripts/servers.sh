@@ -1,0 +1,104 @@
+# Test servers on loopback, each in a throw-away folder; sourced by test.sh.
+# start_servers exports TLY_TEST_<KIND>_* for the tests; stop_servers ends them all.
+# shellcheck shell=bash
+
+SERVERS_DIR=""
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+start_postgres() {
+  local bin=/usr/lib/postgresql/15/bin dir="$SERVERS_DIR/pg" port
+  port=$(free_port)
+  mkdir -p "$dir" && chown postgres: "$dir" && chmod 700 "$dir"
+  su postgres -c "$bin/initdb -D $dir/data -A trust -U postgres" >"$SERVERS_DIR/pg-init.log" 2>&1
+  # Sockets trust their user; TCP logins need a password, so login tests see real failures.
+  cat >"$dir/data/pg_hba.conf" <<HBA
+local all all trust
+host all postgres 127.0.0.1/32 trust
+host all all 127.0.0.1/32 scram-sha-256
+HBA
+  su postgres -c "$bin/pg_ctl -D $dir/data -w -o '-p $port -k $dir -c listen_addresses=127.0.0.1 -c log_statement=all -c password_encryption=scram-sha-256' -l $dir/log start" >/dev/null
+  su postgres -c "psql -h $dir -p $port -U postgres -q -c \"create user tly password 'tly' createdb\" -c 'create database tly owner tly'" >/dev/null
+  export TLY_TEST_PG_HOST=127.0.0.1 TLY_TEST_PG_PORT=$port TLY_TEST_PG_USER=tly TLY_TEST_PG_PASSWORD=tly
+  export TLY_TEST_PG_DATABASE=tly TLY_TEST_PG_SOCKET_DIR=$dir TLY_TEST_PG_LOG=$dir/log
+}
+
+start_mariadb() {
+  local dir="$SERVERS_DIR/my" port i
+  port=$(free_port)
+  mkdir -p "$dir"
+  mariadb-install-db --user=root --datadir="$dir/data" --auth-root-authentication-method=normal >"$SERVERS_DIR/my-init.log" 2>&1
+  mariadbd --user=root --datadir="$dir/data" --port="$port" --bind-address=127.0.0.1 \
+    --socket="$dir/sock" --pid-file="$dir/pid" --log-error="$dir/log" >/dev/null 2>&1 &
+  for i in $(seq 1 60); do
+    mariadb -h 127.0.0.1 -P "$port" -u root -e 'select 1' >/dev/null 2>&1 && break
+    sleep 0.5
+  done
+  mariadb -h 127.0.0.1 -P "$port" -u root -e \
+    "create database tly character set utf8mb4; create user 'tly'@'%' identified by 'tly'; grant all on *.* to 'tly'@'%';"
+  export TLY_TEST_MY_HOST=127.0.0.1 TLY_TEST_MY_PORT=$port TLY_TEST_MY_USER=tly TLY_TEST_MY_PASSWORD=tly
+  export TLY_TEST_MY_DATABASE=tly
+}
+
+start_firebird() {
+  # The embedded engine opens a database by path: no daemon needed.
+  local dir="$SERVERS_DIR/fb"
+  mkdir -p "$dir"
+  echo "create database '$dir/tly.fdb' user 'SYSDBA' password 'masterkey' default character set UTF8;" |
+    isql-fb -q >"$SERVERS_DIR/fb-init.log" 2>&1
+  export TLY_TEST_FB_DATABASE=$dir/tly.fdb TLY_TEST_FB_USER=SYSDBA TLY_TEST_FB_PASSWORD=masterkey
+}
+
+start_odbc() {
+  # Test-local driver and data-source files; /etc is never touched.
+  local dir="$SERVERS_DIR/odbc"
+  mkdir -p "$dir"
+  cat >"$dir/odbcinst.ini" <<INI
+[SQLite3]
+Description=SQLite3 ODBC Driver
+Driver=$(ls /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so 2>/dev/null)
+
+[PostgreSQL Unicode]
+Description=PostgreSQL ODBC driver (Unicode)
+Driver=$(ls /usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so 2>/dev/null)
+INI
+  sqlite3 "$dir/tly.sqlite" "create table t(a integer, b text); insert into t values (1,'x');"
+  cat >"$dir/odbc.ini" <<INI
+[tly_sqlite]
+Driver=SQLite3
+Database=$dir/tly.sqlite
+
+[tly_pg]
+Driver=PostgreSQL Unicode
+Servername=127.0.0.1
+Port=${TLY_TEST_PG_PORT:-5432}
+Database=tly
+UserName=tly
+Password=tly
+INI
+  export ODBCSYSINI=$dir ODBCINI=$dir/odbc.ini TLY_TEST_ODBC_DATABASE=tly_sqlite TLY_TEST_ODBC_PG_DSN=tly_pg
+}
+
+stop_servers() {
+  [ -n "$SERVERS_DIR" ] && [ -d "$SERVERS_DIR" ] || return 0
+  if [ -f "$SERVERS_DIR/pg/data/postmaster.pid" ]; then
+    su postgres -c "/usr/lib/postgresql/15/bin/pg_ctl -D $SERVERS_DIR/pg/data -m immediate stop" >/dev/null 2>&1 || true
+  fi
+  if [ -f "$SERVERS_DIR/my/pid" ]; then
+    kill "$(cat "$SERVERS_DIR/my/pid")" 2>/dev/null || true
+    sleep 1
+  fi
+  rm -rf "$SERVERS_DIR"
+}
+
+start_servers() {
+  SERVERS_DIR=$(mktemp -d /tmp/tly-servers.XXXXXX)
+  chmod 755 "$SERVERS_DIR"
+  trap stop_servers EXIT
+  start_postgres || echo "warning: PostgreSQL did not start (see $SERVERS_DIR)"
+  start_mariadb || echo "warning: MariaDB did not start"
+  start_firebird || echo "warning: Firebird did not start"
+  start_odbc || echo "warning: ODBC set-up failed"
+}
