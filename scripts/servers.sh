@@ -31,13 +31,14 @@ start_mariadb() {
   mkdir -p "$dir"
   mariadb-install-db --user=root --datadir="$dir/data" --auth-root-authentication-method=normal >"$SERVERS_DIR/my-init.log" 2>&1
   mariadbd --user=root --datadir="$dir/data" --port="$port" --bind-address=127.0.0.1 \
-    --socket="$dir/sock" --pid-file="$dir/pid" --log-error="$dir/log" >/dev/null 2>&1 &
+    --socket="$dir/sock" --skip-name-resolve --pid-file="$dir/pid" --log-error="$dir/log" >/dev/null 2>&1 &
   for i in $(seq 1 60); do
     mariadb -h 127.0.0.1 -P "$port" -u root -e 'select 1' >/dev/null 2>&1 && break
     sleep 0.5
   done
   mariadb -h 127.0.0.1 -P "$port" -u root -e \
-    "create database tly character set utf8mb4; create user 'tly'@'%' identified by 'tly'; grant all on *.* to 'tly'@'%';"
+    "delete from mysql.global_priv where user=''; flush privileges;
+     create database tly character set utf8mb4; create user 'tly'@'%' identified by 'tly'; grant all on *.* to 'tly'@'%';"
   export TLY_TEST_MY_HOST=127.0.0.1 TLY_TEST_MY_PORT=$port TLY_TEST_MY_USER=tly TLY_TEST_MY_PASSWORD=tly
   export TLY_TEST_MY_DATABASE=tly
 }
