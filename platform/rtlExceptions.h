@@ -38,6 +38,7 @@ RTL_DECLARE_EXCEPTION(EOutOfMemory, Exception)
 RTL_DECLARE_EXCEPTION(ENotSupportedException, Exception)
 RTL_DECLARE_EXCEPTION(EExternalException, Exception)
 RTL_DECLARE_EXCEPTION(EOSError, Exception)
+RTL_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 
 RTL_DECLARE_EXCEPTION(EMathError, Exception)
 RTL_DECLARE_EXCEPTION(EInvalidOp, EMathError)

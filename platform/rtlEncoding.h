@@ -1,0 +1,41 @@
+#pragma once
+// Text encodings: UTF-8, UTF-16LE/BE, ASCII and the single-byte "ANSI" code page
+// (one setting, default windows-1252, converted with iconv; unmappable characters
+// become "?"). Byte-order marks are detected; a text without one that is valid
+// UTF-8 is read as UTF-8, else as the code page.
+//
+// Reading as Windows does: a byte the code page leaves undefined in 80..9F reads as
+// the C1 control of the same number (and writes back as that byte); any other
+// undefined byte, a byte of 80 or more read as ASCII, and invalid UTF-8 read as
+// U+FFFD. An odd last byte of UTF-16 is dropped. A lone surrogate writes to UTF-8 as
+// U+FFFD, to ASCII or the code page as "?". The routines are safe to call from
+// several threads.
+
+#include <QByteArray>
+#include <QString>
+
+namespace rtl {
+
+enum class TTextEncoding { Ansi, Ascii, Utf8, Utf16LE, Utf16BE };
+
+// The process-wide ANSI code page name as iconv knows it ("windows-1252", "windows-1251", ...).
+QString AnsiCodePage();
+void SetAnsiCodePage(const QString& codePage);  // EEncodingError for a code page iconv lacks
+
+// The forms with a code page raise EEncodingError for an unknown one.
+QByteArray AnsiFromString(const QString& text);                       // the current code page
+QByteArray AnsiFromString(const QString& text, const QString& codePage);
+QString StringFromAnsi(const QByteArray& bytes);
+QString StringFromAnsi(const QByteArray& bytes, const QString& codePage);
+
+QByteArray Encode(const QString& text, TTextEncoding encoding, bool withBom = false);
+QString Decode(const QByteArray& bytes, TTextEncoding encoding);
+
+// The encoding a byte-order mark names, and its length; false without a mark.
+bool DetectBom(const QByteArray& bytes, TTextEncoding& encoding, int& bomLength);
+bool IsValidUtf8(const QByteArray& bytes);
+// The file rule: mark first, then valid UTF-8, else the code page.
+QString DecodeText(const QByteArray& bytes, TTextEncoding* detected = nullptr);
+bool IsAscii(const QString& text);
+
+} // namespace rtl

@@ -1,0 +1,108 @@
+#pragma once
+// Little-endian binary streams as the platform's: a stream base over a QIODevice with
+// typed reads and writes (short reads raise EReadError "Stream read error"), the
+// 10-byte extended float, 64-bit positions; a memory stream and a file stream.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <memory>
+
+namespace rtl {
+
+// Seek origins as the platform numbers them.
+enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+
+class TStream {
+public:
+    explicit TStream(QIODevice* device) : device_(device) {}
+    virtual ~TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    qint64 Position() const;
+    // Beyond the end is allowed: the size stays until something is written there.
+    // A negative position raises EStreamError.
+    void SetPosition(qint64 position);
+    qint64 Size() const;
+    void SetSize(qint64 size);  // a position beyond the new size moves to its end
+    qint64 Seek(qint64 offset, int origin);  // TSeekOrigin; another origin leaves the position
+    qint64 Remaining() const;  // never negative
+
+    qint64 Read(void* buffer, qint64 count);        // may return fewer
+    qint64 Write(const void* buffer, qint64 count);  // may write fewer
+    void ReadBuffer(void* buffer, qint64 count);    // EReadError when short
+    void WriteBuffer(const void* buffer, qint64 count);  // EWriteError when short
+    QByteArray ReadBytes(qint64 count);             // checks count against Remaining() first
+    void WriteBytes(const QByteArray& bytes);
+    qint64 CopyFrom(TStream& source, qint64 count);  // count 0 copies all from position 0
+
+    qint8 ReadInt8();
+    quint8 ReadUInt8();
+    qint16 ReadInt16();
+    quint16 ReadUInt16();
+    qint32 ReadInt32();
+    quint32 ReadUInt32();
+    qint64 ReadInt64();
+    quint64 ReadUInt64();
+    float ReadFloat32();
+    double ReadFloat64();
+    double ReadExtended();  // 10-byte x87 extended; beyond double's range gives infinity
+    void WriteInt8(qint8 v);
+    void WriteUInt8(quint8 v);
+    void WriteInt16(qint16 v);
+    void WriteUInt16(quint16 v);
+    void WriteInt32(qint32 v);
+    void WriteUInt32(quint32 v);
+    void WriteInt64(qint64 v);
+    void WriteUInt64(quint64 v);
+    void WriteFloat32(float v);
+    void WriteFloat64(double v);
+    void WriteExtended(double v);
+
+    QIODevice* Device() const { return device_; }
+
+protected:
+    void setDevice(QIODevice* device) { device_ = device; }
+
+private:
+    // Set while the position lies beyond the end: the device is moved there (and
+    // the gap filled) only when something is written.
+    qint64 positionBeyondEnd_ = -1;
+    QIODevice* device_;
+};
+
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream();
+    explicit TMemoryStream(const QByteArray& data);  // a copy of data, position 0
+    const QByteArray& Data() const { return buffer_.data(); }
+    void Clear();
+    void LoadFromFile(const QString& fileName);  // replaces the content, position 0
+    void SaveToFile(const QString& fileName) const;
+
+private:
+    QBuffer buffer_;
+};
+
+enum class TFileMode { fmOpenRead, fmOpenWrite, fmOpenReadWrite, fmCreate };
+
+class TFileStream : public TStream {
+public:
+    // EFOpenError / EFCreateError with the platform's messages on failure.
+    TFileStream(const QString& fileName, TFileMode mode);
+    const QString& FileName() const { return fileName_; }
+
+private:
+    QString fileName_;
+    QFile file_;
+};
+
+// The 10-byte x87 extended format, little-endian: every double converts exactly;
+// reading rounds to nearest even, beyond double's range gives infinity, and the
+// encodings the x87 rejects (unnormals, pseudo-infinities) give its default NaN.
+void DoubleToExtended(double value, unsigned char out[10]);
+double ExtendedToDouble(const unsigned char in[10]);
+
+} // namespace rtl

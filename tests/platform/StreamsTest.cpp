@@ -1,0 +1,451 @@
+#include "platform/rtlExceptions.h"
+#include "platform/rtlStreams.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QByteArray extendedBytes(quint16 signAndExponent, quint64 mantissa)
+{
+    QByteArray out(10, Qt::Uninitialized);
+    qToLittleEndian<quint64>(mantissa, out.data());
+    qToLittleEndian<quint16>(signAndExponent, out.data() + 8);
+    return out;
+}
+
+// The x87 reference: the Pascal program compiled with fpc into the build folder.
+QString buildFpcReference()
+{
+    const QString dir = QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/fpc-extended");
+    QDir().mkpath(dir);
+    int status = -1;
+    const QString log = tlytest::runProgram(
+        QStringLiteral("fpc"),
+        {QStringLiteral("-O1"), QStringLiteral("-FE") + dir, QStringLiteral("-FU") + dir,
+         tlytest::fixturePath(QStringLiteral("platform/encoding/extended_io.pas"))},
+        &status);
+    EXPECT_EQ(status, 0) << qPrintable(log);
+    return dir + QStringLiteral("/extended_io");
+}
+
+QByteArray runFpcReference(const QString& program, const char* direction, const QByteArray& input)
+{
+    const QString in = QFileInfo(program).absolutePath() + QStringLiteral("/in.bin");
+    const QString out = QFileInfo(program).absolutePath() + QStringLiteral("/out.bin");
+    writeFile(in, input);
+    QFile::remove(out);
+    int status = -1;
+    tlytest::runProgram(program, {QString::fromLatin1(direction), in, out}, &status);
+    EXPECT_EQ(status, 0);
+    return readFile(out);
+}
+
+std::vector<double> edgeDoubles()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {
+        0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3.0, M_PI, -2.5e-300, 1e308, -1e308,
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(), std::bit_cast<double>(quint64(0x000FFFFFFFFFFFFF)),
+        std::bit_cast<double>(quint64(0x0000000000012345)), inf, -inf,
+        std::bit_cast<double>(quint64(0x7FF8000000000000)), std::bit_cast<double>(quint64(0xFFF8000000000001)),
+        std::bit_cast<double>(quint64(0x7FF4000000000000)),  // signalling NaN
+        std::bit_cast<double>(quint64(0x7FF0000000000001)), 4503599627370497.0, 9007199254740993.0,
+    };
+    std::mt19937_64 random(20240611);
+    for (int i = 0; i < 3000; ++i)
+        values.push_back(std::bit_cast<double>(random()));
+    return values;
+}
+
+std::vector<QByteArray> edgeExtendeds()
+{
+    std::vector<QByteArray> values = {
+        extendedBytes(0x3FFF, 0x8000000000000000),  // 1
+        extendedBytes(0x3FFF, 0x8000000000000400),  // 1 + half an ulp of double: tie, stays even
+        extendedBytes(0x3FFF, 0x8000000000000C00),  // tie, rounds up to even
+        extendedBytes(0x3FFF, 0x8000000000000401),  // above the tie
+        extendedBytes(0x3FFF + 1023, 0xFFFFFFFFFFFFF800),  // double's largest
+        extendedBytes(0x3FFF + 1023, 0xFFFFFFFFFFFFFC00),  // rounds up past it: infinity
+        extendedBytes(0x3FFF + 1024, 0x8000000000000000),  // beyond double's range
+        extendedBytes(0xFFFE, 0xFFFFFFFFFFFFFFFF),         // extended's largest, negative
+        extendedBytes(0x3FFF - 1022, 0xFFFFFFFFFFFFFFFF),  // rounds up to a normal
+        extendedBytes(0x3FFF - 1023, 0xFFFFFFFFFFFFFFFF),  // rounds up from the denormal range
+        extendedBytes(0x3FFF - 1074, 0x8000000000000000),  // smallest denormal
+        extendedBytes(0x3FFF - 1075, 0x8000000000000000),  // half of it: tie to zero
+        extendedBytes(0x3FFF - 1075, 0x8000000000000001),  // just above half
+        extendedBytes(0x3FFF - 1075, 0xC000000000000000),  // 1.5 of half
+        extendedBytes(0x3FFF - 1074, 0xC000000000000000),  // 1.5 smallest: tie to 2
+        extendedBytes(0x3FFF - 1073, 0xA000000000000000),  // 1.25 of 2: to 2
+        extendedBytes(0x3FFF - 1076, 0xFFFFFFFFFFFFFFFF),  // just under half
+        extendedBytes(0x0001, 0x8000000000000000),         // extended's smallest normal
+        extendedBytes(0x0000, 0x0000000000000001),         // extended's smallest denormal
+        extendedBytes(0x0000, 0x8000000000000000),         // pseudo-denormal
+        extendedBytes(0x8000, 0x0000000000000000),         // -0
+        extendedBytes(0x7FFF, 0x8000000000000000),         // infinity
+        extendedBytes(0xFFFF, 0x8000000000000000),         // -infinity
+        extendedBytes(0x7FFF, 0xC000000000000000),         // quiet NaN
+        extendedBytes(0xFFFF, 0xC123456789ABCDEF),         // NaN with a payload
+        extendedBytes(0x7FFF, 0x8000000000000001),         // signalling NaN, payload lost below
+        extendedBytes(0x7FFF, 0x0000000000000000),         // pseudo-infinity
+        extendedBytes(0x7FFF, 0x4000000000000000),         // pseudo-NaN
+        extendedBytes(0x3FFF, 0x4000000000000000),         // unnormal
+    };
+    std::mt19937_64 random(77);
+    for (int i = 0; i < 3000; ++i) {
+        // Exponents mostly around double's limits, where the rounding is hardest.
+        const int centre = (i % 3 == 0) ? 0x3FFF - 1060 : (i % 3 == 1) ? 0x3FFF + 1010 : 0x3FFF;
+        const int exponent = centre + static_cast<int>(random() % 120) - 60;
+        const quint16 sign = (random() & 1) ? 0x8000 : 0;
+        quint64 mantissa = random() | (quint64(1) << 63);
+        if (i % 5 == 0)
+            mantissa &= ~quint64(0x3FF);  // many ties and exact values
+        values.push_back(extendedBytes(static_cast<quint16>(sign | exponent), mantissa));
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(Streams, TypedValuesAreLittleEndianAsPythonPacks)
+{
+    TMemoryStream stream;
+    stream.WriteInt8(-2);
+    stream.WriteUInt8(250);
+    stream.WriteInt16(-12345);
+    stream.WriteUInt16(54321);
+    stream.WriteInt32(-1234567890);
+    stream.WriteUInt32(4000000000u);
+    stream.WriteInt64(std::numeric_limits<qint64>::min() + 7);
+    stream.WriteUInt64(0xFEDCBA9876543210ULL);
+    stream.WriteFloat32(-1.5f);
+    stream.WriteFloat64(0.1);
+    const QString python = tlytest::runProgram(
+        QStringLiteral("python3"),
+        {QStringLiteral("-S"), QStringLiteral("-c"),
+         QStringLiteral("import struct; print(struct.pack('<bBhHiIqQfd', -2, 250, -12345, 54321, -1234567890, "
+                        "4000000000, -2**63 + 7, 0xFEDCBA9876543210, -1.5, 0.1).hex().upper())")});
+    EXPECT_EQ(hex(stream.Data()), python.trimmed());
+
+    stream.SetPosition(0);
+    EXPECT_EQ(stream.ReadInt8(), -2);
+    EXPECT_EQ(stream.ReadUInt8(), 250);
+    EXPECT_EQ(stream.ReadInt16(), -12345);
+    EXPECT_EQ(stream.ReadUInt16(), 54321);
+    EXPECT_EQ(stream.ReadInt32(), -1234567890);
+    EXPECT_EQ(stream.ReadUInt32(), 4000000000u);
+    EXPECT_EQ(stream.ReadInt64(), std::numeric_limits<qint64>::min() + 7);
+    EXPECT_EQ(stream.ReadUInt64(), 0xFEDCBA9876543210ULL);
+    EXPECT_EQ(stream.ReadFloat32(), -1.5f);
+    EXPECT_EQ(stream.ReadFloat64(), 0.1);
+    EXPECT_EQ(stream.Remaining(), 0);
+}
+
+TEST(Streams, ExtendedMatchesTheX87)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("fpc")).isEmpty())
+        GTEST_SKIP() << "fpc is not installed";
+    const QString program = buildFpcReference();
+    ASSERT_TRUE(QFileInfo(program).isExecutable());
+
+    const std::vector<double> doubles = edgeDoubles();
+    QByteArray input;
+    for (double d : doubles)
+        input.append(reinterpret_cast<const char*>(&d), sizeof d);
+    const QByteArray reference = runFpcReference(program, "d2e", input);
+    ASSERT_EQ(reference.size(), static_cast<qsizetype>(doubles.size() * 10));
+    for (size_t i = 0; i < doubles.size(); ++i) {
+        unsigned char mine[10];
+        DoubleToExtended(doubles[i], mine);
+        const QByteArray expected = reference.mid(static_cast<qsizetype>(i * 10), 10);
+        ASSERT_EQ(hex(QByteArray(reinterpret_cast<const char*>(mine), 10)), hex(expected))
+            << "double bits " << std::hex << std::bit_cast<quint64>(doubles[i]);
+    }
+
+    const std::vector<QByteArray> extendeds = edgeExtendeds();
+    input.clear();
+    for (const QByteArray& e : extendeds)
+        input += e;
+    const QByteArray back = runFpcReference(program, "e2d", input);
+    ASSERT_EQ(back.size(), static_cast<qsizetype>(extendeds.size() * 8));
+    for (size_t i = 0; i < extendeds.size(); ++i) {
+        const quint64 mine =
+            std::bit_cast<quint64>(ExtendedToDouble(reinterpret_cast<const unsigned char*>(extendeds[i].constData())));
+        const quint64 expected = qFromLittleEndian<quint64>(back.constData() + i * 8);
+        ASSERT_EQ(mine, expected) << "extended " << qPrintable(hex(extendeds[i]));
+    }
+}
+
+TEST(Streams, ExtendedRoundTripsEveryDouble)
+{
+    TMemoryStream stream;
+    const std::vector<double> doubles = edgeDoubles();
+    for (double d : doubles)
+        stream.WriteExtended(d);
+    EXPECT_EQ(stream.Size(), static_cast<qint64>(doubles.size() * 10));
+    stream.SetPosition(0);
+    for (double d : doubles) {
+        const double back = stream.ReadExtended();
+        if (std::isnan(d)) {
+            // A NaN keeps its sign and payload and comes back quiet.
+            EXPECT_EQ(std::bit_cast<quint64>(back), std::bit_cast<quint64>(d) | 0x0008000000000000ULL);
+        } else {
+            EXPECT_EQ(std::bit_cast<quint64>(back), std::bit_cast<quint64>(d)) << d;
+        }
+    }
+}
+
+TEST(Streams, ShortReadsRaiseReadError)
+{
+    struct Case {
+        const char* name;
+        int available;
+        std::function<void(TStream&)> read;
+    };
+    const Case cases[] = {
+        {"Int8 of none", 0, [](TStream& s) { s.ReadInt8(); }},
+        {"Int16 of 1", 1, [](TStream& s) { s.ReadInt16(); }},
+        {"UInt32 of 3", 3, [](TStream& s) { s.ReadUInt32(); }},
+        {"Int64 of 7", 7, [](TStream& s) { s.ReadInt64(); }},
+        {"Float64 of 4", 4, [](TStream& s) { s.ReadFloat64(); }},
+        {"Extended of 9", 9, [](TStream& s) { s.ReadExtended(); }},
+        {"ReadBuffer 6 of 5", 5, [](TStream& s) { char b[6]; s.ReadBuffer(b, 6); }},
+        {"ReadBuffer negative", 5, [](TStream& s) { char b[1]; s.ReadBuffer(b, -1); }},
+        {"ReadBytes 6 of 5", 5, [](TStream& s) { s.ReadBytes(6); }},
+        {"ReadBytes huge", 5, [](TStream& s) { s.ReadBytes(qint64(1) << 62); }},
+        {"ReadBytes max", 5, [](TStream& s) { s.ReadBytes(std::numeric_limits<qint64>::max()); }},
+        {"ReadBytes negative", 5, [](TStream& s) { s.ReadBytes(-1); }},
+        {"ReadBytes past the end", 5, [](TStream& s) { s.SetPosition(100); s.ReadBytes(1); }},
+        {"CopyFrom more than there is", 5, [](TStream& s) { TMemoryStream t; t.CopyFrom(s, 6); }},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream(QByteArray(c.available, 'x'));
+        try {
+            c.read(stream);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Stream read error")) << c.name;
+        }
+    }
+    TMemoryStream exact(QByteArray("abcde"));
+    exact.SetPosition(1);
+    EXPECT_EQ(exact.ReadBytes(4), QByteArray("bcde"));
+    EXPECT_EQ(exact.ReadBytes(0), QByteArray());
+}
+
+TEST(Streams, PositionsSeekAndSize)
+{
+    struct Case {
+        qint64 start;
+        qint64 offset;
+        int origin;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {3, 2, soBeginning, 2}, {3, 2, soCurrent, 5},  {3, -3, soCurrent, 0}, {3, -2, soEnd, 8},
+        {3, 5, soEnd, 15},      {3, 0, soEnd, 10},     {3, 7, 9, 3},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream(QByteArray("0123456789"));
+        stream.SetPosition(c.start);
+        EXPECT_EQ(stream.Seek(c.offset, c.origin), c.expected) << c.offset << " from " << c.origin;
+        EXPECT_EQ(stream.Position(), c.expected);
+        EXPECT_EQ(stream.Size(), 10);
+    }
+    TMemoryStream stream(QByteArray("0123"));
+    EXPECT_THROW(stream.Seek(-1, soBeginning), EStreamError);
+    EXPECT_THROW(stream.Seek(-5, soEnd), EStreamError);
+    stream.SetPosition(2);
+    EXPECT_THROW(stream.Seek(std::numeric_limits<qint64>::max(), soCurrent), EStreamError);
+    EXPECT_EQ(stream.Position(), 2);
+
+    // Beyond the end nothing reads and nothing grows until a write fills the gap with zeros.
+    stream.SetPosition(7);
+    char byte = 0;
+    EXPECT_EQ(stream.Read(&byte, 1), 0);
+    EXPECT_EQ(stream.Size(), 4);
+    EXPECT_EQ(stream.Remaining(), 0);
+    stream.WriteUInt8('z');
+    EXPECT_EQ(stream.Data(), QByteArray("0123\0\0\0z", 8));
+    EXPECT_EQ(stream.Position(), 8);
+
+    stream.SetSize(2);
+    EXPECT_EQ(stream.Position(), 2);
+    EXPECT_EQ(stream.Data(), QByteArray("01"));
+    stream.SetSize(5);
+    EXPECT_EQ(stream.Data(), QByteArray("01\0\0\0", 5));
+    EXPECT_EQ(stream.Position(), 2);
+    stream.Clear();
+    EXPECT_EQ(stream.Size(), 0);
+    EXPECT_EQ(stream.Position(), 0);
+}
+
+TEST(Streams, CopyFromAndMemoryFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TMemoryStream source(QByteArray("hello, world"));
+    source.SetPosition(7);
+    TMemoryStream target;
+    EXPECT_EQ(target.CopyFrom(source, 0), 12);  // all of it, from the start
+    EXPECT_EQ(target.Data(), QByteArray("hello, world"));
+    source.SetPosition(7);
+    EXPECT_EQ(target.CopyFrom(source, 3), 3);
+    EXPECT_EQ(target.Data(), QByteArray("hello, worldwor"));
+
+    QByteArray big(200000, Qt::Uninitialized);
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
+    const QString path = dir.filePath(QStringLiteral("memory.bin"));
+    TMemoryStream(big).SaveToFile(path);
+    EXPECT_EQ(readFile(path), big);
+
+    TMemoryStream loaded(QByteArray("old content"));
+    loaded.SetPosition(5);
+    loaded.LoadFromFile(path);
+    EXPECT_EQ(loaded.Data(), big);
+    EXPECT_EQ(loaded.Position(), 0);
+    EXPECT_THROW(loaded.LoadFromFile(dir.filePath(QStringLiteral("missing"))), EFOpenError);
+}
+
+TEST(Streams, FileModes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    writeFile(path, "abcdef");
+
+    {
+        TFileStream write(path, TFileMode::fmOpenWrite);  // keeps the content
+        EXPECT_EQ(write.Size(), 6);
+        write.WriteBytes("XY");
+    }
+    EXPECT_EQ(readFile(path), QByteArray("XYcdef"));
+    {
+        TFileStream both(path, TFileMode::fmOpenReadWrite);
+        both.Seek(-1, soEnd);
+        EXPECT_EQ(both.ReadUInt8(), 'f');
+        both.WriteBytes("gh");
+        EXPECT_EQ(both.Size(), 8);
+    }
+    EXPECT_EQ(readFile(path), QByteArray("XYcdefgh"));
+    {
+        TFileStream read(path, TFileMode::fmOpenRead);
+        EXPECT_EQ(read.ReadBytes(8), QByteArray("XYcdefgh"));
+        EXPECT_THROW(read.WriteBytes("z"), EWriteError);
+    }
+    {
+        TFileStream create(path, TFileMode::fmCreate);  // truncates, and can be read
+        EXPECT_EQ(create.Size(), 0);
+        create.WriteInt32(7);
+        create.SetPosition(0);
+        EXPECT_EQ(create.ReadInt32(), 7);
+    }
+    EXPECT_EQ(readFile(path).size(), 4);
+}
+
+TEST(Streams, FileErrorsNameTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("missing.bin"));
+    const QString inMissingFolder = dir.filePath(QStringLiteral("no/such/file.bin"));
+    struct Case {
+        QString path;
+        TFileMode mode;
+        bool create;
+        QString reason;
+    };
+    const Case cases[] = {
+        {missing, TFileMode::fmOpenRead, false, QStringLiteral("No such file or directory")},
+        {missing, TFileMode::fmOpenReadWrite, false, QStringLiteral("No such file or directory")},
+        {dir.path(), TFileMode::fmOpenRead, false, QStringLiteral("Is a directory")},
+        {inMissingFolder, TFileMode::fmCreate, true, QStringLiteral("No such file or directory")},
+        {dir.path(), TFileMode::fmCreate, true, QStringLiteral("Is a directory")},
+    };
+    for (const Case& c : cases) {
+        const QString pattern = c.create ? QStringLiteral("Cannot create file \"%1\". %2")
+                                         : QStringLiteral("Cannot open file \"%1\". %2");
+        try {
+            TFileStream stream(c.path, c.mode);
+            ADD_FAILURE() << qPrintable(c.path) << " opened";
+        } catch (const EFCreateError& e) {
+            EXPECT_TRUE(c.create) << qPrintable(e.Message());
+            EXPECT_EQ(e.Message(), pattern.arg(c.path, c.reason));
+        } catch (const EFOpenError& e) {
+            EXPECT_FALSE(c.create) << qPrintable(e.Message());
+            EXPECT_EQ(e.Message(), pattern.arg(c.path, c.reason));
+        }
+    }
+    // A relative name is shown as the full path.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    EXPECT_THROW(
+        {
+            try {
+                TFileStream stream(QStringLiteral("sub/../missing.bin"), TFileMode::fmOpenRead);
+            } catch (const EFOpenError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                                           .arg(QDir::current().filePath(QStringLiteral("missing.bin"))));
+                throw;
+            }
+        },
+        EFOpenError);
+    QDir::setCurrent(previous);
+}
+
+TEST(Streams, PositionsBeyondFourGigabytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sparse.bin"));
+    const qint64 far = qint64(5) * 1000 * 1000 * 1000;
+    {
+        TFileStream stream(path, TFileMode::fmCreate);
+        stream.SetPosition(far);
+        EXPECT_EQ(stream.Size(), 0);
+        stream.WriteExtended(2.5);
+        EXPECT_EQ(stream.Size(), far + 10);
+        EXPECT_EQ(stream.Seek(-10, soEnd), far);
+        EXPECT_EQ(stream.ReadExtended(), 2.5);
+        EXPECT_EQ(stream.Seek(-far - 5, soCurrent), 5);
+        EXPECT_EQ(stream.ReadUInt32(), 0u);
+    }
+    EXPECT_EQ(QFileInfo(path).size(), far + 10);
+}
