@@ -1,0 +1,30 @@
+#pragma once
+// Process and system facts: GUIDs, the tick count, environment variables, the
+// program's folder and the user's temporary folder.
+
+#include <QString>
+#include <QUuid>
+
+namespace rtl {
+
+struct TGUID {
+    QUuid uuid;
+};
+
+TGUID CreateGUID();
+QString GUIDToString(const TGUID& guid);  // "{8-4-4-4-12}" upper case
+TGUID StringToGUID(const QString& text);  // EConvertError "'%s' is not a valid GUID value"
+
+quint64 GetTickCount64();  // milliseconds since an arbitrary start, monotonic
+quint32 GetTickCount();
+
+QString GetEnvironmentVariable(const QString& name);  // empty when unset
+bool SetEnvironmentVariable(const QString& name, const QString& value);
+
+QString ProgramFileName();  // the running program's path
+QString ProgramFolder();    // with a trailing "/"
+// TMP, TEMP, TMPDIR, then /tmp, then the program's folder: the first that names an
+// existing folder, as a full path with a trailing "/".
+QString TempFolder();
+
+} // namespace rtl
