@@ -20,7 +20,7 @@ TEST_PACKAGES=(
   postgresql-15 mariadb-server mariadb-client firebird3.0-server firebird3.0-utils
   unixodbc odbcinst libsqliteodbc odbc-postgresql
   python3 python3-nacl python3-openpyxl python3-xlrd
-  qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file
+  qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg
 )
 
 # Installs the packages that are missing; silent when all are present.

@@ -1,0 +1,37 @@
+#include "platform/ObjectStream.h"
+
+#include "platform/ObjectBinaryForm.h"
+#include "platform/ObjectTextForm.h"
+#include "platform/rtlEncoding.h"
+#include "platform/rtlStreams.h"
+
+namespace rtl {
+
+QByteArray ObjectTextToBinary(const QString& text)
+{
+    return WriteObjectBinary(ParseObjectText(text));
+}
+
+QString ObjectBinaryToText(const QByteArray& binary)
+{
+    qint64 pos = 0;
+    return WriteObjectText(ReadObjectBinary(binary, pos));
+}
+
+void ObjectTextToBinary(TStream& input, TStream& output)
+{
+    const QString text = DecodeText(input.ReadBytes(input.Remaining()));
+    output.WriteBytes(ObjectTextToBinary(text));
+}
+
+void ObjectBinaryToText(TStream& input, TStream& output)
+{
+    const qint64 start = input.Position();
+    const QByteArray data = input.ReadBytes(input.Remaining());
+    qint64 pos = 0;
+    const TStreamObject object = ReadObjectBinary(data, pos);
+    input.SetPosition(start + pos);
+    output.WriteBytes(WriteObjectText(object).toUtf8());
+}
+
+} // namespace rtl

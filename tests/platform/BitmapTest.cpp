@@ -1,0 +1,139 @@
+#include "platform/Bitmap.h"
+#include "support/GuiTestApplication.h"
+#include "platform/Picture.h"
+#include "platform/rtlStreams.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+namespace {
+
+TBitmap sample(TPixelFormat format)
+{
+    TBitmap bmp(7, 3, format);  // an odd width so that rows need padding
+    bmp.SetPixel(0, 0, clRed);
+    bmp.SetPixel(6, 2, clBlue);
+    bmp.SetPixel(3, 1, 0x123456);
+    return bmp;
+}
+
+} // namespace
+
+TEST(Bitmap, BmpRoundTripCheckedByIdentify)
+{
+    QTemporaryDir dir;
+    struct Case {
+        TPixelFormat format;
+        const char* depth;
+    };
+    for (const Case& c : {Case{TPixelFormat::pf24bit, "24"}, Case{TPixelFormat::pf32bit, "32"}}) {
+        const TBitmap bmp = sample(c.format);
+        const QString path = dir.filePath(QStringLiteral("s%1.bmp").arg(c.depth));
+        bmp.SaveToFile(path);
+        const QString info = tlytest::runProgram(QStringLiteral("identify"),
+                                                 {QStringLiteral("-format"), QStringLiteral("%m %w %h %[pixel:p{6,2}]"), path});
+        EXPECT_TRUE(info.startsWith(QStringLiteral("BMP")) && info.contains(QStringLiteral(" 7 3 "))) << qPrintable(info);
+        EXPECT_TRUE(info.contains(QStringLiteral("blue")) || info.contains(QStringLiteral("(0,0,255"))) << qPrintable(info);
+        TBitmap back;
+        back.LoadFromFile(path);
+        EXPECT_EQ(back.PixelFormat(), c.format);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(back.Pixel(x, y), bmp.Pixel(x, y)) << x << "," << y;
+    }
+}
+
+TEST(Bitmap, ReadingStopsAtTheFilesOwnSize)
+{
+    const QByteArray bmp = sample(TPixelFormat::pf24bit).SaveToBmp();
+    TMemoryStream stream(bmp + QByteArray("TAIL"));
+    TBitmap back;
+    back.LoadFromStream(stream);
+    EXPECT_EQ(back.Width(), 7);
+    EXPECT_EQ(stream.Position(), bmp.size());
+    EXPECT_EQ(stream.ReadBytes(4), QByteArray("TAIL"));
+}
+
+TEST(Bitmap, BadFilesGiveClearErrors)
+{
+    const QByteArray good = sample(TPixelFormat::pf24bit).SaveToBmp();
+    QByteArray huge = good;
+    huge[18] = char(0xFF);  // width 0x7FFFFF07 pixels
+    huge[19] = char(0xFF);
+    huge[20] = char(0xFF);
+    huge[21] = char(0x7F);
+    QByteArray badHeader = good;
+    badHeader[14] = 7;  // no such header size
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"truncated", good.left(good.size() - 10)},
+        {"only the file header", good.left(14)},
+        {"not a bitmap", QByteArray("GIF89a and more bytes than fourteen")},
+        {"header size", badHeader},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream(c.data);
+        TBitmap bmp;
+        EXPECT_THROW(bmp.LoadFromStream(stream), EInvalidGraphic) << c.name;
+        EXPECT_TRUE(bmp.Empty()) << c.name;
+    }
+    TBitmap bmp;
+    EXPECT_THROW(bmp.LoadFromBmp(huge), EOutOfMemory);
+    EXPECT_THROW(bmp.SetSize(100000, 100000), EOutOfMemory);
+    EXPECT_THROW(bmp.SetSize(-1, 5), EOutOfMemory);
+}
+
+TEST(Bitmap, PixelFormatsAndCropping)
+{
+    TBitmap bmp = sample(TPixelFormat::pf24bit);
+    bmp.SetPixelFormat(TPixelFormat::pf16bit);
+    EXPECT_EQ(bmp.PixelFormat(), TPixelFormat::pf24bit);
+    EXPECT_THROW(bmp.SetPixelFormat(TPixelFormat::pf8bit), EInvalidGraphicOperation);
+    const TBitmap part = bmp.Copy(TRect(3, 1, 100, 100));
+    EXPECT_EQ(part.Width(), 4);
+    EXPECT_EQ(part.Height(), 2);
+    EXPECT_EQ(part.Pixel(0, 0), 0x123456);
+    bmp.SetSize(10, 4);
+    EXPECT_EQ(bmp.Pixel(0, 0), clRed);
+    EXPECT_EQ(bmp.Pixel(9, 3), clWhite);
+}
+
+TEST(Picture, DecodesPicturesMadeByImageMagick)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* file;
+        TGraphicClass kind;
+    };
+    const Case cases[] = {{"p.png", TGraphicClass::PNG}, {"p.jpg", TGraphicClass::JPEG}, {"p.gif", TGraphicClass::GIF},
+                          {"p.ico", TGraphicClass::Icon}, {"p.bmp", TGraphicClass::Bitmap}};
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        int rc = -1;
+        tlytest::runProgram(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("16x8"),
+                                                        QStringLiteral("xc:#00FF00"), path}, &rc);
+        ASSERT_EQ(rc, 0) << c.file;
+        TPicture picture;
+        picture.LoadFromFile(path);
+        EXPECT_EQ(picture.Kind(), c.kind) << c.file;
+        EXPECT_EQ(picture.Bitmap().Width(), 16) << c.file;
+        EXPECT_EQ(picture.Bitmap().Height(), 8) << c.file;
+        const TColor centre = picture.Bitmap().Pixel(8, 4);
+        EXPECT_LE(GetRValue(centre), 8) << c.file;
+        EXPECT_GE(GetGValue(centre), 247) << c.file;
+        // A truncated copy is refused with a message, never a crash.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        TPicture broken;
+        EXPECT_THROW(broken.LoadFromBytes(bytes.left(bytes.size() / 3), c.kind), EInvalidGraphic) << c.file;
+        EXPECT_TRUE(broken.Empty());
+    }
+}

@@ -1,0 +1,154 @@
+// The component framework: names and ownership, assignment errors, collections.
+
+#include "platform/Classes.h"
+#include "platform/rtlExceptions.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Readable failure output for texts.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<QString>* destroyed = nullptr;
+
+class TTracked : public rtl::TComponent {
+public:
+    using TComponent::TComponent;
+    ~TTracked() override
+    {
+        if (destroyed)
+            destroyed->push_back(Name());
+    }
+};
+
+TEST(Classes, ComponentNamesFollowIdentifierRulesAndAreUniquePerOwner)
+{
+    struct Case {
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"Label2", ""}, {"_x", ""}, {"", ""}, {"1abc", "''1abc'' is not a valid component name"},
+        {"a b", "''a b'' is not a valid component name"}, {"a.b", "''a.b'' is not a valid component name"},
+        {"Ärger", "''Ärger'' is not a valid component name"}, {"LABEL1", "A component named LABEL1 already exists"},
+    };
+    rtl::TComponent owner;
+    auto* first = new rtl::TComponent(&owner);
+    first->SetName(QStringLiteral("Label1"));
+    for (const Case& c : cases) {
+        auto* other = new rtl::TComponent(&owner);
+        QString error;
+        try {
+            other->SetName(QString::fromUtf8(c.name));
+        } catch (const rtl::EComponentError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.name;
+        delete other;
+    }
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("label1")), first);
+    first->SetName(QStringLiteral("LABEL1"));  // renaming itself is no duplicate
+    EXPECT_EQ(first->Name(), QStringLiteral("LABEL1"));
+}
+
+TEST(Classes, OwnerFreesWhatItOwnsInOrder)
+{
+    std::vector<QString> log;
+    destroyed = &log;
+    {
+        TTracked owner(nullptr);
+        owner.SetName(QStringLiteral("Owner"));
+        for (const char* n : {"A", "B", "C"})
+            (new TTracked(&owner))->SetName(QString::fromLatin1(n));
+        delete owner.Components(1);
+        EXPECT_EQ(owner.ComponentCount(), 2);
+        EXPECT_THROW(owner.Components(2), rtl::EListError);
+    }
+    destroyed = nullptr;
+    EXPECT_EQ(log, (std::vector<QString>{"B", "Owner", "A", "C"}));
+}
+
+TEST(Classes, AssignBetweenUnrelatedClassesFails)
+{
+    rtl::TComponent a;
+    rtl::TCollection c(rtl::TCollectionItem::StaticClassInfo(), rtl::CollectionItemFactory<rtl::TCollectionItem>());
+    struct Case {
+        const rtl::TPersistent* source;
+        rtl::TPersistent* dest;
+        const char* message;
+    } cases[] = {
+        {&a, &c, "Cannot assign a TComponent to a TCollection"},
+        {&c, &a, "Cannot assign a TCollection to a TComponent"},
+        {nullptr, &a, "Cannot assign a nil to a TComponent"},
+    };
+    for (const Case& k : cases) {
+        try {
+            k.dest->Assign(k.source);
+            ADD_FAILURE() << k.message;
+        } catch (const rtl::EConvertError& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(k.message));
+        }
+    }
+}
+
+class TCountingCollection : public rtl::TCollection {
+public:
+    TCountingCollection()
+        : TCollection(rtl::TCollectionItem::StaticClassInfo(), rtl::CollectionItemFactory<rtl::TCollectionItem>())
+    {
+    }
+    int updates = 0;
+
+protected:
+    void Update(rtl::TCollectionItem*) override { ++updates; }
+};
+
+TEST(Classes, CollectionEditsAndIndexErrors)
+{
+    TCountingCollection c;
+    rtl::TCollectionItem* a = c.Add();
+    rtl::TCollectionItem* b = c.Add();
+    rtl::TCollectionItem* first = c.Insert(0);
+    EXPECT_EQ(c.Items(0), first);
+    EXPECT_EQ(c.Items(1), a);
+    EXPECT_EQ(b->Index(), 2);
+    EXPECT_NE(a->ID(), b->ID());
+    c.Delete(1);
+    EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.Items(1), b);
+
+    for (int bad : {-1, 2, 100}) {
+        try {
+            c.Items(bad);
+            ADD_FAILURE() << bad;
+        } catch (const rtl::EListError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (%1)").arg(bad));
+        }
+        EXPECT_THROW(c.Delete(bad), rtl::EListError);
+    }
+    EXPECT_THROW(c.Insert(3), rtl::EListError);
+
+    c.updates = 0;
+    c.BeginUpdate();
+    c.Add();
+    c.Add();
+    EXPECT_EQ(c.updates, 0);
+    c.EndUpdate();
+    EXPECT_EQ(c.updates, 1);
+
+    TCountingCollection copy;
+    copy.Add();
+    // Plain items cannot be assigned; the update state still ends.
+    EXPECT_THROW(copy.Assign(&c), rtl::EConvertError);
+    EXPECT_EQ(copy.UpdateCount(), 0);
+    TCountingCollection empty;
+    copy.Assign(&empty);
+    EXPECT_EQ(copy.Count(), 0);
+    c.Clear();
+    EXPECT_EQ(c.Count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// The text and binary forms of component streams, checked against Free Pascal's own
+// ObjectTextToBinary and ObjectBinaryToText.
+
+#include "platform/ObjectBinaryForm.h"
+#include "platform/ObjectStream.h"
+#include "platform/ObjectTextForm.h"
+#include "platform/rtlExceptions.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Readable failure output for texts.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// Free Pascal's converters, compiled once per run into a private folder.
+class FreePascal {
+public:
+    static FreePascal& instance()
+    {
+        static FreePascal fpc;
+        return fpc;
+    }
+    bool ok() const { return !program_.isEmpty(); }
+    QByteArray convert(const char* mode, const QByteArray& input)
+    {
+        const QString in = dir_.filePath(QStringLiteral("in")), out = dir_.filePath(QStringLiteral("out"));
+        writeFile(in, input);
+        QFile::remove(out);
+        int code = -1;
+        tlytest::runProgram(program_, {QString::fromLatin1(mode), in, out}, &code);
+        EXPECT_EQ(code, 0) << "fpconv " << mode << " failed";
+        return readFile(out);
+    }
+
+private:
+    FreePascal()
+    {
+        const QString source = dir_.filePath(QStringLiteral("fpconv.pas"));
+        QFile::copy(tlytest::fixturePath(QStringLiteral("objectstream/fpconv.pas")), source);
+        int code = -1;
+        tlytest::runProgram(QStringLiteral("fpc"), {QStringLiteral("-O1"), QStringLiteral("-FE") + dir_.path(), source}, &code);
+        if (code == 0)
+            program_ = dir_.filePath(QStringLiteral("fpconv"));
+    }
+    QTemporaryDir dir_;
+    QString program_;
+};
+
+QString fixture(const char* name)
+{
+    return QString::fromUtf8(readFile(tlytest::fixturePath(QStringLiteral("objectstream/") + QLatin1String(name))));
+}
+
+// Fixtures whose value types both platforms write alike.
+const char* const sharedFixtures[] = {"values.txt", "long.txt"};
+
+TEST(ObjectStream, TextToBinaryAgreesWithFreePascal)
+{
+    FreePascal& fpc = FreePascal::instance();
+    ASSERT_TRUE(fpc.ok()) << "fpc could not build the reference converter";
+    for (const char* name : sharedFixtures) {
+        const QString text = fixture(name);
+        EXPECT_EQ(rtl::ObjectTextToBinary(text).toHex(), fpc.convert("t2b", text.toUtf8()).toHex()) << name;
+    }
+}
+
+TEST(ObjectStream, ReadsFreePascalBinariesToTheSameValues)
+{
+    FreePascal& fpc = FreePascal::instance();
+    ASSERT_TRUE(fpc.ok());
+    for (const char* name : {"values.txt", "long.txt", "suffixes.txt"}) {
+        const QString text = fixture(name);
+        QString expected = rtl::ObjectBinaryToText(rtl::ObjectTextToBinary(text));
+        // Free Pascal stores single, currency and date floats as extended: same values, no suffix.
+        if (QLatin1String(name) == QLatin1String("suffixes.txt"))
+            expected.replace(QStringLiteral("2.5s"), QStringLiteral("2.5"))
+                .replace(QStringLiteral("-3.25c"), QStringLiteral("-3.25"))
+                .replace(QStringLiteral("45000.5d"), QStringLiteral("45000.5"));
+        EXPECT_EQ(rtl::ObjectBinaryToText(fpc.convert("t2b", text.toUtf8())), expected) << name;
+    }
+}
+
+TEST(ObjectStream, FreePascalAcceptsOurText)
+{
+    FreePascal& fpc = FreePascal::instance();
+    ASSERT_TRUE(fpc.ok());
+    for (const char* name : sharedFixtures) {
+        const QByteArray binary = rtl::ObjectTextToBinary(fixture(name));
+        const QString ours = rtl::ObjectBinaryToText(binary);
+        EXPECT_EQ(fpc.convert("t2b", ours.toUtf8()).toHex(), binary.toHex()) << name;
+        EXPECT_EQ(rtl::ObjectBinaryToText(rtl::ObjectTextToBinary(ours)), ours) << name;
+    }
+}
+
+TEST(ObjectStream, FloatTexts)
+{
+    struct Case {
+        double value;
+        bool single;
+        const char* text;
+    } cases[] = {
+        {1.5, false, "1.5"}, {1e20, false, "1E20"}, {-2.5e-5, false, "-2.5E-5"}, {0.1, false, "0.1"},
+        {0.1f, true, "0.1"}, {100, false, "100"}, {1.0 / 3, false, "0.3333333333333333"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rtl::StreamFloatText(c.value, c.single), QLatin1String(c.text));
+        bool ok = false;
+        const double back = QString::fromLatin1(c.text).toDouble(&ok);
+        if (c.single)
+            EXPECT_EQ(float(back), float(c.value)) << c.text;
+        else
+            EXPECT_EQ(back, c.value) << c.text;
+    }
+}
+
+TEST(ObjectStream, MalformedTextRaisesParserErrorWithLine)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"object A: T\n  X = 'open\nend", "Invalid string constant on line 2"},
+        {"object A: T\n  X = 1\n  Y 2\nend", "''='' expected on line 3"},
+        {"thing A: T\nend", "OBJECT expected on line 1"},
+        {"object A: T\n\n  X = {0G}\nend", "Invalid binary value on line 3"},
+        {"object A: T\n  X = {01", "Invalid binary value on line 2"},
+        {"object A: T\n  X = 'a' + 1\nend", "String expected on line 2"},
+        {"object A: T\n  X = [a b]\nend", "'','' expected on line 2"},
+        {"object A: T\n  X = 99999999999999999999\nend", "'99999999999999999999' is not a valid integer value on line 2"},
+        {"object A: T\n  X = (1", "Invalid property value on line 2"},
+        {"object A: T\n  X = <\n    thing\n  >\nend", "item expected on line 3"},
+        {"object A: T\n  X = 1", "Identifier expected on line 2"},
+        {"object A: T\n  X = ;\nend", "Invalid property value on line 2"},
+    };
+    for (const Case& c : cases) {
+        try {
+            rtl::ObjectTextToBinary(QString::fromUtf8(c.text));
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const rtl::EParserError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.text;
+        }
+    }
+    const QString deep = QStringLiteral("object A: T\n  X = ") + QString(100000, u'(');
+    EXPECT_THROW(rtl::ObjectTextToBinary(deep), rtl::EParserError);
+}
+
+TEST(ObjectStream, MalformedBinaryRaisesReadError)
+{
+    const QByteArray good = rtl::ObjectTextToBinary(fixture("values.txt"));
+    QList<QByteArray> cases = {
+        QByteArray("TPF1"),
+        QByteArray("TPF0"),
+        QByteArray::fromHex("5450463001540141") ,                 // name runs past the end
+        QByteArray::fromHex("54504630015401410158" "0cffffff7f"),  // string of 2 GB
+        QByteArray::fromHex("54504630015401410158" "0cffffffff"),  // negative length
+        QByteArray::fromHex("54504630015401410158" "12ffffff3f"),  // wide string of 1 G characters
+        QByteArray::fromHex("54504630015401410158" "0affffff7f"),  // binary of 2 GB
+        QByteArray::fromHex("54504630015401410158" "16"),          // unknown value type
+        QByteArray::fromHex("54504630015401410158" "0e0300"),      // collection item without list
+        QByteArray("TPF0") + QByteArray::fromHex("01540141") + QByteArray("\x01X", 2) + QByteArray(100000, '\x01'),
+    };
+    for (qsizetype cut = 0; cut < good.size(); cut += 7)
+        cases << good.left(cut);
+    for (const QByteArray& data : cases) {
+        qint64 pos = 0;
+        EXPECT_THROW(rtl::ReadObjectBinary(data, pos), rtl::EReadError) << data.left(40).toHex().constData();
+    }
+}
+
+TEST(ObjectStream, BinaryRoundTripKeepsValueTypes)
+{
+    rtl::TStreamObject o;
+    o.ClassName = QStringLiteral("TThing");
+    o.Name = QStringLiteral("Thing1");
+    auto add = [&](const char* name, rtl::TStreamValue v) { o.Properties.push_back({QString::fromLatin1(name), v}); };
+    rtl::TStreamValue d;
+    d.Type = rtl::vaDouble;
+    d.Float = 0.1;
+    add("Double", d);
+    rtl::TStreamValue u;
+    u.Type = rtl::vaUTF8String;
+    u.Text = QStringLiteral("Привет");
+    add("Utf8", u);
+    rtl::TStreamValue c;
+    c.Type = rtl::vaCurrency;
+    c.Float = -12.3456;
+    add("Money", c);
+    const QByteArray bytes = rtl::WriteObjectBinary(o);
+    qint64 pos = 0;
+    const rtl::TStreamObject back = rtl::ReadObjectBinary(bytes, pos);
+    EXPECT_EQ(pos, bytes.size());
+    ASSERT_EQ(back.Properties.size(), 3u);
+    EXPECT_EQ(back.Properties[0].Value.Type, rtl::vaDouble);
+    EXPECT_EQ(back.Properties[0].Value.Float, 0.1);
+    EXPECT_EQ(back.Properties[1].Value.Type, rtl::vaUTF8String);
+    EXPECT_EQ(back.Properties[1].Value.Text, QStringLiteral("Привет"));
+    EXPECT_EQ(back.Properties[2].Value.Float, -12.3456);
+    EXPECT_EQ(rtl::WriteObjectBinary(back), bytes);
+}
+
+TEST(ObjectStream, ProbesConvertFiles)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("v.bin")), txt = dir.filePath(QStringLiteral("v.txt"));
+    const QStringList out = tlytest::runProbe(QStringLiteral("ObjectTextToBinary"),
+                                              {tlytest::fixturePath(QStringLiteral("objectstream/values.txt")) + u'\t' + bin,
+                                               tlytest::fixturePath(QStringLiteral("objectstream/missing.txt")) + u'\t' + bin});
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0], QString::number(readFile(bin).size()));
+    EXPECT_TRUE(out[1].startsWith(QStringLiteral("!EFOpenError: "))) << qPrintable(out[1]);
+    const QStringList back = tlytest::runProbe(QStringLiteral("ObjectBinaryToText"), {bin + u'\t' + txt});
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(readFile(txt)), rtl::ObjectBinaryToText(readFile(bin)));
+}
+
+} // namespace

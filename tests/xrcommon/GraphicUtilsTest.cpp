@@ -1,0 +1,236 @@
+#include "support/GuiTestApplication.h"
+#include "platform/rtlStreams.h"
+#include "support/TestSupport.h"
+#include "xrcommon/xrGraphicUtils.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+TEST(GraphicUtils, ColourTexts)
+{
+    struct Case {
+        QString text;
+        TColor color;
+    };
+    const Case cases[] = {
+        {QStringLiteral("#0a0"), 0x00AA00},        {QStringLiteral(" # 00 AA 00 "), 0x00AA00},
+        {QStringLiteral("#FF0000"), clRed},        {QStringLiteral("x0000FF"), clBlue},
+        {QStringLiteral("red"), clNone},           {QStringLiteral(""), clNone},
+        {QStringLiteral("#GG0000"), clNone},       {QStringLiteral("#12345678"), clNone},
+        {QStringLiteral("#-12345"), clNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HtmlToColor(c.text), c.color) << qPrintable(c.text);
+    EXPECT_EQ(ColorToHtml(clRed), QStringLiteral("#FF0000"));
+    EXPECT_EQ(ColorToHtml(clNone), QString());
+    EXPECT_EQ(ColorToHtml(clBtnFace), QStringLiteral("#D4D0C8"));
+    EXPECT_EQ(ColorToHtml(0x0A0B0C), QStringLiteral("#0C0B0A"));
+}
+
+TEST(GraphicUtils, DarkerAndLighterShades)
+{
+    struct Case {
+        int channel, amount, darker, lighter;
+    };
+    const Case cases[] = {{200, 199, 0, 255}, {150, 20, 129, 170}, {250, 10, 238, 255}, {0, 5, 0, 5}, {99, 0, 99, 99}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetRValue(DarkenColor(RGB(c.channel, 0, 0), quint8(c.amount))), c.darker) << c.channel;
+        EXPECT_EQ(GetBValue(LightenColor(RGB(0, 0, c.channel), quint8(c.amount))), c.lighter) << c.channel;
+    }
+}
+
+TEST(GraphicUtils, RecognisesPicturesMadeByImageMagick)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* file;
+        TGraphicClass kind;
+    };
+    const Case cases[] = {{"a.png", TGraphicClass::PNG}, {"a.jpg", TGraphicClass::JPEG}, {"a.gif", TGraphicClass::GIF},
+                          {"a.bmp", TGraphicClass::Bitmap}, {"a.ico", TGraphicClass::Icon},
+                          {"a.emf", TGraphicClass::None}};
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        if (c.kind == TGraphicClass::None)
+            continue;
+        int rc = -1;
+        tlytest::runProgram(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("12x12"), QStringLiteral("xc:red"), path}, &rc);
+        ASSERT_EQ(rc, 0);
+        TMemoryStream plain;
+        plain.LoadFromFile(path);
+        plain.SetPosition(0);
+        int prefix = -1;
+        EXPECT_EQ(GetGraphicClassFromStream(plain, prefix), c.kind) << c.file;
+        EXPECT_EQ(prefix, 0);
+        TMemoryStream prefixed(QByteArray::fromHex("0100000161626364") + plain.Data());
+        prefixed.SetPosition(0);
+        EXPECT_EQ(GetGraphicClassFromStream(prefixed, prefix), c.kind) << c.file;
+        EXPECT_EQ(prefix, 8);
+        EXPECT_EQ(prefixed.Position(), 0);
+    }
+    const QByteArray exif = QByteArray::fromHex("FFD8FFE100104578696600004D4D");
+    TMemoryStream stream(QByteArray(3, 'x') + exif);
+    stream.SetPosition(3);
+    int prefix = -1;
+    EXPECT_EQ(GetGraphicClassFromStream(stream, prefix), TGraphicClass::None);
+    EXPECT_EQ(stream.Position(), 3);
+    TMemoryStream tiny(QByteArray("BM"));
+    EXPECT_EQ(GetGraphicClassFromStream(tiny, prefix), TGraphicClass::None);
+}
+
+TEST(GraphicUtils, SavesFiveKindsCheckedByOutsideTools)
+{
+    QTemporaryDir dir;
+    TBitmap page(300, 200);
+    page.Canvas().Brush().Color = clSkyBlue;
+    page.Canvas().FillRect(TRect(20, 20, 280, 180));
+    page.Canvas().Font().SetSize(12);
+    page.Canvas().TextOut(30, 30, QStringLiteral("Tallyra"));
+    struct Case {
+        int kind;
+        const char* file;
+        const char* tool;
+        QStringList args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kPictureKindPng, "p.png", "pngcheck", {}, "OK"},
+        {kPictureKindJpeg, "p.jpg", "jpeginfo", {QStringLiteral("-c")}, "300 x  200 24bit"},
+        {kPictureKindGif, "p.gif", "gifsicle", {QStringLiteral("--info")}, "logical screen 300x200"},
+        {kPictureKindEmf, "p.emf", "file", {QStringLiteral("-b")}, "Enhanced Metafile"},
+        {1, "p.bmp", "identify", {}, "BMP3 300x200"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        SavePictureToFile(page, path, c.kind);
+        int rc = -1;
+        const QString out = tlytest::runProgram(QString::fromLatin1(c.tool), QStringList(c.args) << path, &rc);
+        EXPECT_EQ(rc, 0) << c.file << qPrintable(out);
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.expected))) << c.file << ": " << qPrintable(out);
+    }
+    EXPECT_THROW(SavePictureToFile(page, dir.filePath(QStringLiteral("no/such/dir/p.png")), kPictureKindPng),
+                 EFCreateError);
+    EXPECT_THROW(SavePictureToFile(TBitmap(), dir.filePath(QStringLiteral("e.png")), kPictureKindPng),
+                 EInvalidGraphicOperation);
+}
+
+TEST(GraphicUtils, GreyingOnlyChangesTwentyFourBitBitmaps)
+{
+    TBitmap bmp(2, 1);
+    bmp.SetPixel(0, 0, clBlue);
+    bmp.SetPixel(1, 0, clRed);
+    TBitmap wide = bmp;
+    wide.SetPixelFormat(TPixelFormat::pf32bit);
+    BitmapToGrayscale(bmp);
+    BitmapToGrayscale(wide);
+    EXPECT_EQ(bmp.Pixel(0, 0), RGB(27, 27, 27));
+    EXPECT_EQ(bmp.Pixel(1, 0), RGB(76, 76, 76));
+    EXPECT_EQ(wide.Pixel(0, 0), clBlue);
+}
+
+TEST(GraphicUtils, PrintBitmapSizes)
+{
+    TDeviceMetrics m;
+    m.HasPrinter = true;
+    m.Printer = {4960, 7016, 100, 100, 600, 600};
+    struct Case {
+        int w, h, mode;
+        TRect expected;
+    };
+    const Case cases[] = {
+        {794, 1123, 0, {0, 0, 4963, 7019}},
+        {794, 1123, 1, {0, 0, 4760, 6732}},
+        {500, 2000, 1, {0, 0, 1704, 6816}},
+        {2000, 500, 1, {0, 0, 4760, 1190}},
+        {794, 1123, 7, {0, 0, 794, 1123}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintBitmapRect(c.w, c.h, c.mode, m), c.expected) << c.w << " " << c.mode;
+}
+
+namespace {
+
+int blueBlocks(const TBitmap& bmp, int row)
+{
+    int blocks = 0;
+    bool inside = false;
+    for (int x = 0; x < bmp.Width(); ++x) {
+        const bool teal = bmp.Pixel(x, row) == clTeal;
+        if (teal && !inside)
+            ++blocks;
+        inside = teal;
+    }
+    return blocks;
+}
+
+} // namespace
+
+TEST(GraphicUtils, ProgressGauge)
+{
+    const int cases[][2] = {{7, -1}, {101, -1}, {8, 0}, {9, 0}, {55, 5}, {100, 10}};
+    for (const auto& c : cases) {
+        TBitmap bmp(150, 20);
+        DrawProgressGauge(bmp.Canvas(), TRect(0, 0, 150, 20), c[0]);
+        const bool frame = bmp.Pixel(149 - 104, 10) != clWhite;
+        EXPECT_EQ(frame, c[1] >= 0) << c[0];
+        EXPECT_EQ(blueBlocks(bmp, 10), qMax(0, c[1])) << c[0];
+        EXPECT_EQ(bmp.Pixel(149, 10), clWhite);
+    }
+}
+
+TEST(GraphicUtils, SoftButtonPlacesItsGlyph)
+{
+    struct Case {
+        int state;
+        int at;
+    };
+    for (const Case& c : {Case{kPaintNormal, 7}, Case{kPaintPressed, 8}, Case{kPaintHot, 7}}) {
+        TxrSoftButtonFace face;
+        face.PaintState = c.state;
+        face.Glyph = TBitmap(16, 16);
+        face.Glyph.Canvas().Brush().Color = clFuchsia;
+        face.Glyph.Canvas().FillRect(TRect(0, 0, 16, 16));
+        face.Glyph.Canvas().Brush().Color = clLime;
+        face.Glyph.Canvas().FillRect(TRect(0, 0, 15, 15));
+        TBitmap bmp(31, 31);
+        DrawSoftButton(bmp.Canvas(), TRect(0, 0, 31, 31), face);
+        EXPECT_EQ(bmp.Pixel(c.at, c.at), clLime) << c.state;
+        EXPECT_NE(bmp.Pixel(c.at - 1, c.at - 1), clLime) << c.state;
+        EXPECT_EQ(bmp.Pixel(c.at + 14, c.at + 14), clLime) << c.state;
+    }
+}
+
+TEST(GraphicUtils, EllipsizeText)
+{
+    TBitmap bmp(10, 10);
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Font().SetSize(10);
+    EXPECT_EQ(EllipsizeText(QStringLiteral("Short"), canvas, 500), QStringLiteral("Short"));
+    const QString cut = EllipsizeText(QStringLiteral("A rather long caption"), canvas, 60);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("..."))) << qPrintable(cut);
+    EXPECT_LE(canvas.TextWidth(cut), 60);
+    EXPECT_EQ(EllipsizeText(QStringLiteral("Wide"), canvas, 1), QStringLiteral("..."));
+}
+
+TEST(GraphicUtils, ProbesEndToEnd)
+{
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("HtmlToColor"), {QStringLiteral("#0a0"), QStringLiteral("red")}),
+              (QStringList{QStringLiteral("43520"), QStringLiteral("536870911")}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ColorToHtml"), {QStringLiteral("255"), QStringLiteral("536870911")}),
+              (QStringList{QStringLiteral("#FF0000"), QString()}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("DrawTextCalc"),
+                                {QStringLiteral("Arial\t10\t0\t100\tThe quick brown fox jumps over the lazy dog")}),
+              (QStringList{QStringLiteral("The quick brown\tfox jumps over\tthe lazy dog\t45")}));
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("in.png"));
+    tlytest::runProgram(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("8x8"), QStringLiteral("xc:blue"), png});
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("GetGraphicClassFromStream"), {png}),
+              (QStringList{QStringLiteral("TPngImage\t0")}));
+    const QString gif = dir.filePath(QStringLiteral("out.gif"));
+    const QStringList saved = tlytest::runProbe(QStringLiteral("SavePictureToFile"), {png + u'\t' + gif + QStringLiteral("\t4")});
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_GT(saved[0].toInt(), 0);
+    EXPECT_TRUE(tlytest::runProgram(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif}).contains(QStringLiteral("8x8")));
+}

@@ -1,0 +1,170 @@
+// The template text scanner: tokens with kinds and positions, statements, object blocks.
+
+#include "platform/rtlExceptions.h"
+#include "platform/rtlStreams.h"
+#include "support/TestSupport.h"
+#include "xrcommon/xrObjectTextParser.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// "kind:text" per token, joined by blanks.
+QString tokenList(const QString& text)
+{
+    TObjectTextTokens tokens;
+    GetObjectTextTokens(tokens, text, false, true, false);
+    QStringList out;
+    for (const TObjectTextToken& t : tokens)
+        out << QStringLiteral("%1:%2").arg(int(t.TokenType)).arg(t.TokenString);
+    return out.join(u' ');
+}
+
+TEST(ObjectTextParser, TokenKinds)
+{
+    struct Case {
+        const char* text;
+        const char* tokens;
+    } cases[] = {
+        {"a-1", "1:a 3:-1"},
+        {"a - 1", "1:a 3:- 3:1"},
+        {"1.5e+3", "4:1.5e+3"},
+        {"1+3", "3:1 3:+3"},
+        {"'It''s'#13#10", "2:'It''s'#13#10"},
+        {"'x'#1046", "5:xЖ"},
+        {"'Ж'#1046", "5:ЖЖ"},
+        {"<> >= < > <=", "1:<> 1:>= 1:< 1:> 1:<="},
+        {"\\t \\x", "7:\\t 1:\\ 1:x"},
+        {"$1F x", "3:$1F 1:x"},
+        {"{c} // d\ny", "6:{c} 6:// d 1:y"},
+        {"a/b;", "1:a 47:/ 1:b 59:;"},
+        {"ДатаЗвіту + 1", "1:ДатаЗвіту 3:+ 3:1"},
+        {"a\u00A0b €", "1:a 160:\u00A0 1:b 8364:€"},
+        {"x\u0301y", "1:x\u0301y"},
+        {"  \r\n ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tokenList(QString::fromUtf8(c.text)), QString::fromUtf8(c.tokens)) << c.text;
+}
+
+TEST(ObjectTextParser, PositionsAreCharactersAndBlanksAreKept)
+{
+    TObjectTextTokens tokens;
+    GetObjectTextTokens(tokens, QStringLiteral("  Ж = 'ї'\n b"), true, false, false);
+    ASSERT_EQ(tokens.size(), 4);
+    EXPECT_EQ(tokens[0].TokenPos, 2);
+    EXPECT_EQ(tokens[0].BlanksBeforeToken, QStringLiteral("  "));
+    EXPECT_EQ(tokens[2].TokenPos, 6);
+    EXPECT_EQ(tokens[3].TokenPos, 11);
+    EXPECT_EQ(tokens[3].BlanksBeforeToken, QStringLiteral("\n "));
+    EXPECT_EQ(CountObjectTextTokens(QStringLiteral("a {c} b")), 2);
+}
+
+TEST(ObjectTextParser, ErrorsCarryTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"a\nb 'broken\n'", "Invalid string constant on line 2"},
+        {"x\n\n'open", "Invalid string constant on line 3"},
+    };
+    for (const Case& c : cases) {
+        TObjectTextTokens tokens;
+        try {
+            GetObjectTextTokens(tokens, QString::fromUtf8(c.text), false, false, true);
+            ADD_FAILURE() << c.text;
+        } catch (const rtl::EParserError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        }
+        GetObjectTextTokens(tokens, QString::fromUtf8(c.text), false, false, false);
+        EXPECT_FALSE(tokens.isEmpty()) << "tokens before the error are kept";
+    }
+    rtl::TMemoryStream utf16(QByteArray("\xFF\xFE" "a\0", 4));
+    try {
+        TxrObjectTextParser parser(utf16);
+        ADD_FAILURE();
+    } catch (const rtl::EParserError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("ANSI or UTF8 encoding expected on line 1"));
+    }
+    TxrObjectTextParser p(QStringLiteral("x = 1"));
+    EXPECT_THROW(p.CheckToken(toString), rtl::EParserError);
+    try {
+        p.CheckToken(u'=');
+    } catch (const rtl::EParserError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("''='' expected on line 1"));
+    }
+}
+
+TEST(ObjectTextParser, SplitScriptStatements)
+{
+    struct Case {
+        const char* script;
+        QStringList statements;
+    } cases[] = {
+        {"A := 1; B := 2", {"A := 1", " B := 2"}},
+        {"A := 1;; ;B := 'x;y';", {"A := 1", "B := 'x;y'"}},
+        {"{only a comment}", {}},
+        {"A := 1; B := 'open", {"A := 1"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitScriptStatements(QString::fromUtf8(c.script)), c.statements) << c.script;
+}
+
+const char* const report =
+    "object TXRReport\n"
+    "  Caption = 'Звіт за місяць'\n"
+    "  object Label1: TxrLabel\n"
+    "    Text = 'Ціна €'\n"
+    "  end\n"
+    "  object Label2: TxrLabel\n"
+    "    Items = <\n"
+    "      item\n"
+    "        Width = 1\n"
+    "      end>\n"
+    "  end\n"
+    "end\n";
+
+TEST(ObjectTextParser, BlocksCutAtCharacterPositions)
+{
+    TObjectTextBlocks blocks;
+    GetObjectTextBlocks(blocks, QString::fromUtf8(report), 1, true);
+    ASSERT_EQ(blocks.size(), 2);  // the outer object's own lines are at depth 0
+    EXPECT_EQ(blocks[0].Text, QStringLiteral("object Label1: TxrLabel\n    Text = 'Ціна €'\n  end"));
+    EXPECT_EQ(blocks[0].ComponentName, QStringLiteral("Label1"));
+    EXPECT_EQ(blocks[0].ClassName, QStringLiteral("TxrLabel"));
+    EXPECT_EQ(blocks[0].LineNumber, 1);
+    EXPECT_TRUE(blocks[1].Text.startsWith(QStringLiteral("object Label2: TxrLabel")));
+    EXPECT_TRUE(blocks[1].Text.endsWith(QStringLiteral("end>\n  end")));
+    EXPECT_EQ(blocks[1].ComponentName, QStringLiteral("Label2"));
+
+    GetObjectTextBlocks(blocks, QStringLiteral("object TFoo\n  Left = 1\nend"), 0, false);
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(blocks[0].ClassName, QStringLiteral("TFoo"));
+    EXPECT_EQ(blocks[0].ComponentName, QString());
+}
+
+TEST(ObjectTextParser, ProbesEndToEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(report);
+    f.close();
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("GetObjectTextBlocks"), {path + QStringLiteral("\t1")}),
+              (QStringList{"1 Label1 TxrLabel 1 3", "1 Label2 TxrLabel 3 8"}));
+    const QStringList tokens = tlytest::runProbe(QStringLiteral("GetObjectTextTokens"), {path});
+    ASSERT_GE(tokens.size(), 5);
+    EXPECT_EQ(tokens[4], QStringLiteral("2 29 'Звіт за місяць'"));
+    EXPECT_EQ(tokens[5], QStringLiteral("1 48 object"));  // characters, not bytes
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("SplitScriptStatements"), {QStringLiteral("a;b")}),
+              QStringList{QStringLiteral("a\tb")});
+}
+
+} // namespace

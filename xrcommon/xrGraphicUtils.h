@@ -1,0 +1,104 @@
+#pragma once
+// The program's drawing and picture helpers: colours as HTML texts, darker and
+// lighter shades, saving a picture in a chosen format, recognising a picture's kind
+// from its first bytes, greying and printing a bitmap, the anisotropic mapping, the
+// status bar gauge and the painter of the flat toolbar buttons.
+
+#include "platform/Bitmap.h"
+#include "platform/DeviceMetrics.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+
+#include <QString>
+
+namespace rtl {
+class TStream;
+}
+
+// Picture kinds of SavePictureToFile; any other value saves the picture's own format.
+inline constexpr int kPictureKindPng = 2;
+inline constexpr int kPictureKindJpeg = 3;
+inline constexpr int kPictureKindGif = 4;
+inline constexpr int kPictureKindEmf = 5;
+
+// "#RRGGBB" of the colour resolved to RGB; empty for clNone.
+QString ColorToHtml(rtl::TColor color);
+// "#RGB" or "#RRGGBB" after trimming and removing blanks; any other text, and a text
+// whose digits are not hexadecimal, gives clNone (it never raises).
+rtl::TColor HtmlToColor(const QString& text);
+rtl::TColor DarkenColor(rtl::TColor color, quint8 amount);
+rtl::TColor LightenColor(rtl::TColor color, quint8 amount);
+
+void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, int kind);
+void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind);
+
+// The picture class whose signature the stream holds at its position, or None;
+// prefixLength is 8 when the picture follows the 8-byte prefix that starts 01 00 00 01.
+// The stream's position is left where it was.
+rtl::TGraphicClass GetGraphicClassFromStream(rtl::TStream& stream, int& prefixLength);
+
+// Greys a 24-bit bitmap in place; other pixel formats stay as they are.
+void BitmapToGrayscale(rtl::TBitmap& bitmap);
+
+// The rectangle that PrintBitmap gives a bitmap of width x height on the printer
+// page in the given mode (0 scaled by the resolutions, 1 fitted to the page, else 1:1).
+rtl::TRect PrintBitmapRect(int width, int height, int mode, const rtl::TDeviceMetrics& metrics);
+// Stretches the bitmap into that rectangle on the printer canvas (the current page).
+void PrintBitmap(rtl::TCanvas& printerCanvas, const rtl::TBitmap& bitmap, int mode);
+
+void SetAnisotropicMapMode(rtl::TCanvas& canvas, int windowExtX, int windowExtY, int viewportExtX,
+                           int viewportExtY);
+
+void DrawProgressGauge(rtl::TCanvas& canvas, const rtl::TRect& rect, int percent);
+
+enum TxrControlEdgeType { efRect, efRoundRect, efEllipse, efRoundRectLeft, efRoundRectRight, efRoundRectTop,
+                          efRoundRectBottom };
+enum TxrButtonHilightMode { bhmNormal, bhmTextShadow, bhmTextGrey, bhmGlyphShadow };
+
+// Paint states of a button.
+inline constexpr int kPaintNormal = 0;
+inline constexpr int kPaintHot = 1;
+inline constexpr int kPaintPressed = 2;
+inline constexpr int kPaintDisabled = 3;
+
+// Draws the frame and face of one button part; rect comes back as the inner rectangle.
+void DrawButtonFrame(rtl::TCanvas& canvas, rtl::TRect& rect, rtl::TColor color, rtl::TColor color2, bool flat,
+                     bool transparent, bool shadowed, TxrControlEdgeType edgeType, int paintState);
+void FillButtonGradient(rtl::TCanvas& canvas, const rtl::TRect& rect, rtl::TColor color, rtl::TColor color2,
+                        TxrControlEdgeType edgeType, int paintState);
+void DrawDropDownArrow(rtl::TCanvas& canvas, const rtl::TRect& rect, bool pressed, int dropDownWidth,
+                       int paintState);
+// The text, shortened with "..." until it fits maxWidth on the canvas.
+QString EllipsizeText(const QString& text, rtl::TCanvas& canvas, int maxWidth);
+int GlyphShiftForState(int paintState, TxrButtonHilightMode mode, int width, int height);
+// Pixels neither black nor white become white or black by the threshold (0 means 175).
+void MakeMonochromeMask(rtl::TBitmap& bitmap, int threshold);
+// A picture drawn in the disabled look: its mask in button highlight at (x + 1, y + 1)
+// and in button shadow at (x, y).
+void DrawDisabledBitmap(rtl::TCanvas& canvas, int x, int y, const rtl::TBitmap& picture, int threshold);
+
+// Everything a button face is painted from.
+struct TxrSoftButtonFace {
+    rtl::TColor Color = rtl::clBtnFace;
+    rtl::TColor Color2 = rtl::clBtnFace;
+    rtl::TColor FontColor = rtl::clBtnText;
+    bool Flat = false;
+    bool Transparent = false;
+    bool Shadowed = false;
+    bool ShowFocus = false;
+    bool Focused = false;
+    TxrControlEdgeType EdgeType = efRect;
+    int PaintState = kPaintNormal;
+    QString Caption;
+    rtl::TBitmap Glyph;
+    int NumGlyphs = 1;
+    TxrButtonHilightMode HilightMode = bhmNormal;
+    bool GlyphRight = false;
+    bool DropDown = false;
+    bool DroppedDown = false;
+    bool SeparateDropDown = false;
+    int DropDownWidth = 0;
+    bool WordWrap = false;
+};
+
+void DrawSoftButton(rtl::TCanvas& canvas, const rtl::TRect& rect, const TxrSoftButtonFace& face);
