@@ -8,6 +8,9 @@ source "$ROOT/scripts/servers.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 cmake_build "$ROOT/build-test" -DCMAKE_BUILD_TYPE=Debug -DTLY_SANITIZE=ON
 
+# The readers of outside files get a short fuzzing run before the tests.
+bash "$ROOT/scripts/fuzz.sh" 15
+
 start_servers
 export TLY_REQUIRE_SERVERS=1 QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1

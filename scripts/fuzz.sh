@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each briefly; the seeds of a
+# target are in fuzz/corpus/<target>/. Exits non-zero when a fuzzer finds a fault.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+seconds="${1:-15}"
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ is missing; fuzzers not run"
+  exit 0
+fi
+dir="$ROOT/build-fuzz"
+if [ ! -f "$dir/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTLY_SANITIZE=ON \
+    -DTLY_BUILD_FUZZ=ON -DTLY_BUILD_TESTS=OFF -DTLY_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$dir" --target fuzz_all -- --quiet
+for fuzzer in "$dir"/bin/fuzz_*; do
+  name=$(basename "$fuzzer")
+  work="$dir/corpus/$name"
+  mkdir -p "$work"
+  seeds=()
+  [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+  if ! "$fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=0 \
+       -artifact_prefix="$dir/" "$work" "${seeds[@]}" >"$dir/$name.log" 2>&1; then
+    echo "fuzz: $name found a fault:"; tail -40 "$dir/$name.log"; exit 1
+  fi
+  echo "fuzz: $name ran ${seconds}s without a fault"
+done
