@@ -48,5 +48,7 @@ cmake_build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$dir" -- --quiet
+  local output
+  output=$(cmake --build "$dir" -- --quiet 2>&1) || { echo "$output"; return 1; }
+  if [ -n "$output" ] && [ "$output" != "ninja: no work to do." ]; then echo "$output"; fi
 }
