@@ -89,3 +89,25 @@ int TxrTextScanner::hexValue(QChar c)
     if (u >= 'a' && u <= 'f') return u - 'a' + 10;
     return -1;
 }
+
+qsizetype TxrTextScanner::textLimit() const
+{
+    const qsizetype zero = text_.indexOf(QChar(0), pos_);
+    return zero < 0 ? text_.size() : zero;
+}
+
+void TxrTextScanner::advanceTo(qsizetype end)
+{
+    for (; pos_ < end; ++pos_) {
+        if (text_[pos_] == u'\n') {
+            ++line_;
+            lineStart_ = pos_ + 1;
+        }
+    }
+}
+
+void TxrTextScanner::skipCharacter()
+{
+    const bool pair = cur().isHighSurrogate() && at(pos_ + 1).isLowSurrogate();
+    pos_ += pair ? 2 : 1;
+}

@@ -45,6 +45,13 @@ protected:
     static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
     static int hexValue(QChar c);
     QString tokenText() const { return text_.mid(tokenStart_, pos_ - tokenStart_); }
+    // Where the scannable text ends: the first zero character from the scan position,
+    // or the end of the text.
+    qsizetype textLimit() const;
+    // Moves the scan position to end, counting the line feeds passed.
+    void advanceTo(qsizetype end);
+    // Moves past one character, a surrogate pair whole.
+    void skipCharacter();
 
     QString text_;
     qsizetype pos_ = 0;

@@ -1,0 +1,73 @@
+#pragma once
+// ADO, OLE DB and ODBC connection strings as text. A string is never parsed into
+// items: a key is found by a case-insensitive search for the key with its "=", and a
+// value ends at the next ";" (or, when none follows, at the next double quote); every
+// item this layer builds ends with ";". Besides: the database kind that a provider,
+// driver, file or connection text names, the driver a string names, the installed
+// ODBC drivers chosen by keywords, and connection strings built for database files.
+//
+// Facts that exist only in the Windows registry (installed Jet, ACE and SQL Server
+// Compact versions, ISAM formats, ADO itself) are empty on this platform.
+
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace rtl {
+class TStringList;
+}
+
+// ---- Connection-string text -------------------------------------------------------
+
+// The string itself, or, for "File Name=" + a data-link (.udl) file, the connection
+// string stored in that file; empty when the file is missing or unreadable.
+QString ExpandUdlConnectionString(const QString& ConnectionString);
+// The value of Key (given with its "="), without enclosing double quotes.
+QString GetConStrValue(const QString& ConnectionString, const QString& Key);
+QString GetConStrUserName(const QString& ConnectionString);
+QString GetConStrPassword(const QString& ConnectionString);
+// The string with the user name and/or the password put in under the keys that its
+// provider expects (USER ID / PASSWORD, UID / PWD for ODBC, the Jet database password
+// for an Access file without a workgroup file).
+QString SetConStrUserPassword(const QString& ConnectionString, const QString& UserName,
+                              const QString& Password, bool SetUser, bool SetPassword);
+// Removes the item of Key (given without "=") from ConnectionString, which is expanded
+// first; true when the key was found at the start of an item.
+bool DeleteConStrKey(const QString& Key, QString& ConnectionString);
+
+// ---- Providers and drivers --------------------------------------------------------
+
+QString GetADOVersionString();
+double GetADOVersion();
+TDBDrv DBDrvFromText(const QString& Text);
+QString GetConStrDriverName(const QString& ConnectionString);
+QString GetConStrDriver(const QString& ConnectionString);
+
+QString GetJetVersion();
+QString GetACEVersion();
+bool GetACEVersions(rtl::TStringList& List);
+bool GetSQLCEVersions(rtl::TStringList& List);
+void GetISAMFormats(bool Filter, bool Jet, rtl::TStringList& List);
+QString GetISAMFormatName(bool Filter, const QString& FormatWord);
+QString GetBestISAMFormatName(bool Filter, const QString& FormatWord);
+bool GetISAMFormatNames(bool Filter, const QString& FormatWord, rtl::TStringList& List);
+
+// The choices among a given list of ISAM format names that the three lookups above
+// make among the installed ones.
+QString ISAMFormatNameIn(const QStringList& Formats, const QString& FormatWord);
+QString BestISAMFormatNameIn(const QStringList& Formats, const QString& FormatWord);
+QStringList ISAMFormatNamesIn(const QStringList& Formats, const QString& FormatWord);
+
+// The installed ODBC drivers whose descriptions hold every keyword (case ignored).
+QString FindODBCDriverByKeywords(const QStringList& Keywords);
+bool FindODBCDriversByKeywords(const QStringList& Keywords, rtl::TStringList& List);
+
+// ---- Connection strings for database files ----------------------------------------
+
+// The connection string for a database file, chosen by its extension; empty for an
+// extension that is not handled. Candidates, when given, receive the alternatives to
+// try in order. DriverName receives the driver, format or provider the result uses;
+// UserName and Password, when empty, receive those of a data-link file.
+QString ConnectionStringFromFile(const QString& FileName, rtl::TStringList* Candidates,
+                                 QString& DriverName, QString& UserName, QString& Password);

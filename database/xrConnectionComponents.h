@@ -1,0 +1,101 @@
+#pragma once
+// The live connection components that connecting code creates and connection
+// definitions refer to: a FireDAC-style connection configured by "key=value"
+// parameters and a DriverID, and an InterBase/Firebird database opened by its
+// database text ("path", "server:path", "server/port:path"). Both open one engine
+// connection of the data-access layer (platform/SQLConnection.h). The process-wide
+// driver links of the FireDAC road are components too.
+
+#include "platform/Classes.h"
+#include "platform/SQLConnection.h"
+#include "platform/rtlStringList.h"
+
+#include <memory>
+
+class TCustomConnection : public rtl::TComponent {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TCustomConnection(rtl::TComponent* Owner = nullptr);
+    ~TCustomConnection() override;
+
+    rtl::TStringList Params;
+    // Our connections never show a login dialog of their own: the connecting code asks.
+    bool LoginPrompt = false;
+    // Reopen a connection that was lost before the next statement (resource option).
+    bool AutoConnect = false;
+
+    bool Connected() const;
+    // Opens the engine connection; EDatabaseError with the server's or client's own
+    // message when it cannot be opened.
+    void Open();
+    void Close();
+    // The open engine connection, or nullptr.
+    rtl::TSQLConnection* SQLConnection() const { return engine_.get(); }
+    // Runs a statement that returns no rows.
+    void ExecSQL(const QString& SQL);
+    // The server's version text ("15.4", "10.11.6-MariaDB", "3.0.11"); empty when the
+    // engine cannot tell. The connection must be open.
+    QString ServerVersionText();
+    // Major version numbers as the connection's metadata gives them; 0 when unknown.
+    qint32 ServerMajorVersion();
+    qint32 ClientMajorVersion() const;
+    // The database kind's code text the engine speaks ("POSTGRESQL", ...).
+    QString Dialect() const;
+
+protected:
+    // Makes the engine connection from the current parameters; raises when the kind
+    // cannot be opened on this system.
+    virtual std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const = 0;
+    // The DriverID this connection speaks ("PG", "FB", "SQLite"...).
+    virtual QString EngineDriverID() const = 0;
+
+private:
+    std::unique_ptr<rtl::TSQLConnection> engine_;
+};
+
+class TFDConnection : public TCustomConnection {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TFDConnection(rtl::TComponent* Owner = nullptr) : TCustomConnection(Owner) {}
+    QString DriverName() const { return Params.Values(QStringLiteral("DriverID")); }
+
+protected:
+    std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const override;
+    QString EngineDriverID() const override { return DriverName(); }
+};
+
+class TIBDatabase : public TCustomConnection {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TIBDatabase(rtl::TComponent* Owner = nullptr) : TCustomConnection(Owner) {}
+    // A local path, "server:path" or "server/port:path".
+    QString DatabaseName;
+
+protected:
+    std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const override;
+    QString EngineDriverID() const override;
+};
+
+// The kinds of FireDAC driver links, one process-wide slot each.
+enum TFDDriverLinkKind : int {
+    dlkPg, dlkMySQL, dlkIB, dlkFB, dlkOracle, dlkMSAccess, dlkSQLite, dlkMSSQL, dlkODBC, dlkASA, dlkADS, dlkDB2,
+    dlkInfx
+};
+inline constexpr int FDDriverLinkKindCount = dlkInfx + 1;
+
+// The client settings of one FireDAC driver: its client library (VendorLib) or, for
+// Oracle, its home folder. On this platform the engines link their clients at build
+// time, so the link records the choice that the first connection of its kind made.
+class TFDPhysDriverLink : public rtl::TComponent {
+    RTL_DECLARE_CLASS()
+public:
+    TFDPhysDriverLink(TFDDriverLinkKind Kind, rtl::TComponent* Owner);
+    TFDDriverLinkKind Kind() const { return kind_; }
+    // The platform's class name of the kind ("TFDPhysPgDriverLink"...).
+    QString LinkClassName() const;
+    QString VendorLib;
+    QString VendorHome;
+
+private:
+    TFDDriverLinkKind kind_;
+};

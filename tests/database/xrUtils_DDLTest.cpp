@@ -1,0 +1,228 @@
+#include "database/xrFDUtils.h"
+#include "database/xrUtils_DDL.h"
+#include "platform/SQLConnectionFactory.h"
+#include "platform/rtlDateTime.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+namespace {
+
+const double March5At0907 = EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 0, 0);
+const double March5 = EncodeDate(2024, 3, 5);
+
+QStringList rowsOf(TDataSet& data)
+{
+    QStringList rows;
+    for (data.First(); !data.Eof(); data.Next()) {
+        QStringList cells;
+        for (int i = 0; i < data.FieldCount(); ++i)
+            cells << data.Fields(i)->AsString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(DateTimeToSQLLiteral, EachKindWritesItsOwnForm)
+{
+    struct Case { TDBDrv drv; TFieldType type; double value; const char* literal; };
+    const Case cases[] = {
+        {ddMSSQL, ftDateTime, March5At0907, "'20240305 09:07:00'"},
+        {ddMSSQL, ftDate, March5, "'20240305 00:00:00'"},
+        {ddORA, ftDateTime, March5At0907, "to_date('05/03/2024 09:07:00', 'DD/MM/RRRR HH24:MI:SS')"},
+        {ddORA, ftDate, March5, "to_date('05/03/2024', 'DD/MM/RRRR')"},
+        {ddACCESS, ftDateTime, March5At0907, "#2024-03-05 09.07.00#"},
+        {ddDBASE, ftDate, March5, "#2024-03-05#"},
+        {ddPGSQL, ftDateTime, March5, "to_date('05/03/2024', 'dd/mm/yyyy')"},
+        {ddPGSQL, ftDateTime, March5At0907, "to_timestamp('05/03/2024 09:07:00', 'dd/mm/yyyy hh24:mi:ss')"},
+        {ddBdeStd, ftDate, March5, "'03/05/2024'"},
+        {ddSQL, ftTime, March5At0907, "'09:07:00'"},
+        {ddSQL, ftDateTime, March5At0907, "'03/05/2024 09:07:00'"},
+        {ddFB, ftDate, March5At0907, "'2024-03-05'"},
+        {ddFB, ftDateTime, March5At0907, "'2024-03-05 09:07:00'"},
+        {ddIB, ftTime, March5At0907, "'09:07:00'"},
+        {ddFB, ftTime, March5, "'00:00:00'"},  // midnight is a time, not ''
+        {ddSQLite, ftDateTime, March5At0907, "'2024-03-05 09:07:00'"},
+        {ddMYSQL, ftDateTime, March5, "'2024-03-05'"},
+        {ddMYSQL, ftDate, EncodeDate(5, 1, 2), "'5-01-02'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        EXPECT_EQ(DateTimeToSQLLiteral(c.type, c.value, c.drv), QString::fromLatin1(c.literal));
+    }
+}
+
+TEST(DateTimeToSQLLiteral, LiteralsRunInTheServersOwnClients)
+{
+    // SQLite reads the default form as the same date and time.
+    const QString sqlite = tlytest::runProgram(
+        QStringLiteral("sqlite3"),
+        {QStringLiteral(":memory:"), QStringLiteral("select datetime(%1)").arg(DateTimeToSQLLiteral(ftDateTime, March5At0907, ddSQLite))});
+    EXPECT_EQ(sqlite.trimmed(), QStringLiteral("2024-03-05 09:07:00"));
+    if (tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")).isEmpty())
+        return;
+    const QString pg = tlytest::runProgram(
+        QStringLiteral("psql"),
+        {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")),
+         QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-At"), QStringLiteral("-c"),
+         QStringLiteral("select to_char(%1, 'YYYY-MM-DD HH24:MI:SS'), to_char(%2, 'YYYY-MM-DD')")
+             .arg(DateTimeToSQLLiteral(ftDateTime, March5At0907, ddPGSQL), DateTimeToSQLLiteral(ftDate, March5, ddPGSQL))});
+    EXPECT_EQ(pg.trimmed(), QStringLiteral("2024-03-05 09:07:00|2024-03-05"));
+}
+
+TEST(BindQueryParams, BindsFromTheListOrTheCallbackAndStopsOnCancel)
+{
+    QTemporaryDir dir;
+    auto connection = CreateSQLConnection(QStringLiteral("SQLite"), dir.filePath(QStringLiteral("b.db")));
+    TDataSet data;
+    data.SetConnection(connection.get());
+    InstallSQLParamScanner();
+    data.SetSQL(QStringLiteral("select :a + :a as twice, :b /* paramtype=date */ as b, ':c' as literal"));
+    ASSERT_EQ(data.Params().Count(), 2);  // a string literal holds no parameter
+
+    TxrSQLParams params(1);
+    params[0].Name = QStringLiteral("A");
+    params[0].Datatype = ftInteger;
+    params[0].Value = QStringLiteral("21");
+    QStringList asked;
+    bool ok = BindQueryParams(nullptr, dbtFireDAC, ddSQLite, &data, params,
+                              [&](void*, TDBConnectionInfo*, TDbEngine, TxrSQLParam& p, bool&) {
+                                  asked << p.Name + u':' + QString::number(p.Datatype);
+                                  p.Value = QStringLiteral("2024-03-05");
+                              });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("b:%1").arg(ftDate)});  // type from the note
+    data.Open();
+    EXPECT_EQ(rowsOf(data), QStringList{QStringLiteral("42|2024-03-05|:c")});
+
+    data.Close();
+    params[0].ValuePrompt = true;
+    ok = BindQueryParams(nullptr, dbtFireDAC, ddSQLite, &data, params,
+                         [&](void*, TDBConnectionInfo*, TDbEngine, TxrSQLParam&, bool& cancelled) { cancelled = true; });
+    EXPECT_FALSE(ok);
+    EXPECT_THROW(data.Params().ParamByName(QStringLiteral("zz")), EDatabaseError);
+}
+
+TEST(IsSQLiteDatabaseFile, ByContentOrAnEmptyFileNamedSo)
+{
+    QTemporaryDir dir;
+    struct Case { const char* name; QByteArray content; bool expected; };
+    const Case cases[] = {
+        {"a.dat", QByteArray("SQLite format 3\0", 16), true},
+        {"b.txt", QByteArray("\xEF\xBB\xBFsQlItE and more"), true},
+        {"c.sqlite", QByteArray(), true},
+        {"d.db", QByteArray(), true},
+        {"e.dat", QByteArray(), false},
+        {"f.db", QByteArray("not a database"), false},
+        {"g.db", QByteArray("sqlit"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        EXPECT_EQ(IsSQLiteDatabaseFile(f.fileName()), c.expected);
+    }
+    EXPECT_FALSE(IsSQLiteDatabaseFile(dir.filePath(QStringLiteral("missing.db"))));
+    const QStringList probe = tlytest::runProbe(QStringLiteral("IsSQLiteDatabaseFile"),
+                                                {dir.filePath(QStringLiteral("a.dat")), dir.filePath(QStringLiteral("e.dat"))});
+    EXPECT_EQ(probe, (QStringList{QStringLiteral("True"), QStringLiteral("False")}));
+}
+
+namespace {
+
+struct Engine { const char* kind; const char* driver; QString parameters; };
+
+QString serverParams(const char* kind)
+{
+    auto s = [&](const char* key) { return tlytest::serverSetting(QLatin1String(kind), QLatin1String(key)); };
+    return QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
+        .arg(s("PORT"), s("DATABASE"), s("USER"), s("PASSWORD"));
+}
+
+// The exact type and precision are what each engine reports for numeric(10,2).
+void runSameQuery(const char* driver, const QString& parameters, TFieldType priceType = ftBCD, int precision = 10)
+{
+    auto connection = CreateSQLConnection(QLatin1String(driver), parameters);
+    InstallSQLParamScanner();
+    const QString table = QStringLiteral("tly_same");
+    try {
+        connection->Execute({QStringLiteral("drop table ") + table, {}});
+    } catch (const EDatabaseError&) {
+    }
+    connection->Execute({QStringLiteral("create table tly_same (id integer, name varchar(20), price numeric(10,2))"), {}});
+    connection->Execute({QStringLiteral("insert into tly_same values (1, 'apple', 1.25)"), {}});
+    connection->Execute({QStringLiteral("insert into tly_same values (2, 'pear', 0.5)"), {}});
+    connection->Execute({QStringLiteral("insert into tly_same values (3, 'plum', 7)"), {}});
+    TDataSet data;
+    data.SetConnection(connection.get());
+    data.SetSQL(QStringLiteral("select id, name, price from tly_same where price >= :low and name <> :skip order by id"));
+    data.Params().ParamByName(QStringLiteral("low")).DataType = ftFloat;
+    data.Params().ParamByName(QStringLiteral("low")).SetAsString(QStringLiteral("0.5"));
+    data.Params().ParamByName(QStringLiteral("skip")).SetAsString(QStringLiteral("plum"));
+    data.Open();
+    EXPECT_EQ(rowsOf(data), (QStringList{QStringLiteral("1|apple|1.25"), QStringLiteral("2|pear|0.5")}));
+    EXPECT_EQ(data.FieldByName(QStringLiteral("price"))->DataType(), priceType);
+    EXPECT_EQ(data.FieldDefs().Items(2).Precision, precision);
+}
+
+} // namespace
+
+TEST(ServerQuery, SameRowsOnSQLite)
+{
+    QTemporaryDir dir;
+    runSameQuery("SQLite", dir.filePath(QStringLiteral("s.db")));
+}
+
+TEST(ServerQuery, SameRowsOnPostgreSQLWithPlaceholdersInItsLog)
+{
+    TLY_REQUIRE_SERVER("PG");
+    runSameQuery("PG", serverParams("PG"));
+    auto connection = CreateSQLConnection(QStringLiteral("PG"), serverParams("PG"));
+    TDataSet data;
+    data.SetConnection(connection.get());
+    data.SetSQL(QStringLiteral("select cast(:marker as text) as m"));
+    data.Params().ParamByName(QStringLiteral("marker")).SetAsString(QStringLiteral("it's 918273"));
+    data.Open();
+    EXPECT_EQ(data.Fields(0)->AsString(), QStringLiteral("it's 918273"));
+    QFile log(tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    bool sawStatement = false;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains("select cast($1 as text) as m"))
+            sawStatement = true;
+        if (line.contains("statement:") || line.contains("execute"))
+            EXPECT_FALSE(line.contains("918273")) << line.constData();
+    }
+    EXPECT_TRUE(sawStatement);
+}
+
+TEST(ServerQuery, SameRowsOnMariaDB)
+{
+    TLY_REQUIRE_SERVER("MY");
+    runSameQuery("MySQL", serverParams("MY"));
+}
+
+TEST(ServerQuery, SameRowsOnFirebird)
+{
+    TLY_REQUIRE_SERVER("FB");
+    runSameQuery("FB", QStringLiteral("Database=%1;User_Name=%2;Password=%3")
+                           .arg(tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("DATABASE")),
+                                tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("USER")),
+                                tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("PASSWORD"))),
+                 ftBCD, 18);  // kept as a 64-bit integer with scale 2
+}
+
+TEST(ServerQuery, SameRowsThroughODBC)
+{
+    TLY_REQUIRE_SERVER("ODBC");
+    // The SQLite ODBC driver reports numeric columns as SQL_DOUBLE.
+    runSameQuery("ODBC", tlytest::serverSetting(QStringLiteral("ODBC"), QStringLiteral("DATABASE")), ftFloat, 0);
+}

@@ -1,0 +1,318 @@
+#include "support/TestSupport.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+#include "xrcommon/xrTypes.h"
+
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+namespace {
+
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+TEST(DatabaseKinds, EveryCodeTextReadsBack)
+{
+    for (int i = 0; i < DBDrvCount; ++i) {
+        const TDBDrv drv = static_cast<TDBDrv>(i);
+        TDBDrv expected = drv;
+        if (drv == ddASCII)
+            expected = ddTXT;
+        else if (drv == ddDBASESimple)
+            expected = ddDBASE;
+        else if (drv == ddMariaDB)
+            expected = ddUnknown;
+        EXPECT_EQ(StrToDBDrv(DBDrvToStr(drv)), expected) << i;
+    }
+    EXPECT_EQ(DBDrvToStr(ddMariaDB), QString());
+    EXPECT_EQ(DBDrvToStr(ddUnknown), QString());
+    EXPECT_EQ(DBDrvToStr(ddASCII), q("TEXT"));
+    EXPECT_EQ(DBDrvToStr(static_cast<TDBDrv>(99)), QString());
+}
+
+TEST(DatabaseKinds, TolerantReader)
+{
+    const std::pair<const char*, TDBDrv> cases[] = {
+        {"Microsoft Access", ddACCESS}, {"sql-server", ddMSSQL}, {"Visual FoxPro", ddVFoxPro},
+        {" Oracle ", ddORA}, {"o-r-a", ddORA}, {"Oracle 12", ddUnknown}, {"SQL Anywhere", ddSQLAnywhere},
+        {"Amazon Redshift", ddUnknown}, {"Pervasive PSQL", ddUnknown}, {"Microsoft Excel", ddUnknown},
+        {"ASCII", ddUnknown}, {"TEXT", ddTXT}, {"dbase", ddDBASE}, {"pg", ddPGSQL}, {"", ddUnknown},
+        {"bde local sql", ddSQL}, {"standard", ddBdeStd}, {"\tJET\t", ddACCESS}, {"xls", ddExcel},
+    };
+    for (const auto& [text, drv] : cases)
+        EXPECT_EQ(StrToDBDrv(q(text)), drv) << text;
+}
+
+TEST(DatabaseKinds, DisplayNames)
+{
+    EXPECT_EQ(DBDrvToDisplayName(ddMSSQL), q("SQL Server"));
+    EXPECT_EQ(DBDrvToDisplayName(ddSQL), QString());
+    EXPECT_EQ(DBDrvToDisplayName(ddExcelXlsx), q("Microsoft Excel"));
+    EXPECT_EQ(DBDrvToDisplayName(ddASCII), q("ASCII"));
+}
+
+TEST(DatabaseKinds, EnginesKindsAndParameters)
+{
+    for (int i = 0; i <= dbtUnknown; ++i)
+        EXPECT_EQ(StrToDbEngine(DbEngineToStr(static_cast<TDbEngine>(i))), i);
+    EXPECT_EQ(StrToDbEngine(q("ado")), dbtADO);
+    EXPECT_EQ(StrToDbEngine(q(" ADO")), dbtUnknown);
+    EXPECT_EQ(StrToDbEngine(q("firedac")), dbtFireDAC);
+    for (int i = 0; i <= dntUnknown; ++i)
+        EXPECT_EQ(StrToDbKind(DbKindToStr(static_cast<TDbKind>(i))), i);
+    EXPECT_EQ(StrToDbKind(q("folder")), dntFolder);
+    EXPECT_EQ(StrToDbKind(q("Folder ")), dntUnknown);
+
+    int withText = 0;
+    for (int i = 0; i < ConnectionParameterCount; ++i) {
+        const auto p = static_cast<TConnectionParameter>(i);
+        const QString key = ConnectionParameterToStr(p);
+        withText += key.isEmpty() ? 0 : 1;
+        const bool silent = p == cprNewPassword || p == cprNameAlt || p == cprSchemaFiles;
+        EXPECT_EQ(StrToConnectionParameter(key), silent ? cprUnknown : p) << i;
+        EXPECT_EQ(StrToConnectionParameter(key.toUpper()), silent ? cprUnknown : p) << i;
+    }
+    EXPECT_EQ(withText, 43);
+    EXPECT_EQ(StrToConnectionParameter(q("user_name")), cprUserName);
+    EXPECT_EQ(StrToConnectionParameter(q("NewPassword")), cprUnknown);
+    EXPECT_EQ(StrToConnectionParameter(q(" Port")), cprUnknown);
+    EXPECT_EQ(ConnectionParameterToStr(cprApplication), q("ApplicationName"));
+}
+
+TEST(DatabaseKinds, ExtractDbKindPrefix)
+{
+    struct Case {
+        const char* name;
+        const char* rest;
+        TDbKind kind;
+    };
+    const Case cases[] = {
+        {"<constring>Provider=X", "Provider=X", dntConString},
+        {"<Folder>/data/Sub", "/data/Sub", dntFolder},
+        {"<ODBCDSN>Sales", "Sales", dntAlias},
+        {"<CONNECTIONSTRING>a=b", "a=b", dntConString},
+        {"<file>x.db", "x.db", dntFile},
+        {"C:\\data", "C:\\data", dntUnknown},
+        {"<DSNX>a", "<DSNX>a", dntUnknown},
+    };
+    for (const Case& c : cases) {
+        QString name = q(c.name);
+        TDbKind kind = dntUnknown;
+        ExtractDbKindPrefix(name, kind);
+        EXPECT_EQ(name, q(c.rest)) << c.name;
+        EXPECT_EQ(kind, c.kind) << c.name;
+    }
+}
+
+TEST(FieldTypes, SQLTypeToFieldType)
+{
+    struct Case {
+        const char* type;
+        TDBDrv drv;
+        TFieldType expected;
+    };
+    const Case cases[] = {
+        {"TimestampOffset", ddORA, ftTimeStamp}, {"timestamp with time zone", ddPGSQL, ftTimeStamp},
+        {"varchar(20)", ddORA, ftUnknown}, {"MediumBlob", ddMYSQL, ftBlob},
+        {"MediumBlob", ddORA, ftUnknown}, {"Text", ddPGSQL, ftMemo}, {"Text", ddORA, ftString},
+        {" VARCHAR2 ", ddORA, ftString}, {"blob sub_type 1", ddFB, ftMemo},
+        {"blob sub_type 1", ddPGSQL, ftUnknown}, {"blob sub_type 0", ddIB, ftBlob},
+        {"tinyblob", ddMYSQL, ftVarBytes}, {"longtext", ddMYSQL, ftMemo}, {"bigserial", ddPGSQL, ftAutoInc},
+        {"double precision", ddPGSQL, ftFloat}, {"nchar", ddMSSQL, ftFixedWideChar},
+        {"clob", ddORA, ftOraClob}, {"interval", ddPGSQL, ftOraInterval}, {"orablob", ddMYSQL, ftBlob},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SQLTypeToFieldType(q(c.type), c.drv), c.expected) << c.type << " " << c.drv;
+}
+
+TEST(FieldTypes, SQLTypeTakesSize)
+{
+    struct Case {
+        TDBDrv drv;
+        const char* type;
+        bool expected;
+    };
+    const Case cases[] = {
+        {ddMYSQL, "TINYINT", true}, {ddORA, "TINYINT", false}, {ddORA, "varchar", true},
+        {ddPGSQL, "boolean", false}, {ddPGSQL, "bigserial", false}, {ddPGSQL, "text", false},
+        {ddMYSQL, "text", true}, {ddMYSQL, "longblob", false}, {ddMYSQL, "blob", true},
+        {ddORA, " int", true}, {ddORA, "XMLTYPE", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SQLTypeTakesSize(c.drv, q(c.type)), c.expected) << c.type << " " << c.drv;
+}
+
+TEST(FieldTypes, DisplayNames)
+{
+    EXPECT_EQ(FieldTypeToStr(ftADT), q("ADT (abstract)"));
+    EXPECT_EQ(FieldTypeToStr(ftOraInterval), q("Interval"));
+    EXPECT_EQ(FieldTypeToStr(ftSmallint), q("SmallInt"));
+    EXPECT_EQ(FieldTypeToStr(ftCursor), q("Unknown"));
+    EXPECT_EQ(FieldTypeToStr(static_cast<TFieldType>(200)), q("Unknown"));
+    EXPECT_TRUE(IsStringFieldType(ftFixedWideChar));
+    EXPECT_FALSE(IsStringFieldType(ftMemo));
+}
+
+TEST(DatabaseKinds, Classification)
+{
+    EXPECT_TRUE(IsSQLDBDrv(ddIB));
+    EXPECT_TRUE(IsSQLDBDrv(ddAdvantageDB));
+    EXPECT_FALSE(IsSQLDBDrv(ddACCESS));
+    EXPECT_FALSE(IsSQLDBDrv(ddLotus));
+    EXPECT_TRUE(IsDatabaseDBDrv(ddACCESS));
+    EXPECT_TRUE(IsDatabaseDBDrv(ddFoxPro));
+    EXPECT_TRUE(IsDatabaseDBDrv(static_cast<TDBDrv>(60)));
+    EXPECT_FALSE(IsDatabaseDBDrv(ddDBASESimple));
+    EXPECT_FALSE(IsDatabaseDBDrv(ddPDF));
+    EXPECT_TRUE(IsReadOnlyDBDrv(ddCSV));
+    EXPECT_FALSE(IsReadOnlyDBDrv(ddDBASE));
+    EXPECT_FALSE(DBDrvNeedsUserName(ddSQLite));
+    EXPECT_TRUE(DBDrvNeedsUserName(ddPGSQL));
+    EXPECT_EQ(GetIdentifierCase(ddPGSQL), 0);
+    EXPECT_EQ(GetIdentifierCase(ddCSV), 2);
+    EXPECT_EQ(GetIdentifierCase(ddDBASESimple), 1);
+    EXPECT_EQ(GetIdentifierCase(ddFB), 1);
+    EXPECT_EQ(GetIdentifierQuoteStyle(ddMYSQL, 0), qsBackQuotes);
+    EXPECT_EQ(GetIdentifierQuoteStyle(ddPDOX, 0), qsBrackets);
+    EXPECT_EQ(GetIdentifierQuoteStyle(ddPDOX, 5), qsDoubleQuotes);
+    EXPECT_EQ(GetIdentifierQuoteStyle(ddORA, 0), qsDoubleQuotes);
+}
+
+TEST(IdentifierQuoting, QuoteIdentifier)
+{
+    struct Case {
+        const char* name;
+        TDBDrv drv;
+        TDbEngine engine;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"customers", ddMSSQL, dbtFireDAC, "customers"},
+        {"Customers", ddMSSQL, dbtFireDAC, "[Customers]"},
+        {"my table", ddMSSQL, dbtFireDAC, "[my table]"},
+        {"[Customers]", ddMSSQL, dbtFireDAC, "[Customers]"},
+        {"CUSTOMERS", ddFB, dbtFireDAC, "CUSTOMERS"},
+        {"Customers", ddFB, dbtFireDAC, "\"Customers\""},
+        {"Customers", ddMYSQL, dbtFireDAC, "`Customers`"},
+        {"Currency", ddACCESS, dbtADO, "[Currency]"},
+        {"12", ddSQLite, dbtFireDAC, "\"12\""},
+        {"1.5e3", ddSQLite, dbtFireDAC, "\"1.5e3\""},
+        {"Alpha", ddSQLite, dbtFireDAC, "Alpha"},
+        {"ORDERS", ddDBASE, dbtADO, "ORDERS"},
+        {"orders", ddDBASE, dbtADO, "[orders]"},
+        {"my orders", ddDBASE, dbtADO, "[my orders]"},
+        {"my orders", ddDBASE, dbtFireDAC, "\"my orders\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuoteIdentifier(q(c.name), QString(), QString(), c.drv, c.engine), q(c.expected)) << c.name;
+
+    const TReservedWordTest reserved = [](const QString& word, TDBDrv) { return word.toUpper() == u"SELECT"; };
+    EXPECT_EQ(QuoteIdentifier(q("select"), QString(), QString(), ddMSSQL, dbtFireDAC, 0, reserved), q("[select]"));
+    EXPECT_EQ(QuoteIdentifier(q("my t"), q("work"), q(".db"), ddPDOX, dbtBDE), q("work.\"my t\""));
+    EXPECT_EQ(QuoteIdentifier(q("my t"), q("work"), q(".db"), ddPDOX, dbtADO), q("[my t]"));
+}
+
+namespace {
+
+void addNames(TxrColDefs& defs, std::initializer_list<std::pair<const char*, const char*>> namesAndComputed)
+{
+    for (const auto& [name, computed] : namesAndComputed)
+        defs.AddItem(q(name), ftInteger, false, 0, 0, QString(), QString(), q(computed), QString(),
+                     QString(), QString(), QString(), false, false, QString(), QString());
+}
+
+} // namespace
+
+TEST(ColumnDefinitions, GetCommaSeparated)
+{
+    TxrColDefs defs;
+    defs.DBDrv = ddSQLite;
+    addNames(defs, {{"Alpha", ""}, {"Beta", ""}, {"Gamma", ""}});
+    EXPECT_EQ(defs.GetCommaSeparated(true, 0), q("Alpha, Beta, Gamma"));
+    EXPECT_EQ(defs.GetCommaSeparated(true, 10), q("Alpha, Beta, \r\nGamma"));
+    EXPECT_EQ(defs.GetCommaSeparated(true, 1), q("Alpha, \r\nBeta, \r\nGamma"));
+
+    TxrColDefs computed;
+    computed.DBDrv = ddMSSQL;
+    addNames(computed, {{"a", ""}, {"Total", "a*2"}, {"my col", ""}});
+    EXPECT_EQ(computed.GetCommaSeparated(false, 0), q("a, [my col]"));
+    EXPECT_EQ(computed.GetCommaSeparated(true, 0), q("a, [Total], [my col]"));
+    EXPECT_TRUE(computed.HasComputed());
+    EXPECT_FALSE(defs.HasComputed());
+    EXPECT_EQ(TxrColDefs().GetCommaSeparated(true, 5), QString());
+}
+
+TEST(ColumnDefinitions, AssignIdentityAndLookup)
+{
+    TxrColDefs source;
+    source.DBDrv = ddMSSQL;
+    source.AddItem(q("OrderID"), ftAutoInc, true, 10, 2, q("int"), q("0"), QString(), q("utf8"), q("ci"),
+                   q("IDENTITY"), q("1,1"), true, true, q("int(10)"), q("key"));
+    EXPECT_TRUE(source.NeedIdentityInsert());
+
+    TxrColDefs target;
+    target.DBDrv = ddMYSQL;
+    addNames(target, {{"old", ""}});
+    target.Assign(source);
+    EXPECT_EQ(target.DBDrv, ddMYSQL);
+    ASSERT_EQ(target.Count(), 1);
+    const TxrColDef& c = *target.GetItem(0);
+    EXPECT_EQ(c.Name, q("OrderID"));
+    EXPECT_EQ(c.DataType, ftAutoInc);
+    EXPECT_TRUE(c.Required);
+    EXPECT_EQ(c.Size, 10);
+    EXPECT_EQ(c.Scale, 2);
+    EXPECT_EQ(c.SQLType, q("int"));
+    EXPECT_EQ(c.DefaultValue, q("0"));
+    EXPECT_EQ(c.Charset, q("utf8"));
+    EXPECT_EQ(c.Collation, q("ci"));
+    EXPECT_EQ(c.IdentityType, q("IDENTITY"));
+    EXPECT_EQ(c.IdentityParams, q("1,1"));
+    EXPECT_TRUE(c.PrimaryFlag);
+    EXPECT_TRUE(c.ComputedStored);
+    EXPECT_EQ(c.SQLTypeFull, q("int(10)"));
+    EXPECT_EQ(c.Comment, q("key"));
+    EXPECT_FALSE(target.NeedIdentityInsert());  // MySQL never needs it
+
+    source.GetItem(0)->IdentityType = q("  ");
+    EXPECT_FALSE(source.NeedIdentityInsert());
+    EXPECT_EQ(target.ColDefByName(q("orderid")), target.GetItem(0));
+    EXPECT_EQ(TxrColDefs().ColDefByName(q("x")), nullptr);
+    EXPECT_THROW(target.GetItem(1), EListError);
+
+    TxrColDef fromField(nullptr);
+    fromField.Assign(&c);
+    fromField.AssignFieldDef(q("Amount"), ftFloat, 8, true);
+    EXPECT_EQ(fromField.Name, q("Amount"));
+    EXPECT_TRUE(fromField.Required);
+    EXPECT_EQ(fromField.Scale, 0);
+    EXPECT_FALSE(fromField.PrimaryFlag);
+    EXPECT_TRUE(fromField.Comment.isEmpty());
+}
+
+TEST(SharedRecords, InsertIntArrayItem)
+{
+    TIntArray items;
+    InsertIntArrayItem(items, 0, 5);
+    EXPECT_EQ(items, (TIntArray{5}));
+    InsertIntArrayItem(items, 1, 7);
+    InsertIntArrayItem(items, 0, 1);
+    EXPECT_EQ(items, (TIntArray{1, 5, 7}));
+    EXPECT_THROW(InsertIntArrayItem(items, 4, 9), EAssertionFailed);
+    EXPECT_THROW(InsertIntArrayItem(items, -1, 9), EAssertionFailed);
+    EXPECT_EQ(items, (TIntArray{1, 5, 7}));
+}
+
+TEST(DatabaseKinds, ProbesEndToEnd)
+{
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("StrToDBDrv"), {"Microsoft Access", "o-r-a", "TEXT"}),
+              (QStringList{"8", "16", "5"}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("DBDrvToStr"), {"4", "20", "17"}),
+              (QStringList{"TEXT", "", "SQLSERVER"}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExtractDbKindPrefix"), {"<constring>Provider=X\t4"}),
+              (QStringList{"Provider=X\t3"}));
+}

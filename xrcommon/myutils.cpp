@@ -1,0 +1,369 @@
+#include "xrcommon/myutils.h"
+
+#include "platform/rtlExceptions.h"
+#include "platform/rtlStrUtils.h"
+#include "platform/rtlStreams.h"
+#include "platform/rtlStringList.h"
+#include "platform/rtlSystem.h"
+#include "xrcommon/xrFileVersionInfo.h"
+#include "xrcommon/xrUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+// Windows wildcard matching: "*" any run, "?" one character, letters in any case;
+// "*.*" matches every name, with or without a dot.
+bool matchesMask(QStringView name, QStringView mask)
+{
+    if (mask == u"*.*" || mask == u"*")
+        return true;
+    qsizetype n = 0, m = 0, starMask = -1, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == u'?' || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == u'*') {
+            starMask = m++;
+            starName = n;
+        } else if (starMask >= 0) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
+    return m == mask.size();
+}
+
+QStringList splitMasks(const QString& masks)
+{
+    QStringList out;
+    QString rest = rtl::Trim(masks);
+    if (rest.isEmpty())
+        rest = QStringLiteral("*.*");
+    while (!rest.isEmpty()) {
+        const qsizetype semicolon = rest.indexOf(u';');
+        out << rtl::Trim(semicolon < 0 ? rest : rest.left(semicolon));
+        rest = semicolon < 0 ? QString() : rtl::Trim(rest.mid(semicolon + 1));
+    }
+    return out;
+}
+
+rtl::TDateTime fileTime(const QFileInfo& info, QFileDevice::FileTime which)
+{
+    QDateTime t = info.fileTime(which);
+    // Most Linux file systems keep no creation time for every file: the last write is
+    // the nearest stand-in, and never later than the true creation.
+    if (!t.isValid() && which == QFileDevice::FileBirthTime)
+        t = info.fileTime(QFileDevice::FileModificationTime);
+    return t.isValid() ? rtl::FromQDateTime(t) : 0.0;
+}
+
+rtl::TDateTime pathTime(const QString& path, QFileDevice::FileTime which)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return 0.0;
+    return fileTime(info, which);
+}
+
+struct ListRequest {
+    QStringList masks;
+    bool includeReadOnly;
+    bool includeHidden;
+    bool recursive;
+    bool fullPaths;
+    bool detailed;
+    int kind;
+    rtl::TStringList* strings;
+    TStringMatrix* matrix;
+    std::set<std::pair<dev_t, ino_t>> visited;
+};
+
+QString detailedItem(const QString& mark, const QFileInfo& info, qint64 size, const QString& name)
+{
+    static const QString stamp = QStringLiteral("yyyymmddhhnnsszzz");
+    return mark + rtl::FormatDateTime(stamp, fileTime(info, QFileDevice::FileBirthTime)) +
+           rtl::FormatDateTime(stamp, fileTime(info, QFileDevice::FileModificationTime)) +
+           rtl::FormatDateTime(stamp, fileTime(info, QFileDevice::FileAccessTime)) +
+           QStringLiteral("%1").arg(size, 15, 10, QChar(u'0')) + name;
+}
+
+void addEntry(ListRequest& request, const QFileInfo& info, const QString& name)
+{
+    const QString mark = info.isDir() ? QStringLiteral("0") : QStringLiteral("1");
+    const qint64 size = info.isDir() ? 0 : info.size();
+    if (request.strings) {
+        request.strings->Add(request.detailed ? detailedItem(mark, info, size, name) : name);
+        return;
+    }
+    request.matrix->append(TStringArray{
+        mark, name, QString::number(size),
+        rtl::DateTimeToStr(fileTime(info, QFileDevice::FileModificationTime)),
+        rtl::DateTimeToStr(fileTime(info, QFileDevice::FileBirthTime)),
+        rtl::DateTimeToStr(fileTime(info, QFileDevice::FileAccessTime))});
+}
+
+// Lists one folder; relative is the folder's path below the root, with a trailing "/"
+// ("" for the root itself).
+void listFolder(ListRequest& request, const QString& folder, const QString& relative)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 ||
+        !request.visited.insert({st.st_dev, st.st_ino}).second)
+        return;
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot,
+                                               QDir::Unsorted);
+    std::sort(names.begin(), names.end());
+
+    for (const QString& mask : request.masks) {
+        for (const QString& name : names) {
+            if (!matchesMask(name, mask))
+                continue;
+            const QFileInfo info(folder + u'/' + name);
+            const bool isDir = info.isDir();
+            if (!(isDir ? request.kind != 0 : (info.isFile() && request.kind != 1)))
+                continue;
+            const bool hidden = name.startsWith(u'.');
+            const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner);
+            if ((hidden && !request.includeHidden) || (readOnly && !request.includeReadOnly))
+                continue;
+            addEntry(request, info, request.fullPaths ? AppendPathPart(folder, name) : relative + name);
+        }
+    }
+    if (!request.recursive)
+        return;
+    for (const QString& name : names) {
+        const QString path = AppendPathPart(folder, name);
+        if (!name.startsWith(u'.') && QFileInfo(path).isDir())
+            listFolder(request, path, relative + name + u'/');
+    }
+}
+
+QString cleanBaseName(const QString& baseName, int maxLength)
+{
+    QString base = baseName;
+    if (base.startsWith(u'"') || base.startsWith(u'['))
+        base.remove(0, 1);
+    if (base.endsWith(u']') || base.endsWith(u'"'))
+        base.chop(1);
+    if (base.isEmpty())
+        base = QStringLiteral("t");
+    if (maxLength > 0 && base.size() > maxLength)
+        base.truncate(maxLength);
+    return base;
+}
+
+} // namespace
+
+std::optional<rtl::TTextEncoding> DetectTextEncoding(const QString& Text)
+{
+    if (rtl::AnsiFromString(Text).startsWith("\xEF\xBB\xBF"))
+        return rtl::TTextEncoding::Utf8;
+    const QByteArray utf8 = Text.toUtf8();
+    const bool hasHighByte = std::any_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
+    if (hasHighByte && rtl::IsValidUtf8(utf8))
+        return rtl::TTextEncoding::Utf8;
+    return std::nullopt;
+}
+
+QString ReadTextFile(const QString& FileName, std::optional<rtl::TTextEncoding> Encoding)
+{
+    rtl::TFileStream stream(FileName, rtl::TFileMode::fmOpenRead);
+    const QByteArray bytes = stream.ReadBytes(stream.Size());
+    if (!Encoding)
+        return rtl::DecodeText(bytes);
+    rtl::TTextEncoding marked{};
+    int markLength = 0;
+    if (!rtl::DetectBom(bytes, marked, markLength))
+        markLength = 0;
+    return rtl::Decode(bytes.mid(markLength), *Encoding);
+}
+
+rtl::TTextEncoding EncodingByName(QString& Name)
+{
+    const QString upper = rtl::UpperCase(Name);
+    if (upper == u"UTF-8" || upper == u"UTF8") {
+        Name = QStringLiteral("UTF-8");
+        return rtl::TTextEncoding::Utf8;
+    }
+    if (upper == u"UTF-16" || upper == u"UTF16" || upper == u"UTF-16LE" || upper == u"UNICODELITTLE") {
+        Name = QStringLiteral("UTF-16");
+        return rtl::TTextEncoding::Utf16LE;
+    }
+    if (upper == u"UTF-16BE" || upper == u"UNICODEBIG")
+        return rtl::TTextEncoding::Utf16BE;
+    if (upper == u"ASCII")
+        return rtl::TTextEncoding::Ascii;
+    return rtl::TTextEncoding::Ansi;
+}
+
+void ListFolderFiles(const QString& RootFolder, const QString& Folder, const QString& Masks,
+                     bool IncludeReadOnly, bool IncludeHidden, bool /*IncludeSystem*/, bool Recursive,
+                     bool FullPaths, bool Detailed, int Kind, rtl::TStringList* Strings,
+                     TStringMatrix& Matrix)
+{
+    // Linux has no system attribute: no entry is a system entry, so IncludeSystem never matters.
+    const auto clearOutput = [&] {
+        if (Strings)
+            Strings->Clear();
+        else
+            Matrix.clear();
+    };
+    if (rtl::Trim(Folder).isEmpty()) {
+        clearOutput();
+        return;
+    }
+    if (!QFileInfo(Folder).isDir())
+        return;
+    const QString root = AddTrailingBackslash(QDir::cleanPath(RootFolder));
+    const QString folder = AddTrailingBackslash(QDir::cleanPath(Folder));
+    QString relative;
+    if (root == folder)
+        clearOutput();
+    else if (folder.startsWith(root))
+        relative = folder.mid(root.size());
+    ListRequest request{splitMasks(Masks), IncludeReadOnly, IncludeHidden, Recursive, FullPaths,
+                        Detailed, Kind, Strings, &Matrix, {}};
+    listFolder(request, RemoveTrailingBackslash(Folder), relative);
+}
+
+QString MakeUniqueFileName(const QString& Folder, const QString& BaseName, const QString& Extension,
+                           bool PrependFolder, bool AppendExtension, int MaxLength)
+{
+    const QString folder = AddTrailingBackslash(Folder.isEmpty() ? QStringLiteral("/") : Folder);
+    const QString base = cleanBaseName(BaseName, MaxLength);
+    QString candidate = base;
+    for (qint64 counter = 1; QFileInfo::exists(folder + candidate + Extension); ++counter)
+        candidate = NumberedName(base, counter, MaxLength);
+    return (PrependFolder ? folder : QString()) + candidate + (AppendExtension ? Extension : QString());
+}
+
+QString CreateUniqueTempFile(const QString& BaseName, const QString& Extension, int MaxLength)
+{
+    const QString folder = GetTempFolder();
+    const QString base = cleanBaseName(BaseName, MaxLength);
+    constexpr qint64 attempts = 100000;
+    for (qint64 counter = 0; counter < attempts; ++counter) {
+        const QString path = folder + (counter == 0 ? base : NumberedName(base, counter, MaxLength)) + Extension;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
+                                                 {path, QString::fromLocal8Bit(std::strerror(errno))}));
+    }
+    throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
+                                         {folder + base + Extension, QStringLiteral("File exists")}));
+}
+
+rtl::TDateTime GetFileCreationTime(const QString& Path)
+{
+    return pathTime(Path, QFileDevice::FileBirthTime);
+}
+
+rtl::TDateTime GetFileWriteTime(const QString& Path)
+{
+    return pathTime(Path, QFileDevice::FileModificationTime);
+}
+
+rtl::TDateTime GetFileAccessTime(const QString& Path)
+{
+    return pathTime(Path, QFileDevice::FileAccessTime);
+}
+
+qint64 GetFileSizeOf(const QString& FileName)
+{
+    const QFileInfo info(QFileInfo(FileName).absoluteFilePath());
+    return info.isFile() ? info.size() : 0;
+}
+
+QString GetFileVersionString(const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    if (!info.isFile())
+        return QString();
+    if (info.canonicalFilePath() == QFileInfo(rtl::ProgramFileName()).canonicalFilePath())
+        return ProgramVersion();
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 64)
+        return QString();
+    if (file.peek(2) != "MZ")
+        return QString();
+    // Mapped, not read: a program file may be large and only a few pages are looked at.
+    uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        return QString();
+    const QString version =
+        PEFileVersion(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()));
+    file.unmap(mapped);
+    return version;
+}
+
+bool IsFolder(const QString& Path)
+{
+    return !Path.isEmpty() && QFileInfo(Path).isDir();
+}
+
+QString AddTrailingBackslash(const QString& Path)
+{
+    if (Path.isEmpty() || isSeparator(Path.back()))
+        return Path;
+    return Path + u'/';
+}
+
+QString RemoveTrailingBackslash(const QString& Path)
+{
+    if (Path.size() > 1 && isSeparator(Path.back()) && Path[Path.size() - 2] != u':')
+        return Path.left(Path.size() - 1);
+    return Path;
+}
+
+QString AppendPathPart(const QString& Folder, const QString& Name)
+{
+    return !Folder.isEmpty() && isSeparator(Folder.back()) ? Folder + Name : Folder + u'/' + Name;
+}
+
+QString GetSystemTempPath()
+{
+    return AddTrailingBackslash(QDir::tempPath());
+}
+
+QString GetTempFolder()
+{
+    const QString chosen = rtl::TempFolder();
+    const QString folder = IsFolder(chosen) ? chosen : rtl::ProgramFolder();
+    return AddTrailingBackslash(QFileInfo(folder).absoluteFilePath());
+}
+
+QIcon GetExtensionIcon(const QString& Extension)
+{
+    static const QMimeDatabase mimes;
+    const QMimeType type = mimes.mimeTypeForFile(QStringLiteral("file") + Extension, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    return icon;
+}

@@ -1,0 +1,68 @@
+#include "xrcommon/xrIdentifierQuoting.h"
+
+#include "platform/rtlStrUtils.h"
+#include "xrcommon/xrCalculator.h"
+
+
+namespace {
+
+bool isDesktopFileKind(TDBDrv drv)
+{
+    switch (drv) {
+    case ddDBASE: case ddPDOX: case ddTXT: case ddExcelXlsx: case ddExcel: case ddDBASESimple:
+    case ddFoxPro:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TQuoteStyle quoteStyleFor(TDBDrv drv, TDbEngine engine, int objectKind)
+{
+    if (isDesktopFileKind(drv) && engine != dbtUnknown)
+        return engine == dbtADO ? qsBrackets : qsDoubleQuotes;
+    return GetIdentifierQuoteStyle(drv, objectKind);
+}
+
+bool hasCharOutsideNameSet(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QString& Extension,
+                        TDBDrv Drv, TDbEngine Engine, int ObjectKind, TReservedWordTest IsReservedWord)
+{
+    const TQuoteStyle style = quoteStyleFor(Drv, Engine, ObjectKind);
+    const int identifierCase = GetIdentifierCase(Drv);
+    const bool quoted = IsQuotedByStyle(Name, style);
+    bool needs = false;
+    if (!quoted) {
+        needs = (IsReservedWord && IsReservedWord(Name, Drv)) ||
+                (Drv == ddACCESS && rtl::LowerCase(Name) == u"currency") || IsNumeric(Name, true) ||
+                (identifierCase == 1 && Name != rtl::AnsiUpperCase(Name)) ||
+                (identifierCase == 0 && Name != rtl::AnsiLowerCase(Name)) ||
+                hasCharOutsideNameSet(Name);
+    } else {
+        const QStringView inner = QStringView(Name).mid(1, std::max<qsizetype>(Name.size() - 2, 0));
+        needs = (Engine == dbtBDE && (Drv == ddBdeStd || Drv == ddDBASE || Drv == ddPDOX || Drv == ddSQL)) ||
+                hasCharOutsideNameSet(inner);
+    }
+    if (!needs)
+        return Name;
+    QString result = quoted ? Name : QuoteByStyle(Name, style);
+    if (!Prefix.isEmpty() && !result.contains(Prefix) && Engine != dbtADO) {
+        const QString ext = rtl::LowerCase(Extension);
+        const bool bdeTable = (Drv == ddBdeStd || Drv == ddSQL) && (ext == u".db" || ext == u".dbf");
+        const bool desktopTable = (Drv == ddDBASE || Drv == ddPDOX) && !Extension.isEmpty();
+        if (bdeTable || desktopTable)
+            result = Prefix + u'.' + result;
+    }
+    return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Identifier quoting for a database kind and engine: the pure rule of the metadata
+// services, kept here so that the shared types (column lists) and the connection
+// layer use the same one.
+
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+
+// Whether a word is reserved in the SQL dialect of a database kind. The SQL text
+// services supply it; without one no word counts as reserved.
+using TReservedWordTest = bool (*)(const QString& Word, TDBDrv Drv);
+
+// The name, quoted when the database kind needs it. Desktop-file kinds are quoted with
+// brackets for ADO and double quotes for the other engines; with dbtUnknown the object
+// kind decides (GetIdentifierQuoteStyle). A prefix applies only to desktop and BDE
+// kinds and never for ADO.
+QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QString& Extension,
+                        TDBDrv Drv, TDbEngine Engine, int ObjectKind = 0,
+                        TReservedWordTest IsReservedWord = nullptr);

@@ -1,0 +1,696 @@
+#include "xrcommon/xrSQLParser.h"
+
+#include "platform/rtlExceptions.h"
+#include "platform/rtlFloat.h"
+#include "platform/rtlStrUtils.h"
+#include "xrcommon/xrCalculator.h"
+
+TXRSQLParser::TXRSQLParser(const QString& text) : TxrTextScanner(text)
+{
+}
+
+TXRSQLParser::TXRSQLParser(rtl::TStream& stream) : TxrTextScanner(stream)
+{
+}
+
+void TXRSQLParser::skipUntilAfter(const QString& closing)
+{
+    const qsizetype limit = textLimit();
+    const qsizetype found = text_.indexOf(closing, pos_);
+    advanceTo(found >= 0 && found < limit ? found + closing.size() : limit);
+}
+
+void TXRSQLParser::skipToLineEnd()
+{
+    while (!atEnd() && cur() != u'\r' && cur() != u'\n')
+        ++pos_;
+}
+
+// From the opening quote: a doubled quote stands for one and does not end the text.
+void TXRSQLParser::skipQuoted(QChar quote, bool endAtLineBreak)
+{
+    ++pos_;
+    while (!atEnd()) {
+        const QChar c = cur();
+        if (c == quote) {
+            if (at(pos_ + 1) != quote) {
+                ++pos_;
+                return;
+            }
+            pos_ += 2;
+            continue;
+        }
+        if (endAtLineBreak && (c == u'\r' || c == u'\n'))
+            return;
+        advanceTo(pos_ + 1);
+    }
+}
+
+// MySQL takes "--" for a comment only when a blank or control character follows it;
+// "1--1" is one minus minus one there.
+bool TXRSQLParser::commentDashesAt(qsizetype i) const
+{
+    if (at(i) != u'-' || at(i + 1) != u'-')
+        return false;
+    return drv_ != ddMYSQL || at(i + 2).unicode() <= 32;
+}
+
+char16_t TXRSQLParser::readNumber()
+{
+    ++pos_;
+    while (!atEnd() && isDigit(cur()))
+        ++pos_;
+    token_ = sqlInteger;
+    for (;;) {
+        const QChar d = cur();
+        // A "--" that starts a comment ends the number, so the comment stays a comment.
+        if (d == u'-' && commentDashesAt(pos_))
+            break;
+        if (!(isDigit(d) || d == u'.' || d == u'E' || d == u'e' || d == u'+' || d == u'-'))
+            break;
+        ++pos_;
+        token_ = sqlFloat;
+    }
+    const char16_t suffix = cur().toUpper().unicode();
+    if (suffix == u'C' || suffix == u'D' || suffix == u'F' || suffix == u'S') {
+        floatType_ = cur().unicode();
+        ++pos_;
+        token_ = sqlFloat;
+    }
+    return token_;
+}
+
+char16_t TXRSQLParser::readColon()
+{
+    const bool castOperator = drv_ == ddPGSQL || drv_ == ddRedshift;
+    const QChar before = tokenStart_ > 0 ? at(tokenStart_ - 1) : QChar();
+    ++pos_;
+    if (cur() == u'=' || (castOperator && (cur() == u':' || before == u':')))
+        return token_ = u':';
+    if (cur() == u'\'') {
+        skipQuoted(u'\'', false);
+        return token_ = sqlParameter;
+    }
+    while (!atEnd()) {
+        const QChar c = cur();
+        if (c.unicode() <= 32 || c == u'"' || c == u'\'' || c == u')' || c == u',' || c == u';' || c == u'`')
+            break;
+        ++pos_;
+    }
+    return token_ = sqlParameter;
+}
+
+// "<<" followed by characters above the blank and ">>" is a marker; anything else
+// leaves "<" alone.
+char16_t TXRSQLParser::readLessThan()
+{
+    if (at(pos_ + 1) == u'<') {
+        for (qsizetype j = pos_ + 2; at(j).unicode() > 32; ++j) {
+            if (at(j) != u'>')
+                continue;
+            if (at(j + 1) != u'>')
+                break;
+            pos_ = j + 2;
+            return token_ = sqlMarker;
+        }
+    }
+    ++pos_;
+    return token_ = u'<';
+}
+
+char16_t TXRSQLParser::NextToken()
+{
+    skipBlanks();
+    floatType_ = 0;
+    if (atEnd())
+        return token_ = sqlEOF;
+    const QChar c = cur();
+    if (identLetter(c)) {
+        ++pos_;
+        while (!atEnd() && identPart(cur()))
+            ++pos_;
+        return token_ = sqlSymbol;
+    }
+    if (isDigit(c) || c == u'-') {
+        if (commentDashesAt(pos_)) {
+            skipToLineEnd();
+            return token_ = sqlComment;
+        }
+        return readNumber();
+    }
+    switch (c.unicode()) {
+    case '[':
+        ++pos_;
+        skipUntilAfter(QStringLiteral("]"));
+        return token_ = sqlSymbol;
+    case '\'':
+        skipQuoted(u'\'', false);
+        return token_ = sqlString;
+    case '"':
+        ++pos_;
+        skipUntilAfter(QStringLiteral("\""));
+        return token_ = sqlString;
+    case '`':
+        if (drv_ != ddMYSQL)
+            break;
+        skipQuoted(u'`', true);
+        return token_ = sqlString;
+    case '#':
+        if (drv_ != ddMYSQL)
+            break;
+        skipToLineEnd();
+        return token_ = sqlComment;
+    case '/':
+        if (at(pos_ + 1) != u'*')
+            break;
+        pos_ += 2;
+        skipUntilAfter(QStringLiteral("*/"));
+        return token_ = sqlComment;
+    case '{':
+        if (drv_ != ddINFORMIX)
+            break;
+        ++pos_;
+        skipUntilAfter(QStringLiteral("}"));
+        return token_ = sqlComment;
+    case '@':
+        if (drv_ != ddMSSQL && drv_ != ddSYBASE)
+            break;
+        ++pos_;
+        while (!atEnd() && (cur() == u'$' || isIdentPart(cur())))
+            ++pos_;
+        return token_ = sqlVariable;
+    case ':':
+        return readColon();
+    case '<':
+        return readLessThan();
+    default:
+        break;
+    }
+    // Any other character is a token of its own; its kind is its (first) code unit.
+    skipCharacter();
+    return token_ = c.unicode();
+}
+
+qint64 TXRSQLParser::TokenInt() const
+{
+    return rtl::StrToInt64(TokenString());
+}
+
+double TXRSQLParser::TokenFloat() const
+{
+    const QString text = TokenString();
+    return rtl::StrToFloat(floatType_ ? text.chopped(1) : text);
+}
+
+bool TXRSQLParser::TokenSymbolIs(const QString& s) const
+{
+    return token_ == sqlSymbol && TokenString().compare(s, Qt::CaseInsensitive) == 0;
+}
+
+QString TXRSQLParser::TokenComponentIdent()
+{
+    CheckToken(sqlSymbol);
+    while (cur() == u'.') {
+        if (!identLetter(at(pos_ + 1)))
+            Error(QStringLiteral("Identifier expected"));
+        pos_ += 2;
+        while (!atEnd() && (cur() == u'$' || isIdentPart(cur())))
+            ++pos_;
+    }
+    return TokenString();
+}
+
+void TXRSQLParser::CheckToken(char16_t t) const
+{
+    CheckScannerToken(*this, token_, t, sqlWideString);
+}
+
+void TXRSQLParser::CheckTokenSymbol(const QString& s) const
+{
+    if (!TokenSymbolIs(s))
+        ErrorStr(QStringLiteral("%1 expected").arg(s));
+}
+
+void CheckScannerToken(const TxrTextScanner& Scanner, char16_t Token, char16_t Expected, char16_t WideKind)
+{
+    if (Token == Expected)
+        return;
+    if (Expected == 1)
+        Scanner.Error(QStringLiteral("Identifier expected"));
+    if (Expected == 2 || Expected == WideKind)
+        Scanner.Error(QStringLiteral("String expected"));
+    if (Expected == 3 || Expected == 4)
+        Scanner.Error(QStringLiteral("Number expected"));
+    Scanner.ErrorStr(QStringLiteral("''%1'' expected").arg(QChar(Expected)));
+}
+
+// ---- SQL text services ----
+
+namespace {
+
+bool isOneOf(const QString& word, std::initializer_list<const char16_t*> list)
+{
+    for (const char16_t* item : list)
+        if (word == item)
+            return true;
+    return false;
+}
+
+bool isStatementBoundary(const QString& upper, const QString& previous, TDBDrv drv, int depth)
+{
+    if (isOneOf(upper, {u"CREATE", u"ALTER", u"DROP", u"TRUNCATE", u"MERGE", u"DELETE", u"DECLARE",
+                        u"BEGIN", u"COMMIT", u"ROLLBACK", u"ANALYZE"}))
+        return true;
+    if ((upper == u"UPDATE" || upper == u"INSERT") && previous != u"THEN")
+        return true;
+    if (upper == u"DO" && drv == ddPGSQL)
+        return true;
+    return depth == 0 && isOneOf(upper, {u"UNION", u"ALL", u"MINUS", u"EXCEPT", u"INTERSECT"});
+}
+
+// The "ParamType = <type>" note that may follow a parameter, or empty.
+QString paramTypeNote(const QString& comment, TDBDrv drv)
+{
+    const TSQLTokens note = GetSQLTokens(StripSQLCommentMarkers(comment, drv), drv);
+    if (note.size() >= 3 && note[0].TokenString.compare(u"ParamType", Qt::CaseInsensitive) == 0 &&
+        note[1].TokenString == u"=")
+        return note[2].TokenString;
+    return {};
+}
+
+// The characters 1 to 32 at the end of the text, as the scanner counts white space.
+QString trailingBlanks(const QString& text)
+{
+    qsizetype i = text.size();
+    while (i > 0 && text[i - 1].unicode() >= 1 && text[i - 1].unicode() <= 32)
+        --i;
+    return text.mid(i);
+}
+
+QString joinTokens(const TSQLTokens& tokens, qsizetype from = 0)
+{
+    QString text;
+    for (qsizetype i = from; i < tokens.size(); ++i)
+        text += tokens[i].BlanksBeforeToken + tokens[i].TokenString;
+    return text;
+}
+
+} // namespace
+
+TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bool NoDuplicates,
+                        bool KeepComments, bool KeepBlanks, int Mode, int Offset, int MaxCount)
+{
+    if (Mode == 3) {
+        KeepComments = false;
+        KeepBlanks = false;
+    }
+    TXRSQLParser parser(SQL);
+    parser.SetDBDrv(DBDrv);
+
+    TSQLTokens list;
+    int depth = 0;
+    char16_t previousKind = 0;
+    QString previousText, firstWord, replacement;
+    qsizetype verbIndex = -1;
+
+    for (char16_t kind = parser.NextToken(); kind != sqlEOF; kind = parser.NextToken()) {
+        QString blanks = parser.TokenBlanks();
+        const QString text = parser.TokenString();
+        const qint32 offset = parser.SourcePos() + 1;
+        const QString upper = rtl::UpperCase(text);
+
+        if (Mode == 2 && (text == u";" || (!list.isEmpty() && isStatementBoundary(upper, previousText, DBDrv, depth)))) {
+            if (Offset <= offset)
+                break;
+            list.clear();
+            previousKind = 0;
+            previousText.clear();
+            firstWord.clear();
+            if (text == u";")
+                continue;
+        }
+
+        if (TokenType == sqlParameter && kind == sqlComment && previousKind == sqlParameter && !list.isEmpty()) {
+            const QString note = paramTypeNote(text, DBDrv);
+            if (!note.isEmpty())
+                list.last().AddData = note;
+            continue;
+        }
+
+        bool firstWordToken = false;
+        if (firstWord.isEmpty() && kind != sqlComment && kind != sqlMarker && text != u"(") {
+            firstWord = upper;
+            firstWordToken = true;
+        }
+        // The depth is the text's own, whatever kinds are collected.
+        if (text == u"(")
+            ++depth;
+        else if (text == u")")
+            --depth;
+
+        const bool filtered = (TokenType != 0 && kind != TokenType) ||
+                              (TokenType == sqlMarker && DBDrv == ddORA && kind == sqlMarker &&
+                               isOneOf(firstWord, {u"DECLARE", u"BEGIN", u"CREATE"}));
+        if (filtered) {
+            // Not collected; it still counts as the previous token.
+        } else if (kind == sqlComment && !KeepComments) {
+            // A dropped comment leaves its line feeds, or one space, in the white space.
+            if (previousKind == sqlComment)
+                blanks = replacement + blanks;
+            replacement = blanks + QString(text.count(u'\n'), u'\n');
+            if (replacement.isEmpty())
+                replacement = QStringLiteral(" ");
+        } else if (NoDuplicates && IndexOfSQLToken(text, list) >= 0) {
+            replacement.clear();
+        } else {
+            TSQLToken token;
+            token.TokenString = text;
+            token.TokenType = kind;
+            token.Offset = offset;
+            if (KeepBlanks) {
+                if (!KeepComments && previousKind == sqlComment)
+                    token.BlanksBeforeToken = replacement + blanks;
+                else
+                    token.BlanksBeforeToken = blanks.isEmpty() && !replacement.isEmpty() ? replacement : blanks;
+            }
+            list.append(token);
+            replacement.clear();
+            if (Mode == 1 && firstWordToken)
+                break;
+            if (Mode == 3) {
+                if (isOneOf(firstWord, {u"CREATE", u"ALTER", u"DROP", u"TRUNCATE", u"UPDATE", u"INSERT",
+                                        u"MERGE", u"DELETE"}) && list.size() > 20)
+                    break;
+                if (verbIndex >= 0 && list.size() - verbIndex > 20)
+                    break;
+                if (firstWord == u"WITH" && verbIndex < 0 && depth == 0 &&
+                    isOneOf(upper, {u"UPDATE", u"INSERT", u"MERGE", u"DELETE"}))
+                    verbIndex = list.size();
+            }
+            if (MaxCount > 0 && list.size() >= MaxCount)
+                break;
+        }
+        previousKind = kind;
+        previousText = upper;
+    }
+    return list;
+}
+
+void DeleteSQLToken(TSQLTokens& Tokens, quint32 Index)
+{
+    if (Index < static_cast<quint32>(Tokens.size()))
+        Tokens.removeAt(Index);
+}
+
+int IndexOfSQLToken(const QString& Text, const TSQLTokens& Tokens)
+{
+    const QString upper = rtl::AnsiUpperCase(Text);
+    for (qsizetype i = 0; i < Tokens.size(); ++i)
+        if (rtl::AnsiUpperCase(Tokens[i].TokenString) == upper)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool SQLTokensContain(const QString& SQL, const TSQLTokens& Tokens, TDBDrv DBDrv, bool KeepComments,
+                      bool KeepBlanks)
+{
+    const TSQLTokens pattern = GetSQLTokens(SQL, DBDrv, 0, false, KeepComments, KeepBlanks);
+    if (Tokens.isEmpty() || pattern.isEmpty())
+        return false;
+    const auto matches = [](const TSQLToken& a, const TSQLToken& b) {
+        return a.TokenType == b.TokenType && rtl::LowerCase(a.TokenString) == rtl::LowerCase(b.TokenString);
+    };
+    qsizetype k = 0;
+    for (const TSQLToken& token : Tokens) {
+        if (matches(token, pattern[k]))
+            ++k;
+        else
+            k = matches(token, pattern[0]) ? 1 : 0;
+        if (k == pattern.size())
+            return true;
+    }
+    return false;
+}
+
+QString GetSQLFirstWord(const QString& SQL, TDBDrv DBDrv)
+{
+    const TSQLTokens tokens = GetSQLTokens(SQL, DBDrv, 0, false, false, false, 1);
+    return tokens.isEmpty() ? QString() : rtl::AnsiLowerCase(tokens[0].TokenString);
+}
+
+namespace {
+
+// Kinds whose INSERT, UPDATE and DELETE may end in a RETURNING clause that gives rows.
+bool hasReturningClause(TDBDrv drv)
+{
+    return drv == ddFB || drv == ddPGSQL || drv == ddRedshift || drv == ddMYSQL || drv == ddMariaDB ||
+           drv == ddSQLite;
+}
+
+bool isDataChangeVerb(const QString& lower)
+{
+    return lower == u"insert" || lower == u"update" || lower == u"delete";
+}
+
+} // namespace
+
+TSQLStatementKind GetSQLStatementKind(const QString& SQL, TDBDrv DBDrv)
+{
+    TSQLTokens tokens = GetSQLTokens(SQL, DBDrv);
+    if (tokens.isEmpty())
+        return skOther;
+    while (tokens.size() > 2 && tokens.first().TokenString == u"(" && tokens.last().TokenString == u")") {
+        tokens.removeFirst();
+        tokens.removeLast();
+    }
+
+    QString words[3];
+    int wordCount = 0, depth = 0;
+    QString verb;
+    bool returning = false;
+    for (const TSQLToken& token : tokens) {
+        const char16_t kind = token.TokenType;
+        if (kind == sqlString || kind == sqlComment || kind == sqlMarker || kind == sqlWideString)
+            continue;
+        const QString lower = rtl::Trim(token.TokenString).toLower();
+        if (wordCount < 3)
+            words[wordCount] = rtl::Trim(token.TokenString);
+        ++wordCount;
+        if (token.TokenString == u"(")
+            ++depth;
+        else if (token.TokenString == u")")
+            --depth;
+        const QString word1 = words[0].toLower();
+        if (word1 == u"with" && depth == 0 && verb.isEmpty() &&
+            (isDataChangeVerb(lower) || lower == u"merge"))
+            verb = lower;
+        const bool verbKnown = !verb.isEmpty() || isDataChangeVerb(word1);
+        if (hasReturningClause(DBDrv) && wordCount >= 4 && lower == u"returning" && verbKnown) {
+            returning = true;
+            break;
+        }
+        if (wordCount >= 3 && !(word1 == u"with" && verb.isEmpty()) && !(hasReturningClause(DBDrv) && verbKnown))
+            break;
+    }
+
+    TSQLStatementKind kind;
+    if (verb == u"update")
+        kind = skUpdate;
+    else if (verb == u"delete")
+        kind = skDelete;
+    else if (verb == u"merge")
+        kind = skMerge;
+    else if (verb == u"insert")
+        kind = skInsert;
+    else
+        kind = ClassifySQLStatementWords(SQL, words[0], words[1], words[2], DBDrv);
+    if (returning && kind >= skInsert && kind <= skDelete)
+        kind += 4;
+    return kind;
+}
+
+TSQLStatementKind ClassifySQLStatementWords(const QString& SQL, const QString& Word1, const QString& Word2,
+                                            const QString&, TDBDrv DBDrv)
+{
+    const QString w1 = rtl::AnsiLowerCase(Word1);
+    const QString w2 = rtl::AnsiLowerCase(Word2);
+    if ((isOneOf(w1, {u"commit", u"rollback"}) && isOneOf(w2, {u"", u"tran", u"transaction"})) ||
+        isOneOf(w1, {u"set", u"savepoint"}))
+        return skTransaction;
+    if ((DBDrv == ddPGSQL || DBDrv == ddRedshift) && w1 == u"copy")
+        return skCopy;
+    if (isOneOf(w1, {u"select", u"show"}))
+        return skSelect;
+    if (w1 == u"explain" && (DBDrv == ddPGSQL || DBDrv == ddRedshift || DBDrv == ddMYSQL))
+        return skSelect;
+    // SQLite and Firebird run WITH queries too.
+    if (w1 == u"with" && (DBDrvSupportsWithClause(DBDrv) || DBDrv == ddSQLite || DBDrv == ddFB) &&
+        rtl::AnsiLowerCase(SQL).indexOf(u"select") > 5)
+        return skSelect;
+    if (isOneOf(w1, {u"create", u"alter", u"drop", u"undrop", u"comment", u"truncate", u"analyze",
+                     u"associate", u"disassociate", u"audit", u"noaudit", u"flashback", u"purge", u"rename"}))
+        return skDDL;
+    if (isOneOf(w1, {u"grant", u"revoke"}))
+        return skGrant;
+    if (w1 == u"call")
+        return skCall;
+    if (w1 == u"delete")
+        return skDelete;
+    if (w1 == u"update")
+        return skUpdate;
+    if (isOneOf(w1, {u"upsert", u"merge"}))
+        return skMerge;
+    if (w1 == u"insert")
+        return skInsert;
+    if (DBDrv == ddORA && w1 == u"lock" && w2 == u"table")
+        return skLockTable;
+    if (DBDrv == ddORA && w1 == u"explain" && w2 == u"plan")
+        return skInsert;
+    return skOther;
+}
+
+QString RemoveSQLComments(const QString& SQL, TDBDrv DBDrv)
+{
+    return joinTokens(GetSQLTokens(SQL, DBDrv, 0, false, false, true)) + trailingBlanks(SQL);
+}
+
+QString StripSQLCommentMarkers(const QString& SQL, TDBDrv DBDrv)
+{
+    const QString lead = rtl::TrimLeft(SQL);
+    const QString trimmed = rtl::Trim(SQL);
+    if (trimmed.startsWith(u"--"))
+        return lead.mid(2);
+    if (DBDrv == ddMYSQL && trimmed.startsWith(u'#'))
+        return lead.mid(1);
+    if (!trimmed.startsWith(u"/*"))
+        return lead;
+    QString result = lead.mid(2);
+    const QString inner = trimmed.mid(2);
+    const qsizetype close = inner.indexOf(u"*/");
+    if (inner.size() > 1 && close == inner.size() - 2)
+        result.remove(close, 2);
+    return result;
+}
+
+QString WrapSQLText(const QString& SQL, TDBDrv DBDrv)
+{
+    QString result, line;
+    for (const TSQLToken& token : GetSQLTokens(SQL, DBDrv, 0, false, false, true)) {
+        const qsizetype length = token.BlanksBeforeToken.size() + token.TokenString.size();
+        if (length == 1 || line.isEmpty()) {
+            line += token.TokenString;
+        } else if (line.size() + length <= 80) {
+            line += token.BlanksBeforeToken + token.TokenString;
+        } else {
+            result += line + QStringLiteral("\r\n");
+            line = token.TokenString;
+        }
+    }
+    return result + line;
+}
+
+namespace {
+
+// Kinds on which a query whose last ORDER BY is not made of column numbers is wrapped
+// as a derived table instead of being cut.
+bool wrapsForOrderBy(TDBDrv drv)
+{
+    switch (drv) {
+    case ddACCESS: case ddFB: case ddPGSQL: case ddRedshift: case ddORA: case ddMYSQL: case ddINFORMIX:
+    case ddDB2: case ddSQLite:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString StripOrderByClause(const QString& SQL, TDBDrv DBDrv, QString& Tail)
+{
+    Tail.clear();
+    QString s = rtl::Trim(SQL);
+    while (IsParenthesized(s))
+        s = rtl::Trim(s.mid(1, s.size() - 2));
+    const TSQLTokens tokens = GetSQLTokens(s, DBDrv, 0, false, false, true);
+    const auto upperAt = [&](qsizetype i) {
+        return i >= 0 && i < tokens.size() ? rtl::UpperCase(tokens[i].TokenString) : QString();
+    };
+    const bool wraps = wrapsForOrderBy(DBDrv);
+
+    QString gathered;
+    bool cut = false;
+    int depth = 0;
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        const TSQLToken& token = tokens[i];
+        const QString upper = upperAt(i);
+        const bool orderBy = upper == u"ORDER" && upperAt(i + 1) == u"BY";
+        if (wraps && !cut) {
+            const bool allowed = token.TokenString == u"," || upper == u"ASC" || upper == u"DESC" ||
+                                 IsNumeric(token.TokenString, false) ||
+                                 (upper == u"BY" && upperAt(i - 1) == u"ORDER") || orderBy;
+            if (!allowed)
+                return QStringLiteral("SELECT * FROM (") + s + QStringLiteral(") t");
+        }
+        if (token.TokenString == u")")
+            ++depth;
+        else if (token.TokenString == u"(")
+            --depth;
+        // Only the query's own ORDER BY is cut, never one inside a subquery; what
+        // follows it from LIMIT, OFFSET, FETCH or FOR on is kept apart in Tail.
+        if (!cut && orderBy && depth == 0) {
+            cut = true;
+            int tailDepth = 0;
+            for (qsizetype j = i + 2; j < tokens.size(); ++j) {
+                const QString word = upperAt(j);
+                tailDepth += tokens[j].TokenString == u"(" ? 1 : tokens[j].TokenString == u")" ? -1 : 0;
+                if (tailDepth == 0 && isOneOf(word, {u"LIMIT", u"OFFSET", u"FETCH", u"FOR"})) {
+                    Tail = joinTokens(tokens, j);
+                    break;
+                }
+            }
+            gathered.clear();
+            continue;
+        }
+        gathered = token.BlanksBeforeToken + token.TokenString + gathered;
+    }
+    return gathered;
+}
+
+void ParseForeignKeyClause(const QString& SQL, TDBDrv DBDrv, QString& Columns, QString& RefTable,
+                           QString& RefColumns)
+{
+    enum { None, InColumns, InTable, InRefColumns } state = None;
+    const TSQLTokens tokens = GetSQLTokens(SQL, DBDrv);
+    const auto upperAt = [&](qsizetype i) {
+        return i >= 0 && i < tokens.size() ? rtl::UpperCase(tokens[i].TokenString) : QString();
+    };
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString& text = tokens[i].TokenString;
+        if (text == u")" && state == InColumns) {
+            state = None;
+            continue;
+        }
+        if (text == u")" && state == InRefColumns)
+            break;
+        if (text == u"(" && i >= 2 && upperAt(i - 2) == u"FOREIGN" && upperAt(i - 1) == u"KEY" && Columns.isEmpty()) {
+            state = InColumns;
+            continue;
+        }
+        if (text == u"(" && i >= 7 && !RefTable.isEmpty() && RefColumns.isEmpty()) {
+            state = InRefColumns;
+            continue;
+        }
+        if (upperAt(i) == u"REFERENCES" && i >= 5) {
+            state = InTable;
+            continue;
+        }
+        const QString spaced = (i > 0 && tokens[i - 1].TokenString == u"," ? QStringLiteral(" ") : QString()) + text;
+        if (state == InColumns)
+            Columns += spaced;
+        else if (state == InTable)
+            RefTable += text;
+        else if (state == InRefColumns)
+            RefColumns += spaced;
+    }
+}

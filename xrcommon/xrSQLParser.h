@@ -1,0 +1,129 @@
+#pragma once
+// The SQL scanner and the SQL text services over it: SQL cut into tokens by the
+// lexical rules of a database kind (comments, quoted names, parameters, markers,
+// variables), statement kinds, parameter lists, comment removal, wrapping, ORDER BY
+// stripping, FOREIGN KEY clauses and reserved words. Every other part of the system
+// reads SQL lexically through GetSQLTokens.
+
+#include "xrcommon/xrTextScanner.h"
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+#include <QVector>
+
+namespace rtl {
+class TStream;
+}
+
+// Token kinds beyond the single characters, whose kind is their own code.
+inline constexpr char16_t sqlEOF = 0;
+inline constexpr char16_t sqlSymbol = 1;
+inline constexpr char16_t sqlString = 2;  // also a name in double quotes or back-quotes
+inline constexpr char16_t sqlInteger = 3;
+inline constexpr char16_t sqlFloat = 4;
+inline constexpr char16_t sqlComment = 5;
+inline constexpr char16_t sqlParameter = 6;
+inline constexpr char16_t sqlMarker = 7;
+inline constexpr char16_t sqlWideString = 8;  // never produced
+inline constexpr char16_t sqlVariable = 9;
+
+class TXRSQLParser : public TxrTextScanner {
+public:
+    explicit TXRSQLParser(const QString& text);
+    // Reads the stream from its position (UTF-8 with its mark, or ANSI). Reads no
+    // token: the caller sets DBDrv first.
+    explicit TXRSQLParser(rtl::TStream& stream);
+
+    TDBDrv DBDrv() const { return drv_; }
+    void SetDBDrv(TDBDrv drv) { drv_ = drv; }
+
+    char16_t Token() const { return token_; }
+    // The suffix letter of a float ("C", "D", "F" or "S", either case), else 0.
+    char16_t FloatType() const { return floatType_; }
+    char16_t NextToken();
+    // The current token exactly as written.
+    QString TokenString() const { return tokenText(); }
+    QString TokenWideString() const { return token_ == sqlString ? TokenString() : QString(); }
+    qint64 TokenInt() const;
+    double TokenFloat() const;  // the global format settings; the suffix letter left out
+    bool TokenSymbolIs(const QString& s) const;
+    QString TokenComponentIdent();
+    void CheckToken(char16_t t) const;
+    void CheckTokenSymbol(const QString& s) const;
+
+private:
+    bool identLetter(QChar c) const { return c == u'$' || isIdentStart(c); }
+    bool identPart(QChar c) const { return c == u'$' || c == u'#' || isIdentPart(c); }
+    bool commentDashesAt(qsizetype i) const;
+    void skipQuoted(QChar quote, bool endAtLineBreak);
+    void skipUntilAfter(const QString& closing);
+    void skipToLineEnd();
+    char16_t readNumber();
+    char16_t readColon();
+    char16_t readLessThan();
+
+    TDBDrv drv_ = ddBdeStd;
+    char16_t token_ = sqlEOF;
+    char16_t floatType_ = 0;
+};
+
+// The platform's messages for a token of the wrong kind; WideKind is the scanner's
+// wide-string kind.
+void CheckScannerToken(const TxrTextScanner& Scanner, char16_t Token, char16_t Expected,
+                       char16_t WideKind);
+
+struct TSQLToken {
+    QString TokenString;
+    QString BlanksBeforeToken;
+    char16_t TokenType = 0;
+    QString AddData;    // a parameter's type from a "ParamType = ..." note after it
+    qint32 Offset = 0;  // 1-based, in UTF-16 code units
+};
+using TSQLTokens = QVector<TSQLToken>;
+
+using TSQLStatementKind = quint8;
+inline constexpr TSQLStatementKind skLockTable = 0;
+inline constexpr TSQLStatementKind skCopy = 2;
+inline constexpr TSQLStatementKind skCall = 3;
+inline constexpr TSQLStatementKind skInsert = 4;
+inline constexpr TSQLStatementKind skUpdate = 5;
+inline constexpr TSQLStatementKind skMerge = 6;
+inline constexpr TSQLStatementKind skDelete = 7;
+inline constexpr TSQLStatementKind skInsertReturning = 8;
+inline constexpr TSQLStatementKind skUpdateReturning = 9;
+inline constexpr TSQLStatementKind skMergeReturning = 10;
+inline constexpr TSQLStatementKind skDeleteReturning = 11;
+inline constexpr TSQLStatementKind skSelect = 12;
+inline constexpr TSQLStatementKind skDDL = 13;
+inline constexpr TSQLStatementKind skGrant = 14;
+inline constexpr TSQLStatementKind skTransaction = 15;
+inline constexpr TSQLStatementKind skOther = 17;
+
+// Kinds 8 to 12 return a result set.
+inline bool SQLStatementReturnsRows(TSQLStatementKind Kind)
+{
+    return Kind >= skInsertReturning && Kind <= skSelect;
+}
+
+// TokenType 0 collects every kind, another value only that kind. Mode: 0 the whole
+// text; 1 up to the statement's first word; 2 only the statement that holds the
+// position Offset; 3 only as many tokens as the statement kind needs (comments and
+// blanks off). MaxCount above 0 limits the tokens collected. Scanner errors are raised.
+TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType = 0,
+                        bool NoDuplicates = false, bool KeepComments = false, bool KeepBlanks = false,
+                        int Mode = 0, int Offset = 0, int MaxCount = 0);
+void DeleteSQLToken(TSQLTokens& Tokens, quint32 Index);
+int IndexOfSQLToken(const QString& Text, const TSQLTokens& Tokens);
+bool SQLTokensContain(const QString& SQL, const TSQLTokens& Tokens, TDBDrv DBDrv,
+                      bool KeepComments = false, bool KeepBlanks = false);
+QString GetSQLFirstWord(const QString& SQL, TDBDrv DBDrv);
+TSQLStatementKind GetSQLStatementKind(const QString& SQL, TDBDrv DBDrv);
+TSQLStatementKind ClassifySQLStatementWords(const QString& SQL, const QString& Word1,
+                                            const QString& Word2, const QString& Word3, TDBDrv DBDrv);
+QString RemoveSQLComments(const QString& SQL, TDBDrv DBDrv);
+QString StripSQLCommentMarkers(const QString& SQL, TDBDrv DBDrv);
+// SQL without comments, in lines of at most about 80 characters joined by CR LF.
+QString WrapSQLText(const QString& SQL, TDBDrv DBDrv);
+QString StripOrderByClause(const QString& SQL, TDBDrv DBDrv, QString& Tail);
+void ParseForeignKeyClause(const QString& SQL, TDBDrv DBDrv, QString& Columns, QString& RefTable,
+                           QString& RefColumns);

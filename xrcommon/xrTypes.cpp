@@ -1,0 +1,701 @@
+#include "xrcommon/xrTypes.h"
+
+#include "platform/ComponentStreaming.h"
+#include "platform/rtlStrUtils.h"
+#include "platform/rtlStreams.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+
+#include <array>
+#include <initializer_list>
+
+using enum rtl::TFieldType;
+
+namespace {
+
+struct DBDrvTexts {
+    const char* code;
+    const char* display;
+    std::initializer_list<const char*> alsoRead;
+};
+
+// Indexed by ordinal; the stored format of templates and saved connections.
+const std::array<DBDrvTexts, DBDrvCount> dbDrvTable{{
+    {"DBSTD", "STANDARD", {"STANDARD", "BDESTANDARD"}},
+    {"", "", {}},
+    {"DBASE", "dBase", {"DBF"}},
+    {"PARADOX", "Paradox", {"DB"}},
+    {"TEXT", "ASCII", {}},
+    {"TEXT", "Text", {"TXT"}},
+    {"HTML", "HTML", {"HTM"}},
+    {"SQL", "", {"INSERT", "BDE", "LOCALSQL", "BDELOCALSQL"}},
+    {"ACCESS", "Microsoft Access",
+     {"JET", "MDB", "ACCDB", "MSACCESS", "MICROSOFTACCESS", "MICROSOFTACCESSJET", "MSACC"}},
+    {"INTERBASE", "Interbase", {"INTRBASE", "IB"}},
+    {"FIREBIRD", "Firebird", {"FB"}},
+    {"POSTGRESQL", "PostgreSQL", {"POSTGRES", "PG"}},
+    {"REDSHIFT", "Amazon Redshift", {}},
+    {"INGRES", "Ingres", {}},
+    {"SQLBASE", "SQLBase", {}},
+    {"PERVASIVE", "Pervasive PSQL", {}},
+    {"ORACLE", "Oracle", {"ORA"}},
+    {"SQLSERVER", "SQL Server", {"MSSQL"}},
+    {"SQLSERVERCOMPACT", "", {}},
+    {"MYSQL", "MySQL", {}},
+    {"", "", {}},
+    {"SYBASE", "Sybase", {}},
+    {"INFORMIX", "Informix", {"INFX"}},
+    {"DB2", "DB2", {}},
+    {"SQLITE", "SQLite", {}},
+    {"DBISAM", "", {}},
+    {"ABSOLUTEDATABASE", "", {"ABSOLUTEDB"}},
+    {"TERADATA", "", {}},
+    {"SQLANYWHERE", "SQL Anywhere", {"ADAPTIVESERVERANYWHERE", "ASA"}},
+    {"ADVANTAGE", "Advantage Database Server", {"ADVANTAGEDATABASESERVER", "ADS"}},
+    {"LOTUS", "Lotus", {}},
+    {"XLSX", "Microsoft Excel", {}},
+    {"EXCELXML", "", {}},
+    {"EXCEL", "Microsoft Excel", {"XLS"}},
+    {"EXCELINSTANCE", "", {}},
+    {"SYLK", "", {}},
+    {"ODS", "ODS", {}},
+    {"WORDINSTANCE", "", {}},
+    {"XML", "XML", {}},
+    {"CSV", "CSV", {}},
+    {"DBASE", "dBase", {}},
+    {"FOXPRO", "FoxPro", {}},
+    {"VISUALFOXPRO", "Visual FoxPro", {}},
+    {"RTF", "RTF", {}},
+    {"PDF", "PDF", {}},
+    {"JSON", "JSON", {}},
+    {"CUSTOM", "CUSTOM", {}},
+}};
+
+const std::array<const char*, 6> dbEngineTexts{"ADO", "FD", "Interbase", "BDE", "FileSystem", ""};
+const std::array<const char*, 5> dbKindTexts{"File", "Folder", "Alias", "ConnectionString", ""};
+
+// Indexed by ordinal; nullptr for the values that are never written as a key.
+const std::array<const char*, ConnectionParameterCount> connectionParameterTexts{
+    "", "Database", "Server", "Port", "ApplicationName", "CharacterSet", "User_Name",
+    "Password", "OSAuthent", "Compress", "PassKey", "VendorLib", "VendorHomePath", "Protocol",
+    "AuthMode", "SystemDB", "ReadOnly", "OpenMode", "StringFormat", "SharedCache",
+    "LockingMode", "Synchronous", "ForeignKeys", "GUIDFormat", "DateTimeFormat", "Extensions",
+    "SQLiteAdvanced", "MetaDefCatalog", "BusyTimeout", "Encrypt", nullptr, "DriverID", "Name",
+    nullptr, "DatabaseType", "DatabaseEngine", "DatabaseKind", "ConnectionString", "TableNames",
+    nullptr, "SQLFiles", "ReportFiles", "SpecificFormat", "ScriptSeparator", "Temporary",
+    "UnknownFormat", "DataSource"};
+
+struct FieldTypeName {
+    TFieldType type;
+    const char* name;
+};
+
+const FieldTypeName fieldTypeNames[] = {
+    {ftString, "String"}, {ftSmallint, "SmallInt"}, {ftInteger, "Integer"}, {ftWord, "Word"},
+    {ftBoolean, "Boolean"}, {ftFloat, "Float"}, {ftCurrency, "Currency"}, {ftBCD, "BCD"},
+    {ftDate, "Date"}, {ftTime, "Time"}, {ftDateTime, "DateTime"}, {ftBytes, "Bytes"},
+    {ftVarBytes, "VarBytes"}, {ftAutoInc, "AutoInc"}, {ftBlob, "Blob"}, {ftMemo, "Memo"},
+    {ftGraphic, "Graphic"}, {ftFmtMemo, "FmtMemo"}, {ftParadoxOle, "ParadoxOle"},
+    {ftDBaseOle, "DBaseOle"}, {ftTypedBinary, "TypedBinary"}, {ftFixedChar, "FixedChar"},
+    {ftWideString, "WideString"}, {ftLargeint, "LargeInt"}, {ftADT, "ADT (abstract)"},
+    {ftArray, "Array"}, {ftReference, "Reference"}, {ftDataSet, "DataSet"}, {ftOraBlob, "OraBlob"},
+    {ftOraClob, "OraClob"}, {ftVariant, "Variant"}, {ftInterface, "Interface"},
+    {ftIDispatch, "IDispatch"}, {ftGuid, "Guid"}, {ftTimeStamp, "TimeStamp"}, {ftFMTBcd, "FMTBcd"},
+    {ftFixedWideChar, "FixedWideChar"}, {ftWideMemo, "WideMemo"},
+    {ftOraTimeStamp, "OraTimeStamp"}, {ftOraInterval, "Interval"}, {ftLongWord, "LongWord"},
+    {ftShortint, "Shortint"}, {ftByte, "Byte"}, {ftExtended, "Extended"},
+    {ftConnection, "Connection"}, {ftParams, "Params"}, {ftStream, "Stream"},
+    {ftTimeStampOffset, "TimeStampOffset"}, {ftObject, "Object"}, {ftSingle, "Single"},
+};
+
+// Whole-name SQL types that map to one field type whatever the database kind
+// (rules 2 to 10 and 12 to 19 of the mapping; the kind-dependent rules run first).
+const FieldTypeName sqlTypeNames[] = {
+    {ftString, "string"}, {ftString, "varchar"}, {ftString, "character varying"},
+    {ftString, "varchar2"}, {ftWideString, "nvarchar"}, {ftWideString, "nvarchar2"},
+    {ftSmallint, "smallint"}, {ftSmallint, "tinyint"}, {ftInteger, "integer"}, {ftInteger, "int"},
+    {ftWord, "word"}, {ftBoolean, "boolean"}, {ftBoolean, "logical"}, {ftBoolean, "yesno"},
+    {ftFloat, "float"}, {ftFloat, "number"}, {ftFloat, "numeric"}, {ftFloat, "decimal"},
+    {ftFloat, "double precision"}, {ftCurrency, "currency"}, {ftCurrency, "money"},
+    {ftBCD, "bcd"}, {ftDate, "date"}, {ftTime, "time"}, {ftDateTime, "datetime"},
+    {ftBytes, "bytes"}, {ftVarBytes, "varbytes"}, {ftVarBytes, "bytea"}, {ftVarBytes, "tinyblob"},
+    {ftAutoInc, "autoinc"}, {ftAutoInc, "counter"}, {ftAutoInc, "serial"},
+    {ftAutoInc, "bigserial"}, {ftAutoInc, "smallserial"}, {ftBlob, "blob"}, {ftMemo, "memo"},
+    {ftGraphic, "graphic"}, {ftFmtMemo, "fmtmemo"}, {ftParadoxOle, "paradoxole"},
+    {ftDBaseOle, "dbaseole"}, {ftTypedBinary, "typedbinary"}, {ftFixedChar, "fixedchar"},
+    {ftFixedChar, "char"}, {ftFixedWideChar, "nchar"}, {ftWideString, "widestring"},
+    {ftWideString, "tinytext"}, {ftLargeint, "largeint"}, {ftLargeint, "bigint"}, {ftADT, "adt"},
+    {ftArray, "array"}, {ftReference, "reference"}, {ftDataSet, "dataset"},
+    {ftOraBlob, "orablob"}, {ftOraClob, "oraclob"}, {ftOraClob, "clob"}, {ftWideMemo, "nclob"},
+    {ftVariant, "variant"}, {ftInterface, "interface"}, {ftIDispatch, "idispatch"},
+    {ftGuid, "guid"}, {ftFMTBcd, "fmtbcd"}, {ftFixedWideChar, "fixedwidechar"},
+    {ftWideMemo, "widememo"}, {ftOraTimeStamp, "oratimestamp"}, {ftOraInterval, "interval"},
+    {ftLongWord, "longword"}, {ftShortint, "shortint"}, {ftByte, "byte"},
+    {ftExtended, "extended"}, {ftConnection, "connection"}, {ftParams, "params"},
+    {ftStream, "stream"}, {ftObject, "object"}, {ftSingle, "single"},
+};
+
+const char* const typesWithoutSize[] = {
+    "box", "bfile", "bytea", "json", "xml", "xmltype", "counter", "int", "integer", "smallint",
+    "bigint", "tinyint", "cidr", "circle", "date", "inet", "line", "lseg", "macaddr", "money",
+    "path", "point", "polygon", "real", "uuid", "tsquery", "tsvector"};
+
+bool isIn(TDBDrv drv, std::initializer_list<TDBDrv> set)
+{
+    for (TDBDrv d : set)
+        if (d == drv)
+            return true;
+    return false;
+}
+
+bool inRange(TDBDrv drv, TDBDrv first, TDBDrv last)
+{
+    return drv >= first && drv <= last;
+}
+
+// "mediumblob", "longblob": the word blob, not at the start of the name.
+bool hasInnerBlob(const QString& name)
+{
+    return name.indexOf(QStringLiteral("blob"), 1) >= 0;
+}
+
+} // namespace
+
+QString DBDrvToStr(TDBDrv Drv)
+{
+    if (Drv < 0 || Drv >= DBDrvCount)
+        return QString();
+    return QString::fromLatin1(dbDrvTable[Drv].code);
+}
+
+QString DBDrvToDisplayName(TDBDrv Drv)
+{
+    if (Drv < 0 || Drv >= DBDrvCount)
+        return QString();
+    return QString::fromLatin1(dbDrvTable[Drv].display);
+}
+
+TDBDrv StrToDBDrv(const QString& Text)
+{
+    QString key = rtl::UpperCase(rtl::Trim(Text));
+    key.remove(u' ');
+    key.remove(u'-');
+    if (key.isEmpty())
+        return ddUnknown;
+    for (int i = 0; i < DBDrvCount; ++i) {
+        // ddASCII and ddDBASESimple share their code texts with ddTXT and ddDBASE,
+        // which are the kinds those texts read back as.
+        if (i != ddASCII && i != ddDBASESimple && key == QLatin1String(dbDrvTable[i].code))
+            return static_cast<TDBDrv>(i);
+        for (const char* alias : dbDrvTable[i].alsoRead)
+            if (key == QLatin1String(alias))
+                return static_cast<TDBDrv>(i);
+    }
+    return ddUnknown;
+}
+
+QString DbEngineToStr(TDbEngine Engine)
+{
+    if (Engine < 0 || Engine > dbtUnknown)
+        return QString();
+    return QString::fromLatin1(dbEngineTexts[Engine]);
+}
+
+TDbEngine StrToDbEngine(const QString& Text)
+{
+    const QString key = rtl::UpperCase(Text);
+    if (key == u"FILESYSTEM")
+        return dbtFileSystem;
+    if (key == u"FIREDAC" || key == u"FD")
+        return dbtFireDAC;
+    if (key == u"BDE")
+        return dbtBDE;
+    if (key == u"IB" || key == u"INTERBASE")
+        return dbtIB;
+    if (key == u"ADO")
+        return dbtADO;
+    return dbtUnknown;
+}
+
+QString DbKindToStr(TDbKind Kind)
+{
+    if (Kind < 0 || Kind > dntUnknown)
+        return QString();
+    return QString::fromLatin1(dbKindTexts[Kind]);
+}
+
+TDbKind StrToDbKind(const QString& Text)
+{
+    for (TDbKind kind : {dntFolder, dntFile, dntAlias, dntConString})
+        if (rtl::AnsiSameText(Text, QLatin1String(dbKindTexts[kind])))
+            return kind;
+    return dntUnknown;
+}
+
+QString ConnectionParameterToStr(TConnectionParameter Parameter)
+{
+    if (Parameter < 0 || Parameter >= ConnectionParameterCount)
+        return QString();
+    const char* text = connectionParameterTexts[Parameter];
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+TConnectionParameter StrToConnectionParameter(const QString& Text)
+{
+    if (Text.isEmpty())
+        return cprUnknown;
+    for (int i = cprUnknown + 1; i < ConnectionParameterCount; ++i) {
+        const char* key = connectionParameterTexts[i];
+        if (key && rtl::AnsiSameText(Text, QLatin1String(key)))
+            return static_cast<TConnectionParameter>(i);
+    }
+    return cprUnknown;
+}
+
+void ExtractDbKindPrefix(QString& DatabaseName, TDbKind& Kind)
+{
+    static const struct {
+        const char* prefix;
+        TDbKind kind;
+    } prefixes[] = {
+        {"<FOLDER>", dntFolder},        {"<ALIAS>", dntAlias},         {"<DSN>", dntAlias},
+        {"<ODBCDSN>", dntAlias},        {"<CONSTR>", dntConString},    {"<CONSTRING>", dntConString},
+        {"<CONNECTIONSTRING>", dntConString}, {"<FILE>", dntFile},
+    };
+    const QString upper = rtl::UpperCase(DatabaseName);
+    for (const auto& p : prefixes) {
+        const QLatin1String prefix(p.prefix);
+        if (upper.startsWith(prefix)) {
+            DatabaseName.remove(0, prefix.size());
+            Kind = p.kind;
+            return;
+        }
+    }
+}
+
+QString FieldTypeToStr(TFieldType FieldType)
+{
+    for (const FieldTypeName& f : fieldTypeNames)
+        if (f.type == FieldType)
+            return QString::fromLatin1(f.name);
+    return QStringLiteral("Unknown");
+}
+
+TFieldType SQLTypeToFieldType(const QString& SQLType, TDBDrv Drv)
+{
+    const QString t = rtl::AnsiLowerCase(rtl::Trim(SQLType));
+    const bool ibOrFb = Drv == ddIB || Drv == ddFB;
+    if (t == u"text")
+        return isIn(Drv, {ddPGSQL, ddRedshift, ddMYSQL}) ? ftMemo : ftString;
+    if (t.startsWith(QLatin1String("timestamp")))
+        return ftTimeStamp;
+    if ((ibOrFb && t == u"blob sub_type 0") || (Drv == ddMYSQL && t != u"tinyblob" && hasInnerBlob(t)))
+        return ftBlob;
+    if ((ibOrFb && t == u"blob sub_type 1") ||
+        (Drv == ddMYSQL && (t == u"mediumtext" || t == u"longtext")))
+        return ftMemo;
+    for (const FieldTypeName& f : sqlTypeNames)
+        if (t == QLatin1String(f.name))
+            return f.type;
+    return ftUnknown;
+}
+
+bool SQLTypeTakesSize(TDBDrv Drv, const QString& SQLType)
+{
+    const QString t = rtl::LowerCase(SQLType);
+    if (Drv == ddMYSQL && t == u"tinyint")
+        return true;
+    if (t.contains(QLatin1String("bool")) || t.contains(QLatin1String("serial")))
+        return false;
+    for (const char* name : typesWithoutSize)
+        if (t == QLatin1String(name))
+            return false;
+    if (Drv == ddPGSQL && t == u"text")
+        return false;
+    if (Drv == ddMYSQL &&
+        (hasInnerBlob(t) || t == u"tinytext" || t == u"mediumtext" || t == u"longtext"))
+        return false;
+    return true;
+}
+
+bool IsStringFieldType(TFieldType FieldType)
+{
+    return FieldType == ftString || FieldType == ftFixedChar || FieldType == ftWideString ||
+           FieldType == ftFixedWideChar;
+}
+
+bool IsSQLDBDrv(TDBDrv Drv)
+{
+    return inRange(Drv, ddIB, ddAdvantageDB);
+}
+
+bool IsDatabaseDBDrv(TDBDrv Drv)
+{
+    return !(inRange(Drv, ddBdeStd, ddSQL) || inRange(Drv, ddLotus, ddDBASESimple) ||
+             Drv == ddRTF || Drv == ddPDF);
+}
+
+bool IsReadOnlyDBDrv(TDBDrv Drv)
+{
+    return isIn(Drv, {ddUnknown, ddASCII, ddTXT, ddHTML, ddSQL, ddRTF, ddPDF}) ||
+           inRange(Drv, ddLotus, ddDBASESimple);
+}
+
+bool DBDrvNeedsUserName(TDBDrv Drv)
+{
+    return IsDatabaseDBDrv(Drv) && Drv != ddACCESS && Drv != ddSQLite;
+}
+
+bool DBDrvHasSchemas(TDBDrv Drv)
+{
+    return isIn(Drv, {ddPGSQL, ddRedshift, ddORA, ddMSSQL, ddMYSQL, ddDB2});
+}
+
+bool DBDrvSupportsWithClause(TDBDrv Drv)
+{
+    return isIn(Drv, {ddPGSQL, ddRedshift, ddORA, ddMSSQL, ddMYSQL, ddDB2, ddSQLAnywhere});
+}
+
+bool DBDrvHasColumnComments(TDBDrv Drv)
+{
+    return isIn(Drv, {ddPGSQL, ddRedshift, ddORA, ddMSSQL, ddMYSQL});
+}
+
+int GetIdentifierCase(TDBDrv Drv)
+{
+    if (isIn(Drv, {ddPGSQL, ddRedshift, ddMSSQL, ddMSSQLCE, ddMYSQL, ddSYBASE}))
+        return 0;
+    if (isIn(Drv, {ddPDOX, ddTXT, ddHTML, ddSQL, ddACCESS, ddSQLite, ddAdvantageDB, ddRTF, ddPDF,
+                   ddJSON, ddCustom}) ||
+        inRange(Drv, ddLotus, ddCSV))
+        return 2;
+    return 1;
+}
+
+TQuoteStyle GetIdentifierQuoteStyle(TDBDrv Drv, int ObjectKind)
+{
+    if (Drv == ddMYSQL)
+        return qsBackQuotes;
+    if (isIn(Drv, {ddHTML, ddACCESS, ddMSSQL}))
+        return qsBrackets;
+    if (isIn(Drv, {ddDBASE, ddPDOX, ddTXT, ddExcelXlsx, ddExcel, ddDBASESimple, ddFoxPro}))
+        return ObjectKind == 0 ? qsBrackets : qsDoubleQuotes;
+    return qsDoubleQuotes;
+}
+
+// ---- TxrColDef ----------------------------------------------------------------------
+
+namespace {
+
+// The platform's identifiers of TFieldType, by ordinal: DataType streams as one of them.
+const QStringList& fieldTypeIdentifiers()
+{
+    static const QStringList names = QStringLiteral(
+        "ftUnknown ftString ftSmallint ftInteger ftWord ftBoolean ftFloat ftCurrency ftBCD "
+        "ftDate ftTime ftDateTime ftBytes ftVarBytes ftAutoInc ftBlob ftMemo ftGraphic "
+        "ftFmtMemo ftParadoxOle ftDBaseOle ftTypedBinary ftCursor ftFixedChar ftWideString "
+        "ftLargeint ftADT ftArray ftReference ftDataSet ftOraBlob ftOraClob ftVariant "
+        "ftInterface ftIDispatch ftGuid ftTimeStamp ftFMTBcd ftFixedWideChar ftWideMemo "
+        "ftOraTimeStamp ftOraInterval ftLongWord ftShortint ftByte ftExtended ftConnection "
+        "ftParams ftStream ftTimeStampOffset ftObject ftSingle").split(u' ');
+    Q_ASSERT(names.size() == ftSingle + 1);
+    return names;
+}
+
+TxrColDef& colDef(rtl::TPersistent& o)
+{
+    return static_cast<TxrColDef&>(o);
+}
+
+const TxrColDef& colDef(const rtl::TPersistent& o)
+{
+    return static_cast<const TxrColDef&>(o);
+}
+
+// A published property backed directly by a member; no default, so ordinals are
+// always written and texts only when not empty.
+rtl::TPropInfo textProperty(const char* name, QString TxrColDef::*member)
+{
+    rtl::TPropInfo p;
+    p.Name = QLatin1String(name);
+    p.Kind = rtl::TPropKind::String;
+    p.GetString = [member](const rtl::TPersistent& o) { return colDef(o).*member; };
+    p.SetString = [member](rtl::TPersistent& o, const QString& v) { colDef(o).*member = v; };
+    return p;
+}
+
+template <class V>
+rtl::TPropInfo ordinalProperty(const char* name, rtl::TPropKind kind, V TxrColDef::*member)
+{
+    rtl::TPropInfo p;
+    p.Name = QLatin1String(name);
+    p.Kind = kind;
+    p.GetOrd = [member](const rtl::TPersistent& o) { return static_cast<qint64>(colDef(o).*member); };
+    p.SetOrd = [member](rtl::TPersistent& o, qint64 v) { colDef(o).*member = static_cast<V>(v); };
+    return p;
+}
+
+// Keeps a collection in update state for a scope, ending it on every exit.
+class CollectionUpdate {
+public:
+    explicit CollectionUpdate(rtl::TCollection* collection) : collection_(collection)
+    {
+        if (collection_)
+            collection_->BeginUpdate();
+    }
+    ~CollectionUpdate()
+    {
+        if (collection_)
+            collection_->EndUpdate();
+    }
+    CollectionUpdate(const CollectionUpdate&) = delete;
+    CollectionUpdate& operator=(const CollectionUpdate&) = delete;
+
+private:
+    rtl::TCollection* collection_;
+};
+
+} // namespace
+
+const rtl::TClassInfo& TxrColDef::StaticClassInfo()
+{
+    using rtl::TPropKind;
+    static const rtl::TClassInfo info = [] {
+        rtl::TClassInfo i(QStringLiteral("TxrColDef"), &rtl::TCollectionItem::StaticClassInfo());
+        rtl::TPropInfo dataType = ordinalProperty("DataType", TPropKind::Enumeration, &TxrColDef::DataType);
+        dataType.EnumNames = fieldTypeIdentifiers();
+        i.AddProperty(textProperty("Name", &TxrColDef::Name));
+        i.AddProperty(std::move(dataType));
+        i.AddProperty(textProperty("SQLType", &TxrColDef::SQLType));
+        i.AddProperty(textProperty("SQLTypeFull", &TxrColDef::SQLTypeFull));
+        i.AddProperty(ordinalProperty("Size", TPropKind::Int32, &TxrColDef::Size));
+        i.AddProperty(ordinalProperty("Scale", TPropKind::Int32, &TxrColDef::Scale));
+        i.AddProperty(ordinalProperty("Required", TPropKind::Boolean, &TxrColDef::Required));
+        i.AddProperty(textProperty("DefaultValue", &TxrColDef::DefaultValue));
+        i.AddProperty(textProperty("Computed", &TxrColDef::Computed));
+        i.AddProperty(ordinalProperty("ComputedStored", TPropKind::Boolean, &TxrColDef::ComputedStored));
+        i.AddProperty(ordinalProperty("PrimaryFlag", TPropKind::Boolean, &TxrColDef::PrimaryFlag));
+        i.AddProperty(textProperty("Comment", &TxrColDef::Comment));
+        i.AddProperty(textProperty("Charset", &TxrColDef::Charset));
+        i.AddProperty(textProperty("Collation", &TxrColDef::Collation));
+        i.AddProperty(textProperty("IdentityType", &TxrColDef::IdentityType));
+        i.AddProperty(textProperty("IdentityParams", &TxrColDef::IdentityParams));
+        return i;
+    }();
+    return info;
+}
+
+TxrColDef::TxrColDef(rtl::TCollection* Collection) : rtl::TCollectionItem(Collection) {}
+
+void TxrColDef::Assign(const rtl::TPersistent* Source)
+{
+    const auto* source = dynamic_cast<const TxrColDef*>(Source);
+    if (!source) {
+        rtl::TCollectionItem::Assign(Source);
+        return;
+    }
+    if (source == this)
+        return;
+    CollectionUpdate update(Collection());
+    Name = source->Name;
+    DataType = source->DataType;
+    SQLType = source->SQLType;
+    SQLTypeFull = source->SQLTypeFull;
+    Size = source->Size;
+    Scale = source->Scale;
+    Required = source->Required;
+    DefaultValue = source->DefaultValue;
+    Computed = source->Computed;
+    ComputedStored = source->ComputedStored;
+    PrimaryFlag = source->PrimaryFlag;
+    Comment = source->Comment;
+    Charset = source->Charset;
+    Collation = source->Collation;
+    IdentityType = source->IdentityType;
+    IdentityParams = source->IdentityParams;
+}
+
+void TxrColDef::Assign(const rtl::TFieldDef& Source)
+{
+    AssignFieldDef(Source.Name, Source.DataType, Source.Size, Source.Required);
+}
+
+void TxrColDef::AssignFieldDef(const QString& FieldName, TFieldType FieldDataType, qint32 FieldSize,
+                               bool FieldRequired)
+{
+    CollectionUpdate update(Collection());
+    Name = FieldName;
+    DataType = FieldDataType;
+    Size = FieldSize;
+    Required = FieldRequired;
+    Scale = 0;
+    ComputedStored = false;
+    PrimaryFlag = false;
+    for (QString* text : {&SQLType, &SQLTypeFull, &DefaultValue, &Computed, &Comment, &Charset,
+                          &Collation, &IdentityType, &IdentityParams})
+        text->clear();
+}
+
+// ---- TxrColDefs ---------------------------------------------------------------------
+
+const rtl::TClassInfo& TxrColDefs::StaticClassInfo()
+{
+    static const rtl::TClassInfo info(QStringLiteral("TxrColDefs"), &rtl::TCollection::StaticClassInfo());
+    return info;
+}
+
+TxrColDefs::TxrColDefs(const rtl::TClassInfo& ItemClass, rtl::TCollectionItemFactory Factory)
+    : rtl::TCollection(ItemClass, std::move(Factory))
+{
+}
+
+TxrColDef* TxrColDefs::Add()
+{
+    return static_cast<TxrColDef*>(rtl::TCollection::Add());
+}
+
+TxrColDef* TxrColDefs::AddItem(const QString& AName, TFieldType ADataType, bool ARequired, qint32 ASize,
+                               qint32 AScale, const QString& ASQLType, const QString& ADefaultValue,
+                               const QString& AComputed, const QString& ACharset,
+                               const QString& ACollation, const QString& AIdentityType,
+                               const QString& AIdentityParams, bool APrimaryFlag, bool AComputedStored,
+                               const QString& ASqlTypeFull, const QString& AComment)
+{
+    TxrColDef* item = Add();
+    item->Name = AName;
+    item->DataType = ADataType;
+    item->Required = ARequired;
+    item->Size = ASize;
+    item->Scale = AScale;
+    item->SQLType = ASQLType;
+    item->DefaultValue = ADefaultValue;
+    item->Computed = AComputed;
+    item->Charset = ACharset;
+    item->Collation = ACollation;
+    item->IdentityType = AIdentityType;
+    item->IdentityParams = AIdentityParams;
+    item->PrimaryFlag = APrimaryFlag;
+    item->ComputedStored = AComputedStored;
+    item->SQLTypeFull = ASqlTypeFull;
+    item->Comment = AComment;
+    return item;
+}
+
+TxrColDef* TxrColDefs::GetItem(int Index) const
+{
+    return static_cast<TxrColDef*>(Items(Index));
+}
+
+void TxrColDefs::Assign(const rtl::TPersistent* Source)
+{
+    const auto* source = dynamic_cast<const TxrColDefs*>(Source);
+    if (!source) {
+        rtl::TCollection::Assign(Source);
+        return;
+    }
+    // Clearing first would empty a collection assigned to itself.
+    if (source == this)
+        return;
+    CollectionUpdate update(this);
+    Clear();
+    for (int i = 0; i < source->Count(); ++i)
+        Add()->Assign(source->GetItem(i));
+}
+
+QString TxrColDefs::GetCommaSeparated(bool IncludeComputed, qint32 LineSize) const
+{
+    // Object kind 5 (a column) and no particular engine: desktop kinds quote columns
+    // with double quotes.
+    constexpr int columnObjectKind = 5;
+    QString result;
+    QString line;
+    for (int i = 0; i < Count(); ++i) {
+        const TxrColDef* item = GetItem(i);
+        if (!IncludeComputed && !item->Computed.isEmpty())
+            continue;
+        if (!line.isEmpty()) {
+            line += QStringLiteral(", ");
+            if (LineSize > 0 && line.size() >= LineSize) {
+                result += line + QStringLiteral("\r\n");
+                line.clear();
+            }
+        }
+        line += QuoteIdentifier(item->Name, QString(), QString(), DBDrv, dbtUnknown, columnObjectKind);
+    }
+    return result + line;
+}
+
+bool TxrColDefs::NeedIdentityInsert() const
+{
+    if (DBDrv != ddMSSQL && DBDrv != ddMSSQLCE)
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (!rtl::Trim(GetItem(i)->IdentityType).isEmpty())
+            return true;
+    return false;
+}
+
+bool TxrColDefs::HasComputed() const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (!rtl::Trim(GetItem(i)->Computed).isEmpty())
+            return true;
+    return false;
+}
+
+TxrColDef* TxrColDefs::ColDefByName(const QString& FieldName) const
+{
+    const QString wanted = rtl::AnsiUpperCase(FieldName);
+    for (int i = 0; i < Count(); ++i)
+        if (rtl::AnsiUpperCase(GetItem(i)->Name) == wanted)
+            return GetItem(i);
+    return nullptr;
+}
+
+void TxrColDefs::SaveToStream(rtl::TStream& S) const
+{
+    TxrColDefsWrapper wrapper;
+    wrapper.SetColDefs(const_cast<TxrColDefs*>(this));
+    rtl::WriteComponent(S, wrapper);
+}
+
+void TxrColDefs::LoadFromStream(rtl::TStream& S)
+{
+    TxrColDefs read;
+    TxrColDefsWrapper wrapper;
+    wrapper.SetColDefs(&read);
+    rtl::ReadComponent(S, &wrapper);
+    Assign(&read);
+}
+
+void TxrColDefs::SaveToFile(const QString& FileName) const
+{
+    rtl::TFileStream stream(FileName, rtl::TFileMode::fmCreate);
+    SaveToStream(stream);
+}
+
+void TxrColDefs::LoadFromFile(const QString& FileName)
+{
+    rtl::TFileStream stream(FileName, rtl::TFileMode::fmOpenRead);
+    LoadFromStream(stream);
+}
+
+// ---- TxrColDefsWrapper --------------------------------------------------------------
+
+const rtl::TClassInfo& TxrColDefsWrapper::StaticClassInfo()
+{
+    static const rtl::TClassInfo info = [] {
+        rtl::TClassInfo i(QStringLiteral("TxrColDefsWrapper"), &rtl::TComponent::StaticClassInfo(),
+                          rtl::ComponentFactory<TxrColDefsWrapper>());
+        rtl::TPropertyDeclarer<TxrColDefsWrapper>(i).Collection(QStringLiteral("ColDefs"),
+                                                                 &TxrColDefsWrapper::ColDefs);
+        return i;
+    }();
+    return info;
+}
+
+void InsertIntArrayItem(TIntArray& Items, int Index, qint32 Value)
+{
+    if (Index < 0 || Index > Items.size())
+        throw EAssertionFailed(QStringLiteral("Index out of range in InsertIntArrayItem"));
+    Items.insert(Index, Value);
+}
