@@ -17,24 +17,6 @@
 
 namespace {
 
-class UpdateBracket {
-public:
-    explicit UpdateBracket(rtl::TCollection* c) : c_(c)
-    {
-        if (c_)
-            c_->BeginUpdate();
-    }
-    ~UpdateBracket()
-    {
-        if (c_)
-            c_->EndUpdate();
-    }
-    UpdateBracket(const UpdateBracket&) = delete;
-    UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-private:
-    rtl::TCollection* c_;
-};
 
 // The text of an ADO file format that counts as plain text for the driver test.
 QString normalisedFormat(const QString& format)
@@ -103,7 +85,7 @@ void TDBConnectionInfo::Assign(const rtl::TPersistent* Source)
     if (source == this)
         return;
     SetToDefaults();
-    UpdateBracket bracket(Collection());
+    TCollectionUpdateBracket bracket(Collection());
     ConnectionAttrs_.Assign(source->ConnectionAttrs());
     SQLLists_.Assign(source->SQLLists());
     ConnectionObjects_.SetConnection(source->ConnectionObjects()->Connection());
@@ -219,7 +201,7 @@ void TDBConnectionInfoList::Assign(const rtl::TPersistent* Source)
     }
     if (source == this)
         return;
-    UpdateBracket bracket(this);
+    TCollectionUpdateBracket bracket(this);
     SetToDefaults();
     KeepMaxCount = source->KeepMaxCount;
     MaxCount_ = source->MaxCount_;

@@ -8,30 +8,6 @@
 #include <QFileInfo>
 #include <cmath>
 
-namespace {
-
-// Collections change in one bracket that is closed also when a copy fails.
-class UpdateBracket {
-public:
-    explicit UpdateBracket(rtl::TCollection* c) : c_(c)
-    {
-        if (c_)
-            c_->BeginUpdate();
-    }
-    ~UpdateBracket()
-    {
-        if (c_)
-            c_->EndUpdate();
-    }
-    UpdateBracket(const UpdateBracket&) = delete;
-    UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-private:
-    rtl::TCollection* c_;
-};
-
-} // namespace
-
 // ---- TSQL -------------------------------------------------------------------------
 
 const rtl::TClassInfo& TSQL::StaticClassInfo()
@@ -57,7 +33,7 @@ void TSQL::Assign(const rtl::TPersistent* Source)
         rtl::TCollectionItem::Assign(Source);
         return;
     }
-    UpdateBracket bracket(Collection());
+    TCollectionUpdateBracket bracket(Collection());
     Text_ = source->Text_;
     StartDateTime_ = source->StartDateTime_;
     ExecTime_ = source->ExecTime_;
@@ -185,7 +161,7 @@ void TSQLListWrapper::Assign(const rtl::TPersistent* Source)
         rtl::TCollectionItem::Assign(Source);
         return;
     }
-    UpdateBracket bracket(Collection());
+    TCollectionUpdateBracket bracket(Collection());
     SQLList_.Assign(source->SQLList());
 }
 
@@ -212,7 +188,7 @@ void TSQLLists::Assign(const rtl::TPersistent* Source)
     }
     if (source == this)
         return;
-    UpdateBracket bracket(this);
+    TCollectionUpdateBracket bracket(this);
     Clear();
     for (int i = 0; i < source->Count(); ++i)
         Add(*source->Items(i)->SQLList(), source->Items(i)->SQLList()->Tag);

@@ -56,14 +56,17 @@ start_odbc() {
   # Test-local driver and data-source files; /etc is never touched.
   local dir="$SERVERS_DIR/odbc"
   mkdir -p "$dir"
+  # DontDLClose keeps drivers loaded until exit, so the leak checker can name their caches.
   cat >"$dir/odbcinst.ini" <<INI
 [SQLite3]
 Description=SQLite3 ODBC Driver
 Driver=$(ls /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so 2>/dev/null)
+DontDLClose=1
 
 [PostgreSQL Unicode]
 Description=PostgreSQL ODBC driver (Unicode)
 Driver=$(ls /usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so 2>/dev/null)
+DontDLClose=1
 INI
   sqlite3 "$dir/tly.sqlite" "create table t(a integer, b text); insert into t values (1,'x');"
   cat >"$dir/odbc.ini" <<INI

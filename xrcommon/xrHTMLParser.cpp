@@ -153,7 +153,8 @@ namespace {
 QString charsetName(TXRSQLParser& parser)
 {
     QString name = parser.TokenString();
-    for (char16_t kind = parser.NextToken(); kind != sqlEOF && parser.TokenBlanks().isEmpty(); kind = parser.NextToken()) {
+    for (char16_t kind = parser.NextToken(); kind != sqlEOF && parser.TokenBlanks().isEmpty();
+         kind = parser.NextToken()) {
         if (kind == sqlString || kind == u';' || kind == u'\'' || kind == u'"')
             break;
         name += parser.TokenString();

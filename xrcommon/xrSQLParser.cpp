@@ -319,7 +319,9 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
         const qint32 offset = parser.SourcePos() + 1;
         const QString upper = rtl::UpperCase(text);
 
-        if (Mode == 2 && (text == u";" || (!list.isEmpty() && isStatementBoundary(upper, previousText, DBDrv, depth)))) {
+        const bool boundary =
+            text == u";" || (!list.isEmpty() && isStatementBoundary(upper, previousText, DBDrv, depth));
+        if (Mode == 2 && boundary) {
             if (Offset <= offset)
                 break;
             list.clear();

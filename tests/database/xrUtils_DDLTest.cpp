@@ -94,6 +94,7 @@ TEST(BindQueryParams, BindsFromTheListOrTheCallbackAndStopsOnCancel)
     bool ok = BindQueryParams(nullptr, dbtFireDAC, ddSQLite, &data, params,
                               [&](void*, TDBConnectionInfo*, TDbEngine, TxrSQLParam& p, bool&) {
                                   asked << p.Name + u':' + QString::number(p.Datatype);
+                                  p.IsNull = false;  // the parameter was null in the dataset
                                   p.Value = QStringLiteral("2024-03-05");
                               });
     EXPECT_TRUE(ok);
@@ -198,8 +199,9 @@ TEST(ServerQuery, SameRowsOnPostgreSQLWithPlaceholdersInItsLog)
     for (const QByteArray& line : log.readAll().split('\n')) {
         if (line.contains("select cast($1 as text) as m"))
             sawStatement = true;
-        if (line.contains("statement:") || line.contains("execute"))
+        if (line.contains("statement:") || line.contains("execute")) {
             EXPECT_FALSE(line.contains("918273")) << line.constData();
+        }
     }
     EXPECT_TRUE(sawStatement);
 }

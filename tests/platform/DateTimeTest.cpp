@@ -3,11 +3,7 @@
 
 #include "support/TestSupport.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -642,29 +638,13 @@ QStringList referencePatterns()
             QStringLiteral("hhmm hh-mm hh/mm hh::mm")};
 }
 
+// The reference program; empty when fpc is missing, "!" when it does not compile.
 QString referenceProgram()
 {
-    const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
-    if (fpc.isEmpty())
-        return {};
-    const QString dir = QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() +
-                        QStringLiteral("/../fpcdate");
-    QDir().mkpath(dir);
-    const QString program = dir + QStringLiteral("/fpcdate");
-    const QString source = tlytest::fixturePath(QStringLiteral("platform/fpcdate/fpcdate.pas"));
-    if (QFileInfo::exists(program) &&
-        QFileInfo(program).lastModified() >= QFileInfo(source).lastModified())
-        return program;
-    // Tests may run in parallel: each compiles apart and moves its program into place.
-    QTemporaryDir work(dir + QStringLiteral("/build-XXXXXX"));
-    int exitCode = -1;
-    tlytest::runProgram(fpc, {QStringLiteral("-Mdelphi"), QStringLiteral("-FE") + work.path(),
-                              QStringLiteral("-FU") + work.path(), source},
-                        &exitCode);
-    const QByteArray built = QFile::encodeName(work.filePath(QStringLiteral("fpcdate")));
-    if (exitCode != 0 || std::rename(built.constData(), QFile::encodeName(program).constData()) != 0)
-        return QStringLiteral("!");
-    return program;
+    QString error;
+    const QString program =
+        tlytest::fpcProgram(tlytest::fixturePath(QStringLiteral("platform/fpcdate/fpcdate.pas")), &error);
+    return program.isEmpty() && !error.isEmpty() ? QStringLiteral("!") : program;
 }
 
 QString hexBits(double value)

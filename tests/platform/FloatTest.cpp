@@ -4,9 +4,6 @@
 #include "support/TestSupport.h"
 #include "PythonLines.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -571,27 +568,12 @@ QString knownDifference(const QStringList& f, double v)
     return {};
 }
 
-// The reference program, compiled into the build folder; empty when fpc is missing.
+// The reference program; empty when fpc is missing, "!" when it does not compile.
 QString referenceProgram(QString* error)
 {
-    const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
-    if (fpc.isEmpty())
-        return {};
-    const QString dir =
-        QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/../fpcfloat");
-    QDir().mkpath(dir);
-    const QString program = dir + QStringLiteral("/fpcfloat");
-    const QString source = tlytest::fixturePath(QStringLiteral("platform/fpcfloat/fpcfloat.pas"));
-    if (!QFileInfo::exists(program) ||
-        QFileInfo(program).lastModified() < QFileInfo(source).lastModified()) {
-        int status = -1;
-        *error = tlytest::runProgram(fpc, {QStringLiteral("-Mdelphi"), QStringLiteral("-FE") + dir,
-                                           QStringLiteral("-FU") + dir, source},
-                                     &status);
-        if (status != 0)
-            return QStringLiteral("!");
-    }
-    return program;
+    const QString program =
+        tlytest::fpcProgram(tlytest::fixturePath(QStringLiteral("platform/fpcfloat/fpcfloat.pas")), error);
+    return program.isEmpty() && !error->isEmpty() ? QStringLiteral("!") : program;
 }
 
 TEST(FloatTexts, AgreeWithFreePascal)

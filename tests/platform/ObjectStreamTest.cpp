@@ -7,7 +7,6 @@
 #include "platform/rtlExceptions.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -25,14 +24,7 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
-// Free Pascal's converters, compiled once per run into a private folder.
+// Free Pascal's converters.
 class FreePascal {
 public:
     static FreePascal& instance()
@@ -43,26 +35,14 @@ public:
     bool ok() const { return !program_.isEmpty(); }
     QByteArray convert(const char* mode, const QByteArray& input)
     {
-        const QString in = dir_.filePath(QStringLiteral("in")), out = dir_.filePath(QStringLiteral("out"));
-        writeFile(in, input);
-        QFile::remove(out);
         int code = -1;
-        tlytest::runProgram(program_, {QString::fromLatin1(mode), in, out}, &code);
+        const QByteArray out = tlytest::runFileConverter(program_, mode, input, &code);
         EXPECT_EQ(code, 0) << "fpconv " << mode << " failed";
-        return readFile(out);
+        return out;
     }
 
 private:
-    FreePascal()
-    {
-        const QString source = dir_.filePath(QStringLiteral("fpconv.pas"));
-        QFile::copy(tlytest::fixturePath(QStringLiteral("objectstream/fpconv.pas")), source);
-        int code = -1;
-        tlytest::runProgram(QStringLiteral("fpc"), {QStringLiteral("-O1"), QStringLiteral("-FE") + dir_.path(), source}, &code);
-        if (code == 0)
-            program_ = dir_.filePath(QStringLiteral("fpconv"));
-    }
-    QTemporaryDir dir_;
+    FreePascal() : program_(tlytest::fpcProgram(tlytest::fixturePath(QStringLiteral("objectstream/fpconv.pas")))) {}
     QString program_;
 };
 

@@ -48,31 +48,22 @@ QByteArray extendedBytes(quint16 signAndExponent, quint64 mantissa)
     return out;
 }
 
-// The x87 reference: the Pascal program compiled with fpc into the build folder.
+// The x87 reference: the Pascal program compiled with fpc.
 QString buildFpcReference()
 {
-    const QString dir = QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/fpc-extended");
-    QDir().mkpath(dir);
-    int status = -1;
-    const QString log = tlytest::runProgram(
-        QStringLiteral("fpc"),
-        {QStringLiteral("-O1"), QStringLiteral("-FE") + dir, QStringLiteral("-FU") + dir,
-         tlytest::fixturePath(QStringLiteral("platform/encoding/extended_io.pas"))},
-        &status);
-    EXPECT_EQ(status, 0) << qPrintable(log);
-    return dir + QStringLiteral("/extended_io");
+    QString log;
+    const QString program =
+        tlytest::fpcProgram(tlytest::fixturePath(QStringLiteral("platform/encoding/extended_io.pas")), &log);
+    EXPECT_TRUE(log.isEmpty()) << qPrintable(log);
+    return program;
 }
 
 QByteArray runFpcReference(const QString& program, const char* direction, const QByteArray& input)
 {
-    const QString in = QFileInfo(program).absolutePath() + QStringLiteral("/in.bin");
-    const QString out = QFileInfo(program).absolutePath() + QStringLiteral("/out.bin");
-    writeFile(in, input);
-    QFile::remove(out);
     int status = -1;
-    tlytest::runProgram(program, {QString::fromLatin1(direction), in, out}, &status);
+    const QByteArray out = tlytest::runFileConverter(program, direction, input, &status);
     EXPECT_EQ(status, 0);
-    return readFile(out);
+    return out;
 }
 
 std::vector<double> edgeDoubles()

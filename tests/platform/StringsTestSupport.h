@@ -5,9 +5,7 @@
 
 #include "support/TestSupport.h"
 
-#include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tlytest {
@@ -33,19 +31,9 @@ QString messageOf(F f)
 // the compiler is there but the program does not build.
 inline QString stringsOracle()
 {
-    static QTemporaryDir folder;
-    static QString program;
-    if (!program.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("fpc")).isEmpty())
-        return program;
-    int status = -1;
-    const QString log = runProgram(
-        QStringLiteral("fpc"),
-        {QStringLiteral("-Mdelphi"), QStringLiteral("-FE") + folder.path(),
-         QStringLiteral("-FU") + folder.path(), fixturePath(QStringLiteral("platform/fpc/stringsoracle.pas"))},
-        &status);
-    EXPECT_EQ(status, 0) << qPrintable(log);
-    if (status == 0)
-        program = folder.filePath(QStringLiteral("stringsoracle"));
+    QString log;
+    const QString program = fpcProgram(fixturePath(QStringLiteral("platform/fpc/stringsoracle.pas")), &log);
+    EXPECT_TRUE(log.isEmpty()) << qPrintable(log);
     return program;
 }
 

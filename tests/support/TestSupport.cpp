@@ -1,7 +1,27 @@
 #include "TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <dlfcn.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// unixODBC loads its settings library for each connect and unloads it after, leaving
+// its caches behind with no module name the leak checker could match; pinned for the
+// life of the test program, the suppression for it applies.
+const bool odbcSettingsLibraryPinned = [] {
+    return dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE) != nullptr;
+}();
+
+} // namespace
 
 namespace tlytest {
 
@@ -45,6 +65,89 @@ QStringList runProbe(const QString& name, const QStringList& cases, const QStrin
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+namespace {
+
+// build/fpc/<test program>: the compiled references of one test program.
+QString fpcFolder()
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString program = self.isEmpty() ? QStringLiteral("tests") : QFileInfo(self).fileName();
+    return QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/../fpc/") + program;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString fpcProgram(const QString& pascalSource, QString* error)
+{
+    static QHash<QString, QString> compiled;
+    if (error)
+        error->clear();
+    if (const auto it = compiled.constFind(pascalSource); it != compiled.constEnd())
+        return it.value();
+    const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
+    if (fpc.isEmpty())
+        return {};
+
+    const QStringList options{QStringLiteral("-Mdelphi")};
+    const QByteArray source = readAll(pascalSource);
+    if (source.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot read ") + pascalSource;
+        return {};
+    }
+    // The name carries the source's content, so an edited fixture is compiled afresh.
+    const QByteArray key =
+        QCryptographicHash::hash(source + options.join(u' ').toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QString baseName = QFileInfo(pascalSource).completeBaseName();
+    const QString folder = fpcFolder();
+    const QString program = folder + u'/' + baseName + u'-' + QString::fromLatin1(key);
+    if (!QFileInfo(program).isExecutable()) {
+        // Test programs run in parallel: each compiles in a private folder of its own and
+        // renames the result into place, which replaces any other copy atomically.
+        QDir().mkpath(folder);
+        QTemporaryDir work(folder + QStringLiteral("/build-XXXXXX"));
+        if (!work.isValid()) {
+            if (error)
+                *error = QStringLiteral("cannot create a folder in ") + folder;
+            return {};
+        }
+        int status = -1;
+        const QString log = runProgram(fpc, QStringList(options) << QStringLiteral("-FE") + work.path()
+                                                                  << QStringLiteral("-FU") + work.path()
+                                                                  << pascalSource,
+                                       &status);
+        const QByteArray built = QFile::encodeName(work.filePath(baseName));
+        if (status != 0 || std::rename(built.constData(), QFile::encodeName(program).constData()) != 0) {
+            if (error)
+                *error = log.isEmpty() ? QStringLiteral("fpc failed on ") + pascalSource : log;
+            return {};
+        }
+    }
+    compiled.insert(pascalSource, program);
+    return program;
+}
+
+QByteArray runFileConverter(const QString& program, const char* mode, const QByteArray& input, int* exitCode)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in")), out = dir.filePath(QStringLiteral("out"));
+    QFile file(in);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) {
+        if (exitCode)
+            *exitCode = -1;
+        return {};
+    }
+    file.close();
+    runProgram(program, {QString::fromLatin1(mode), in, out}, exitCode);
+    return readAll(out);
 }
 
 QString serverSetting(const QString& kind, const QString& key)

@@ -2,6 +2,7 @@
 // Helpers shared by the test programs: fixture paths, running xrprobe, and the
 // servers that the test command starts on loopback.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,19 @@ QStringList runProbe(const QString& name, const QStringList& cases,
 // Runs a program and returns its standard output; exitCode receives the status.
 QString runProgram(const QString& program, const QStringList& args, int* exitCode = nullptr,
                    const QByteArray& input = {});
+
+// Compiles a Free Pascal program (fpc -Mdelphi; a mode directive in the source wins)
+// and returns the executable's path; empty when fpc is not installed. The executable is
+// kept in a folder of the build tree that belongs to the calling test program, named
+// after the source's content, so it is compiled once and reused by later runs. When
+// the compile fails the result is empty and error (when given) receives fpc's output.
+QString fpcProgram(const QString& pascalSource, QString* error = nullptr);
+
+// Runs a converter of the form "program MODE INPUT-FILE OUTPUT-FILE" (the Free Pascal
+// references use it) on input through private files and returns what it wrote;
+// exitCode receives its status.
+QByteArray runFileConverter(const QString& program, const char* mode, const QByteArray& input,
+                            int* exitCode = nullptr);
 
 // A server's connection facts from the environment that the test command sets
 // (TLY_TEST_<KIND>_*). Empty when the server is not running.

@@ -448,47 +448,49 @@ TEST(SQLServers, StatementKindSaysWhichStatementsReturnRows)
     TLY_REQUIRE_SERVER("MY");
     const char* const common[] = {
         "select a from t",
-        "(select a from t where a < 0)",
         "with x as (select a from t) select * from x",
         "insert into t values (2)",
         "insert into t values (3) returning a",
         "update t set a = 4",
-        "update t set a = 5 where a > 0 returning a",
         "delete from t where a = 9",
         "delete from t returning a",
         "create table u (a int)",
         "drop table t",
     };
-    const char* const postgres[] = {"with x as (select 1 as v) insert into t select v from x",
+    const char* const postgres[] = {"(select a from t where a < 0)", "update t set a = 5 returning a", "with x as (select 1 as v) insert into t select v from x",
                                     "with x as (select 1 as v) delete from t returning a",
                                     "/* c */ show search_path", "explain select 1", "set search_path = public",
                                     "copy t to stdout", "begin", "commit", "grant select on t to public"};
-    const char* const mariadb[] = {"show tables", "explain select 1", "set @x = 1", "begin", "commit",
+    const char* const mariadb[] = {"(select a from t where a < 0)", "show tables", "explain select 1", "set @x = 1", "begin", "commit",
                                    "replace into t values (1)"};
-    const char* const sqlite[] = {"replace into t values (1)", "begin", "commit"};
+    const char* const sqlite[] = {"update t set a = 5 returning a", "replace into t values (1)", "begin", "savepoint s"};
 
     const QRegularExpression pgRows(QStringLiteral("^\\(\\d+ rows?\\)$"), QRegularExpression::MultilineOption);
     const QRegularExpression myRows(QStringLiteral("rows? in set|^Empty set"), QRegularExpression::MultilineOption);
     const auto check = [&](const char* server, TDBDrv drv, const char* statement) {
         const QString sql = q(statement);
-        bool rows = false;
+        QString out;
         if (qstrcmp(server, "PG") == 0) {
-            rows = pgRows.match(runOnServer(QStringLiteral("PG"),
-                                            QStringLiteral("create temp table t (a int);\ninsert into t values (1);\n") +
-                                                sql + QStringLiteral(";\n"))).hasMatch();
+            out = runOnServer(QStringLiteral("PG"), QStringLiteral("create temp table t (a int);\ninsert into t values (1);\n") +
+                                                        sql + QStringLiteral(";\n"));
         } else if (qstrcmp(server, "MY") == 0) {
-            rows = myRows.match(runOnServer(QStringLiteral("MY"),
-                                            QStringLiteral("create temporary table t (a int);\ninsert into t values (1);\n") +
-                                                sql + QStringLiteral(";\n"), true)).hasMatch();
+            out = runOnServer(QStringLiteral("MY"),
+                              QStringLiteral("create temporary table t (a int);\ninsert into t values (1);\n") + sql +
+                                  QStringLiteral(";\n"),
+                              true);
         } else {
             // python's own SQLite module: a statement gives a result set when it has columns.
             const QString script = QStringLiteral(
                 "import sqlite3,sys\nc=sqlite3.connect(':memory:',isolation_level=None)\n"
                 "c.execute('create table t (a int)');c.execute('insert into t values (1)')\n"
-                "print(c.execute(sys.stdin.read()).description is not None)\n");
-            rows = tlytest::runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script}, nullptr,
-                                       sql.toUtf8()).trimmed() == u"True";
+                "try: print(c.execute(sys.stdin.read()).description is not None)\n"
+                "except Exception as e: print('ERROR', e)\n");
+            out = tlytest::runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script}, nullptr, sql.toUtf8());
         }
+        ASSERT_FALSE(out.contains(QStringLiteral("ERROR"))) << server << ": " << statement << "\n" << out.toStdString();
+        const bool rows = qstrcmp(server, "PG") == 0   ? pgRows.match(out).hasMatch()
+                          : qstrcmp(server, "MY") == 0 ? myRows.match(out).hasMatch()
+                                                       : out.trimmed() == u"True";
         EXPECT_EQ(SQLStatementReturnsRows(GetSQLStatementKind(sql, drv)), rows) << server << ": " << statement;
     };
     for (const char* statement : common) {

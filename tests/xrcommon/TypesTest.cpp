@@ -294,6 +294,45 @@ TEST(ColumnDefinitions, AssignIdentityAndLookup)
     EXPECT_TRUE(fromField.Comment.isEmpty());
 }
 
+TEST(ColumnDefinitions, AssignFromAFieldDefinitionOrAnUnrelatedClass)
+{
+    TxrColDefs defs;
+    TxrColDef* item = defs.AddItem(q("old"), ftString, false, 5, 3, q("varchar"), q("x"), q("y"), q("c"), q("d"),
+                                   q("i"), q("p"), true, true, q("varchar(5)"), q("note"));
+    rtl::TFieldDef field;
+    field.Name = q("Amount");
+    field.DataType = ftFloat;
+    field.Size = 8;
+    field.Precision = 15;
+    field.Scale = 2;
+    field.Required = true;
+    item->Assign(field);
+    EXPECT_EQ(item->Name, q("Amount"));
+    EXPECT_EQ(item->DataType, ftFloat);
+    EXPECT_EQ(item->Size, 8);
+    EXPECT_EQ(item->Scale, 0);
+    EXPECT_TRUE(item->Required);
+    EXPECT_FALSE(item->PrimaryFlag);
+    EXPECT_FALSE(item->ComputedStored);
+    EXPECT_TRUE(item->SQLType.isEmpty() && item->SQLTypeFull.isEmpty() && item->Comment.isEmpty() &&
+                item->IdentityParams.isEmpty());
+    EXPECT_EQ(defs.UpdateCount(), 0);
+
+    TxrColDefsWrapper unrelated;
+    try {
+        item->Assign(&unrelated);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EConvertError& e) {
+        EXPECT_EQ(e.Message(), q("Cannot assign a TxrColDefsWrapper to a TxrColDef"));
+    }
+    EXPECT_THROW(defs.Assign(&unrelated), rtl::EConvertError);
+    EXPECT_EQ(defs.UpdateCount(), 0);
+
+    defs.Assign(defs);  // onto itself: nothing is lost
+    ASSERT_EQ(defs.Count(), 1);
+    EXPECT_EQ(defs.GetItem(0)->Name, q("Amount"));
+}
+
 TEST(SharedRecords, InsertIntArrayItem)
 {
     TIntArray items;

@@ -1,0 +1,515 @@
+#include "database/xrConnectDatabase.h"
+
+#include "database/xrADOUtils.h"
+#include "database/xrFDUtils.h"
+#include "database/xrODBCUtils.h"
+#include "platform/rtlDateTime.h"
+#include "platform/rtlExceptions.h"
+#include "platform/rtlStrUtils.h"
+#include "platform/rtlSystem.h"
+#include "xrcommon/myutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+namespace {
+
+// ---- Driver links -----------------------------------------------------------------
+
+std::array<TFDPhysDriverLink*, FDDriverLinkKindCount>& linkSlots()
+{
+    static std::array<TFDPhysDriverLink*, FDDriverLinkKindCount> table{};
+    return table;
+}
+
+// Frees every link when the program ends.
+struct DriverLinkFinalizer {
+    ~DriverLinkFinalizer()
+    {
+        try {
+            FreeDriverLink(nullptr);
+        } catch (...) {
+        }
+    }
+} driverLinkFinalizer;
+
+// A link created by this layer empties its slot when it goes, also when the component
+// that owns it frees it first.
+class SlottedDriverLink : public TFDPhysDriverLink {
+public:
+    using TFDPhysDriverLink::TFDPhysDriverLink;
+    ~SlottedDriverLink() override
+    {
+        if (linkSlots()[Kind()] == this)
+            linkSlots()[Kind()] = nullptr;
+    }
+};
+
+// ---- The roads ----------------------------------------------------------------------
+
+enum class Road { FireDAC, IBX };
+
+struct Call {
+    rtl::TComponent* Obj;
+    const TOnGetConnectionParamsEvent& OnGetConnectionParams;
+    rtl::TComponent* ConnectionOwner;
+    TDBConnectionInfoList* DBList;
+    TConnectionAttrs* Attrs;
+    bool MoveDBToTopInList;
+    bool NeedCreate;
+    bool NeedRelog;
+    QString& DBUserName;
+    QString& DBPassword;
+    int& DBInfoListIndex;
+    QString& ErrorMsg;
+};
+
+QString extensionOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.isEmpty() ? QString() : u'.' + suffix.toLower();
+}
+
+// A listed connection is reused only for the same engine, server and database: a name
+// alone could point a report at another database than its template names.
+bool sameTarget(const TDBConnectionInfo& item, const TConnectionAttrs& wanted)
+{
+    const TConnectionAttrs& listed = *item.ConnectionAttrs();
+    return listed.DBInterface() == wanted.DBInterface() &&
+           rtl::SameText(listed.GetParamValue(cprServer), wanted.GetParamValue(cprServer)) &&
+           listed.DBName() == wanted.DBName();
+}
+
+// The DriverID that the kind of a FireDAC database file or driver kind names.
+QString inferDriverID(TConnectionAttrs& attrs, TDBDrv& drv, const QString& database)
+{
+    if (const TConnectionAttr* id = attrs.AttrByParam(cprDriverID)) {
+        const TConnectionAttr* source = attrs.AttrByParam(cprDataSource);
+        if (id->Value() == u"ODBC" && source)
+            drv = DBDrvFromText(GetODBCDataSourceDriver(source->Value()));
+        return id->Value();
+    }
+    QString found;
+    if ((drv == ddBdeStd || drv == ddUnknown) && QFileInfo(database).isFile()) {
+        const QString ext = extensionOf(database);
+        if (ext == u".mdb" || ext == u".accdb") {
+            drv = ddACCESS;
+            found = QStringLiteral("MSAcc");
+        } else if (ext == u".ib" || ext == u".gdb") {
+            drv = ddIB;
+            found = QStringLiteral("IB");
+        } else if (ext == u".fdb") {
+            drv = ddFB;
+            found = QStringLiteral("FB");
+        } else if (ext == u".db" && IsSQLiteDatabaseFile(database)) {
+            drv = ddSQLite;
+            found = QStringLiteral("SQLite");
+        }
+    } else if (drv == ddACCESS || drv == ddIB || drv == ddFB || drv == ddSQLite) {
+        found = drv == ddACCESS ? QStringLiteral("MSAcc")
+                : drv == ddIB   ? QStringLiteral("IB")
+                : drv == ddFB   ? QStringLiteral("FB")
+                                : QStringLiteral("SQLite");
+    }
+    if (!found.isEmpty()) {
+        attrs.SetParamValue(cprDriverID, found);
+        attrs.SetParamValue(cprDbType, DBDrvToStr(drv));
+    }
+    return found;
+}
+
+QString expandApplicationName(QString value)
+{
+    value.replace(QStringLiteral("%AppName%"), QCoreApplication::applicationName());
+    value.replace(QStringLiteral("%AppVersion%"), GetFileVersionString(rtl::ProgramFileName()));
+    return value;
+}
+
+void setLoginParams(TCustomConnection& conn, Road road, const QString& user, const QString& password)
+{
+    for (const char* key : {"USER_NAME", "PASSWORD"}) {
+        int i;
+        while ((i = conn.Params.IndexOfName(QLatin1String(key))) >= 0)
+            conn.Params.Delete(i);
+    }
+    if (road == Road::FireDAC || !user.isEmpty())
+        conn.Params.Add(QStringLiteral("USER_NAME=") + user);
+    if (road == Road::FireDAC || !password.isEmpty())
+        conn.Params.Add(QStringLiteral("PASSWORD=") + password);
+}
+
+bool tryOpen(TCustomConnection& conn, QString& lastError)
+{
+    try {
+        conn.Open();
+        return true;
+    } catch (const std::exception& e) {
+        lastError = QString::fromUtf8(e.what());
+        if (const auto* rtlError = dynamic_cast<const rtl::Exception*>(&e))
+            lastError = rtlError->Message();
+        return false;
+    }
+}
+
+// Looks for a listed connection equal to the wanted parameters (not by name alone)
+// and takes its parameters over; nullptr when there is none.
+TDBConnectionInfo* reuseEqualItem(Call& c, int& index)
+{
+    TDBConnectionInfo* found = nullptr;
+    rtl::TComponent* ref = nullptr;
+    c.DBList->FindByAttrs(*c.Attrs, false, false, found, index, ref);
+    if (found && !sameTarget(*found, *c.Attrs)) {
+        found = nullptr;
+        index = -1;
+    }
+    return found;
+}
+
+bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
+{
+    const TDbEngine engine = road == Road::FireDAC ? dbtFireDAC : dbtIB;
+    TConnectionAttrs privateCopy;
+    QString name = c.Attrs->Name();
+    QString database = c.Attrs->GetParamValue(cprDatabase);
+    TDBDrv drv = c.Attrs->DBDriver();
+    const QString server = c.Attrs->GetParamValue(cprServer);
+    const QString charset = c.Attrs->GetParamValue(cprCharSet);
+
+    if (road == Road::FireDAC) {
+        inferDriverID(*c.Attrs, drv, database);
+    } else {
+        if (!server.isEmpty() && !database.toLower().startsWith(server.toLower()))
+            database = server + u':' + database;
+        drv = extensionOf(database) == u".fdb" ? ddFB : ddIB;
+    }
+
+    TDbKind nameKind = c.Attrs->DBKind();
+    if (nameKind == dntFolder || nameKind == dntConString)
+        nameKind = dntUnknown;
+    if (nameKind == dntUnknown && QFileInfo(database).isFile())
+        nameKind = dntFile;
+
+    if (c.DBUserName.isEmpty())
+        c.DBUserName = c.Attrs->User_Name();
+    if (c.DBPassword.isEmpty())
+        c.DBPassword = c.Attrs->Password();
+
+    TDBConnectionInfo* chosen = nullptr;
+    auto connectionOf = [road](TDBConnectionInfo* item) -> TCustomConnection* {
+        rtl::TComponent* ref = item->ConnectionObjects()->Connection();
+        if (road == Road::FireDAC)
+            return dynamic_cast<TFDConnection*>(ref);
+        return dynamic_cast<TCustomConnection*>(ref);
+    };
+    if (c.DBList && c.DBList->Count() > 0) {
+        int index = -1;
+        if (c.DBInfoListIndex < 0 && !name.isEmpty()) {
+            index = c.DBList->IndexOfName(name);
+            if (index >= 0 && !sameTarget(*c.DBList->Items(index), *c.Attrs))
+                index = -1;
+        }
+        if (index >= 0) {
+            TDBConnectionInfo* item = c.DBList->Items(index);
+            item->ConnectionAttrs()->MergeFrom(*c.Attrs);
+            if (item->DBInterface() == engine && connectionOf(item)) {
+                conn = connectionOf(item);
+                if (c.MoveDBToTopInList && index != c.DBList->Count() - 1) {
+                    c.DBList->MoveItem(index, c.DBList->Count() - 1);
+                    index = c.DBList->Count() - 1;
+                    item = c.DBList->Items(index);
+                }
+                if (c.MoveDBToTopInList && road == Road::FireDAC) {
+                    privateCopy.Assign(item->ConnectionAttrs());
+                    c.Attrs = &privateCopy;
+                }
+                chosen = item;
+                c.DBInfoListIndex = index;
+            }
+        } else if (!c.Attrs->Modified) {
+            if (TDBConnectionInfo* found = reuseEqualItem(c, index)) {
+                if (TCustomConnection* listed = connectionOf(found)) {
+                    conn = listed;
+                    chosen = found;
+                    c.DBInfoListIndex = index;
+                }
+                c.Attrs->DeleteParam(cprTemporary);
+                found->ConnectionAttrs()->MergeFrom(*c.Attrs);
+                c.Attrs->Assign(found->ConnectionAttrs());
+            } else if (name.isEmpty()) {
+                name = c.DBList->GetUniqueDescr(ddUnknown, QString());
+                c.Attrs->SetParamValue(cprName, name);
+            }
+        }
+    }
+
+    if ((conn && conn->Connected()) || !c.NeedCreate)
+        return conn && conn->Connected();
+
+    TFDPhysDriverLink* link = nullptr;
+    bool created = false;
+    if (road == Road::FireDAC)
+        CreateDriverLink(c.Obj, *c.Attrs, link);
+    if (!conn) {
+        created = true;
+        if (road == Road::FireDAC) {
+            conn = new TFDConnection(c.ConnectionOwner);
+            for (int i = 0; i < c.Attrs->Count(); ++i) {
+                const TConnectionAttr* attr = c.Attrs->Items(i);
+                if (attr->IsCustom)
+                    continue;
+                const QString value =
+                    attr->Parameter() == cprApplication ? expandApplicationName(attr->Value()) : attr->Value();
+                conn->Params.Add(ConnectionParameterToStr(attr->Parameter()) + u'=' + value);
+            }
+        } else {
+            auto* ib = new TIBDatabase(c.ConnectionOwner);
+            ib->DatabaseName = database;
+            if (!charset.isEmpty())
+                ib->Params.Add(QStringLiteral("lc_ctype=") + charset);
+            conn = ib;
+        }
+    }
+    if (chosen) {
+        if (c.DBUserName.isEmpty())
+            c.DBUserName = chosen->User_Name();
+        if (c.DBPassword.isEmpty())
+            c.DBPassword = chosen->TempPassword;
+    }
+    conn->LoginPrompt = false;
+
+    auto giveUp = [&]() {
+        if (created) {
+            conn->Close();
+            delete conn;
+        }
+        conn = nullptr;
+        if (link)
+            FreeDriverLink(link);
+    };
+
+    QString lastError;
+    bool opened = false;
+    if (!c.NeedRelog) {
+        setLoginParams(*conn, road, c.DBUserName, c.DBPassword);
+        opened = tryOpen(*conn, lastError);
+    }
+    const QString rememberedUser = c.DBUserName;
+    bool savePassword = false;
+    if (!opened) {
+        if (!c.OnGetConnectionParams) {
+            giveUp();
+            c.ErrorMsg = lastError;
+            return false;
+        }
+        while (!opened) {
+            bool cancelled = false;
+            c.OnGetConnectionParams(c.Obj, conn, name, engine, drv, nameKind, server, database, lastError,
+                                    c.NeedRelog, c.DBList != nullptr, c.DBUserName, c.DBPassword, savePassword,
+                                    cancelled);
+            if (cancelled) {
+                giveUp();
+                return false;
+            }
+            setLoginParams(*conn, road, c.DBUserName, c.DBPassword);
+            opened = tryOpen(*conn, lastError);
+        }
+    }
+
+    if (c.DBInfoListIndex < 0 && c.DBList && !c.DBUserName.isEmpty() && c.DBList->Count() > 0 && !c.Attrs->Modified) {
+        int index = -1;
+        if (TDBConnectionInfo* found = reuseEqualItem(c, index)) {
+            chosen = found;
+            c.DBInfoListIndex = index;
+        }
+    }
+    c.Attrs->SetParamValue(cprDbType, DBDrvToStr(drv));
+    c.Attrs->SetParamValue(cprDbKind, DbKindToStr(nameKind));
+    if (!c.DBUserName.isEmpty())
+        c.Attrs->SetParamValue(cprUserName, c.DBUserName);
+
+    if (c.DBList) {
+        TConnectionAttrs copy;
+        copy.Assign(c.Attrs);
+        const TDBDrv itemDrv = road == Road::FireDAC ? StrToDBDrv(c.Attrs->GetParamValue(cprDbType)) : drv;
+        if (c.MoveDBToTopInList) {
+            if (chosen && c.NeedRelog && c.DBUserName != rememberedUser)
+                c.DBList->Add(name, c.DBUserName, c.DBPassword, QString(), itemDrv, nameKind, engine);
+            else if (chosen)
+                c.DBList->MoveItem(c.DBInfoListIndex, c.DBList->Count() - 1);
+            else
+                c.DBList->Add(name, QString(), QString(), QString(), itemDrv, nameKind, engine);
+            c.DBInfoListIndex = c.DBList->Count() - 1;
+        } else if (!chosen) {
+            c.DBList->Insert(0, name, QString(), QString(), QString(), itemDrv, nameKind, engine);
+            c.DBInfoListIndex = 0;
+        }
+        TDBConnectionInfo* item = c.DBList->Items(c.DBInfoListIndex);
+        item->ConnectionObjects()->SetConnection(conn);
+        item->ConnectionAttrs()->Assign(&copy);
+        if (road == Road::FireDAC) {
+            try {
+                item->ConnectionObjects()->DBClientVersion = conn->ClientMajorVersion();
+                item->ConnectionObjects()->DBServerVersion = conn->ServerMajorVersion();
+            } catch (...) {
+            }
+        }
+        item->SetUser_Name(c.DBUserName);
+        item->TempPassword = c.DBPassword;
+        if (savePassword)
+            item->SetPassword(c.DBPassword);
+    }
+    return true;
+}
+
+// Stamps the list item used and lets its connection reconnect by itself.
+void stampListItem(Call& c, Road road, TCustomConnection* conn)
+{
+    if (c.DBList && c.DBInfoListIndex >= 0 && c.DBInfoListIndex < c.DBList->Count()) {
+        TDBConnectionInfo* item = c.DBList->Items(c.DBInfoListIndex);
+        const double now = rtl::Now();
+        if (item->Created() == 0)
+            item->SetCreated(now);
+        item->SetLastAccessed(now);
+    }
+    if (road == Road::FireDAC && conn)
+        conn->AutoConnect = true;
+}
+
+void forgetConnection(TDBConnectionInfoList* list, const rtl::TComponent* conn)
+{
+    if (!list)
+        return;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Items(i)->ConnectionObjects()->Connection() == conn)
+            list->Items(i)->ConnectionObjects()->SetConnection(nullptr);
+}
+
+} // namespace
+
+// ---- Driver links ---------------------------------------------------------------------
+
+void CreateDriverLink(rtl::TComponent* Obj, const TConnectionAttrs& ConnectionAttrs, TFDPhysDriverLink*& Link)
+{
+    const QString vendorLib = ConnectionAttrs.GetParamValue(cprVendorLib);
+    const QString vendorHome = ConnectionAttrs.GetParamValue(cprVendorHomePath);
+    const QString id = ConnectionAttrs.GetParamValue(cprDriverID);
+    struct Row {
+        const char* id;
+        TFDDriverLinkKind kind;
+        bool needsVendorLib;
+    };
+    static const Row rows[] = {
+        {"IB", dlkIB, false},      {"FB", dlkFB, false},          {"PG", dlkPg, false},
+        {"MySQL", dlkMySQL, false}, {"MSSQL", dlkMSSQL, true},    {"Infx", dlkInfx, true},
+        {"DB2", dlkDB2, true},     {"SQLite", dlkSQLite, true},   {"ASA", dlkASA, true},
+        {"ADS", dlkADS, true},     {"ODBC", dlkODBC, false},
+    };
+    auto make = [&](TFDDriverLinkKind kind) {
+        if (linkSlots()[kind])
+            return;
+        auto* link = new SlottedDriverLink(kind, Obj);
+        linkSlots()[kind] = link;
+        Link = link;
+        if (kind == dlkOracle)
+            link->VendorHome = vendorHome;
+        else if (kind != dlkODBC)
+            link->VendorLib = vendorLib;
+    };
+    if (id == u"Ora") {
+        if (!vendorHome.isEmpty())
+            make(dlkOracle);
+        return;
+    }
+    for (const Row& row : rows) {
+        if (id == QLatin1String(row.id)) {
+            if (!row.needsVendorLib || !vendorLib.isEmpty())
+                make(row.kind);
+            return;
+        }
+    }
+}
+
+void FreeDriverLink(TFDPhysDriverLink* Link)
+{
+    auto& table = linkSlots();
+    if (Link) {
+        TFDPhysDriverLink* held = table[Link->Kind()];
+        table[Link->Kind()] = nullptr;
+        delete held;
+        return;
+    }
+    for (TFDPhysDriverLink*& slot : table) {
+        TFDPhysDriverLink* held = slot;
+        slot = nullptr;
+        delete held;
+    }
+}
+
+TFDPhysDriverLink* DriverLinkOf(TFDDriverLinkKind Kind)
+{
+    return linkSlots()[Kind];
+}
+
+QString ApplicationModuleStatement(TDBDrv Drv, const QString& ApplicationName)
+{
+    if (Drv != ddORA || ApplicationName.isEmpty())
+        return {};
+    QString name = ApplicationName;
+    name.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("begin dbms_application_info.set_module('") + name + QStringLiteral("', ''); end;");
+}
+
+// ---- ConnectDatabase --------------------------------------------------------------
+
+bool ConnectDatabase(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool CheckOnly,
+                     const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,
+                     const TOnGetADODriverEvent& /*OnGetADODriverEvent*/,
+                     const TOnGetADOConnectionStringEvent& /*OnGetADOConnectionStringEvent*/,
+                     rtl::TComponent* ConnectionOwner, TDBConnectionInfoList* DBList,
+                     TConnectionAttrs& ConnectionAttrs, rtl::TStringList* /*BDETempAliasList*/,
+                     bool MoveDBToTopInList, bool NeedCreate, bool NeedRelog, QString& DBUserName,
+                     QString& DBPassword, int& DBInfoListIndex, QString& /*DBName*/, QString& ErrorMsg)
+{
+    DBInfoListIndex = -1;
+    bool result = false;
+    try {
+        const TDbEngine engine = ConnectionAttrs.DBInterface();
+        if (engine == dbtFileSystem) {
+            result = QFileInfo(ConnectionAttrs.DBName()).isDir();
+            if (!result)
+                throw rtl::Exception(QStringLiteral("Folder does not exist."));
+            return true;
+        }
+        if (engine != dbtFireDAC && engine != dbtIB)
+            throw rtl::Exception(
+                QStringLiteral("Connections through ADO (engine \"%1\") cannot be opened on this system yet.")
+                    .arg(DbEngineToStr(engine)));
+        const Road road = engine == dbtFireDAC ? Road::FireDAC : Road::IBX;
+        Call call{Obj,        OnGetConnectionParamsEvent, ConnectionOwner, DBList,         &ConnectionAttrs,
+                  MoveDBToTopInList, NeedCreate,          NeedRelog,       DBUserName,     DBPassword,
+                  DBInfoListIndex,   ErrorMsg};
+        TCustomConnection* conn = DBObj;
+        const bool callerGaveConnection = DBObj != nullptr;
+        result = connectRoad(call, road, conn);
+        if (!conn)
+            DBObj = nullptr;
+        if (result)
+            stampListItem(call, road, conn);
+        if (result && !CheckOnly) {
+            DBObj = conn;
+        } else if (result) {
+            conn->Close();
+            if (!callerGaveConnection) {
+                forgetConnection(DBList, conn);
+                delete conn;
+            }
+        }
+    } catch (const rtl::Exception& e) {
+        ErrorMsg = e.Message();
+    } catch (const std::exception& e) {
+        ErrorMsg = QString::fromUtf8(e.what());
+    }
+    return result;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Metadata services: identifiers in the form a database kind accepts, object names as
+// they stand in DDL, and a table's column definitions (and DDL script) obtained from
+// the dialect services of the database kind, with an engine-neutral fallback that
+// reads the column definitions of an empty query. The dialect services register
+// themselves per database kind in one dispatch table; a kind without them takes the
+// fallbacks.
+
+#include "platform/DataSet.h"
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace rtl {
+class TStringList;
+}
+
+// The switches of the DDL generators; passed through, never read here.
+struct TDDLOptions;
+
+// What the dialect services of one database kind (or family) offer. Each entry may be
+// empty; the metadata services then use their own fallback.
+struct TDialectServices {
+    // The name quoted where the kind's rules need it; without WholeName it is split
+    // into its parts (schema, object) and each part is quoted.
+    std::function<QString(const QString& Name, const QString& Schema, bool WholeName)> QuoteName;
+    std::function<QString(const QString& Name)> QuoteRoleName;
+    // Splits a dotted name into the object and its owner (schema or database), without
+    // quotes; Dataset may be nullptr.
+    std::function<void(const QString& Name, const QString& Schema, rtl::TDataSet* Dataset, QString& Object,
+                       QString& Owner)>
+        SplitObjectName;
+    // Reads the table's columns into ColDefs; returns the column block of a CREATE TABLE.
+    std::function<QString(rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs)>
+        GetTableColDefs;
+    std::function<QString(const QString& ObjectType, const QString& Name, const QString& Schema,
+                          const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                          rtl::TStringList* Attributes, const QString& ColumnBlock)>
+        GetObjectDDL;
+};
+
+// Installs the services of a database kind (replacing earlier ones); the dialect units
+// call it once for each kind they serve.
+void RegisterDialectServices(TDBDrv Drv, TDialectServices Services);
+void UnregisterDialectServices(TDBDrv Drv);
+// The services of a kind, or nullptr.
+const TDialectServices* DialectServicesOf(TDBDrv Drv);
+
+// The full SQL type of a column read from a field definition, for a target kind.
+using TColumnTypeToSQL =
+    std::function<QString(const rtl::TFieldDef& FieldDef, const TxrColDef& ColDef, TDbEngine Engine, TDBDrv Drv)>;
+void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn);
+
+// The common identifier rule (xrIdentifierQuoting) with the reserved words of the
+// kind's SQL dialect.
+QString QuoteDDLIdentifier(const QString& Name, const QString& Prefix, const QString& Extension, TDBDrv Drv,
+                           TDbEngine Engine);
+// A comma list of names, each quoted, joined by ", "; a text without "," is one name.
+QString QuoteIdentifierList(const QString& Names, TDBDrv Drv, TDbEngine Engine);
+// The object name as it is written in DDL statements of the kind. Flag has no effect.
+QString GetDDLObjectName(const QString& ObjectType, const QString& ObjectName, const QString& Schema, bool Flag,
+                         TDBDrv Drv, TDbEngine Engine);
+// The DDL of a table (only with both Options and Attributes) and its column
+// definitions, from the kind's dialect services; without them, or when they fail,
+// the column definitions come from an empty query on Dataset's connection.
+// ObjectName receives the name the fallback queried. Flag has no effect.
+QString GetTableDDL(const QString& TableName, const QString& Schema, bool Flag, TDBDrv Drv, rtl::TDataSet* Dataset,
+                    TxrColDefs* ColDefs, const QString& ScriptSeparator, const TDDLOptions* Options,
+                    rtl::TStringList* Attributes, QString& ObjectName);
+
+std::unique_ptr<rtl::TDataSet> CreateQueryOnSameConnection(const rtl::TDataSet& Dataset);
+// The database kind of a FireDAC driver identifier (exact, case-sensitive).
+TDBDrv DriverIDToDBDrv(const QString& DriverID);
+// A field definition's index; a name in double quotes, back-quotes or brackets is also
+// compared without them, case ignored. -1 when absent.
+int FindFieldDefIndex(const rtl::TDataSet& Dataset, const QString& FieldName);
+// A blob field's bytes as text of the ANSI code page.
+QString BlobFieldToString(const rtl::TDataSet& Dataset, const rtl::TField& Field);

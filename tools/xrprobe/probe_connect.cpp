@@ -1,0 +1,70 @@
+// Opening connections and the metadata services' identifier rules. Database kinds
+// and engines are given as their code texts ("FIREBIRD", "FireDAC") or ordinals.
+
+#include "database/xrConnectDatabase.h"
+#include "database/xrMetadata.h"
+#include "tools/xrprobe/Probe.h"
+
+namespace {
+
+bool isInteger(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+
+TDBDrv kindArg(const probe::Args& args, int i)
+{
+    return isInteger(args.text(i)) ? static_cast<TDBDrv>(args.integer(i)) : StrToDBDrv(args.text(i));
+}
+
+TDbEngine engineArg(const probe::Args& args, int i)
+{
+    return isInteger(args.text(i)) ? static_cast<TDbEngine>(args.integer(i)) : StrToDbEngine(args.text(i));
+}
+
+} // namespace
+
+// Kind, Engine, Name: the name as the metadata services quote it.
+XRPROBE(QuoteDDLIdentifier)
+{
+    return QuoteDDLIdentifier(args.text(2), QString(), QString(), kindArg(args, 0), engineArg(args, 1));
+}
+
+// ObjectType, Name, Schema, Kind, Engine.
+XRPROBE(GetDDLObjectName)
+{
+    return GetDDLObjectName(args.text(0), args.text(1), args.text(2), false, kindArg(args, 3), engineArg(args, 4));
+}
+
+XRPROBE(DriverIDToDBDrv) { return qint64(DriverIDToDBDrv(args.text(0))); }
+
+// Parameters as "Key=Value" items separated by "|": prints True or False, the error
+// text, and on success the server's version.
+XRPROBE(Connect)
+{
+    TConnectionAttrs attrs;
+    for (const QString& item : args.text(0).split(u'|', Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(u'=');
+        const QString key = eq < 0 ? item : item.left(eq);
+        attrs.SetParamValue(StrToConnectionParameter(key.trimmed()), eq < 0 ? QString() : item.mid(eq + 1));
+    }
+    attrs.Modified = false;
+    rtl::TComponent owner;
+    TDBConnectionInfoList list;
+    TCustomConnection* connection = nullptr;
+    QString user, password, database, error;
+    int index = -1;
+    const bool ok = ConnectDatabase(&owner, connection, false, {}, {}, {}, &owner, &list, attrs, nullptr, true, true,
+                                    false, user, password, index, database, error);
+    QString version;
+    if (ok && connection) {
+        try {
+            version = connection->ServerVersionText();
+        } catch (const std::exception&) {
+        }
+    }
+    FreeDriverLink(nullptr);
+    return QStringList{ok ? QStringLiteral("True") : QStringLiteral("False"), error, version};
+}
