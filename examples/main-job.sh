@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# The main job on the example database: totals per region, with the amounts and dates
-# formatted by the report engine's own number and date routines (through xrprobe).
+# The main job on the example database: totals per region, read through the report
+# engine's own SQLite data access and formatted by its number and date routines (all
+# through xrprobe until the report engine lands).
 set -euo pipefail
 bin="$1"; db="$2"
 
-names=$(sqlite3 "$db" "select r.name from orders o join customers c using (customer_id)
-                       join regions r using (region_id) group by r.name order by r.name")
-amounts=$(sqlite3 -separator $'\t' "$db" \
-  "select '#,##0.00', coalesce(sum(o.amount), 0) from orders o join customers c using (customer_id)
-   join regions r using (region_id) group by r.name order by r.name" | "$bin/xrprobe" FormatFloat)
-dates=$(sqlite3 -separator $'\t' "$db" \
-  "select 'dd mmm yyyy', julianday(max(o.order_date)) - julianday('1899-12-30') from orders o
-   join customers c using (customer_id) join regions r using (region_id) group by r.name order by r.name" |
-  "$bin/xrprobe" FormatDateTime)
+sql="select r.name as region, count(*) as orders, coalesce(sum(o.amount), 0) as amount,
+            julianday(max(o.order_date)) - julianday('1899-12-30') as last_order
+     from orders o join customers c using (customer_id) join regions r using (region_id)
+     group by r.name order by r.name"
+rows=$(printf 'FD\tSQLite\t%s\t%s\n' "$db" "${sql//$'\n'/ }" | "$bin/xrprobe" Query | tail -n +2)
+if [ -z "$rows" ] || [[ "$rows" == '!'* ]]; then
+  echo "main job: the query failed: $rows" >&2
+  exit 1
+fi
 
-echo "Sales by region ($(sqlite3 "$db" 'select count(*) from orders') orders)"
-printf '%-10s %14s  %s\n' "Region" "Amount" "Last order"
-paste <(echo "$names") <(echo "$amounts") <(echo "$dates") |
-  while IFS=$'\t' read -r name amount date; do printf '%-10s %14s  %s\n' "$name" "$amount" "$date"; done
+regions=$(cut -f1 <<<"$rows")
+counts=$(cut -f2 <<<"$rows")
+amounts=$(cut -f3 <<<"$rows" | sed 's/^/#,##0.00\t/' | "$bin/xrprobe" FormatFloat)
+dates=$(cut -f4 <<<"$rows" | sed 's/^/dd mmm yyyy\t/' | "$bin/xrprobe" FormatDateTime)
+
+echo "Sales by region"
+printf '%-10s %7s %14s  %s\n' "Region" "Orders" "Amount" "Last order"
+paste <(echo "$regions") <(echo "$counts") <(echo "$amounts") <(echo "$dates") |
+  while IFS=$'\t' read -r region count amount date; do
+    printf '%-10s %7s %14s  %s\n' "$region" "$count" "$amount" "$date"
+  done

@@ -11,10 +11,13 @@
 
 namespace probe {
 
-// A list prints its items separated by TAB; Lines prints each item on its own line
-// (for commands that print a table, such as a query's rows).
+// A list prints its items separated by TAB. Lines prints several lines for one case
+// (for commands that print a table, such as a query's rows): each row's cells are
+// escaped and separated by TAB, as a list is.
 struct Lines {
-    QStringList items;
+    QList<QStringList> rows;
+    void add(const QStringList& cells) { rows << cells; }
+    void add(const QString& line) { rows << QStringList{line}; }
 };
 
 using Value = std::variant<QString, QStringList, bool, double, qint64, QByteArray, Lines>;

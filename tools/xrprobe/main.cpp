@@ -41,10 +41,10 @@ QString render(const probe::Value& value)
         QString operator()(const QByteArray& bytes) const { return QString::fromLatin1(bytes.toHex().toUpper()); }
         QString operator()(const probe::Lines& lines) const
         {
-            QStringList escaped;
-            for (const QString& s : lines.items)
-                escaped << probe::escape(s);
-            return escaped.join(u'\n');
+            QStringList rendered;
+            for (const QStringList& row : lines.rows)
+                rendered << (*this)(row);
+            return rendered.join(u'\n');
         }
     };
     return std::visit(Visitor{}, value);

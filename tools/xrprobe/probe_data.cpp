@@ -16,7 +16,7 @@ XRPROBE(IsSQLiteDatabaseFile) { return IsSQLiteDatabaseFile(args.text(0)); }
 
 // Engine ("FD", "IB", "ADO"), driver (see CreateSQLConnection), database, SQL. Prints
 // one line of "name:type" cells, then one line per row of AsString cells (NULL as
-// "<null>"). Each line, once unescaped, holds its cells separated by TAB, each escaped.
+// "<null>"), the cells separated by TAB.
 XRPROBE(Query)
 {
     InstallSQLParamScanner();
@@ -31,13 +31,13 @@ XRPROBE(Query)
     probe::Lines out;
     QStringList header;
     for (int i = 0; i < data.FieldCount(); ++i)
-        header << probe::escape(data.Fields(i)->FieldName() + u':' + FieldTypeToStr(data.Fields(i)->DataType()));
-    out.items << header.join(u'\t');
+        header << data.Fields(i)->FieldName() + u':' + FieldTypeToStr(data.Fields(i)->DataType());
+    out.add(header);
     for (data.First(); !data.Eof(); data.Next()) {
         QStringList row;
         for (int i = 0; i < data.FieldCount(); ++i)
-            row << (data.Fields(i)->IsNull() ? QStringLiteral("<null>") : probe::escape(data.Fields(i)->AsString()));
-        out.items << row.join(u'\t');
+            row << (data.Fields(i)->IsNull() ? QStringLiteral("<null>") : data.Fields(i)->AsString());
+        out.add(row);
     }
     return out;
 }

@@ -48,7 +48,7 @@ XRPROBE(GetObjectTextTokens)
     GetObjectTextTokens(tokens, rtl::DecodeText(readFile(args.text(0))), false, true, true);
     probe::Lines out;
     for (const TObjectTextToken& t : tokens)
-        out.items << QStringLiteral("%1 %2 %3").arg(int(t.TokenType)).arg(t.TokenPos).arg(t.TokenString);
+        out.add(QStringLiteral("%1 %2 %3").arg(int(t.TokenType)).arg(t.TokenPos).arg(t.TokenString));
     return out;
 }
 
@@ -61,11 +61,11 @@ XRPROBE(GetObjectTextBlocks)
     GetObjectTextBlocks(blocks, rtl::DecodeText(readFile(args.text(0))), level, true);
     probe::Lines out;
     for (const TObjectTextBlock& b : blocks)
-        out.items << QStringLiteral("%1 %2 %3 %4 %5")
+        out.add(QStringLiteral("%1 %2 %3 %4 %5")
                          .arg(level)
                          .arg(b.ComponentName, b.ClassName)
                          .arg(b.LineNumber)
-                         .arg(b.LineNumber + b.Text.count(u'\n'));
+                         .arg(b.LineNumber + b.Text.count(u'\n')));
     return out;
 }
 

@@ -33,9 +33,7 @@ XRPROBE(GetSQLTokens)
         QString line = QStringLiteral("%1 %2 %3").arg(int(t.TokenType)).arg(t.Offset).arg(t.TokenString);
         if (!t.AddData.isEmpty())
             line += QStringLiteral(" [%1]").arg(t.AddData);
-        if (keepBlanks)
-            line += u'\t' + t.BlanksBeforeToken;
-        out.items << line;
+        out.add(keepBlanks ? QStringList{line, t.BlanksBeforeToken} : QStringList{line});
     }
     return out;
 }

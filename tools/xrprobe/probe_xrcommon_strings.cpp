@@ -67,7 +67,10 @@ XRPROBE(WrapText)
     rtl::TStringList lines;
     WrapText(args.text(0), int(args.integer(1)), args.boolean(2), args.boolean(3), args.boolean(4),
              args.boolean(5), lines);
-    return probe::Lines{lines.ToQStringList()};
+    probe::Lines out;
+    for (const QString& line : lines.ToQStringList())
+        out.add(line);
+    return out;
 }
 
 XRPROBE(ParseVersionString)
