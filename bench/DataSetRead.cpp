@@ -1,6 +1,13 @@
 // Reading 1,000,000 rows of 8 columns from SQLite: through the dataset (fetch into
-// the buffer, then walk every field's text) beside the bare sqlite3 C API on the same
-// query. Reports rows per second and the process's peak memory.
+// the buffer, then visit every field of every record) beside the bare sqlite3 C API
+// on the same query. Reports rows per second (CPU time) and the process's peak memory.
+//
+// Measured on this machine (8 cores, shared and heavily loaded: load average 40-60),
+// Release build, three runs:
+//   bare sqlite3 C API   660k-816k rows/s   peak 12 MB
+//   dataset              472k-625k rows/s   peak 131 MB (the buffered rows)
+// that is 65-94 % of the bare rate. Before texts went into shared character blocks and
+// the columns into fixed blocks the dataset read 352k-368k rows/s (45 %), peak 202 MB.
 
 #include "platform/DataSet.h"
 #include "platform/SqliteEngine.h"

@@ -36,52 +36,64 @@ bool IsBlobFieldType(TFieldType type)
            type == ftFmtMemo || type == ftOraClob;
 }
 
-bool SQLTextToDateTime(const QString& text, double& value)
+namespace {
+
+// One reader for UTF-16 texts and for the ASCII bytes an engine hands over, so that
+// a date column is read without building a string per cell.
+template <typename View>
+bool readSQLDateTime(View s, double& value)
 {
-    const QString s = text.trimmed();
-    auto at = [&](int i) { return i < s.size() ? s[i] : QChar(); };
-    auto digits = [&](int from, int count, int& out) {
-        if (from + count > s.size())
+    auto ch = [&](qsizetype i) { return i >= 0 && i < s.size() ? char16_t(s.at(i).unicode()) : u'\0'; };
+    qsizetype first = 0, last = s.size();
+    while (first < last && QChar(ch(first)).isSpace())
+        ++first;
+    while (last > first && QChar(ch(last - 1)).isSpace())
+        --last;
+    s = s.sliced(first, last - first);
+    const qsizetype size = s.size();
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto digits = [&](qsizetype from, int count, int& out) {
+        if (from + count > size)
             return false;
         out = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (!s[i].isDigit())
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (!isDigit(ch(i)))
                 return false;
-            out = out * 10 + s[i].digitValue();
+            out = out * 10 + (ch(i) - u'0');
         }
         return true;
     };
-    auto readTime = [&](int from, double& time) {
+    auto readTime = [&](qsizetype from, double& time) {
         int h, n, sec = 0, ms = 0;
-        if (!digits(from, 2, h) || at(from + 2) != u':' || !digits(from + 3, 2, n))
+        if (!digits(from, 2, h) || ch(from + 2) != u':' || !digits(from + 3, 2, n))
             return false;
-        int pos = from + 5;
-        if (at(pos) == u':') {
+        qsizetype pos = from + 5;
+        if (ch(pos) == u':') {
             if (!digits(pos + 1, 2, sec))
                 return false;
             pos += 3;
-            if (at(pos) == u'.') {
+            if (ch(pos) == u'.') {
                 int scale = 100;
-                for (++pos; pos < s.size() && s[pos].isDigit(); ++pos, scale /= 10)
-                    ms += s[pos].digitValue() * scale;
+                for (++pos; pos < size && isDigit(ch(pos)); ++pos, scale /= 10)
+                    ms += (ch(pos) - u'0') * scale;
             }
         }
         // A zone offset after the time ("+02", "-05:30", "Z") does not change the wall time.
-        if (pos < s.size() && s[pos] != u'+' && s[pos] != u'-' && s[pos] != u'Z' && s[pos] != u' ')
+        if (pos < size && ch(pos) != u'+' && ch(pos) != u'-' && ch(pos) != u'Z' && ch(pos) != u' ')
             return false;
         return TryEncodeTime(h, n, sec, ms, time);
     };
     int y, m, d;
-    if (digits(0, 4, y) && at(4) == u'-' && digits(5, 2, m) && at(7) == u'-' && digits(8, 2, d)) {
+    if (digits(0, 4, y) && ch(4) == u'-' && digits(5, 2, m) && ch(7) == u'-' && digits(8, 2, d)) {
         double date;
         if (!TryEncodeDate(y, m, d, date))
             return false;
-        if (s.size() == 10) {
+        if (size == 10) {
             value = date;
             return true;
         }
         double time;
-        if ((s[10] != u' ' && s[10] != u'T') || !readTime(11, time))
+        if ((ch(10) != u' ' && ch(10) != u'T') || !readTime(11, time))
             return false;
         value = date < 0 ? date - time : date + time;
         return true;
@@ -94,6 +106,18 @@ bool SQLTextToDateTime(const QString& text, double& value)
     return false;
 }
 
+} // namespace
+
+bool SQLTextToDateTime(const QString& text, double& value)
+{
+    return readSQLDateTime(QStringView(text), value);
+}
+
+bool SQLTextToDateTime(QLatin1String text, double& value)
+{
+    return readSQLDateTime(text, value);
+}
+
 void TRowBuffer::Reset(const std::vector<TFieldType>& types)
 {
     columns_.clear();
@@ -102,21 +126,43 @@ void TRowBuffer::Reset(const std::vector<TFieldType>& types)
         columns_[i].type = types[i];
         columns_[i].storage = StorageOf(types[i]);
     }
+    textBlocks_.clear();
+    textUsed_ = textCapacity_ = 0;
     rows_ = 0;
     nextColumn_ = 0;
 }
 
-void TRowBuffer::Reserve(int rows)
+char16_t* TRowBuffer::textSpace(qsizetype size)
 {
-    for (Column& c : columns_) {
-        c.nulls.reserve(static_cast<size_t>(rows));
-        switch (c.storage) {
-        case TValueStorage::Integer: c.integers.reserve(static_cast<size_t>(rows)); break;
-        case TValueStorage::Float: c.floats.reserve(static_cast<size_t>(rows)); break;
-        case TValueStorage::Text: c.texts.reserve(static_cast<size_t>(rows)); break;
-        case TValueStorage::Bytes: c.bytes.reserve(static_cast<size_t>(rows)); break;
-        }
+    constexpr qsizetype BlockChars = 32768;
+    if (size > BlockChars / 4) {
+        // A long text gets a block of its own, in front of the one being filled.
+        auto block = std::make_unique<char16_t[]>(static_cast<size_t>(size));
+        char16_t* at = block.get();
+        textBlocks_.insert(textBlocks_.end() - (textBlocks_.empty() ? 0 : 1), std::move(block));
+        return at;
     }
+    if (textBlocks_.empty() || textUsed_ + size > textCapacity_) {
+        textBlocks_.push_back(std::make_unique<char16_t[]>(BlockChars));
+        textUsed_ = 0;
+        textCapacity_ = BlockChars;
+    }
+    char16_t* at = textBlocks_.back().get() + textUsed_;
+    textUsed_ += size;
+    return at;
+}
+
+void TRowBuffer::storeText(Column& c, QStringView text)
+{
+    // An empty text still points somewhere, so that it reads back as empty, not null.
+    static const char16_t empty = 0;
+    if (text.isEmpty()) {
+        c.texts.push_back({&empty, 0});
+        return;
+    }
+    char16_t* at = textSpace(text.size());
+    std::copy(text.utf16(), text.utf16() + text.size(), at);
+    c.texts.push_back({at, text.size()});
 }
 
 TRowBuffer::Column& TRowBuffer::nextColumn()
@@ -129,8 +175,8 @@ void TRowBuffer::appendZero(Column& c)
     switch (c.storage) {
     case TValueStorage::Integer: c.integers.push_back(0); break;
     case TValueStorage::Float: c.floats.push_back(0); break;
-    case TValueStorage::Text: c.texts.emplace_back(); break;
-    case TValueStorage::Bytes: c.bytes.emplace_back(); break;
+    case TValueStorage::Text: c.texts.push_back({}); break;
+    case TValueStorage::Bytes: c.bytes.push_back({}); break;
     }
 }
 
@@ -147,7 +193,7 @@ void TRowBuffer::AppendInteger(qint64 value)
     switch (c.storage) {
     case TValueStorage::Integer: c.integers.push_back(value); break;
     case TValueStorage::Float: c.floats.push_back(static_cast<double>(value)); break;
-    case TValueStorage::Text: c.texts.push_back(QString::number(value)); break;
+    case TValueStorage::Text: storeText(c, QString::number(value)); break;
     case TValueStorage::Bytes: c.bytes.push_back(QByteArray::number(value)); break;
     }
     c.nulls.push_back(false);
@@ -159,7 +205,7 @@ void TRowBuffer::AppendFloat(double value)
     switch (c.storage) {
     case TValueStorage::Integer: c.integers.push_back(static_cast<qint64>(value)); break;
     case TValueStorage::Float: c.floats.push_back(value); break;
-    case TValueStorage::Text: c.texts.push_back(QString::number(value, 'g', 17)); break;
+    case TValueStorage::Text: storeText(c, QString::number(value, 'g', 17)); break;
     case TValueStorage::Bytes: c.bytes.push_back(QByteArray::number(value, 'g', 17)); break;
     }
     c.nulls.push_back(false);
@@ -189,12 +235,34 @@ void TRowBuffer::AppendText(const QString& value)
             c.floats.push_back(value.trimmed().toDouble(&ok));
         }
         break;
-    case TValueStorage::Text: c.texts.push_back(value); break;
+    case TValueStorage::Text: storeText(c, value); break;
     case TValueStorage::Bytes: c.bytes.push_back(value.toUtf8()); break;
     }
     // A text that is no value of the column's type reads as NULL rather than as a
     // made-up 0 (SQLite keeps whatever a column was given).
     c.nulls.push_back(!ok);
+}
+
+void TRowBuffer::AppendUtf8(const char* data, qsizetype size)
+{
+    Column& c = columns_.at(static_cast<size_t>(nextColumn_));
+    if (c.storage != TValueStorage::Text) {
+        AppendText(QString::fromUtf8(data, size));
+        return;
+    }
+    // ASCII widens straight into the text block; anything else goes through Qt's decoder.
+    qsizetype i = 0;
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
+        ++i;
+    if (i < size || size == 0) {
+        AppendText(QString::fromUtf8(data, size));
+        return;
+    }
+    ++nextColumn_;
+    char16_t* at = textSpace(size);
+    std::copy(data, data + size, at);
+    c.texts.push_back({at, size});
+    c.nulls.push_back(false);
 }
 
 void TRowBuffer::AppendBytes(const QByteArray& value)
@@ -275,9 +343,16 @@ double TRowBuffer::Float(int row, int column) const
     return columns_[static_cast<size_t>(column)].floats[static_cast<size_t>(row)];
 }
 
-const QString& TRowBuffer::Text(int row, int column) const
+QString TRowBuffer::Text(int row, int column) const
 {
-    return columns_[static_cast<size_t>(column)].texts[static_cast<size_t>(row)];
+    const TextCell& t = columns_[static_cast<size_t>(column)].texts[static_cast<size_t>(row)];
+    return t.data ? QString(reinterpret_cast<const QChar*>(t.data), t.size) : QString();
+}
+
+QString TRowBuffer::RawText(int row, int column) const
+{
+    const TextCell& t = columns_[static_cast<size_t>(column)].texts[static_cast<size_t>(row)];
+    return t.data ? QString::fromRawData(reinterpret_cast<const QChar*>(t.data), t.size) : QString();
 }
 
 const QByteArray& TRowBuffer::Bytes(int row, int column) const

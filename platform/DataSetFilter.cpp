@@ -482,8 +482,8 @@ void SortRows(std::vector<int>& rows, const std::vector<TSortKey>& keys, const T
             return a < c ? -1 : (a > c ? 1 : 0);
         }
         case TValueStorage::Text:
-            return k.CaseInsensitive ? AnsiCompareText(b.Text(x, k.Field), b.Text(y, k.Field))
-                                     : CompareStr(b.Text(x, k.Field), b.Text(y, k.Field));
+            return k.CaseInsensitive ? AnsiCompareText(b.RawText(x, k.Field), b.RawText(y, k.Field))
+                                     : CompareStr(b.RawText(x, k.Field), b.RawText(y, k.Field));
         case TValueStorage::Bytes: {
             const int c = b.Bytes(x, k.Field).compare(b.Bytes(y, k.Field));
             return c < 0 ? -1 : (c > 0 ? 1 : 0);

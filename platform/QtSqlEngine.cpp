@@ -67,9 +67,12 @@ TFieldDef mysqlDef(TFieldDef def, int type, int metaType, int length, int precis
 TFieldDef firebirdDef(TFieldDef def, int type, int metaType, int length, int precision)
 {
     const int scale = precision < 0 ? -precision : precision;
+    // Qt's driver always attaches with UTF8, whatever character set is asked for, so
+    // text lengths come in bytes of four per character.
+    const int chars = length / 4;
     switch (type & ~1) {
-    case 452: def.DataType = ftFixedWideChar; def.Size = length; break;
-    case 448: def.DataType = ftWideString; def.Size = length; break;
+    case 452: def.DataType = ftFixedWideChar; def.Size = chars; break;
+    case 448: def.DataType = ftWideString; def.Size = chars; break;
     case 500: case 496: case 580:
         if (scale > 0 || metaType == QMetaType::Double) {
             def.Scale = scale;

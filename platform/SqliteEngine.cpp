@@ -96,7 +96,15 @@ void appendCell(sqlite3_stmt* s, int column, TValueStorage storage, TFieldType t
                                               sqlite3_column_bytes(s, column)));
         return;
     case TValueStorage::Float:
-        if (storageClass == SQLITE_TEXT || storageClass == SQLITE_BLOB) {
+        if (storageClass == SQLITE_TEXT && IsDateTimeFieldType(type)) {
+            // Read in place: a date column is mostly text, and this is the hot path.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            double value = 0;
+            if (SQLTextToDateTime(QLatin1String(text, sqlite3_column_bytes(s, column)), value))
+                rows.AppendFloat(value);
+            else
+                rows.AppendNull();
+        } else if (storageClass == SQLITE_TEXT || storageClass == SQLITE_BLOB) {
             rows.AppendText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
                                               sqlite3_column_bytes(s, column)));
         } else if (IsDateTimeFieldType(type)) {
@@ -107,10 +115,11 @@ void appendCell(sqlite3_stmt* s, int column, TValueStorage storage, TFieldType t
             rows.AppendFloat(sqlite3_column_double(s, column));
         }
         return;
-    case TValueStorage::Text:
-        rows.AppendText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                                          sqlite3_column_bytes(s, column)));
+    case TValueStorage::Text: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        rows.AppendUtf8(text, sqlite3_column_bytes(s, column));
         return;
+    }
     case TValueStorage::Bytes: {
         const void* data = sqlite3_column_blob(s, column);
         rows.AppendBytes(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(s, column)));

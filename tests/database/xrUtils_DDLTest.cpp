@@ -76,6 +76,43 @@ TEST(DateTimeToSQLLiteral, LiteralsRunInTheServersOwnClients)
     EXPECT_EQ(pg.trimmed(), QStringLiteral("2024-03-05 09:07:00|2024-03-05"));
 }
 
+TEST(DateTimeToSQLLiteral, FirebirdAndMariaDBLiteralsRunInTheirOwnClients)
+{
+    auto literal = [](TFieldType type, double value, TDBDrv drv) { return DateTimeToSQLLiteral(type, value, drv); };
+    if (!tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("DATABASE")).isEmpty()) {
+        // isql prints each value on its own line; the midnight time must be a real time.
+        const QByteArray script =
+            QStringLiteral("set heading off; select cast(cast(%1 as timestamp) as varchar(30)), "
+                           "cast(cast(%2 as date) as varchar(10)), cast(cast(%3 as time) as varchar(13)), "
+                           "cast(cast(%4 as time) as varchar(13)) from rdb$database;\n")
+                .arg(literal(ftDateTime, March5At0907, ddFB), literal(ftDate, March5, ddFB), literal(ftTime, March5At0907, ddIB),
+                     literal(ftTime, March5, ddFB))
+                .toUtf8();
+        int rc = -1;
+        const QString out = tlytest::runProgram(
+            QStringLiteral("isql-fb"),
+            {QStringLiteral("-q"), QStringLiteral("-user"), tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("USER")),
+             QStringLiteral("-password"), tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("PASSWORD")),
+             tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("DATABASE"))},
+            &rc, script);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(out.simplified(), QStringLiteral("2024-03-05 09:07:00.0000 2024-03-05 09:07:00.0000 00:00:00.0000"));
+    }
+    if (!tlytest::serverSetting(QStringLiteral("MY"), QStringLiteral("PORT")).isEmpty()) {
+        auto s = [](const char* key) { return tlytest::serverSetting(QStringLiteral("MY"), QLatin1String(key)); };
+        int rc = -1;
+        const QString out = tlytest::runProgram(
+            QStringLiteral("mariadb"),
+            {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + s("PORT"), QStringLiteral("-u") + s("USER"),
+             QStringLiteral("-p") + s("PASSWORD"), QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"),
+             QStringLiteral("select cast(%1 as datetime), cast(%2 as date), cast(%3 as datetime)")
+                 .arg(literal(ftDateTime, March5At0907, ddMYSQL), literal(ftDate, March5, ddMYSQL), literal(ftDateTime, March5, ddMYSQL))},
+            &rc);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(out.trimmed(), QStringLiteral("2024-03-05 09:07:00\t2024-03-05\t2024-03-05 00:00:00"));
+    }
+}
+
 TEST(BindQueryParams, BindsFromTheListOrTheCallbackAndStopsOnCancel)
 {
     QTemporaryDir dir;
