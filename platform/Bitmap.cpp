@@ -182,6 +182,20 @@ void TBitmap::SetImage(const QImage& image, TPixelFormat format)
     image_ = converted;
 }
 
+QImage TBitmap::MaskedImage(const TRect& rect) const
+{
+    QImage part = image_.copy(rect.ToQRect()).convertToFormat(QImage::Format_ARGB32);
+    const TColor key = ColorToRGB(TransparentColor());
+    const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
+    for (int y = 0; y < part.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            if ((line[x] | 0xFF000000u) == keyRgb)
+                line[x] = 0;
+    }
+    return part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 TBitmap TBitmap::Copy(const TRect& rect) const
 {
     TBitmap result;

@@ -64,6 +64,8 @@ public:
 
     // A copy of the part inside rect (cut to the bitmap).
     TBitmap Copy(const TRect& rect) const;
+    // The pixels inside rect with the transparent colour made alpha 0, premultiplied.
+    QImage MaskedImage(const TRect& rect) const;
     void Assign(const TBitmap& other) { *this = other; }
 
     // BMP file form. Reading stops at the file's own size (bfSize), so that data

@@ -5,6 +5,7 @@
 #include "platform/TextWrap.h"
 
 #include <QtEndian>
+#include <cstring>
 
 namespace rtl {
 
@@ -17,7 +18,7 @@ enum : quint32 {
     EMR_SETTEXTCOLOR = 24, EMR_SETBKCOLOR = 25, EMR_INTERSECTCLIPRECT = 30, EMR_SAVEDC = 33,
     EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39,
     EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_EXTSELECTCLIPRGN = 75,
-    EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84,
+    EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84, EMR_ALPHABLEND = 114,
 };
 
 constexpr quint32 kNullBrush = 0x80000005;
@@ -343,35 +344,64 @@ void TEmfCanvas::doTextOut(QPoint reference, unsigned align, const QString& text
 
 void TEmfCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source, bool transparent)
 {
-    // Transparency is not recorded: the bitmap is placed opaque.
-    Q_UNUSED(transparent)
-    const QImage image = bitmap.Image().copy(source.ToQRect()).convertToFormat(QImage::Format_RGB32);
+    // The transparent colour becomes alpha 0 in a 32-bit bitmap that is alpha
+    // blended (premultiplied, as the record wants it): players that know no
+    // transparent blit still leave the page showing through.
+    const QImage image = transparent ? bitmap.MaskedImage(source)
+                                     : bitmap.Image().copy(source.ToQRect()).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return;
     syncDrawingModes();
-    const quint32 stride = quint32((image.width() * 3 + 3) / 4 * 4);
+    const int bitsPerPixel = transparent ? 32 : 24;
+    const quint32 stride = quint32((image.width() * bitsPerPixel / 8 + 3) / 4 * 4);
     const quint32 bitsSize = stride * quint32(image.height());
     Writer w;
     w.rect(TRect(dest.Left, dest.Top, dest.Right - 1, dest.Bottom - 1));
-    w.i32(dest.Left);
-    w.i32(dest.Top);
-    w.i32(0);
-    w.i32(0);
-    w.i32(image.width());
-    w.i32(image.height());
-    w.u32(80);  // the bitmap header follows the fixed part
-    w.u32(40);
-    w.u32(120);
-    w.u32(bitsSize);
-    w.u32(0);           // DIB_RGB_COLORS
-    w.u32(0x00CC0020);  // SRCCOPY
-    w.i32(dest.Width());
-    w.i32(dest.Height());
+    if (transparent) {
+        w.i32(dest.Left);
+        w.i32(dest.Top);
+        w.i32(dest.Width());
+        w.i32(dest.Height());
+        w.u8(0);    // AC_SRC_OVER
+        w.u8(0);
+        w.u8(255);  // no constant alpha on top of the pixels' own
+        w.u8(1);    // AC_SRC_ALPHA
+        w.i32(0);
+        w.i32(0);
+        for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) {
+            quint32 v;
+            std::memcpy(&v, &f, sizeof v);
+            w.u32(v);
+        }
+        w.u32(0);  // background colour of the source
+        w.u32(0);  // DIB_RGB_COLORS
+        w.u32(108);
+        w.u32(40);
+        w.u32(148);
+        w.u32(bitsSize);
+        w.i32(image.width());
+        w.i32(image.height());
+    } else {
+        w.i32(dest.Left);
+        w.i32(dest.Top);
+        w.i32(0);
+        w.i32(0);
+        w.i32(image.width());
+        w.i32(image.height());
+        w.u32(80);  // the bitmap header follows the fixed part
+        w.u32(40);
+        w.u32(120);
+        w.u32(bitsSize);
+        w.u32(0);           // DIB_RGB_COLORS
+        w.u32(0x00CC0020);  // SRCCOPY
+        w.i32(dest.Width());
+        w.i32(dest.Height());
+    }
     w.u32(40);
     w.i32(image.width());
     w.i32(image.height());
     w.u16(1);
-    w.u16(24);
+    w.u16(quint16(bitsPerPixel));
     w.u32(0);
     w.u32(bitsSize);
     w.i32(3780);
@@ -386,10 +416,12 @@ void TEmfCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TR
             *p++ = char(qBlue(line[x]));
             *p++ = char(qGreen(line[x]));
             *p++ = char(qRed(line[x]));
+            if (transparent)
+                *p++ = char(qAlpha(line[x]));
         }
         w.bytes += row;
     }
-    record(EMR_STRETCHDIBITS, w.bytes);
+    record(transparent ? EMR_ALPHABLEND : EMR_STRETCHDIBITS, w.bytes);
 }
 
 void TEmfCanvas::onSaveDC()

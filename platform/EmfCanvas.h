@@ -1,8 +1,9 @@
 #pragma once
 // A canvas that records an enhanced metafile (EMF) from the published record
 // format: header, pens, brushes and fonts as GDI objects, the drawing records the
-// canvas uses, stretched bitmaps and the end record. One logical pixel is one
-// device pixel of a 96 per inch reference device.
+// canvas uses, stretched bitmaps (alpha blended where a colour is transparent) and
+// the end record. One logical pixel is one device pixel of a 96 per inch reference
+// device.
 
 #include "platform/Graphics.h"
 

@@ -279,8 +279,29 @@ int TCanvas::DrawText(const QString& text, TRect& rect, unsigned format)
         if (!line.text.isEmpty())
             doTextOut(QPoint(x, y), TA_LEFT | TA_TOP, line.text, line.advances,
                       (format & DT_NOCLIP) ? nullptr : &clip, nullptr);
+        if (line.underlined >= 0 && state_.font.Escapement == 0)
+            drawPrefixUnderline(line, x, y + m.Ascent(), (format & DT_NOCLIP) ? nullptr : &clip);
     }
     return result;
+}
+
+// The underline under the character that a prefix marks: a bar in the text colour,
+// as wide as the character's advance, below the baseline.
+void TCanvas::drawPrefixUnderline(const TTextLine& line, int x, int baseline, const TRect* clip)
+{
+    TFontMeasurer& m = Measurer();
+    for (int i = 0; i < line.underlined; ++i)
+        x += line.advances[i];
+    const int top = baseline + m.UnderlineOffset();
+    TRect bar(x, top, x + line.advances[line.underlined], top + m.UnderlineThickness());
+    if (clip)
+        bar = IntersectRect(bar, *clip);
+    if (bar.IsEmpty())
+        return;
+    const TBrush saved = state_.brush;
+    state_.brush = {state_.font.Color, TBrushStyle::bsSolid};
+    doFillRect(bar);
+    state_.brush = saved;
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap)

@@ -26,6 +26,7 @@ RTL_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
 
 class TBitmap;
 class TFontMeasurer;
+struct TTextLine;
 
 // Font style bits as the templates store them: 1 bold, 2 italic, 4 underline, 8 strike-out.
 enum TFontStyle : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -223,6 +224,7 @@ protected:
 
 private:
     void setExtent(QSize& target, QSize extent);
+    void drawPrefixUnderline(const TTextLine& line, int x, int baseline, const TRect* clip);
 
     State state_;
     QVector<State> saved_;

@@ -452,20 +452,9 @@ void TQtCanvas::doTextOut(QPoint reference, unsigned align, const QString& text,
 
 void TQtCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source, bool transparent)
 {
-    QImage part = bitmap.Image().copy(source.ToQRect());
+    const QImage part = transparent ? bitmap.MaskedImage(source) : bitmap.Image().copy(source.ToQRect());
     if (part.isNull())
         return;
-    if (transparent) {
-        const TColor key = ColorToRGB(bitmap.TransparentColor());
-        const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
-        part = part.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < part.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(part.scanLine(y));
-            for (int x = 0; x < part.width(); ++x)
-                if ((line[x] | 0xFF000000u) == keyRgb)
-                    line[x] = 0;
-        }
-    }
     paint([&](QPainter& p) { p.drawImage(dest.ToQRect(), part); }, false);
 }
 

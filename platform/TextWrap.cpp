@@ -14,6 +14,9 @@ TFontMeasurer::TFontMeasurer(const TFont& font)
     descent_ = int(std::ceil(metrics_.descent() - 0.01));
     externalLeading_ = qMax(0, qRound(metrics_.leading()));
     aveCharWidth_ = qMax(1, qRound(metrics_.averageCharWidth()));
+    underlineThickness_ = qMax(1, qRound(metrics_.lineWidth()));
+    // Kept inside the character cell, so that the underline is drawn where the text is.
+    underlineOffset_ = qBound(1, qRound(metrics_.underlinePos()), qMax(1, descent_ - underlineThickness_));
 }
 
 int TFontMeasurer::advanceOf(const QString& cluster)
@@ -50,7 +53,7 @@ int TFontMeasurer::Width(const QString& text)
     return width;
 }
 
-QString StripPrefix(const QString& text)
+QString StripPrefix(const QString& text, QVector<qsizetype>* marks)
 {
     QString result;
     result.reserve(text.size());
@@ -59,6 +62,8 @@ QString StripPrefix(const QString& text)
             if (i + 1 < text.size() && text.at(i + 1) == u'&') {
                 result += u'&';
                 ++i;
+            } else if (marks && i + 1 < text.size()) {
+                marks->append(result.size());
             }
             continue;
         }
@@ -72,6 +77,7 @@ namespace {
 struct Paragraph {
     QString text;
     QVector<int> advances;  // before tab expansion
+    qsizetype start = 0;    // where it begins in the text without prefixes
 };
 
 // Advances of a line with tabs moved to the next tab stop, counted from the line's start.
@@ -89,20 +95,27 @@ QVector<int> expandTabs(const QString& text, const QVector<int>& raw, int tabWid
     return result;
 }
 
-TTextLine makeLine(const QString& text, const QVector<int>& raw, int tabWidth)
+// A line that begins at start of the text; of the prefix marks inside it, the last
+// one is the character that gets underlined.
+TTextLine makeLine(const QString& text, const QVector<int>& raw, int tabWidth, qsizetype start,
+                   const QVector<qsizetype>& marks)
 {
     TTextLine line;
     line.text = text;
     line.advances = expandTabs(text, raw, tabWidth);
     for (int a : line.advances)
         line.width += a;
+    for (qsizetype mark : marks)
+        if (mark >= start && mark < start + text.size())
+            line.underlined = int(mark - start);
     return line;
 }
 
 bool isBlank(QChar c) { return c == u' '; }
 
 // Breaks one paragraph (no line breaks inside) at blanks for the width.
-void breakParagraph(const Paragraph& p, int width, int tabWidth, QVector<TTextLine>& out)
+void breakParagraph(const Paragraph& p, int width, int tabWidth, const QVector<qsizetype>& marks,
+                    QVector<TTextLine>& out)
 {
     const QString& s = p.text;
     const qsizetype n = s.size();
@@ -117,7 +130,7 @@ void breakParagraph(const Paragraph& p, int width, int tabWidth, QVector<TTextLi
             ++fit;
         }
         if (fit >= rest.size()) {
-            out.append(makeLine(rest, p.advances.mid(pos), tabWidth));
+            out.append(makeLine(rest, p.advances.mid(pos), tabWidth, p.start + pos, marks));
             return;
         }
         // The last blank at or before the overflowing character ends the line.
@@ -138,7 +151,7 @@ void breakParagraph(const Paragraph& p, int width, int tabWidth, QVector<TTextLi
         qsizetype lineEnd = end;
         while (lineEnd > 0 && isBlank(rest.at(lineEnd - 1)))
             --lineEnd;
-        out.append(makeLine(rest.left(lineEnd), p.advances.mid(pos, lineEnd), tabWidth));
+        out.append(makeLine(rest.left(lineEnd), p.advances.mid(pos, lineEnd), tabWidth, p.start + pos, marks));
         pos += end;
         while (pos < n && isBlank(s.at(pos)))
             ++pos;
@@ -156,8 +169,9 @@ TTextLayout LayoutText(const QString& source, unsigned format, int width, TFontM
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
+    QVector<qsizetype> marks;
     if (!(format & DT_NOPREFIX))
-        text = StripPrefix(text);
+        text = StripPrefix(text, &marks);
     if (text.isEmpty())
         return layout;
 
@@ -169,7 +183,7 @@ TTextLayout LayoutText(const QString& source, unsigned format, int width, TFontM
 
     QVector<Paragraph> paragraphs;
     if (format & DT_SINGLELINE) {
-        paragraphs.append({text, measurer.Advances(text)});
+        paragraphs.append({text, measurer.Advances(text), 0});
     } else {
         qsizetype start = 0;
         qsizetype i = 0;
@@ -177,7 +191,7 @@ TTextLayout LayoutText(const QString& source, unsigned format, int width, TFontM
             const QChar c = text.at(i);
             if (c == u'\r' || c == u'\n') {
                 const QString part = text.mid(start, i - start);
-                paragraphs.append({part, measurer.Advances(part)});
+                paragraphs.append({part, measurer.Advances(part), start});
                 if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                     ++i;
                 start = ++i;
@@ -188,16 +202,16 @@ TTextLayout LayoutText(const QString& source, unsigned format, int width, TFontM
         // A break at the very end does not open another line.
         if (start < text.size()) {
             const QString part = text.mid(start);
-            paragraphs.append({part, measurer.Advances(part)});
+            paragraphs.append({part, measurer.Advances(part), start});
         }
     }
 
     const bool wordBreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
     for (const Paragraph& p : paragraphs) {
         if (wordBreak && !p.text.isEmpty())
-            breakParagraph(p, width, tabWidth, layout.lines);
+            breakParagraph(p, width, tabWidth, marks, layout.lines);
         else
-            layout.lines.append(makeLine(p.text, p.advances, tabWidth));
+            layout.lines.append(makeLine(p.text, p.advances, tabWidth, p.start, marks));
     }
     for (const TTextLine& line : layout.lines)
         layout.width = qMax(layout.width, line.width);

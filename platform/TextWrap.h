@@ -25,6 +25,9 @@ public:
     int Height() const { return ascent_ + descent_; }
     int ExternalLeading() const { return externalLeading_; }
     int AveCharWidth() const { return aveCharWidth_; }
+    // Where a prefix underline goes: pixels below the baseline, and its thickness.
+    int UnderlineOffset() const { return underlineOffset_; }
+    int UnderlineThickness() const { return underlineThickness_; }
 
     // Advance of the code unit at index (a surrogate pair's advance sits on its first unit).
     QVector<int> Advances(const QString& text);
@@ -40,6 +43,8 @@ private:
     int descent_ = 0;
     int externalLeading_ = 0;
     int aveCharWidth_ = 0;
+    int underlineOffset_ = 1;
+    int underlineThickness_ = 1;
     QHash<QString, int> cache_;
 };
 
@@ -47,6 +52,7 @@ struct TTextLine {
     QString text;
     QVector<int> advances;  // tabs already expanded
     int width = 0;
+    int underlined = -1;  // the character that a prefix "&" marks, or -1
 };
 
 struct TTextLayout {
@@ -61,6 +67,8 @@ struct TTextLayout {
 TTextLayout LayoutText(const QString& text, unsigned format, int width, TFontMeasurer& measurer);
 
 // The text without its prefix characters: "&&" is one "&", a single "&" is dropped.
-QString StripPrefix(const QString& text);
+// marks (when given) receives the indices, in the result, of the characters that
+// a single "&" stood before.
+QString StripPrefix(const QString& text, QVector<qsizetype>* marks = nullptr);
 
 } // namespace rtl

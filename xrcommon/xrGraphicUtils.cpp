@@ -472,6 +472,11 @@ void DrawDisabledBitmap(TCanvas& canvas, int x, int y, const TBitmap& picture, i
     drawMask(x, y, clBtnShadow);
 }
 
+void DrawDisabledImage(const TImageList& images, TCanvas& canvas, int x, int y, int imageIndex, int threshold)
+{
+    DrawDisabledBitmap(canvas, x, y, images.Image(imageIndex), threshold);
+}
+
 void DrawSoftButton(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
 {
     const int state = face.PaintState;
@@ -508,10 +513,22 @@ void DrawSoftButton(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace&
     // 2. Layout.
     const int w = rect.Width();
     const int h = rect.Height();
-    const bool hasPicture = !face.Glyph.Empty();
+    const bool hasGlyph = !face.Glyph.Empty();
+    const bool fromList = !hasGlyph && face.Images && face.ImageIndex >= 0;
+    const bool hasPicture = hasGlyph || fromList;
     const int numGlyphs = qMax(1, face.NumGlyphs);
-    const int gw = hasPicture ? face.Glyph.Width() / numGlyphs : 0;
-    const int gh = hasPicture ? face.Glyph.Height() : 0;
+    int gw = 0;
+    int gh = 0;
+    if (hasGlyph) {
+        gw = face.Glyph.Width() / numGlyphs;
+        gh = face.Glyph.Height();
+    } else if (fromList) {
+        gw = face.Images->Width();
+        gh = face.Images->Height();
+        // An image that holds its cells side by side.
+        if (gw > gh && gw == gh * numGlyphs)
+            gw /= numGlyphs;
+    }
     int cell = 0;
     if (state == kPaintHot && numGlyphs >= 3)
         cell = 2;
@@ -608,10 +625,24 @@ void DrawSoftButton(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace&
     }
 
     // 5. Picture.
-    if (hasPicture) {
-        const int shift = GlyphShiftForState(state, face.HilightMode, w, h);
-        const int x = glyphLeft + shift;
-        const int y = glyphTop + shift;
+    const int shift = GlyphShiftForState(state, face.HilightMode, w, h);
+    const int x = glyphLeft + shift;
+    const int y = glyphTop + shift;
+    if (fromList) {
+        if (numGlyphs >= 2) {
+            // Disabled takes the second cell, drawn with the list's transparency so
+            // that the face shows around it as it does around the first.
+            const int listCell = state == kPaintDisabled ? 1 : 0;
+            const TBitmap image = face.Images->Image(face.ImageIndex);
+            canvas.Draw(x, y, image.Copy(TRect(listCell * gw, 0, (listCell + 1) * gw, gh)));
+        } else if (state == kPaintDisabled && face.DisabledImageIndex >= 0) {
+            face.Images->Draw(canvas, x, y, face.DisabledImageIndex);
+        } else if (state == kPaintDisabled) {
+            DrawDisabledImage(*face.Images, canvas, x, y, face.ImageIndex, face.Images->GrayscaleFactor);
+        } else {
+            face.Images->Draw(canvas, x, y, face.ImageIndex);
+        }
+    } else if (hasGlyph) {
         if (numGlyphs == 1 && state == kPaintDisabled) {
             DrawDisabledBitmap(canvas, x, y, face.Glyph, 0);
         } else {

@@ -7,6 +7,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DeviceMetrics.h"
 #include "platform/Graphics.h"
+#include "platform/ImageList.h"
 #include "platform/Picture.h"
 
 #include <QString>
@@ -76,6 +77,9 @@ void MakeMonochromeMask(rtl::TBitmap& bitmap, int threshold);
 // A picture drawn in the disabled look: its mask in button highlight at (x + 1, y + 1)
 // and in button shadow at (x, y).
 void DrawDisabledBitmap(rtl::TCanvas& canvas, int x, int y, const rtl::TBitmap& picture, int threshold);
+// Image index of the list in the disabled look.
+void DrawDisabledImage(const rtl::TImageList& images, rtl::TCanvas& canvas, int x, int y, int imageIndex,
+                       int threshold);
 
 // Everything a button face is painted from.
 struct TxrSoftButtonFace {
@@ -99,6 +103,10 @@ struct TxrSoftButtonFace {
     bool SeparateDropDown = false;
     int DropDownWidth = 0;
     bool WordWrap = false;
+    // The picture when Glyph is empty: image ImageIndex of Images (not owned).
+    const rtl::TImageList* Images = nullptr;
+    int ImageIndex = -1;
+    int DisabledImageIndex = -1;
 };
 
 void DrawSoftButton(rtl::TCanvas& canvas, const rtl::TRect& rect, const TxrSoftButtonFace& face);

@@ -1,10 +1,13 @@
 #include "platform/Bitmap.h"
 #include "platform/EmfCanvas.h"
+#include "platform/TextWrap.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace rtl;
 
@@ -97,4 +100,93 @@ TEST(EmfCanvas, ObjectsAreCreatedOncePerLook)
     // nHandles: the reserved slot, two pens, one brush.
     EXPECT_EQ(quint8(bytes[56]) | quint8(bytes[57]) << 8, 4);
     EXPECT_THROW(canvas.Rectangle(0, 0, 1, 1), EInvalidGraphicOperation);
+}
+
+namespace {
+
+// The page as emf2svg-conv and ImageMagick render it; a null image when either is missing.
+QImage renderedThroughSvg(TEmfCanvas& canvas, const QTemporaryDir& dir)
+{
+    const QString emf = dir.filePath(QStringLiteral("page.emf"));
+    const QString svg = dir.filePath(QStringLiteral("page.svg"));
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    canvas.SaveToFile(emf);
+    int rc = -1;
+    tlytest::runProgram(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg}, &rc);
+    if (rc != 0)
+        return {};
+    tlytest::runProgram(QStringLiteral("convert"), {svg, png}, &rc);
+    if (rc != 0)
+        return {};
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb rgbOf(TColor color)
+{
+    return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+} // namespace
+
+TEST(EmfCanvas, TransparentBitmapLetsThePageShowThrough)
+{
+    TEmfCanvas canvas(60, 60);
+    canvas.Brush() = {clYellow, TBrushStyle::bsSolid};
+    canvas.FillRect(TRect(0, 0, 60, 60));
+    TBitmap picture(8, 8);
+    picture.Canvas().Brush() = {clFuchsia, TBrushStyle::bsSolid};
+    picture.Canvas().FillRect(TRect(0, 0, 8, 8));
+    picture.Canvas().Brush() = {clBlue, TBrushStyle::bsSolid};
+    picture.Canvas().FillRect(TRect(2, 2, 6, 6));
+    picture.SetTransparent(true);
+    canvas.StretchDraw(TRect(10, 10, 50, 50), picture);
+    QTemporaryDir dir;
+    const QImage page = renderedThroughSvg(canvas, dir);
+    if (page.isNull())
+        GTEST_SKIP() << "emf2svg-conv or ImageMagick is not installed";
+    // The converter sizes the picture from the inclusive bounds (59 pixels).
+    ASSERT_GE(page.width(), 50);
+    ASSERT_GE(page.height(), 50);
+    struct Probe {
+        int x, y;
+        TColor expected;
+    };
+    for (const Probe& p : {Probe{5, 5, clYellow}, Probe{13, 13, clYellow}, Probe{46, 30, clYellow},
+                           Probe{30, 46, clYellow}, Probe{25, 25, clBlue}, Probe{34, 34, clBlue}})
+        EXPECT_EQ(page.pixel(p.x, p.y) | 0xFF000000u, rgbOf(p.expected)) << p.x << "," << p.y;
+}
+
+TEST(EmfCanvas, PrefixUnderlineIsRecorded)
+{
+    auto draw = [](const QString& text) {
+        auto canvas = std::make_unique<TEmfCanvas>(120, 60);
+        canvas->Brush() = {clWhite, TBrushStyle::bsSolid};
+        canvas->FillRect(TRect(0, 0, 120, 60));
+        canvas->Font().SetSize(28);
+        canvas->Font().Color = clRed;
+        canvas->SetBkMode(TRANSPARENT);
+        TRect box(4, 4, 116, 56);
+        canvas->DrawText(text, box, DT_SINGLELINE);
+        return canvas;
+    };
+    const auto marked = draw(QStringLiteral("&Hi"));
+    const auto plain = draw(QStringLiteral("Hi"));
+    const int ascent = marked->Measurer().Ascent();
+    const int hWidth = marked->TextWidth(QStringLiteral("H"));
+    QTemporaryDir dirMarked, dirPlain;
+    const QImage withBar = renderedThroughSvg(*marked, dirMarked);
+    const QImage without = renderedThroughSvg(*plain, dirPlain);
+    if (withBar.isNull() || without.isNull())
+        GTEST_SKIP() << "emf2svg-conv or ImageMagick is not installed";
+    // The bar lies below the baseline under the "H" only; the H has no descender.
+    int barRows = 0;
+    for (int y = 4 + ascent + 1; y < 4 + marked->Measurer().Height(); ++y) {
+        const int mid = 4 + hWidth / 2;
+        if ((withBar.pixel(mid, y) | 0xFF000000u) == rgbOf(clRed)) {
+            ++barRows;
+            EXPECT_EQ(without.pixel(mid, y) | 0xFF000000u, rgbOf(clWhite)) << y;
+            EXPECT_EQ(withBar.pixel(4 + hWidth + 3, y) | 0xFF000000u, rgbOf(clWhite)) << "not under the i, row " << y;
+        }
+    }
+    EXPECT_GE(barRows, 1);
 }

@@ -289,3 +289,95 @@ TEST(QtCanvas, TransparentDrawSkipsTheBottomLeftColour)
     EXPECT_EQ(page.Pixel(2, 2), clGreen);
     EXPECT_EQ(page.Pixel(8, 8), clWhite);
 }
+
+namespace {
+
+// The text drawn black on white by DrawText at (4, 4) in a 20-point font.
+TBitmap drawnText(const QString& text, unsigned format)
+{
+    TBitmap bmp(200, 50);
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Font().SetSize(20);
+    canvas.Font().Color = clBlack;
+    canvas.SetBkMode(TRANSPARENT);
+    TRect box(4, 4, 196, 46);
+    canvas.DrawText(text, box, format);
+    return bmp;
+}
+
+// Rows and columns where two bitmaps of the same size differ.
+TRect differingPixels(const TBitmap& a, const TBitmap& b)
+{
+    TRect found(a.Width(), a.Height(), -1, -1);
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) {
+                found.Left = qMin(found.Left, x);
+                found.Top = qMin(found.Top, y);
+                found.Right = qMax(found.Right, x + 1);
+                found.Bottom = qMax(found.Bottom, y + 1);
+            }
+    return found;
+}
+
+} // namespace
+
+TEST(QtCanvas, PrefixUnderlinesTheMarkedLetterWhenDrawing)
+{
+    TBitmap measure(10, 10);
+    TCanvas& m = measure.Canvas();
+    m.Font().SetSize(20);
+    const int ascent = m.Measurer().Ascent();
+    const int hWidth = m.TextWidth(QStringLiteral("H"));
+    const int eWidth = m.TextWidth(QStringLiteral("e"));
+
+    struct Case {
+        const char* name;
+        QString marked;
+        QString plain;
+        unsigned format;
+        int underlinedFrom;  // -1: the two draw the same pixels
+        int underlinedWidth;
+    };
+    const Case cases[] = {
+        {"first letter", QStringLiteral("&Hello"), QStringLiteral("Hello"), DT_SINGLELINE, 0, hWidth},
+        {"second letter", QStringLiteral("H&ello"), QStringLiteral("Hello"), DT_SINGLELINE, hWidth, eWidth},
+        {"the line's last mark", QStringLiteral("&H&ello"), QStringLiteral("Hello"), DT_SINGLELINE, hWidth, eWidth},
+        {"doubled ampersand", QStringLiteral("A&&B"), QStringLiteral("A&B"), DT_SINGLELINE | DT_NOPREFIX, -1, 0},
+        {"trailing ampersand", QStringLiteral("Hello&"), QStringLiteral("Hello"), DT_SINGLELINE, -1, 0},
+        {"word break", QStringLiteral("&Hello"), QStringLiteral("Hello"), DT_WORDBREAK, 0, hWidth},
+    };
+    for (const Case& c : cases) {
+        const TBitmap marked = drawnText(c.marked, c.format & ~DT_NOPREFIX);
+        const TBitmap plain = drawnText(c.plain, c.format);
+        const TRect diff = differingPixels(marked, plain);
+        if (c.underlinedFrom < 0) {
+            EXPECT_TRUE(diff.IsEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(diff.IsEmpty()) << c.name;
+        EXPECT_EQ(diff.Left, 4 + c.underlinedFrom) << c.name;
+        EXPECT_EQ(diff.Right, 4 + c.underlinedFrom + c.underlinedWidth) << c.name;
+        EXPECT_GT(diff.Top, 4 + ascent) << c.name << ": below the baseline";
+        EXPECT_LE(diff.Bottom, 4 + m.Measurer().Height()) << c.name << ": inside the line";
+        EXPECT_EQ(marked.Pixel(diff.Left, diff.Top), clBlack) << c.name;
+    }
+    // With DT_NOPREFIX the ampersand is drawn and nothing is underlined.
+    const TRect literal = differingPixels(drawnText(QStringLiteral("&Hello"), DT_SINGLELINE | DT_NOPREFIX),
+                                          drawnText(QStringLiteral("Hello"), DT_SINGLELINE));
+    EXPECT_EQ(literal.Left, 4);
+    EXPECT_LT(literal.Top, 4 + ascent);
+}
+
+TEST(QtCanvas, PrefixIsLeftOutWhenMeasuring)
+{
+    TBitmap bmp(10, 10);
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Font().SetSize(12);
+    TRect marked(0, 0, 500, 0);
+    TRect plain(0, 0, 500, 0);
+    canvas.DrawText(QStringLiteral("&Save && close"), marked, DT_SINGLELINE | DT_CALCRECT);
+    canvas.DrawText(QStringLiteral("Save & close"), plain, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_EQ(marked, plain);
+    EXPECT_EQ(bmp.Pixel(5, 5), clWhite) << "measuring draws nothing";
+}

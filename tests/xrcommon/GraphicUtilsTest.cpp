@@ -202,6 +202,76 @@ TEST(GraphicUtils, SoftButtonPlacesItsGlyph)
     }
 }
 
+namespace {
+
+// A width x 16 picture of the given colours side by side, each with a fuchsia bottom row.
+TBitmap cells(std::initializer_list<TColor> colours)
+{
+    TBitmap bmp(int(colours.size()) * 16, 16);
+    bmp.Canvas().Brush() = {clFuchsia, TBrushStyle::bsSolid};
+    bmp.Canvas().FillRect(TRect(0, 0, bmp.Width(), 16));
+    int left = 0;
+    for (TColor c : colours) {
+        bmp.Canvas().Brush().Color = c;
+        bmp.Canvas().FillRect(TRect(left, 0, left + 16, 15));
+        left += 16;
+    }
+    return bmp;
+}
+
+} // namespace
+
+TEST(GraphicUtils, SoftButtonDrawsFromItsImageList)
+{
+    TImageList single(16, 16);
+    single.Add(cells({clLime, clBlue}));
+    single.SetTransparentColor(clFuchsia);
+    TImageList paired(32, 16);
+    paired.Add(cells({clLime, clBlue}));
+    paired.SetTransparentColor(clFuchsia);
+    const TColor shadow = ColorToRGB(clBtnShadow);
+
+    struct Case {
+        const char* name;
+        const TImageList* list;
+        int numGlyphs;
+        int state;
+        int disabledIndex;
+        int at;
+        TColor expected;
+    };
+    const Case cases[] = {
+        {"normal", &single, 1, kPaintNormal, -1, 7, clLime},
+        {"pressed moves one pixel", &single, 1, kPaintPressed, -1, 8, clLime},
+        {"disabled image", &single, 1, kPaintDisabled, 1, 7, clBlue},
+        {"disabled look", &single, 1, kPaintDisabled, -1, 7, shadow},
+        {"two cells, normal", &paired, 2, kPaintNormal, -1, 7, clLime},
+        {"two cells, disabled", &paired, 2, kPaintDisabled, -1, 7, clBlue},
+    };
+    for (const Case& c : cases) {
+        TxrSoftButtonFace face;
+        face.PaintState = c.state;
+        face.Images = c.list;
+        face.ImageIndex = 0;
+        face.DisabledImageIndex = c.disabledIndex;
+        face.NumGlyphs = c.numGlyphs;
+        TBitmap bmp(31, 31);
+        DrawSoftButton(bmp.Canvas(), TRect(0, 0, 31, 31), face);
+        EXPECT_EQ(bmp.Pixel(c.at, c.at), c.expected) << c.name;
+        EXPECT_EQ(bmp.Pixel(c.at + 15, c.at + 14), c.expected) << c.name;
+        EXPECT_NE(bmp.Pixel(c.at - 1, c.at + 3), c.expected) << c.name << ": left of the picture";
+        EXPECT_NE(bmp.Pixel(c.at + 16, c.at + 3), c.expected) << c.name << ": right of the picture";
+        EXPECT_NE(bmp.Pixel(c.at + 3, c.at + 15), clFuchsia) << c.name << ": the transparent row";
+    }
+
+    TxrSoftButtonFace none;
+    none.Images = &single;
+    none.ImageIndex = 5;  // out of range: the place is kept, nothing is drawn
+    TBitmap bmp(31, 31);
+    DrawSoftButton(bmp.Canvas(), TRect(0, 0, 31, 31), none);
+    EXPECT_EQ(bmp.Pixel(15, 15), ColorToRGB(clBtnFace));
+}
+
 TEST(GraphicUtils, EllipsizeText)
 {
     TBitmap bmp(10, 10);
