@@ -30,26 +30,6 @@ const QStringList ParameterIdentifiers = {
     QStringLiteral("cprSpecificFormat"), QStringLiteral("cprScriptSeparator"), QStringLiteral("cprTemporary"),
     QStringLiteral("cprUnknownFormat"), QStringLiteral("cprDataSource")};
 
-// Keeps a collection's update bracket closed on every exit.
-class UpdateBracket {
-public:
-    explicit UpdateBracket(rtl::TCollection* collection) : collection_(collection)
-    {
-        if (collection_)
-            collection_->BeginUpdate();
-    }
-    ~UpdateBracket()
-    {
-        if (collection_)
-            collection_->EndUpdate();
-    }
-    UpdateBracket(const UpdateBracket&) = delete;
-    UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-private:
-    rtl::TCollection* collection_;
-};
-
 QString keyOf(TConnectionParameter parameter)
 {
     return ConnectionParameterToStr(parameter);
@@ -221,7 +201,7 @@ void TConnectionAttr::Assign(const rtl::TPersistent* Source)
         rtl::TCollectionItem::Assign(Source);
         return;
     }
-    UpdateBracket bracket(Collection());
+    rtl::TCollectionUpdate bracket(Collection());
     parameter_ = source->parameter_;
     ParameterClientName = source->ParameterClientName;
     Required = source->Required;
@@ -373,7 +353,7 @@ void TConnectionAttrs::Assign(const rtl::TPersistent* Source)
         rtl::TCollection::Assign(Source);
         return;
     }
-    UpdateBracket bracket(this);
+    rtl::TCollectionUpdate bracket(this);
     Clear();
     OnTranslateConnectionAttrName = source->OnTranslateConnectionAttrName;
     for (int i = 0; i < source->Count(); ++i)
@@ -382,7 +362,7 @@ void TConnectionAttrs::Assign(const rtl::TPersistent* Source)
 
 void TConnectionAttrs::Assign(const rtl::TStringList& Source)
 {
-    UpdateBracket bracket(this);
+    rtl::TCollectionUpdate bracket(this);
     Clear();
     for (int i = 0; i < Source.Count(); ++i) {
         const QString name = Source.Names(i);
@@ -396,7 +376,7 @@ void TConnectionAttrs::Assign(const rtl::TStringList& Source)
 
 void TConnectionAttrs::MergeFrom(const TConnectionAttrs& Source)
 {
-    UpdateBracket bracket(this);
+    rtl::TCollectionUpdate bracket(this);
     for (int i = 0; i < Source.Count(); ++i) {
         const TConnectionAttr* attr = Source.Items(i);
         if (IndexOfParameterName(keyOf(attr->Parameter())) < 0)
@@ -815,7 +795,7 @@ void TConnectionAttrs::LoadFromStream(rtl::TStream& Stream, [[maybe_unused]] std
 {
     // The tag form is written for people and other programs; it is never read back into
     // a set, so reading only consumes the stream.
-    UpdateBracket bracket(this);
+    rtl::TCollectionUpdate bracket(this);
     Stream.ReadBytes(Stream.Remaining());
 }
 

@@ -85,7 +85,7 @@ void TDBConnectionInfo::Assign(const rtl::TPersistent* Source)
     if (source == this)
         return;
     SetToDefaults();
-    TCollectionUpdateBracket bracket(Collection());
+    rtl::TCollectionUpdate bracket(Collection());
     ConnectionAttrs_.Assign(source->ConnectionAttrs());
     SQLLists_.Assign(source->SQLLists());
     ConnectionObjects_.SetConnection(source->ConnectionObjects()->Connection());
@@ -201,7 +201,7 @@ void TDBConnectionInfoList::Assign(const rtl::TPersistent* Source)
     }
     if (source == this)
         return;
-    TCollectionUpdateBracket bracket(this);
+    rtl::TCollectionUpdate bracket(this);
     SetToDefaults();
     KeepMaxCount = source->KeepMaxCount;
     MaxCount_ = source->MaxCount_;

@@ -8,7 +8,6 @@
 #include "platform/rtlStrUtils.h"
 #include "platform/rtlStringList.h"
 #include "xrcommon/xrIdentifierQuoting.h"
-#include "xrcommon/xrSQLReservedWords.h"
 #include "xrcommon/xrStrUtils.h"
 
 #include <QFileInfo>
@@ -60,7 +59,7 @@ QString quoteName(TDBDrv drv, TDbEngine engine, const QString& name, const QStri
 {
     if (const TDialectServices* s = DialectServicesOf(drv); s && s->QuoteName)
         return s->QuoteName(name, schema, wholeName);
-    auto quote = [&](const QString& part) { return QuoteDDLIdentifier(part, QString(), QString(), drv, engine); };
+    auto quote = [&](const QString& part) { return QuoteIdentifier(part, QString(), QString(), drv, engine); };
     const qsizetype dot = name.indexOf(u'.');
     if (wholeName || dot < 0 || IsQuotedByStyle(name, GetIdentifierQuoteStyle(drv, 0)))
         return (schema.isEmpty() || wholeName || dot >= 0 ? QString() : quote(schema) + u'.') + quote(name);
@@ -257,21 +256,15 @@ void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn)
     columnTypeToSQL() = std::move(Fn);
 }
 
-QString QuoteDDLIdentifier(const QString& Name, const QString& Prefix, const QString& Extension, TDBDrv Drv,
-                           TDbEngine Engine)
-{
-    return QuoteIdentifier(Name, Prefix, Extension, Drv, Engine, 0, &IsSQLReservedWord);
-}
-
 QString QuoteIdentifierList(const QString& Names, TDBDrv Drv, TDbEngine Engine)
 {
     if (!Names.contains(u','))
-        return QuoteDDLIdentifier(Names, QString(), QString(), Drv, Engine);
+        return QuoteIdentifier(Names, QString(), QString(), Drv, Engine);
     rtl::TStringList items;
     items.SetCommaText(Names);
     QStringList quoted;
     for (int i = 0; i < items.Count(); ++i)
-        quoted << QuoteDDLIdentifier(items[i], QString(), QString(), Drv, Engine);
+        quoted << QuoteIdentifier(items[i], QString(), QString(), Drv, Engine);
     return quoted.join(QStringLiteral(", "));
 }
 
@@ -287,7 +280,7 @@ QString GetDDLObjectName(const QString& ObjectType, const QString& ObjectName, c
             return s->QuoteRoleName(ObjectName);
         return rtl::SameText(ObjectName, QStringLiteral("PUBLIC"))
                    ? ObjectName
-                   : QuoteDDLIdentifier(ObjectName, QString(), QString(), Drv, Engine);
+                   : QuoteIdentifier(ObjectName, QString(), QString(), Drv, Engine);
     }
     if (isDesktopKind(Drv))
         return desktopObjectName(ObjectName, Drv, Engine);

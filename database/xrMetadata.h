@@ -53,11 +53,8 @@ using TColumnTypeToSQL =
     std::function<QString(const rtl::TFieldDef& FieldDef, const TxrColDef& ColDef, TDbEngine Engine, TDBDrv Drv)>;
 void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn);
 
-// The common identifier rule (xrIdentifierQuoting) with the reserved words of the
-// kind's SQL dialect.
-QString QuoteDDLIdentifier(const QString& Name, const QString& Prefix, const QString& Extension, TDBDrv Drv,
-                           TDbEngine Engine);
-// A comma list of names, each quoted, joined by ", "; a text without "," is one name.
+// A comma list of names, each quoted by QuoteIdentifier (xrIdentifierQuoting), joined
+// by ", "; a text without "," is one name.
 QString QuoteIdentifierList(const QString& Names, TDBDrv Drv, TDbEngine Engine);
 // The object name as it is written in DDL statements of the kind. Flag has no effect.
 QString GetDDLObjectName(const QString& ObjectType, const QString& ObjectName, const QString& Schema, bool Flag,

@@ -33,7 +33,7 @@ void TSQL::Assign(const rtl::TPersistent* Source)
         rtl::TCollectionItem::Assign(Source);
         return;
     }
-    TCollectionUpdateBracket bracket(Collection());
+    rtl::TCollectionUpdate bracket(Collection());
     Text_ = source->Text_;
     StartDateTime_ = source->StartDateTime_;
     ExecTime_ = source->ExecTime_;
@@ -161,7 +161,7 @@ void TSQLListWrapper::Assign(const rtl::TPersistent* Source)
         rtl::TCollectionItem::Assign(Source);
         return;
     }
-    TCollectionUpdateBracket bracket(Collection());
+    rtl::TCollectionUpdate bracket(Collection());
     SQLList_.Assign(source->SQLList());
 }
 
@@ -188,7 +188,7 @@ void TSQLLists::Assign(const rtl::TPersistent* Source)
     }
     if (source == this)
         return;
-    TCollectionUpdateBracket bracket(this);
+    rtl::TCollectionUpdate bracket(this);
     Clear();
     for (int i = 0; i < source->Count(); ++i)
         Add(*source->Items(i)->SQLList(), source->Items(i)->SQLList()->Tag);

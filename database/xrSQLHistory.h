@@ -11,26 +11,6 @@ namespace rtl {
 class TStream;
 }
 
-// Brackets a collection's changes in one update, closed also when a copy fails.
-class TCollectionUpdateBracket {
-public:
-    explicit TCollectionUpdateBracket(rtl::TCollection* Collection) : collection_(Collection)
-    {
-        if (collection_)
-            collection_->BeginUpdate();
-    }
-    ~TCollectionUpdateBracket()
-    {
-        if (collection_)
-            collection_->EndUpdate();
-    }
-    TCollectionUpdateBracket(const TCollectionUpdateBracket&) = delete;
-    TCollectionUpdateBracket& operator=(const TCollectionUpdateBracket&) = delete;
-
-private:
-    rtl::TCollection* collection_;
-};
-
 class TSQL : public rtl::TCollectionItem {
     RTL_DECLARE_CLASS()
 public:

@@ -148,6 +148,27 @@ private:
     int nextId_ = 0;
 };
 
+// Keeps a collection (when there is one) in one update for a scope, so that its owner
+// hears of the changes once, and ends the update on every exit, an exception included.
+class TCollectionUpdate {
+public:
+    explicit TCollectionUpdate(TCollection* collection) : collection_(collection)
+    {
+        if (collection_)
+            collection_->BeginUpdate();
+    }
+    ~TCollectionUpdate()
+    {
+        if (collection_)
+            collection_->EndUpdate();
+    }
+    TCollectionUpdate(const TCollectionUpdate&) = delete;
+    TCollectionUpdate& operator=(const TCollectionUpdate&) = delete;
+
+private:
+    TCollection* collection_;
+};
+
 template <class T>
 TComponentFactory ComponentFactory()
 {

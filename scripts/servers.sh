@@ -38,9 +38,11 @@ start_mariadb() {
   done
   mariadb -h 127.0.0.1 -P "$port" -u root -e \
     "delete from mysql.global_priv where user=''; flush privileges;
-     create database tly character set utf8mb4; create user 'tly'@'%' identified by 'tly'; grant all on *.* to 'tly'@'%';"
+     create database tly character set utf8mb4; create user 'tly'@'%' identified by 'tly'; grant all on *.* to 'tly'@'%';
+     create user 'tly_one'@'%' identified by 'tly'; grant all on tly.* to 'tly_one'@'%';"
   export TLY_TEST_MY_HOST=127.0.0.1 TLY_TEST_MY_PORT=$port TLY_TEST_MY_USER=tly TLY_TEST_MY_PASSWORD=tly
-  export TLY_TEST_MY_DATABASE=tly
+  # A user of its own for a test that counts its sessions while other tests run.
+  export TLY_TEST_MY_DATABASE=tly TLY_TEST_MY_SESSION_USER=tly_one
 }
 
 start_firebird() {

@@ -7,6 +7,7 @@
 #include "platform/rtlMath.h"
 #include "platform/rtlStrUtils.h"
 #include "xrcommon/xrCalcFunctions.h"
+#include "xrcommon/xrHTMLParser.h"
 #include "xrcommon/xrObjectTextParser.h"
 
 #include <cmath>
@@ -176,11 +177,26 @@ QVector<ScanToken> scanTokens(const QString& text, bool keepComments)
     return result;
 }
 
-// Seam for the HTML form: the HTML scanner's tokens. Until that scanner exists the
-// HTML form finds no embedded expression and returns its text unchanged.
-QVector<ScanToken> scanHtmlTokens(const QString&)
+// Tokens as the HTML scanner cuts them, text between tags in detail, from the first
+// one that starts at or after `from`. A tag is one token, so a call written only inside
+// an attribute is not found; yet every occurrence of a found call is replaced, one in an
+// attribute too. The whole text is scanned because a scan begun after such a replaced
+// occurrence would read the tag's rest as text and fail on its closing quote.
+QVector<ScanToken> scanHtmlTokens(const QString& text, qsizetype from)
 {
-    return {};
+    // Comments are kept only to place the tokens after them; the walk never sees them.
+    const THTMLTokens tokens = GetHTMLTokens(text, true, true, true, false);
+    QVector<ScanToken> result;
+    qsizetype cursor = 0;
+    for (const THTMLToken& t : tokens) {
+        const qsizetype at = text.indexOf(t.TokenString, cursor);
+        if (at < 0)
+            break;
+        cursor = at + t.TokenString.size();
+        if (at >= from && t.TokenType != htmlComment)
+            result.append({t.TokenString, t.BlanksBeforeToken, t.TokenType});
+    }
+    return result;
 }
 
 } // namespace
@@ -737,8 +753,8 @@ bool TXrCalculator::findEmbedded(const QString& text, qsizetype from, qsizetype&
     }
     if (globalFunctionName_.isEmpty())
         return false;
-    const QString rest = text.mid(from);
-    const QVector<ScanToken> tokens = calcType_ == ctXrHtml ? scanHtmlTokens(rest) : scanTokens(rest, false);
+    const QVector<ScanToken> tokens =
+        calcType_ == ctXrHtml ? scanHtmlTokens(text, from) : scanTokens(text.mid(from), false);
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (tokens[i].text.compare(globalFunctionName_, Qt::CaseInsensitive) != 0)
             continue;

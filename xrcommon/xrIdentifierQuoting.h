@@ -3,18 +3,21 @@
 // services, kept here so that the shared types (column lists) and the connection
 // layer use the same one.
 
+#include "xrcommon/xrSQLReservedWords.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
 
-// Whether a word is reserved in the SQL dialect of a database kind. The SQL text
-// services supply it; without one no word counts as reserved.
+// Whether a word is reserved in the SQL dialect of a database kind; nullptr counts no
+// word as reserved.
 using TReservedWordTest = bool (*)(const QString& Word, TDBDrv Drv);
 
-// The name, quoted when the database kind needs it. Desktop-file kinds are quoted with
-// brackets for ADO and double quotes for the other engines; with dbtUnknown the object
-// kind decides (GetIdentifierQuoteStyle). A prefix applies only to desktop and BDE
-// kinds and never for ADO.
+// The name, quoted when the database kind needs it: a reserved word of the kind's
+// dialect, a number, a name in the wrong letter case or with other characters than
+// letters, digits and "_". Desktop-file kinds are quoted with brackets for ADO and
+// double quotes for the other engines; with dbtUnknown the object kind decides
+// (GetIdentifierQuoteStyle). A prefix applies only to desktop and BDE kinds and never
+// for ADO.
 QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QString& Extension,
                         TDBDrv Drv, TDbEngine Engine, int ObjectKind = 0,
-                        TReservedWordTest IsReservedWord = nullptr);
+                        TReservedWordTest IsReservedWord = &IsSQLReservedWord);

@@ -525,8 +525,7 @@ TSQLStatementKind ClassifySQLStatementWords(const QString& SQL, const QString& W
         return skSelect;
     if (w1 == u"explain" && (DBDrv == ddPGSQL || DBDrv == ddRedshift || DBDrv == ddMYSQL))
         return skSelect;
-    // SQLite and Firebird run WITH queries too.
-    if (w1 == u"with" && (DBDrvSupportsWithClause(DBDrv) || DBDrv == ddSQLite || DBDrv == ddFB) &&
+    if (w1 == u"with" && DBDrvSupportsWithClause(DBDrv) &&
         rtl::AnsiLowerCase(SQL).indexOf(u"select") > 5)
         return skSelect;
     if (isOneOf(w1, {u"create", u"alter", u"drop", u"undrop", u"comment", u"truncate", u"analyze",

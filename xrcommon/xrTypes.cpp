@@ -350,9 +350,10 @@ bool DBDrvHasSchemas(TDBDrv Drv)
     return isIn(Drv, {ddPGSQL, ddRedshift, ddORA, ddMSSQL, ddMYSQL, ddDB2});
 }
 
+// SQLite runs WITH queries since 3.8.3 and Firebird since 2.1.
 bool DBDrvSupportsWithClause(TDBDrv Drv)
 {
-    return isIn(Drv, {ddPGSQL, ddRedshift, ddORA, ddMSSQL, ddMYSQL, ddDB2, ddSQLAnywhere});
+    return isIn(Drv, {ddPGSQL, ddRedshift, ddORA, ddMSSQL, ddMYSQL, ddDB2, ddSQLAnywhere, ddSQLite, ddFB});
 }
 
 bool DBDrvHasColumnComments(TDBDrv Drv)
@@ -434,26 +435,6 @@ rtl::TPropInfo ordinalProperty(const char* name, rtl::TPropKind kind, V TxrColDe
     return p;
 }
 
-// Keeps a collection in update state for a scope, ending it on every exit.
-class CollectionUpdate {
-public:
-    explicit CollectionUpdate(rtl::TCollection* collection) : collection_(collection)
-    {
-        if (collection_)
-            collection_->BeginUpdate();
-    }
-    ~CollectionUpdate()
-    {
-        if (collection_)
-            collection_->EndUpdate();
-    }
-    CollectionUpdate(const CollectionUpdate&) = delete;
-    CollectionUpdate& operator=(const CollectionUpdate&) = delete;
-
-private:
-    rtl::TCollection* collection_;
-};
-
 } // namespace
 
 const rtl::TClassInfo& TxrColDef::StaticClassInfo()
@@ -495,7 +476,7 @@ void TxrColDef::Assign(const rtl::TPersistent* Source)
     }
     if (source == this)
         return;
-    CollectionUpdate update(Collection());
+    rtl::TCollectionUpdate update(Collection());
     Name = source->Name;
     DataType = source->DataType;
     SQLType = source->SQLType;
@@ -522,7 +503,7 @@ void TxrColDef::Assign(const rtl::TFieldDef& Source)
 void TxrColDef::AssignFieldDef(const QString& FieldName, TFieldType FieldDataType, qint32 FieldSize,
                                bool FieldRequired)
 {
-    CollectionUpdate update(Collection());
+    rtl::TCollectionUpdate update(Collection());
     Name = FieldName;
     DataType = FieldDataType;
     Size = FieldSize;
@@ -595,7 +576,7 @@ void TxrColDefs::Assign(const rtl::TPersistent* Source)
     // Clearing first would empty a collection assigned to itself.
     if (source == this)
         return;
-    CollectionUpdate update(this);
+    rtl::TCollectionUpdate update(this);
     Clear();
     for (int i = 0; i < source->Count(); ++i)
         Add()->Assign(source->GetItem(i));

@@ -289,14 +289,16 @@ TEST(ConnectDatabase, MariaDBOneSession)
         attrs.Initialize(dbtFireDAC, ddMYSQL, dntAlias);
         setAll(attrs, {{cprName, "my"}, {cprDriverID, "MySQL"}, {cprServer, env("TLY_TEST_MY_HOST")},
                        {cprPort, env("TLY_TEST_MY_PORT")}, {cprDatabase, env("TLY_TEST_MY_DATABASE")},
-                       {cprUserName, env("TLY_TEST_MY_USER")}, {cprPassword, env("TLY_TEST_MY_PASSWORD")}});
+                       {cprUserName, env("TLY_TEST_MY_SESSION_USER")}, {cprPassword, env("TLY_TEST_MY_PASSWORD")}});
         const Result r = connect(attrs, &list, owner);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         if (i == 0)
             first = r.connection;
         EXPECT_EQ(r.connection, first);
     }
-    EXPECT_EQ(firstValue(*first, QStringLiteral("select count(*) from information_schema.processlist where user = 'tly'")),
+    // A user that no other test logs in as, so parallel tests cannot add sessions.
+    EXPECT_EQ(firstValue(*first, QStringLiteral("select count(*) from information_schema.processlist where user = '%1'")
+                                     .arg(env("TLY_TEST_MY_SESSION_USER"))),
               u"1");
     EXPECT_EQ(list.Items(0)->ConnectionObjects()->DBServerVersion, 10);
     FreeDriverLink(nullptr);

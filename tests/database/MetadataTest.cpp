@@ -3,6 +3,7 @@
 #include "DatabaseTestSupport.h"
 #include "platform/SqliteEngine.h"
 #include "support/TestSupport.h"
+#include "xrcommon/xrIdentifierQuoting.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(Metadata, QuoteIdentifierByKindAndEngine)
         {ddDBASE, dbtFireDAC, "my table", "\"my table\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QuoteDDLIdentifier(c.name, {}, {}, c.drv, c.engine), c.expected) << c.name.toStdString();
+        EXPECT_EQ(QuoteIdentifier(c.name, {}, {}, c.drv, c.engine), c.expected) << c.name.toStdString();
     EXPECT_EQ(QuoteIdentifierList(QStringLiteral("customers,Orders"), ddMSSQL, dbtFireDAC), u"customers, [Orders]");
     EXPECT_EQ(QuoteIdentifierList(QStringLiteral("a b,c"), ddMSSQL, dbtFireDAC), u"a, b, c");
 }
@@ -129,7 +130,7 @@ TEST(Metadata, FindFieldDefIndexOfQuotedNames)
 
 TEST(Metadata, ProbesEndToEnd)
 {
-    EXPECT_EQ(tlytest::runProbe(QStringLiteral("QuoteDDLIdentifier"),
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("QuoteIdentifier"),
                                 {"MSSQL\tFireDAC\tCustomers", "FIREBIRD\tIBX\tCUSTOMERS", "MSSQL\t1\ttable"}),
               (QStringList{"[Customers]", "CUSTOMERS", "[table]"}));
     QTemporaryDir dir;

@@ -80,6 +80,7 @@ TEST(DateTimeToSQLLiteral, FirebirdAndMariaDBLiteralsRunInTheirOwnClients)
 {
     auto literal = [](TFieldType type, double value, TDBDrv drv) { return DateTimeToSQLLiteral(type, value, drv); };
     if (!tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("DATABASE")).isEmpty()) {
+        tlytest::lockServer(QStringLiteral("FB"));
         // isql prints each value on its own line; the midnight time must be a real time.
         const QByteArray script =
             QStringLiteral("set heading off; select cast(cast(%1 as timestamp) as varchar(30)), "

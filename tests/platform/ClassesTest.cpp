@@ -106,6 +106,32 @@ protected:
     void Update(rtl::TCollectionItem*) override { ++updates; }
 };
 
+TEST(Classes, CollectionUpdateScopesReportOnceAndEndOnEveryExit)
+{
+    TCountingCollection c;
+    {
+        rtl::TCollectionUpdate outer(&c);
+        rtl::TCollectionUpdate inner(&c);
+        c.Add();
+        c.Add();
+        EXPECT_EQ(c.UpdateCount(), 2);
+        EXPECT_EQ(c.updates, 0);
+    }
+    EXPECT_EQ(c.UpdateCount(), 0);
+    EXPECT_EQ(c.updates, 1);
+
+    EXPECT_THROW(
+        {
+            rtl::TCollectionUpdate update(&c);
+            c.Delete(7);
+        },
+        rtl::EListError);
+    EXPECT_EQ(c.UpdateCount(), 0);
+    EXPECT_EQ(c.updates, 2);
+
+    rtl::TCollectionUpdate none(nullptr);
+}
+
 TEST(Classes, CollectionEditsAndIndexErrors)
 {
     TCountingCollection c;

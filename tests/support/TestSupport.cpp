@@ -3,6 +3,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <dlfcn.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -159,6 +165,28 @@ QString serverSetting(const QString& kind, const QString& key)
 bool serversRequired()
 {
     return qEnvironmentVariable("TLY_REQUIRE_SERVERS") == u"1";
+}
+
+void lockServer(const QString& kind)
+{
+    if (kind.compare(u"FB", Qt::CaseInsensitive) != 0)
+        return;
+    static bool held = false;
+    if (held)
+        return;
+    const QString database = serverSetting(kind, QStringLiteral("DATABASE"));
+    if (database.isEmpty())
+        return;
+    // Left open on purpose: the lock ends with the process, after the engine let go.
+    const int fd = ::open(QFile::encodeName(database + QStringLiteral(".testlock")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+        held = true;
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker cannot stop the embedded engine's threads at exit and crashes
+    // there; it checks now, before the engine starts, and not again.
+    __lsan_do_leak_check();
+#endif
 }
 
 } // namespace tlytest

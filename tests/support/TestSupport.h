@@ -40,6 +40,11 @@ QString serverSetting(const QString& kind, const QString& key);
 // server is then a failure, not a skip.
 bool serversRequired();
 
+// Embedded Firebird opens its database file for one process at a time, while ctest runs
+// tests in parallel processes: a Firebird test holds an exclusive lock on a file beside
+// the database until its process ends. Other kinds need nothing.
+void lockServer(const QString& kind);
+
 } // namespace tlytest
 
 // Skips (locally) or fails (when servers are required) a test whose server is missing.
@@ -52,4 +57,5 @@ bool serversRequired();
             else                                                                       \
                 GTEST_SKIP() << "server " << qPrintable(QString(kind)) << " is not running"; \
         }                                                                              \
+        tlytest::lockServer(kind);                                                     \
     } while (0)

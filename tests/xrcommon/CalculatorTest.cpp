@@ -126,22 +126,57 @@ TEST(CalculatorTest, SimpleTypeReturnsTextUntouched)
     EXPECT_EQ(parseOnce(calc, QStringLiteral("2*3"), false), QStringLiteral("2*3"));
 }
 
+// The host above, names ignoring case, and "xre_expr" embedding the expressions.
+void setUpEmbedding(TXrCalculator& calc, TCalcType type, const QString& fieldValue)
+{
+    installHost(calc, fieldValue);
+    calc.SetFunctionNamesCaseSensitive(false);
+    calc.SetCalcType(type);
+    calc.SetGlobalFunctionName(QStringLiteral("xre_expr"));
+}
+
 TEST(CalculatorTest, ExportFormEmbedsCallsOfTheGlobalFunction)
 {
     TXrCalculator calc;
-    installHost(calc, QStringLiteral("xre_expr(2)"));
-    calc.SetFunctionNamesCaseSensitive(false);
-    calc.SetCalcType(ctXrExport);
-    calc.SetGlobalFunctionName(QStringLiteral("xre_expr"));
+    setUpEmbedding(calc, ctXrExport, QStringLiteral("xre_expr(2)"));
     EXPECT_EQ(parseOnce(calc, QStringLiteral("Sum XRE_EXPR( (1 + 2) * 2 ) of xre_expr(field('a'))"), true),
               QStringLiteral("Sum 6 of xre_expr(2)"));
-    bool cancel = false;
-    EXPECT_EQ(parseOnce(calc, QStringLiteral("p. xre_expr(page_count)"), true, nullptr, &cancel),
-              QStringLiteral("p. xre_expr(page_count)"));
-    EXPECT_TRUE(cancel);
-    EXPECT_EQ(parseOnce(calc, QStringLiteral("xre_expr + xre_expr(1)"), true), QStringLiteral("xre_expr + xre_expr(1)"));
-    calc.SetGlobalFunctionName(QString());
-    EXPECT_EQ(parseOnce(calc, QStringLiteral("xre_expr(1)"), true), QStringLiteral("xre_expr(1)"));
+    for (TCalcType type : {ctXrExport, ctXrHtml}) {
+        setUpEmbedding(calc, type, QString());
+        bool cancel = false;
+        EXPECT_EQ(parseOnce(calc, QStringLiteral("p. xre_expr(page_count)"), true, nullptr, &cancel),
+                  QStringLiteral("p. xre_expr(page_count)"));
+        EXPECT_TRUE(cancel);
+        EXPECT_EQ(parseOnce(calc, QStringLiteral("xre_expr + xre_expr(1)"), true),
+                  QStringLiteral("xre_expr + xre_expr(1)"));
+        calc.SetGlobalFunctionName(QString());
+        EXPECT_EQ(parseOnce(calc, QStringLiteral("xre_expr(1)"), true), QStringLiteral("xre_expr(1)"));
+    }
+}
+
+TEST(CalculatorTest, HtmlFormEvaluatesCallsBetweenTags)
+{
+    TXrCalculator calc;
+    setUpEmbedding(calc, ctXrHtml, QStringLiteral("<<<1+1>>> <b>xre_expr(2)</b>"));
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"<p class=\"total\">Total: xre_expr(2*3) pcs</p>", "<p class=\"total\">Total: 6 pcs</p>"},
+        {"<td>XRE_EXPR( (1 + 2) * 2 )</td><td>xre_expr('a' + 'b')</td>", "<td>6</td><td>ab</td>"},
+        {"<!-- xre_expr(9) -->\n<i>\"q\" xre_expr(1+1)</i>", "<!-- xre_expr(9) -->\n<i>\"q\" 2</i>"},
+        // A tag is one token: a call only in an attribute stays as written ...
+        {"<a href=\"r.html?id=xre_expr(1+1)\">link</a>", "<a href=\"r.html?id=xre_expr(1+1)\">link</a>"},
+        // ... but every occurrence of a call found in the text is replaced.
+        {"<a title=\"xre_expr(1+1)\">xre_expr(1+1)</a> xre_expr(3)", "<a title=\"2\">2</a> 3"},
+        // A field's value is data, whatever markers or calls it holds.
+        {"<td>xre_expr(field('memo'))</td>", "<td><<<1+1>>> <b>xre_expr(2)</b></td>"},
+        {"<p>xre_expr</p> xre_expr(1)", "<p>xre_expr</p> xre_expr(1)"},
+        {"<p>no call</p>", "<p>no call</p>"},
+        {"<p>xre_expr(2)/xre_expr(1 = '1')</p>", "CalcErr-00002: Type mismatch in expression."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseOnce(calc, QString::fromUtf8(c.text), true), QString::fromUtf8(c.expected)) << c.text;
 }
 
 TEST(CalculatorTest, FunctionNamesFollowTheCaseSetting)

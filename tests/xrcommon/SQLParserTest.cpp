@@ -241,6 +241,8 @@ TEST(SQLStatements, KindsByDialect)
         {ddPGSQL, "with x as (select 1) delete from t returning *", 11},
         {ddMSSQL, "with x as (select 1) select * from x", 12},
         {ddSQLite, "with x as (select 1) select * from x", 12},
+        {ddFB, "WITH x AS (SELECT 1 FROM rdb$database) SELECT * FROM x", 12},
+        {ddIB, "with x as (select 1) select * from x", 17},
         {ddBdeStd, "with x as (select 1) select * from x", 17},
         {ddPGSQL, "insert into t values (1) returning id", 8},
         {ddMSSQL, "insert into t values (1) returning id", 4},

@@ -172,6 +172,10 @@ TEST(DatabaseKinds, Classification)
     EXPECT_FALSE(IsReadOnlyDBDrv(ddDBASE));
     EXPECT_FALSE(DBDrvNeedsUserName(ddSQLite));
     EXPECT_TRUE(DBDrvNeedsUserName(ddPGSQL));
+    for (TDBDrv drv : {ddPGSQL, ddORA, ddSQLAnywhere, ddSQLite, ddFB})
+        EXPECT_TRUE(DBDrvSupportsWithClause(drv)) << drv;
+    for (TDBDrv drv : {ddBdeStd, ddIB, ddACCESS, ddMSSQLCE, ddCSV})
+        EXPECT_FALSE(DBDrvSupportsWithClause(drv)) << drv;
     EXPECT_EQ(GetIdentifierCase(ddPGSQL), 0);
     EXPECT_EQ(GetIdentifierCase(ddCSV), 2);
     EXPECT_EQ(GetIdentifierCase(ddDBASESimple), 1);
@@ -206,12 +210,16 @@ TEST(IdentifierQuoting, QuoteIdentifier)
         {"orders", ddDBASE, dbtADO, "[orders]"},
         {"my orders", ddDBASE, dbtADO, "[my orders]"},
         {"my orders", ddDBASE, dbtFireDAC, "\"my orders\""},
+        {"select", ddMSSQL, dbtFireDAC, "[select]"},
+        {"ORDER", ddFB, dbtFireDAC, "\"ORDER\""},
+        {"order", ddMYSQL, dbtFireDAC, "`order`"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuoteIdentifier(q(c.name), QString(), QString(), c.drv, c.engine), q(c.expected)) << c.name;
 
     const TReservedWordTest reserved = [](const QString& word, TDBDrv) { return word.toUpper() == u"SELECT"; };
     EXPECT_EQ(QuoteIdentifier(q("select"), QString(), QString(), ddMSSQL, dbtFireDAC, 0, reserved), q("[select]"));
+    EXPECT_EQ(QuoteIdentifier(q("select"), QString(), QString(), ddMSSQL, dbtFireDAC, 0, nullptr), q("select"));
     EXPECT_EQ(QuoteIdentifier(q("my t"), q("work"), q(".db"), ddPDOX, dbtBDE), q("work.\"my t\""));
     EXPECT_EQ(QuoteIdentifier(q("my t"), q("work"), q(".db"), ddPDOX, dbtADO), q("[my t]"));
 }
@@ -244,6 +252,24 @@ TEST(ColumnDefinitions, GetCommaSeparated)
     EXPECT_TRUE(computed.HasComputed());
     EXPECT_FALSE(defs.HasComputed());
     EXPECT_EQ(TxrColDefs().GetCommaSeparated(true, 5), QString());
+}
+
+// SQLite itself accepts every column list we write for it, reserved words included, and
+// reads the names back as they were given.
+TEST(ColumnDefinitions, CommaSeparatedNamesAreAcceptedBySqlite)
+{
+    const QStringList names{q("order"), q("Group"), q("select"), q("Alpha"), q("my col"), q("12"), q("from")};
+    TxrColDefs defs;
+    defs.DBDrv = ddSQLite;
+    addNames(defs, {{"order", ""}, {"Group", ""}, {"select", ""}, {"Alpha", ""}, {"my col", ""}, {"12", ""},
+                    {"from", ""}});
+    const QString columns = defs.GetCommaSeparated(true, 0);
+    int exitCode = -1;
+    const QString out = tlytest::runProgram(
+        q("sqlite3"), {q(":memory:")}, &exitCode,
+        (q("CREATE TABLE t(") + columns + q(");\nSELECT name FROM pragma_table_info('t');\n")).toUtf8());
+    EXPECT_EQ(exitCode, 0) << columns.toStdString();
+    EXPECT_EQ(out.split(u'\n', Qt::SkipEmptyParts), names) << columns.toStdString();
 }
 
 TEST(ColumnDefinitions, AssignIdentityAndLookup)
@@ -354,4 +380,6 @@ TEST(DatabaseKinds, ProbesEndToEnd)
               (QStringList{"TEXT", "", "SQLSERVER"}));
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExtractDbKindPrefix"), {"<constring>Provider=X\t4"}),
               (QStringList{"Provider=X\t3"}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("QuoteIdentifier"), {"17\t1\tselect", "3\t0\tmy t\t0", "3\t5\tmy t\t5"}),
+              (QStringList{"[select]", "[my t]", "\"my t\""}));
 }

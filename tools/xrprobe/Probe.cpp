@@ -5,6 +5,7 @@
 #include <QMap>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace probe {
 
@@ -78,9 +79,16 @@ QByteArray Args::bytes(int i) const
     return QByteArray::fromHex(t.toLatin1());
 }
 
+// Two probes under one name would leave one of them silently unreachable, so the
+// program refuses to start.
 Registrar::Registrar(const char* name, Fn fn)
 {
-    registry().insert(QString::fromLatin1(name), std::move(fn));
+    const QString key = QString::fromLatin1(name);
+    if (registry().contains(key)) {
+        std::fprintf(stderr, "xrprobe: probe %s is registered twice\n", name);
+        std::abort();
+    }
+    registry().insert(key, std::move(fn));
 }
 
 const Fn* find(const QString& name)

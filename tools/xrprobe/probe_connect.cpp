@@ -4,6 +4,7 @@
 #include "database/xrConnectDatabase.h"
 #include "database/xrMetadata.h"
 #include "tools/xrprobe/Probe.h"
+#include "xrcommon/xrIdentifierQuoting.h"
 
 namespace {
 
@@ -26,10 +27,11 @@ TDbEngine engineArg(const probe::Args& args, int i)
 
 } // namespace
 
-// Kind, Engine, Name: the name as the metadata services quote it.
-XRPROBE(QuoteDDLIdentifier)
+// Kind, Engine, Name[, ObjectKind]: the name as the kind's identifier rule quotes it.
+XRPROBE(QuoteIdentifier)
 {
-    return QuoteDDLIdentifier(args.text(2), QString(), QString(), kindArg(args, 0), engineArg(args, 1));
+    return QuoteIdentifier(args.text(2), QString(), QString(), kindArg(args, 0), engineArg(args, 1),
+                           args.has(3) ? int(args.integer(3)) : 0);
 }
 
 // ObjectType, Name, Schema, Kind, Engine.

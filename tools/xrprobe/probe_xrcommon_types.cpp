@@ -2,7 +2,6 @@
 // and field types are given and printed as their ordinals.
 
 #include "tools/xrprobe/Probe.h"
-#include "xrcommon/xrIdentifierQuoting.h"
 #include "xrcommon/xrTypes.h"
 
 namespace {
@@ -54,11 +53,3 @@ XRPROBE(DBDrvSupportsWithClause) { return DBDrvSupportsWithClause(drv(args, 0));
 XRPROBE(DBDrvHasColumnComments) { return DBDrvHasColumnComments(drv(args, 0)); }
 XRPROBE(GetIdentifierCase) { return qint64(GetIdentifierCase(drv(args, 0))); }
 XRPROBE(GetIdentifierQuoteStyle) { return qint64(GetIdentifierQuoteStyle(drv(args, 0), int(args.integer(1)))); }
-
-// Name, Prefix, Extension, Drv, Engine[, ObjectKind]
-XRPROBE(QuoteIdentifier)
-{
-    return QuoteIdentifier(args.text(0), args.text(1), args.text(2), drv(args, 3),
-                           static_cast<TDbEngine>(args.integer(4)),
-                           args.has(5) ? int(args.integer(5)) : 0);
-}
