@@ -6,11 +6,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/servers.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-# Qt warns on every start without a runtime folder (batch jobs and CI have none).
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  export XDG_RUNTIME_DIR="/tmp/runtime-$(id -u)"
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-fi
 cmake_build "$ROOT/build-test" -DCMAKE_BUILD_TYPE=Debug -DTLY_SANITIZE=ON
 
 # The readers of outside files get a short fuzzing run before the tests.
