@@ -131,12 +131,7 @@ void TEmfCanvas::selectPen(bool none)
         w.u32(quint32(ColorToRGB(pen.Color)));
         handle = objectHandle(QByteArray("P") + w.bytes, EMR_CREATEPEN, w.bytes);
     }
-    if (handle != selected_.pen) {
-        Writer s;
-        s.u32(handle);
-        record(EMR_SELECTOBJECT, s.bytes);
-        selected_.pen = handle;
-    }
+    selectObject(handle, selected_.pen);
 }
 
 void TEmfCanvas::selectBrush(bool none)
@@ -151,12 +146,18 @@ void TEmfCanvas::selectBrush(bool none)
         w.u32(hatched ? quint32(hatchOf(brush.Style)) : 0);
         handle = objectHandle(QByteArray("B") + w.bytes, EMR_CREATEBRUSHINDIRECT, w.bytes);
     }
-    if (handle != selected_.brush) {
-        Writer s;
-        s.u32(handle);
-        record(EMR_SELECTOBJECT, s.bytes);
-        selected_.brush = handle;
-    }
+    selectObject(handle, selected_.brush);
+}
+
+// Records a selection only when the object differs from the one selected in its slot.
+void TEmfCanvas::selectObject(quint32 handle, quint32& selected)
+{
+    if (handle == selected)
+        return;
+    Writer s;
+    s.u32(handle);
+    record(EMR_SELECTOBJECT, s.bytes);
+    selected = handle;
 }
 
 void TEmfCanvas::selectFont()
@@ -180,12 +181,7 @@ void TEmfCanvas::selectFont()
     for (int i = 0; i < 32; ++i)
         w.u16(i < face.size() ? face.at(i).unicode() : 0);
     const quint32 handle = objectHandle(QByteArray("F") + w.bytes, EMR_EXTCREATEFONTINDIRECTW, w.bytes);
-    if (handle != selected_.font) {
-        Writer s;
-        s.u32(handle);
-        record(EMR_SELECTOBJECT, s.bytes);
-        selected_.font = handle;
-    }
+    selectObject(handle, selected_.font);
 }
 
 void TEmfCanvas::syncDrawingModes()

@@ -57,6 +57,7 @@ private:
     void selectPen(bool none);
     void selectBrush(bool none);
     void selectFont();
+    void selectObject(quint32 handle, quint32& selected);
     void syncDrawingModes();
     void prepareFigure(bool filled);
     void recordPoints(quint32 type, const QVector<QPoint>& points);
