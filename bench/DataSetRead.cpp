@@ -9,8 +9,8 @@
 // that is 65-94 % of the bare rate. Before texts went into shared character blocks and
 // the columns into fixed blocks the dataset read 352k-368k rows/s (45 %), peak 202 MB.
 
-#include "platform/DataSet.h"
-#include "platform/SqliteEngine.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/SqliteEngine.h"
 
 #include <QDir>
 #include <QFile>

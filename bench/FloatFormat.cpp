@@ -1,6 +1,6 @@
 // FormatFloat and FloatToStr run once per printed number: typical masks and values.
 
-#include "platform/rtlFloat.h"
+#include "platform/rtl/rtlFloat.h"
 
 #include <benchmark/benchmark.h>
 

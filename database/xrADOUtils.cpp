@@ -1,9 +1,9 @@
 #include "database/xrADOUtils.h"
 
 #include "database/xrODBCUtils.h"
-#include "platform/rtlEncoding.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStringList.h"
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrStrUtils.h"
 

@@ -3,10 +3,10 @@
 #include "database/xrADOUtils.h"
 #include "database/xrFDUtils.h"
 #include "database/xrODBCUtils.h"
-#include "platform/rtlDateTime.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlSystem.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlSystem.h"
 #include "xrcommon/myutils.h"
 
 #include <QCoreApplication>
@@ -23,17 +23,6 @@ std::array<TFDPhysDriverLink*, FDDriverLinkKindCount>& linkSlots()
     static std::array<TFDPhysDriverLink*, FDDriverLinkKindCount> table{};
     return table;
 }
-
-// Frees every link when the program ends.
-struct DriverLinkFinalizer {
-    ~DriverLinkFinalizer()
-    {
-        try {
-            FreeDriverLink(nullptr);
-        } catch (...) {
-        }
-    }
-} driverLinkFinalizer;
 
 // A link created by this layer empties its slot when it goes, also when the component
 // that owns it frees it first.

@@ -1,10 +1,10 @@
 #include "database/xrConnectionComponents.h"
 
 #include "database/xrADOUtils.h"
-#include "platform/PgEngine.h"
-#include "platform/QtSqlEngine.h"
-#include "platform/SqliteEngine.h"
-#include "platform/rtlExceptions.h"
+#include "platform/data/PgEngine.h"
+#include "platform/data/QtSqlEngine.h"
+#include "platform/data/SqliteEngine.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrTypes.h"
 
 #include <libpq-fe.h>

@@ -6,9 +6,9 @@
 // connection of the data-access layer (platform/SQLConnection.h). The process-wide
 // driver links of the FireDAC road are components too.
 
-#include "platform/Classes.h"
-#include "platform/SQLConnection.h"
-#include "platform/rtlStringList.h"
+#include "platform/components/Classes.h"
+#include "platform/data/SQLConnection.h"
+#include "platform/rtl/rtlStringList.h"
 
 #include <memory>
 

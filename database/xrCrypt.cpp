@@ -1,7 +1,7 @@
 #include "database/xrCrypt.h"
 
 #include "platform/DataProtection.h"
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <QByteArray>
 

@@ -2,10 +2,10 @@
 
 #include "database/xrCrypt.h"
 #include "database/xrDbRegistryInfo.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStreams.h"
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStringList.h"
 
 #include <QFileInfo>
 

@@ -5,8 +5,8 @@
 // protected password through component streaming (the hidden PassKey attribute).
 // A password is held protected (xrCrypt) and never written anywhere in the clear.
 
-#include "platform/Classes.h"
-#include "platform/rtlEncoding.h"
+#include "platform/components/Classes.h"
+#include "platform/rtl/rtlEncoding.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>

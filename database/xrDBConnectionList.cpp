@@ -2,12 +2,12 @@
 
 #include "database/xrADOUtils.h"
 #include "database/xrODBCUtils.h"
-#include "platform/ComponentStreaming.h"
-#include "platform/ObjectBinaryForm.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStreams.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStringList.h"
+#include "platform/components/ComponentStreaming.h"
+#include "platform/components/ObjectBinaryForm.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrStrUtils.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 
 #include "database/xrDBConnection.h"
 #include "database/xrSQLHistory.h"
-#include "platform/Classes.h"
+#include "platform/components/Classes.h"
 
 #include <QString>
 #include <QVector>

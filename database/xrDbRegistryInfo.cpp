@@ -1,7 +1,7 @@
 #include "database/xrDbRegistryInfo.h"
 
-#include "platform/rtlStringList.h"
-#include "platform/rtlSystem.h"
+#include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "database/xrFDUtils.h"
 
-#include "platform/rtlEncoding.h"
+#include "platform/rtl/rtlEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>

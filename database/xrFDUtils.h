@@ -1,7 +1,7 @@
 #pragma once
 // Engine-neutral helpers for a query beside another dataset, and the SQLite file test.
 
-#include "platform/DataSet.h"
+#include "platform/data/DataSet.h"
 
 #include <memory>
 

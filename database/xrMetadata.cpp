@@ -2,11 +2,11 @@
 
 #include "database/xrFDUtils.h"
 #include "database/xrUtils_DDL.h"
-#include "platform/rtlEncoding.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStreams.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 #include "xrcommon/xrStrUtils.h"
 

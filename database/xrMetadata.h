@@ -6,7 +6,7 @@
 // themselves per database kind in one dispatch table; a kind without them takes the
 // fallbacks.
 
-#include "platform/DataSet.h"
+#include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "database/xrODBC.h"
 
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <QFileInfo>
 #include <QStringList>

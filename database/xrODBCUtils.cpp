@@ -1,10 +1,10 @@
 #include "database/xrODBCUtils.h"
 
 #include "database/xrODBC.h"
-#include "platform/rtlEncoding.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStringList.h"
 
 #include <QDir>
 #include <QFile>

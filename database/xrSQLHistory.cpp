@@ -1,8 +1,8 @@
 #include "database/xrSQLHistory.h"
 
-#include "platform/ComponentStreaming.h"
-#include "platform/rtlStreams.h"
-#include "platform/rtlStrUtils.h"
+#include "platform/components/ComponentStreaming.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/myutils.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // ordered history that always ends with an empty entry for the text being edited.
 // The lists are copied and streamed with their definition.
 
-#include "platform/Classes.h"
+#include "platform/components/Classes.h"
 
 #include <QString>
 

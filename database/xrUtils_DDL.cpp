@@ -1,7 +1,7 @@
 #include "database/xrUtils_DDL.h"
 
-#include "platform/rtlDateTime.h"
-#include "platform/rtlStrUtils.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 namespace {
 
@@ -82,8 +82,6 @@ QVector<rtl::TParamOccurrence> FindSQLParamOccurrences(const QString& SQL, TDBDr
 
 void InstallSQLParamScanner()
 {
-    if (rtl::SQLParamScanner())
-        return;
     rtl::SetSQLParamScanner([](const QString& sql, const QString& dialect) {
         return FindSQLParamOccurrences(sql, StrToDBDrv(dialect));
     });
@@ -92,7 +90,6 @@ void InstallSQLParamScanner()
 bool BindQueryParams(TDBConnectionInfo* Info, TDbEngine DBE, TDBDrv Drv, rtl::TDataSet* Dataset,
                      const TxrSQLParams& Params, const TOnCheckSQLParamEvent& OnCheckSQLParam)
 {
-    InstallSQLParamScanner();
     const QString sql = rtl::Trim(GetDatasetSQLText(Dataset));
     const QString firstWord = GetSQLFirstWord(sql, Drv);
     const TSQLTokens tokens = GetSQLTokens(sql, Drv, 6, true);

@@ -3,7 +3,7 @@
 // literals of dates and times per database kind, the text and engine behind a
 // dataset, whether a statement returns rows, and the status code of an object.
 
-#include "platform/DataSet.h"
+#include "platform/data/DataSet.h"
 #include "xrcommon/xrSQLParser.h"
 #include "xrcommon/xrTypes.h"
 

@@ -1,7 +1,7 @@
 // The binary component-stream reader and the conversion to text.
 
-#include "platform/ObjectStream.h"
-#include "platform/rtlExceptions.h"
+#include "platform/components/ObjectStream.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <QByteArray>
 

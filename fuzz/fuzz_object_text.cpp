@@ -1,7 +1,7 @@
 // The component-stream text readers: the platform's text form and the template scanner.
 
-#include "platform/ObjectStream.h"
-#include "platform/rtlExceptions.h"
+#include "platform/components/ObjectStream.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrObjectTextParser.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "platform/DataProtection.h"
 
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <QDir>
 #include <QFile>

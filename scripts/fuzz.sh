@@ -20,7 +20,7 @@ for fuzzer in "$dir"/bin/fuzz_*; do
   mkdir -p "$work"
   seeds=()
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
-  if ! "$fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=0 \
+  if ! "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
        -artifact_prefix="$dir/" "$work" "${seeds[@]}" >"$dir/$name.log" 2>&1; then
     echo "fuzz: $name found a fault:"; tail -40 "$dir/$name.log"; exit 1
   fi

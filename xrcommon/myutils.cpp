@@ -1,10 +1,10 @@
 #include "xrcommon/myutils.h"
 
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStreams.h"
-#include "platform/rtlStringList.h"
-#include "platform/rtlSystem.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlSystem.h"
 #include "xrcommon/xrFileVersionInfo.h"
 #include "xrcommon/xrUtils.h"
 

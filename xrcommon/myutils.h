@@ -5,8 +5,8 @@
 // folder. Paths are native ("/"); "\" is accepted as a separator where a path may come
 // from a template or a command line.
 
-#include "platform/rtlDateTime.h"
-#include "platform/rtlEncoding.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlEncoding.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QIcon>

@@ -1,11 +1,11 @@
 #include "xrcommon/xrCalculator.h"
 
-#include "platform/rtlDateTime.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFloat.h"
-#include "platform/rtlFormatSettings.h"
-#include "platform/rtlMath.h"
-#include "platform/rtlStrUtils.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlFormatSettings.h"
+#include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrCalcFunctions.h"
 #include "xrcommon/xrHTMLParser.h"
 #include "xrcommon/xrObjectTextParser.h"
@@ -870,16 +870,6 @@ bool TXrCalculator::ListFunctionParams(const QString& sText, const QString& sFun
         }
     }
     return List.size() > before;
-}
-
-bool IsNumeric(const QString& Text, bool AllowFloat)
-{
-    const QString t = rtl::Trim(Text);
-    qint64 i = 0;
-    if (rtl::TryStrToInt64(t, i))
-        return true;
-    double d = 0;
-    return AllowFloat && CalcTryStrToFloat(t, d);
 }
 
 bool IsInCommaList(const QString& Word, const QString& List, bool CaseSensitive)

@@ -134,9 +134,6 @@ private:
     QHash<QString, std::shared_ptr<const Compiled>> cache_;
 };
 
-// True when the trimmed text is an integer in the platform's syntax ("$" hex and a
-// sign accepted) or, with AllowFloat, a number with "." as decimal separator.
-bool IsNumeric(const QString& Text, bool AllowFloat);
 // True when Word followed by "," starts List or follows a "," in it.
 bool IsInCommaList(const QString& Word, const QString& List, bool CaseSensitive);
 // Removes enclosing single quotes and halves the doubled ones inside.

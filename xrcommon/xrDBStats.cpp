@@ -1,8 +1,8 @@
 #include "xrcommon/xrDBStats.h"
 
-#include "platform/rtlDateTime.h"
-#include "platform/rtlFloat.h"
-#include "platform/rtlStrUtils.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrCalculator.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // condition one TXRDBStat sums, takes the minimum and maximum, and counts values and
 // rows, row by row; a group break resets its level, and one fill can be stepped back.
 
-#include "platform/Classes.h"
-#include "platform/DataSet.h"
+#include "platform/components/Classes.h"
+#include "platform/data/DataSet.h"
 
 #include <QString>
 #include <functional>

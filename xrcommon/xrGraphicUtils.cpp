@@ -1,10 +1,10 @@
 #include "xrcommon/xrGraphicUtils.h"
 
-#include "platform/EmfCanvas.h"
-#include "platform/GifWriter.h"
-#include "platform/rtlMath.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStreams.h"
+#include "platform/graphics/EmfCanvas.h"
+#include "platform/graphics/GifWriter.h"
+#include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
 
 #include <QtEndian>
 #include <cmath>

@@ -4,11 +4,11 @@
 // from its first bytes, greying and printing a bitmap, the anisotropic mapping, the
 // status bar gauge and the painter of the flat toolbar buttons.
 
-#include "platform/Bitmap.h"
-#include "platform/DeviceMetrics.h"
-#include "platform/Graphics.h"
-#include "platform/ImageList.h"
-#include "platform/Picture.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/DeviceMetrics.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/graphics/Picture.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "xrcommon/xrHTMLParser.h"
 
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFloat.h"
-#include "platform/rtlStrUtils.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrSQLParser.h"
 

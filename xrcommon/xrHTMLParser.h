@@ -4,7 +4,7 @@
 // own meta tag names. The expression calculator's HTML form reads HTML through
 // GetHTMLTokens.
 
-#include "platform/rtlEncoding.h"
+#include "platform/rtl/rtlEncoding.h"
 #include "xrcommon/xrTextScanner.h"
 
 #include <QString>

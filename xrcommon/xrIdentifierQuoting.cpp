@@ -1,7 +1,7 @@
 #include "xrcommon/xrIdentifierQuoting.h"
 
-#include "platform/rtlStrUtils.h"
-#include "xrcommon/xrCalculator.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrStrUtils.h"
 
 
 namespace {

@@ -1,9 +1,9 @@
 #include "xrcommon/xrNum2Letters_eng.h"
 
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFloat.h"
-#include "platform/rtlMath.h"
-#include "platform/rtlStrUtils.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "xrcommon/xrNum2Letters_ukr.h"
 
-#include "platform/rtlStrUtils.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrNum2Letters_eng.h"
 
 #include <cmath>

@@ -1,14 +1,14 @@
 #include "xrcommon/xrObjectTextParser.h"
 
-#include "platform/Classes.h"
-#include "platform/ComponentStreaming.h"
-#include "platform/ObjectTextForm.h"
-#include "platform/rtlEncoding.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFloat.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStreams.h"
-#include "platform/rtlStringList.h"
+#include "platform/components/Classes.h"
+#include "platform/components/ComponentStreaming.h"
+#include "platform/components/ObjectTextForm.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStringList.h"
 
 TxrObjectTextParser::TxrObjectTextParser(const QString& text) : TxrTextScanner(text)
 {

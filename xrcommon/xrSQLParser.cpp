@@ -1,9 +1,9 @@
 #include "xrcommon/xrSQLParser.h"
 
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFloat.h"
-#include "platform/rtlStrUtils.h"
-#include "xrcommon/xrCalculator.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrStrUtils.h"
 
 TXRSQLParser::TXRSQLParser(const QString& text) : TxrTextScanner(text)
 {

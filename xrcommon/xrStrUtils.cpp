@@ -1,7 +1,8 @@
 #include "xrcommon/xrStrUtils.h"
 
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStringList.h"
 
 namespace {
 
@@ -446,4 +447,19 @@ void WrapText(const QString& Text, int MaxLen, bool WordWrap, bool TrimLeftFlag,
     if (text.size() > keep)
         text = CutLeft ? text.right(keep) : text.left(keep);
     Lines.Add(text);
+}
+
+bool IsNumeric(const QString& Text, bool AllowFloat)
+{
+    const QString t = rtl::Trim(Text);
+    qint64 i = 0;
+    if (rtl::TryStrToInt64(t, i))
+        return true;
+    if (!AllowFloat)
+        return false;
+    rtl::TFormatSettings dot = rtl::DefaultFormatSettings();
+    dot.DecimalSeparator = u'.';
+    dot.ThousandSeparator = u',';
+    double d = 0;
+    return rtl::TryStrToFloat(t, d, dot);
 }

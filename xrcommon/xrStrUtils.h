@@ -56,3 +56,7 @@ QString SetOptionValue(const QString& OptionText, QChar Separator, bool CaseSens
                        const QString& Key, const QString& Value);
 void WrapText(const QString& Text, int MaxLen, bool WordWrap, bool TrimLeftFlag, bool TrimRightFlag,
               bool CutLeft, rtl::TStringList& Lines);
+
+// True when the trimmed text is an integer in the platform's syntax ("$" hex and a
+// sign accepted) or, with AllowFloat, a number with "." as decimal separator.
+bool IsNumeric(const QString& Text, bool AllowFloat);

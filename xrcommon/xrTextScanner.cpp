@@ -1,8 +1,8 @@
 #include "xrcommon/xrTextScanner.h"
 
-#include "platform/rtlEncoding.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStreams.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
 
 TxrTextScanner::TxrTextScanner(const QString& text) : text_(text)
 {

@@ -1,8 +1,8 @@
 #include "xrcommon/xrTypes.h"
 
-#include "platform/ComponentStreaming.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlStreams.h"
+#include "platform/components/ComponentStreaming.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 
 #include <array>

@@ -6,9 +6,9 @@
 // The enumerations are stored by their texts, never by ordinal, but the ordinals are
 // fixed because the classification rules are written in terms of them.
 
-#include "platform/Classes.h"
-#include "platform/rtlExceptions.h"
-#include "platform/DataSet.h"
+#include "platform/components/Classes.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/data/DataSet.h"
 #include "xrcommon/xrStrUtils.h"
 
 #include <QString>

@@ -1,15 +1,14 @@
 #include "xrcommon/xrUtils.h"
 
-#include "platform/rtlFormatSettings.h"
-#include "platform/rtlMath.h"
-#include "platform/rtlStrUtils.h"
-#include "platform/rtlSystem.h"
+#include "TlyVersion.h"
+
+#include "platform/rtl/rtlFormatSettings.h"
+#include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlSystem.h"
 
 #include <algorithm>
 
-#ifndef TLY_PROGRAM_VERSION
-#define TLY_PROGRAM_VERSION "4.0.2.1"
-#endif
 
 namespace {
 

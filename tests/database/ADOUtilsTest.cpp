@@ -4,7 +4,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "database/xrADOUtils.h"
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlStringList.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "database/xrCrypt.h"
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

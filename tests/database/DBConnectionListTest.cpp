@@ -1,14 +1,14 @@
 #include "database/xrDBConnectionList.h"
 
 #include "DatabaseTestSupport.h"
-#include "platform/ObjectBinaryForm.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStreams.h"
-#include "platform/rtlStringList.h"
+#include "platform/components/ObjectBinaryForm.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStringList.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "platform/ComponentStreaming.h"
+#include "platform/components/ComponentStreaming.h"
 
 namespace {
 

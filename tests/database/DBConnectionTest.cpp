@@ -5,11 +5,11 @@
 #include "DatabaseTestSupport.h"
 #include "database/xrCrypt.h"
 #include "database/xrDBConnection.h"
-#include "platform/ComponentStreaming.h"
-#include "platform/ObjectStream.h"
-#include "platform/ObjectTextForm.h"
-#include "platform/rtlStreams.h"
-#include "platform/rtlStringList.h"
+#include "platform/components/ComponentStreaming.h"
+#include "platform/components/ObjectStream.h"
+#include "platform/components/ObjectTextForm.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStringList.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "database/xrMetadata.h"
 
 #include "DatabaseTestSupport.h"
-#include "platform/SqliteEngine.h"
+#include "platform/data/SqliteEngine.h"
 #include "support/TestSupport.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 

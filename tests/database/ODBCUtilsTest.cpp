@@ -6,7 +6,7 @@
 #include "database/xrADOUtils.h"
 #include "database/xrODBC.h"
 #include "database/xrODBCUtils.h"
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlStringList.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "database/xrSQLHistory.h"
 
-#include "platform/rtlStreams.h"
+#include "platform/rtl/rtlStreams.h"
 
 #include <gtest/gtest.h>
 

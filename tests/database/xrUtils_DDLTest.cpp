@@ -1,7 +1,7 @@
 #include "database/xrFDUtils.h"
 #include "database/xrUtils_DDL.h"
-#include "platform/SQLConnectionFactory.h"
-#include "platform/rtlDateTime.h"
+#include "platform/data/SQLConnectionFactory.h"
+#include "platform/rtl/rtlDateTime.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "support/GuiTestApplication.h"
-#include "platform/Picture.h"
-#include "platform/rtlStreams.h"
+#include "platform/graphics/Picture.h"
+#include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The component framework: names and ownership, assignment errors, collections.
 
-#include "platform/Classes.h"
-#include "platform/rtlExceptions.h"
+#include "platform/components/Classes.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,5 +1,5 @@
-#include "platform/Colors.h"
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/Colors.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // stored rules), reading by case-insensitive names through setters, and text →
 // objects → text stability.
 
-#include "platform/Classes.h"
-#include "platform/ComponentStreaming.h"
-#include "platform/ObjectStream.h"
-#include "platform/ObjectTextForm.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStringList.h"
+#include "platform/components/Classes.h"
+#include "platform/components/ComponentStreaming.h"
+#include "platform/components/ObjectStream.h"
+#include "platform/components/ObjectTextForm.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStringList.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

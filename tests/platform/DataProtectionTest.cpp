@@ -3,7 +3,7 @@
 // creation and privacy rules.
 
 #include "platform/DataProtection.h"
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "platform/DataSet.h"
-#include "platform/SqliteEngine.h"
-#include "platform/rtlDateTime.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFormatSettings.h"
-#include "platform/rtlStreams.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/SqliteEngine.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFormatSettings.h"
+#include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

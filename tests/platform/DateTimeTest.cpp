@@ -1,5 +1,5 @@
-#include "platform/rtlDateTime.h"
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "platform/Bitmap.h"
-#include "platform/EmfCanvas.h"
-#include "platform/TextWrap.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/EmfCanvas.h"
+#include "platform/graphics/TextWrap.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "platform/rtlEncoding.h"
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include "support/TestSupport.h"
 

@@ -2,10 +2,10 @@
 // What the server engine tests share: connecting to the test command's servers, a
 // table of expected field definitions, and a small picture made by ImageMagick.
 
-#include "platform/DataSet.h"
-#include "platform/SQLConnectionFactory.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStreams.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/SQLConnectionFactory.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

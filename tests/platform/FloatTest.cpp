@@ -1,5 +1,5 @@
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFloat.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFloat.h"
 
 #include "support/TestSupport.h"
 #include "PythonLines.h"

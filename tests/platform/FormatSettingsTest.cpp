@@ -1,5 +1,5 @@
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFormatSettings.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFormatSettings.h"
 
 #include <gtest/gtest.h>
 

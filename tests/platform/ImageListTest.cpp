@@ -1,4 +1,4 @@
-#include "platform/ImageList.h"
+#include "platform/graphics/ImageList.h"
 #include "support/GuiTestApplication.h"
 
 #include <gtest/gtest.h>

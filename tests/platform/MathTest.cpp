@@ -1,5 +1,5 @@
-#include "platform/rtlExceptions.h"
-#include "platform/rtlMath.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlMath.h"
 
 #include "support/TestSupport.h"
 #include "PythonLines.h"

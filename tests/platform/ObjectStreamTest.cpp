@@ -1,10 +1,10 @@
 // The text and binary forms of component streams, checked against Free Pascal's own
 // ObjectTextToBinary and ObjectBinaryToText.
 
-#include "platform/ObjectBinaryForm.h"
-#include "platform/ObjectStream.h"
-#include "platform/ObjectTextForm.h"
-#include "platform/rtlExceptions.h"
+#include "platform/components/ObjectBinaryForm.h"
+#include "platform/components/ObjectStream.h"
+#include "platform/components/ObjectTextForm.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/Bitmap.h"
-#include "platform/QtCanvas.h"
-#include "platform/TextWrap.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/TextWrap.h"
 #include "support/GuiTestApplication.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "platform/QtSqlEngine.h"
+#include "platform/data/QtSqlEngine.h"
 
 using namespace rtl;
 using namespace enginetest;

@@ -1,8 +1,8 @@
 #include "StringsTestSupport.h"
 
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFormatSettings.h"
-#include "platform/rtlStrUtils.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFormatSettings.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStreams.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
 
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "StringsTestSupport.h"
 
-#include "platform/rtlEncoding.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStringList.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "platform/rtlExceptions.h"
-#include "platform/rtlSystem.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlSystem.h"
 
 #include <QDir>
 #include <QFileInfo>

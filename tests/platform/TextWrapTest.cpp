@@ -1,6 +1,6 @@
 #include "support/GuiTestApplication.h"
-#include "platform/Graphics.h"
-#include "platform/TextWrap.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/TextWrap.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The probe registry is compiled in here so that its start-up checks can be run alone.
-#include "tools/xrprobe/Probe.cpp"
+// The probe registry, linked from its own library.
+#include "tools/xrprobe/Probe.h"
 
 #include <gtest/gtest.h>
 

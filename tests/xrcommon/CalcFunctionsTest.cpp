@@ -1,5 +1,5 @@
-#include "platform/rtlDateTime.h"
-#include "platform/rtlFormatSettings.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFormatSettings.h"
 #include "xrcommon/xrCalcFunctions.h"
 #include "xrcommon/xrCalculator.h"
 

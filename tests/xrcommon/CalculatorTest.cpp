@@ -1,6 +1,7 @@
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFormatSettings.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFormatSettings.h"
 #include "xrcommon/xrCalculator.h"
+#include "xrcommon/xrStrUtils.h"
 
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include "xrcommon/xrTypes.h"
 
-#include "platform/rtlStreams.h"
+#include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/DataSet.h"
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFormatSettings.h"
+#include "platform/data/DataSet.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFormatSettings.h"
 #include "xrcommon/xrCalculator.h"
 #include "xrcommon/xrDBStats.h"
 

@@ -1,5 +1,5 @@
 #include "support/GuiTestApplication.h"
-#include "platform/rtlStreams.h"
+#include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 #include "xrcommon/xrGraphicUtils.h"
 

@@ -1,4 +1,4 @@
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrNum2Letters_eng.h"
 #include "xrcommon/xrNum2Letters_ukr.h"
 

@@ -1,7 +1,7 @@
 // The template text scanner: tokens with kinds and positions, statements, object blocks.
 
-#include "platform/rtlExceptions.h"
-#include "platform/rtlStreams.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 #include "xrcommon/xrObjectTextParser.h"
 

@@ -1,4 +1,4 @@
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrSQLParser.h"
 
 #include "support/TestSupport.h"

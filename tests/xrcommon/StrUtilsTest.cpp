@@ -1,4 +1,4 @@
-#include "platform/rtlStringList.h"
+#include "platform/rtl/rtlStringList.h"
 #include "support/TestSupport.h"
 #include "xrcommon/xrStrUtils.h"
 

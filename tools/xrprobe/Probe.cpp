@@ -1,6 +1,6 @@
 #include "tools/xrprobe/Probe.h"
 
-#include "platform/rtlExceptions.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <QMap>
 #include <cmath>

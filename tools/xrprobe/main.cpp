@@ -3,8 +3,9 @@
 
 #include "tools/xrprobe/Probe.h"
 
-#include "platform/rtlExceptions.h"
-#include "platform/rtlFormatSettings.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFormatSettings.h"
+#include "viewer/core/StartUp.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ensureRuntimeDir();
     QGuiApplication app(argc, argv);
+    const TProcessServices services;
 
     QStringList args = app.arguments().mid(1);
     QString name;

@@ -1,0 +1,11 @@
+// The start-up of every fuzz target: the process-wide services, before the first input.
+#include "viewer/core/StartUp.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    static const TProcessServices services;
+    return 0;
+}

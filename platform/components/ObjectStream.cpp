@@ -1,0 +1,37 @@
+#include "platform/components/ObjectStream.h"
+
+#include "platform/components/ObjectBinaryForm.h"
+#include "platform/components/ObjectTextForm.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlStreams.h"
+
+namespace rtl {
+
+QByteArray ObjectTextToBinary(const QString& text)
+{
+    return WriteObjectBinary(ParseObjectText(text));
+}
+
+QString ObjectBinaryToText(const QByteArray& binary)
+{
+    qint64 pos = 0;
+    return WriteObjectText(ReadObjectBinary(binary, pos));
+}
+
+void ObjectTextToBinary(TStream& input, TStream& output)
+{
+    const QString text = DecodeText(input.ReadBytes(input.Remaining()));
+    output.WriteBytes(ObjectTextToBinary(text));
+}
+
+void ObjectBinaryToText(TStream& input, TStream& output)
+{
+    const qint64 start = input.Position();
+    const QByteArray data = input.ReadBytes(input.Remaining());
+    qint64 pos = 0;
+    const TStreamObject object = ReadObjectBinary(data, pos);
+    input.SetPosition(start + pos);
+    output.WriteBytes(WriteObjectText(object).toUtf8());
+}
+
+} // namespace rtl

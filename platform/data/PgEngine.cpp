@@ -1,0 +1,245 @@
+#include "platform/data/PgEngine.h"
+
+#include "platform/rtl/rtlExceptions.h"
+
+#include <libpq-fe.h>
+
+namespace rtl {
+
+namespace {
+
+// Type oids of the server's catalogue (pg_type), fixed since long.
+enum : unsigned {
+    BoolOid = 16, ByteaOid = 17, NameOid = 19, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25,
+    OidOid = 26, JsonOid = 114, XmlOid = 142, Float4Oid = 700, Float8Oid = 701, MoneyOid = 790,
+    BpcharOid = 1042, VarcharOid = 1043, DateOid = 1082, TimeOid = 1083, TimestampOid = 1114,
+    TimestamptzOid = 1184, IntervalOid = 1186, TimetzOid = 1266, NumericOid = 1700, UuidOid = 2950,
+    JsonbOid = 3802
+};
+
+struct Result {
+    PGresult* handle = nullptr;
+    ~Result() { PQclear(handle); }
+};
+
+QString errorText(pg_conn* conn, PGresult* res)
+{
+    const char* text = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    return QString::fromUtf8(text).trimmed();
+}
+
+unsigned oidOf(const TBoundValue& v)
+{
+    switch (v.DataType) {
+    case ftDate: return DateOid;
+    case ftTime: return TimeOid;
+    case ftDateTime: case ftTimeStamp: case ftOraTimeStamp: return TimestampOid;
+    case ftTimeStampOffset: return TimestamptzOid;
+    case ftBoolean: return BoolOid;
+    case ftSmallint: case ftShortint: case ftByte: return Int2Oid;
+    case ftInteger: case ftWord: case ftAutoInc: return Int4Oid;
+    case ftLargeint: case ftLongWord: return Int8Oid;
+    case ftFloat: case ftExtended: case ftSingle: return Float8Oid;
+    case ftCurrency: case ftBCD: case ftFMTBcd: return NumericOid;
+    default: break;
+    }
+    if (StorageOf(v.DataType) == TValueStorage::Bytes || v.Value.typeId() == QMetaType::QByteArray)
+        return ByteaOid;
+    // Untyped texts are "unknown": the server gives them the type the statement needs.
+    return 0;
+}
+
+// Runs the statement as an extended query; its parameters never enter the SQL text.
+PGresult* run(pg_conn* conn, const TStatement& statement, bool describeOnly)
+{
+    const QByteArray sql = statement.SQL.toUtf8();
+    const int n = static_cast<int>(statement.Values.size());
+    std::vector<Oid> types(static_cast<size_t>(n));
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    std::vector<const char*> values(static_cast<size_t>(n));
+    std::vector<int> lengths(static_cast<size_t>(n)), formats(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const TBoundValue& v = statement.Values[static_cast<size_t>(i)];
+        types[i] = oidOf(v);
+        if (v.IsNull()) {
+            values[i] = nullptr;
+            continue;
+        }
+        if (types[i] == ByteaOid) {
+            texts[i] = v.Value.typeId() == QMetaType::QByteArray ? v.Value.toByteArray() : v.Value.toString().toUtf8();
+            formats[i] = 1;
+        } else if (IsDateTimeFieldType(v.DataType)) {
+            texts[i] = DateTimeToSQLText(v.Value.toDouble(), v.DataType).toUtf8();
+        } else if (v.Value.typeId() == QMetaType::Double) {
+            texts[i] = QByteArray::number(v.Value.toDouble(), 'g', 17);
+        } else if (v.Value.typeId() == QMetaType::Bool) {
+            texts[i] = v.Value.toBool() ? "t" : "f";
+        } else {
+            texts[i] = v.Value.toString().toUtf8();
+        }
+        values[i] = texts[i].constData();
+        lengths[i] = static_cast<int>(texts[i].size());
+    }
+    if (describeOnly) {
+        PGresult* prepared = PQprepare(conn, "", sql.constData(), n, types.data());
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            return prepared;
+        PQclear(prepared);
+        return PQdescribePrepared(conn, "");
+    }
+    return PQexecParams(conn, sql.constData(), n, types.data(), values.data(), lengths.data(), formats.data(), 0);
+}
+
+QByteArray byteaFromText(const char* text, int length)
+{
+    size_t size = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+    if (!raw)
+        return QByteArray(text, length);
+    QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(size));
+    PQfreemem(raw);
+    return bytes;
+}
+
+} // namespace
+
+TFieldDef PgFieldDef(const QString& name, unsigned oid, int typeModifier)
+{
+    TFieldDef def;
+    def.Name = name;
+    const int modifier = typeModifier >= 4 ? typeModifier - 4 : -1;
+    switch (oid) {
+    case BoolOid: def.DataType = ftBoolean; break;
+    case Int2Oid: def.DataType = ftSmallint; break;
+    case Int4Oid: def.DataType = ftInteger; break;
+    case Int8Oid: def.DataType = ftLargeint; break;
+    case OidOid: def.DataType = ftLongWord; break;
+    case Float4Oid: def.DataType = ftSingle; break;
+    case Float8Oid: def.DataType = ftFloat; break;
+    case MoneyOid: def.DataType = ftCurrency; break;
+    case NumericOid:
+        if (modifier < 0) {
+            def.DataType = ftFMTBcd;
+        } else {
+            def.Precision = (modifier >> 16) & 0xffff;
+            def.Scale = modifier & 0xffff;
+            def.Size = def.Scale;
+            def.DataType = def.Precision <= 18 && def.Scale <= 4 ? ftBCD : ftFMTBcd;
+        }
+        break;
+    case VarcharOid:
+        def.DataType = modifier < 0 ? ftWideMemo : ftWideString;
+        def.Size = modifier < 0 ? 0 : modifier;
+        break;
+    case BpcharOid:
+        def.DataType = ftFixedWideChar;
+        def.Size = modifier < 0 ? 1 : modifier;
+        break;
+    case NameOid: def.DataType = ftWideString; def.Size = 63; break;
+    case TextOid: case JsonOid: case JsonbOid: case XmlOid: def.DataType = ftWideMemo; break;
+    case ByteaOid: def.DataType = ftBlob; break;
+    case DateOid: def.DataType = ftDate; break;
+    case TimeOid: case TimetzOid: def.DataType = ftTime; break;
+    case TimestampOid: def.DataType = ftDateTime; break;
+    case TimestamptzOid: def.DataType = ftTimeStamp; break;
+    case IntervalOid: def.DataType = ftOraInterval; break;
+    case UuidOid: def.DataType = ftGuid; def.Size = 38; break;
+    default: def.DataType = ftWideString; break;
+    }
+    return def;
+}
+
+TPgConnection::~TPgConnection()
+{
+    Close();
+}
+
+void TPgConnection::Open()
+{
+    if (conn_)
+        return;
+    std::vector<QByteArray> keys, values;
+    for (const auto& p : parameters_) {
+        keys.push_back(p.first.toUtf8());
+        values.push_back(p.second.toUtf8());
+    }
+    // Text results in one fixed form whatever the server's settings.
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back("options");
+    values.push_back("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3");
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    conn_ = PQconnectdbParams(k.data(), v.data(), 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString message = errorText(conn_, nullptr);
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw EDatabaseError(message);
+    }
+}
+
+void TPgConnection::Close()
+{
+    if (conn_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+}
+
+void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows)
+{
+    Open();
+    Result r{run(conn_, statement, rows == nullptr)};
+    const ExecStatusType status = PQresultStatus(r.handle);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw EDatabaseError(errorText(conn_, r.handle));
+    const int columns = PQnfields(r.handle);
+    defs.Clear();
+    std::vector<TFieldType> types;
+    for (int c = 0; c < columns; ++c) {
+        const TFieldDef def = PgFieldDef(QString::fromUtf8(PQfname(r.handle, c)), PQftype(r.handle, c), PQfmod(r.handle, c));
+        TFieldDef& added = defs.Add(def.Name, def.DataType, def.Size);
+        added.Precision = def.Precision;
+        added.Scale = def.Scale;
+        types.push_back(def.DataType);
+    }
+    if (!rows)
+        return;
+    rows->Reset(types);
+    const int count = PQntuples(r.handle);
+    rows->Reserve(count);
+    for (int row = 0; row < count; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(r.handle, row, c)) {
+                rows->AppendNull();
+                continue;
+            }
+            const char* text = PQgetvalue(r.handle, row, c);
+            const int length = PQgetlength(r.handle, row, c);
+            if (types[static_cast<size_t>(c)] == ftBlob)
+                rows->AppendBytes(byteaFromText(text, length));
+            else if (types[static_cast<size_t>(c)] == ftCurrency)
+                rows->AppendText(QString::fromUtf8(text, length).remove(u'$').remove(u','));
+            else
+                rows->AppendText(QString::fromUtf8(text, length));
+        }
+        rows->EndRow();
+    }
+}
+
+qint64 TPgConnection::Execute(const TStatement& statement)
+{
+    Open();
+    Result r{run(conn_, statement, false)};
+    const ExecStatusType status = PQresultStatus(r.handle);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw EDatabaseError(errorText(conn_, r.handle));
+    return QByteArray(PQcmdTuples(r.handle)).toLongLong();
+}
+
+} // namespace rtl

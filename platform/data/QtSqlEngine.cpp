@@ -1,0 +1,271 @@
+#include "platform/data/QtSqlEngine.h"
+
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlExceptions.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace rtl {
+
+namespace {
+
+[[noreturn]] void raise(const QSqlError& error)
+{
+    // The server's own text first; QtSql's wording only when the server gave none.
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    throw EDatabaseError(text);
+}
+
+TFieldDef mysqlDef(TFieldDef def, int type, int metaType, int length, int precision)
+{
+    // MySQL reports lengths in bytes: four per character with utf8mb4.
+    const int chars = length > 0 ? length / 4 : 0;
+    switch (type) {
+    case 1: def.DataType = length == 1 ? ftBoolean : ftShortint; break;  // TINYINT(1) is BOOLEAN
+    case 2: def.DataType = ftSmallint; break;
+    case 3: case 9: def.DataType = ftInteger; break;
+    case 8: def.DataType = ftLargeint; break;
+    case 13: def.DataType = ftSmallint; break;
+    case 4: def.DataType = ftSingle; break;
+    case 5: def.DataType = ftFloat; break;
+    case 0: case 246:
+        def.Scale = precision;
+        def.Precision = length - (precision > 0 ? 2 : 1);
+        def.Size = def.Scale;
+        def.DataType = def.Precision <= 18 && def.Scale <= 4 ? ftBCD : ftFMTBcd;
+        break;
+    case 10: case 14: def.DataType = ftDate; break;
+    case 11: def.DataType = ftTime; break;
+    case 12: def.DataType = ftDateTime; break;
+    case 7: def.DataType = ftTimeStamp; break;
+    case 16: def.DataType = ftLargeint; break;
+    case 249: case 250: case 251: case 252:
+        def.DataType = metaType == QMetaType::QByteArray ? ftBlob : ftWideMemo;
+        break;
+    case 15: case 253:
+        def.DataType = metaType == QMetaType::QByteArray ? ftVarBytes : ftWideString;
+        def.Size = metaType == QMetaType::QByteArray ? length : chars;
+        break;
+    case 254: case 247: case 248:
+        def.DataType = metaType == QMetaType::QByteArray ? ftBytes : ftFixedWideChar;
+        def.Size = metaType == QMetaType::QByteArray ? length : chars;
+        if (type != 254)
+            def.DataType = ftWideString;
+        break;
+    default: def.DataType = ftWideString; break;
+    }
+    return def;
+}
+
+TFieldDef firebirdDef(TFieldDef def, int type, int metaType, int length, int precision)
+{
+    const int scale = precision < 0 ? -precision : precision;
+    // Qt's driver always attaches with UTF8, whatever character set is asked for, so
+    // text lengths come in bytes of four per character.
+    const int chars = length / 4;
+    switch (type & ~1) {
+    case 452: def.DataType = ftFixedWideChar; def.Size = chars; break;
+    case 448: def.DataType = ftWideString; def.Size = chars; break;
+    case 500: case 496: case 580:
+        if (scale > 0 || metaType == QMetaType::Double) {
+            def.Scale = scale;
+            def.Size = scale;
+            def.Precision = (type & ~1) == 500 ? 4 : ((type & ~1) == 496 ? 9 : 18);
+            def.DataType = scale <= 4 ? ftBCD : ftFMTBcd;
+        } else {
+            def.DataType = (type & ~1) == 500 ? ftSmallint : ((type & ~1) == 496 ? ftInteger : ftLargeint);
+        }
+        break;
+    case 482: def.DataType = ftSingle; break;
+    case 480: case 530: def.DataType = ftFloat; break;
+    case 510: def.DataType = ftDateTime; break;
+    case 570: def.DataType = ftDate; break;
+    case 560: def.DataType = ftTime; break;
+    case 520: def.DataType = metaType == QMetaType::QString ? ftWideMemo : ftBlob; break;
+    case 32764: def.DataType = ftBoolean; break;
+    default: def.DataType = ftWideString; break;
+    }
+    return def;
+}
+
+TFieldDef odbcDef(TFieldDef def, int type, int metaType, int length, int precision)
+{
+    switch (type) {
+    case 1: case -8: def.DataType = ftFixedWideChar; def.Size = length; break;
+    case 12: case -9: def.DataType = length > 0 && length < 65536 ? ftWideString : ftWideMemo; def.Size = length; break;
+    case -1: case -10: def.DataType = ftWideMemo; break;
+    case 2: case 3:
+        def.Precision = length;
+        def.Scale = precision;
+        def.Size = precision;
+        def.DataType = length <= 18 && precision <= 4 ? ftBCD : ftFMTBcd;
+        break;
+    case 4: def.DataType = ftInteger; break;
+    case 5: def.DataType = ftSmallint; break;
+    case -6: def.DataType = ftShortint; break;
+    case -5: def.DataType = ftLargeint; break;
+    case 6: case 8: def.DataType = ftFloat; break;
+    case 7: def.DataType = ftSingle; break;
+    case -7: case 16: def.DataType = ftBoolean; break;
+    case 9: case 91: def.DataType = ftDate; break;
+    case 10: case 92: def.DataType = ftTime; break;
+    case 11: case 93: def.DataType = ftDateTime; break;
+    case -2: def.DataType = ftBytes; def.Size = length; break;
+    case -3: def.DataType = ftVarBytes; def.Size = length; break;
+    case -4: def.DataType = ftBlob; break;
+    case -11: def.DataType = ftGuid; def.Size = 38; break;
+    default: def.DataType = metaType == QMetaType::QByteArray ? ftBlob : ftWideString; break;
+    }
+    return def;
+}
+
+QVariant qtValueOf(const TBoundValue& v)
+{
+    if (v.IsNull()) {
+        switch (StorageOf(v.DataType)) {
+        case TValueStorage::Integer: return QVariant(QMetaType(QMetaType::LongLong));
+        case TValueStorage::Float: return QVariant(QMetaType(QMetaType::Double));
+        case TValueStorage::Bytes: return QVariant(QMetaType(QMetaType::QByteArray));
+        case TValueStorage::Text: return QVariant(QMetaType(QMetaType::QString));
+        }
+    }
+    if (IsDateTimeFieldType(v.DataType)) {
+        const QDateTime dt = ToQDateTime(v.Value.toDouble());
+        if (v.DataType == ftDate)
+            return dt.date();
+        if (v.DataType == ftTime)
+            return dt.time();
+        return dt;
+    }
+    return v.Value;
+}
+
+} // namespace
+
+TFieldDef QtSqlFieldDef(const QString& driver, const QString& name, int nativeType, int metaType, int length,
+                        int precision)
+{
+    TFieldDef def;
+    def.Name = name;
+    if (driver == u"QMYSQL")
+        return mysqlDef(def, nativeType, metaType, length, precision);
+    if (driver == u"QIBASE")
+        return firebirdDef(def, nativeType, metaType, length, precision);
+    return odbcDef(def, nativeType, metaType, length, precision);
+}
+
+TQtSqlConnection::TQtSqlConnection(TQtSqlConnectionInfo info) : info_(std::move(info))
+{
+    static QAtomicInt counter;
+    name_ = QStringLiteral("tly-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+TQtSqlConnection::~TQtSqlConnection()
+{
+    Close();
+}
+
+void TQtSqlConnection::Open()
+{
+    if (Connected())
+        return;
+    if (!QSqlDatabase::contains(name_)) {
+        if (!QSqlDatabase::isDriverAvailable(info_.Driver))
+            throw EDatabaseError(QStringLiteral("Driver not loaded: %1").arg(info_.Driver));
+        QSqlDatabase db = QSqlDatabase::addDatabase(info_.Driver, name_);
+        db.setHostName(info_.Host);
+        if (info_.Port > 0)
+            db.setPort(info_.Port);
+        db.setDatabaseName(info_.Database);
+        db.setUserName(info_.UserName);
+        db.setPassword(info_.Password);
+        db.setConnectOptions(info_.Options);
+    }
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!db.open())
+        raise(db.lastError());
+}
+
+void TQtSqlConnection::Close()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool TQtSqlConnection::Connected() const
+{
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QString TQtSqlConnection::Dialect() const
+{
+    if (info_.Driver == u"QMYSQL")
+        return QStringLiteral("MYSQL");
+    if (info_.Driver == u"QIBASE")
+        return info_.Database.endsWith(QStringLiteral(".gdb"), Qt::CaseInsensitive) ? QStringLiteral("INTERBASE")
+                                                                                   : QStringLiteral("FIREBIRD");
+    return {};
+}
+
+void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows)
+{
+    Open();
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(statement.SQL))
+        raise(q.lastError());
+    for (const TBoundValue& v : statement.Values)
+        q.addBindValue(qtValueOf(v));
+    if (!q.exec())
+        raise(q.lastError());
+    const QSqlRecord record = q.record();
+    defs.Clear();
+    std::vector<TFieldType> types;
+    for (int c = 0; c < record.count(); ++c) {
+        const QSqlField f = record.field(c);
+        const TFieldDef def = QtSqlFieldDef(info_.Driver, f.name(), f.typeID(), f.metaType().id(),
+                                            static_cast<int>(f.length()), static_cast<int>(f.precision()));
+        TFieldDef& added = defs.Add(def.Name, def.DataType, def.Size, f.requiredStatus() == QSqlField::Required);
+        added.Precision = def.Precision;
+        added.Scale = def.Scale;
+        types.push_back(def.DataType);
+    }
+    if (!rows)
+        return;
+    rows->Reset(types);
+    const int columns = record.count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            rows->AppendVariant(q.value(c));
+        rows->EndRow();
+    }
+    if (q.lastError().isValid())
+        raise(q.lastError());
+}
+
+qint64 TQtSqlConnection::Execute(const TStatement& statement)
+{
+    Open();
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    if (!q.prepare(statement.SQL))
+        raise(q.lastError());
+    for (const TBoundValue& v : statement.Values)
+        q.addBindValue(qtValueOf(v));
+    if (!q.exec())
+        raise(q.lastError());
+    return q.numRowsAffected();
+}
+
+} // namespace rtl

@@ -1,0 +1,41 @@
+#pragma once
+// MySQL/MariaDB, Firebird/InterBase and ODBC through QtSql's drivers (QMYSQL, QIBASE,
+// QODBC), which bind values as real statement parameters. Each driver's native type
+// number (QSqlField::typeID) goes through that driver's own type table.
+
+#include "platform/data/SQLConnection.h"
+
+namespace rtl {
+
+struct TQtSqlConnectionInfo {
+    QString Driver;  // "QMYSQL", "QIBASE", "QODBC"
+    QString Host;
+    int Port = -1;
+    QString Database;  // a file for Firebird's embedded engine, a connection string for ODBC
+    QString UserName;
+    QString Password;
+    QString Options;
+};
+
+class TQtSqlConnection : public TSQLConnection {
+public:
+    explicit TQtSqlConnection(TQtSqlConnectionInfo info);
+    ~TQtSqlConnection() override;
+    void Open() override;
+    void Close() override;
+    bool Connected() const override;
+    QString Dialect() const override;
+    void Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows) override;
+    qint64 Execute(const TStatement& statement) override;
+
+private:
+    TQtSqlConnectionInfo info_;
+    QString name_;  // QtSql's registry name, one per connection
+};
+
+// The field definition of a driver's column: its native type number, Qt's value type,
+// length and precision as the driver reports them.
+TFieldDef QtSqlFieldDef(const QString& driver, const QString& name, int nativeType, int metaType, int length,
+                        int precision);
+
+} // namespace rtl

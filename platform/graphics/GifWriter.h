@@ -1,0 +1,16 @@
+#pragma once
+// GIF files written through giflib: the image is reduced to at most 256 colours
+// (an exact palette when it has no more, else a colour cube with dithering).
+
+#include "platform/rtl/Colors.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace rtl {
+
+// The GIF bytes of an image; transparentColor other than clNone marks that colour
+// transparent. EInvalidGraphicOperation when the encoder fails.
+QByteArray EncodeGif(const QImage& image, TColor transparentColor = clNone);
+
+} // namespace rtl

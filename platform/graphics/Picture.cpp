@@ -1,0 +1,134 @@
+#include "platform/graphics/Picture.h"
+
+#include "platform/rtl/rtlStrUtils.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace rtl {
+
+QString GraphicClassName(TGraphicClass kind)
+{
+    switch (kind) {
+    case TGraphicClass::Bitmap: return QStringLiteral("TBitmap");
+    case TGraphicClass::JPEG: return QStringLiteral("TJPEGImage");
+    case TGraphicClass::GIF: return QStringLiteral("TGIFImage");
+    case TGraphicClass::PNG: return QStringLiteral("TPngImage");
+    case TGraphicClass::Metafile: return QStringLiteral("TMetafile");
+    case TGraphicClass::Icon: return QStringLiteral("TIcon");
+    case TGraphicClass::None: break;
+    }
+    return {};
+}
+
+TGraphicClass GraphicClassFromExtension(const QString& extension)
+{
+    QString ext = extension.toLower();
+    if (ext.startsWith(u'.'))
+        ext.remove(0, 1);
+    if (ext == u"bmp" || ext == u"dib")
+        return TGraphicClass::Bitmap;
+    if (ext == u"jpg" || ext == u"jpeg" || ext == u"jpe" || ext == u"jfif")
+        return TGraphicClass::JPEG;
+    if (ext == u"gif")
+        return TGraphicClass::GIF;
+    if (ext == u"png")
+        return TGraphicClass::PNG;
+    if (ext == u"emf" || ext == u"wmf")
+        return TGraphicClass::Metafile;
+    if (ext == u"ico")
+        return TGraphicClass::Icon;
+    return TGraphicClass::None;
+}
+
+void TPicture::Clear()
+{
+    kind_ = TGraphicClass::None;
+    bitmap_ = TBitmap();
+    data_.clear();
+}
+
+void TPicture::Assign(const TBitmap& bitmap)
+{
+    Clear();
+    if (bitmap.Empty())
+        return;
+    bitmap_ = bitmap;
+    kind_ = TGraphicClass::Bitmap;
+}
+
+void TPicture::LoadFromBytes(const QByteArray& bytes, TGraphicClass kind)
+{
+    Clear();
+    TBitmap decoded;
+    switch (kind) {
+    case TGraphicClass::Bitmap:
+        decoded.LoadFromBmp(bytes);
+        break;
+    case TGraphicClass::JPEG:
+    case TGraphicClass::GIF:
+    case TGraphicClass::PNG:
+    case TGraphicClass::Icon: {
+        static const char* const formats[] = {"", "", "jpeg", "gif", "png", "", "ico"};
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, formats[int(kind)]);
+        const QSize size = reader.size();
+        if (size.isValid())
+            CheckBitmapSize(size.width(), size.height());
+        QImage image;
+        if (!reader.read(&image) || image.isNull())
+            throw EInvalidGraphic(QStringLiteral("%1 picture is not valid: %2")
+                                      .arg(GraphicClassName(kind), reader.errorString()));
+        decoded.SetImage(image, image.hasAlphaChannel() ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
+        break;
+    }
+    case TGraphicClass::Metafile:
+        throw EInvalidGraphic(QStringLiteral("Metafile pictures cannot be drawn"));
+    case TGraphicClass::None:
+        throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+    }
+    bitmap_ = decoded;
+    kind_ = kind;
+    data_ = bytes;
+}
+
+void TPicture::LoadFromFile(const QString& fileName)
+{
+    const TGraphicClass kind = GraphicClassFromExtension(QFileInfo(fileName).suffix());
+    if (kind == TGraphicClass::None)
+        throw EInvalidGraphic(Format(QStringLiteral("Unknown picture file extension (.%s)"),
+                                     {QFileInfo(fileName).suffix()}));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(Format(QString::fromLatin1(msg::FOpenError), {fileName, file.errorString()}));
+    LoadFromBytes(file.readAll(), kind);
+}
+
+void TPicture::SaveToFile(const QString& fileName) const
+{
+    if (kind_ == TGraphicClass::Bitmap || data_.isEmpty())
+        bitmap_.SaveToFile(fileName);
+    else
+        WriteFileBytes(fileName, data_);
+}
+
+QByteArray EncodeImage(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (!writer.write(image))
+        throw EInvalidGraphicOperation(QStringLiteral("Cannot write the %1 picture: %2")
+                                           .arg(QString::fromLatin1(format), writer.errorString()));
+    return bytes;
+}
+
+} // namespace rtl

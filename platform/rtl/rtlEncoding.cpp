@@ -1,0 +1,390 @@
+#include "platform/rtl/rtlEncoding.h"
+
+#include "platform/rtl/rtlExceptions.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace rtl {
+
+namespace {
+
+constexpr char16_t ReplacementCharacter = 0xFFFD;
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+// One code page's pair of iconv handles. Windows decodes a byte that its code page
+// leaves undefined in 80..9F as the C1 control of the same number, and encodes that
+// control back to the byte; glibc rejects both. Keeping the platform's mapping lets a
+// file read and written again keep those bytes.
+struct CodePageConverter {
+    iconv_t toUtf16 = NoConverter;
+    iconv_t fromUtf16 = NoConverter;
+    bool undefinedC1[32] = {};
+
+    ~CodePageConverter()
+    {
+        if (toUtf16 != NoConverter)
+            iconv_close(toUtf16);
+        if (fromUtf16 != NoConverter)
+            iconv_close(fromUtf16);
+    }
+
+    bool isUndefinedC1(unsigned value) const { return value >= 0x80 && value <= 0x9F && undefinedC1[value - 0x80]; }
+};
+
+// iconv handles cost an open of the code page tables, so each is opened once per
+// process. iconv_t is not safe for concurrent use: every conversion holds this lock.
+std::mutex converterLock;
+std::map<QByteArray, std::unique_ptr<CodePageConverter>> converters;
+QString ansiCodePage = QStringLiteral("windows-1252");
+
+void resetState(iconv_t cd)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+}
+
+bool isDefinedByte(iconv_t toUtf16, unsigned char byte)
+{
+    char in[1] = {static_cast<char>(byte)};
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = 1, outLeft = sizeof out;
+    const bool defined = iconv(toUtf16, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) ||
+                         errno != EILSEQ;
+    resetState(toUtf16);
+    return defined;
+}
+
+// The converter of a code page; the caller holds converterLock.
+CodePageConverter& converterFor(const QString& codePage)
+{
+    const QByteArray key = codePage.trimmed().toUpper().toLatin1();
+    auto found = converters.find(key);
+    if (found != converters.end())
+        return *found->second;
+
+    auto converter = std::make_unique<CodePageConverter>();
+    if (!key.isEmpty()) {
+        converter->toUtf16 = iconv_open("UTF-16LE", key.constData());
+        converter->fromUtf16 = iconv_open(key.constData(), "UTF-16LE");
+    }
+    if (converter->toUtf16 == NoConverter || converter->fromUtf16 == NoConverter)
+        throw EEncodingError(QStringLiteral("Code page \"%1\" is not supported").arg(codePage));
+    for (unsigned b = 0x80; b <= 0x9F; ++b)
+        converter->undefinedC1[b - 0x80] = !isDefinedByte(converter->toUtf16, static_cast<unsigned char>(b));
+    return *converters.emplace(key, std::move(converter)).first->second;
+}
+
+QString currentCodePage()
+{
+    std::lock_guard guard(converterLock);
+    return ansiCodePage;
+}
+
+// A growing output area for iconv's pointer-and-count interface.
+struct IconvOutput {
+    QByteArray data;
+    char* ptr;
+    size_t left;
+
+    explicit IconvOutput(qsizetype initial) : data(initial, Qt::Uninitialized), ptr(data.data()), left(static_cast<size_t>(initial)) {}
+    qsizetype used() const { return ptr - data.constData(); }
+    void grow()
+    {
+        const qsizetype offset = used();
+        data.resize(data.size() * 2 + 16);
+        ptr = data.data() + offset;
+        left = static_cast<size_t>(data.size() - offset);
+    }
+    void append(const char* bytes, size_t count)
+    {
+        while (left < count)
+            grow();
+        for (size_t i = 0; i < count; ++i)
+            *ptr++ = bytes[i];
+        left -= count;
+    }
+};
+
+// Runs iconv over all of in. At each sequence it cannot convert, handleError (the
+// offset in in, errno) appends a replacement to out and answers how many bytes to
+// skip; 0 ends the conversion.
+template <typename ErrorHandler>
+void convertAll(iconv_t converter, const QByteArray& in, IconvOutput& out, ErrorHandler handleError)
+{
+    char* inPtr = const_cast<char*>(in.constData());
+    size_t inLeft = static_cast<size_t>(in.size());
+    resetState(converter);
+    while (inLeft > 0) {
+        if (iconv(converter, &inPtr, &inLeft, &out.ptr, &out.left) != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            out.grow();
+            continue;
+        }
+        const size_t skip = std::min(handleError(inPtr - in.constData(), errno), inLeft);
+        if (skip == 0)
+            break;
+        inPtr += skip;
+        inLeft -= skip;
+        resetState(converter);
+    }
+    // Stateful code pages end with a shift back to their initial state.
+    while (iconv(converter, nullptr, nullptr, &out.ptr, &out.left) == static_cast<size_t>(-1) && errno == E2BIG)
+        out.grow();
+    out.data.truncate(out.used());
+}
+
+bool isHighSurrogateAt(const QString& text, qsizetype i)
+{
+    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+}
+
+QByteArray utf16Bytes(const QString& text, bool bigEndian)
+{
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    auto* dest = reinterpret_cast<uchar*>(out.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (bigEndian)
+            qToBigEndian<quint16>(text[i].unicode(), dest + 2 * i);
+        else
+            qToLittleEndian<quint16>(text[i].unicode(), dest + 2 * i);
+    }
+    return out;
+}
+
+// An odd last byte cannot form a code unit and is dropped, as the platform does.
+QString utf16Text(const char* data, qsizetype size, bool bigEndian)
+{
+    QString out(size / 2, Qt::Uninitialized);
+    const auto* src = reinterpret_cast<const uchar*>(data);
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i] = QChar(bigEndian ? qFromBigEndian<quint16>(src + 2 * i) : qFromLittleEndian<quint16>(src + 2 * i));
+    return out;
+}
+
+// Windows writes a lone surrogate to UTF-8 as U+FFFD; Qt would write "?".
+QByteArray utf8Bytes(const QString& text)
+{
+    QString repaired;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isHighSurrogateAt(text, i)) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            if (repaired.isNull())
+                repaired = text;
+            repaired[i] = QChar(ReplacementCharacter);
+        }
+    }
+    return repaired.isNull() ? text.toUtf8() : repaired.toUtf8();
+}
+
+QByteArray asciiBytes(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        out.append(c < 0x80 ? static_cast<char>(c) : '?');
+        if (isHighSurrogateAt(text, i))
+            ++i;
+    }
+    return out;
+}
+
+// Bytes of 80 and above are no ASCII; they read as the replacement character
+// rather than being folded onto a different letter.
+QString asciiText(const char* data, qsizetype size)
+{
+    QString out(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        out[i] = QChar(b < 0x80 ? char16_t(b) : ReplacementCharacter);
+    }
+    return out;
+}
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+const QByteArray Utf16LEBom("\xFF\xFE", 2);
+const QByteArray Utf16BEBom("\xFE\xFF", 2);
+
+} // namespace
+
+QString AnsiCodePage()
+{
+    return currentCodePage();
+}
+
+void SetAnsiCodePage(const QString& codePage)
+{
+    std::lock_guard guard(converterLock);
+    converterFor(codePage);
+    ansiCodePage = codePage.trimmed();
+}
+
+QByteArray AnsiFromString(const QString& text)
+{
+    return AnsiFromString(text, currentCodePage());
+}
+
+QByteArray AnsiFromString(const QString& text, const QString& codePage)
+{
+    std::lock_guard guard(converterLock);
+    const CodePageConverter& converter = converterFor(codePage);
+    IconvOutput out(text.size() + 16);
+    convertAll(converter.fromUtf16, utf16Bytes(text, false), out, [&](qsizetype offset, int) -> size_t {
+        // EILSEQ: one unmappable character (a whole surrogate pair counts as one);
+        // EINVAL: a lone high surrogate at the end.
+        const qsizetype unit = offset / 2;
+        const char16_t c = text[unit].unicode();
+        const char replacement = converter.isUndefinedC1(c) ? static_cast<char>(c) : '?';
+        out.append(&replacement, 1);
+        return isHighSurrogateAt(text, unit) ? 4 : 2;
+    });
+    return out.data;
+}
+
+QString StringFromAnsi(const QByteArray& bytes)
+{
+    return StringFromAnsi(bytes, currentCodePage());
+}
+
+QString StringFromAnsi(const QByteArray& bytes, const QString& codePage)
+{
+    std::lock_guard guard(converterLock);
+    const CodePageConverter& converter = converterFor(codePage);
+    IconvOutput out(bytes.size() * 2 + 16);
+    convertAll(converter.toUtf16, bytes, out, [&](qsizetype offset, int error) -> size_t {
+        // EINVAL: a multi-byte sequence cut short by the end.
+        const auto b = static_cast<unsigned char>(bytes[offset]);
+        const char16_t unit = error != EINVAL && converter.isUndefinedC1(b) ? char16_t(b) : ReplacementCharacter;
+        char le[2];
+        qToLittleEndian<quint16>(unit, le);
+        out.append(le, 2);
+        return error == EINVAL ? 0 : 1;
+    });
+    return utf16Text(out.data.constData(), out.data.size(), false);
+}
+
+QByteArray Encode(const QString& text, TTextEncoding encoding, bool withBom)
+{
+    switch (encoding) {
+    case TTextEncoding::Ansi:
+        return AnsiFromString(text);
+    case TTextEncoding::Ascii:
+        return asciiBytes(text);
+    case TTextEncoding::Utf8:
+        return withBom ? Utf8Bom + utf8Bytes(text) : utf8Bytes(text);
+    case TTextEncoding::Utf16LE:
+        return withBom ? Utf16LEBom + utf16Bytes(text, false) : utf16Bytes(text, false);
+    case TTextEncoding::Utf16BE:
+        return withBom ? Utf16BEBom + utf16Bytes(text, true) : utf16Bytes(text, true);
+    }
+    return {};
+}
+
+QString Decode(const QByteArray& bytes, TTextEncoding encoding)
+{
+    switch (encoding) {
+    case TTextEncoding::Ansi:
+        return StringFromAnsi(bytes);
+    case TTextEncoding::Ascii:
+        return asciiText(bytes.constData(), bytes.size());
+    case TTextEncoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case TTextEncoding::Utf16LE:
+        return utf16Text(bytes.constData(), bytes.size(), false);
+    case TTextEncoding::Utf16BE:
+        return utf16Text(bytes.constData(), bytes.size(), true);
+    }
+    return {};
+}
+
+bool DetectBom(const QByteArray& bytes, TTextEncoding& encoding, int& bomLength)
+{
+    if (bytes.startsWith(Utf8Bom)) {
+        encoding = TTextEncoding::Utf8;
+        bomLength = 3;
+    } else if (bytes.startsWith(Utf16LEBom)) {
+        encoding = TTextEncoding::Utf16LE;
+        bomLength = 2;
+    } else if (bytes.startsWith(Utf16BEBom)) {
+        encoding = TTextEncoding::Utf16BE;
+        bomLength = 2;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool IsValidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The range of the first continuation byte excludes overlong forms (E0, F0),
+        // surrogates (ED) and code points above 10FFFF (F4).
+        int continuations;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            continuations = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            continuations = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            continuations = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i - 1 < continuations)
+            return false;
+        if (p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (int k = 2; k <= continuations; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        i += 1 + continuations;
+    }
+    return true;
+}
+
+QString DecodeText(const QByteArray& bytes, TTextEncoding* detected)
+{
+    TTextEncoding encoding = TTextEncoding::Ansi;
+    int bomLength = 0;
+    if (!DetectBom(bytes, encoding, bomLength))
+        encoding = IsValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
+    if (detected)
+        *detected = encoding;
+    return Decode(bytes.mid(bomLength), encoding);
+}
+
+bool IsAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace rtl

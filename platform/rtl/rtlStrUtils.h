@@ -1,0 +1,78 @@
+#pragma once
+// The platform's string routines, with its exact semantics: 1-based positions where
+// the platform has them, ASCII-only case mapping for UpperCase/LowerCase/CompareText,
+// locale-aware mapping for the Ansi* routines.
+
+#include "platform/rtl/rtlFormatSettings.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace rtl {
+
+QString Trim(const QString& s);       // removes characters <= ' ' at both ends
+QString TrimLeft(const QString& s);
+QString TrimRight(const QString& s);
+QString UpperCase(const QString& s);  // a-z only
+QString LowerCase(const QString& s);  // A-Z only
+QString AnsiUpperCase(const QString& s);
+QString AnsiLowerCase(const QString& s);
+int CompareStr(const QString& a, const QString& b);   // ordinal, <0 / 0 / >0
+int CompareText(const QString& a, const QString& b);  // ASCII case-insensitive
+bool SameText(const QString& a, const QString& b);
+int AnsiCompareStr(const QString& a, const QString& b);   // locale collation
+int AnsiCompareText(const QString& a, const QString& b);  // locale, case-insensitive
+bool AnsiSameText(const QString& a, const QString& b);
+
+// 1-based positions; 0 means "not found". Out-of-range arguments are clamped as the platform does.
+int Pos(const QString& sub, const QString& s, int offset = 1);
+QString Copy(const QString& s, int index, int count);
+void Delete(QString& s, int index, int count);
+void Insert(const QString& sub, QString& s, int index);
+
+enum class ReplaceFlag { None = 0, ReplaceAll = 1, IgnoreCase = 2 };
+inline ReplaceFlag operator|(ReplaceFlag a, ReplaceFlag b)
+{
+    return static_cast<ReplaceFlag>(static_cast<int>(a) | static_cast<int>(b));
+}
+QString StringReplace(const QString& s, const QString& oldPattern, const QString& newPattern,
+                      ReplaceFlag flags);
+
+// Format with the platform's specifiers: %[index:][-][width][.precision]type with
+// d u e f g n m p s x, "*" for width or precision, "%%". Raises EConvertError with
+// "Format '%s' invalid or incompatible with argument" / "No argument for format '%s'".
+// Arguments by QVariant type: int, short and char types and uint (the platform's Integer,
+// or Int64 above its range), qint64/quint64 (Int64), double/float (Extended),
+// QString/QChar/QByteArray (string), void* (Pointer); anything else is incompatible.
+// The float conversions use the settings' separators and currency rules.
+QString Format(const QString& pattern, const QVector<QVariant>& args);
+QString Format(const QString& pattern, const QVector<QVariant>& args,
+               const TFormatSettings& settings);
+
+QString IntToStr(qint64 value);
+QString IntToHex(qint64 value, int digits);  // a negative value gives 16 digits
+// Leading spaces (not tabs), a sign, "$", "x" or "0x" for hexadecimal (which wraps over
+// the full width: "$FFFFFFFF" is -1), no trailing characters; a decimal beyond the range
+// fails. EConvertError "'%s' is not a valid integer value".
+int StrToInt(const QString& s);
+qint64 StrToInt64(const QString& s);
+int StrToIntDef(const QString& s, int fallback);
+qint64 StrToInt64Def(const QString& s, qint64 fallback);
+bool TryStrToInt(const QString& s, int& value);
+bool TryStrToInt64(const QString& s, qint64& value);
+QString QuotedStr(const QString& s);                 // 'it''s'
+QString AnsiQuotedStr(const QString& s, QChar quote);
+QString AnsiDequotedStr(const QString& s, QChar quote);
+// Reads a quoted text starting at position (0-based, on the opening quote): doubled
+// quotes become one, an unterminated text runs to the end. position ends after the
+// closing quote. Empty when text[position] is not the quote.
+QString AnsiExtractQuotedStr(const QString& text, qsizetype& position, QChar quote);
+QString StringOfChar(QChar c, int count);
+QString BoolToStr(bool value, bool useBoolStrs = false);  // "-1"/"0" or "True"/"False"
+// A number (non-zero is true), else "True" or "False" in any case. StrToBool raises
+// EConvertError "'%s' is not a valid boolean value".
+bool StrToBool(const QString& s);
+bool TryStrToBool(const QString& s, bool& value);
+
+} // namespace rtl

@@ -1,0 +1,400 @@
+#include "platform/rtl/rtlStreams.h"
+
+#include "platform/rtl/rtlExceptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rtl {
+
+namespace {
+
+[[noreturn]] void raiseReadError()
+{
+    throw EReadError(QString::fromLatin1(msg::ReadError));
+}
+
+[[noreturn]] void raiseWriteError()
+{
+    throw EWriteError(QString::fromLatin1(msg::WriteError));
+}
+
+template <typename T>
+T readLittleEndian(TStream& stream)
+{
+    uchar bytes[sizeof(T)];
+    stream.ReadBuffer(bytes, sizeof bytes);
+    return qFromLittleEndian<T>(bytes);
+}
+
+template <typename T>
+void writeLittleEndian(TStream& stream, T value)
+{
+    uchar bytes[sizeof(T)];
+    qToLittleEndian<T>(value, bytes);
+    stream.WriteBuffer(bytes, sizeof bytes);
+}
+
+QString osReason(int error)
+{
+    char text[256];
+    // The GNU strerror_r returns the text, which need not be in our buffer.
+    return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
+}
+
+} // namespace
+
+qint64 TStream::Position() const
+{
+    return positionBeyondEnd_ >= 0 ? positionBeyondEnd_ : device_->pos();
+}
+
+void TStream::SetPosition(qint64 position)
+{
+    if (position < 0)
+        throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
+    if (position > device_->size()) {
+        positionBeyondEnd_ = position;
+        return;
+    }
+    positionBeyondEnd_ = -1;
+    if (!device_->seek(position))
+        throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
+}
+
+qint64 TStream::Size() const
+{
+    return device_->size();
+}
+
+void TStream::SetSize(qint64 size)
+{
+    if (size < 0)
+        throw EStreamError(QStringLiteral("Invalid stream size %1").arg(size));
+    const qint64 position = Position();
+    bool resized = false;
+    if (auto* buffer = qobject_cast<QBuffer*>(device_); buffer && buffer->isWritable()) {
+        buffer->buffer().resize(size, '\0');
+        resized = true;
+    } else if (auto* file = qobject_cast<QFileDevice*>(device_)) {
+        resized = file->resize(size);
+    }
+    if (!resized)
+        raiseWriteError();
+    SetPosition(std::min(position, size));
+}
+
+qint64 TStream::Seek(qint64 offset, int origin)
+{
+    qint64 base;
+    switch (origin) {
+    case soBeginning:
+        base = 0;
+        break;
+    case soCurrent:
+        base = Position();
+        break;
+    case soEnd:
+        base = Size();
+        break;
+    default:
+        return Position();
+    }
+    // Offsets read from files can be anything; one that overflows is no position.
+    qint64 target;
+    if (__builtin_add_overflow(base, offset, &target))
+        throw EStreamError(QStringLiteral("Invalid stream position"));
+    SetPosition(target);
+    return Position();
+}
+
+qint64 TStream::Remaining() const
+{
+    return std::max<qint64>(0, Size() - Position());
+}
+
+qint64 TStream::Read(void* buffer, qint64 count)
+{
+    if (count <= 0 || positionBeyondEnd_ >= 0)
+        return 0;
+    const qint64 done = device_->read(static_cast<char*>(buffer), count);
+    return std::max<qint64>(0, done);
+}
+
+qint64 TStream::Write(const void* buffer, qint64 count)
+{
+    if (count <= 0 || !device_->isWritable())
+        return 0;
+    if (positionBeyondEnd_ >= 0) {
+        // The gap up to the position reads as zeros, as a file's hole does.
+        if (!device_->seek(positionBeyondEnd_))
+            return 0;
+        positionBeyondEnd_ = -1;
+    }
+    const qint64 done = device_->write(static_cast<const char*>(buffer), count);
+    return std::max<qint64>(0, done);
+}
+
+void TStream::ReadBuffer(void* buffer, qint64 count)
+{
+    if (count != 0 && Read(buffer, count) != count)
+        raiseReadError();
+}
+
+void TStream::WriteBuffer(const void* buffer, qint64 count)
+{
+    if (count != 0 && Write(buffer, count) != count)
+        raiseWriteError();
+}
+
+QByteArray TStream::ReadBytes(qint64 count)
+{
+    // Counts come from files written elsewhere: one that claims more than the
+    // stream holds fails before any memory is reserved for it.
+    if (count < 0 || count > Remaining())
+        raiseReadError();
+    QByteArray bytes(count, Qt::Uninitialized);
+    ReadBuffer(bytes.data(), count);
+    return bytes;
+}
+
+void TStream::WriteBytes(const QByteArray& bytes)
+{
+    WriteBuffer(bytes.constData(), bytes.size());
+}
+
+qint64 TStream::CopyFrom(TStream& source, qint64 count)
+{
+    if (count <= 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    constexpr qint64 ChunkSize = 64 * 1024;
+    QByteArray chunk(std::min(count, ChunkSize), Qt::Uninitialized);
+    for (qint64 left = count; left > 0;) {
+        const qint64 n = std::min(left, ChunkSize);
+        source.ReadBuffer(chunk.data(), n);
+        WriteBuffer(chunk.constData(), n);
+        left -= n;
+    }
+    return count;
+}
+
+qint8 TStream::ReadInt8() { return readLittleEndian<qint8>(*this); }
+quint8 TStream::ReadUInt8() { return readLittleEndian<quint8>(*this); }
+qint16 TStream::ReadInt16() { return readLittleEndian<qint16>(*this); }
+quint16 TStream::ReadUInt16() { return readLittleEndian<quint16>(*this); }
+qint32 TStream::ReadInt32() { return readLittleEndian<qint32>(*this); }
+quint32 TStream::ReadUInt32() { return readLittleEndian<quint32>(*this); }
+qint64 TStream::ReadInt64() { return readLittleEndian<qint64>(*this); }
+quint64 TStream::ReadUInt64() { return readLittleEndian<quint64>(*this); }
+float TStream::ReadFloat32() { return std::bit_cast<float>(readLittleEndian<quint32>(*this)); }
+double TStream::ReadFloat64() { return std::bit_cast<double>(readLittleEndian<quint64>(*this)); }
+
+double TStream::ReadExtended()
+{
+    unsigned char bytes[10];
+    ReadBuffer(bytes, sizeof bytes);
+    return ExtendedToDouble(bytes);
+}
+
+void TStream::WriteInt8(qint8 v) { writeLittleEndian(*this, v); }
+void TStream::WriteUInt8(quint8 v) { writeLittleEndian(*this, v); }
+void TStream::WriteInt16(qint16 v) { writeLittleEndian(*this, v); }
+void TStream::WriteUInt16(quint16 v) { writeLittleEndian(*this, v); }
+void TStream::WriteInt32(qint32 v) { writeLittleEndian(*this, v); }
+void TStream::WriteUInt32(quint32 v) { writeLittleEndian(*this, v); }
+void TStream::WriteInt64(qint64 v) { writeLittleEndian(*this, v); }
+void TStream::WriteUInt64(quint64 v) { writeLittleEndian(*this, v); }
+void TStream::WriteFloat32(float v) { writeLittleEndian(*this, std::bit_cast<quint32>(v)); }
+void TStream::WriteFloat64(double v) { writeLittleEndian(*this, std::bit_cast<quint64>(v)); }
+
+void TStream::WriteExtended(double v)
+{
+    unsigned char bytes[10];
+    DoubleToExtended(v, bytes);
+    WriteBuffer(bytes, sizeof bytes);
+}
+
+TMemoryStream::TMemoryStream() : TStream(nullptr)
+{
+    buffer_.open(QIODevice::ReadWrite);
+    setDevice(&buffer_);
+}
+
+TMemoryStream::TMemoryStream(const QByteArray& data) : TMemoryStream()
+{
+    buffer_.buffer() = data;
+}
+
+void TMemoryStream::Clear()
+{
+    SetSize(0);
+}
+
+void TMemoryStream::LoadFromFile(const QString& fileName)
+{
+    TFileStream file(fileName, TFileMode::fmOpenRead);
+    Clear();
+    CopyFrom(file, 0);
+    SetPosition(0);
+}
+
+void TMemoryStream::SaveToFile(const QString& fileName) const
+{
+    TFileStream file(fileName, TFileMode::fmCreate);
+    file.WriteBytes(Data());
+}
+
+TFileStream::TFileStream(const QString& fileName, TFileMode mode) : TStream(nullptr), fileName_(fileName)
+{
+    int flags = O_CLOEXEC;
+    QIODevice::OpenMode openMode;
+    switch (mode) {
+    case TFileMode::fmOpenRead:
+        flags |= O_RDONLY;
+        openMode = QIODevice::ReadOnly;
+        break;
+    case TFileMode::fmOpenWrite:
+        flags |= O_WRONLY;
+        openMode = QIODevice::WriteOnly;
+        break;
+    case TFileMode::fmOpenReadWrite:
+        flags |= O_RDWR;
+        openMode = QIODevice::ReadWrite;
+        break;
+    case TFileMode::fmCreate:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        openMode = QIODevice::ReadWrite;
+        break;
+    }
+    // Opened here rather than by QFile: QFile would truncate a file opened for
+    // writing only, and would not tell the operating system's reason for a failure.
+    const QByteArray path = QFile::encodeName(fileName);
+    int fd = path.isEmpty() ? -1 : ::open(path.constData(), flags, 0666);
+    int error = path.isEmpty() ? ENOENT : errno;
+    struct stat info;
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        // Linux opens a folder for reading; the platform does not, and reads from it fail.
+        ::close(fd);
+        fd = -1;
+        error = EISDIR;
+    }
+    if (fd >= 0 && file_.open(fd, openMode, QFileDevice::AutoCloseHandle)) {
+        setDevice(&file_);
+        return;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+        error = EIO;
+    }
+    const QString shown = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    const char* pattern = mode == TFileMode::fmCreate ? msg::FCreateError : msg::FOpenError;
+    const QString message = QString::asprintf(pattern, shown.toUtf8().constData(), osReason(error).toUtf8().constData());
+    if (mode == TFileMode::fmCreate)
+        throw EFCreateError(message);
+    throw EFOpenError(message);
+}
+
+void DoubleToExtended(double value, unsigned char out[10])
+{
+    const quint64 bits = std::bit_cast<quint64>(value);
+    const quint16 sign = (bits >> 63) ? 0x8000 : 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const quint64 fraction = bits & ((quint64(1) << 52) - 1);
+    quint64 mantissa = 0;
+    int biased = 0;
+    if (exponent == 0x7FF) {
+        // Infinity or NaN: the payload keeps its place below the explicit integer bit;
+        // a NaN comes out quiet, as the x87 loads it.
+        biased = 0x7FFF;
+        mantissa = (quint64(1) << 63) | (fraction << 11);
+        if (fraction != 0)
+            mantissa |= quint64(1) << 62;
+    } else if (exponent == 0) {
+        if (fraction != 0) {
+            // A double denormal is a normal extended: shift its top bit to bit 63.
+            const int top = 63 - std::countl_zero(fraction);
+            mantissa = fraction << (63 - top);
+            biased = top - 1074 + 16383;
+        }
+    } else {
+        biased = exponent - 1023 + 16383;
+        mantissa = (quint64(1) << 63) | (fraction << 11);
+    }
+    qToLittleEndian<quint64>(mantissa, out);
+    qToLittleEndian<quint16>(static_cast<quint16>(sign | biased), out + 8);
+}
+
+double ExtendedToDouble(const unsigned char in[10])
+{
+    const quint64 mantissa = qFromLittleEndian<quint64>(in);
+    const quint16 signAndExponent = qFromLittleEndian<quint16>(in + 8);
+    const quint64 sign = quint64(signAndExponent >> 15) << 63;
+    const int biased = signAndExponent & 0x7FFF;
+    const bool integerBit = (mantissa >> 63) != 0;
+    const quint64 defaultNaN = 0xFFF8000000000000ULL;  // the x87's "indefinite"
+
+    if (biased == 0x7FFF) {
+        if (!integerBit)
+            return std::bit_cast<double>(defaultNaN);  // pseudo-infinity or pseudo-NaN
+        const quint64 fraction = mantissa & ~(quint64(1) << 63);
+        if (fraction == 0)
+            return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+        // Stored as double, a NaN keeps the top of its payload and becomes quiet.
+        return std::bit_cast<double>(sign | 0x7FF8000000000000ULL | (fraction >> 11));
+    }
+    if (biased != 0 && !integerBit)
+        return std::bit_cast<double>(defaultNaN);  // unnormal
+    if (mantissa == 0)
+        return std::bit_cast<double>(sign);
+
+    // value = mantissa * 2^(scale); a zero exponent field means the denormal scale
+    // of exponent 1 (which also reads pseudo-denormals as the x87 does).
+    const int scale = std::max(biased, 1) - 16383 - 63;
+    const int top = 63 - std::countl_zero(mantissa);
+    const int leading = scale + top;  // the exponent of the leading bit
+    if (leading > 1023)
+        return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+
+    // The weight of the last bit a double keeps: 52 bits below the leading one, but
+    // never below the smallest denormal's.
+    const int lastBit = std::max(leading - 52, -1074);
+    const int shift = lastBit - scale;
+    quint64 kept;
+    if (shift <= 0) {
+        kept = mantissa << -shift;
+    } else if (shift > 64) {
+        kept = 0;  // less than half the smallest denormal
+    } else {
+        kept = shift == 64 ? 0 : mantissa >> shift;
+        const quint64 rest = shift == 64 ? mantissa : mantissa & ((quint64(1) << shift) - 1);
+        const quint64 halfway = quint64(1) << (shift - 1);
+        if (rest > halfway || (rest == halfway && (kept & 1)))
+            ++kept;  // to nearest, ties to even
+    }
+    int weight = lastBit;
+    if (kept >> 53) {  // rounding carried into a new leading bit
+        kept >>= 1;
+        ++weight;
+    }
+    if (kept == 0)
+        return std::bit_cast<double>(sign);
+    if (kept < (quint64(1) << 52))
+        return std::bit_cast<double>(sign | kept);  // denormal: the weight is -1074
+    const int exponentField = weight + 52 + 1023;
+    if (exponentField >= 0x7FF)
+        return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+    return std::bit_cast<double>(sign | (quint64(exponentField) << 52) | (kept & ((quint64(1) << 52) - 1)));
+}
+
+} // namespace rtl

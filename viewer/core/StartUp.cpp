@@ -1,0 +1,24 @@
+#include "viewer/core/StartUp.h"
+
+#include "database/xrConnectDatabase.h"
+#include "database/xrUtils_DDL.h"
+#include "platform/data/DataSet.h"
+#include "platform/graphics/DeviceMetrics.h"
+
+TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics)
+{
+    InstallSQLParamScanner();
+    rtl::SetDeviceMetricsProvider(deviceMetrics ? std::move(deviceMetrics)
+                                                : std::make_shared<rtl::TNoPrinterMetricsProvider>());
+}
+
+TProcessServices::~TProcessServices()
+{
+    try {
+        FreeDriverLink(nullptr);
+    } catch (...) {
+        // Ending the program: a link that fails to close has nothing left to tell.
+    }
+    rtl::SetDeviceMetricsProvider(nullptr);
+    rtl::SetSQLParamScanner(nullptr);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The start-up of every program (tlyview, xrprobe, the tests, benchmarks and fuzz
+// targets): the process-wide services are installed here, in one place, and nowhere
+// else; nothing installs itself on first use or through a static object.
+
+#include <memory>
+
+namespace rtl {
+class TDeviceMetricsProvider;
+}
+
+// Installs the services for the life of the object and takes them down, in reverse,
+// when it goes: the SQL parameter scanner of the datasets, the device-metrics provider
+// (no printer unless one is given) and the end of the connection layer's driver links.
+class TProcessServices {
+public:
+    explicit TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics = nullptr);
+    ~TProcessServices();
+    TProcessServices(const TProcessServices&) = delete;
+    TProcessServices& operator=(const TProcessServices&) = delete;
+};
