@@ -72,7 +72,9 @@ Decimal toDecimal(double value, int precision, int decimals)
     precision = std::clamp(precision, 0, kMaxPrecision);
     const int keep = std::min(precision, d.exponent + std::min(decimals, kAllDecimals));
     if (keep < 0) {
+        // Nothing is left: the value is written exactly as zero is.
         d.negative = false;
+        d.exponent = 0;
         return d;
     }
     if (keep < n) {
@@ -239,6 +241,26 @@ qsizetype skipQuoted(const QString& mask, qsizetype i, qsizetype end)
     return std::min(closingQuote(mask, i, end) + 1, end);
 }
 
+// Writes the quoted text whose opening quote is at i without its quotes; gives the
+// position after the closing quote.
+qsizetype appendQuoted(QString& out, const QString& mask, qsizetype i, qsizetype end)
+{
+    const qsizetype closing = closingQuote(mask, i, end);
+    out += QStringView(mask).mid(i + 1, closing - i - 1);
+    return std::min(closing + 1, end);
+}
+
+// The text after an exponent: no placeholders there, quoted parts without their quotes.
+void appendTrailingText(QString& out, const QString& mask, qsizetype i, qsizetype end)
+{
+    while (i < end) {
+        if (mask[i] == u'"' || mask[i] == u'\'')
+            i = appendQuoted(out, mask, i, end);
+        else
+            out += mask[i++];
+    }
+}
+
 // Section `index` of the mask; an empty or missing section gives the first one.
 Section findSection(const QString& mask, int index)
 {
@@ -374,9 +396,7 @@ void applySection(QString& out, const QString& mask, Section s, const MaskLayout
     while (i < s.end) {
         const QChar c = mask[i];
         if (c == u'"' || c == u'\'') {
-            const qsizetype closing = closingQuote(mask, i, s.end);
-            out += QStringView(mask).mid(i + 1, closing - i - 1);
-            i = std::min(closing + 1, s.end);
+            i = appendQuoted(out, mask, i, s.end);
             continue;
         }
         if (c == u'0' || c == u'#') {
@@ -412,7 +432,7 @@ void applySection(QString& out, const QString& mask, Section s, const MaskLayout
                 ++j;
             }
             appendExponent(out, c, exponentShown, plus, std::min(zeros, 4));
-            out += QStringView(mask).mid(j, s.end - j);
+            appendTrailingText(out, mask, j, s.end);
             return;
         } else {
             out += c;

@@ -262,6 +262,12 @@ TEST(FormatFloat, ExponentForms)
         {"0.00E+0", std::numeric_limits<double>::denorm_min(), "4.94E-324"},
         {"0E", 5, "5E"},                   // E without a sign is text
         {"0.0E", 1, "1.0E"},
+        // Text after the exponent is literal text as anywhere else: quotes removed.
+        {"0.00E+00 \"kg\"", 1234, "1.23E+03 kg"},
+        {"0.00E+00 'kg'", -1234, "-1.23E+03 kg"},
+        {"0.0E+0 \"a;b\" 'it''s'", 5, "5.0E+0 a;b its"},
+        {"0.00E+00\"kg", 1234, "1.23E+03kg"},  // an unclosed quote runs to the end
+        {"0.0E+0 #0,.", 5, "5.0E+0 #0,."},      // no placeholders after the exponent
     });
 }
 
@@ -292,6 +298,27 @@ TEST(FormatFloat, SectionsForPositiveNegativeAndZero)
         {"0.00", kNan, "NAN"},
         {"0.00;(0.00)", -kInf, "-INF"},
         {"0.00", kInf, "INF"},
+    });
+}
+
+// Free Pascal writes these with the decimals of the value before rounding ("0.00" for 1e-9
+// under "#,##0.##"); what zero gives is written out beside each.
+TEST(FormatFloat, AValueThatRoundsToZeroIsWrittenAsZeroIs)
+{
+    expectMasks({
+        {"#,##0.##", 0, "0"},
+        {"#,##0.##", 1e-9, "0"},
+        {"#,##0.##", 5.55e-17, "0"},       // the residue of 0.1 + 0.2 - 0.3
+        {"#,##0.##", -0.001, "0"},
+        {"0.0#", 0, "0.0"},
+        {"0.0#", 0.00004, "0.0"},
+        {"0.0#", -0.00004, "0.0"},
+        {"0.0#", 0.005, "0.01"},           // 0.005000000000000000104: rounds up, not to zero
+        {"#.##", 0, ""},
+        {"#.##", 0.0001, ""},
+        {"0.###", 4e-20, "0"},
+        {"0.00 \"kg\"", 1e-300, "0.00 kg"},
+        {"#,##0.00;(#,##0.00)", -std::numeric_limits<double>::denorm_min(), "0.00"},
     });
 }
 
