@@ -24,7 +24,10 @@ const QLatin1String kCalcErrTag("CalcErr-");
 
 enum Operator : short {
     opPower, opMultiply, opDivide, opMod, opDiv, opPlus, opMinus,
-    opNot, opAnd, opOr, opXor, opGreater, opLess, opEqual, opNotEqual, opGreaterEqual, opLessEqual
+    opNot, opAnd, opOr, opXor, opGreater, opLess, opEqual, opNotEqual, opGreaterEqual, opLessEqual,
+    // A sign at the start of an expression or after "(": it has one operand, whatever the
+    // stack holds when it is reached (in "2-(-(3))" two values are there).
+    opUnaryPlus, opUnaryMinus
 };
 
 // The operator word list in order, so that an operator's code is its index.
@@ -44,6 +47,11 @@ bool isArithmetic(short code)
     return code <= opMinus;
 }
 
+bool isUnarySign(short code)
+{
+    return code == opUnaryPlus || code == opUnaryMinus;
+}
+
 int precedence(short code)
 {
     switch (code) {
@@ -57,7 +65,9 @@ int precedence(short code)
     case opGreater:
     case opGreaterEqual: return 4;
     case opPlus:
-    case opMinus: return 5;
+    case opMinus:
+    case opUnaryPlus:
+    case opUnaryMinus: return 5;
     case opMultiply:
     case opDivide:
     case opMod:
@@ -94,6 +104,13 @@ bool compatibleKinds(char16_t a, char16_t b)
 QString negatedText(const QString& text)
 {
     return text.startsWith(u'-') ? text.mid(1) : u'-' + text;
+}
+
+// The operator token of a sign; a unary one when the sign stands where an operand begins.
+TXrCalculator::Token signOperator(const QString& sign, bool unary)
+{
+    const short code = sign == u"-" ? (unary ? opUnaryMinus : opMinus) : (unary ? opUnaryPlus : opPlus);
+    return TXrCalculator::Token{sign, calckind::Operator, code};
 }
 
 QString fillPattern(QString pattern, const QString& a, const QString& b = QString())
@@ -302,6 +319,8 @@ std::shared_ptr<const TXrCalculator::Compiled> TXrCalculator::compile(const QStr
     QVector<Token>& out = code->rpn;
     QVector<Token> stack;
     QString remembered;
+    // No token yet, or "(" just before: a sign here is unary.
+    bool operandStarts = true;
     auto isOperator = [&](const QString& text) { return IsInCommaList(text, kOperatorWords, caseSensitive_); };
     auto pushOperator = [&](Token op) {
         if (op.code != opPower) {
@@ -337,7 +356,9 @@ std::shared_ptr<const TXrCalculator::Compiled> TXrCalculator::compile(const QStr
         }
 
         Token token{t.text, t.kind, -1};
-        if (op) {
+        if (op && operandStarts && (t.text == u"+" || t.text == u"-")) {
+            token = signOperator(t.text, true);
+        } else if (op) {
             token.kind = calckind::Operator;
             token.code = static_cast<short>(operatorCode(t.text));
         } else if (isExternal(t.text)) {
@@ -372,8 +393,7 @@ std::shared_ptr<const TXrCalculator::Compiled> TXrCalculator::compile(const QStr
         } else {
             if ((remembered.isEmpty() || remembered == u")") && isNumberKind(token.kind) &&
                 token.text.size() > 1 && (token.text[0] == u'+' || token.text[0] == u'-')) {
-                const QString sign = token.text.left(1);
-                pushOperator(Token{sign, calckind::Operator, static_cast<short>(operatorCode(sign))});
+                pushOperator(signOperator(token.text.left(1), operandStarts));
                 token.text.remove(0, 1);
             }
             if (token.kind == calckind::Symbol &&
@@ -383,6 +403,7 @@ std::shared_ptr<const TXrCalculator::Compiled> TXrCalculator::compile(const QStr
             out.append(std::move(token));
         }
         remembered = (op || t.text == u"(" || t.text == u")" || t.text == u",") ? t.text : QString();
+        operandStarts = t.text == u"(";
     }
     if (code->error.isEmpty())
         while (!stack.isEmpty())
@@ -446,19 +467,25 @@ bool TXrCalculator::evaluate(const Compiled& code, QVector<Token>& stack, bool& 
             continue;
         }
 
+        // A sign has one operand; so has "+" or "-" that finds only one value.
+        if (isUnarySign(t.code) ||
+            (isArithmetic(t.code) && stack.size() < 2 && (t.code == opPlus || t.code == opMinus))) {
+            if (stack.isEmpty() || !isNumberKind(stack.last().kind)) {
+                error = tooFewOperands(t.text);
+                return false;
+            }
+            Token& v = stack.last();
+            if (t.code == opMinus || t.code == opUnaryMinus) {
+                double x = 0;
+                if (!toNumber(v.text, x, error))
+                    return false;
+                v.text = negatedText(CalcFloatToStr(x));
+            }
+            v.kind = calckind::Float;
+            continue;
+        }
         if (isArithmetic(t.code)) {
             if (stack.size() < 2) {
-                if ((t.code == opPlus || t.code == opMinus) && !stack.isEmpty() && isNumberKind(stack.last().kind)) {
-                    Token& v = stack.last();
-                    if (t.code == opMinus) {
-                        double x = 0;
-                        if (!toNumber(v.text, x, error))
-                            return false;
-                        v.text = negatedText(CalcFloatToStr(x));
-                    }
-                    v.kind = calckind::Float;
-                    continue;
-                }
                 error = tooFewOperands(t.text);
                 return false;
             }
@@ -564,6 +591,15 @@ QString rebuildExpression(TXrCalculator& calculator, const QVector<Token>& stack
     QStringList texts;
     for (const Token& e : stack) {
         if (e.kind == calckind::Operator) {
+            if (isUnarySign(e.code)) {
+                if (texts.isEmpty()) {
+                    error = tooFewOperands(e.text);
+                    return {};
+                }
+                if (e.code == opUnaryMinus)
+                    texts.last() = u'(' + negatedText(texts.last()) + u')';
+                continue;
+            }
             if (!isArithmetic(e.code)) {
                 const QString op = e.text.toLower();
                 if (e.code == opNot) {

@@ -72,6 +72,17 @@ TEST(CalculatorTest, ParseEdgeCases)
         {"2*-3", false, u'.', "-6", 4},
         {"2 * - 3", false, u'.', "-6", 4},
         {"-5", false, u'.', "-5", 4},
+        // A sign before a bracket has one operand, however many values are already there.
+        {"(710+-1e3)-(-(397))", false, u'.', "107", 4},
+        {"-(3)+1", false, u'.', "-2", 4},
+        {"2*(-(3+4))", false, u'.', "-14", 4},
+        {"5-(-(1))*2", false, u'.', "7", 4},
+        {"-(2)^2", false, u'.', "-4", 4},
+        {"3 - (+(2))", false, u'.', "1", 4},
+        {"10 - (- 2)", false, u'.', "12", 4},
+        {"-('a')", false, u'.', "CalcErr-00003: Too few operands for '-' operator.", -1},
+        {"1 + -(2)", false, u'.', "CalcErr-00006: Two adjacent operators found: '+' and '-'.", -1},
+        {"max(1, -(2))", false, u'.', "CalcErr-00006: Two adjacent operators found: ',' and '-'.", -1},
         {"(-x)", false, u'.', "CalcErr-00003: Too few operands for '-' operator.", -1},
         {"a and not b", false, u'.', "CalcErr-00006: Two adjacent operators found: 'and' and 'not'.", -1},
         {"true and (not false)", false, u'.', "True", 14},
@@ -209,6 +220,8 @@ TEST(CalculatorTest, HostFunctionsAndPutOffExpressions)
     EXPECT_EQ(parseOnce(calc, QStringLiteral("<<<page_count - 1>>> / <<<2*3>>>"), true, nullptr, &cancel),
               QStringLiteral("<<<(page_count - 1)>>> / <<<6>>>"));
     EXPECT_TRUE(cancel);
+    EXPECT_EQ(parseOnce(calc, QStringLiteral("<<<2-(-(page_count))>>>"), true, nullptr, &cancel),
+              QStringLiteral("<<<(2 - (-page_count))>>>"));
     EXPECT_EQ(parseOnce(calc, QStringLiteral("max(field('x'), page_count)"), false, nullptr, &cancel),
               QStringLiteral("max('Smith', page_count)"));
     EXPECT_EQ(parseOnce(calc, QStringLiteral("max(page_count, field('x'))"), false, nullptr, &cancel),
