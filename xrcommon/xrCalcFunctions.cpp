@@ -118,6 +118,8 @@ QString padded(const QString& s, int width, const QString& padText, bool left)
 {
     if (s.size() >= width)
         return s.left(std::max(width, 0));
+    // A width from a template may be near 2^31: refused before it asks for gigabytes.
+    rtl::CheckBuiltTextLength(width);
     const QString pad(width - s.size(), padText.isEmpty() ? QChar(u' ') : padText[0]);
     return left ? pad + s : s + pad;
 }

@@ -272,8 +272,17 @@ QString IntToStr(qint64 value)
     return QString::number(value);
 }
 
+void CheckBuiltTextLength(qint64 length)
+{
+    if (length > MaxBuiltTextLength)
+        throw EOutOfMemory(QStringLiteral("Text of %1 characters is too long (at most %2)")
+                               .arg(length)
+                               .arg(MaxBuiltTextLength));
+}
+
 QString IntToHex(qint64 value, int digits)
 {
+    CheckBuiltTextLength(digits);
     return QString::number(static_cast<quint64>(value), 16).toUpper().rightJustified(digits, u'0');
 }
 
@@ -370,6 +379,7 @@ QString AnsiDequotedStr(const QString& s, QChar quote)
 
 QString StringOfChar(QChar c, int count)
 {
+    CheckBuiltTextLength(count);
     return count > 0 ? QString(count, c) : QString();
 }
 
@@ -472,6 +482,7 @@ FormatArgument classify(const QVariant& v)
 
 QString zeroPadded(QString digits, int precision)
 {
+    CheckBuiltTextLength(precision);
     return precision > digits.size() ? digits.rightJustified(precision, u'0') : digits;
 }
 
@@ -525,10 +536,13 @@ public:
             if (i >= n)
                 fail(msg::InvalidFormat);
             const QString text = convert(asciiUpper(pattern_[i++]).unicode(), precision);
-            if (width > text.size())
+            if (width > text.size()) {
+                // Many items of a moderate width add up as well.
+                CheckBuiltTextLength(out.size() + width);
                 out += leftJustify ? text.leftJustified(width) : text.rightJustified(width);
-            else
+            } else {
                 out += text;
+            }
         }
         return out;
     }

@@ -11,6 +11,14 @@
 
 namespace rtl {
 
+// The longest text the string routines build from a count: a width, a precision, a number
+// of digits or of repetitions. Such counts come from templates and data and may be near
+// 2^31, which would ask for gigabytes; no report needs a text of more than 100 million
+// characters, and a clear error is better than a process that runs out of memory.
+inline constexpr qint64 MaxBuiltTextLength = 100'000'000;
+// Raises EOutOfMemory naming the length when it is above MaxBuiltTextLength.
+void CheckBuiltTextLength(qint64 length);
+
 QString Trim(const QString& s);       // removes characters <= ' ' at both ends
 QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
@@ -45,13 +53,15 @@ QString StringReplace(const QString& s, const QString& oldPattern, const QString
 // Arguments by QVariant type: int, short and char types and uint (the platform's Integer,
 // or Int64 above its range), qint64/quint64 (Int64), double/float (Extended),
 // QString/QChar/QByteArray (string), void* (Pointer); anything else is incompatible.
-// The float conversions use the settings' separators and currency rules.
+// The float conversions use the settings' separators and currency rules. A width or a
+// precision that would pad the result beyond MaxBuiltTextLength raises EOutOfMemory.
 QString Format(const QString& pattern, const QVector<QVariant>& args);
 QString Format(const QString& pattern, const QVector<QVariant>& args,
                const TFormatSettings& settings);
 
 QString IntToStr(qint64 value);
-QString IntToHex(qint64 value, int digits);  // a negative value gives 16 digits
+// A negative value gives 16 digits; more digits than MaxBuiltTextLength raise EOutOfMemory.
+QString IntToHex(qint64 value, int digits);
 // Leading spaces (not tabs), a sign, "$", "x" or "0x" for hexadecimal (which wraps over
 // the full width: "$FFFFFFFF" is -1), no trailing characters; a decimal beyond the range
 // fails. EConvertError "'%s' is not a valid integer value".
@@ -68,6 +78,7 @@ QString AnsiDequotedStr(const QString& s, QChar quote);
 // quotes become one, an unterminated text runs to the end. position ends after the
 // closing quote. Empty when text[position] is not the quote.
 QString AnsiExtractQuotedStr(const QString& text, qsizetype& position, QChar quote);
+// Raises EOutOfMemory above MaxBuiltTextLength.
 QString StringOfChar(QChar c, int count);
 QString BoolToStr(bool value, bool useBoolStrs = false);  // "-1"/"0" or "True"/"False"
 // A number (non-zero is true), else "True" or "False" in any case. StrToBool raises

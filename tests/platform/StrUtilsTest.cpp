@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 using namespace rtl;
 using tlytest::messageOf;
 using tlytest::S;
@@ -338,6 +341,32 @@ TEST(StrUtils, SmallConversions)
     EXPECT_EQ(BoolToStr(false, true), S("False"));
 }
 
+TEST(StrUtils, CountsThatAskForGigabytesAreRefused)
+{
+    const int most = std::numeric_limits<int>::max();
+    const QString tooLong = S("Text of %1 characters is too long (at most 100000000)");
+    struct Case {
+        const char* what;
+        std::function<QString()> build;
+        QString message;
+    };
+    const Case cases[] = {
+        {"StringOfChar", [&] { return StringOfChar(u'x', most); }, tooLong.arg(most)},
+        {"IntToHex", [&] { return IntToHex(255, most); }, tooLong.arg(most)},
+        {"Format width", [&] { return Format(S("%*d"), {most, 1}); }, tooLong.arg(most)},
+        {"Format precision", [] { return Format(S("%.2147483647d"), {1}); }, tooLong.arg(most)},
+        {"Format hex precision", [] { return Format(S("%.*x"), {2000000000, 255}); }, tooLong.arg(2000000000)},
+        {"Format string width", [] { return Format(S("%-100000001s"), {S("a")}); }, tooLong.arg(100000001)},
+        // Each width is allowed; together they pass the limit.
+        {"Format widths added", [] { return Format(S("%*s%*s"), {50000001, S("a"), 50000001, S("b")}); },
+         tooLong.arg(100000002)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(messageOf<EOutOfMemory>([&] { c.build(); }), c.message) << c.what;
+    EXPECT_EQ(StringOfChar(u'x', 1000000).size(), 1000000);
+    EXPECT_EQ(Format(S("%*d"), {100000, 7}).size(), 100000);
+}
+
 TEST(StrUtils, DequotedTexts)
 {
     struct Case {
@@ -383,4 +412,6 @@ TEST(StrUtils, ProbesPrintResultsAndErrors)
               QStringList({"xxbxx", "xAbAx", "xAbAa"}));
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("StrToInt"), {"$1F", "x"}),
               QStringList({"31", "!EConvertError: 'x' is not a valid integer value"}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("StringOfChar"), {"x\t2147483647", "x\t3"}),
+              QStringList({"!EOutOfMemory: Text of 2147483647 characters is too long (at most 100000000)", "xxx"}));
 }
