@@ -2,6 +2,7 @@
 
 #include "platform/components/Classes.h"
 #include "platform/components/ComponentStreaming.h"
+#include "platform/components/ObjectStreamTree.h"
 #include "platform/components/ObjectTextForm.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -296,6 +297,15 @@ void GetObjectTextBlocks(TObjectTextBlocks& Blocks, const QString& Text, int Lev
     TObjectTextTokens tokens;
     GetObjectTextTokens(tokens, Text, KeepBlanks, true, false);
 
+    // At level 0 every "end" gives a block from the most recent "object", so the blocks of
+    // nested objects (and of surplus ends) overlap and their size grows with the square of
+    // the depth. Beyond the depth the readers accept, the text is refused.
+    int closedSinceObject = 0;
+    auto refuse = [&](qint32 position) {
+        Blocks.clear();
+        const int line = 1 + static_cast<int>(QStringView(Text).left(position).count(u'\n'));
+        throw rtl::EParserError(QStringLiteral("Nesting too deep on line %1").arg(line));
+    };
     int objectDepth = -1, itemDepth = -1, lineCounter = 1, tokenCounter = 0;
     qsizetype startPos = 0;
     QString collected, className, componentName, previousText;
@@ -315,6 +325,9 @@ void GetObjectTextBlocks(TObjectTextBlocks& Blocks, const QString& Text, int Lev
             const QString keyword = token.TokenString.toLower();
             if (keyword == u"object") {
                 ++objectDepth;
+                if (Level == 0 && objectDepth > rtl::MaxStreamNesting)
+                    refuse(token.TokenPos);
+                closedSinceObject = 0;
                 startPos = token.TokenPos;
                 if (Level > 0 && objectDepth == Level)
                     reset();
@@ -324,6 +337,8 @@ void GetObjectTextBlocks(TObjectTextBlocks& Blocks, const QString& Text, int Lev
                 if (itemDepth <= -1) {
                     --objectDepth;
                     closes = true;
+                    if (Level == 0 && ++closedSinceObject > rtl::MaxStreamNesting + 1)
+                        refuse(token.TokenPos);
                 } else {
                     --itemDepth;
                 }

@@ -75,6 +75,8 @@ int CountObjectTextTokens(const QString& Text);
 // last ";" is a statement too.
 void SplitScriptStatements(const QString& Text, rtl::TStringList& Strings);
 QStringList SplitScriptStatements(const QString& Text);
+// Level 0 gives every block, Level N those of the objects at depth N. At level 0, nesting
+// deeper than the readers accept raises EParserError "Nesting too deep on line %d".
 void GetObjectTextBlocks(TObjectTextBlocks& Blocks, const QString& Text, int Level, bool KeepBlanks);
 
 QString ComponentToText(const rtl::TComponent& Component);

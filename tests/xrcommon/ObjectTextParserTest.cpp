@@ -149,6 +149,60 @@ TEST(ObjectTextParser, BlocksCutAtCharacterPositions)
     EXPECT_EQ(blocks[0].ComponentName, QString());
 }
 
+// `depth` nested objects, one a line, then as many ends and `extraEnds` more.
+QString nestedObjects(int depth, int extraEnds = 0)
+{
+    QString text;
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("object o%1: T\n").arg(i);
+    for (int i = 0; i < depth + extraEnds; ++i)
+        text += QStringLiteral("end\n");
+    return text;
+}
+
+QString blocksError(const QString& text, int level)
+{
+    TObjectTextBlocks blocks;
+    try {
+        GetObjectTextBlocks(blocks, text, level, false);
+    } catch (const rtl::EParserError& e) {
+        return e.Message();
+    }
+    return QStringLiteral("%1 blocks").arg(blocks.size());
+}
+
+// At level 0 each end gives a block from the most recent object, so blocks of nested
+// objects overlap; nesting beyond the readers' depth would make them grow with its square.
+TEST(ObjectTextParser, BlocksRefuseNestingDeeperThanTheReaders)
+{
+    const struct {
+        const char* what;
+        QString text;
+        int level;
+        const char* expected;
+    } cases[] = {
+        {"the readers' deepest nesting", nestedObjects(201), 0, "201 blocks"},
+        {"one level more", nestedObjects(202), 0, "Nesting too deep on line 202"},
+        {"16,000 levels", nestedObjects(16000), 0, "Nesting too deep on line 202"},
+        {"a stray end", nestedObjects(1, 1), 0, "2 blocks"},
+        {"hundreds of stray ends", nestedObjects(1, 250), 0, "Nesting too deep on line 203"},
+        {"16,000 levels at level 1, where blocks do not overlap", nestedObjects(16000), 1, "1 blocks"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(blocksError(c.text, c.level), QString::fromUtf8(c.expected)) << c.what;
+
+    TObjectTextBlocks blocks;
+    GetObjectTextBlocks(blocks, nestedObjects(201), 0, false);
+    ASSERT_EQ(blocks.size(), 201);
+    EXPECT_EQ(blocks[0].Text, QStringLiteral("object o200: T\nend"));
+    EXPECT_EQ(blocks[0].ComponentName, QStringLiteral("o0"));
+    EXPECT_EQ(blocks[200].Text.count(QStringLiteral("end")), 201);
+
+    GetObjectTextBlocks(blocks, QStringLiteral("object a: T\nend\nend"), 0, false);
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[1].Text, QStringLiteral("object a: T\nend\nend"));
+}
+
 TEST(ObjectTextParser, ProbesEndToEnd)
 {
     QTemporaryDir dir;
