@@ -48,9 +48,12 @@ TEST(CalcFunctionsTest, EdgeCases)
         {"rpad('7', 3, '')", "7  "},
         {"rpad('abcd', 2, '')", "ab"},
         {"lpad('abcd', 2, '*')", "ab"},
-        // A width that would ask for gigabytes is refused with the limit named.
-        {"lpad('7', 2147483647, '0')", "Calculation error: Text of 2147483647 characters is too long (at most 100000000)"},
-        {"rpad('', 100000001, ' ')", "Calculation error: Text of 100000001 characters is too long (at most 100000000)"},
+        // A width that would ask for gigabytes is refused with the limit named (the length
+        // keeps a failure's report short).
+        {"length(lpad('7', 2147483647, '0'))",
+         "Calculation error: Text of 2147483647 characters is too long (at most 100000000)"},
+        {"length(rpad('', 100000001, ' '))",
+         "Calculation error: Text of 100000001 characters is too long (at most 100000000)"},
         {"length(rpad('7', 100000, '0'))", "100000"},
         {"pos('c', 'abc')", "3"},
         {"pos('x', 'abc')", "0"},
