@@ -2,7 +2,8 @@
 """Checks that hold the source tree to its layers.
 
   layers.py includes ROOT              every #include against the allowed matrix
-  layers.py sources ROOT BUILD         every .cpp under a library folder is compiled
+  layers.py sources ROOT BUILD [SKIP]  every .cpp under a library folder is compiled
+                                       (SKIP: folders this build leaves out, such as bench/)
   layers.py widgets BUILD              no headless library links Qt's widgets
 
 Each prints one line per finding (file, line, rule) and exits 1 when there is one.
@@ -120,13 +121,13 @@ def check_includes(root):
     return findings
 
 
-def check_sources(root, build):
+def check_sources(root, build, skipped=()):
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         compiled = {os.path.realpath(entry["file"]) for entry in json.load(f)}
     findings = []
     for rel in source_files(root, (".cpp",)):
-        if rel.startswith("fuzz/"):
-            continue  # built only by the clang fuzz build
+        if rel.startswith("fuzz/") or any(rel.startswith(s) for s in skipped):
+            continue  # the fuzz targets are built only by the clang fuzz build
         if os.path.realpath(os.path.join(root, rel)) not in compiled:
             findings.append(f"{rel}: belongs to no target: every .cpp under a library folder is built")
     return findings
@@ -155,7 +156,7 @@ def main(argv):
     if len(argv) >= 3 and argv[1] == "includes":
         findings = check_includes(argv[2])
     elif len(argv) >= 4 and argv[1] == "sources":
-        findings = check_sources(argv[2], argv[3])
+        findings = check_sources(argv[2], argv[3], argv[4:])
     elif len(argv) >= 3 and argv[1] == "widgets":
         findings = check_widgets(argv[2])
     else:
