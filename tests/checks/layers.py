@@ -91,7 +91,7 @@ def layer_of(rel):
 
 
 def source_files(root, exts):
-    for top in [p.rstrip("/").split("/")[0] for p, _ in LAYERS]:
+    for top in dict.fromkeys(p.split("/")[0] for p, _ in LAYERS):
         base = os.path.join(root, top)
         for dirpath, dirnames, filenames in os.walk(base):
             dirnames[:] = sorted(d for d in dirnames if d not in SKIP_DIRS and not d.startswith("build"))
