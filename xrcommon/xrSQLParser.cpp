@@ -5,6 +5,8 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <QSet>
+
 TXRSQLParser::TXRSQLParser(const QString& text) : TxrTextScanner(text)
 {
 }
@@ -376,6 +378,9 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
     char16_t previousKind = 0;
     QString previousText, firstWord, replacement;
     qsizetype verbIndex = -1;
+    // The collected texts upper-cased, as IndexOfSQLToken compares them: a text with
+    // many parameters is checked in time proportional to its length.
+    QSet<QString> collected;
 
     for (char16_t kind = parser.NextToken(); kind != sqlEOF; kind = parser.NextToken()) {
         QString blanks = parser.TokenBlanks();
@@ -389,6 +394,7 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
             if (Offset <= offset)
                 break;
             list.clear();
+            collected.clear();
             previousKind = 0;
             previousText.clear();
             firstWord.clear();
@@ -426,7 +432,7 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
             replacement = blanks + QString(text.count(u'\n'), u'\n');
             if (replacement.isEmpty())
                 replacement = QStringLiteral(" ");
-        } else if (NoDuplicates && IndexOfSQLToken(text, list) >= 0) {
+        } else if (NoDuplicates && collected.contains(rtl::AnsiUpperCase(text))) {
             replacement.clear();
         } else {
             TSQLToken token;
@@ -440,6 +446,8 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
                     token.BlanksBeforeToken = blanks.isEmpty() && !replacement.isEmpty() ? replacement : blanks;
             }
             list.append(token);
+            if (NoDuplicates)
+                collected.insert(rtl::AnsiUpperCase(text));
             replacement.clear();
             if (Mode == 1 && firstWordToken)
                 break;

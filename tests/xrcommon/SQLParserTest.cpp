@@ -186,6 +186,7 @@ TEST(SQLTokens, ParameterListsWithTypeNotes)
         {ddPGSQL, "select :v::text, :w -- ParamType = Integer\n", ":v :w[Integer]"},
         {ddMYSQL, "select 'it\\'s :a', \"\\\":b\", :c", ":c"},
         {ddMariaDB, "select 'x\\\\', :c, '\\':d'", ":c"},
+        {ddBdeStd, "select :\xC3\xA4, :\xC3\x84, :a\xC3\x84 from t where :A\xC3\xA4 = 1", ":\xC3\xA4 :a\xC3\x84"},
     };
     for (const Case& c : cases) {
         QStringList items;
@@ -193,6 +194,11 @@ TEST(SQLTokens, ParameterListsWithTypeNotes)
             items << t.TokenString + (t.AddData.isEmpty() ? QString() : u'[' + t.AddData + u']');
         EXPECT_EQ(items.join(u' '), q(c.expected)) << c.sql;
     }
+    // Repeats count within the statement asked for only.
+    const TSQLTokens second = GetSQLTokens(QStringLiteral("select :a, :b; select :A, :c, :a"), ddBdeStd, sqlParameter,
+                                           true, false, false, 2, 20);
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[0].TokenString + second[1].TokenString, QStringLiteral(":A:c"));
 }
 
 TEST(SQLTokens, DroppedCommentsKeepLinesInTheWhiteSpace)
