@@ -352,7 +352,7 @@ QString trailingBlanks(const QString& text)
     return text.mid(i);
 }
 
-// Tokens from up to, not including, to, each after its white space.
+// The tokens from index from up to, not including, index to, each after its white space.
 QString joinTokens(const TSQLTokens& tokens, qsizetype from, qsizetype to)
 {
     QString text;

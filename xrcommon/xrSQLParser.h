@@ -27,6 +27,11 @@ inline constexpr char16_t sqlMarker = 7;
 inline constexpr char16_t sqlWideString = 8;  // never produced
 inline constexpr char16_t sqlVariable = 9;
 
+// A string is one token whatever it holds, so that removing comments, splitting
+// statements and finding parameters never change text inside it: on PostgreSQL and
+// Redshift dollar-quoted ($$...$$, $tag$...$tag$) and E'' texts with backslash escapes
+// are strings and block comments nest; on MySQL and MariaDB a backslash escapes the
+// next character inside quotes.
 class TXRSQLParser : public TxrTextScanner {
 public:
     explicit TXRSQLParser(const QString& text);
