@@ -5,6 +5,8 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <QSet>
+
 TXRSQLParser::TXRSQLParser(const QString& text) : TxrTextScanner(text)
 {
 }
@@ -13,11 +15,13 @@ TXRSQLParser::TXRSQLParser(rtl::TStream& stream) : TxrTextScanner(stream)
 {
 }
 
+// The closing text is found in one pass; a zero character before it ends the text.
 void TXRSQLParser::skipUntilAfter(const QString& closing)
 {
-    const qsizetype limit = textLimit();
     const qsizetype found = text_.indexOf(closing, pos_);
-    advanceTo(found >= 0 && found < limit ? found + closing.size() : limit);
+    const qsizetype end = found < 0 ? text_.size() : found + closing.size();
+    const qsizetype zero = QStringView(text_).mid(pos_, end - pos_).indexOf(QChar(0));
+    advanceTo(zero < 0 ? end : pos_ + zero);
 }
 
 void TXRSQLParser::skipToLineEnd()
@@ -26,24 +30,63 @@ void TXRSQLParser::skipToLineEnd()
         ++pos_;
 }
 
-// From the opening quote: a doubled quote stands for one and does not end the text.
-void TXRSQLParser::skipQuoted(QChar quote, bool endAtLineBreak)
+// From the opening character to after the closing one, or to the end of the text.
+// With DoubledQuote a doubled closing character stands for one; with BackslashEscape
+// a backslash takes the next character into the text, the closing one too.
+void TXRSQLParser::skipQuoted(QChar closing, int rules)
 {
     ++pos_;
     while (!atEnd()) {
         const QChar c = cur();
-        if (c == quote) {
-            if (at(pos_ + 1) != quote) {
+        if (c == closing) {
+            if (!(rules & DoubledQuote) || at(pos_ + 1) != closing) {
                 ++pos_;
                 return;
             }
             pos_ += 2;
             continue;
         }
-        if (endAtLineBreak && (c == u'\r' || c == u'\n'))
+        if ((rules & EndAtLineBreak) && (c == u'\r' || c == u'\n'))
             return;
+        if ((rules & BackslashEscape) && c == u'\\' && at(pos_ + 1).unicode() != 0) {
+            advanceTo(pos_ + 2);
+            continue;
+        }
         advanceTo(pos_ + 1);
     }
+}
+
+// From after the opening "/*": PostgreSQL counts each inner "/*" and ends the comment
+// at the "*/" that closes the outer one, so text between two inner comments stays
+// comment and is never read as SQL.
+void TXRSQLParser::skipNestedComment()
+{
+    int depth = 1;
+    while (!atEnd()) {
+        if (cur() == u'/' && at(pos_ + 1) == u'*') {
+            ++depth;
+            pos_ += 2;
+        } else if (cur() == u'*' && at(pos_ + 1) == u'/') {
+            pos_ += 2;
+            if (--depth == 0)
+                return;
+        } else {
+            advanceTo(pos_ + 1);
+        }
+    }
+}
+
+// The end of a PostgreSQL dollar-quote opening ("$$" or "$tag$") at the scan position,
+// or -1 when none starts there ("$1" is a positional parameter, "$x" a name).
+qsizetype TXRSQLParser::dollarTagEnd() const
+{
+    qsizetype i = pos_ + 1;
+    if (isIdentStart(at(i))) {
+        ++i;
+        while (isIdentPart(at(i)))
+            ++i;
+    }
+    return at(i) == u'$' ? i + 1 : -1;
 }
 
 // MySQL takes "--" for a comment only when a blank or control character follows it;
@@ -82,18 +125,21 @@ char16_t TXRSQLParser::readNumber()
 
 char16_t TXRSQLParser::readColon()
 {
-    const bool castOperator = drv_ == ddPGSQL || drv_ == ddRedshift;
+    const bool castOperator = postgresRules();
     const QChar before = tokenStart_ > 0 ? at(tokenStart_ - 1) : QChar();
     ++pos_;
     if (cur() == u'=' || (castOperator && (cur() == u':' || before == u':')))
         return token_ = u':';
     if (cur() == u'\'') {
-        skipQuoted(u'\'', false);
+        skipQuoted(u'\'', DoubledQuote | backslashRule());
         return token_ = sqlParameter;
     }
     while (!atEnd()) {
         const QChar c = cur();
         if (c.unicode() <= 32 || c == u'"' || c == u'\'' || c == u')' || c == u',' || c == u';' || c == u'`')
+            break;
+        // ":v::text" is the parameter v cast to text.
+        if (castOperator && c == u':' && at(pos_ + 1) == u':')
             break;
         ++pos_;
     }
@@ -104,8 +150,9 @@ char16_t TXRSQLParser::readColon()
 // leaves "<" alone.
 char16_t TXRSQLParser::readLessThan()
 {
-    if (at(pos_ + 1) == u'<') {
-        for (qsizetype j = pos_ + 2; at(j).unicode() > 32; ++j) {
+    if (at(pos_ + 1) == u'<' && pos_ + 2 > markerFailsAt_) {
+        qsizetype j = pos_ + 2;
+        for (; at(j).unicode() > 32; ++j) {
             if (at(j) != u'>')
                 continue;
             if (at(j + 1) != u'>')
@@ -113,6 +160,7 @@ char16_t TXRSQLParser::readLessThan()
             pos_ = j + 2;
             return token_ = sqlMarker;
         }
+        markerFailsAt_ = j;
     }
     ++pos_;
     return token_ = u'<';
@@ -125,6 +173,23 @@ char16_t TXRSQLParser::NextToken()
     if (atEnd())
         return token_ = sqlEOF;
     const QChar c = cur();
+    if (postgresRules()) {
+        // A dollar-quoted text and an E'' text with backslash escapes are one string.
+        if (c == u'$') {
+            const qsizetype tagEnd = dollarTagEnd();
+            if (tagEnd > 0) {
+                const QString tag = text_.mid(pos_, tagEnd - pos_);
+                pos_ = tagEnd;
+                skipUntilAfter(tag);
+                return token_ = sqlString;
+            }
+        }
+        if ((c == u'E' || c == u'e') && at(pos_ + 1) == u'\'') {
+            ++pos_;
+            skipQuoted(u'\'', DoubledQuote | BackslashEscape);
+            return token_ = sqlString;
+        }
+    }
     if (identLetter(c)) {
         ++pos_;
         while (!atEnd() && identPart(cur()))
@@ -140,20 +205,18 @@ char16_t TXRSQLParser::NextToken()
     }
     switch (c.unicode()) {
     case '[':
-        ++pos_;
-        skipUntilAfter(QStringLiteral("]"));
+        skipQuoted(u']', 0);
         return token_ = sqlSymbol;
     case '\'':
-        skipQuoted(u'\'', false);
+        skipQuoted(u'\'', DoubledQuote | backslashRule());
         return token_ = sqlString;
     case '"':
-        ++pos_;
-        skipUntilAfter(QStringLiteral("\""));
+        skipQuoted(u'"', backslashRule());
         return token_ = sqlString;
     case '`':
         if (drv_ != ddMYSQL)
             break;
-        skipQuoted(u'`', true);
+        skipQuoted(u'`', DoubledQuote | EndAtLineBreak);
         return token_ = sqlString;
     case '#':
         if (drv_ != ddMYSQL)
@@ -164,13 +227,15 @@ char16_t TXRSQLParser::NextToken()
         if (at(pos_ + 1) != u'*')
             break;
         pos_ += 2;
-        skipUntilAfter(QStringLiteral("*/"));
+        if (postgresRules())
+            skipNestedComment();
+        else
+            skipUntilAfter(QStringLiteral("*/"));
         return token_ = sqlComment;
     case '{':
         if (drv_ != ddINFORMIX)
             break;
-        ++pos_;
-        skipUntilAfter(QStringLiteral("}"));
+        skipQuoted(u'}', 0);
         return token_ = sqlComment;
     case '@':
         if (drv_ != ddMSSQL && drv_ != ddSYBASE)
@@ -287,10 +352,11 @@ QString trailingBlanks(const QString& text)
     return text.mid(i);
 }
 
-QString joinTokens(const TSQLTokens& tokens, qsizetype from = 0)
+// The tokens from index from up to, not including, index to, each after its white space.
+QString joinTokens(const TSQLTokens& tokens, qsizetype from, qsizetype to)
 {
     QString text;
-    for (qsizetype i = from; i < tokens.size(); ++i)
+    for (qsizetype i = from; i < to; ++i)
         text += tokens[i].BlanksBeforeToken + tokens[i].TokenString;
     return text;
 }
@@ -312,6 +378,9 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
     char16_t previousKind = 0;
     QString previousText, firstWord, replacement;
     qsizetype verbIndex = -1;
+    // The collected texts upper-cased, as IndexOfSQLToken compares them: a text with
+    // many parameters is checked in time proportional to its length.
+    QSet<QString> collected;
 
     for (char16_t kind = parser.NextToken(); kind != sqlEOF; kind = parser.NextToken()) {
         QString blanks = parser.TokenBlanks();
@@ -325,6 +394,7 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
             if (Offset <= offset)
                 break;
             list.clear();
+            collected.clear();
             previousKind = 0;
             previousText.clear();
             firstWord.clear();
@@ -362,7 +432,7 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
             replacement = blanks + QString(text.count(u'\n'), u'\n');
             if (replacement.isEmpty())
                 replacement = QStringLiteral(" ");
-        } else if (NoDuplicates && IndexOfSQLToken(text, list) >= 0) {
+        } else if (NoDuplicates && collected.contains(rtl::AnsiUpperCase(text))) {
             replacement.clear();
         } else {
             TSQLToken token;
@@ -376,6 +446,8 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
                     token.BlanksBeforeToken = blanks.isEmpty() && !replacement.isEmpty() ? replacement : blanks;
             }
             list.append(token);
+            if (NoDuplicates)
+                collected.insert(rtl::AnsiUpperCase(text));
             replacement.clear();
             if (Mode == 1 && firstWordToken)
                 break;
@@ -552,7 +624,8 @@ TSQLStatementKind ClassifySQLStatementWords(const QString& SQL, const QString& W
 
 QString RemoveSQLComments(const QString& SQL, TDBDrv DBDrv)
 {
-    return joinTokens(GetSQLTokens(SQL, DBDrv, 0, false, false, true)) + trailingBlanks(SQL);
+    const TSQLTokens tokens = GetSQLTokens(SQL, DBDrv, 0, false, false, true);
+    return joinTokens(tokens, 0, tokens.size()) + trailingBlanks(SQL);
 }
 
 QString StripSQLCommentMarkers(const QString& SQL, TDBDrv DBDrv)
@@ -605,28 +678,47 @@ bool wrapsForOrderBy(TDBDrv drv)
     }
 }
 
+// SQL trimmed, without the brackets that enclose it whole, trimmed again inside each
+// pair; found by index so that deep nesting costs no copies.
+QString withoutEnclosingBrackets(const QString& SQL)
+{
+    qsizetype from = 0, to = SQL.size();
+    const auto trim = [&] {
+        while (from < to && SQL[from].unicode() <= 32)
+            ++from;
+        while (to > from && SQL[to - 1].unicode() <= 32)
+            --to;
+    };
+    trim();
+    while (to - from >= 2 && SQL[from] == u'(' && SQL[to - 1] == u')') {
+        ++from;
+        --to;
+        trim();
+    }
+    return SQL.mid(from, to - from);
+}
+
 } // namespace
 
 QString StripOrderByClause(const QString& SQL, TDBDrv DBDrv, QString& Tail)
 {
     Tail.clear();
-    QString s = rtl::Trim(SQL);
-    while (IsParenthesized(s))
-        s = rtl::Trim(s.mid(1, s.size() - 2));
+    const QString s = withoutEnclosingBrackets(SQL);
     const TSQLTokens tokens = GetSQLTokens(s, DBDrv, 0, false, false, true);
     const auto upperAt = [&](qsizetype i) {
         return i >= 0 && i < tokens.size() ? rtl::UpperCase(tokens[i].TokenString) : QString();
     };
     const bool wraps = wrapsForOrderBy(DBDrv);
 
-    QString gathered;
-    bool cut = false;
+    // The text is rebuilt once from the tokens in front of the clause, so a long text
+    // costs no more than its tokens.
+    qsizetype cutAt = tokens.size();
     int depth = 0;
     for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
         const TSQLToken& token = tokens[i];
         const QString upper = upperAt(i);
         const bool orderBy = upper == u"ORDER" && upperAt(i + 1) == u"BY";
-        if (wraps && !cut) {
+        if (wraps) {
             const bool allowed = token.TokenString == u"," || upper == u"ASC" || upper == u"DESC" ||
                                  IsNumeric(token.TokenString, false) ||
                                  (upper == u"BY" && upperAt(i - 1) == u"ORDER") || orderBy;
@@ -639,23 +731,21 @@ QString StripOrderByClause(const QString& SQL, TDBDrv DBDrv, QString& Tail)
             --depth;
         // Only the query's own ORDER BY is cut, never one inside a subquery; what
         // follows it from LIMIT, OFFSET, FETCH or FOR on is kept apart in Tail.
-        if (!cut && orderBy && depth == 0) {
-            cut = true;
+        if (orderBy && depth == 0) {
+            cutAt = i;
             int tailDepth = 0;
             for (qsizetype j = i + 2; j < tokens.size(); ++j) {
                 const QString word = upperAt(j);
                 tailDepth += tokens[j].TokenString == u"(" ? 1 : tokens[j].TokenString == u")" ? -1 : 0;
                 if (tailDepth == 0 && isOneOf(word, {u"LIMIT", u"OFFSET", u"FETCH", u"FOR"})) {
-                    Tail = joinTokens(tokens, j);
+                    Tail = joinTokens(tokens, j, tokens.size());
                     break;
                 }
             }
-            gathered.clear();
-            continue;
+            break;
         }
-        gathered = token.BlanksBeforeToken + token.TokenString + gathered;
     }
-    return gathered;
+    return joinTokens(tokens, 0, cutAt);
 }
 
 void ParseForeignKeyClause(const QString& SQL, TDBDrv DBDrv, QString& Columns, QString& RefTable,

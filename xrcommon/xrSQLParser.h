@@ -27,6 +27,11 @@ inline constexpr char16_t sqlMarker = 7;
 inline constexpr char16_t sqlWideString = 8;  // never produced
 inline constexpr char16_t sqlVariable = 9;
 
+// A string is one token whatever it holds, so that removing comments, splitting
+// statements and finding parameters never change text inside it: on PostgreSQL and
+// Redshift dollar-quoted ($$...$$, $tag$...$tag$) and E'' texts with backslash escapes
+// are strings and block comments nest; on MySQL and MariaDB a backslash escapes the
+// next character inside quotes.
 class TXRSQLParser : public TxrTextScanner {
 public:
     explicit TXRSQLParser(const QString& text);
@@ -52,11 +57,18 @@ public:
     void CheckTokenSymbol(const QString& s) const;
 
 private:
+    // How a quoted text ends (flags of skipQuoted).
+    enum QuoteRule { DoubledQuote = 1, BackslashEscape = 2, EndAtLineBreak = 4 };
+
     bool identLetter(QChar c) const { return c == u'$' || isIdentStart(c); }
     bool identPart(QChar c) const { return c == u'$' || c == u'#' || isIdentPart(c); }
+    bool postgresRules() const { return drv_ == ddPGSQL || drv_ == ddRedshift; }
+    int backslashRule() const { return drv_ == ddMYSQL || drv_ == ddMariaDB ? BackslashEscape : 0; }
     bool commentDashesAt(qsizetype i) const;
-    void skipQuoted(QChar quote, bool endAtLineBreak);
+    void skipQuoted(QChar closing, int rules);
     void skipUntilAfter(const QString& closing);
+    void skipNestedComment();
+    qsizetype dollarTagEnd() const;
     void skipToLineEnd();
     char16_t readNumber();
     char16_t readColon();
@@ -65,6 +77,9 @@ private:
     TDBDrv drv_ = ddBdeStd;
     char16_t token_ = sqlEOF;
     char16_t floatType_ = 0;
+    // Where the last failed marker try stopped: a try from a later "<<" whose name
+    // would start at or before it meets the same blank or lone ">" and fails too.
+    qsizetype markerFailsAt_ = -1;
 };
 
 // The platform's messages for a token of the wrong kind; WideKind is the scanner's

@@ -148,6 +148,35 @@ TEST(BindQueryParams, BindsFromTheListOrTheCallbackAndStopsOnCancel)
     EXPECT_THROW(data.Params().ParamByName(QStringLiteral("zz")), EDatabaseError);
 }
 
+// Each parameter as name@offset+length: the offset is 0-based, the length covers the
+// marker, so that the dataset layer replaces exactly the parameter's own text.
+TEST(FindSQLParamOccurrences, NamesEndAtACastAndStringsHoldNone)
+{
+    struct Case { const char* name; TDBDrv drv; const char* sql; const char* expected; };
+    const Case cases[] = {
+        {"cast after a parameter", ddPGSQL, "select :v::text", "v@7+2"},
+        {"cast on Redshift", ddRedshift, "select :v::int, :w", "v@7+2 w@16+2"},
+        {"quoted name cast", ddPGSQL, "select :'a b'::text", "a b@7+6"},
+        {"array cast", ddPGSQL, "where x = any(:ids::int[])", "ids@14+4"},
+        {"dollar-quoted texts", ddPGSQL, "select $$:a$$, $t$ :b $$ $t$, :c", "c@30+2"},
+        {"escape string", ddPGSQL, "select E'\\':a', :b", "b@16+2"},
+        {"nested comment", ddPGSQL, "select /* /* */ :a */ :b", "b@22+2"},
+        {"other kinds keep the colons", ddMSSQL, "select :v::text", "v::text@7+8"},
+        {"backslash in a MySQL string", ddMYSQL, "select 'it\\'s :a', :b", "b@19+2"},
+        {"backslash in a MariaDB double-quoted text", ddMariaDB, "select \"\\\":a\", :b", "b@15+2"},
+        {"Oracle assignment in a block", ddORA, "begin x := :y; end;", "y@11+2"},
+    };
+    for (const Case& c : cases) {
+        QStringList items;
+        for (const TParamOccurrence& p : FindSQLParamOccurrences(QString::fromUtf8(c.sql), c.drv))
+            items << QStringLiteral("%1@%2+%3").arg(p.Name).arg(p.Offset).arg(p.Length);
+        EXPECT_EQ(items.join(u' '), QString::fromUtf8(c.expected)) << c.name;
+    }
+    const QStringList probe = tlytest::runProbe(QStringLiteral("FindSQLParamOccurrences"),
+                                                {QStringLiteral("POSTGRESQL\tselect :v::text, $$:c$$")});
+    EXPECT_EQ(probe, QStringList{QStringLiteral("v\t7\t2")});
+}
+
 TEST(IsSQLiteDatabaseFile, ByContentOrAnEmptyFileNamedSo)
 {
     QTemporaryDir dir;
@@ -244,10 +273,43 @@ TEST(ServerQuery, SameRowsOnPostgreSQLWithPlaceholdersInItsLog)
     EXPECT_TRUE(sawStatement);
 }
 
+namespace {
+
+// The rows of a query that names exactly one parameter, bound to Value: text that only
+// looks like a parameter (in a string, before a cast) must reach the server as written.
+QStringList rowsWithOneParameter(const char* driver, const QString& parameters, const QString& sql,
+                                 const QString& name, const QString& value)
+{
+    auto connection = CreateSQLConnection(QLatin1String(driver), parameters);
+    InstallSQLParamScanner();
+    TDataSet data;
+    data.SetConnection(connection.get());
+    data.SetSQL(sql);
+    if (data.Params().Count() != 1)
+        return {QStringLiteral("%1 parameters").arg(data.Params().Count())};
+    data.Params().ParamByName(name).SetAsString(value);
+    data.Open();
+    return rowsOf(data);
+}
+
+} // namespace
+
+TEST(ServerQuery, PostgreSQLCastsAndStringsAroundParameters)
+{
+    TLY_REQUIRE_SERVER("PG");
+    EXPECT_EQ(rowsWithOneParameter("PG", serverParams("PG"),
+                                   QStringLiteral("select :v::int + 1 as n, $$:c$$ || E'\\':d' || $t$ -- :e $t$ as s"),
+                                   QStringLiteral("v"), QStringLiteral("41")),
+              QStringList{QStringLiteral("42|:c':d -- :e ")});
+}
+
 TEST(ServerQuery, SameRowsOnMariaDB)
 {
     TLY_REQUIRE_SERVER("MY");
     runSameQuery("MySQL", serverParams("MY"));
+    EXPECT_EQ(rowsWithOneParameter("MySQL", serverParams("MY"), QStringLiteral("select 'it\\'s -- x' as s, :b as b"),
+                                   QStringLiteral("b"), QStringLiteral("7")),
+              QStringList{QStringLiteral("it's -- x|7")});
 }
 
 TEST(ServerQuery, SameRowsOnFirebird)

@@ -70,6 +70,24 @@ TEST(SQLScanner, TokenRulesPerKind)
         // "--" after a number still starts a comment; MySQL needs a blank after it.
         {ddBdeStd, "1--x", "3:1 | 5:--x"},
         {ddMYSQL, "1--1 2-- x", "4:1--1 | 3:2 | 5:-- x"},
+        // PostgreSQL: a dollar-quoted text (any tag, or none) and an E'' text with
+        // backslash escapes are one string; block comments nest. "$1" and "$x" stay names.
+        {ddPGSQL, "select $$a -- b$$, 1;", "1:select | 2:$$a -- b$$ | 44:, | 3:1 | 59:;"},
+        {ddPGSQL, "$t$ it's $$ :c $t$ $1 $x a$$b", "2:$t$ it's $$ :c $t$ | 1:$1 | 1:$x | 1:a$$b"},
+        {ddRedshift, "$_1$x$_1$y", "2:$_1$x$_1$ | 1:y"},
+        {ddPGSQL, "$$open -- x\n:p", "2:$$open -- x\n:p"},
+        {ddPGSQL, "E'it\\'s -- x' e'\\\\' 'a\\' b", "2:E'it\\'s -- x' | 2:e'\\\\' | 2:'a\\' | 1:b"},
+        {ddPGSQL, "E'a''b' se'x'", "2:E'a''b' | 1:se | 2:'x'"},
+        {ddPGSQL, "/* a /* b */ c */ d /* x /* y */ open", "5:/* a /* b */ c */ | 1:d | 5:/* x /* y */ open"},
+        {ddPGSQL, "/*/ a */ b", "5:/*/ a */ | 1:b"},
+        {ddBdeStd, "/* a /* b */ c */ $$x$$ E'\\'", "5:/* a /* b */ | 1:c | 42:* | 47:/ | 1:$$x$$ | 1:E | 2:'\\'"},
+        // MySQL kinds: a backslash takes the next character into a quoted text; not in
+        // a back-quoted name, where it is a plain character.
+        {ddMYSQL, "'it\\'s -- x' \"q\\\"# y\" 'a\\\\' `b\\` c", "2:'it\\'s -- x' | 2:\"q\\\"# y\" | 2:'a\\\\' | 2:`b\\` | 1:c"},
+        {ddMariaDB, "'it\\'s -- x' 'x''y' '\\", "2:'it\\'s -- x' | 2:'x''y' | 2:'\\"},
+        {ddBdeStd, "'it\\'s -- x'", "2:'it\\' | 1:s | 5:-- x'"},
+        // PostgreSQL: "::" after a parameter is a cast; a single ":" still continues the name.
+        {ddPGSQL, ":v::text :'a'::int :a:b", "6::v | 58:: | 58:: | 1:text | 6::'a' | 58:: | 58:: | 1:int | 6::a:b"},
         {ddBdeStd, "a \xE2\x82\xAC\xC2\xA0" "b \xD0\x9F\xD1\x80\xD0\xB8 \xF0\x9F\x98\x80",
          "1:a | 8364:\xE2\x82\xAC | 160:\xC2\xA0 | 1:b | 1:\xD0\x9F\xD1\x80\xD0\xB8 | 55357:\xF0\x9F\x98\x80"},
     };
@@ -122,6 +140,7 @@ TEST(SQLScanner, TokensRebuildTheTextWithTrueOffsets)
         cyrillic.repeated(400),
         q("  \r\n\tselect\ta ,b\r\n/* c */  from [x y]  "),
         q("a\xC2\xA0\xE2\x82\xAC b"),
+        q("do $f$ begin /* a /* b */ */ raise notice E'\\'%'; end $f$; select 'it\\'s', \"q\\\"\" $$open"),
     };
     for (const QString& text : texts) {
         for (const TDBDrv drv : {ddBdeStd, ddMYSQL, ddPGSQL, ddMSSQL, ddINFORMIX}) {
@@ -151,23 +170,35 @@ TEST(SQLScanner, ParametersInsideLongCommentsAreNotParameters)
 TEST(SQLTokens, ParameterListsWithTypeNotes)
 {
     struct Case {
+        TDBDrv drv;
         const char* sql;
         const char* expected;  // name[type] items
     };
     const Case cases[] = {
-        {"select a, :p1, :p2 from t where x = :p1", ":p1 :p2"},
-        {"select :d /* ParamType = Date */ from t", ":d[Date]"},
-        {"select :n -- ParamType=ftInteger\n, :m from t", ":n[ftInteger] :m"},
-        {"select :n /* x */ /* ParamType = Float */ from t", ":n[Float]"},
-        {"select :n /* ParamType */ from t", ":n"},
-        {"select ':nope' from t where a = :P and b = :p", ":P"},
+        {ddBdeStd, "select a, :p1, :p2 from t where x = :p1", ":p1 :p2"},
+        {ddBdeStd, "select :d /* ParamType = Date */ from t", ":d[Date]"},
+        {ddBdeStd, "select :n -- ParamType=ftInteger\n, :m from t", ":n[ftInteger] :m"},
+        {ddBdeStd, "select :n /* x */ /* ParamType = Float */ from t", ":n[Float]"},
+        {ddBdeStd, "select :n /* ParamType */ from t", ":n"},
+        {ddBdeStd, "select ':nope' from t where a = :P and b = :p", ":P"},
+        // Text inside a string stays text, however the kind quotes it.
+        {ddPGSQL, "select $$:a$$, E'\\':b', $q$ ' :c $q$, :d::int /* :e /* */ :f */", ":d"},
+        {ddPGSQL, "select :v::text, :w -- ParamType = Integer\n", ":v :w[Integer]"},
+        {ddMYSQL, "select 'it\\'s :a', \"\\\":b\", :c", ":c"},
+        {ddMariaDB, "select 'x\\\\', :c, '\\':d'", ":c"},
+        {ddBdeStd, "select :\xC3\xA4, :\xC3\x84, :a\xC3\x84 from t where :A\xC3\xA4 = 1", ":\xC3\xA4 :a\xC3\x84"},
     };
     for (const Case& c : cases) {
         QStringList items;
-        for (const TSQLToken& t : GetSQLTokens(q(c.sql), ddBdeStd, sqlParameter, true))
+        for (const TSQLToken& t : GetSQLTokens(q(c.sql), c.drv, sqlParameter, true))
             items << t.TokenString + (t.AddData.isEmpty() ? QString() : u'[' + t.AddData + u']');
         EXPECT_EQ(items.join(u' '), q(c.expected)) << c.sql;
     }
+    // Repeats count within the statement asked for only.
+    const TSQLTokens second = GetSQLTokens(QStringLiteral("select :a, :b; select :A, :c, :a"), ddBdeStd, sqlParameter,
+                                           true, false, false, 2, 20);
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[0].TokenString + second[1].TokenString, QStringLiteral(":A:c"));
 }
 
 TEST(SQLTokens, DroppedCommentsKeepLinesInTheWhiteSpace)
@@ -201,6 +232,12 @@ TEST(SQLTokens, MarkersAndModes)
     for (const auto& c : statementCases)
         EXPECT_EQ(texts(GetSQLTokens(script, ddBdeStd, 0, false, false, false, 2, c.offset)), q(c.expected))
             << c.offset;
+    // A DO block's body is one dollar-quoted string: its semicolons and keywords split nothing.
+    const QString pgScript = QStringLiteral("select 1; do $f$ begin x; update y; end $f$; select 2");
+    for (const int offset : {11, 20, 44})
+        EXPECT_EQ(texts(GetSQLTokens(pgScript, ddPGSQL, 0, false, false, false, 2, offset)),
+                  QStringLiteral("do $f$ begin x; update y; end $f$"))
+            << offset;
     EXPECT_EQ(GetSQLTokens(QStringLiteral("a b c d e"), ddBdeStd, 0, false, false, false, 0, 0, 3).size(), 3);
     const QString longInsert = QStringLiteral("insert into t values (") + QStringLiteral("1,").repeated(50) +
                                QStringLiteral("2)");
@@ -318,6 +355,10 @@ TEST(SQLText, StripOrderByClause)
         {ddPGSQL, "select a from t order by 1 limit 10", "SELECT * FROM (select a from t order by 1 limit 10) t", ""},
         {ddSQLite, "select a from t", "SELECT * FROM (select a from t) t", ""},
         {ddMSSQL, "select a from t order by a", "select a from t", ""},
+        {ddBdeStd, " ( (\n(select a from t order by a) ) ) ", "select a from t", ""},
+        {ddPGSQL, "((select a from t order by 2))", "select a from t", ""},
+        {ddBdeStd, "(select a) union (select b) order by 1", "(select a) union (select b)", ""},
+        {ddBdeStd, "(((", "(((", ""},
     };
     for (const auto& c : cases) {
         QString tail = QStringLiteral("old");
@@ -426,6 +467,10 @@ TEST(SQLServers, CommentRemovalKeepsTheRows)
         {"SQLITE", ddSQLite, "select [a -- b] /* c */ from (select 1 as [a -- b]) -- end"},
         {"SQLITE", ddSQLite, "select 1--2\n, '/*' as b /* :p */"},
         {"FB", ddFB, "select 1--2\n as a, '--' as b /* c */ from rdb$database"},
+        {"PG", ddPGSQL, "select $$a -- b$$ as a, 1 as b -- tail :p\n"},
+        {"PG", ddPGSQL, "select $q$ /* x */ $$ :c $q$ as a /* outer /* inner */ :p */, E'it\\'s -- x' as b"},
+        {"MY", ddMYSQL, "select 'it\\'s -- x' as a, \"q\\\" # y\" as b # c :p\n, 2 as c"},
+        {"MY", ddMariaDB, "select 'a\\\\' as a -- :p\n, 'b\\'' as b"},
     };
     TLY_REQUIRE_SERVER("PG");
     TLY_REQUIRE_SERVER("MY");
@@ -441,6 +486,19 @@ TEST(SQLServers, CommentRemovalKeepsTheRows)
         EXPECT_EQ(runOnServer(server, stripped + QStringLiteral(";\n")), original)
             << query.sql << " became " << stripped.toStdString();
     }
+}
+
+// The statement that holds a DO block's body is the whole block, and the server runs it.
+TEST(SQLServers, DollarQuotedBlockIsOneStatement)
+{
+    TLY_REQUIRE_SERVER("PG");
+    const QString script = QStringLiteral("select 1 as one; do $f$ begin create temp table tly_do as "
+                                          "select 'x; -- y' as v; end $f$; select 2 as two");
+    const QString statement =
+        rebuild(GetSQLTokens(script, ddPGSQL, 0, false, true, true, 2, script.indexOf(u"begin") + 1));
+    EXPECT_EQ(statement, QStringLiteral(" do $f$ begin create temp table tly_do as select 'x; -- y' as v; end $f$"));
+    EXPECT_EQ(runOnServer(QStringLiteral("PG"), statement + QStringLiteral(";\nselect v from tly_do;\n")),
+              QStringLiteral("v\nx; -- y\n(1 row)\n"));
 }
 
 // "Returns rows" exactly for the statements that give the client a result set.
