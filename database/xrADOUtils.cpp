@@ -2,6 +2,7 @@
 
 #include "database/xrODBCUtils.h"
 #include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/myutils.h"
@@ -79,8 +80,8 @@ QString readDataLinkFile(QString fileName)
 {
     // Paths from templates may use "\" as separator.
     fileName.replace(u'\\', u'/');
-    QFile file(fileName);
-    if (!QFileInfo(file).isFile() || file.size() > MaxDataLinkSize || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!rtl::OpenRegularFile(file, fileName) || file.size() > MaxDataLinkSize)
         return QString();
     // A data-link file is a UTF-16 text: a section line, a comment line, then the string.
     const QString text = rtl::DecodeText(file.readAll());

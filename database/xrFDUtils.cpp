@@ -1,6 +1,7 @@
 #include "database/xrFDUtils.h"
 
 #include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlRegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,8 +40,8 @@ bool IsSQLiteDatabaseFile(const QString& FileName)
     QFileInfo info(FileName);
     if (!info.exists() || !info.isFile())
         return false;
-    QFile file(FileName);
-    if (file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (rtl::OpenRegularFile(file, FileName)) {
         QByteArray head = file.read(200);
         head.append(QByteArray(200 - head.size(), '\0'));
         QString text;

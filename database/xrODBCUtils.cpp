@@ -3,6 +3,7 @@
 #include "database/xrODBC.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 
@@ -110,8 +111,8 @@ QString systemIniFile()
 void readIniSection(const QString& fileName, const QString& section, rtl::TStringList& list)
 {
     constexpr qint64 MaxIniSize = 4 * 1024 * 1024;
-    QFile file(fileName);
-    if (file.size() > MaxIniSize || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!rtl::OpenRegularFile(file, fileName) || file.size() > MaxIniSize)
         return;
     const QString text = rtl::DecodeText(file.readAll());
     bool inSection = false;

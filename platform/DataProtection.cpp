@@ -1,6 +1,7 @@
 #include "platform/DataProtection.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlRegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -34,8 +34,7 @@ public:
 
 [[noreturn]] void raise(const QString& what, const QString& path, int error)
 {
-    throw EOSError(QStringLiteral("%1 \"%2\": %3")
-                       .arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+    throw EOSError(QStringLiteral("%1 \"%2\": %3").arg(what, path, FileErrorReason(error)));
 }
 
 void initSodium()
@@ -89,16 +88,17 @@ bool transferAll(bool writing, int fd, unsigned char* buffer, std::size_t size)
     return true;
 }
 
-// Reads an existing key file; false when there is none. A key file that another user
-// owns, that others may read or write, or that has the wrong size is refused.
+// Reads an existing key file; false when there is none. Anything but a regular file
+// (a link, a FIFO planted to hang us, a device), a key file that another user owns, that
+// others may read or write, or that has the wrong size is refused.
 bool readKeyFile(const QString& path, Key& key)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int error = 0;
+    const int fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, error);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (error == ENOENT)
             return false;
-        raise(QStringLiteral("Cannot open the key file"), path, errno);
+        raise(QStringLiteral("Cannot open the key file"), path, error);
     }
     struct stat st {};
     const bool statOk = ::fstat(fd, &st) == 0;

@@ -1,6 +1,7 @@
 #include "xrcommon/myutils.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"
@@ -307,8 +308,8 @@ QString GetFileVersionString(const QString& FileName)
         return QString();
     if (info.canonicalFilePath() == QFileInfo(rtl::ProgramFileName()).canonicalFilePath())
         return ProgramVersion();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 64)
+    QFile file;
+    if (!rtl::OpenRegularFile(file, FileName) || file.size() < 64)
         return QString();
     if (file.peek(2) != "MZ")
         return QString();

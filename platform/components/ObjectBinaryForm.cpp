@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlMath.h"
 #include "platform/rtl/rtlStreams.h"
 
 #include <QtEndian>
@@ -245,9 +246,21 @@ private:
     qint64 pos_;
 };
 
+// A currency is stored as an Int64 of ten-thousandths; a value beyond it is refused by
+// name rather than wrapped into a different amount.
+qint64 currencyUnits(double value, const QString& property)
+{
+    qint64 units = 0;
+    if (!TryRound(value * 10000.0, units))
+        RaiseValueRangeError(value, QStringLiteral("property '%1'").arg(property),
+                             QStringLiteral("-922337203685477.5808"), QStringLiteral("922337203685477.5807"));
+    return units;
+}
+
 class BinaryWriter {
 public:
     QByteArray out;
+    QString property;  // the one being written, for errors
 
     void byte(quint8 b) { out.append(static_cast<char>(b)); }
     template <class T>
@@ -300,7 +313,7 @@ public:
             break;
         }
         case vaCurrency:
-            number<qint64>(static_cast<qint64>(std::nearbyint(v.Float * 10000.0)));
+            number<qint64>(currencyUnits(v.Float, property));
             break;
         case vaString: {
             const QByteArray bytes = AnsiFromString(v.Text);
@@ -358,6 +371,7 @@ public:
     void properties(const std::vector<TStreamProperty>& props)
     {
         for (const TStreamProperty& p : props) {
+            property = p.Name;
             shortString(p.Name.toUtf8());
             value(p.Value);
         }

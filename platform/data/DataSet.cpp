@@ -394,7 +394,7 @@ void TDataSet::Close()
     active_ = false;
     view_.clear();
     fields_.clear();
-    buffer_.Reset({});
+    buffer_.Reset({}, {});
     cursor_ = 0;
     bof_ = eof_ = true;
 }
@@ -546,7 +546,7 @@ std::unique_ptr<TStream> TDataSet::CreateBlobStream(const TField& field) const
 TMemDataSet::TMemDataSet()
 {
     active_ = true;
-    MutableBuffer().Reset({});
+    MutableBuffer().Reset({}, {});
 }
 
 void TMemDataSet::AddField(const QString& name, TFieldType type, int size)
@@ -555,9 +555,12 @@ void TMemDataSet::AddField(const QString& name, TFieldType type, int size)
         throw EDatabaseError(QStringLiteral("Fields cannot be added to a dataset with rows"));
     FieldDefs().Add(name, type, size);
     std::vector<TFieldType> types;
-    for (int i = 0; i < FieldDefs().Count(); ++i)
+    QStringList names;
+    for (int i = 0; i < FieldDefs().Count(); ++i) {
         types.push_back(FieldDefs().Items(i).DataType);
-    MutableBuffer().Reset(types);
+        names.append(FieldDefs().Items(i).Name);
+    }
+    MutableBuffer().Reset(types, names);
     BindFields();
     RebuildView();
 }

@@ -1,6 +1,7 @@
 #include "platform/data/DataSetBuffer.h"
 
 #include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlMath.h"
 
 #include <QDateTime>
 
@@ -118,12 +119,13 @@ bool SQLTextToDateTime(QLatin1String text, double& value)
     return readSQLDateTime(text, value);
 }
 
-void TRowBuffer::Reset(const std::vector<TFieldType>& types)
+void TRowBuffer::Reset(const std::vector<TFieldType>& types, const QStringList& names)
 {
     columns_.clear();
     columns_.resize(types.size());
     for (size_t i = 0; i < types.size(); ++i) {
         columns_[i].type = types[i];
+        columns_[i].name = names.value(static_cast<qsizetype>(i));
         columns_[i].storage = StorageOf(types[i]);
     }
     textBlocks_.clear();
@@ -199,11 +201,21 @@ void TRowBuffer::AppendInteger(qint64 value)
     c.nulls.push_back(false);
 }
 
+// SQLite keeps a REAL in a column declared INTEGER; a fraction is cut off as the
+// platform's integer fields do, a value beyond Int64 is an error, never a wrapped number.
+qint64 TRowBuffer::integerOf(const Column& c, double value)
+{
+    return TruncToInt64(value, QStringLiteral("field '%1'").arg(c.name));
+}
+
 void TRowBuffer::AppendFloat(double value)
 {
-    Column& c = nextColumn();
+    // Checked before the cell is taken, so that a refused value leaves the row as it was.
+    Column& c = columns_.at(static_cast<size_t>(nextColumn_));
+    const qint64 integer = c.storage == TValueStorage::Integer ? integerOf(c, value) : 0;
+    ++nextColumn_;
     switch (c.storage) {
-    case TValueStorage::Integer: c.integers.push_back(static_cast<qint64>(value)); break;
+    case TValueStorage::Integer: c.integers.push_back(integer); break;
     case TValueStorage::Float: c.floats.push_back(value); break;
     case TValueStorage::Text: storeText(c, QString::number(value, 'g', 17)); break;
     case TValueStorage::Bytes: c.bytes.push_back(QByteArray::number(value, 'g', 17)); break;

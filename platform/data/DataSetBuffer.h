@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -36,15 +37,17 @@ private:
 
 class TRowBuffer {
 public:
-    // Drops every row and sets the columns' storage from their field types.
-    void Reset(const std::vector<TFieldType>& types);
+    // Drops every row and sets the columns' storage from their field types; the names
+    // are the fields', for errors about their values.
+    void Reset(const std::vector<TFieldType>& types, const QStringList& names);
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     int RowCount() const { return rows_; }
     TValueStorage Storage(int column) const { return columns_[static_cast<size_t>(column)].storage; }
 
     // Appending: one call per cell, in column order, then EndRow. A value of another
     // kind than the column's storage is converted (texts of dates in the SQL form
-    // "yyyy-mm-dd hh:nn:ss", numbers in the C locale).
+    // "yyyy-mm-dd hh:nn:ss", numbers in the C locale). A float beyond an integer
+    // column's Int64 range raises ERangeError naming the field and the value.
     void AppendNull();
     void AppendInteger(qint64 value);
     void AppendFloat(double value);
@@ -72,6 +75,7 @@ private:
     struct Column {
         TValueStorage storage = TValueStorage::Text;
         TFieldType type = ftUnknown;
+        QString name;
         TBlockVector<qint64> integers;
         TBlockVector<double> floats;
         TBlockVector<TextCell> texts;
@@ -79,6 +83,7 @@ private:
         TBlockVector<bool> nulls;
     };
     Column& nextColumn();
+    static qint64 integerOf(const Column& column, double value);
     void appendZero(Column& column);
     char16_t* textSpace(qsizetype size);
     void storeText(Column& column, QStringView text);

@@ -201,16 +201,18 @@ void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuf
     const int columns = PQnfields(r.handle);
     defs.Clear();
     std::vector<TFieldType> types;
+    QStringList names;
     for (int c = 0; c < columns; ++c) {
         const TFieldDef def = PgFieldDef(QString::fromUtf8(PQfname(r.handle, c)), PQftype(r.handle, c), PQfmod(r.handle, c));
         TFieldDef& added = defs.Add(def.Name, def.DataType, def.Size);
         added.Precision = def.Precision;
         added.Scale = def.Scale;
         types.push_back(def.DataType);
+        names.append(def.Name);
     }
     if (!rows)
         return;
-    rows->Reset(types);
+    rows->Reset(types, names);
     const int count = PQntuples(r.handle);
     rows->Reserve(count);
     for (int row = 0; row < count; ++row) {

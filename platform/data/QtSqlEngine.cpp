@@ -233,6 +233,7 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
     const QSqlRecord record = q.record();
     defs.Clear();
     std::vector<TFieldType> types;
+    QStringList names;
     for (int c = 0; c < record.count(); ++c) {
         const QSqlField f = record.field(c);
         const TFieldDef def = QtSqlFieldDef(info_.Driver, f.name(), f.typeID(), f.metaType().id(),
@@ -241,10 +242,11 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
         added.Precision = def.Precision;
         added.Scale = def.Scale;
         types.push_back(def.DataType);
+        names.append(def.Name);
     }
     if (!rows)
         return;
-    rows->Reset(types);
+    rows->Reset(types, names);
     const int columns = record.count();
     while (q.next()) {
         for (int c = 0; c < columns; ++c)

@@ -3,6 +3,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlMath.h"
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <QHash>
@@ -23,6 +24,13 @@ double textToDateTime(const QString& text, TFieldType type)
     }
 }
 
+// A float for an integer parameter is checked: Qt's own conversion of one beyond Int64
+// is undefined.
+bool isFloat(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
 } // namespace
 
 TBoundValue BoundValueOf(const TParam& param)
@@ -38,7 +46,9 @@ TBoundValue BoundValueOf(const TParam& param)
         if (param.DataType == ftBoolean)
             bound.Value = isText ? StrToBool(text) : v.toBool();
         else
-            bound.Value = isText ? StrToInt64(Trim(text)) : v.toLongLong();
+            bound.Value = isText ? StrToInt64(Trim(text))
+                          : isFloat(v) ? RoundToInt64(v.toDouble(), QStringLiteral("parameter '%1'").arg(param.Name))
+                                       : v.toLongLong();
         break;
     case TValueStorage::Float:
         if (IsDateTimeFieldType(param.DataType))

@@ -245,6 +245,7 @@ void TSQLiteConnection::Query(const TStatement& statement, TFieldDefs& defs, TRo
         raiseSQLite(db_);
     defs.Clear();
     std::vector<TFieldType> types;
+    QStringList names;
     for (int c = 0; c < columns; ++c) {
         const char* declared = sqlite3_column_decltype(s.handle, c);
         TFieldDef def = SQLiteFieldDef(QString::fromUtf8(sqlite3_column_name(s.handle, c)),
@@ -263,10 +264,11 @@ void TSQLiteConnection::Query(const TStatement& statement, TFieldDefs& defs, TRo
                                           nullptr, &notNull, nullptr, nullptr) == SQLITE_OK)
             added.Required = notNull != 0;
         types.push_back(def.DataType);
+        names.append(def.Name);
     }
     if (!rows)
         return;
-    rows->Reset(types);
+    rows->Reset(types, names);
     std::vector<TValueStorage> storages;
     for (TFieldType t : types)
         storages.push_back(StorageOf(t));

@@ -260,10 +260,9 @@ void TBitmap::LoadFromBmp(const QByteArray& data)
 
 void TBitmap::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(Format(QString::fromLatin1(msg::FOpenError), {fileName, file.errorString()}));
-    LoadFromBmp(file.readAll());
+    TMemoryStream file;
+    file.LoadFromFile(fileName);
+    LoadFromBmp(file.Data());
 }
 
 QByteArray TBitmap::SaveToBmp() const

@@ -68,9 +68,12 @@ QFont ToQFont(const TFont& font)
     q.setItalic(font.Style & fsItalic);
     q.setUnderline(font.Style & fsUnderline);
     q.setStrikeOut(font.Style & fsStrikeOut);
+    // Heights come from templates: taller than any page, they are capped, which also keeps
+    // the negation and the rounding below in range.
+    constexpr int MaxFontPixels = 32767;
     int pixels = 13;
     if (font.Height < 0) {
-        pixels = -font.Height;
+        pixels = font.Height < -MaxFontPixels ? MaxFontPixels : -font.Height;
     } else if (font.Height > 0) {
         // A positive height is the whole cell: find the character height that fills it.
         static QHash<QString, double> cellRatio;
@@ -82,7 +85,7 @@ QFont ToQFont(const TFont& font)
             const QFontMetricsF m(probe);
             it = cellRatio.insert(key, 1000.0 / qMax(1.0, m.ascent() + m.descent()));
         }
-        pixels = qMax(1, qRound(font.Height * it.value()));
+        pixels = qMax(1, qRound(qMin(font.Height * it.value(), double(MaxFontPixels))));
     }
     q.setPixelSize(qMax(1, pixels));
     return q;

@@ -1,6 +1,7 @@
 #include "platform/graphics/Picture.h"
 
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -103,10 +104,9 @@ void TPicture::LoadFromFile(const QString& fileName)
     if (kind == TGraphicClass::None)
         throw EInvalidGraphic(Format(QStringLiteral("Unknown picture file extension (.%s)"),
                                      {QFileInfo(fileName).suffix()}));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(Format(QString::fromLatin1(msg::FOpenError), {fileName, file.errorString()}));
-    LoadFromBytes(file.readAll(), kind);
+    TMemoryStream file;
+    file.LoadFromFile(fileName);
+    LoadFromBytes(file.Data(), kind);
 }
 
 void TPicture::SaveToFile(const QString& fileName) const

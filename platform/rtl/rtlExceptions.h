@@ -80,6 +80,7 @@ inline constexpr const char* InvalidFormat = "Format '%s' invalid or incompatibl
 inline constexpr const char* ArgumentMissing = "No argument for format '%s'";
 inline constexpr const char* DivByZero = "Division by zero";
 inline constexpr const char* RangeError = "Range check error";
+inline constexpr const char* ValueRangeError = "%s is not a valid value for %s. The allowed range is %s to %s";
 inline constexpr const char* IntOverflow = "Integer overflow";
 inline constexpr const char* InvalidOp = "Invalid floating point operation";
 inline constexpr const char* ZeroDivide = "Floating point division by zero";

@@ -1,6 +1,8 @@
 #include "platform/rtl/rtlMath.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <cmath>
 #include <limits>
@@ -11,19 +13,31 @@ namespace {
 
 // 2^63: the first double above the Int64 range (the range's bounds are powers of two).
 constexpr double kInt64Limit = 9223372036854775808.0;
+constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
+constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
 
 [[noreturn]] void raiseInvalidOp()
 {
     throw EInvalidOp(QString::fromLatin1(msg::InvalidOp));
 }
 
+// Casting a float outside the Int64 range is undefined, so every conversion checks first.
+bool tryInt64(double integral, qint64& result)
+{
+    if (!(integral >= -kInt64Limit && integral < kInt64Limit))
+        return false;
+    result = static_cast<qint64>(integral);
+    return true;
+}
+
 // The platform stores an integral float into an Int64 register; NaN, INF and values
 // outside the range are an invalid operation there.
 qint64 toInt64(double integral)
 {
-    if (!(integral >= -kInt64Limit && integral < kInt64Limit))
+    qint64 result = 0;
+    if (!tryInt64(integral, result))
         raiseInvalidOp();
-    return static_cast<qint64>(integral);
+    return result;
 }
 
 } // namespace
@@ -37,6 +51,37 @@ qint64 Round(double value)
 qint64 Trunc(double value)
 {
     return toInt64(std::trunc(value));
+}
+
+bool TryRound(double value, qint64& result)
+{
+    return tryInt64(std::nearbyint(value), result);
+}
+
+bool TryTrunc(double value, qint64& result)
+{
+    return tryInt64(std::trunc(value), result);
+}
+
+void RaiseValueRangeError(double value, const QString& target, const QString& low, const QString& high)
+{
+    throw ERangeError(Format(QString::fromLatin1(msg::ValueRangeError), {FloatToStr(value), target, low, high}));
+}
+
+qint64 RoundToInt64(double value, const QString& target)
+{
+    qint64 result = 0;
+    if (!TryRound(value, result))
+        RaiseValueRangeError(value, target, QString::number(kInt64Min), QString::number(kInt64Max));
+    return result;
+}
+
+qint64 TruncToInt64(double value, const QString& target)
+{
+    qint64 result = 0;
+    if (!TryTrunc(value, result))
+        RaiseValueRangeError(value, target, QString::number(kInt64Min), QString::number(kInt64Max));
+    return result;
 }
 
 double Frac(double value)

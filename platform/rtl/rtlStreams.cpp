@@ -1,6 +1,7 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlRegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -42,13 +42,6 @@ void writeLittleEndian(TStream& stream, T value)
     uchar bytes[sizeof(T)];
     qToLittleEndian<T>(value, bytes);
     stream.WriteBuffer(bytes, sizeof bytes);
-}
-
-QString osReason(int error)
-{
-    char text[256];
-    // The GNU strerror_r returns the text, which need not be in our buffer.
-    return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
 }
 
 } // namespace
@@ -279,15 +272,16 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode) : TStream(null
     }
     // Opened here rather than by QFile: QFile would truncate a file opened for
     // writing only, and would not tell the operating system's reason for a failure.
-    const QByteArray path = QFile::encodeName(fileName);
-    int fd = path.isEmpty() ? -1 : ::open(path.constData(), flags, 0666);
-    int error = path.isEmpty() ? ENOENT : errno;
-    struct stat info;
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        // Linux opens a folder for reading; the platform does not, and reads from it fail.
-        ::close(fd);
-        fd = -1;
-        error = EISDIR;
+    // What is read must be a regular file (Linux would open a folder, and a FIFO would
+    // block); opening a folder for writing the system refuses itself.
+    int fd = -1;
+    int error = ENOENT;
+    if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadWrite) {
+        fd = OpenRegularFile(fileName, flags, error);
+    } else {
+        const QByteArray path = QFile::encodeName(fileName);
+        fd = path.isEmpty() ? -1 : ::open(path.constData(), flags, 0666);
+        error = path.isEmpty() ? ENOENT : errno;
     }
     if (fd >= 0 && file_.open(fd, openMode, QFileDevice::AutoCloseHandle)) {
         setDevice(&file_);
@@ -299,7 +293,7 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode) : TStream(null
     }
     const QString shown = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     const char* pattern = mode == TFileMode::fmCreate ? msg::FCreateError : msg::FOpenError;
-    const QString message = QString::asprintf(pattern, shown.toUtf8().constData(), osReason(error).toUtf8().constData());
+    const QString message = QString::asprintf(pattern, shown.toUtf8().constData(), FileErrorReason(error).toUtf8().constData());
     if (mode == TFileMode::fmCreate)
         throw EFCreateError(message);
     throw EFOpenError(message);

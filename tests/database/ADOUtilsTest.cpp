@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlStringList.h"
 #include "support/TestSupport.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,6 +161,17 @@ TEST(ADOUtils, DataLinkFilesAreExpandedFromTheirUTF16Text)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExpandUdlConnectionString(c.text), c.expected) << c.text.toStdString();
+
+    // A FIFO or a device in place of the file reads as no file, never waited on.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.udl"));
+    ASSERT_TRUE(tlytest::makeFifo(fifo));
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        QString expanded = QStringLiteral("unset");
+        EXPECT_EQ(tlytest::outcomeOnFifo(path, [&] { expanded = ExpandUdlConnectionString(QStringLiteral("File Name=") + path); }),
+                  QString());
+        EXPECT_EQ(expanded, QString()) << path.toStdString();
+    }
 }
 
 TEST(ADOUtils, DBDrvFromTextTakesTheFirstRuleThatHolds)

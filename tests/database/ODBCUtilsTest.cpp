@@ -9,7 +9,9 @@
 #include "platform/rtl/rtlStringList.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +174,22 @@ TEST_F(ODBCUtils, DataSourceSettingsComeFromTheUsersFileFirst)
     GetODBCDataSourceRegistryData(QStringLiteral("BOTH_ROOTS"), lines);
     EXPECT_EQ(lines.ToQStringList(),
               (QStringList{QStringLiteral("Driver=PostgreSQL Unicode"), QStringLiteral("DBQ=/from/user.mdb")}));
+}
+
+// A FIFO named as the user's odbc.ini is passed over like a missing file, never waited on;
+// the system's file still answers.
+TEST_F(ODBCUtils, UserFileThatIsAFifoIsPassedOver)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("odbc.ini"));
+    ASSERT_TRUE(tlytest::makeFifo(fifo));
+    const QByteArray previous = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(fifo));
+    QString database = QStringLiteral("unset");
+    EXPECT_EQ(tlytest::outcomeOnFifo(fifo, [&] { database = GetODBCDataSourceDatabase(QStringLiteral("sys_access")); }),
+              QString());
+    EXPECT_EQ(database, QStringLiteral("/data/orders.mdb"));
+    qputenv("ODBCINI", previous);
 }
 
 TEST_F(ODBCUtils, StringBuiltForADataSourceOpensWithIsql)

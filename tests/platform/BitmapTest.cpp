@@ -84,6 +84,16 @@ TEST(Bitmap, BadFilesGiveClearErrors)
         EXPECT_THROW(bmp.LoadFromStream(stream), EInvalidGraphic) << c.name;
         EXPECT_TRUE(bmp.Empty()) << c.name;
     }
+    // Files that are no regular files: refused, never waited on (a FIFO) or read for ever.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.bmp"));
+    ASSERT_TRUE(tlytest::makeFifo(fifo));
+    const QString notRegular = QStringLiteral("EFOpenError: Cannot open file \"%1\". Not a regular file");
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        EXPECT_EQ(tlytest::outcomeOnFifo(path, [&] { TBitmap().LoadFromFile(path); }), notRegular.arg(path));
+    }
+    EXPECT_EQ(tlytest::outcomeOnFifo(fifo, [&] { TPicture().LoadFromFile(fifo); }), notRegular.arg(fifo));
+
     TBitmap bmp;
     EXPECT_THROW(bmp.LoadFromBmp(huge), EOutOfMemory);
     EXPECT_THROW(bmp.SetSize(100000, 100000), EOutOfMemory);

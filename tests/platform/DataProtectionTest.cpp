@@ -203,3 +203,21 @@ TEST_F(DataProtection, SymbolicLinkInPlaceOfTheKeyIsRefused)
     ASSERT_TRUE(QFile::link(target, rtl::DataProtectionKeyFile()));
     EXPECT_THROW(rtl::ProtectData("x", Entropy), rtl::EOSError);
 }
+
+// A FIFO planted where the key belongs would hang every password call that waits for
+// a writer; it is refused like any other file that is not a regular one.
+TEST_F(DataProtection, FifoInPlaceOfTheKeyIsRefused)
+{
+    const QString keyFile = rtl::DataProtectionKeyFile();
+    const QString folder = QFileInfo(keyFile).absolutePath();
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ASSERT_TRUE(tlytest::makeFifo(keyFile));
+    const QString refused = QStringLiteral("EOSError: Cannot open the key file \"%1\": Not a regular file").arg(keyFile);
+    EXPECT_EQ(tlytest::outcomeOnFifo(keyFile, [] { rtl::ProtectData("x", Entropy); }), refused);
+    EXPECT_EQ(tlytest::outcomeOnFifo(keyFile, [] {
+                  QByteArray plain;
+                  rtl::UnprotectData(QByteArray(64, 'a'), Entropy, plain);
+              }),
+              refused);
+}

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace rtl;
@@ -19,6 +20,17 @@ QStringList column(TDataSet& data, const QString& name)
     for (data.First(); !data.Eof(); data.Next())
         out << data.FieldByName(name)->AsString();
     return out;
+}
+
+// The first field's text after opening, or the message of the range error that refused it.
+QString openedOrRefused(TDataSet& data)
+{
+    try {
+        data.Open();
+        return data.Fields(0)->AsString();
+    } catch (const ERangeError& e) {
+        return e.Message();
+    }
 }
 
 // A small SQLite table that both our dataset and the sqlite3 program read.
@@ -214,6 +226,94 @@ TEST_F(SqliteTable, SortAndIndexFieldNamesGiveTheOrderOfOrderBy)
         data.SetSort({});
         data.SetIndexFieldNames({});
     }
+}
+
+// SQLite keeps a REAL in a column declared INTEGER when it does not fit an Int64 or has a
+// fraction (sqlite3's typeof says which): a fraction is cut off, a value beyond Int64 is
+// an error naming the field and the value, never a wrapped number.
+TEST_F(SqliteTable, RealsInAnIntegerColumnFitOrFailByName)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* storedAs;
+        const char* shown;  // the field's text, or the error's message
+    };
+    const Case cases[] = {
+        {"fraction cut", "3.75", "real", "3"},
+        {"negative fraction cut", "-2.5", "real", "-2"},
+        {"fits, stored as integer", "9.2e18", "integer", "9200000000000000000"},
+        {"the lowest Int64", "-9223372036854775808.0", "real", "-9223372036854775808"},
+        {"just beyond", "9223372036854775808.0", "real",
+         "9.22337203685478E18 is not a valid value for field 'n'. The allowed range is -9223372036854775808 to "
+         "9223372036854775807"},
+        {"beyond", "9.3e18", "real",
+         "9.3E18 is not a valid value for field 'n'. The allowed range is -9223372036854775808 to 9223372036854775807"},
+        {"far beyond", "1e300", "real",
+         "1E300 is not a valid value for field 'n'. The allowed range is -9223372036854775808 to 9223372036854775807"},
+        {"far below", "-1e300", "real",
+         "-1E300 is not a valid value for field 'n'. The allowed range is -9223372036854775808 to 9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rc = -1;
+        const QString stored = tlytest::runProgram(
+            QStringLiteral("sqlite3"),
+            {path, QStringLiteral("drop table if exists r; create table r(n integer); insert into r values (%1);"
+                                  "select typeof(n) from r;")
+                       .arg(QString::fromLatin1(c.value))},
+            &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(stored.trimmed(), QString::fromLatin1(c.storedAs));
+        TDataSet rows;
+        rows.SetConnection(connection.get());
+        rows.SetSQL(QStringLiteral("select n from r"));
+        EXPECT_EQ(openedOrRefused(rows), QString::fromLatin1(c.shown));
+    }
+}
+
+// A float bound to an integer parameter is rounded when it fits, else refused by name.
+TEST_F(SqliteTable, FloatsForAnIntegerParameterFitOrFailByName)
+{
+    struct Case {
+        double value;
+        const char* shown;  // what the statement returns, or the error's message
+    };
+    const Case cases[] = {
+        {2.5, "2"},
+        {-7.5, "-8"},
+        {1e300, "1E300 is not a valid value for parameter 'p'. The allowed range is -9223372036854775808 to "
+                "9223372036854775807"},
+        {std::numeric_limits<double>::infinity(),
+         "INF is not a valid value for parameter 'p'. The allowed range is -9223372036854775808 to 9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        TDataSet rows;
+        rows.SetConnection(connection.get());
+        rows.SetSQL(QStringLiteral("select :p as v"));
+        TParam& p = rows.Params().ParamByName(QStringLiteral("p"));
+        p.DataType = ftLargeint;
+        p.SetValue(c.value);
+        EXPECT_EQ(openedOrRefused(rows), QString::fromLatin1(c.shown));
+    }
+}
+
+// Rows given by the caller follow the same rule.
+TEST(MemDataSet, FloatsBeyondAnIntegerFieldFailByName)
+{
+    TMemDataSet data;
+    data.AddField(QStringLiteral("qty"), ftLargeint);
+    data.AppendRow({7.9});
+    try {
+        data.AppendRow({-1e19});
+        ADD_FAILURE() << "no error";
+    } catch (const ERangeError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("-1E19 is not a valid value for field 'qty'. The allowed range is "
+                                              "-9223372036854775808 to 9223372036854775807"));
+    }
+    data.First();
+    EXPECT_EQ(data.Fields(0)->AsString(), QStringLiteral("7"));
 }
 
 TEST(SQLiteTypes, DeclaredTypesMapAsThePlatformDriver)

@@ -673,7 +673,7 @@ TEST(DateTime, FormatsAsTheReferenceImplementation)
 {
     const QString program = referenceProgram();
     if (program.isEmpty())
-        GTEST_SKIP() << "fpc is not installed";
+        TLY_CHECKER_MISSING("fpc");
     ASSERT_NE(program, QStringLiteral("!")) << "fpc could not compile the reference program";
     const TFormatSettings s = DefaultFormatSettings();
     QStringList cases, ours;
@@ -701,7 +701,7 @@ TEST(DateTime, ReferenceDifferences)
 {
     const QString program = referenceProgram();
     if (program.isEmpty())
-        GTEST_SKIP() << "fpc is not installed";
+        TLY_CHECKER_MISSING("fpc");
     ASSERT_NE(program, QStringLiteral("!"));
     const TFormatSettings s = DefaultFormatSettings();
     const double v = at(2024, 3, 5, 21, 7, 3, 5);

@@ -78,7 +78,7 @@ TEST(EmfCanvas, RenderedByAnIndependentConverter)
     int rc = -1;
     tlytest::runProgram(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), path, QStringLiteral("-o"), svg}, &rc);
     if (rc == -1 || rc == 127)
-        GTEST_SKIP() << "emf2svg-conv is not installed";
+        TLY_CHECKER_MISSING("emf2svg-conv");
     ASSERT_EQ(rc, 0);
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -104,7 +104,8 @@ TEST(EmfCanvas, ObjectsAreCreatedOncePerLook)
 
 namespace {
 
-// The page as emf2svg-conv and ImageMagick render it; a null image when either is missing.
+// The page as emf2svg-conv and librsvg's rsvg-convert render it; a null image when either
+// is missing (ImageMagick from Debian reads SVG only with its optional coders).
 QImage renderedThroughSvg(TEmfCanvas& canvas, const QTemporaryDir& dir)
 {
     const QString emf = dir.filePath(QStringLiteral("page.emf"));
@@ -115,7 +116,7 @@ QImage renderedThroughSvg(TEmfCanvas& canvas, const QTemporaryDir& dir)
     tlytest::runProgram(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg}, &rc);
     if (rc != 0)
         return {};
-    tlytest::runProgram(QStringLiteral("convert"), {svg, png}, &rc);
+    tlytest::runProgram(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), png, svg}, &rc);
     if (rc != 0)
         return {};
     return QImage(png).convertToFormat(QImage::Format_RGB32);
@@ -143,7 +144,7 @@ TEST(EmfCanvas, TransparentBitmapLetsThePageShowThrough)
     QTemporaryDir dir;
     const QImage page = renderedThroughSvg(canvas, dir);
     if (page.isNull())
-        GTEST_SKIP() << "emf2svg-conv or ImageMagick is not installed";
+        TLY_CHECKER_MISSING("emf2svg-conv or rsvg-convert");
     // The converter sizes the picture from the inclusive bounds (59 pixels).
     ASSERT_GE(page.width(), 50);
     ASSERT_GE(page.height(), 50);
@@ -177,7 +178,7 @@ TEST(EmfCanvas, PrefixUnderlineIsRecorded)
     const QImage withBar = renderedThroughSvg(*marked, dirMarked);
     const QImage without = renderedThroughSvg(*plain, dirPlain);
     if (withBar.isNull() || without.isNull())
-        GTEST_SKIP() << "emf2svg-conv or ImageMagick is not installed";
+        TLY_CHECKER_MISSING("emf2svg-conv or rsvg-convert");
     // The bar lies below the baseline under the "H" only; the H has no descender.
     int barRows = 0;
     for (int y = 4 + ascent + 1; y < 4 + marked->Measurer().Height(); ++y) {

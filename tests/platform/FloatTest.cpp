@@ -450,7 +450,7 @@ TEST(StrToFloat, AgreesWithPythonOnGeneratedTexts)
                        "    print(struct.pack('>d', float(line)).hex())\n"),
         texts);
     if (!answers)
-        GTEST_SKIP() << "python3 is not installed";
+        TLY_CHECKER_MISSING("python3");
     const QStringList& expected = *answers;
     ASSERT_EQ(expected.size(), texts.size());
     for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -608,7 +608,7 @@ TEST(FloatTexts, AgreeWithFreePascal)
     QString error;
     const QString program = referenceProgram(&error);
     if (program.isEmpty())
-        GTEST_SKIP() << "fpc is not installed";
+        TLY_CHECKER_MISSING("fpc");
     ASSERT_NE(program, QStringLiteral("!")) << qPrintable(error);
     int status = -1;
     const QStringList lines =

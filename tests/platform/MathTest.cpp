@@ -61,18 +61,39 @@ TEST(Math, RoundTruncCeilFloor)
         EXPECT_EQ(Trunc(c.value), c.trunc) << c.value;
         EXPECT_EQ(Ceil(c.value), c.ceil) << c.value;
         EXPECT_EQ(Floor(c.value), c.floor) << c.value;
+        qint64 rounded = -1, cut = -1;
+        EXPECT_TRUE(TryRound(c.value, rounded));
+        EXPECT_TRUE(TryTrunc(c.value, cut));
+        EXPECT_EQ(rounded, c.round) << c.value;
+        EXPECT_EQ(cut, c.trunc) << c.value;
+        EXPECT_EQ(RoundToInt64(c.value, QStringLiteral("field 'N'")), c.round) << c.value;
+        EXPECT_EQ(TruncToInt64(c.value, QStringLiteral("field 'N'")), c.trunc) << c.value;
     }
 }
 
 TEST(Math, RoundingOutsideTheRangeIsAnInvalidOperation)
 {
-    const double bad[] = {kNan, kInf, -kInf, 9223372036854775808.0, -9223372036854777856.0, 1e300};
+    const struct {
+        double value;
+        const char* shown;  // in the range error of a value read from outside
+    } bad[] = {{kNan, "NAN"}, {kInf, "INF"}, {-kInf, "-INF"}, {9223372036854775808.0, "9.22337203685478E18"},
+               {-9223372036854777856.0, "-9.22337203685478E18"}, {1e300, "1E300"}};
     const QString invalid = QStringLiteral("EInvalidOp");
-    for (double v : bad) {
+    for (const auto& b : bad) {
+        const double v = b.value;
         expectMessage([v] { Round(v); }, invalid, msg::InvalidOp);
         expectMessage([v] { Trunc(v); }, invalid, msg::InvalidOp);
         expectMessage([v] { Ceil(v); }, invalid, msg::InvalidOp);
         expectMessage([v] { Floor(v); }, invalid, msg::InvalidOp);
+        qint64 untouched = 42;
+        EXPECT_FALSE(TryRound(v, untouched));
+        EXPECT_FALSE(TryTrunc(v, untouched));
+        EXPECT_EQ(untouched, 42);
+        const QByteArray message = QByteArray(b.shown) +
+                                   " is not a valid value for field 'N'. The allowed range is -9223372036854775808 to "
+                                   "9223372036854775807";
+        expectMessage([v] { RoundToInt64(v, QStringLiteral("field 'N'")); }, QStringLiteral("ERangeError"), message.constData());
+        expectMessage([v] { TruncToInt64(v, QStringLiteral("field 'N'")); }, QStringLiteral("ERangeError"), message.constData());
     }
 }
 
@@ -89,7 +110,7 @@ TEST(Math, RoundAgreesWithPython)
     const auto answers = tlytest::pythonLines(
         QStringLiteral("import sys\nfor line in sys.stdin:\n    print(round(float(line)))\n"), values);
     if (!answers)
-        GTEST_SKIP() << "python3 is not installed";
+        TLY_CHECKER_MISSING("python3");
     const QStringList& expected = *answers;
     ASSERT_EQ(expected.size(), values.size());
     for (qsizetype i = 0; i < values.size(); ++i)
@@ -169,7 +190,7 @@ TEST(Math, MulDivAgreesWithPython)
         "    print(r if -2**31 < r < 2**31 else -1)\n");
     const auto answers = tlytest::pythonLines(script, cases);
     if (!answers)
-        GTEST_SKIP() << "python3 is not installed";
+        TLY_CHECKER_MISSING("python3");
     const QStringList& expected = *answers;
     ASSERT_EQ(expected.size(), cases.size());
     for (qsizetype i = 0; i < cases.size(); ++i) {
@@ -217,6 +238,13 @@ TEST(MathProbes, AnswerLineByLine)
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("MulDiv"),
                                 {QStringLiteral("10\t96\t72"), QStringLiteral("1\t2\t0")}),
               QStringList({QStringLiteral("13"), QStringLiteral("-1")}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("RoundToInt64"),
+                                {QStringLiteral("2.5\tfield 'N'"), QStringLiteral("-1e19\tproperty 'C'")}),
+              QStringList({QStringLiteral("2"),
+                           QStringLiteral("!ERangeError: -1E19 is not a valid value for property 'C'. The allowed "
+                                          "range is -9223372036854775808 to 9223372036854775807")}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("TruncToInt64"), {QStringLiteral("-2.9\tfield 'N'")}),
+              QStringList({QStringLiteral("-2")}));
 }
 
 } // namespace

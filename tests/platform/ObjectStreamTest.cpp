@@ -144,6 +144,60 @@ TEST(ObjectStream, MalformedTextRaisesParserErrorWithLine)
     EXPECT_THROW(rtl::ObjectTextToBinary(deep), rtl::EParserError);
 }
 
+// A currency is stored as an Int64 of ten-thousandths: a literal beyond it is an error
+// naming the property and the value, never a wrapped amount.
+TEST(ObjectStream, CurrencyBeyondItsRangeIsRefusedByName)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        double stored;          // read back from the binary form
+        const char* message;    // or the error
+    };
+    const Case cases[] = {
+        {"small", "1.5c", 1.5, nullptr},
+        {"largest whole amount", "922337203685477c", 922337203685477.0, nullptr},
+        {"lowest half amount", "-922337203685477.5c", -922337203685477.5, nullptr},
+        {"just beyond", "922337203685478c", 0,
+         "922337203685478 is not a valid value for property 'C'. The allowed range is -922337203685477.5808 to "
+         "922337203685477.5807"},
+        {"far beyond", "1e300c", 0,
+         "1E300 is not a valid value for property 'C'. The allowed range is -922337203685477.5808 to "
+         "922337203685477.5807"},
+        {"below", "-1E15c", 0,
+         "-1E15 is not a valid value for property 'C'. The allowed range is -922337203685477.5808 to "
+         "922337203685477.5807"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QStringLiteral("object A: T\n  C = %1\nend").arg(QLatin1String(c.value));
+        try {
+            const QByteArray binary = rtl::ObjectTextToBinary(text);
+            EXPECT_EQ(c.message, nullptr);
+            qint64 pos = 0;
+            const rtl::TStreamObject back = rtl::ReadObjectBinary(binary, pos);
+            ASSERT_EQ(back.Properties.size(), 1u);
+            EXPECT_EQ(back.Properties[0].Value.Type, rtl::vaCurrency);
+            EXPECT_EQ(back.Properties[0].Value.Float, c.stored);
+        } catch (const rtl::ERangeError& e) {
+            ASSERT_NE(c.message, nullptr) << qPrintable(e.Message());
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+        }
+    }
+    // Inside a collection item the item's property is named.
+    EXPECT_THROW(
+        {
+            try {
+                rtl::ObjectTextToBinary(QStringLiteral("object A: T\n  Items = <\n    item\n      Amount = 1e19c\n    end>\nend"));
+            } catch (const rtl::ERangeError& e) {
+                EXPECT_TRUE(e.Message().startsWith(QStringLiteral("1E19 is not a valid value for property 'Amount'.")))
+                    << qPrintable(e.Message());
+                throw;
+            }
+        },
+        rtl::ERangeError);
+}
+
 TEST(ObjectStream, MalformedBinaryRaisesReadError)
 {
     const QByteArray good = rtl::ObjectTextToBinary(fixture("values.txt"));

@@ -4,6 +4,7 @@
 #include "support/GuiTestApplication.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace rtl;
 
@@ -380,4 +381,28 @@ TEST(QtCanvas, PrefixIsLeftOutWhenMeasuring)
     canvas.DrawText(QStringLiteral("Save & close"), plain, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
     EXPECT_EQ(marked, plain);
     EXPECT_EQ(bmp.Pixel(5, 5), clWhite) << "measuring draws nothing";
+}
+
+// Font heights read from templates: the character height as given, anything taller than
+// 32767 pixels capped there (the lowest int has no positive counterpart).
+TEST(QtCanvas, FontHeightsFromTemplatesAreCapped)
+{
+    struct Case {
+        const char* name;
+        int height;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"character height", -11, 11},
+        {"none given", 0, 13},
+        {"the cap", -32767, 32767},
+        {"beyond the cap", -40000, 32767},
+        {"the lowest int", std::numeric_limits<int>::min(), 32767},
+        {"the largest cell", std::numeric_limits<int>::max(), 32767},
+    };
+    for (const Case& c : cases) {
+        TFont font;
+        font.Height = c.height;
+        EXPECT_EQ(ToQFont(font).pixelSize(), c.pixels) << c.name;
+    }
 }

@@ -1,4 +1,5 @@
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStreams.h"
 
 #include "support/TestSupport.h"
@@ -12,6 +13,12 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <limits>
 #include <random>
 #include <vector>
@@ -171,7 +178,7 @@ TEST(Streams, TypedValuesAreLittleEndianAsPythonPacks)
 TEST(Streams, ExtendedMatchesTheX87)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("fpc")).isEmpty())
-        GTEST_SKIP() << "fpc is not installed";
+        TLY_CHECKER_MISSING("fpc");
     const QString program = buildFpcReference();
     ASSERT_TRUE(QFileInfo(program).isExecutable());
 
@@ -419,6 +426,64 @@ TEST(Streams, FileErrorsNameTheFileAndTheReason)
         },
         EFOpenError);
     QDir::setCurrent(previous);
+}
+
+// A FIFO would block a reader until some writer came, and a device or socket never ends:
+// every reader of a named file takes regular files only.
+TEST(Streams, ReadersOpenRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_TRUE(tlytest::makeFifo(fifo));
+    const QString socketPath = dir.filePath(QStringLiteral("socket"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socketPath);
+    ASSERT_LT(native.size(), qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<void(const QString&)> read;
+        QString outcome;
+    };
+    auto openRead = [](const QString& p) { TFileStream s(p, TFileMode::fmOpenRead); };
+    const QString notRegular = QStringLiteral("EFOpenError: Cannot open file \"%1\". Not a regular file");
+    const Case cases[] = {
+        {"FIFO, read", fifo, openRead, notRegular.arg(fifo)},
+        {"FIFO, read and write", fifo, [](const QString& p) { TFileStream s(p, TFileMode::fmOpenReadWrite); },
+         notRegular.arg(fifo)},
+        {"FIFO into memory", fifo, [](const QString& p) { TMemoryStream().LoadFromFile(p); }, notRegular.arg(fifo)},
+        {"device", QStringLiteral("/dev/null"), openRead, notRegular.arg(QStringLiteral("/dev/null"))},
+        {"socket", socketPath, openRead,
+         QStringLiteral("EFOpenError: Cannot open file \"%1\". No such device or address").arg(socketPath)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tlytest::outcomeOnFifo(c.path, [&] { c.read(c.path); }), c.outcome) << c.name;
+    ::close(listener);
+
+    // A regular file is handed over blocking again, whatever was needed to check it.
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    writeFile(plain, "abc");
+    int error = 0;
+    const int fd = OpenRegularFile(plain, O_RDONLY, error);
+    ASSERT_GE(fd, 0) << error;
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ::close(fd);
+    QFile file;
+    ASSERT_TRUE(OpenRegularFile(file, plain));
+    EXPECT_EQ(file.readAll(), QByteArray("abc"));
+    QFile refused;
+    EXPECT_FALSE(OpenRegularFile(refused, fifo));
+    EXPECT_FALSE(refused.isOpen());
+
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("OpenRegularFile"),
+                                {plain, QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("missing")), dir.path()}),
+              QStringList({QString(), QStringLiteral("Not a regular file"), QStringLiteral("No such file or directory"),
+                           QStringLiteral("Is a directory")}));
 }
 
 TEST(Streams, PositionsBeyondFourGigabytes)

@@ -71,5 +71,5 @@ inline void expectSameAsFreePascal(const QString& name, const QStringList& cases
 #define TLY_REQUIRE_FPC()                                                 \
     do {                                                                  \
         if (tlytest::stringsOracle().isEmpty())                           \
-            GTEST_SKIP() << "fpc is not installed";                      \
+            TLY_CHECKER_MISSING("fpc");                                   \
     } while (0)

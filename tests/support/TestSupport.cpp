@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/rtl/rtlExceptions.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <dlfcn.h>
@@ -16,7 +18,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -165,6 +172,43 @@ QString serverSetting(const QString& kind, const QString& key)
 bool serversRequired()
 {
     return qEnvironmentVariable("TLY_REQUIRE_SERVERS") == u"1";
+}
+
+bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+QString outcomeOnFifo(const QString& fifo, const std::function<void()>& reader, int milliseconds)
+{
+    auto outcome = std::make_shared<std::promise<QString>>();
+    std::future<QString> done = outcome->get_future();
+    std::thread worker([reader, outcome] {
+        try {
+            reader();
+            outcome->set_value(QString());
+        } catch (const rtl::Exception& e) {
+            outcome->set_value(e.ClassName() + QStringLiteral(": ") + e.Message());
+        } catch (const std::exception& e) {
+            outcome->set_value(QString::fromUtf8(e.what()));
+        }
+    });
+    if (done.wait_for(std::chrono::milliseconds(milliseconds)) == std::future_status::ready) {
+        worker.join();
+        return done.get();
+    }
+    // A reader blocked in open() sees a writer come and go; one blocked in read() sees
+    // the end of the file.
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    worker.join();
+    return QStringLiteral("blocked");
+}
+
+bool checkersRequired()
+{
+    return qEnvironmentVariable("CI") == u"true";
 }
 
 void lockServer(const QString& kind)

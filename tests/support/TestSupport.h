@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tlytest {
 
 QString fixturePath(const QString& relative);
@@ -40,12 +42,36 @@ QString serverSetting(const QString& kind, const QString& key);
 // server is then a failure, not a skip.
 bool serversRequired();
 
+// Makes a FIFO at path (in a private temporary folder); false when it cannot.
+bool makeFifo(const QString& path);
+
+// What a reader of a named FIFO does, within a time limit: "" when it returns, else the
+// exception it raises as "CLASS: MESSAGE" (the platform's class names). A reader still
+// blocked after the limit (waiting for a writer that never comes) is released by opening
+// and closing the FIFO's writing end and gives "blocked": a regression fails quickly
+// instead of hanging the test program.
+QString outcomeOnFifo(const QString& fifo, const std::function<void()>& reader, int milliseconds = 5000);
+
+// True under CI (the variable CI is "true"), where the test command installs every
+// outside checker: a missing one is then a failure, not a skip.
+bool checkersRequired();
+
 // Embedded Firebird opens its database file for one process at a time, while ctest runs
 // tests in parallel processes: a Firebird test holds an exclusive lock on a file beside
 // the database until its process ends. Other kinds need nothing.
 void lockServer(const QString& kind);
 
 } // namespace tlytest
+
+// Skips (locally) or fails (under CI) a test whose outside checker is missing; what
+// names it ("fpc", "python3-num2words").
+#define TLY_CHECKER_MISSING(what)                                                       \
+    do {                                                                               \
+        if (tlytest::checkersRequired())                                               \
+            FAIL() << what << " is not installed, and CI needs every checker";         \
+        else                                                                           \
+            GTEST_SKIP() << what << " is not installed";                               \
+    } while (0)
 
 // Skips (locally) or fails (when servers are required) a test whose server is missing.
 #define TLY_REQUIRE_SERVER(kind)                                                        \

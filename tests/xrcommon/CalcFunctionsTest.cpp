@@ -141,6 +141,14 @@ TEST(CalcFunctionsTest, FileFunctions)
     EXPECT_EQ(evaluate(QStringLiteral("file_size(%1)").arg(quoted)), QStringLiteral("9"));
     EXPECT_EQ(evaluate(QStringLiteral("extract_file_text(%1)").arg(quoted)), QString::fromUtf8("grüß"));
     EXPECT_EQ(evaluate(QStringLiteral("file_last_modified('%1/none')").arg(dir.path())), QStringLiteral("1899-12-30"));
+
+    // A FIFO named by a template is refused rather than waited on for a writer.
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_TRUE(tlytest::makeFifo(fifo));
+    QString result;
+    EXPECT_EQ(tlytest::outcomeOnFifo(fifo, [&] { result = evaluate(QStringLiteral("extract_file_text('%1')").arg(fifo)); }),
+              QString());
+    EXPECT_EQ(result, QStringLiteral("Calculation error: Cannot open file \"%1\". Not a regular file").arg(fifo));
 }
 
 // Numeric functions and operators against python3 over generated inputs: round and

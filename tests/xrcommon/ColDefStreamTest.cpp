@@ -103,7 +103,7 @@ TEST(ColumnDefinitionStream, FreePascalReadsAndWritesTheSameStream)
     QString error;
     const QString converter = tlytest::fpcProgram(tlytest::fixturePath(QStringLiteral("objectstream/fpconv.pas")), &error);
     if (converter.isEmpty() && error.isEmpty())
-        GTEST_SKIP() << "fpc is not installed";
+        TLY_CHECKER_MISSING("fpc");
     ASSERT_FALSE(converter.isEmpty()) << qPrintable(error);
 
     TxrColDefs defs;

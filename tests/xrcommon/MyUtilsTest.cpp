@@ -188,6 +188,29 @@ TEST(TextEncodings, ReadsEveryEncodingMadeWithIconv)
     EXPECT_THROW(ReadTextFile(dir.filePath(QStringLiteral("missing"))), rtl::EFOpenError);
 }
 
+// A FIFO or a device named as a text file is refused, never waited on or read for ever.
+TEST(TextEncodings, ReadsRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_TRUE(tlytest::makeFifo(fifo));
+    struct Case {
+        const char* name;
+        QString path;
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"FIFO", fifo, q("EFOpenError: Cannot open file \"%1\". Not a regular file").arg(fifo)},
+        {"device", q("/dev/zero"), q("EFOpenError: Cannot open file \"/dev/zero\". Not a regular file")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tlytest::outcomeOnFifo(c.path, [&] { ReadTextFile(c.path); }), c.outcome) << c.name;
+        EXPECT_EQ(tlytest::outcomeOnFifo(c.path, [&] { EXPECT_EQ(GetFileVersionString(c.path), QString()); }),
+                  QString())
+            << c.name;
+    }
+}
+
 TEST(TextEncodings, DetectAndByName)
 {
     EXPECT_FALSE(DetectTextEncoding(q("SELECT 1")).has_value());

@@ -122,7 +122,7 @@ TEST(Num2LettersTest, EnglishMatchesNum2Words)
     int probe = -1;
     tlytest::runProgram(python, {QStringLiteral("-c"), QStringLiteral("import num2words")}, &probe);
     if (probe != 0)
-        GTEST_SKIP() << "python3-num2words is not installed";
+        TLY_CHECKER_MISSING("python3-num2words");
 
     std::mt19937 random(7);
     std::uniform_int_distribution<int> any(1, 1000000);

@@ -37,6 +37,17 @@ XRPROBE(Trunc)
     return rtl::Trunc(args.number(0));
 }
 
+// Arguments: value, what it is meant for (such as "field 'N'").
+XRPROBE(RoundToInt64)
+{
+    return rtl::RoundToInt64(args.number(0), args.text(1));
+}
+
+XRPROBE(TruncToInt64)
+{
+    return rtl::TruncToInt64(args.number(0), args.text(1));
+}
+
 XRPROBE(MulDiv)
 {
     return static_cast<qint64>(rtl::MulDiv(static_cast<int>(args.integer(0)),

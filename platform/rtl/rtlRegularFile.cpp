@@ -1,0 +1,60 @@
+#include "platform/rtl/rtlRegularFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rtl {
+
+int OpenRegularFile(const QString& fileName, int flags, int& error)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    if (path.isEmpty()) {
+        error = ENOENT;
+        return -1;
+    }
+    // Without O_NONBLOCK, opening a FIFO for reading waits for a writer.
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = NotRegularFileError;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    else
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+bool OpenRegularFile(QFile& file, const QString& fileName)
+{
+    int error = 0;
+    const int fd = OpenRegularFile(fileName, O_RDONLY, error);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+QString FileErrorReason(int error)
+{
+    if (error == NotRegularFileError)
+        return QStringLiteral("Not a regular file");
+    char text[256];
+    // The GNU strerror_r returns the text, which need not be in our buffer.
+    return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
+}
+
+} // namespace rtl

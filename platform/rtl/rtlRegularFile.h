@@ -1,0 +1,24 @@
+#pragma once
+// Opening named files for reading, regular files only: a FIFO would block the reader
+// for ever and a device or socket never ends, so every reader of a file that a
+// template, a command line or a setting names goes through here.
+
+#include <QFile>
+#include <QString>
+
+namespace rtl {
+
+// The reason given for a FIFO, a device or a socket; every other reason is an errno code.
+inline constexpr int NotRegularFileError = -1;
+
+// Opens the named file with O_RDONLY or O_RDWR plus extra flags (such as O_NOFOLLOW)
+// when it is a regular file. The name is opened non-blocking and the open descriptor
+// checked, so nothing can be swapped in between; the descriptor returned blocks again.
+// -1 with the reason in error otherwise (EISDIR for a folder).
+int OpenRegularFile(const QString& fileName, int flags, int& error);
+// The same into a QFile for reading, for callers that want its API; false when refused.
+bool OpenRegularFile(QFile& file, const QString& fileName);
+// The text of a reason above, as the platform's file messages show it.
+QString FileErrorReason(int error);
+
+} // namespace rtl
