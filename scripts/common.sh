@@ -21,7 +21,7 @@ TEST_PACKAGES=(
   unixodbc odbcinst libsqliteodbc odbc-postgresql
   python3 python3-nacl python3-openpyxl python3-xlrd
   qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg
-  unzip python3-pil libreoffice-calc-nogui
+  unzip python3-pil libreoffice-calc-nogui libxlsxwriter-dev
 )
 
 # Installs the packages that are missing; silent when all are present.

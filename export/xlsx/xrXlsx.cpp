@@ -15,12 +15,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 
 using xlsx::XmlWriter;
 
 namespace {
 
+// Bytes a part's text may gather before it goes to the file.
+constexpr std::size_t kPartBlock = 1 << 16;
 // The longest text a cell holds.
 constexpr int kMaxCellText = 32767;
 // The product title written as the application of the package.
@@ -365,6 +368,15 @@ void TxrXlsxDocument::createPartFile(const QString& relative, bool writeDeclarat
         files_ << path;
 }
 
+void TxrXlsxDocument::flushLarge(xlsx::XmlWriter& xml)
+{
+    // Lists that grow with the sheet are written out in blocks, never held whole.
+    if (xml.out.size() >= kPartBlock) {
+        writeBytes(*stream_, xml.out.data(), xml.out.size());
+        xml.out.clear();
+    }
+}
+
 void TxrXlsxDocument::writePart(const QString& relative, const std::string& xml)
 {
     createPartFile(relative, false, true);  // the text starts with its declaration
@@ -584,16 +596,29 @@ void TxrXlsxDocument::closeRow()
 
 // ---- merged ranges, columns, names --------------------------------------------------
 
+namespace {
+
+int topOf(const TXlsxMergedRange& m)
+{
+    return std::min(m.Row1, m.Row2);
+}
+
+} // namespace
+
 bool TxrXlsxDocument::mergeOverlaps(int row1, int col1, int row2, int col2) const
 {
     const int top = std::min(row1, row2), bottom = std::max(row1, row2);
     const int left = std::min(col1, col2), right = std::max(col1, col2);
-    for (auto it = mergesByRow_.lower_bound(top); it != mergesByRow_.end() && it->first <= bottom; ++it) {
-        for (const int index : it->second) {
-            const TXlsxMergedRange& m = sheetMergedCells_[static_cast<std::size_t>(index)];
-            if (std::max(m.Col1, m.Col2) >= left && std::min(m.Col1, m.Col2) <= right)
-                return true;
-        }
+    const long long from = static_cast<long long>(top) - tallestMerge_;
+    auto it = std::lower_bound(mergesByTop_.begin(), mergesByTop_.end(), from, [&](int index, long long row) {
+        return topOf(sheetMergedCells_[static_cast<std::size_t>(index)]) < row;
+    });
+    for (; it != mergesByTop_.end(); ++it) {
+        const TXlsxMergedRange& m = sheetMergedCells_[static_cast<std::size_t>(*it)];
+        if (topOf(m) > bottom)
+            break;
+        if (std::max(m.Row1, m.Row2) >= top && std::max(m.Col1, m.Col2) >= left && std::min(m.Col1, m.Col2) <= right)
+            return true;
     }
     return false;
 }
@@ -603,9 +628,14 @@ int TxrXlsxDocument::AddMergedCell(int Row1, int Col1, int Row2, int Col2)
     if (mergeOverlaps(Row1, Col1, Row2, Col2))
         return -1;
     const int index = static_cast<int>(sheetMergedCells_.size());
-    sheetMergedCells_.push_back({Row1, Col1, Row2, Col2});
-    for (int r = std::min(Row1, Row2); r <= std::max(Row1, Row2); ++r)
-        mergesByRow_[r].push_back(index);
+    const TXlsxMergedRange range{Row1, Col1, Row2, Col2};
+    sheetMergedCells_.push_back(range);
+    // Ranges mostly come in row order, so this is nearly always an append.
+    const auto at = std::upper_bound(mergesByTop_.begin(), mergesByTop_.end(), topOf(range), [&](int row, int i) {
+        return row < topOf(sheetMergedCells_[static_cast<std::size_t>(i)]);
+    });
+    mergesByTop_.insert(at, index);
+    tallestMerge_ = std::max(tallestMerge_, std::abs(Row2 - Row1));
     return index;
 }
 
@@ -723,17 +753,22 @@ void TxrXlsxDocument::closeSheet()
     }
     if (!sheetMergedCells_.empty()) {
         xml.open("mergeCells").attr("count", static_cast<long long>(sheetMergedCells_.size())).close();
-        for (const TXlsxMergedRange& m : sheetMergedCells_)
+        for (const TXlsxMergedRange& m : sheetMergedCells_) {
             xml.open("mergeCell").attr("ref", XlsxRangeRef(m.Row1, m.Col1, m.Row2, m.Col2, false)).empty();
+            flushLarge(xml);
+        }
         xml.end("mergeCells");
         sheetMergedCells_.clear();
-        mergesByRow_.clear();
+        mergesByTop_.clear();
+        tallestMerge_ = 0;
     }
     if (!hyperlinks_.empty()) {
         xml.open("hyperlinks").close();
         int i = 0;
-        for (const TXlsxHyperlink& link : hyperlinks_)
+        for (const TXlsxHyperlink& link : hyperlinks_) {
             xml.open("hyperlink").attr("ref", link.Ref).attr("r:id", "rId" + std::to_string(++i)).empty();
+            flushLarge(xml);
+        }
         xml.end("hyperlinks");
     }
     xml.open("pageMargins").attr("left", XlsxFloatToStr(sheet.LeftMargin))
@@ -929,10 +964,7 @@ void TxrXlsxDocument::writeSharedStrings()
         xml.out += "<si>";
         xml.textElement(text);
         xml.out += "</si>";
-        if (xml.out.size() >= 1 << 16) {
-            writeBytes(*stream_, xml.out.data(), xml.out.size());
-            xml.out.clear();
-        }
+        flushLarge(xml);
     }
     xml.end("sst");
     writeBytes(*stream_, xml.out.data(), xml.out.size());

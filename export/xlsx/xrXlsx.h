@@ -14,10 +14,13 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace xlsx {
+class XmlWriter;
+}
 
 namespace rtl {
 class TBitmap;
@@ -259,6 +262,7 @@ private:
     QString partPath(const QString& relative) const;
     void createPartFile(const QString& relative, bool writeDeclaration, bool addToFiles);
     void writePart(const QString& relative, const std::string& xml);
+    void flushLarge(xlsx::XmlWriter& xml);
     void writeRowBytes(const char* data, std::size_t size);
     void flushMemoryStream();
     void closeRow();
@@ -315,7 +319,10 @@ private:
     std::vector<TXlsxHyperlink> hyperlinks_;
     std::vector<TXlsxColSetting> sheetColSettings_;
     std::vector<TXlsxMergedRange> sheetMergedCells_;
-    std::map<int, std::vector<int>> mergesByRow_;  // row -> merged ranges covering it
+    // Merged ranges by their top row (positions in sheetMergedCells_), with the tallest
+    // range's height: an overlap check looks at a window of rows, not at every range.
+    std::vector<int> mergesByTop_;
+    int tallestMerge_ = 0;
     std::vector<TXlsxDefinedRange> definedRanges_;
     std::vector<TXlsxFontStyle> fontStyles_;
     std::vector<TXlsxFillStyle> fillStyles_;
