@@ -1,0 +1,158 @@
+// Writing 10,000,000 cells (rows of 8: half short texts, half numbers, one format)
+// through TxrXlsxDocument with inline strings, beside libxlsxwriter in its
+// constant-memory mode at the same zlib level (6), each side in a child process so
+// that its peak memory is its own. A second case writes as the exporter does: shared
+// strings on and a merged range on every row.
+//
+// Measured on this machine (8 cores, shared with other builds: load average 21),
+// RelWithDebInfo, one run each:
+//   inline strings   ours 723k cells/s, peak 11.8 MB; libxlsxwriter 643k cells/s,
+//                    peak 8.4 MB; ratio 1.12
+//   shared strings and a merge on every row (1,250,000 merges): ours 802k cells/s,
+//                    peak 48 MB (was 254 MB with a map of rows to ranges and the
+//                    mergeCells list built whole); the ranges themselves must be kept
+//                    for the overlap check, about 20 bytes each.
+
+#include "export/xlsx/xrXlsx.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int kCells = 10'000'000;
+constexpr int kColumns = 8;
+constexpr int kRows = kCells / kColumns;
+constexpr int kPool = 1000;
+
+struct Values {
+    std::vector<QString> texts, numbers;
+    std::vector<std::string> textBytes;
+    std::vector<double> doubles;
+    Values()
+    {
+        for (int i = 0; i < kPool; ++i) {
+            texts.push_back(QStringLiteral("Region %1").arg(i));
+            textBytes.push_back(texts.back().toStdString());
+            doubles.push_back(i * 12.25 + 0.5);
+            numbers.push_back(XlsxFloatToStr(doubles.back()));
+        }
+    }
+};
+
+void writeOurs(const QString& file, bool exporterLike)
+{
+    static const Values values;
+    TxrXlsxDocument doc;
+    doc.SetFileName(file);
+    doc.SetUseSharedStrings(exporterLike);
+    doc.WriteHeader();
+    const int style = doc.AddStyle(true, false, false, false,
+                                   TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, true, false, false, false, 0),
+                                   {}, {}, {}, TXlsxCellAlignment::Create(xhaLeft, xvaBottom, 0, false));
+    doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
+    for (int r = 0; r < kRows; ++r) {
+        doc.AddRow(15, false);
+        for (int c = 0; c < kColumns; c += 2) {
+            const int v = (r * kColumns + c) % kPool;
+            doc.AddColData(values.texts[v], xdtText, style, 15);
+            doc.AddColData(values.numbers[v], xdtFloat, style, 15);
+        }
+        if (exporterLike)
+            doc.AddMergedCell(r, 0, r, 1);
+    }
+    doc.WriteFooter();
+}
+
+void writeTheirs(const QString& file)
+{
+    static const Values values;
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray name = file.toLocal8Bit();
+    lxw_workbook* workbook = workbook_new_opt(name.constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format* format = workbook_add_format(workbook);
+    format_set_bold(format);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; c += 2) {
+            const int v = (r * kColumns + c) % kPool;
+            worksheet_write_string(sheet, r, c, values.textBytes[v].c_str(), format);
+            worksheet_write_number(sheet, r, c + 1, values.doubles[v], format);
+        }
+    }
+    workbook_close(workbook);
+}
+
+// Runs work in a child process; gives its wall time in seconds and its peak memory in MB.
+bool inChild(void (*work)(const QString&, bool), void (*plain)(const QString&), bool flag, double& seconds,
+             double& peakMB)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("bench.xlsx"));
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const auto start = std::chrono::steady_clock::now();
+        if (work)
+            work(file, flag);
+        else
+            plain(file);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        [[maybe_unused]] const ssize_t n = write(pipeFds[1], &elapsed, sizeof elapsed);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    const bool read = ::read(pipeFds[0], &seconds, sizeof seconds) == sizeof seconds;
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    peakMB = usage.ru_maxrss / 1024.0;
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_InlineStrings(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double ours = 0, oursMB = 0, theirs = 0, theirsMB = 0;
+        if (!inChild(writeOurs, nullptr, false, ours, oursMB) || !inChild(nullptr, writeTheirs, false, theirs, theirsMB)) {
+            state.SkipWithError("a child failed");
+            return;
+        }
+        state.SetIterationTime(ours);
+        state.counters["ours_cells_per_s"] = kCells / ours;
+        state.counters["libxlsxwriter_cells_per_s"] = kCells / theirs;
+        state.counters["ratio"] = theirs / ours;
+        state.counters["ours_peak_MB"] = oursMB;
+        state.counters["libxlsxwriter_peak_MB"] = theirsMB;
+    }
+}
+BENCHMARK(BM_InlineStrings)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_SharedStringsAndMerges(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double ours = 0, oursMB = 0;
+        if (!inChild(writeOurs, nullptr, true, ours, oursMB)) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.SetIterationTime(ours);
+        state.counters["ours_cells_per_s"] = kCells / ours;
+        state.counters["ours_peak_MB"] = oursMB;
+    }
+}
+BENCHMARK(BM_SharedStringsAndMerges)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace

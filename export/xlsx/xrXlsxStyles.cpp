@@ -1,0 +1,428 @@
+// The cell formats of the XLSX writer: four de-duplicated tables (fonts, fills,
+// borders, number formats), the cell formats that combine them with an alignment,
+// and the styles part.
+
+#include "export/xlsx/XlsxXml.h"
+#include "export/xlsx/xrXlsx.h"
+
+using xlsx::XmlWriter;
+
+namespace {
+
+// Ids in the styles part: fixed entries stand in front of each table.
+constexpr int kFontIdOffset = 1;
+constexpr int kFillIdOffset = 2;
+constexpr int kBorderIdOffset = 1;
+constexpr int kFirstCustomNumberFormat = 164;
+
+// SpreadsheetML rotates text by 0-90 degrees up and 91-180 degrees down (90 + a
+// downward angle); our angles run counter-clockwise round the circle.
+int spreadsheetRotation(int degrees)
+{
+    if (degrees <= 0)
+        return 0;
+    if (degrees <= 90)
+        return degrees;
+    if (degrees >= 270 && degrees <= 359)
+        return 90 + (360 - degrees);
+    if (degrees <= 180)
+        return 90;
+    return 180;
+}
+
+} // namespace
+
+QString XlsxBorderStyleName(TXlsxCellBorderStyle Style)
+{
+    static const char* const names[] = {"none",   "thin",   "medium",     "thick",        "dotted",
+                                        "dashed", "dashDot", "dashDotDot", "double",       "hair",
+                                        "mediumDashDot", "mediumDashDotDot", "mediumDashed", "slantDashDot"};
+    return QString::fromLatin1(names[Style <= xcbsSlantedDashDot ? Style : xcbsNone]);
+}
+
+QString XlsxHorzAlignmentName(TXlsxHorzAlignment Align)
+{
+    switch (Align) {
+    case xhaRight: return QStringLiteral("right");
+    case xhaCenter: return QStringLiteral("center");
+    default: return QStringLiteral("left");
+    }
+}
+
+QString XlsxVertAlignmentName(TXlsxVertAlignment Align)
+{
+    switch (Align) {
+    case xvaTop: return QStringLiteral("top");
+    case xvaCenter: return QStringLiteral("center");
+    default: return QStringLiteral("bottom");
+    }
+}
+
+TXlsxFontStyle TXlsxFontStyle::Create(const QString& Name, int Size, bool Bold, bool Italic, bool Underline,
+                                      bool Strikeout, rtl::TColor Color)
+{
+    return {Name, Size, Bold, Italic, Underline, Strikeout, Color};
+}
+
+TXlsxFillStyle TXlsxFillStyle::Create(rtl::TColor Color)
+{
+    return {Color};
+}
+
+TXlsxBorderStyle TXlsxBorderStyle::Create(TXlsxCellBorderStyle LeftStyle, TXlsxCellBorderStyle RightStyle,
+                                          TXlsxCellBorderStyle TopStyle, TXlsxCellBorderStyle BottomStyle,
+                                          rtl::TColor LeftColor, rtl::TColor RightColor, rtl::TColor TopColor,
+                                          rtl::TColor BottomColor)
+{
+    return {LeftStyle, RightStyle, TopStyle, BottomStyle, LeftColor, RightColor, TopColor, BottomColor};
+}
+
+TxlsxNumberStyle TxlsxNumberStyle::Create(int PredefinedID, const QString& Mask)
+{
+    return {PredefinedID, PredefinedID == 0 ? Mask : QString()};
+}
+
+TXlsxCellAlignment TXlsxCellAlignment::Create(TXlsxHorzAlignment Horz, TXlsxVertAlignment Vert, int Rotation,
+                                              bool WrapText)
+{
+    return {Horz, Vert, Rotation, WrapText};
+}
+
+// ---- equality and defaults --------------------------------------------------------
+
+bool TxrXlsxDocument::SameFontStyle(const TXlsxFontStyle& A, const TXlsxFontStyle& B)
+{
+    return A.Name.compare(B.Name, Qt::CaseInsensitive) == 0 && A.Size == B.Size && A.Bold == B.Bold &&
+           A.Italic == B.Italic && A.Underline == B.Underline && A.Strikeout == B.Strikeout && A.Color == B.Color;
+}
+
+bool TxrXlsxDocument::SameFillStyle(const TXlsxFillStyle& A, const TXlsxFillStyle& B)
+{
+    return A.Color == B.Color;
+}
+
+bool TxrXlsxDocument::SameBorderStyle(const TXlsxBorderStyle& A, const TXlsxBorderStyle& B)
+{
+    return A.LeftStyle == B.LeftStyle && A.RightStyle == B.RightStyle && A.TopStyle == B.TopStyle &&
+           A.BottomStyle == B.BottomStyle && A.LeftColor == B.LeftColor && A.RightColor == B.RightColor &&
+           A.TopColor == B.TopColor && A.BottomColor == B.BottomColor;
+}
+
+bool TxrXlsxDocument::SameNumberStyle(const TxlsxNumberStyle& A, const TxlsxNumberStyle& B)
+{
+    return A.Mask == B.Mask;
+}
+
+TXlsxFontStyle TxrXlsxDocument::DefaultFontStyle()
+{
+    return {};
+}
+
+TXlsxFillStyle TxrXlsxDocument::DefaultFillStyle()
+{
+    return {};
+}
+
+TXlsxBorderStyle TxrXlsxDocument::DefaultBorderStyle()
+{
+    return {};
+}
+
+TxlsxNumberStyle TxrXlsxDocument::DefaultNumberStyle()
+{
+    return {};
+}
+
+// ---- lookups ----------------------------------------------------------------------
+
+namespace {
+
+// The 1-based position of the first entry equal to style, or 0.
+template <typename T, typename Same>
+int positionOf(const std::vector<T>& table, const T& style, Same same)
+{
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (same(table[i], style))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+} // namespace
+
+int TxrXlsxDocument::findFontStyle(const TXlsxFontStyle& style) const
+{
+    return positionOf(fontStyles_, style, SameFontStyle);
+}
+
+int TxrXlsxDocument::findBorderStyle(const TXlsxBorderStyle& style) const
+{
+    return positionOf(borderStyles_, style, SameBorderStyle);
+}
+
+int TxrXlsxDocument::findNumberStyle(const TxlsxNumberStyle& style) const
+{
+    return positionOf(numberStyles_, style, SameNumberStyle);
+}
+
+int TxrXlsxDocument::findFillStyle(const TXlsxFillStyle& style) const
+{
+    const int position = positionOf(fillStyles_, style, SameFillStyle);
+    return position == 0 ? 0 : position - 1 + kFillIdOffset;
+}
+
+// ---- cell formats -------------------------------------------------------------------
+
+int TxrXlsxDocument::AddStyle(bool UseFont, bool UseFill, bool UseBorder, bool UseNumberFormat,
+                              const TXlsxFontStyle& FontStyle, const TXlsxFillStyle& FillStyle,
+                              const TXlsxBorderStyle& BorderStyle, const TxlsxNumberStyle& NumberStyle,
+                              const TXlsxCellAlignment& Alignment)
+{
+    TXlsxStyle style;
+    style.Alignment = Alignment;
+    if (UseFont) {
+        style.FontIndex = findFontStyle(FontStyle);
+        if (style.FontIndex == 0) {
+            fontStyles_.push_back(FontStyle);
+            style.FontIndex = static_cast<int>(fontStyles_.size());
+        }
+    }
+    if (UseFill) {
+        style.FillIndex = findFillStyle(FillStyle);
+        if (style.FillIndex == 0) {
+            fillStyles_.push_back(FillStyle);
+            style.FillIndex = static_cast<int>(fillStyles_.size()) - 1 + kFillIdOffset;
+        }
+    }
+    if (UseBorder) {
+        style.BorderIndex = findBorderStyle(BorderStyle);
+        if (style.BorderIndex == 0) {
+            borderStyles_.push_back(BorderStyle);
+            style.BorderIndex = static_cast<int>(borderStyles_.size());
+        }
+    }
+    if (UseNumberFormat) {
+        if (NumberStyle.PredefinedID != 0) {
+            style.NumberFormatIndex = NumberStyle.PredefinedID;
+        } else {
+            int position = findNumberStyle(NumberStyle);
+            if (position == 0) {
+                numberStyles_.push_back(NumberStyle);
+                position = static_cast<int>(numberStyles_.size());
+            }
+            style.NumberFormatIndex = kFirstCustomNumberFormat - 1 + position;
+        }
+    }
+    for (std::size_t i = 0; i < styles_.size(); ++i) {
+        const TXlsxStyle& s = styles_[i];
+        if (s.NumberFormatIndex == style.NumberFormatIndex && s.FontIndex == style.FontIndex &&
+            s.FillIndex == style.FillIndex && s.BorderIndex == style.BorderIndex && s.Alignment == style.Alignment)
+            return static_cast<int>(i) + 1;
+    }
+    styles_.push_back(style);
+    return static_cast<int>(styles_.size());
+}
+
+TXlsxBorderStyle TxrXlsxDocument::GetBorderStyle(int StyleIndex) const
+{
+    if (StyleIndex >= 1 && StyleIndex <= static_cast<int>(styles_.size())) {
+        const int border = styles_[static_cast<std::size_t>(StyleIndex - 1)].BorderIndex;
+        if (border > 0)
+            return borderStyles_[static_cast<std::size_t>(border - 1)];
+    }
+    return DefaultBorderStyle();
+}
+
+TXlsxFillStyle TxrXlsxDocument::GetFillStyle(int StyleIndex) const
+{
+    if (StyleIndex >= 1 && StyleIndex <= static_cast<int>(styles_.size())) {
+        const int fill = styles_[static_cast<std::size_t>(StyleIndex - 1)].FillIndex;
+        if (fill > 1)
+            return fillStyles_[static_cast<std::size_t>(fill - kFillIdOffset)];
+    }
+    return DefaultFillStyle();
+}
+
+namespace {
+
+TXlsxCellAlignment defaultAlignment()
+{
+    return TXlsxCellAlignment::Create(xhaLeft, xvaBottom, 0, false);
+}
+
+} // namespace
+
+// The parts of an existing format, so that a derived one can be built from them.
+struct TxrXlsxDocument::StyleParts {
+    TXlsxFontStyle Font;
+    TXlsxFillStyle Fill;
+    TXlsxBorderStyle Border;
+    TxlsxNumberStyle Number;
+    TXlsxCellAlignment Alignment;
+};
+
+TxrXlsxDocument::StyleParts TxrXlsxDocument::styleParts(int StyleIndex) const
+{
+    const TXlsxStyle& s = styles_[static_cast<std::size_t>(StyleIndex - 1)];
+    StyleParts parts;
+    if (s.FontIndex > 0)
+        parts.Font = fontStyles_[static_cast<std::size_t>(s.FontIndex - 1)];
+    if (s.FillIndex >= kFillIdOffset)
+        parts.Fill = fillStyles_[static_cast<std::size_t>(s.FillIndex - kFillIdOffset)];
+    if (s.BorderIndex > 0)
+        parts.Border = borderStyles_[static_cast<std::size_t>(s.BorderIndex - 1)];
+    if (s.NumberFormatIndex >= kFirstCustomNumberFormat)
+        parts.Number = numberStyles_[static_cast<std::size_t>(s.NumberFormatIndex - kFirstCustomNumberFormat)];
+    else if (s.NumberFormatIndex > 0)
+        parts.Number = TxlsxNumberStyle::Create(s.NumberFormatIndex, QString());  // a built-in format carries over
+    parts.Alignment = s.Alignment;
+    return parts;
+}
+
+int TxrXlsxDocument::addStyleFromParts(const StyleParts& parts)
+{
+    const bool useNumber = parts.Number.PredefinedID != 0 || !SameNumberStyle(parts.Number, DefaultNumberStyle());
+    return AddStyle(!SameFontStyle(parts.Font, DefaultFontStyle()), !SameFillStyle(parts.Fill, DefaultFillStyle()),
+                    !SameBorderStyle(parts.Border, DefaultBorderStyle()), useNumber, parts.Font, parts.Fill,
+                    parts.Border, parts.Number, parts.Alignment);
+}
+
+int TxrXlsxDocument::ChangeBorderStyle(int StyleIndex, const TXlsxBorderStyle& NewStyle)
+{
+    if (StyleIndex >= 1 && StyleIndex <= static_cast<int>(styles_.size())) {
+        StyleParts parts = styleParts(StyleIndex);
+        parts.Border = NewStyle;
+        return addStyleFromParts(parts);
+    }
+    if (SameBorderStyle(NewStyle, DefaultBorderStyle()))
+        return 0;
+    return AddStyle(false, false, true, false, DefaultFontStyle(), DefaultFillStyle(), NewStyle,
+                    DefaultNumberStyle(), defaultAlignment());
+}
+
+int TxrXlsxDocument::ChangeFillStyle(int StyleIndex, const TXlsxFillStyle& NewStyle)
+{
+    if (StyleIndex >= 1 && StyleIndex <= static_cast<int>(styles_.size())) {
+        StyleParts parts = styleParts(StyleIndex);
+        parts.Fill = NewStyle;
+        return addStyleFromParts(parts);
+    }
+    if (SameFillStyle(NewStyle, DefaultFillStyle()))
+        return 0;
+    return AddStyle(false, true, false, false, DefaultFontStyle(), NewStyle, DefaultBorderStyle(),
+                    DefaultNumberStyle(), defaultAlignment());
+}
+
+// ---- the styles part ------------------------------------------------------------------
+
+void TxrXlsxDocument::writeStyles()
+{
+    XmlWriter xml;
+    xml.declaration();
+    xml.open("styleSheet").attr("xmlns", xlsx::nsMain).attr("xmlns:mc", xlsx::nsMc).attr("mc:Ignorable", "x14ac")
+        .attr("xmlns:x14ac", xlsx::nsX14ac).close();
+    if (!numberStyles_.empty()) {
+        xml.open("numFmts").attr("count", static_cast<long long>(numberStyles_.size())).close();
+        for (std::size_t p = 0; p < numberStyles_.size(); ++p) {
+            xml.open("numFmt").attr("numFmtId", static_cast<long long>(kFirstCustomNumberFormat + p))
+                .attr("formatCode", numberStyles_[p].Mask).empty();
+        }
+        xml.end("numFmts");
+    }
+    xml.open("fonts").attr("count", static_cast<long long>(fontStyles_.size() + kFontIdOffset)).close();
+    xml.open("font").close();
+    xml.open("sz").attr("val", "11").empty().open("color").attr("rgb", "00000000").empty();
+    xml.open("name").attr("val", "Arial").empty().open("family").attr("val", "2").empty();
+    xml.open("charset").attr("val", "204").empty().open("scheme").attr("val", "minor").empty();
+    xml.end("font");
+    for (const TXlsxFontStyle& f : fontStyles_) {
+        xml.open("font").close();
+        if (f.Color > 0 && f.Color != rtl::clNone)
+            xml.open("color").attr("rgb", XlsxColor(f.Color)).empty();
+        if (!f.Name.isEmpty())
+            xml.open("name").attr("val", f.Name).empty();
+        if (f.Size > 0)
+            xml.open("sz").attr("val", f.Size).empty();
+        if (f.Bold)
+            xml.out += "<b/>";
+        if (f.Italic)
+            xml.out += "<i/>";
+        if (f.Underline)
+            xml.out += "<u/>";
+        if (f.Strikeout)
+            xml.out += "<strike/>";  // SpreadsheetML's element; "s" is none of its font elements
+        xml.end("font");
+    }
+    xml.end("fonts");
+
+    xml.open("fills").attr("count", static_cast<long long>(fillStyles_.size() + kFillIdOffset)).close();
+    xml.open("fill").close().open("patternFill").attr("patternType", "none").empty().end("fill");
+    xml.open("fill").close().open("patternFill").attr("patternType", "gray125").empty().end("fill");
+    for (const TXlsxFillStyle& f : fillStyles_) {
+        const QString rgb = XlsxColor(f.Color);
+        xml.open("fill").close().open("patternFill").attr("patternType", "solid").close();
+        xml.open("fgColor").attr("rgb", rgb).empty().open("bgColor").attr("rgb", rgb).empty();
+        xml.end("patternFill").end("fill");
+    }
+    xml.end("fills");
+
+    xml.open("borders").attr("count", static_cast<long long>(borderStyles_.size() + kBorderIdOffset)).close();
+    xml.out += "<border><left/><right/><top/><bottom/><diagonal/></border>";
+    for (const TXlsxBorderStyle& b : borderStyles_) {
+        xml.open("border").close();
+        const struct {
+            const char* name;
+            TXlsxCellBorderStyle style;
+            rtl::TColor color;
+        } sides[] = {{"left", b.LeftStyle, b.LeftColor},
+                     {"right", b.RightStyle, b.RightColor},
+                     {"top", b.TopStyle, b.TopColor},
+                     {"bottom", b.BottomStyle, b.BottomColor}};
+        for (const auto& side : sides) {
+            if (side.style == xcbsNone)
+                continue;
+            xml.open(side.name).attr("style", XlsxBorderStyleName(side.style)).close();
+            if (side.color > 0 && side.color != rtl::clNone)
+                xml.open("color").attr("rgb", XlsxColor(side.color)).empty();
+            xml.end(side.name);
+        }
+        xml.end("border");
+    }
+    xml.end("borders");
+
+    xml.open("cellStyleXfs").attr("count", "1").close();
+    xml.open("xf").attr("numFmtId", "0").attr("fontId", "0").attr("fillId", "0").attr("borderId", "0").empty();
+    xml.end("cellStyleXfs");
+    xml.open("cellXfs").attr("count", static_cast<long long>(styles_.size() + 1)).close();
+    xml.open("xf").attr("numFmtId", "0").attr("fontId", "0").attr("fillId", "0").attr("borderId", "0")
+        .attr("xfId", "0").empty();
+    for (const TXlsxStyle& s : styles_) {
+        const TXlsxCellAlignment& a = s.Alignment;
+        const bool align = (a.Horz != xhaLeft && s.NumberFormatIndex == 0) ||
+                           (a.Horz != xhaRight && s.NumberFormatIndex > 0) || a.Vert != xvaBottom || a.WrapText ||
+                           a.Rotation > 0;
+        xml.open("xf").attr("numFmtId", s.NumberFormatIndex).attr("fontId", s.FontIndex)
+            .attr("fillId", s.FillIndex).attr("borderId", s.BorderIndex).attr("xfId", "0");
+        if (s.FontIndex > 0)
+            xml.attr("applyFont", "1");
+        if (s.FillIndex > 0)
+            xml.attr("applyFill", "1");
+        if (s.BorderIndex > 0)
+            xml.attr("applyBorder", "1");
+        if (s.NumberFormatIndex > 0)
+            xml.attr("applyNumberFormat", "1");
+        if (!align) {
+            xml.empty();
+            continue;
+        }
+        xml.attr("applyAlignment", "1").close();
+        xml.open("alignment").attr("horizontal", XlsxHorzAlignmentName(a.Horz))
+            .attr("vertical", XlsxVertAlignmentName(a.Vert));
+        if (a.Rotation > 0)
+            xml.attr("textRotation", spreadsheetRotation(a.Rotation));
+        if (a.WrapText)
+            xml.attr("wrapText", "1");
+        xml.empty().end("xf");
+    }
+    xml.end("cellXfs").end("styleSheet");
+    writePart(QStringLiteral("xl/styles.xml"), xml.out);
+}
