@@ -24,14 +24,10 @@
 
 namespace {
 
-// A checker that is missing fails under CI and skips on a developer's machine.
 #define REQUIRE_TOOL(path)                                                                      \
     do {                                                                                       \
-        if (!QFileInfo::exists(path)) {                                                        \
-            if (qEnvironmentVariable("CI") == u"true")                                         \
-                FAIL() << "checker " << qPrintable(QString(path)) << " is not installed";      \
-            GTEST_SKIP() << "checker " << qPrintable(QString(path)) << " is not installed";    \
-        }                                                                                      \
+        if (!QFileInfo::exists(path))                                                          \
+            TLY_CHECKER_MISSING(path);                                                         \
     } while (0)
 
 QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
