@@ -210,6 +210,15 @@ void TxrObjectTextParser::CheckTokenSymbol(const QString& s) const
         ErrorStr(QStringLiteral("%1 expected").arg(s));
 }
 
+void TxrObjectTextParser::ErrorStr(const QString& message) const
+{
+    // The message names the line the scan stands on; the fields name the token's own,
+    // earlier only after a comment that spans lines.
+    const auto linesInToken = text_.mid(tokenStart_, pos_ - tokenStart_).count(u'\n');
+    throw rtl::EParserError(rtl::ParserErrorMessage(message, line_), static_cast<int>(line_ - linesInToken),
+                            LinePos() + 1);
+}
+
 void TxrObjectTextParser::HexToBinary(rtl::TStream& stream)
 {
     skipBlanks();

@@ -43,6 +43,11 @@ public:
     void CheckTokenSymbol(const QString& s) const;
     // Hexadecimal digits up to "}" into stream; "Invalid binary value".
     void HexToBinary(rtl::TStream& stream);
+    // The scanner's errors, "%s on line %d", with the line and column (1-based) of the
+    // current token's first character as fields: the token that is wrong, or the one
+    // whose scan failed.
+    [[noreturn]] void Error(const QString& ident) const { ErrorStr(ident); }
+    [[noreturn]] void ErrorStr(const QString& message) const;
 
 private:
     void readString();

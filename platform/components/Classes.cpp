@@ -11,6 +11,12 @@ namespace {
     throw EListError(QString::fromLatin1(msg::ListIndexError).replace(QLatin1String("%d"), QString::number(index)));
 }
 
+// Folding gives the same equality as the case-insensitive comparison of names.
+QString nameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
 } // namespace
 
 // ---- TPersistent ----
@@ -93,9 +99,14 @@ void TComponent::SetName(const QString& name)
         return;
     if (!name.isEmpty() && !IsValidIdent(name))
         throw EComponentError(QStringLiteral("''%1'' is not a valid component name").arg(name));
-    if (owner_)
-        owner_->validateRename(this, name);
+    if (!owner_) {
+        name_ = name;
+        return;
+    }
+    owner_->validateRename(this, name);
+    owner_->unindexName(this);
     name_ = name;
+    owner_->indexName(this);
 }
 
 void TComponent::validateRename(const TComponent* component, const QString& newName) const
@@ -123,10 +134,22 @@ TComponent* TComponent::FindComponent(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (TComponent* c : components_)
-        if (c->name_.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    return nullptr;
+    return names_.value(nameKey(name), nullptr);
+}
+
+void TComponent::indexName(TComponent* component)
+{
+    if (!component->name_.isEmpty())
+        names_.insert(nameKey(component->name_), component);
+}
+
+void TComponent::unindexName(const TComponent* component)
+{
+    if (component->name_.isEmpty())
+        return;
+    const auto it = names_.constFind(nameKey(component->name_));
+    if (it != names_.cend() && it.value() == component)
+        names_.erase(it);
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -135,12 +158,14 @@ void TComponent::InsertComponent(TComponent* component)
     if (component->owner_)
         component->owner_->RemoveComponent(component);
     components_.append(component);
+    indexName(component);
     component->owner_ = this;
 }
 
 void TComponent::RemoveComponent(TComponent* component)
 {
     components_.removeOne(component);
+    unindexName(component);
     if (component->owner_ == this)
         component->owner_ = nullptr;
 }
@@ -149,6 +174,7 @@ void TComponent::DestroyComponents()
 {
     while (!components_.isEmpty()) {
         TComponent* c = components_.takeFirst();
+        unindexName(c);
         c->owner_ = nullptr;
         delete c;
     }

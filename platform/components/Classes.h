@@ -5,6 +5,7 @@
 
 #include "platform/components/TypInfo.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -54,7 +55,8 @@ public:
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int index) const;  // EListError when out of bounds
     int ComponentIndex() const;
-    TComponent* FindComponent(const QString& name) const;  // case-insensitive; nullptr
+    // Case-insensitive, through a hash of the owned components' names; nullptr when none.
+    TComponent* FindComponent(const QString& name) const;
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
     void DestroyComponents();
@@ -70,12 +72,17 @@ public:
 
 private:
     void validateRename(const TComponent* component, const QString& newName) const;
+    void indexName(TComponent* component);
+    void unindexName(const TComponent* component);
     QString nameCopy() const { return name_; }
 
     QString name_;
     qint32 tag_ = 0;
     TComponent* owner_ = nullptr;
-    QVector<TComponent*> components_;
+    QVector<TComponent*> components_;  // in creation order
+    // The named ones among components_, by case-folded name: the owner keeps it whole
+    // on rename, insertion, removal and destruction.
+    QHash<QString, TComponent*> names_;
     bool loading_ = false;
 };
 

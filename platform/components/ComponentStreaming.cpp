@@ -360,12 +360,7 @@ void WriteComponent(TStream& stream, const TComponent& component)
 
 TComponent* ReadComponent(TStream& stream, TComponent* instance)
 {
-    const qint64 start = stream.Position();
-    const QByteArray data = stream.ReadBytes(stream.Remaining());
-    qint64 pos = 0;
-    const TStreamObject object = ReadObjectBinary(data, pos);
-    stream.SetPosition(start + pos);
-    return StreamObjectToComponent(object, instance);
+    return StreamObjectToComponent(ReadObjectBinary(stream), instance);
 }
 
 } // namespace rtl

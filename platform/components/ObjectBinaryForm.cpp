@@ -47,25 +47,27 @@ constexpr char signature[] = "TPF0";
 // Flags of the prefix byte in front of an object's class name.
 constexpr quint8 ffInherited = 1, ffChildPos = 2, ffInline = 4;
 
-[[noreturn]] void readError()
-{
-    throw EReadError(QString::fromLatin1(msg::ReadError));
-}
-
-[[noreturn]] void formatError()
-{
-    throw EReadError(QStringLiteral("Invalid stream format"));
-}
-
+// Errors name the offset of the first byte that could not be read or is wrong: for a
+// truncated stream the item that runs past the end, for a bad value its type byte.
 class BinaryReader {
 public:
-    BinaryReader(const QByteArray& data, qint64 pos) : data_(data), pos_(pos) {}
+    // base: where data[0] sits in the stream the caller read it from.
+    BinaryReader(const QByteArray& data, qint64 pos, qint64 base) : data_(data), pos_(pos), base_(base) {}
     qint64 pos() const { return pos_; }
+
+    [[noreturn]] void readError(qint64 at) const
+    {
+        throw EReadError(QString::fromLatin1(msg::ReadError), base_ + at);
+    }
+    [[noreturn]] void formatError(qint64 at) const
+    {
+        throw EReadError(QStringLiteral("Invalid stream format"), base_ + at);
+    }
 
     const char* take(qint64 count)
     {
         if (count < 0 || count > data_.size() - pos_)
-            readError();
+            readError(pos_);
         const char* p = data_.constData() + pos_;
         pos_ += count;
         return p;
@@ -74,7 +76,7 @@ public:
     quint8 peek()
     {
         if (pos_ >= data_.size())
-            readError();
+            readError(pos_);
         return static_cast<quint8>(data_[pos_]);
     }
     template <class T>
@@ -96,27 +98,30 @@ public:
     }
     qint64 length()
     {
+        const qint64 at = pos_;
         const qint32 n = number<qint32>();
         if (n < 0)
-            formatError();
+            formatError(at);
         return n;
     }
 
     qint64 integer()
     {
+        const qint64 at = pos_;
         switch (byte()) {
         case vaInt8: return number<qint8>();
         case vaInt16: return number<qint16>();
         case vaInt32: return number<qint32>();
         case vaInt64: return number<qint64>();
-        default: formatError();
+        default: formatError(at);
         }
     }
 
     TStreamValue value(int depth)
     {
+        const qint64 at = pos_;
         if (depth > MaxStreamNesting)
-            formatError();
+            formatError(at);
         TStreamValue v;
         v.Type = static_cast<TValueType>(byte());
         switch (v.Type) {
@@ -168,7 +173,7 @@ public:
         case vaWString: {
             const qint64 n = length();
             if (n > (data_.size() - pos_) / 2)
-                readError();
+                readError(pos_);
             const char* p = take(n * 2);
             v.Text.resize(n);
             for (qint64 i = 0; i < n; ++i)
@@ -196,15 +201,16 @@ public:
                 TStreamItem item;
                 if (peek() != vaList)
                     item.Order = integer();
-                if (byte() != vaList)
-                    formatError();
+                if (peek() != vaList)
+                    formatError(pos_);
+                ++pos_;
                 properties(item.Properties, depth + 1);
                 v.Items.push_back(std::move(item));
             }
             ++pos_;
             break;
         default:
-            formatError();
+            formatError(at);
         }
         return v;
     }
@@ -223,7 +229,7 @@ public:
     TStreamObject object(int depth)
     {
         if (depth > MaxStreamNesting)
-            formatError();
+            formatError(pos_);
         TStreamObject o;
         if ((peek() & 0xF0) == 0xF0) {
             const quint8 flags = byte() & 0x0F;
@@ -244,6 +250,7 @@ public:
 private:
     const QByteArray& data_;
     qint64 pos_;
+    qint64 base_;
 };
 
 // A currency is stored as an Int64 of ten-thousandths; a value beyond it is refused by
@@ -397,13 +404,32 @@ public:
 
 } // namespace
 
-TStreamObject ReadObjectBinary(const QByteArray& data, qint64& pos)
+namespace {
+
+TStreamObject readObject(const QByteArray& data, qint64& pos, qint64 base)
 {
-    BinaryReader reader(data, pos);
+    BinaryReader reader(data, pos, base);
     if (std::memcmp(reader.take(4), signature, 4) != 0)
-        formatError();
+        reader.formatError(pos);
     TStreamObject o = reader.object(0);
     pos = reader.pos();
+    return o;
+}
+
+} // namespace
+
+TStreamObject ReadObjectBinary(const QByteArray& data, qint64& pos)
+{
+    return readObject(data, pos, 0);
+}
+
+TStreamObject ReadObjectBinary(TStream& stream)
+{
+    const qint64 start = stream.Position();
+    const QByteArray data = stream.ReadBytes(stream.Remaining());
+    qint64 pos = 0;
+    TStreamObject o = readObject(data, pos, start);
+    stream.SetPosition(start + pos);
     return o;
 }
 

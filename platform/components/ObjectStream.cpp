@@ -26,12 +26,7 @@ void ObjectTextToBinary(TStream& input, TStream& output)
 
 void ObjectBinaryToText(TStream& input, TStream& output)
 {
-    const qint64 start = input.Position();
-    const QByteArray data = input.ReadBytes(input.Remaining());
-    qint64 pos = 0;
-    const TStreamObject object = ReadObjectBinary(data, pos);
-    input.SetPosition(start + pos);
-    output.WriteBytes(WriteObjectText(object).toUtf8());
+    output.WriteBytes(WriteObjectText(ReadObjectBinary(input)).toUtf8());
 }
 
 } // namespace rtl

@@ -48,10 +48,9 @@ public:
     QChar ch;         // Tok::Char
     QChar floatType;  // 's', 'c', 'd' or none
 
-    [[noreturn]] void error(const QString& message) const
-    {
-        throw EParserError(QStringLiteral("%1 on line %2").arg(message).arg(line_));
-    }
+    // Errors point at the first character of the current token, or of the token being
+    // scanned when scanning fails.
+    [[noreturn]] void error(const QString& message) const { errorAt(message, tokenStart_); }
     bool isChar(char c) const { return tok == Tok::Char && ch == QLatin1Char(c); }
     bool isSymbol(const char* name) const
     {
@@ -107,13 +106,9 @@ public:
     {
         QByteArray out;
         for (;;) {
-            while (p_ < s_.size() && s_[p_].unicode() <= ' ') {
-                if (s_[p_] == u'\n')
-                    ++line_;
-                ++p_;
-            }
+            skipBlanks();
             if (p_ >= s_.size())
-                error(QStringLiteral("Invalid binary value"));
+                errorAt(QStringLiteral("Invalid binary value"), p_);
             if (s_[p_] == u'}') {
                 ++p_;
                 break;
@@ -121,7 +116,7 @@ public:
             const int hi = hexValue(s_[p_]);
             const int lo = p_ + 1 < s_.size() ? hexValue(s_[p_ + 1]) : -1;
             if (hi < 0 || lo < 0)
-                error(QStringLiteral("Invalid binary value"));
+                errorAt(QStringLiteral("Invalid binary value"), p_);
             out.append(static_cast<char>(hi * 16 + lo));
             p_ += 2;
         }
@@ -131,11 +126,8 @@ public:
 
     void next()
     {
-        while (p_ < s_.size() && s_[p_].unicode() <= ' ') {
-            if (s_[p_] == u'\n')
-                ++line_;
-            ++p_;
-        }
+        skipBlanks();
+        tokenStart_ = p_;
         text.clear();
         floatType = QChar();
         if (p_ >= s_.size()) {
@@ -187,6 +179,23 @@ public:
     }
 
 private:
+    // The column is counted on the line the scan stands on: no token spans a line break.
+    [[noreturn]] void errorAt(const QString& message, qsizetype at) const
+    {
+        RaiseParserError(message, line_, static_cast<int>(at - lineStart_ + 1));
+    }
+
+    void skipBlanks()
+    {
+        while (p_ < s_.size() && s_[p_].unicode() <= ' ') {
+            if (s_[p_] == u'\n') {
+                ++line_;
+                lineStart_ = p_ + 1;
+            }
+            ++p_;
+        }
+    }
+
     void readString()
     {
         value.clear();
@@ -232,6 +241,8 @@ private:
 
     const QString& s_;
     qsizetype p_ = 0;
+    qsizetype tokenStart_ = 0;
+    qsizetype lineStart_ = 0;
     int line_ = 1;
 };
 

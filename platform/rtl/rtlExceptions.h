@@ -53,12 +53,40 @@ RTL_DECLARE_EXCEPTION(ERangeError, EIntError)
 
 RTL_DECLARE_EXCEPTION(EListError, Exception)
 RTL_DECLARE_EXCEPTION(EStringListError, Exception)
-RTL_DECLARE_EXCEPTION(EStreamError, Exception)
+// A stream error says at which byte of the stream reading failed: Offset counts from
+// the start of the stream (or of the bytes read), -1 when it is not known.
+class EStreamError : public Exception {
+public:
+    explicit EStreamError(const QString& message, qint64 offset = -1) : Exception(message), offset_(offset) {}
+    QString ClassName() const override { return QStringLiteral("EStreamError"); }
+    qint64 Offset() const { return offset_; }
+
+private:
+    qint64 offset_;
+};
+
 RTL_DECLARE_EXCEPTION(EReadError, EStreamError)
 RTL_DECLARE_EXCEPTION(EWriteError, EStreamError)
 RTL_DECLARE_EXCEPTION(EFOpenError, EStreamError)
 RTL_DECLARE_EXCEPTION(EFCreateError, EStreamError)
-RTL_DECLARE_EXCEPTION(EParserError, Exception)
+// A parser error says where in the text reading failed: Line and Column, both
+// 1-based, the column counted in characters from the start of the line; -1 when not
+// known. The message keeps its own "on line %d" text.
+class EParserError : public Exception {
+public:
+    explicit EParserError(const QString& message, int line = -1, int column = -1)
+        : Exception(message), line_(line), column_(column)
+    {
+    }
+    QString ClassName() const override { return QStringLiteral("EParserError"); }
+    int Line() const { return line_; }
+    int Column() const { return column_; }
+
+private:
+    int line_;
+    int column_;
+};
+
 RTL_DECLARE_EXCEPTION(EComponentError, Exception)
 RTL_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 RTL_DECLARE_EXCEPTION(EClassNotFound, EReadError)
@@ -98,5 +126,9 @@ inline constexpr const char* OutOfMemory = "Out of memory";
 
 // Raise the platform's conversion error for a text ("'%s' is not a valid ...").
 [[noreturn]] void RaiseConvertError(const char* pattern, const QString& text);
+// The platform's parser error text, "%s on line %d".
+QString ParserErrorMessage(const QString& message, int line);
+// Raise the platform's parser error with its line and column as fields.
+[[noreturn]] void RaiseParserError(const QString& message, int line, int column);
 
 } // namespace rtl

@@ -3,7 +3,9 @@
 #include "platform/components/Classes.h"
 #include "platform/rtl/rtlExceptions.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <functional>
 #include <ostream>
 
 // Readable failure output for texts.
@@ -52,6 +54,102 @@ TEST(Classes, ComponentNamesFollowIdentifierRulesAndAreUniquePerOwner)
     EXPECT_EQ(owner.FindComponent(QStringLiteral("label1")), first);
     first->SetName(QStringLiteral("LABEL1"));  // renaming itself is no duplicate
     EXPECT_EQ(first->Name(), QStringLiteral("LABEL1"));
+}
+
+// Two owners; the first holds "Alpha", "Beta" and an unnamed one, in that order.
+struct Owners {
+    rtl::TComponent owner, other;
+    rtl::TComponent* a = new rtl::TComponent(&owner);
+    rtl::TComponent* b = new rtl::TComponent(&owner);
+    rtl::TComponent* c = new rtl::TComponent(&owner);
+    std::unique_ptr<rtl::TComponent> loose;  // one taken out of its owner
+    Owners()
+    {
+        a->SetName(QStringLiteral("Alpha"));
+        b->SetName(QStringLiteral("Beta"));
+    }
+};
+
+QString namesInOrder(const rtl::TComponent& owner)
+{
+    QStringList names;
+    for (int i = 0; i < owner.ComponentCount(); ++i)
+        names << owner.Components(i)->Name();
+    return names.join(u',');
+}
+
+// What FindComponent returns, by name: "-" for none, "?" for one owned elsewhere.
+QString found(const rtl::TComponent& owner, const char* query)
+{
+    const rtl::TComponent* c = owner.FindComponent(QString::fromUtf8(query));
+    if (!c)
+        return QStringLiteral("-");
+    return c->Owner() == &owner ? c->Name() : QStringLiteral("?");
+}
+
+TEST(Classes, NameLookupFollowsRenamesMovesAndDestruction)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Owners&)> steps;
+        const char* error;   // of the last step; "" for none
+        const char* order;   // the first owner's components
+        std::vector<std::pair<const char*, const char*>> owner, other;  // query, found name
+    } cases[] = {
+        {"rename frees the old name", [](Owners& o) {
+             o.a->SetName(QStringLiteral("Gamma"));
+             (new rtl::TComponent(&o.owner))->SetName(QStringLiteral("ALPHA"));
+         }, "", "Gamma,Beta,,ALPHA", {{"alpha", "ALPHA"}, {"gamma", "Gamma"}}, {}},
+        {"rename in other case keeps the entry", [](Owners& o) { o.a->SetName(QStringLiteral("ALPHA")); },
+         "", "ALPHA,Beta,", {{"Alpha", "ALPHA"}}, {}},
+        {"clearing a name drops it", [](Owners& o) { o.a->SetName(QString()); },
+         "", ",Beta,", {{"alpha", "-"}, {"", "-"}}, {}},
+        {"rename onto a taken name fails", [](Owners& o) { o.b->SetName(QStringLiteral("aLPHA")); },
+         "A component named aLPHA already exists", "Alpha,Beta,", {{"alpha", "Alpha"}, {"beta", "Beta"}}, {}},
+        {"removal drops the name", [](Owners& o) {
+             o.owner.RemoveComponent(o.a);
+             o.loose.reset(o.a);
+             o.c->SetName(QStringLiteral("Alpha"));
+         }, "", "Beta,Alpha", {{"ALPHA", "Alpha"}}, {}},
+        {"owner change moves the name", [](Owners& o) { o.other.InsertComponent(o.a); },
+         "", "Beta,", {{"alpha", "-"}}, {{"alpha", "Alpha"}}},
+        {"rename after a move reaches the new owner", [](Owners& o) {
+             o.other.InsertComponent(o.a);
+             o.a->SetName(QStringLiteral("Delta"));
+             o.b->SetName(QStringLiteral("Alpha"));
+         }, "", "Alpha,", {{"alpha", "Alpha"}, {"delta", "-"}}, {{"delta", "Delta"}, {"alpha", "-"}}},
+        {"move onto a taken name fails and stays", [](Owners& o) {
+             auto* x = new rtl::TComponent(&o.other);
+             x->SetName(QStringLiteral("beta"));
+             o.owner.InsertComponent(x);
+         }, "A component named beta already exists", "Alpha,Beta,", {{"BETA", "Beta"}}, {{"BETA", "beta"}}},
+        {"a name given before insertion is found", [](Owners& o) {
+             o.loose = std::make_unique<rtl::TComponent>(nullptr);
+             o.loose->SetName(QStringLiteral("Eps"));
+             o.owner.InsertComponent(o.loose.release());
+         }, "", "Alpha,Beta,,Eps", {{"eps", "Eps"}}, {}},
+        {"destruction drops the name", [](Owners& o) {
+             delete o.a;
+             o.c->SetName(QStringLiteral("alpha"));
+         }, "", "Beta,alpha", {{"Alpha", "alpha"}}, {}},
+        {"destroying all drops every name", [](Owners& o) { o.owner.DestroyComponents(); },
+         "", "", {{"alpha", "-"}, {"beta", "-"}}, {}},
+    };
+    for (const Case& k : cases) {
+        Owners o;
+        QString error;
+        try {
+            k.steps(o);
+        } catch (const rtl::EComponentError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, QString::fromUtf8(k.error)) << k.name;
+        EXPECT_EQ(namesInOrder(o.owner), QString::fromUtf8(k.order)) << k.name;
+        for (const auto& [query, name] : k.owner)
+            EXPECT_EQ(found(o.owner, query), QString::fromUtf8(name)) << k.name << ": " << query;
+        for (const auto& [query, name] : k.other)
+            EXPECT_EQ(found(o.other, query), QString::fromUtf8(name)) << k.name << ": other " << query;
+    }
 }
 
 TEST(Classes, OwnerFreesWhatItOwnsInOrder)

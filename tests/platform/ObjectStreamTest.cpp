@@ -5,6 +5,7 @@
 #include "platform/components/ObjectStream.h"
 #include "platform/components/ObjectTextForm.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -113,31 +114,42 @@ TEST(ObjectStream, FloatTexts)
     }
 }
 
-TEST(ObjectStream, MalformedTextRaisesParserErrorWithLine)
+// The line and column are those of the first character of the token that is wrong, or
+// whose scan failed; a column counts characters, not bytes.
+TEST(ObjectStream, MalformedTextRaisesParserErrorWithLineAndColumn)
 {
     struct Case {
+        const char* name;
         const char* text;
         const char* message;
+        int line, column;
     } cases[] = {
-        {"object A: T\n  X = 'open\nend", "Invalid string constant on line 2"},
-        {"object A: T\n  X = 1\n  Y 2\nend", "''='' expected on line 3"},
-        {"thing A: T\nend", "OBJECT expected on line 1"},
-        {"object A: T\n\n  X = {0G}\nend", "Invalid binary value on line 3"},
-        {"object A: T\n  X = {01", "Invalid binary value on line 2"},
-        {"object A: T\n  X = 'a' + 1\nend", "String expected on line 2"},
-        {"object A: T\n  X = [a b]\nend", "'','' expected on line 2"},
-        {"object A: T\n  X = 99999999999999999999\nend", "'99999999999999999999' is not a valid integer value on line 2"},
-        {"object A: T\n  X = (1", "Invalid property value on line 2"},
-        {"object A: T\n  X = <\n    thing\n  >\nend", "item expected on line 3"},
-        {"object A: T\n  X = 1", "Identifier expected on line 2"},
-        {"object A: T\n  X = ;\nend", "Invalid property value on line 2"},
+        {"string left open", "object A: T\n  X = 'open\nend", "Invalid string constant on line 2", 2, 7},
+        {"missing equals sign", "object A: T\n  X = 1\n  Y 2\nend", "''='' expected on line 3", 3, 5},
+        {"no object keyword", "thing A: T\nend", "OBJECT expected on line 1", 1, 1},
+        {"bad hex digit", "object A: T\n\n  X = {0G}\nend", "Invalid binary value on line 3", 3, 8},
+        {"binary cut off", "object A: T\n  X = {01", "Invalid binary value on line 2", 2, 10},
+        {"number joined to a string", "object A: T\n  X = 'a' + 1\nend", "String expected on line 2", 2, 13},
+        {"set without comma", "object A: T\n  X = [a b]\nend", "'','' expected on line 2", 2, 10},
+        {"integer too large", "object A: T\n  X = 99999999999999999999\nend",
+         "'99999999999999999999' is not a valid integer value on line 2", 2, 7},
+        {"list cut off", "object A: T\n  X = (1", "Invalid property value on line 2", 2, 9},
+        {"collection without item", "object A: T\n  X = <\n    thing\n  >\nend", "item expected on line 3", 3, 5},
+        {"no end", "object A: T\n  X = 1", "Identifier expected on line 2", 2, 8},
+        {"bad value", "object A: T\n  X = ;\nend", "Invalid property value on line 2", 2, 7},
+        {"CR LF lines", "object A: T\r\n  X = 1\r\n  X = ;\r\nend", "Invalid property value on line 3", 3, 7},
+        {"tab is one column", "object A: T\n\tX = ;\nend", "Invalid property value on line 2", 2, 6},
+        {"characters, not bytes", "object A: T\n  X = '\xc3\xa4\xc3\xb6' 'b'\nend", "Identifier expected on line 2", 2, 12},
     };
     for (const Case& c : cases) {
         try {
             rtl::ObjectTextToBinary(QString::fromUtf8(c.text));
-            ADD_FAILURE() << "no error for " << c.text;
+            ADD_FAILURE() << "no error for " << c.name;
         } catch (const rtl::EParserError& e) {
-            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.text;
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.name;
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+            EXPECT_EQ(e.Line(), c.line) << c.name;
+            EXPECT_EQ(e.Column(), c.column) << c.name;
         }
     }
     const QString deep = QStringLiteral("object A: T\n  X = ") + QString(100000, u'(');
@@ -219,6 +231,60 @@ TEST(ObjectStream, MalformedBinaryRaisesReadError)
         qint64 pos = 0;
         EXPECT_THROW(rtl::ReadObjectBinary(data, pos), rtl::EReadError) << data.left(40).toHex().constData();
     }
+}
+
+// The offset of a read error is the first byte that is missing or wrong. The streams
+// grow from "TPF0", class "T" at 4, name "A" at 6, property "X" at 8, its value's type
+// byte at 10.
+TEST(ObjectStream, BinaryReadErrorsNameTheOffset)
+{
+    const QByteArray head = QByteArray::fromHex("54504630" "0154" "0141" "0158");
+    struct Case {
+        const char* name;
+        QByteArray data;
+        const char* message;
+        qint64 offset;
+    } cases[] = {
+        {"empty", QByteArray(), "Stream read error", 0},
+        {"signature cut short", QByteArray("TPF"), "Stream read error", 0},
+        {"wrong signature", QByteArray("TPF1") + head.mid(4), "Invalid stream format", 0},
+        {"class name runs past the end", QByteArray::fromHex("54504630" "0554"), "Stream read error", 5},
+        {"name missing", QByteArray::fromHex("54504630" "0154" "01"), "Stream read error", 7},
+        {"no end of the properties", head.left(8), "Stream read error", 8},
+        {"value type missing", head, "Stream read error", 10},
+        {"int8 cut off", head + QByteArray::fromHex("02"), "Stream read error", 11},
+        {"int32 cut short", head + QByteArray::fromHex("04aabb"), "Stream read error", 11},
+        {"unknown value type", head + QByteArray::fromHex("16"), "Invalid stream format", 10},
+        {"negative length", head + QByteArray::fromHex("0cffffffff"), "Invalid stream format", 11},
+        {"string of 2 GB", head + QByteArray::fromHex("0cffffff7f41"), "Stream read error", 15},
+        {"wide string of 1 G characters", head + QByteArray::fromHex("12ffffff3f"), "Stream read error", 15},
+        {"item order of no integer type", head + QByteArray::fromHex("0e08"), "Invalid stream format", 11},
+        {"item without its list", head + QByteArray::fromHex("0e020508"), "Invalid stream format", 13},
+        {"no end of the children", head + QByteArray::fromHex("020500"), "Stream read error", 13},
+        {"child cut in its name", head + QByteArray::fromHex("0205000154"), "Stream read error", 15},
+        {"lists nested too deep", head + QByteArray(300, '\x01'), "Invalid stream format", 211},
+    };
+    for (const Case& c : cases) {
+        qint64 pos = 0;
+        try {
+            rtl::ReadObjectBinary(c.data, pos);
+            ADD_FAILURE() << c.name;
+        } catch (const rtl::EReadError& e) {
+            EXPECT_EQ(e.Message(), QLatin1String(c.message)) << c.name;
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+            EXPECT_EQ(e.Offset(), c.offset) << c.name;
+        }
+    }
+    // Read from a stream, the offset is the stream's: here 5 bytes follow its start.
+    rtl::TMemoryStream stream(QByteArray("junk!") + head + QByteArray::fromHex("04aabb"));
+    stream.SetPosition(5);
+    try {
+        rtl::ReadObjectBinary(stream);
+        ADD_FAILURE() << "no error from the stream";
+    } catch (const rtl::EReadError& e) {
+        EXPECT_EQ(e.Offset(), 16);
+    }
+    EXPECT_EQ(rtl::EReadError(QStringLiteral("x")).Offset(), -1);
 }
 
 TEST(ObjectStream, BinaryRoundTripKeepsValueTypes)

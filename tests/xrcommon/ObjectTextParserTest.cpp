@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <ostream>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -65,39 +66,81 @@ TEST(ObjectTextParser, PositionsAreCharactersAndBlanksAreKept)
     EXPECT_EQ(CountObjectTextTokens(QStringLiteral("a {c} b")), 2);
 }
 
-TEST(ObjectTextParser, ErrorsCarryTheLine)
+// Errors keep the scanner's "on line" text and carry the line and column (1-based) of
+// the first character of the current token as fields.
+TEST(ObjectTextParser, ErrorsCarryTheLineAndColumn)
 {
     struct Case {
+        const char* name;
         const char* text;
         const char* message;
+        int line, column;
     } cases[] = {
-        {"a\nb 'broken\n'", "Invalid string constant on line 2"},
-        {"x\n\n'open", "Invalid string constant on line 3"},
+        {"string broken by a line end", "a\nb 'broken\n'", "Invalid string constant on line 2", 2, 3},
+        {"string open at the end", "x\n\n'open", "Invalid string constant on line 3", 3, 1},
+        {"after wide characters", "'\xc3\xa4\xc3\xb6' 'x\nend", "Invalid string constant on line 1", 1, 6},
     };
     for (const Case& c : cases) {
         TObjectTextTokens tokens;
         try {
             GetObjectTextTokens(tokens, QString::fromUtf8(c.text), false, false, true);
-            ADD_FAILURE() << c.text;
+            ADD_FAILURE() << c.name;
         } catch (const rtl::EParserError& e) {
-            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.name;
+            EXPECT_EQ(e.Line(), c.line) << c.name;
+            EXPECT_EQ(e.Column(), c.column) << c.name;
         }
         GetObjectTextTokens(tokens, QString::fromUtf8(c.text), false, false, false);
         EXPECT_FALSE(tokens.isEmpty()) << "tokens before the error are kept";
     }
+
+    // Checks made by the parser's callers, after skipping to a token: steps, check.
+    struct Check {
+        const char* name;
+        const char* text;
+        int steps;
+        std::function<void(TxrObjectTextParser&)> check;
+        const char* message;
+        int line, column;
+    } checks[] = {
+        {"wrong character", "x = 1", 0, [](TxrObjectTextParser& p) { p.CheckToken(u'='); },
+         "''='' expected on line 1", 1, 1},
+        {"number for a string", "x =\n   1", 2, [](TxrObjectTextParser& p) { p.CheckToken(toString); },
+         "String expected on line 2", 2, 4},
+        {"wrong keyword", "object\n  thing", 1, [](TxrObjectTextParser& p) { p.CheckTokenSymbol(QStringLiteral("end")); },
+         "end expected on line 2", 2, 3},
+        {"dotted name cut off", "  Form.1", 0, [](TxrObjectTextParser& p) { p.TokenComponentIdent(); },
+         "Identifier expected on line 1", 1, 3},
+        {"bad hex pair", "x\n  0A 0G}", 0, [](TxrObjectTextParser& p) {
+             rtl::TMemoryStream out;
+             p.HexToBinary(out);
+         }, "Invalid binary value on line 2", 2, 6},
+        // The message names the line the scan stands on, the fields the token's own.
+        {"comment over two lines", "{a\nb} x", 0, [](TxrObjectTextParser& p) { p.CheckToken(toSymbol); },
+         "Identifier expected on line 2", 1, 1},
+    };
+    for (const Check& c : checks) {
+        TxrObjectTextParser parser(QString::fromUtf8(c.text));
+        for (int i = 0; i < c.steps; ++i)
+            parser.NextToken();
+        try {
+            c.check(parser);
+            ADD_FAILURE() << c.name;
+        } catch (const rtl::EParserError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.name;
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+            EXPECT_EQ(e.Line(), c.line) << c.name;
+            EXPECT_EQ(e.Column(), c.column) << c.name;
+        }
+    }
+
     rtl::TMemoryStream utf16(QByteArray("\xFF\xFE" "a\0", 4));
     try {
         TxrObjectTextParser parser(utf16);
         ADD_FAILURE();
     } catch (const rtl::EParserError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("ANSI or UTF8 encoding expected on line 1"));
-    }
-    TxrObjectTextParser p(QStringLiteral("x = 1"));
-    EXPECT_THROW(p.CheckToken(toString), rtl::EParserError);
-    try {
-        p.CheckToken(u'=');
-    } catch (const rtl::EParserError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("''='' expected on line 1"));
+        EXPECT_EQ(e.Line(), -1) << "no token yet";
     }
 }
 
