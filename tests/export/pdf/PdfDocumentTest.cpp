@@ -3,6 +3,7 @@
 #include "support/GuiTestApplication.h"
 #include "export/pdf/PdfEmbeddedFont.h"
 #include "export/pdf/xrPDF.h"
+#include "platform/rtl/rtlFormatSettings.h"
 #include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 
@@ -274,4 +275,105 @@ TEST(PdfDocument, AMissingFaceIsNamed)
     } catch (const rtl::Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("The font \"Liberation Nonexistent Bold Italic\" is not installed."));
     }
+}
+
+namespace {
+
+QByteArray imageObject(const QByteArray& file, int objectNo)
+{
+    const QByteArray head = QByteArray::number(objectNo) + " 0 obj\r\n";
+    const int start = file.indexOf("\r\n" + head) + 2;
+    return file.mid(start, file.indexOf("endobj\r\n", start) + 8 - start);
+}
+
+} // namespace
+
+// A paletted picture keeps its palette, padded to 256 entries; bitmaps give RGB
+// bytes (a 32-bit one without its fourth byte), and only a transparent 24-bit
+// bitmap gets a colour-key mask.
+TEST(PdfDocument, ImagesByteForByte)
+{
+    QImage indexed(2, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    indexed.setPixel(0, 0, 0);
+    indexed.setPixel(1, 0, 1);
+    indexed.setPixel(0, 1, 1);
+    indexed.setPixel(1, 1, 0);
+    rtl::TBitmap wide(2, 1, rtl::TPixelFormat::pf32bit);
+    wide.SetPixel(0, 0, rtl::clRed);
+    wide.SetPixel(1, 0, rtl::clBlue);
+    rtl::TBitmap keyed(2, 1, rtl::TPixelFormat::pf24bit);
+    keyed.SetPixel(0, 0, rtl::RGB(1, 2, 3));
+    keyed.SetPixel(1, 0, rtl::clWhite);
+    keyed.SetTransparent(true);
+    keyed.SetTransparentColor(rtl::clWhite);
+    QImage alpha(1, 1, QImage::Format_ARGB32);
+    alpha.fill(qRgba(0, 0, 255, 0));
+
+    const QByteArray file = writeDocument([&](TxrPDFDocument& d) {
+        d.WriteHeader(a4(false));
+        d.AddXObject(1, 0, 0, indexed);
+        d.AddXObject(2, 0, 0, wide);
+        d.AddXObject(3, 0, 0, keyed);
+        d.AddXObject(4, 0, 0, alpha);
+        d.WritePageHeader();
+        EXPECT_THROW(d.AddXObject(5, 0, 0, wide), rtl::Exception);
+        d.Pages().last().XObjectStartIndex = 0;
+        d.Pages().last().XObjectEndIndex = 3;
+        for (int i = 0; i < 4; ++i) {
+            d.Stream_WriteLine("q");
+            d.Stream_SetImageBox(50 + 60 * i, 700, 40, 40);
+            d.Stream_WriteLine("/Img" + QByteArray::number(i + 1) + " Do");
+            d.Stream_WriteLine("Q");
+        }
+        d.WriteFooter();
+    });
+    QByteArray palette = "<FF0000 00FF00 ";
+    for (int i = 2; i < 256; ++i)
+        palette += "000000 ";
+    palette += '>';
+    EXPECT_EQ(imageObject(file, 4),
+              "4 0 obj\r\n<< /Type /XObject\r\n/Subtype /Image\r\n/Name /Img1\r\n"
+              "/ColorSpace [/Indexed /DeviceRGB 255 " + palette + "]\r\n"
+              "/Width 2\r\n/Height 2\r\n/BitsPerComponent 8\r\n/Length 4\r\n>>\r\nstream\r\n"
+              + QByteArray("\x00\x01\x01\x00", 4) + "endstream\r\nendobj\r\n");
+    EXPECT_EQ(imageObject(file, 5),
+              "5 0 obj\r\n<< /Type /XObject\r\n/Subtype /Image\r\n/Name /Img2\r\n/ColorSpace /DeviceRGB\r\n"
+              "/Width 2\r\n/Height 1\r\n/BitsPerComponent 8\r\n/Length 6\r\n>>\r\nstream\r\n"
+              + QByteArray("\xFF\x00\x00\x00\x00\xFF", 6) + "endstream\r\nendobj\r\n");
+    EXPECT_EQ(imageObject(file, 6),
+              "6 0 obj\r\n<< /Type /XObject\r\n/Subtype /Image\r\n/Name /Img3\r\n/ColorSpace /DeviceRGB\r\n"
+              "/Mask [255 255 255 255 255 255]\r\n"
+              "/Width 2\r\n/Height 1\r\n/BitsPerComponent 8\r\n/Length 6\r\n>>\r\nstream\r\n"
+              + QByteArray("\x01\x02\x03\xFF\xFF\xFF", 6) + "endstream\r\nendobj\r\n");
+    EXPECT_FALSE(imageObject(file, 7).contains("/Mask"));
+    EXPECT_TRUE(file.contains("/XObject << /Img1 4 0 R /Img2 5 0 R /Img3 6 0 R /Img4 7 0 R >>"));
+    checkXRef(file);
+
+    const SavedFile saved(file);
+    EXPECT_TRUE(run("qpdf", {QStringLiteral("--check")}, saved.path).contains(
+        QStringLiteral("No syntax or stream encoding errors found")));
+    const QStringList images = run("pdfimages", {QStringLiteral("-list")}, saved.path).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(images.size(), 2 + 4) << images.join(u'\n').toStdString();
+    EXPECT_TRUE(images[2].contains(QRegularExpression(QStringLiteral(" image +2 +2 +index +1 +8 "))));
+    EXPECT_TRUE(images[3].contains(QRegularExpression(QStringLiteral(" image +2 +1 +rgb +3 +8 "))));
+}
+
+// Numbers in content use "." while the user's settings say ",".
+TEST(PdfDocument, DecimalCommaSettingsStillWritePoints)
+{
+    rtl::TFormatSettings comma = rtl::FormatSettings();
+    comma.DecimalSeparator = u',';
+    const rtl::ScopedFormatSettings scope(comma);
+    const QByteArray file = writeDocument([](TxrPDFDocument& d) {
+        const QString f0 = d.CheckAddFont(QStringLiteral("Arial"), false, false);
+        d.WriteHeader(a4(false));
+        d.WritePageHeader();
+        d.Stream_SetLineWidth(0.2);
+        d.Stream_SetFillColor(rtl::RGB(128, 128, 128));
+        writeText(d, QStringLiteral("1,5"), textOptions(f0, 10, taLeftJustify), {10.5f, 700.25f, 200, 690});
+        d.WriteFooter();
+    });
+    EXPECT_TRUE(file.contains("\r\n0.20 w\r\n0.5 0.5 0.5 rg\r\n"));
+    EXPECT_TRUE(file.contains("\r\n10.50 701.25 Td\r\n(1,5) Tj\r\n"));
 }
