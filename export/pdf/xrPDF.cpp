@@ -13,6 +13,7 @@
 #include "platform/rtl/rtlMath.h"
 #include "platform/rtl/rtlStrUtils.h"
 
+#include <QFileDevice>
 #include <cstring>
 
 using namespace xrpdf;
@@ -118,9 +119,9 @@ QByteArray TxrPDFDocument::EscapeText(const QByteArray& s)
 QString TxrPDFDocument::CheckAddFont(const QString& AName, bool ABold, bool AItalic)
 {
     const QString pdfName = PDFFontName(AName, ABold, AItalic);
-    for (const TPDFFont& font : FFonts)
-        if (font.PDFName == pdfName && font.Name == AName)
-            return font.InternalName;
+    const auto found = FFontByName.constFind(pdfName + QLatin1Char('\n') + AName);
+    if (found != FFontByName.constEnd())
+        return FFonts[*found].InternalName;
     const QString internalName = QStringLiteral("F") + QString::number(FFonts.size());
     AddFont(AName, pdfName, internalName, ABold, AItalic);
     return internalName;
@@ -140,6 +141,12 @@ void TxrPDFDocument::AddFont(const QString& AName, const QString& APDFName, cons
     font.InternalName = AInternalName;
     font.Bold = ABold;
     font.Italic = AItalic;
+    // The first entry of a name is the one found, as a walk from the front finds it.
+    const QString byName = APDFName + QLatin1Char('\n') + AName;
+    if (!FFontIndex.contains(AInternalName))
+        FFontIndex.insert(AInternalName, int(FFonts.size()));
+    if (!FFontByName.contains(byName))
+        FFontByName.insert(byName, int(FFonts.size()));
     FFonts.append(font);
     ++FReservedObjectNumbersCount;
 }
@@ -166,17 +173,13 @@ void TxrPDFDocument::NoteFontText(const QString& InternalName, const QString& Te
 
 int TxrPDFDocument::FindFontIndex(const QString& InternalName) const
 {
-    for (int i = 0; i < FFonts.size(); ++i)
-        if (FFonts[i].InternalName == InternalName)
-            return i;
-    return -1;
+    return FFontIndex.value(InternalName, -1);
 }
 
 QString TxrPDFDocument::CheckAddHyperlink(const QString& AHyperlink, const TxrPdfRect& AR, qint32 APageNum)
 {
-    const QString lower = rtl::AnsiLowerCase(AHyperlink);
-    for (const TPDFHyperlink& link : FHyperlinks)
-        if (link.PageNum == APageNum && link.R == AR && rtl::AnsiLowerCase(link.Hyperlink) == lower)
+    for (const qint32 i : FLinkIndex.value(linkKey(AHyperlink, APageNum)))
+        if (FHyperlinks[i].R == AR)
             return QString();
     AddHyperlink(AHyperlink, AR, APageNum);
     return AHyperlink;
@@ -184,6 +187,7 @@ QString TxrPDFDocument::CheckAddHyperlink(const QString& AHyperlink, const TxrPd
 
 void TxrPDFDocument::AddHyperlink(const QString& AHyperlink, const TxrPdfRect& AR, qint32 APageNum)
 {
+    FLinkIndex[linkKey(AHyperlink, APageNum)].append(qint32(FHyperlinks.size()));
     FHyperlinks.append(TPDFHyperlink{AHyperlink, AR, APageNum});
     ++FReservedObjectNumbersCount;
 }
@@ -406,6 +410,10 @@ void TxrPDFDocument::WriteXRef()
         offsets.append(TPdfObjectOffset{o.ObjectNo, o.StartPos});
     const qint64 xrefPos = FStream.Position();
     WriteDocumentBytes(XRefAndTrailer(offsets, xrefPos));
+    // A file keeps the last bytes in its buffer, and a failure to write them would
+    // otherwise pass unnoticed when the caller closes it: the file is complete here.
+    if (auto* file = qobject_cast<QFileDevice*>(FStream.Device()); file && !file->flush())
+        throw rtl::EWriteError(QString::fromLatin1(rtl::msg::WriteError));
 }
 
 // ---- content

@@ -205,6 +205,11 @@ private:
     // Links by page number, made when the first page begins: a page finds its own
     // links without a walk over all of them.
     QHash<qint32, QVector<qint32>> FPageLinks;
+    // Lookups that run per text and per link are hashed: by internal name, by
+    // standard and family name, and by lower-cased link and page.
+    QHash<QString, int> FFontIndex;
+    QHash<QString, int> FFontByName;
+    QHash<QString, QVector<qint32>> FLinkIndex;
     QHash<QString, std::shared_ptr<xrpdf::TPdfFontFace>> FFaces;
     QHash<QString, std::shared_ptr<rtl::TFontMeasurer>> FMeasurers;
 };

@@ -377,3 +377,41 @@ TEST(PdfDocument, DecimalCommaSettingsStillWritePoints)
     EXPECT_TRUE(file.contains("\r\n0.20 w\r\n0.5 0.5 0.5 rg\r\n"));
     EXPECT_TRUE(file.contains("\r\n10.50 701.25 Td\r\n(1,5) Tj\r\n"));
 }
+
+// Pages already written show an entry's texts as single bytes, so an entry cannot
+// turn embedded after the first page.
+TEST(PdfDocument, FontsAreDecidedBeforeTheFirstPage)
+{
+    rtl::TMemoryStream stream;
+    TxrPDFDocument d(stream);
+    const QString f0 = d.CheckAddFont(QStringLiteral("Arial"), false, false);
+    d.WriteHeader(a4(true));
+    d.WritePageHeader();
+    d.NoteFontText(f0, QStringLiteral("Latin stays as it is"));
+    EXPECT_THROW(d.NoteFontText(f0, QStringLiteral("Жук")), rtl::EInvalidOperation);
+    EXPECT_THROW(d.NoteFontText(QStringLiteral("F9"), QStringLiteral("a")), rtl::EInvalidOperation);
+}
+
+TEST(PdfDocument, WriteFailuresRaise)
+{
+    rtl::TFileStream full(QStringLiteral("/dev/full"), rtl::TFileMode::fmOpenWrite);
+    TxrPDFDocument d(full);
+    d.CheckAddFont(QStringLiteral("Arial"), false, false);
+    EXPECT_THROW(
+        {
+            d.WriteHeader(a4(true));
+            d.WritePageHeader();
+            d.WriteFooter();
+        },
+        rtl::EWriteError);
+}
+
+TEST(PdfDocument, PixelsToPoints)
+{
+    EXPECT_EQ(PixelsToPoints(96), 72.0f);
+    EXPECT_EQ(PixelsToPoints(1), 0.75f);
+    EXPECT_EQ(PixelsToPointsRounded(2), 2);   // 1.5 to even
+    EXPECT_EQ(PixelsToPointsRounded(10), 8);  // 7.5 to even
+    EXPECT_EQ(PixelsToPointsRounded(3), 2);   // 2.25
+    EXPECT_EQ(PixelRectToPdfRect(842, 40, 400, 100, 20), (TxrPdfRect{30, 752, 330, 767}));
+}
