@@ -1,0 +1,147 @@
+#include "export/pdf/PdfContent.h"
+
+#include "export/pdf/PdfFonts.h"
+#include "export/pdf/PdfSyntax.h"
+#include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrStrUtils.h"
+
+#include <algorithm>
+
+namespace xrpdf {
+
+QByteArray ColorToPdfRGB(rtl::TColor color)
+{
+    const rtl::TColor c = rtl::ColorToRGB(color);
+    return FloatToPdfStr(rtl::GetRValue(c) / 255.0) + ' ' + FloatToPdfStr(rtl::GetGValue(c) / 255.0) + ' ' +
+           FloatToPdfStr(rtl::GetBValue(c) / 255.0);
+}
+
+QByteArray FillColorLine(rtl::TColor color)
+{
+    return ColorToPdfRGB(color) + " rg";
+}
+
+QByteArray StrokeColorLine(rtl::TColor color)
+{
+    return ColorToPdfRGB(color) + " RG";
+}
+
+QByteArray LineWidthLine(double width)
+{
+    return PdfReal(width) + " w";
+}
+
+QByteArray MoveToLine(double x, double y)
+{
+    return PdfReal(x) + ' ' + PdfReal(y) + " m";
+}
+
+QByteArray LineToLine(double x, double y)
+{
+    return PdfReal(x) + ' ' + PdfReal(y) + " l";
+}
+
+QByteArray RectangleLine(double x, double y, double width, double height)
+{
+    return PdfReal(x) + ' ' + PdfReal(y) + ' ' + PdfReal(width) + ' ' + PdfReal(height) + " re";
+}
+
+QByteArray ImageBoxLine(double x, double y, double width, double height)
+{
+    return PdfReal(width) + " 0 0 " + PdfReal(height) + ' ' + PdfReal(x) + ' ' + PdfReal(y) + " cm";
+}
+
+TPdfTextBoxLayout LayoutTextBox(const QString& text, const QString& pdfName, bool bold, bool italic,
+                                const TPdfTextBoxOptions& options, float bottomMargin, TxrPdfRect& r)
+{
+    TPdfTextBoxLayout layout;
+    float coef = PDFTextLenCoef(pdfName, bold, italic);
+    // Capitals are wider than the estimate's average character; plain Courier is
+    // fixed-pitch, and a number's digits are no wider than its small letters.
+    double number = 0;
+    if (pdfName != QLatin1String("Courier") && rtl::AnsiUpperCase(text) == text && !rtl::TryStrToFloat(text, number))
+        coef = float(double(coef) / 1.1);
+    const int fontSize = options.FontSize;
+    layout.MaxChars = int(rtl::Round(double(coef) * (double(r.Right) - double(r.Left)) / fontSize)) - 1;
+    layout.LineHeight = fontSize + int(rtl::Round(fontSize * 0.1));
+    layout.MaxLines = int(rtl::Round(double(r.Top) - double(bottomMargin)) / layout.LineHeight) + 2;
+
+    if (options.AWordWrap || !options.AClipRect) {
+        // A box narrower than one character still shows all of its text: wrapped one
+        // character a line, or unwrapped whole (the clip hides what overflows).
+        const bool narrow = layout.MaxChars < 1;
+        const bool right = options.AAlignment == taRightJustify;
+        const bool left = options.AAlignment == taLeftJustify;
+        rtl::TStringList lines;
+        if (narrow && !options.AWordWrap)
+            WrapText(text, std::max<int>(1, int(text.size())), false, right, left, right, lines);
+        else
+            WrapText(text, std::max(1, layout.MaxChars), options.AWordWrap, right, left, right, lines);
+        for (int i = 0; i < lines.Count(); ++i)
+            layout.Lines << lines[i];
+    } else {
+        layout.Lines << text;
+    }
+
+    const int count = std::min(int(layout.Lines.size()), layout.MaxLines);
+    const float height = float(layout.LineHeight * count);
+    switch (options.AVertAlignment) {
+    case tlTop:
+        r.Bottom = float(double(r.Top) + height);
+        break;
+    case tlCenter:
+        r.Top = float((double(r.Top) + r.Bottom) / 2 + double(height) / 2);
+        break;
+    case tlBottom:
+        r.Top = float(double(r.Bottom) + height);
+        break;
+    }
+    return layout;
+}
+
+QByteArray TextBoxContent(const TPdfTextBoxLayout& layout, const TPdfTextBoxOptions& options,
+                          const TxrPdfRect& r, const TPdfTextShow& show, QStringList& remaining)
+{
+    QByteArray out;
+    if (options.AClipRect) {
+        const TxrPdfRect& c = options.ClipRect;
+        AddLine(out, "q");
+        AddLine(out, RectangleLine(c.Left, c.Top, double(c.Right) - c.Left, double(c.Bottom) - c.Top));
+        AddLine(out, "W n");
+    }
+    AddLine(out, "q");
+    AddLine(out, FillColorLine(options.FontColor));
+    AddLine(out, "BT");
+    AddLine(out, '/' + options.PDFFontInternalName.toLatin1() + ' ' + QByteArray::number(options.FontSize) + " Tf");
+    QStringList rest;
+    double previousX = 0;
+    for (int i = 0; i < layout.Lines.size(); ++i) {
+        const QString& line = layout.Lines[i];
+        if (i > layout.MaxLines - 1) {
+            rest << line;
+            continue;
+        }
+        double x = r.Left;
+        if (options.AAlignment == taRightJustify)
+            x = double(r.Right) - show.Width(line);
+        else if (options.AAlignment == taCenter)
+            x = (double(r.Left) + r.Right) / 2 - show.Width(line) / 2;
+        if (i == 0)
+            AddLine(out, PdfReal(x) + ' ' + PdfReal(double(r.Top) + 1) + " Td");
+        else
+            AddLine(out, PdfReal(x - previousX) + " -" + QByteArray::number(options.FontSize + 1) + " TD");
+        previousX = x;
+        AddLine(out, show.Operand(line) + " Tj");
+    }
+    AddLine(out, "ET");
+    AddLine(out, "Q");
+    if (options.AClipRect)
+        AddLine(out, "Q");
+    remaining = rest;
+    return out;
+}
+
+} // namespace xrpdf

@@ -1,0 +1,509 @@
+#include "export/pdf/xrPDF.h"
+
+#include "export/pdf/PdfEmbeddedFont.h"
+#include "export/pdf/PdfFonts.h"
+#include "export/pdf/PdfObjects.h"
+#include "export/pdf/PdfPages.h"
+#include "export/pdf/PdfSyntax.h"
+#include "export/pdf/PdfXRef.h"
+#include "platform/graphics/DeviceMetrics.h"
+#include "platform/graphics/TextWrap.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStrUtils.h"
+
+#include <QFileDevice>
+#include <cstring>
+
+using namespace xrpdf;
+
+namespace {
+
+int screenPixelsPerInch()
+{
+    return rtl::CurrentDeviceMetrics().ScreenPixelsPerInchX;
+}
+
+QString linkKey(const QString& hyperlink, qint32 pageNum)
+{
+    return rtl::AnsiLowerCase(hyperlink) + QLatin1Char('\n') + QString::number(pageNum);
+}
+
+} // namespace
+
+float PixelsToPoints(int pixels)
+{
+    return float(double(qint64(pixels) * 72) / screenPixelsPerInch());
+}
+
+qint32 PixelsToPointsRounded(int pixels)
+{
+    return qint32(rtl::Round(PixelsToPoints(pixels)));
+}
+
+TxrPdfRect PixelRectToPdfRect(int pageHeight, int left, int width, int top, int height)
+{
+    TxrPdfRect r;
+    r.Left = PixelsToPoints(left);
+    r.Right = r.Left + PixelsToPoints(width);
+    r.Bottom = float(pageHeight) - PixelsToPoints(top);
+    r.Top = r.Bottom - PixelsToPoints(height);
+    return r;
+}
+
+// ---- TxrPdfWriter
+
+TxrPdfWriter::TxrPdfWriter(rtl::TStream& destStream)
+    : B(MemoryBuffer), BEnd(MemoryBuffer + 511), BEnd4(MemoryBuffer + 507), FDestStream(destStream)
+{
+}
+
+void TxrPdfWriter::WriteLine(const QByteArray& text)
+{
+    FDestStream.WriteBuffer(text.constData(), text.size());
+    FDestStream.WriteBuffer(kLineEnd, 2);
+}
+
+void TxrPdfWriter::Write(const char* text, int len)
+{
+    if (len < BEnd - B) {
+        std::memcpy(B, text, size_t(len));
+        B += len;
+    } else {
+        Save();
+        FDestStream.WriteBuffer(text, len);
+    }
+}
+
+void TxrPdfWriter::WriteRGB(const uchar* p, int pInc, int count)
+{
+    for (int i = 0; i < count; ++i, p += pInc) {
+        if (B >= BEnd4)
+            Save();
+        B[0] = char(p[2]);
+        B[1] = char(p[1]);
+        B[2] = char(p[0]);
+        B += 3;
+    }
+}
+
+void TxrPdfWriter::Save()
+{
+    if (B > MemoryBuffer)
+        FDestStream.WriteBuffer(MemoryBuffer, B - MemoryBuffer);
+    B = MemoryBuffer;
+}
+
+// ---- TxrPDFDocument: fonts and links
+
+TxrPDFDocument::TxrPDFDocument(rtl::TStream& AStream) : FStream(AStream) {}
+
+TxrPDFDocument::~TxrPDFDocument() = default;
+
+QString TxrPDFDocument::PDFFontName(const QString& FontName, bool Bold, bool Italic)
+{
+    return xrpdf::PDFFontName(FontName, Bold, Italic);
+}
+
+float TxrPDFDocument::PDFTextLenCoef(const QString& FontName, bool Bold, bool Italic)
+{
+    return xrpdf::PDFTextLenCoef(FontName, Bold, Italic);
+}
+
+QByteArray TxrPDFDocument::EscapeText(const QByteArray& s)
+{
+    return xrpdf::EscapeText(s);
+}
+
+QString TxrPDFDocument::CheckAddFont(const QString& AName, bool ABold, bool AItalic)
+{
+    const QString pdfName = PDFFontName(AName, ABold, AItalic);
+    const auto found = FFontByName.constFind(pdfName + QLatin1Char('\n') + AName);
+    if (found != FFontByName.constEnd())
+        return FFonts[*found].InternalName;
+    const QString internalName = QStringLiteral("F") + QString::number(FFonts.size());
+    AddFont(AName, pdfName, internalName, ABold, AItalic);
+    return internalName;
+}
+
+QString TxrPDFDocument::CheckAddFont(const rtl::TFont& F)
+{
+    return CheckAddFont(F.Name, (F.Style & rtl::fsBold) != 0, (F.Style & rtl::fsItalic) != 0);
+}
+
+void TxrPDFDocument::AddFont(const QString& AName, const QString& APDFName, const QString& AInternalName,
+                             bool ABold, bool AItalic)
+{
+    TPDFFont font;
+    font.Name = AName;
+    font.PDFName = APDFName;
+    font.InternalName = AInternalName;
+    font.Bold = ABold;
+    font.Italic = AItalic;
+    // The first entry of a name is the one found, as a walk from the front finds it.
+    const QString byName = APDFName + QLatin1Char('\n') + AName;
+    if (!FFontIndex.contains(AInternalName))
+        FFontIndex.insert(AInternalName, int(FFonts.size()));
+    if (!FFontByName.contains(byName))
+        FFontByName.insert(byName, int(FFonts.size()));
+    FFonts.append(font);
+    ++FReservedObjectNumbersCount;
+}
+
+void TxrPDFDocument::NoteFontText(const QString& InternalName, const QString& Text)
+{
+    const int index = FindFontIndex(InternalName);
+    if (index < 0)
+        throw rtl::EInvalidOperation(QStringLiteral("Unknown PDF font \"%1\".").arg(InternalName));
+    TPDFFont& font = FFonts[index];
+    if (font.Embedded || FitsWinAnsi(Text))
+        return;
+    // Pages already written show the entry's texts as single bytes.
+    if (!FPages.isEmpty())
+        throw rtl::EInvalidOperation(QStringLiteral("PDF font \"%1\" must be embedded before the first page.")
+                                         .arg(InternalName));
+    const QString family = LiberationFamily(font.PDFName);
+    const QString key = family + QString::number(int(font.Bold) * 2 + int(font.Italic));
+    std::shared_ptr<TPdfFontFace>& face = FFaces[key];
+    if (!face)
+        face = std::make_shared<TPdfFontFace>(FindFaceFile(family, font.Bold, font.Italic));
+    font.Embedded = std::make_shared<TPdfEmbeddedFont>(face);
+}
+
+int TxrPDFDocument::FindFontIndex(const QString& InternalName) const
+{
+    return FFontIndex.value(InternalName, -1);
+}
+
+QString TxrPDFDocument::CheckAddHyperlink(const QString& AHyperlink, const TxrPdfRect& AR, qint32 APageNum)
+{
+    for (const qint32 i : FLinkIndex.value(linkKey(AHyperlink, APageNum)))
+        if (FHyperlinks[i].R == AR)
+            return QString();
+    AddHyperlink(AHyperlink, AR, APageNum);
+    return AHyperlink;
+}
+
+void TxrPDFDocument::AddHyperlink(const QString& AHyperlink, const TxrPdfRect& AR, qint32 APageNum)
+{
+    FLinkIndex[linkKey(AHyperlink, APageNum)].append(qint32(FHyperlinks.size()));
+    FHyperlinks.append(TPDFHyperlink{AHyperlink, AR, APageNum});
+    ++FReservedObjectNumbersCount;
+}
+
+// ---- objects
+
+void TxrPDFDocument::WriteDocumentBytes(const QByteArray& bytes)
+{
+    FStream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+// Notes where object No starts; its "N 0 obj" line is the first of the bytes that
+// follow.
+void TxrPDFDocument::BeginObject(qint32 No)
+{
+    FObjects.append(TPDFObject{No, FStream.Position()});
+}
+
+qint32 TxrPDFDocument::NextObjectNo() const
+{
+    return qint32(FObjects.size()) + FReservedObjectNumbersCount + 1;
+}
+
+void TxrPDFDocument::WriteHeader(const TPdfHeaderOptions& options)
+{
+    FCompress = options.ACompress;
+    FPageHeight = options.APageHeight;
+    FPageWidth = options.APageWidth;
+    FPageMarginLeft = options.APageMarginLeft;
+    FPageMarginTop = options.APageMarginTop;
+    FPageMarginRight = options.APageMarginRight;
+    FPageMarginBottom = options.APageMarginBottom;
+    FPageOpened = false;
+    if (FCreationDate.isEmpty())
+        FCreationDate = rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), rtl::Now());
+
+    WriteDocumentBytes(QByteArray("%PDF-1.2") + kLineEnd);
+    BeginObject(kCatalogObjectNo);
+    WriteDocumentBytes(CatalogObject());
+    BeginObject(kInfoObjectNo);
+    WriteDocumentBytes(InfoObject(TPdfInfo{options.AInfoAuthor, options.AInfoProducer, options.AInfoCreator,
+                                           options.AInfoTitle, FCreationDate}));
+}
+
+// ---- images
+
+void TxrPDFDocument::AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const rtl::TBitmap& G)
+{
+    // Both pixel formats keep four bytes a pixel in memory, blue first.
+    const bool transparent = G.PixelFormat() == rtl::TPixelFormat::pf24bit && G.Transparent();
+    const qint32 no = NextObjectNo();
+    FXObjects.append(TPDFXObject{no, QStringLiteral("Img") + QString::number(ObjCounter), ACol, ARow, G.Width(),
+                                 G.Height()});
+    WriteImageObject(no, ObjCounter, G.Image(), transparent, transparent ? G.TransparentColor() : rtl::clNone);
+}
+
+void TxrPDFDocument::AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const QImage& G)
+{
+    QImage image;
+    switch (G.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        image = G.convertToFormat(QImage::Format_Indexed8);
+        break;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        image = G;
+        break;
+    default:
+        image = G.convertToFormat(QImage::Format_RGB32);
+        break;
+    }
+    if (image.isNull() && !G.isNull())
+        throw rtl::EOutOfMemory(QString::fromLatin1(rtl::msg::OutOfMemory));
+    const qint32 no = NextObjectNo();
+    FXObjects.append(
+        TPDFXObject{no, QStringLiteral("Img") + QString::number(ObjCounter), ACol, ARow, G.width(), G.height()});
+    WriteImageObject(no, ObjCounter, image, false, rtl::clNone);
+}
+
+void TxrPDFDocument::WriteImageObject(qint32 No, int Counter, const QImage& Image, bool Transparent,
+                                      rtl::TColor TransparentColor)
+{
+    if (FPageOpened)
+        throw rtl::EInvalidOperation(QStringLiteral("An image cannot be added while a page is open."));
+    QByteArray head = ObjectHead(No);
+    AddLine(head, "<< /Type /XObject");
+    AddLine(head, "/Subtype /Image");
+    AddLine(head, "/Name /Img" + QByteArray::number(Counter));
+    FPDFStream = std::make_unique<rtl::TMemoryStream>();
+    TxrPdfWriter writer(*FPDFStream);
+    const int width = Image.width();
+    if (Image.format() == QImage::Format_Indexed8) {
+        AddLine(head, "/ColorSpace " + IndexedColorSpace(Image.colorTable()));
+        for (int y = 0; y < Image.height(); ++y)
+            writer.Write(reinterpret_cast<const char*>(Image.constScanLine(y)), width);
+    } else {
+        AddLine(head, "/ColorSpace /DeviceRGB");
+        for (int y = 0; y < Image.height(); ++y)
+            writer.WriteRGB(Image.constScanLine(y), 4, width);
+        if (Transparent) {
+            const rtl::TColor key = rtl::ColorToRGB(TransparentColor);
+            AddLine(head, ColorKeyMask(rtl::GetRValue(key), rtl::GetGValue(key), rtl::GetBValue(key)));
+        }
+    }
+    writer.Save();
+    AddLine(head, "/Width " + QByteArray::number(width));
+    AddLine(head, "/Height " + QByteArray::number(Image.height()));
+    AddLine(head, "/BitsPerComponent 8");
+    const QByteArray tail = StreamTail(FPDFStream->Data(), FCompress);
+    FPDFStream.reset();
+    BeginObject(No);
+    WriteDocumentBytes(head + tail + ObjectTail());
+}
+
+// ---- pages
+
+void TxrPDFDocument::WritePageHeader()
+{
+    if (FPageOpened)
+        WritePageFooter();
+    if (FPages.isEmpty())
+        for (int i = 0; i < FHyperlinks.size(); ++i)
+            FPageLinks[FHyperlinks[i].PageNum].append(kFontStartingObjectNo + qint32(FFonts.size()) + i);
+    TPDFPage page;
+    page.ObjectNo = NextObjectNo();
+    page.Contents = page.ObjectNo + 1;
+    page.Resources = page.ObjectNo + 2;
+    FPages.append(page);
+
+    TPdfPageObject object;
+    object.ObjectNo = page.ObjectNo;
+    object.Width = FPageWidth;
+    object.Height = FPageHeight;
+    object.Contents = page.Contents;
+    object.Resources = page.Resources;
+    object.WithAnnots = !FHyperlinks.isEmpty();
+    object.Annots = FPageLinks.value(qint32(FPages.size()));
+    BeginObject(page.ObjectNo);
+    WriteDocumentBytes(PageObject(object));
+
+    FPDFStream = std::make_unique<rtl::TMemoryStream>();
+    FPDFWriter = std::make_unique<TxrPdfWriter>(*FPDFStream);
+    FPageOpened = true;
+}
+
+void TxrPDFDocument::WritePageFooter()
+{
+    if (!FPageOpened)
+        return;
+    const TPDFPage& page = FPages.last();
+    QByteArray contents = ObjectHead(page.Contents);
+    AddLine(contents, "<<");
+    contents += StreamTail(FPDFStream->Data(), FCompress);
+    FPDFWriter.reset();
+    FPDFStream.reset();
+    BeginObject(page.Contents);
+    WriteDocumentBytes(contents + ObjectTail());
+
+    QVector<TPdfNamedObject> fonts, images;
+    for (int i = 0; i < FFonts.size(); ++i)
+        fonts.append(TPdfNamedObject{FFonts[i].InternalName.toLatin1(), kFontStartingObjectNo + i});
+    if (page.XObjectStartIndex >= 0)
+        for (int i = page.XObjectStartIndex; i <= page.XObjectEndIndex && i < FXObjects.size(); ++i)
+            images.append(TPdfNamedObject{FXObjects[i].InternalName.toLatin1(), FXObjects[i].ObjectNo});
+    BeginObject(page.Resources);
+    WriteDocumentBytes(ResourcesObject(page.Resources, fonts, images));
+    FPageOpened = false;
+}
+
+void TxrPDFDocument::WriteFooter()
+{
+    WritePageFooter();
+    // Embedded fonts' further objects take the numbers after the last page.
+    const qint32 firstExtraNo = NextObjectNo();
+    QVector<int> kids;
+    for (const TPDFPage& page : FPages)
+        kids.append(page.ObjectNo);
+    BeginObject(kPagesObjectNo);
+    WriteDocumentBytes(PageTreeObject(kids));
+    WriteFontObjects(firstExtraNo);
+    WriteHyperlinkObjects();
+    WriteXRef();
+}
+
+void TxrPDFDocument::WriteFontObjects(qint32 FirstExtraNo)
+{
+    qint32 extraNo = FirstExtraNo;
+    for (int i = 0; i < FFonts.size(); ++i) {
+        const qint32 no = kFontStartingObjectNo + i;
+        if (!FFonts[i].Embedded) {
+            BeginObject(no);
+            WriteDocumentBytes(StandardFontObject(no, FFonts[i].PDFName));
+            continue;
+        }
+        for (const auto& [objectNo, bytes] : FFonts[i].Embedded->Objects(no, extraNo, FCompress)) {
+            BeginObject(objectNo);
+            WriteDocumentBytes(bytes);
+        }
+        extraNo += TPdfEmbeddedFont::kExtraObjects;
+    }
+}
+
+void TxrPDFDocument::WriteHyperlinkObjects()
+{
+    const qint32 first = kFontStartingObjectNo + qint32(FFonts.size());
+    for (int i = 0; i < FHyperlinks.size(); ++i) {
+        const TPDFHyperlink& link = FHyperlinks[i];
+        BeginObject(first + i);
+        WriteDocumentBytes(LinkObject(first + i, link.R.Left, link.R.Top, link.R.Right, link.R.Bottom, link.Hyperlink));
+    }
+}
+
+void TxrPDFDocument::WriteXRef()
+{
+    QVector<TPdfObjectOffset> offsets;
+    offsets.reserve(FObjects.size());
+    for (const TPDFObject& o : FObjects)
+        offsets.append(TPdfObjectOffset{o.ObjectNo, o.StartPos});
+    const qint64 xrefPos = FStream.Position();
+    WriteDocumentBytes(XRefAndTrailer(offsets, xrefPos));
+    // A file keeps the last bytes in its buffer, and a failure to write them would
+    // otherwise pass unnoticed when the caller closes it: the file is complete here.
+    if (auto* file = qobject_cast<QFileDevice*>(FStream.Device()); file && !file->flush())
+        throw rtl::EWriteError(QString::fromLatin1(rtl::msg::WriteError));
+}
+
+// ---- content
+
+void TxrPDFDocument::requirePage() const
+{
+    if (!FPageOpened)
+        throw rtl::EInvalidOperation(QStringLiteral("No PDF page is open."));
+}
+
+void TxrPDFDocument::Stream_WriteLine(const QByteArray& Text)
+{
+    requirePage();
+    FPDFWriter->WriteLine(Text);
+}
+
+void TxrPDFDocument::Stream_SetFillColor(rtl::TColor Color)
+{
+    Stream_WriteLine(FillColorLine(Color));
+}
+
+void TxrPDFDocument::Stream_SetStrokeColor(rtl::TColor Color)
+{
+    Stream_WriteLine(StrokeColorLine(Color));
+}
+
+void TxrPDFDocument::Stream_SetLineWidth(double w)
+{
+    Stream_WriteLine(LineWidthLine(w));
+}
+
+void TxrPDFDocument::Stream_MoveTo(double x, double y)
+{
+    Stream_WriteLine(MoveToLine(x, y));
+}
+
+void TxrPDFDocument::Stream_LineTo(double x, double y)
+{
+    Stream_WriteLine(LineToLine(x, y));
+}
+
+void TxrPDFDocument::Stream_Rectangle(double x, double y, double w, double h)
+{
+    Stream_WriteLine(RectangleLine(x, y, w, h));
+}
+
+void TxrPDFDocument::Stream_SetImageBox(double x, double y, double w, double h)
+{
+    Stream_WriteLine(ImageBoxLine(x, y, w, h));
+}
+
+double TxrPDFDocument::measuredWidth(const TPDFFont& font, int fontSize, const QString& line)
+{
+    const QString measureName = MeasureFontName(font.Name);
+    const QString key = measureName + QLatin1Char('/') + QString::number(fontSize) + QLatin1Char('/') +
+                        QString::number(int(font.Bold) * 2 + int(font.Italic));
+    std::shared_ptr<rtl::TFontMeasurer>& measurer = FMeasurers[key];
+    if (!measurer) {
+        rtl::TFont measureFont;
+        measureFont.Name = measureName;
+        measureFont.SetSize(fontSize);
+        measureFont.Style = (font.Bold ? rtl::fsBold : 0) | (font.Italic ? rtl::fsItalic : 0);
+        measurer = std::make_shared<rtl::TFontMeasurer>(measureFont);
+    }
+    return double(measurer->Width(line)) * 72 / screenPixelsPerInch();
+}
+
+void TxrPDFDocument::WriteTextBox(const QString& Text, const TPdfTextBoxOptions& Options, TxrPdfRect& R,
+                                  QStringList& RemainingText)
+{
+    const int index = FindFontIndex(Options.PDFFontInternalName);
+    if (index < 0)
+        throw rtl::EInvalidOperation(QStringLiteral("Unknown PDF font \"%1\".").arg(Options.PDFFontInternalName));
+    const TPDFFont& font = FFonts[index];
+    const TPdfTextBoxLayout layout =
+        LayoutTextBox(Text, font.PDFName, font.Bold, font.Italic, Options, FPageMarginBottom, R);
+    if (Options.CalcOnly)
+        return;
+    requirePage();
+    TPdfTextShow show;
+    if (font.Embedded) {
+        TPdfEmbeddedFont* embedded = font.Embedded.get();
+        show.Width = [embedded, &Options](const QString& line) { return embedded->TextWidth(line, Options.FontSize); };
+        show.Operand = [embedded](const QString& line) { return embedded->ShowText(line); };
+    } else {
+        show.Width = [this, &font, &Options](const QString& line) {
+            return measuredWidth(font, Options.FontSize, line);
+        };
+        show.Operand = [](const QString& line) { return '(' + xrpdf::EscapeText(ToWinAnsi(line)) + ')'; };
+    }
+    const QByteArray content = TextBoxContent(layout, Options, R, show, RemainingText);
+    FPDFStream->WriteBuffer(content.constData(), content.size());
+}
