@@ -21,6 +21,7 @@ TEST_PACKAGES=(
   unixodbc odbcinst libsqliteodbc odbc-postgresql
   python3 python3-nacl python3-openpyxl python3-xlrd
   qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg
+  locales
 )
 
 # Installs the packages that are missing; silent when all are present.

@@ -15,6 +15,7 @@
 #include "xrreport/xrReportState.h"
 #include "xrreport/xrReportUtils.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -258,4 +259,16 @@ TEST(ReportUtils, LoadingStateIsRestoredOnEveryExit)
     EXPECT_FALSE(FormattingInProgress);
     EXPECT_EQ(LoadingBandIndex, -1);
     EXPECT_EQ(LoadingReport, nullptr);
+}
+
+TEST(ReportUtils, TheModelRunsWithoutQtWidgets)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    EXPECT_FALSE(loaded.contains("libQt6Widgets")) << "the report model pulled in Qt's widgets";
+    EXPECT_FALSE(loaded.contains("libQt6PrintSupport"));
+    tlytest::ensureGuiApplication();
+    TCalcReport report;
+    EXPECT_EQ(report.Bands(DataBandIndex)->HeightPix(), 16);
 }
