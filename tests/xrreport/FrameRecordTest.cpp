@@ -325,3 +325,35 @@ TEST(FrameRecord, ARecordOfA120PerInchScreenInksAt96)
         leftmost = qMin(leftmost, px.section(u',', 0, 0).toInt());
     EXPECT_EQ(leftmost, 96);
 }
+
+TEST(FrameRecord, CheckboxGlyphAndDesignCorners)
+{
+    tlytest::ensureGuiApplication();
+    QImage box = whiteImage(13, 13);
+    {
+        rtl::TQtCanvas canvas(&box);
+        DrawCheckboxGlyph(canvas, rtl::TRect(0, 0, 13, 13), true, false, QString(), nullptr);
+    }
+    const QSet<QString> inkedBox = inkedPixels(box);
+    for (const char* px : {"1,1", "11,1", "1,11", "11,11", "6,1"})
+        EXPECT_TRUE(inkedBox.contains(QLatin1String(px))) << px << " of the box outline";
+    for (const char* px : {"0,0", "12,12", "2,2", "10,10"})
+        EXPECT_FALSE(inkedBox.contains(QLatin1String(px))) << px;
+    bool mark = false;
+    for (const QString& px : inkedBox) {
+        const int x = px.section(u',', 0, 0).toInt(), y = px.section(u',', 1, 1).toInt();
+        mark = mark || (x >= 3 && x < 10 && y >= 3 && y < 10);
+    }
+    EXPECT_TRUE(mark) << "no check mark inside 3,3,10,10";
+
+    QImage corners = whiteImage(20, 10);
+    {
+        rtl::TQtCanvas canvas(&corners);
+        DrawDesignCorners(canvas, rtl::TRect(0, 0, 20, 10), rtl::clBlack, true);
+    }
+    const QSet<QString> inked = inkedPixels(corners);
+    for (const char* px : {"0,0", "3,0", "0,3", "19,0", "19,9", "0,9", "16,9"})
+        EXPECT_TRUE(inked.contains(QLatin1String(px))) << px;
+    for (const char* px : {"4,0", "0,4", "10,0", "10,9", "19,5"})
+        EXPECT_FALSE(inked.contains(QLatin1String(px))) << px;
+}
