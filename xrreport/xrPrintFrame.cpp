@@ -14,7 +14,6 @@
 #include "xrreport/xrReportUtils.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -42,21 +41,21 @@ float scaleFactor(qint32 loadedPerInch, qint32 screenPerInch)
     return k;
 }
 
+// No page reaches this far; keeping edges within it lets widths, heights and the
+// border arithmetic of a recorded rectangle stay inside 32 bits.
+constexpr double EdgeLimit = 1 << 30;
+
 qint32 rescaled(qint32 value, float k)
 {
     const double v = double(value) / double(k);
-    if (!std::isfinite(v) || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+    if (!std::isfinite(v) || v < -EdgeLimit || v > EdgeLimit)
         RaiseInvalidReportStructure();
     return RoundToInt32(v);
 }
 
-qint32 difference(qint32 a, qint32 b)
-{
-    const qint64 d = qint64(a) - qint64(b);
-    if (d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
-        RaiseInvalidReportStructure();
-    return static_cast<qint32>(d);
-}
+// A border is never wider than a page: a recorded pen width beyond this draws no more
+// lines than this, so that a lying record cannot keep the drawing busy.
+constexpr int MaxBorderLines = 1 << 15;
 
 void readFrame(rtl::TStream& stream, qint32 e, const TxrReportPageOptions& page, rtl::TRect& R, FrameValues& v)
 {
@@ -145,7 +144,7 @@ void drawBorders(rtl::TCanvas& canvas, const rtl::TRect& R, const FrameValues& v
     const int W = R.Right - R.Left, H = R.Bottom - R.Top;
     const bool patterned = v.penStyle >= 1 && v.penStyle <= 4;
     if (v.flags == 15 && !patterned) {
-        const int w = qMin(qMin(W / 2, H / 2), p);
+        const int w = qMin(qMin(qMin(W / 2, H / 2), p), MaxBorderLines);
         canvas.Pen().Width = w;
         const int x = R.Left + w / 2, y = R.Top + w / 2;
         canvas.Rectangle(x, y, x + W - w + 1, y + H - w + 1);
@@ -153,7 +152,7 @@ void drawBorders(rtl::TCanvas& canvas, const rtl::TRect& R, const FrameValues& v
         return;
     }
     const auto lines = [&](int extent, const auto& draw) {
-        const int k = qMin(p - 1, extent - 1);
+        const int k = qMin(qMin(p - 1, extent - 1), MaxBorderLines);
         for (int i = 0; i <= k; ++i)
             draw(i);
     };
@@ -192,8 +191,8 @@ void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Print
         if (state == osReading) {
             Printable.FLeftPix = R.Left;
             Printable.FTopPix = R.Top;
-            Printable.FWidthPix = difference(R.Right, R.Left);
-            Printable.FHeightPix = difference(R.Bottom, R.Top);
+            Printable.FWidthPix = R.Right - R.Left;
+            Printable.FHeightPix = R.Bottom - R.Top;
             Printable.FPenStyle = v.penStyle;
             Printable.FPenWidth = v.penWidth;
             Printable.FFrame = static_cast<quint16>(v.flags & 0xFFFF);

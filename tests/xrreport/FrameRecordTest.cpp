@@ -220,6 +220,7 @@ TEST(FrameRecord, StreamsThatLieStopThePage)
         {"count past the end", le32({1, 2, 3, 4, 0, 0, 1, 0, 0x40000000}) + utf16("ab"), 96},
         {"zero resolution", good, 0},
         {"coordinate outside 32 bits", le32({0x7FFFFFFF, 2, 3, 4, 0, 0, 1, 0, 0, 0, 0}), 1},
+        {"edge beyond any page", le32({-0x50000000, 0x50000000, 3, 4, 0, 0, 1, 0, 0, 0, 0}), 96},
     };
     for (int cut = 0; cut < good.size(); cut += 3)
         cases.push_back({"short read", good.left(cut), 96});
