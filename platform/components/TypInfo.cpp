@@ -40,6 +40,10 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const
 
 void TClassInfo::AddProperty(TPropInfo info)
 {
+    if (info.Public) {
+        public_.push_back(std::move(info));
+        return;
+    }
     own_.push_back(std::move(info));
     resolved_ = false;
 }
@@ -70,6 +74,17 @@ const TPropInfo* TClassInfo::FindProperty(const QString& name) const
     for (const TPropInfo& p : Properties())
         if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &p;
+    return nullptr;
+}
+
+const TPropInfo* TClassInfo::FindPublicProperty(const QString& name) const
+{
+    if (const TPropInfo* p = FindProperty(name))
+        return p;
+    for (const TClassInfo* c = this; c; c = c->parent_)
+        for (const TPropInfo& p : c->public_)
+            if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &p;
     return nullptr;
 }
 

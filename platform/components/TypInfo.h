@@ -55,6 +55,9 @@ struct TPropInfo {
     std::optional<qint64> Default;
     std::function<bool(const TPersistent&)> Stored;  // none: always stored
     QStringList EnumNames;
+    // Public, not published: reachable by name (FindPublicProperty) but never streamed,
+    // so the component streams, which see Properties() only, neither write nor read it.
+    bool Public = false;
 
     bool IsStored(const TPersistent& instance) const { return !Stored || Stored(instance); }
 };
@@ -76,6 +79,8 @@ public:
     void AddProperty(TPropInfo info);
     const std::vector<TPropInfo>& Properties() const;
     const TPropInfo* FindProperty(const QString& name) const;  // case-insensitive
+    // A published property, else a public one of this class or an ancestor.
+    const TPropInfo* FindPublicProperty(const QString& name) const;
     TPersistent* Create(TComponent* owner) const;              // nullptr without a factory
     bool CanCreate() const { return static_cast<bool>(factory_); }
 
@@ -84,6 +89,7 @@ private:
     const TClassInfo* parent_;
     TComponentFactory factory_;
     std::vector<TPropInfo> own_;
+    std::vector<TPropInfo> public_;
     mutable std::vector<TPropInfo> all_;
     mutable bool resolved_ = false;
 };
@@ -166,6 +172,12 @@ public:
     TPropertyDeclarer& NotStored()
     {
         pending_.back().Stored = [](const TPersistent&) { return false; };
+        return *this;
+    }
+    // Makes the property declared last public: reachable by name, never streamed.
+    TPropertyDeclarer& Public()
+    {
+        pending_.back().Public = true;
         return *this;
     }
     ~TPropertyDeclarer()

@@ -4,12 +4,17 @@
 #include "database/xrUtils_DDL.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
+#include "xrreport/xrReportClasses.h"
+#include "xrreport/xrReportUtils.h"
 
 TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics)
 {
     InstallSQLParamScanner();
     rtl::SetDeviceMetricsProvider(deviceMetrics ? std::move(deviceMetrics)
                                                 : std::make_shared<rtl::TNoPrinterMetricsProvider>());
+    CheckEngineVersionConstant();
+    RegisterReportClasses();
+    InitDeviceMetrics();
 }
 
 TProcessServices::~TProcessServices()
@@ -19,6 +24,7 @@ TProcessServices::~TProcessServices()
     } catch (...) {
         // Ending the program: a link that fails to close has nothing left to tell.
     }
+    UnRegisterReportClasses();
     rtl::SetDeviceMetricsProvider(nullptr);
     rtl::SetSQLParamScanner(nullptr);
 }

@@ -1,0 +1,64 @@
+// Creating and freeing labels, as a page replay does once per record: each new label
+// is named in the lowest free gap, so the cost must not grow with the objects a
+// report already holds. Goal: a report holding Label1..Label200 at most 2x an empty one.
+
+#include "xrreport/xrBand.h"
+#include "xrreport/xrCustomReport.h"
+#include "xrreport/xrLabel.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The model's report without a calculator or printer: naming and ownership only.
+class TPlainReport : public TXRCustomReport {
+public:
+    QString ExpressionValue(const QString&, const rtl::TComponent*) override { return QString(); }
+    void ApplyPrinterSettings(int, const QString&) override {}
+};
+
+// Bands measure the screen font, which needs a GUI application (offscreen here).
+void ensureGui()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+void createAndFree(benchmark::State& state, int existing)
+{
+    ensureGui();
+    TPlainReport report;
+    TXRBand* band = report.Bands(DataBandIndex);
+    for (int i = 0; i < existing; ++i)
+        new TXRLabel(band);
+    for (auto _ : state) {
+        for (int i = 0; i < 100000; ++i) {
+            auto* label = new TXRLabel(&report);
+            benchmark::DoNotOptimize(label);
+            delete label;
+        }
+    }
+    state.counters["labels/s"] =
+        benchmark::Counter(100000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void EmptyReport(benchmark::State& state)
+{
+    createAndFree(state, 0);
+}
+
+void ReportWith200Labels(benchmark::State& state)
+{
+    createAndFree(state, 200);
+}
+
+} // namespace
+
+BENCHMARK(EmptyReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportWith200Labels)->Unit(benchmark::kMillisecond);

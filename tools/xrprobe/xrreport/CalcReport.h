@@ -1,0 +1,37 @@
+#pragma once
+// A report with the expression calculator and no printer, for the probes, the tests
+// and the benchmarks of the report model: its page stream is a memory stream.
+
+#include "platform/rtl/rtlStreams.h"
+#include "xrcommon/xrCalculator.h"
+#include "xrreport/xrCustomReport.h"
+#include "xrreport/xrReportUtils.h"
+
+class TCalcReport : public TXRCustomReport {
+public:
+    explicit TCalcReport(rtl::TComponent* AOwner = nullptr) : TXRCustomReport(AOwner) { SetStream(&PageStream); }
+
+    QString ExpressionValue(const QString& Expression, const rtl::TComponent* Component) override
+    {
+        bool cancel = false;
+        char16_t kind = 0;
+        const QString result = calculator_.Parse(Expression, false, cancel, kind);
+        if (result.contains(QLatin1String("CalcErr-")))
+            RaiseReportError(AddComponentNameToError(result, Component, this));
+        return result;
+    }
+    void ApplyPrinterSettings(int, const QString&) override {}
+
+    // A static report recorded by an engine of the given version.
+    void MakeStatic(const QString& EngineVersion)
+    {
+        setStatic(true);
+        SetEngineVersion(EngineVersion);
+    }
+    void SetInPreview(bool Value) { setInPreview(Value); }
+
+    rtl::TMemoryStream PageStream;
+
+private:
+    TXrCalculator calculator_;
+};

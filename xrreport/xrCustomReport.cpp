@@ -1,0 +1,361 @@
+#include "xrreport/xrCustomReport.h"
+
+#include "platform/graphics/TextWrap.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFloat.h"
+#include "xrreport/xrBand.h"
+#include "xrreport/xrDataOptions.h"
+#include "xrreport/xrPageOptions.h"
+#include "xrreport/xrParams.h"
+#include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportState.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char* const BandNames[xrBandCount] = {
+    "PageHeaderBand", "ReportTitleBand",  "ColumnHeaderBand",    "GroupHeaderBand",     "DataBand",
+    "GroupTotalsBand", "PageTotalsBand",  "TotalsBand",          "PageFooterBand",      "SubGroup1HeaderBand",
+    "SubGroup2HeaderBand", "SubGroup1TotalsBand", "SubGroup2TotalsBand"};
+
+// The screen's default font (Arial 8 pt) measures every new band: one line of text.
+int screenTextHeight()
+{
+    static const int height = rtl::TFontMeasurer(rtl::TFont()).Height();
+    return height;
+}
+
+// A name's trailing decimal number (no leading zero), or false.
+bool splitNumberedName(const QString& name, QString& base, qint64& number)
+{
+    qsizetype i = name.size();
+    while (i > 0 && name[i - 1].isDigit() && name[i - 1].unicode() < 128)
+        --i;
+    const qsizetype digits = name.size() - i;
+    if (digits == 0 || digits > 18 || name[i] == u'0')
+        return false;
+    base = name.left(i).toLower();
+    number = name.mid(i).toLongLong();
+    return true;
+}
+
+QString nativePath(const QString& path)
+{
+    QString p = path;
+    p.replace(u'\\', u'/');
+    return p;
+}
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder + name;
+    return folder + u'/' + name;
+}
+
+} // namespace
+
+const rtl::TClassInfo& TXRCustomReport::StaticClassInfo()
+{
+    static const rtl::TClassInfo info(QStringLiteral("TXRCustomReport"), &rtl::TComponent::StaticClassInfo());
+    return info;
+}
+
+TXRCustomReport::TXRCustomReport(rtl::TComponent* AOwner) : rtl::TComponent(AOwner), engineVersion_(EngineVersionConst)
+{
+    dataOptions_ = new TxrReportDataOptions(this);
+    reportOptions_ = new TxrReportReportOptions(this);
+    pageOptions_ = new TxrReportPageOptions(this);
+    parameters_ = new TxrParamList(nullptr);
+    parameters_->FOwnReport = this;
+    createBands();
+    initialized_ = true;
+}
+
+TXRCustomReport::~TXRCustomReport()
+{
+    // The objects go first, while the bands and options they read still exist.
+    DestroyComponents();
+    for (TXRBand*& band : bands_) {
+        delete band;
+        band = nullptr;
+    }
+    delete parameters_;
+    delete pageOptions_;
+    delete reportOptions_;
+    delete dataOptions_;
+}
+
+void TXRCustomReport::createBands()
+{
+    BeginUpdate();
+    for (int i = 0; i < xrBandCount; ++i) {
+        auto* band = new TXRBand(nullptr);
+        bands_[i] = band;
+        band->SetOwnReport(this);
+        band->SetBandIndex(i);
+        band->SetName(QString::fromLatin1(BandNames[i]));
+        float height = float((screenTextHeight() + 3) / double(pageOptions_->ScreenPixInMMy()));
+        if (i == ReportTitleBandIndex)
+            height += 2;
+        band->SetHeightMM(height);
+        band->SetVisible(i == ReportTitleBandIndex || i == ColumnHeaderBandIndex || i == DataBandIndex ||
+                         i == PageFooterBandIndex);
+    }
+    bands_[PageHeaderBandIndex]->SetOnFirstPage(false);
+    bands_[ReportTitleBandIndex]->SetOnLastPage(false);
+    bands_[DataBandIndex]->SetAutoStretch(true);
+    EndUpdate();
+}
+
+TXRCustomReport* TXRCustomReport::ReportOf(const rtl::TComponent* Component)
+{
+    if (!Component)
+        return nullptr;
+    if (auto* report = dynamic_cast<TXRCustomReport*>(const_cast<rtl::TComponent*>(Component)))
+        return report;
+    if (auto* printable = dynamic_cast<const TXRPrintable*>(Component))
+        return printable->OwnReport();
+    for (rtl::TComponent* owner = Component->Owner(); owner; owner = owner->Owner())
+        if (auto* report = dynamic_cast<TXRCustomReport*>(owner))
+            return report;
+    return nullptr;
+}
+
+TXRBand* TXRCustomReport::Bands(int Index) const
+{
+    if (Index < 0 || Index >= xrBandCount)
+        throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return bands_[Index];
+}
+
+void TXRCustomReport::BeginUpdate()
+{
+    if (FLockCount < 0)
+        FLockCount = 1;
+    else
+        ++FLockCount;
+}
+
+void TXRCustomReport::EndUpdate()
+{
+    if (FLockCount > 0)
+        --FLockCount;
+}
+
+void TXRCustomReport::SetModified(bool Value)
+{
+    if (!initialized_ || TemplateLoading || Value == modified_)
+        return;
+    modified_ = Value;
+    if (OnChange && !static_ && !inPreview_ && FLockCount <= 0)
+        OnChange(this);
+}
+
+double TXRCustomReport::ParseCondition(const QString& Condition, const rtl::TComponent* Component)
+{
+    const QString value = ExpressionValue(Condition, Component).trimmed();
+    if (value.isEmpty() || value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return 0;
+    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return 1;
+    try {
+        return rtl::StrToFloat(value);
+    } catch (const rtl::Exception& e) {
+        RaiseReportError(AddComponentNameToError(e.Message(), Component, this));
+    }
+}
+
+void TXRCustomReport::RaiseReportError(const QString& Message)
+{
+    DeactivateDataSource();
+    throw rtl::Exception(Message);
+}
+
+rtl::TComponent* TXRCustomReport::FindReportObject(const QString& Name) const
+{
+    const QString lower = Name.toLower();
+    if (lower == QLatin1String("reportoptions"))
+        return reportOptions_;
+    if (lower == QLatin1String("pageoptions"))
+        return pageOptions_;
+    if (lower == QLatin1String("dataoptions"))
+        return dataOptions_;
+    if (names_.contains(lower)) {
+        if (rtl::TComponent* c = FindComponent(Name))
+            return c;
+    }
+    for (TXRBand* band : bands_) {
+        if (band->Name().compare(Name, Qt::CaseInsensitive) == 0)
+            return band;
+    }
+    if (!names_.contains(lower))
+        return nullptr;
+    for (TXRBand* band : bands_)
+        if (rtl::TComponent* c = band->FindComponent(Name))
+            return c;
+    return nullptr;
+}
+
+rtl::TComponent* TXRCustomReport::FindComponentByName(const QString& Name) const
+{
+    if (Name.isEmpty() || !names_.contains(Name.toLower()))
+        return nullptr;
+    if (rtl::TComponent* c = FindComponent(Name))
+        return c;
+    for (TXRBand* band : bands_)
+        if (rtl::TComponent* c = band->FindComponent(Name))
+            return c;
+    return nullptr;
+}
+
+void TXRCustomReport::DeleteObject(rtl::TComponent* Object, rtl::TComponent* Parent)
+{
+    if (!Object)
+        return;
+    if (Parent)
+        Parent->RemoveComponent(Object);
+    delete Object;
+}
+
+void TXRCustomReport::NoteObjectName(rtl::TComponent* Object, const QString& OldName, const QString& NewName)
+{
+    Q_UNUSED(Object);
+    QString base;
+    qint64 number = 0;
+    if (!OldName.isEmpty()) {
+        const QString lower = OldName.toLower();
+        auto it = names_.find(lower);
+        if (it != names_.end() && --it.value() <= 0)
+            names_.erase(it);
+        if (splitNumberedName(OldName, base, number)) {
+            auto entry = numbered_.find(base);
+            if (entry != numbered_.end()) {
+                entry->used.erase(entry->used.find(number));
+                if (!entry->used.count(number) && number < entry->firstFree)
+                    entry->firstFree = number;
+            }
+        }
+    }
+    if (!NewName.isEmpty()) {
+        ++names_[NewName.toLower()];
+        if (splitNumberedName(NewName, base, number)) {
+            NumberedNames& entry = numbered_[base];
+            entry.used.insert(number);
+            while (entry.used.count(entry.firstFree))
+                ++entry.firstFree;
+        }
+    }
+}
+
+qint64 TXRCustomReport::FirstFreeNumber(const QString& Base) const
+{
+    auto it = numbered_.find(Base.toLower());
+    return it == numbered_.end() ? 1 : it->firstFree;
+}
+
+namespace {
+
+QString templateFolder(const QString& templateFileName)
+{
+    const QString name = templateFileName.trimmed();
+    const qsizetype slash = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    return slash < 0 ? QString() : name.left(slash + 1);
+}
+
+QString expandMacros(const QString& name, const QString& folder)
+{
+    QString s = name;
+    s.replace(QStringLiteral("<CURRENT_DIR>"), QDir::currentPath(), Qt::CaseInsensitive);
+    s.replace(QStringLiteral("<TEMPLATE_DIR>"), folder, Qt::CaseInsensitive);
+    s.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    return s;
+}
+
+bool folderExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(nativePath(path)).isDir();
+}
+
+bool fileExists(const QString& path)
+{
+    const QFileInfo info(nativePath(path));
+    return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+} // namespace
+
+QString TXRCustomReport::ExpandFolderPath(const QString& Name) const
+{
+    const QString folder = templateFolder(templateFileName_);
+    if (Name.startsWith(QLatin1String("..\\")) || Name.startsWith(QLatin1String("../"))) {
+        if (folder.isEmpty())
+            return Name;
+        QString rest = Name;
+        QString base = nativePath(folder);
+        while (rest.startsWith(QLatin1String("..\\")) || rest.startsWith(QLatin1String("../"))) {
+            rest.remove(0, 3);
+            while (base.size() > 1 && base.endsWith(u'/'))
+                base.chop(1);
+            base = base.left(base.lastIndexOf(u'/') + 1);
+        }
+        const QString candidate = nativePath(joinPath(base, rest));
+        return folderExists(candidate) ? candidate : Name;
+    }
+    if (folderExists(Name))
+        return Name;
+    const QString candidate = expandMacros(Name, folder);
+    if (folderExists(candidate))
+        return nativePath(candidate);
+    if (!folder.isEmpty() && folderExists(joinPath(folder, candidate)))
+        return nativePath(joinPath(folder, candidate));
+    return Name;
+}
+
+QString TXRCustomReport::ExpandFilePath(const QString& Name) const
+{
+    if (fileExists(Name))
+        return Name;
+    const QString folder = templateFolder(templateFileName_);
+    const QString candidate = expandMacros(Name, folder);
+    if (fileExists(candidate))
+        return nativePath(candidate);
+    if (!folder.isEmpty() && fileExists(joinPath(folder, candidate)))
+        return nativePath(joinPath(folder, candidate));
+    return Name;
+}
+
+void ChangeModelProperty(TXRCustomReport* Report, rtl::TPersistent* Sender, const char* PropertyName,
+                         const std::function<void()>& Assign, bool MarkModified)
+{
+    if (!Report || Report->LockCount() > 0 || !Report->UseUndoRedo())
+        Assign();
+    else
+        Report->RunUndoableChange(Sender, PropertyName, Assign);
+    if (Report && MarkModified)
+        Report->SetModified(true);
+}
+
+void TXRCustomReport::RunUndoableChange(rtl::TPersistent* Sender, const char*, const std::function<void()>& Assign)
+{
+    BeginUpdate();
+    try {
+        Assign();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    if (OnChange && FLockCount <= 0)
+        OnChange(Sender);
+}
+
+void TXRCustomReport::GetFunctionParamCount(TXrCalculator*, const QString&, int&, TFunctionParamDefs&) {}
+
+void TXRCustomReport::GetFunctionValue(TXrCalculator*, const QString&, const TFunctionParams&, TFunctionValue&,
+                                       bool&, QString&)
+{
+}

@@ -1,0 +1,190 @@
+#pragma once
+// The report as the model sees it: the members of the report object that the printable
+// objects, the options and the parameters call, its thirteen bands and its options.
+// The engine's report derives from it and supplies the calculator (ExpressionValue and
+// its handlers) and the printer.
+
+#include "platform/components/Classes.h"
+#include "xrcommon/xrCalculator.h"
+#include "xrreport/xrReportTypes.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <functional>
+#include <set>
+
+namespace rtl {
+class TStream;
+}
+class TXRBand;
+class TXRPrintable;
+class TxrParamList;
+class TxrReportDataOptions;
+class TxrReportPageOptions;
+class TxrReportReportOptions;
+
+// A recorded text whose value needs the page count: where its length field lies in
+// the page stream, and the object that recorded it.
+struct TDoublePassAnchor {
+    qint64 StreamPos = 0;
+    TXRPrintable* Component = nullptr;
+};
+
+using TNotifyEvent = std::function<void(rtl::TPersistent* Sender)>;
+using TxrReportUndoRedoEvent = std::function<void(rtl::TPersistent* Sender, const QString& Data)>;
+
+class TXRCustomReport;
+
+// The one path of every model property setter, after the caller has found the value
+// changed: without a report, while the report is locked or while its undo is off the
+// value is assigned directly; otherwise the change runs as an undoable step and the
+// report's OnChange fires. Then the report is marked modified (unless told not to).
+void ChangeModelProperty(TXRCustomReport* Report, rtl::TPersistent* Sender, const char* PropertyName,
+                         const std::function<void()>& Assign, bool MarkModified = true);
+
+// A setter's whole rule for a field whose change needs nothing more.
+template <class V, class W>
+void SetModelField(TXRCustomReport* Report, rtl::TPersistent* Sender, const char* PropertyName, V& Field,
+                   const W& Value)
+{
+    if (Field == Value)
+        return;
+    ChangeModelProperty(Report, Sender, PropertyName, [&] { Field = Value; });
+}
+
+// For properties that are never undoable: the field takes a changed value and the
+// report (when there is one) is marked modified.
+template <class V, class W>
+void SetPlainModelField(TXRCustomReport* Report, V& Field, const W& Value);
+
+class TXRCustomReport : public rtl::TComponent {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TXRCustomReport(rtl::TComponent* AOwner = nullptr);
+    ~TXRCustomReport() override;
+
+    // The report that owns a component: itself, its owner or its owner's owner.
+    static TXRCustomReport* ReportOf(const rtl::TComponent* Component);
+
+    void BeginUpdate();
+    void EndUpdate();
+    qint32 LockCount() const { return FLockCount; }
+    bool UseUndoRedo() const { return FUseUndoRedo; }
+    bool Modified() const { return modified_; }
+    void SetModified(bool Value);
+
+    virtual QString ExpressionValue(const QString& Expression, const rtl::TComponent* Component) = 0;
+    double ParseCondition(const QString& Condition, const rtl::TComponent* Component);
+    // Deactivates a non-database data source first; never returns.
+    [[noreturn]] void RaiseReportError(const QString& Message);
+    rtl::TComponent* FindReportObject(const QString& Name) const;
+    rtl::TComponent* FindComponentByName(const QString& Name) const;
+    void DeleteObject(rtl::TComponent* Object, rtl::TComponent* Parent);
+    QString ExpandFolderPath(const QString& Name) const;
+    QString ExpandFilePath(const QString& Name) const;
+    virtual void ApplyPrinterSettings(int DuplexMode, const QString& PaperSourceName) = 0;
+    virtual void GetFunctionParamCount(TXrCalculator* Sender, const QString& FunctionName,
+                                       int& FunctionParamCount, TFunctionParamDefs& FunctionParamDefs);
+    virtual void GetFunctionValue(TXrCalculator* Sender, const QString& FunctionName,
+                                  const TFunctionParams& FunctionParams, TFunctionValue& FunctionValue,
+                                  bool& CancelCalcExpression, QString& ErrMsg);
+
+    rtl::TStream* Stream() const { return stream_; }
+    void SetStream(rtl::TStream* Value) { stream_ = Value; }
+    bool Static() const { return static_; }
+    const QString& EngineVersion() const { return engineVersion_; }
+    void SetEngineVersion(const QString& Value) { engineVersion_ = Value; }
+    bool InPreview() const { return inPreview_; }
+    const QString& TemplateFileName() const { return templateFileName_; }
+    bool DrawBool = false;
+
+    TxrReportDataOptions* DataOptions() const { return dataOptions_; }
+    TxrReportReportOptions* ReportOptions() const { return reportOptions_; }
+    TxrReportPageOptions* PageOptions() const { return pageOptions_; }
+    TxrParamList* Parameters() const { return parameters_; }
+    TXRBand* Bands(int Index) const;  // EListError outside 0..12
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnUpdateColumnsState;
+    TxrReportUndoRedoEvent OnUndoRedo;
+
+    qint32 FLockCount = 0;
+    bool FUseUndoRedo = false;
+    qint32 FRecNo = 0;
+    bool FRemoveFilterOnUnload = false;
+    bool FDoublePass = false;
+    bool FFinalPass = false;
+    QVector<TXRPrintable*> FDoublePassComponents;
+    QVector<TDoublePassAnchor> FDoublePassAnchors;
+
+    // Runs a property change as one undoable step (the command sets the value again
+    // while the report is locked), then fires OnChange with the sender.
+    void RunUndoableChange(rtl::TPersistent* Sender, const char* PropertyName, const std::function<void()>& Assign);
+
+    // The object names in use, kept for naming new objects in the lowest gap without
+    // searching every object: the printable objects report their names here.
+    void NoteObjectName(rtl::TComponent* Object, const QString& OldName, const QString& NewName);
+    // The lowest number n from which Base + n may be free (every lower one is taken).
+    qint64 FirstFreeNumber(const QString& Base) const;
+
+protected:
+    void setStatic(bool Value) { static_ = Value; }
+    void setInPreview(bool Value) { inPreview_ = Value; }
+    void setTemplateFileName(const QString& Value) { templateFileName_ = Value; }
+    // Closes a file listing, text file or list source before an error is raised.
+    virtual void DeactivateDataSource() {}
+    bool initialized_ = false;
+
+private:
+    struct NumberedNames {
+        std::set<qint64> used;
+        mutable qint64 firstFree = 1;
+    };
+    void createBands();
+
+    bool modified_ = false;
+    rtl::TStream* stream_ = nullptr;
+    bool static_ = false;
+    QString engineVersion_;
+    bool inPreview_ = false;
+    QString templateFileName_;
+    TxrReportDataOptions* dataOptions_ = nullptr;
+    TxrReportReportOptions* reportOptions_ = nullptr;
+    TxrReportPageOptions* pageOptions_ = nullptr;
+    TxrParamList* parameters_ = nullptr;
+    std::array<TXRBand*, xrBandCount> bands_{};
+    QHash<QString, int> names_;                    // lower-cased name: how many hold it
+    QHash<QString, NumberedNames> numbered_;       // lower-cased base name
+};
+
+// Keeps a report (when there is one) locked for a scope, and unlocks it on every exit.
+class TReportUpdate {
+public:
+    explicit TReportUpdate(TXRCustomReport* report) : report_(report)
+    {
+        if (report_)
+            report_->BeginUpdate();
+    }
+    ~TReportUpdate()
+    {
+        if (report_)
+            report_->EndUpdate();
+    }
+    TReportUpdate(const TReportUpdate&) = delete;
+    TReportUpdate& operator=(const TReportUpdate&) = delete;
+
+private:
+    TXRCustomReport* report_;
+};
+
+template <class V, class W>
+void SetPlainModelField(TXRCustomReport* Report, V& Field, const W& Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    if (Report)
+        Report->SetModified(true);
+}
