@@ -1,8 +1,10 @@
 // Opening connections and the metadata services' identifier rules. Database kinds
 // and engines are given as their code texts ("FIREBIRD", "FireDAC") or ordinals.
 
+#include "database/xrADOUtils.h"
 #include "database/xrConnectDatabase.h"
 #include "database/xrMetadata.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "tools/xrprobe/Probe.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 
@@ -43,7 +45,8 @@ XRPROBE(GetDDLObjectName)
 XRPROBE(DriverIDToDBDrv) { return qint64(DriverIDToDBDrv(args.text(0))); }
 
 // Parameters as "Key=Value" items separated by "|": prints True or False, the error
-// text, and on success the server's version.
+// text, and on success the server's version; for an ADO set also the recorded
+// ConnectionString, DatabaseType and DatabaseKind.
 XRPROBE(Connect)
 {
     TConnectionAttrs attrs;
@@ -63,10 +66,28 @@ XRPROBE(Connect)
     QString version;
     if (ok && connection) {
         try {
-            version = connection->ServerVersionText();
+            auto* ado = dynamic_cast<TADOConnection*>(connection);
+            version = ado ? ado->Properties(QStringLiteral("DBMS Version")) : connection->ServerVersionText();
         } catch (const std::exception&) {
         }
     }
     FreeDriverLink(nullptr);
-    return QStringList{ok ? QStringLiteral("True") : QStringLiteral("False"), error, version};
+    QStringList lines{ok ? QStringLiteral("True") : QStringLiteral("False"), error, version};
+    if (attrs.DBInterface() == dbtADO)
+        lines << attrs.GetParamValue(cprConnectionString) << attrs.GetParamValue(cprDbType)
+              << attrs.GetParamValue(cprDbKind);
+    return lines;
 }
+
+// String: the ODBC string the driver manager is given, or the error.
+XRPROBE(TranslateADOConnectionString)
+{
+    try {
+        return TranslateADOConnectionString(args.text(0));
+    } catch (const rtl::Exception& e) {
+        return e.Message();
+    }
+}
+
+// Text (a connection string or driver text): the kind's code text.
+XRPROBE(GetADOConnectionDBDrv) { return DBDrvToStr(GetADOConnectionDBDrv(nullptr, args.text(0))); }
