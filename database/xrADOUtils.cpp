@@ -1,6 +1,8 @@
 #include "database/xrADOUtils.h"
 
 #include "database/xrConnectionComponents.h"
+#include "database/xrDBObjectList.h"
+#include "database/xrMetadata.h"
 #include "database/xrODBCUtils.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -9,6 +11,7 @@
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
@@ -908,4 +911,96 @@ TDBDrv CalcDBDrv(TDbEngine BaseType, TDbKind NameType, const QString& Name, cons
         }
     }
     return kind;
+}
+
+// ---- Table names and the table check ---------------------------------------------------
+
+void GetADOTableNames(TADOConnection& Connection, const QString& FileMask, const QString& Folder,
+                      rtl::TStringList& List, bool SystemTables, const QString& SortBy)
+{
+    if (!FileMask.isEmpty() && QFileInfo(Folder).isDir()) {
+        List.Clear();
+        const bool dropExtension = FileMask == u"*.dbf" || FileMask == u"*.db";
+        for (const QString& file : FolderFileNames(Folder, FileMask))
+            List.Add(dropExtension ? QFileInfo(file).completeBaseName() : file);
+        return;
+    }
+    QVector<TADOSchemaTable> rows = Connection.OpenSchemaTables();
+    List.Clear();
+    const bool byType = SortBy == u"TYPE";
+    std::stable_sort(rows.begin(), rows.end(), [byType](const TADOSchemaTable& a, const TADOSchemaTable& b) {
+        if (byType && a.TABLE_TYPE != b.TABLE_TYPE)
+            return a.TABLE_TYPE < b.TABLE_TYPE;
+        if (a.TABLE_SCHEMA != b.TABLE_SCHEMA)
+            return a.TABLE_SCHEMA < b.TABLE_SCHEMA;
+        return a.TABLE_NAME < b.TABLE_NAME;
+    });
+    for (const TADOSchemaTable& row : rows) {
+        const QString type = rtl::TrimRight(row.TABLE_TYPE).toUpper();
+        const int object = type == u"VIEW" ? 2 : type == u"SYSTEM TABLE" ? 1 : type == u"TABLE" ? 0 : -1;
+        if (object < 0 || (object == 1 && !SystemTables))
+            continue;
+        const QString name = rtl::TrimRight(row.TABLE_NAME);
+        List.AddObject(row.TABLE_SCHEMA.isEmpty() ? name : row.TABLE_SCHEMA + u'.' + name,
+                       reinterpret_cast<void*>(static_cast<quintptr>(object)));
+    }
+    if (List.Count() == 0)
+        Connection.GetTableNames(List, SystemTables);
+}
+
+bool ADOTableExists(TADOConnection& Connection, const QString& TableName, const QString& Schema)
+{
+    std::function<void()> restore;
+    if (const TBusyCursorHook& hook = BusyCursorHook())
+        restore = hook();
+    struct Restore {
+        std::function<void()>& fn;
+        ~Restore()
+        {
+            if (fn)
+                fn();
+        }
+    } restoreAtEnd{restore};
+
+    const TDBDrv kind = GetADOConnectionDBDrv(&Connection, QString());
+    if (kind == ddIB || kind == ddFB || kind == ddPGSQL || kind == ddRedshift || kind == ddORA || kind == ddMSSQL ||
+        kind == ddMYSQL) {
+        TxrColDefs colDefs;
+        try {
+            rtl::TDataSet dataset;
+            dataset.SetConnection(Connection.SQLConnection());
+            dataset.SetEngine(rtl::TDataSetEngineTag::ADO);
+            QString objectName;
+            GetTableDDL(TableName, Schema, false, kind, &dataset, &colDefs, QStringLiteral(";"), nullptr, nullptr,
+                        objectName);
+        } catch (const std::exception&) {
+        }
+        return colDefs.Count() > 0;
+    }
+    QString user, catalog;
+    try {
+        user = Connection.Properties(QStringLiteral("USER NAME"));
+        catalog = Connection.Properties(QStringLiteral("Current Catalog"));
+    } catch (const rtl::Exception&) {
+    }
+    const bool folderKind = kind == ddDBASE || kind == ddPDOX || kind == ddTXT || kind == ddXML || kind == ddCSV;
+    const QString folder = folderKind ? catalog : QString();
+    rtl::TStringList objects;
+    QString listUser = user;
+    GetDBObjectList(objects, true, true, true, false, false, true, QStringLiteral("NAME"), dbtADO, false, kind, folder,
+                    listUser, &Connection, {});
+    bool found = false;
+    for (int i = 0; i < objects.Count() && !found; ++i) {
+        const QString item = objects[i];
+        found = item.compare(TableName, Qt::CaseInsensitive) == 0;
+        if (!found && DBDrvHasSchemas(kind) && item.contains(u'.') && !TableName.contains(u'.'))
+            found = (!catalog.isEmpty() && item.compare(catalog + u'.' + TableName, Qt::CaseInsensitive) == 0) ||
+                    (!user.isEmpty() && item.compare(user + u'.' + TableName, Qt::CaseInsensitive) == 0);
+    }
+    for (int i = 0; i < objects.Count(); ++i)
+        delete static_cast<TDBObjectAttrs*>(objects.GetObject(i));
+    // Neither "/" nor "\": a name with a path part is no file of the folder.
+    if (!found && !folder.isEmpty() && !TableName.contains(u'/') && !TableName.contains(u'\\'))
+        found = QFileInfo(QDir(folder).filePath(TableName)).exists();
+    return found;
 }

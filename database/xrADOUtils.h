@@ -66,6 +66,16 @@ TDBDrv GetADOConnectionDBDrv(TADOConnection* Connection, const QString& Text);
 TDBDrv CalcDBDrv(TDbEngine BaseType, TDbKind NameType, const QString& Name, const QString& ConString,
                  const QString& Drv, TADOConnection* Connection, TDBDrv Current);
 
+// The table names of an ADO connection: with a mask and an existing folder the
+// folder's matching files (without extension for the masks "*.dbf" and "*.db"), else
+// the tables and views of its table schema ("schema.name" when a schema is reported;
+// object 0 table, 1 system table, 2 view), sorted by type first when SortBy is "TYPE".
+void GetADOTableNames(TADOConnection& Connection, const QString& FileMask, const QString& Folder,
+                      rtl::TStringList& List, bool SystemTables, const QString& SortBy);
+// Whether a table exists on an ADO connection: by the dialect's catalog for server
+// kinds, else in the object list or as a file of the connection's folder.
+bool ADOTableExists(TADOConnection& Connection, const QString& TableName, const QString& Schema);
+
 QString GetJetVersion();
 QString GetACEVersion();
 bool GetACEVersions(rtl::TStringList& List);

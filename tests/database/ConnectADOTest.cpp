@@ -453,3 +453,37 @@ TEST(ConnectADO, EditedStringGetsTheKnownPasswordBack)
     EXPECT_FALSE(attrs.GetParamValue(cprConnectionString).contains(u"PWD", Qt::CaseInsensitive));
     delete r.connection;
 }
+
+TEST(ADOProbes, TranslationKindsAndObjectLists)
+{
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("TranslateADOConnectionString"),
+                                {QStringLiteral("Provider=MSDASQL.1;Data Source=x;User ID=u;"),
+                                 QStringLiteral("Provider=SQLOLEDB;")}),
+              (QStringList{"DSN=x;UID=u;", "Provider \"SQLOLEDB\" is not available on this system: use an ODBC "
+                                           "connection string (Driver={...} or DSN=...)."}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("GetADOConnectionDBDrv"),
+                                {QStringLiteral("Driver={PostgreSQL Unicode};"), QStringLiteral("MSDASQL")}),
+              (QStringList{DBDrvToStr(ddPGSQL), DBDrvToStr(ddBdeStd)}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("QuoteSQLStringList"), {QStringLiteral("Public,o'k\tPOSTGRESQL\tADO")}),
+              QStringList{"'public', 'o''k'"});
+    QTemporaryDir dir;
+    dbtest::writeFile(dir.filePath(QStringLiteral("a.dbf")), "x");
+    dbtest::writeFile(dir.filePath(QStringLiteral("b.txt")), "x");
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("GetDBObjectList"), {QStringLiteral("ADO\tDBASE\t") + dir.path() + u'\t'}),
+              QStringList{"a\t0\t.dbf"});
+    dbtest::writeFile(dir.filePath(QStringLiteral("a.pdf")), "%PDF");
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("Connect"),
+                                {QStringLiteral("DatabaseEngine=ADO|Database=") + dir.filePath("a.pdf")}),
+              QStringList{"False\tConErr-00001: Format not found.\t\t\t\t"});
+    dbtest::useTestODBCFiles();
+    const QString file = makeSQLiteFile(dir, QStringLiteral("p.sqlite"));
+    const QString text = QStringLiteral("Driver={SQLite3};Database=") + file + u';';
+    const QStringList opened = tlytest::runProbe(QStringLiteral("Connect"), {QStringLiteral("DatabaseEngine=ADO|Database=") + text});
+    ASSERT_EQ(opened.size(), 1);
+    const QStringList cells = opened[0].split(u'\t');
+    ASSERT_EQ(cells.size(), 6) << opened[0].toStdString();
+    EXPECT_EQ(cells[0], u"True");
+    EXPECT_EQ(cells[3], text);
+    EXPECT_EQ(cells[4], DBDrvToStr(ddSQLite));
+    EXPECT_EQ(cells[5], DbKindToStr(dntConString));
+}
