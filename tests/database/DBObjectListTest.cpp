@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -291,4 +292,38 @@ TEST(GetDBObjectList, FilesOfAFolder)
         EXPECT_EQ(count, c.count) << c.label;
         freeAttrs(list);
     }
+}
+
+TEST(BuildObjectListSQL, FirebirdListsWhatIsqlLists)
+{
+    TLY_REQUIRE_SERVER("FB");
+    tlytest::lockServer(QStringLiteral("FB"));
+    auto fb = [](const char* key) { return tlytest::serverSetting(QStringLiteral("FB"), QLatin1String(key)); };
+    auto isql = [&](const QByteArray& script) {
+        return tlytest::runProgram(QStringLiteral("isql-fb"),
+                                   {QStringLiteral("-q"), QStringLiteral("-user"), fb("USER"), QStringLiteral("-password"),
+                                    fb("PASSWORD"), fb("DATABASE")},
+                                   nullptr, script);
+    };
+    isql("recreate view tly_obj_view as select 1 as a from rdb$database;\n"
+         "recreate table tly_obj_table(a integer);\ncommit;\n");
+    QStringList theirs;
+    for (const QString& word : isql("show tables;\nshow views;\n").split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        theirs << word;
+    theirs.sort();
+    TIBDatabase conn;
+    conn.DatabaseName = fb("DATABASE");
+    conn.Params.Add(QStringLiteral("user_name=") + fb("USER"));
+    conn.Params.Add(QStringLiteral("password=") + fb("PASSWORD"));
+    conn.Open();
+    rtl::TDataSet query;
+    query.SetConnection(conn.SQLConnection());
+    query.SetSQL(BuildObjectListSQL(ddFB, dbtIB, false, false, "NAME", &query, {}, true, true));
+    query.Open();
+    QStringList ours;
+    for (query.First(); !query.Eof(); query.Next())
+        ours << query.Fields(1)->AsString().trimmed();
+    ours.sort();
+    EXPECT_TRUE(ours.contains(u"TLY_OBJ_VIEW"));
+    EXPECT_EQ(ours, theirs);
 }
