@@ -1,15 +1,21 @@
 #include "database/xrADOUtils.h"
 
+#include "database/xrConnectionComponents.h"
+#include "database/xrDBObjectList.h"
+#include "database/xrMetadata.h"
 #include "database/xrODBCUtils.h"
 #include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVector>
 
 namespace {
 
@@ -731,4 +737,271 @@ QString ConnectionStringFromFile(const QString& FileName, rtl::TStringList* Cand
         return list[0];
     }
     return QString();
+}
+
+// ---- The ODBC string of an ADO connection string --------------------------------------
+
+namespace {
+
+struct ConStrItem {
+    QString Key;
+    QString Value;  // as written, quotes and braces kept
+    bool Bare = false;  // a word without "="
+};
+
+// Splits at the ";" that stand outside double quotes and braces.
+QVector<ConStrItem> splitConStrItems(const QString& text)
+{
+    QVector<ConStrItem> items;
+    QString current;
+    QChar closing;
+    auto flush = [&]() {
+        const QString item = current.trimmed();
+        current.clear();
+        if (item.isEmpty())
+            return;
+        const qsizetype eq = item.indexOf(u'=');
+        items.append(eq < 0 ? ConStrItem{item, QString(), true}
+                            : ConStrItem{item.left(eq).trimmed(), item.mid(eq + 1).trimmed(), false});
+    };
+    for (const QChar ch : text) {
+        if (!closing.isNull()) {
+            current += ch;
+            if (ch == closing)
+                closing = QChar();
+            continue;
+        }
+        if (ch == u';') {
+            flush();
+            continue;
+        }
+        if (ch == u'"')
+            closing = u'"';
+        else if (ch == u'{')
+            closing = u'}';
+        current += ch;
+    }
+    flush();
+    return items;
+}
+
+QString unquoted(const QString& value)
+{
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+bool isKey(const ConStrItem& item, const char* key)
+{
+    return item.Key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+}
+
+// Keys that only the OLE DB layer reads: ODBC drivers would reject or misread them.
+bool isOLEDBOnlyKey(const QString& key)
+{
+    static const QStringList plain = {QStringLiteral("Mode"), QStringLiteral("Prompt"), QStringLiteral("Location"),
+                                      QStringLiteral("File Name")};
+    return key.contains(u' ') || key.contains(u':') || plain.contains(key, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString TranslateADOConnectionString(const QString& ConnectionString)
+{
+    if (!ConnectionString.contains(u'='))
+        return ConnectionString;
+    const QVector<ConStrItem> items = splitConStrItems(ConnectionString);
+    bool odbc = false;
+    for (const ConStrItem& item : items) {
+        if (isKey(item, "Provider")) {
+            const QString provider = unquoted(item.Value);
+            if (!provider.startsWith(QStringLiteral("MSDASQL"), Qt::CaseInsensitive) ||
+                (provider.size() > 7 && provider[7] != u'.'))
+                throw rtl::EDatabaseError(QString::fromLatin1(ADOProviderNotAvailableMessage).replace(
+                    QStringLiteral("%s"), provider));
+            odbc = false;
+            break;
+        }
+        if (isKey(item, "Driver") || isKey(item, "DSN") || isKey(item, "FILEDSN"))
+            odbc = true;
+    }
+    if (odbc)
+        return ConnectionString;
+    QString result;
+    for (const ConStrItem& item : items) {
+        if (isKey(item, "Provider"))
+            continue;
+        if (isKey(item, "Extended Properties")) {
+            QString inner = unquoted(item.Value).trimmed();
+            if (!inner.isEmpty() && !inner.endsWith(u';'))
+                inner += u';';
+            result += inner;
+        } else if (isKey(item, "Data Source")) {
+            result += QStringLiteral("DSN=") + item.Value + u';';
+        } else if (isKey(item, "User ID")) {
+            result += QStringLiteral("UID=") + item.Value + u';';
+        } else if (isKey(item, "Password")) {
+            result += QStringLiteral("PWD=") + item.Value + u';';
+        } else if (item.Bare && &item == &items.first()) {
+            // A leading word without "=" names a data source, as a bare string does.
+            result += QStringLiteral("DSN=") + item.Key + u';';
+        } else if (!isOLEDBOnlyKey(item.Key)) {
+            result += item.Key + u'=' + item.Value + u';';
+        }
+    }
+    return result;
+}
+
+// ---- The kind of a connection ----------------------------------------------------------
+
+TDBDrv GetADOConnectionDBDrv(TADOConnection* Connection, const QString& Text)
+{
+    QString connectionString;
+    QString driver;
+    if (Connection) {
+        connectionString = Connection->ConnectionString.trimmed();
+        driver = GetConStrDriver(connectionString);
+    }
+    if (driver.isEmpty()) {
+        if (!GetConStrValue(connectionString, QStringLiteral("Provider=")).isEmpty() || Text.contains(u'='))
+            driver = GetConStrDriver(Text);
+        else
+            driver = Text;
+    }
+    if (driver.isEmpty() && Connection) {
+        try {
+            driver = Connection->Properties(QStringLiteral("DBMS Name"));
+        } catch (const rtl::Exception&) {
+        }
+    }
+    if (driver.isEmpty() && Connection)
+        driver = Connection->Provider();
+    TDBDrv kind = DBDrvFromText(driver);
+    if ((kind == ddBdeStd || kind == ddUnknown) && Connection) {
+        const QString dbms = Connection->Properties(QStringLiteral("DBMS NAME"));
+        if (!dbms.isEmpty())
+            kind = DBDrvFromText(dbms);
+    }
+    return kind;
+}
+
+TDBDrv CalcDBDrv(TDbEngine BaseType, TDbKind NameType, const QString& Name, const QString& ConString,
+                 const QString& Drv, TADOConnection* Connection, TDBDrv Current)
+{
+    if (BaseType == dbtIB)
+        return QFileInfo(Name).suffix().toLower() == u"fdb" ? ddFB : ddIB;
+    if (BaseType != dbtADO)
+        return Current;
+    TDBDrv kind;
+    if (NameType == dntAlias) {
+        QString source = Name;
+        if (!ODBCDataSourceExists(Name) && Name.contains(QStringLiteral("DSN="), Qt::CaseInsensitive))
+            source = GetConStrValue(Name, QStringLiteral("DSN="));
+        kind = DBDrvFromText(GetODBCDataSourceDriver(source));
+    } else {
+        kind = GetADOConnectionDBDrv(Connection, ConString);
+    }
+    if (kind == ddBdeStd || kind == ddUnknown) {
+        if (!Drv.isEmpty()) {
+            kind = GetADOConnectionDBDrv(Connection, Drv);
+        } else if (NameType == dntFile) {
+            QString driverName, user, password;
+            kind = GetADOConnectionDBDrv(
+                Connection, GetConStrDriver(ConnectionStringFromFile(Name, nullptr, driverName, user, password)));
+        }
+    }
+    return kind;
+}
+
+// ---- Table names and the table check ---------------------------------------------------
+
+void GetADOTableNames(TADOConnection& Connection, const QString& FileMask, const QString& Folder,
+                      rtl::TStringList& List, bool SystemTables, const QString& SortBy)
+{
+    if (!FileMask.isEmpty() && QFileInfo(Folder).isDir()) {
+        List.Clear();
+        const bool dropExtension = FileMask == u"*.dbf" || FileMask == u"*.db";
+        for (const QString& file : FolderFileNames(Folder, FileMask))
+            List.Add(dropExtension ? QFileInfo(file).completeBaseName() : file);
+        return;
+    }
+    QVector<TADOSchemaTable> rows = Connection.OpenSchemaTables();
+    List.Clear();
+    const bool byType = SortBy == u"TYPE";
+    std::stable_sort(rows.begin(), rows.end(), [byType](const TADOSchemaTable& a, const TADOSchemaTable& b) {
+        if (byType && a.TABLE_TYPE != b.TABLE_TYPE)
+            return a.TABLE_TYPE < b.TABLE_TYPE;
+        if (a.TABLE_SCHEMA != b.TABLE_SCHEMA)
+            return a.TABLE_SCHEMA < b.TABLE_SCHEMA;
+        return a.TABLE_NAME < b.TABLE_NAME;
+    });
+    for (const TADOSchemaTable& row : rows) {
+        const QString type = rtl::TrimRight(row.TABLE_TYPE).toUpper();
+        const int object = type == u"VIEW" ? 2 : type == u"SYSTEM TABLE" ? 1 : type == u"TABLE" ? 0 : -1;
+        if (object < 0 || (object == 1 && !SystemTables))
+            continue;
+        const QString name = rtl::TrimRight(row.TABLE_NAME);
+        List.AddObject(row.TABLE_SCHEMA.isEmpty() ? name : row.TABLE_SCHEMA + u'.' + name,
+                       reinterpret_cast<void*>(static_cast<quintptr>(object)));
+    }
+    if (List.Count() == 0)
+        Connection.GetTableNames(List, SystemTables);
+}
+
+bool ADOTableExists(TADOConnection& Connection, const QString& TableName, const QString& Schema)
+{
+    std::function<void()> restore;
+    if (const TBusyCursorHook& hook = BusyCursorHook())
+        restore = hook();
+    struct Restore {
+        std::function<void()>& fn;
+        ~Restore()
+        {
+            if (fn)
+                fn();
+        }
+    } restoreAtEnd{restore};
+
+    const TDBDrv kind = GetADOConnectionDBDrv(&Connection, QString());
+    if (kind == ddIB || kind == ddFB || kind == ddPGSQL || kind == ddRedshift || kind == ddORA || kind == ddMSSQL ||
+        kind == ddMYSQL) {
+        TxrColDefs colDefs;
+        try {
+            rtl::TDataSet dataset;
+            dataset.SetConnection(Connection.SQLConnection());
+            dataset.SetEngine(rtl::TDataSetEngineTag::ADO);
+            QString objectName;
+            GetTableDDL(TableName, Schema, false, kind, &dataset, &colDefs, QStringLiteral(";"), nullptr, nullptr,
+                        objectName);
+        } catch (const std::exception&) {
+        }
+        return colDefs.Count() > 0;
+    }
+    QString user, catalog;
+    try {
+        user = Connection.Properties(QStringLiteral("USER NAME"));
+        catalog = Connection.Properties(QStringLiteral("Current Catalog"));
+    } catch (const rtl::Exception&) {
+    }
+    const bool folderKind = kind == ddDBASE || kind == ddPDOX || kind == ddTXT || kind == ddXML || kind == ddCSV;
+    const QString folder = folderKind ? catalog : QString();
+    rtl::TStringList objects;
+    QString listUser = user;
+    GetDBObjectList(objects, true, true, true, false, false, true, QStringLiteral("NAME"), dbtADO, false, kind, folder,
+                    listUser, &Connection, {});
+    bool found = false;
+    for (int i = 0; i < objects.Count() && !found; ++i) {
+        const QString item = objects[i];
+        found = item.compare(TableName, Qt::CaseInsensitive) == 0;
+        if (!found && DBDrvHasSchemas(kind) && item.contains(u'.') && !TableName.contains(u'.'))
+            found = (!catalog.isEmpty() && item.compare(catalog + u'.' + TableName, Qt::CaseInsensitive) == 0) ||
+                    (!user.isEmpty() && item.compare(user + u'.' + TableName, Qt::CaseInsensitive) == 0);
+    }
+    for (int i = 0; i < objects.Count(); ++i)
+        delete static_cast<TDBObjectAttrs*>(objects.GetObject(i));
+    // Neither "/" nor "\": a name with a path part is no file of the folder.
+    if (!found && !folder.isEmpty() && !TableName.contains(u'/') && !TableName.contains(u'\\'))
+        found = QFileInfo(QDir(folder).filePath(TableName)).exists();
+    return found;
 }

@@ -17,6 +17,7 @@
 namespace rtl {
 class TStringList;
 }
+class TADOConnection;
 
 // ---- Connection-string text -------------------------------------------------------
 
@@ -36,6 +37,17 @@ QString SetConStrUserPassword(const QString& ConnectionString, const QString& Us
 // first; true when the key was found at the start of an item.
 bool DeleteConStrKey(const QString& Key, QString& ConnectionString);
 
+// The string that the ODBC driver manager is given for an ADO connection string. ODBC
+// strings (a Driver, DSN or FILEDSN item, or a bare data source name) stand as they are.
+// The strings of the OLE DB provider for ODBC ("Provider=MSDASQL...", or no provider,
+// which is ADO's default) are translated: the Provider item dropped, "Data Source=X"
+// becomes "DSN=X;", an "Extended Properties" value its inner items, "User ID" and
+// "Password" UID and PWD, other OLE DB keys dropped. EDatabaseError with
+// ADOProviderNotAvailableMessage for any other provider.
+QString TranslateADOConnectionString(const QString& ConnectionString);
+inline constexpr const char* ADOProviderNotAvailableMessage =
+    "Provider \"%s\" is not available on this system: use an ODBC connection string (Driver={...} or DSN=...).";
+
 // ---- Providers and drivers --------------------------------------------------------
 
 QString GetADOVersionString();
@@ -43,6 +55,26 @@ double GetADOVersion();
 TDBDrv DBDrvFromText(const QString& Text);
 QString GetConStrDriverName(const QString& ConnectionString);
 QString GetConStrDriver(const QString& ConnectionString);
+
+// The kind of an open ADO connection (Connection may be nullptr), or of a connection
+// string or driver text. A failure to read the connection's "DBMS NAME" in the last
+// step reaches the caller.
+TDBDrv GetADOConnectionDBDrv(TADOConnection* Connection, const QString& Text);
+// The kind of a stored connection definition of the older form: by its file's
+// extension for the InterBase engine, by its data source, connection string, driver
+// text or file for ADO; otherwise Current.
+TDBDrv CalcDBDrv(TDbEngine BaseType, TDbKind NameType, const QString& Name, const QString& ConString,
+                 const QString& Drv, TADOConnection* Connection, TDBDrv Current);
+
+// The table names of an ADO connection: with a mask and an existing folder the
+// folder's matching files (without extension for the masks "*.dbf" and "*.db"), else
+// the tables and views of its table schema ("schema.name" when a schema is reported;
+// object 0 table, 1 system table, 2 view), sorted by type first when SortBy is "TYPE".
+void GetADOTableNames(TADOConnection& Connection, const QString& FileMask, const QString& Folder,
+                      rtl::TStringList& List, bool SystemTables, const QString& SortBy);
+// Whether a table exists on an ADO connection: by the dialect's catalog for server
+// kinds, else in the object list or as a file of the connection's folder.
+bool ADOTableExists(TADOConnection& Connection, const QString& TableName, const QString& Schema);
 
 QString GetJetVersion();
 QString GetACEVersion();

@@ -1,6 +1,7 @@
 #include "database/xrConnectDatabase.h"
 
 #include "database/xrADOUtils.h"
+#include "database/xrConnectADO.h"
 #include "database/xrFDUtils.h"
 #include "database/xrODBCUtils.h"
 #include "platform/rtl/rtlDateTime.h"
@@ -38,7 +39,7 @@ public:
 
 // ---- The roads ----------------------------------------------------------------------
 
-enum class Road { FireDAC, IBX };
+enum class Road { FireDAC, IBX, ADO };
 
 struct Call {
     rtl::TComponent* Obj;
@@ -54,12 +55,6 @@ struct Call {
     int& DBInfoListIndex;
     QString& ErrorMsg;
 };
-
-QString extensionOf(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix();
-    return suffix.isEmpty() ? QString() : u'.' + suffix.toLower();
-}
 
 // A listed connection is reused only for the same engine, server and database: a name
 // alone could point a report at another database than its template names.
@@ -82,7 +77,7 @@ QString inferDriverID(TConnectionAttrs& attrs, TDBDrv& drv, const QString& datab
     }
     QString found;
     if ((drv == ddBdeStd || drv == ddUnknown) && QFileInfo(database).isFile()) {
-        const QString ext = extensionOf(database);
+        const QString ext = LowerFileExtension(database);
         if (ext == u".mdb" || ext == u".accdb") {
             drv = ddACCESS;
             found = QStringLiteral("MSAcc");
@@ -171,7 +166,7 @@ bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
     } else {
         if (!server.isEmpty() && !database.toLower().startsWith(server.toLower()))
             database = server + u':' + database;
-        drv = extensionOf(database) == u".fdb" ? ddFB : ddIB;
+        drv = LowerFileExtension(database) == u".fdb" ? ddFB : ddIB;
     }
 
     TDbKind nameKind = c.Attrs->DBKind();
@@ -454,12 +449,12 @@ QString ApplicationModuleStatement(TDBDrv Drv, const QString& ApplicationName)
 
 bool ConnectDatabase(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool CheckOnly,
                      const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,
-                     const TOnGetADODriverEvent& /*OnGetADODriverEvent*/,
-                     const TOnGetADOConnectionStringEvent& /*OnGetADOConnectionStringEvent*/,
+                     const TOnGetADODriverEvent& OnGetADODriverEvent,
+                     const TOnGetADOConnectionStringEvent& OnGetADOConnectionStringEvent,
                      rtl::TComponent* ConnectionOwner, TDBConnectionInfoList* DBList,
                      TConnectionAttrs& ConnectionAttrs, rtl::TStringList* /*BDETempAliasList*/,
                      bool MoveDBToTopInList, bool NeedCreate, bool NeedRelog, QString& DBUserName,
-                     QString& DBPassword, int& DBInfoListIndex, QString& /*DBName*/, QString& ErrorMsg)
+                     QString& DBPassword, int& DBInfoListIndex, QString& DBName, QString& ErrorMsg)
 {
     DBInfoListIndex = -1;
     bool result = false;
@@ -471,24 +466,26 @@ bool ConnectDatabase(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool Check
                 throw rtl::Exception(QStringLiteral("Folder does not exist."));
             return true;
         }
-        if (engine != dbtFireDAC && engine != dbtIB)
-            throw rtl::Exception(
-                QStringLiteral("Connections through ADO (engine \"%1\") cannot be opened on this system yet.")
-                    .arg(DbEngineToStr(engine)));
-        const Road road = engine == dbtFireDAC ? Road::FireDAC : Road::IBX;
+        const Road road = engine == dbtFireDAC ? Road::FireDAC : engine == dbtIB ? Road::IBX : Road::ADO;
         Call call{Obj,        OnGetConnectionParamsEvent, ConnectionOwner, DBList,         &ConnectionAttrs,
                   MoveDBToTopInList, NeedCreate,          NeedRelog,       DBUserName,     DBPassword,
                   DBInfoListIndex,   ErrorMsg};
         TCustomConnection* conn = DBObj;
         const bool callerGaveConnection = DBObj != nullptr;
-        result = connectRoad(call, road, conn);
+        if (road == Road::ADO)
+            result = ConnectADO(Obj, conn, OnGetConnectionParamsEvent, OnGetADODriverEvent,
+                                OnGetADOConnectionStringEvent, ConnectionOwner, DBList, ConnectionAttrs,
+                                MoveDBToTopInList, NeedCreate, NeedRelog, DBUserName, DBPassword, DBName,
+                                DBInfoListIndex, ErrorMsg);
+        else
+            result = connectRoad(call, road, conn);
         if (!conn)
             DBObj = nullptr;
         if (result)
             stampListItem(call, road, conn);
         if (result && !CheckOnly) {
             DBObj = conn;
-        } else if (result) {
+        } else if (result && conn) {
             conn->Close();
             if (!callerGaveConnection) {
                 forgetConnection(DBList, conn);

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a connection: the one entry point through which a report's stored
 // connection parameters become an open connection. It chooses the road by the
-// parameter set's engine (FireDAC, IBX, a folder of files; ADO comes later), reuses a
+// parameter set's engine (FireDAC, IBX, a folder of files, ADO), reuses a
 // connection that the connection list already holds, creates the connection
 // component, asks the caller for a login when an attempt fails, registers the new
 // connection in the list and stamps it. It never raises: every failure is a false
@@ -31,6 +31,8 @@ using TOnGetADOConnectionStringEvent = std::function<void(void* Sender, const QS
 // back). DBInfoListIndex is set to -1 on entry and receives the list position of the
 // connection used. DBUserName and DBPassword, when empty, are filled from the
 // parameters and a reused list item; on return they hold the login that succeeded.
+// DBName, for the ADO road, on entry a connection string that takes the place of the
+// Database when not empty, and on a true result the string in use without its password.
 // BDETempAliasList is accepted and not read.
 bool ConnectDatabase(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool CheckOnly,
                      const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,

@@ -1,6 +1,7 @@
 #include "database/xrConnectionComponents.h"
 
 #include "database/xrADOUtils.h"
+#include "database/xrODBC.h"
 #include "platform/data/PgEngine.h"
 #include "platform/data/QtSqlEngine.h"
 #include "platform/data/SqliteEngine.h"
@@ -245,6 +246,202 @@ std::unique_ptr<rtl::TSQLConnection> TIBDatabase::CreateEngineConnection() const
     if (!charset.isEmpty())
         info.Options = QStringLiteral("ISC_DPB_LC_CTYPE=") + charset;
     return std::make_unique<rtl::TQtSqlConnection>(info);
+}
+
+// ---- TADOConnection ---------------------------------------------------------------
+
+namespace {
+
+template <class Fn>
+Fn odbcProc(const char* name)
+{
+    LoadODBCLibrary();
+    return reinterpret_cast<Fn>(GetODBCProcAddress(QString::fromLatin1(name)));
+}
+
+// The driver manager's diagnostics of a handle, one record per line.
+QString odbcDiagnostics(SQLSMALLINT type, SQLHANDLE handle)
+{
+    QStringList lines;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR text[1024] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = ODBCProcs.GetDiagRec(type, handle, record, state, &native, text, sizeof text, &length);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        lines << QString::fromUtf8(reinterpret_cast<const char*>(text));
+    }
+    return lines.join(u'\n');
+}
+
+// The statement handle of one call, freed when the call ends.
+class StatementHandle {
+public:
+    explicit StatementHandle(SQLHANDLE connection)
+    {
+        if (!SQL_SUCCEEDED(ODBCProcs.AllocHandle(SQL_HANDLE_STMT, connection, &handle_)))
+            throw rtl::EDatabaseError(odbcDiagnostics(SQL_HANDLE_DBC, connection));
+    }
+    ~StatementHandle() { ODBCProcs.FreeHandle(SQL_HANDLE_STMT, handle_); }
+    StatementHandle(const StatementHandle&) = delete;
+    StatementHandle& operator=(const StatementHandle&) = delete;
+    SQLHANDLE get() const { return handle_; }
+    void check(SQLRETURN rc) const
+    {
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+            throw rtl::EDatabaseError(odbcDiagnostics(SQL_HANDLE_STMT, handle_));
+    }
+
+private:
+    SQLHANDLE handle_ = SQL_NULL_HANDLE;
+};
+
+QString columnText(const StatementHandle& statement, SQLUSMALLINT column)
+{
+    QByteArray text;
+    char chunk[512];
+    for (;;) {
+        SQLLEN length = 0;
+        const SQLRETURN rc = ODBCProcs.GetData(statement.get(), column, SQL_C_CHAR, chunk, sizeof chunk, &length);
+        if (rc == SQL_NO_DATA || length == SQL_NULL_DATA)
+            break;
+        statement.check(rc);
+        if (rc == SQL_SUCCESS_WITH_INFO && (length == SQL_NO_TOTAL || length >= SQLLEN(sizeof chunk))) {
+            text.append(chunk, qsizetype(sizeof chunk) - 1);
+            continue;
+        }
+        text.append(chunk, qsizetype(qstrnlen(chunk, sizeof chunk)));
+        break;
+    }
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+const rtl::TClassInfo& TADOConnection::StaticClassInfo()
+{
+    static const rtl::TClassInfo info(QStringLiteral("TADOConnection"), &TCustomConnection::StaticClassInfo());
+    return info;
+}
+
+std::unique_ptr<rtl::TSQLConnection> TADOConnection::CreateEngineConnection() const
+{
+    QString odbc = TranslateADOConnectionString(ConnectionString);
+    // QODBC hands strings without a DRIVER or SERVER item to the driver manager as
+    // "DSN=" + text, so a data source string goes to it with its name in front.
+    if (!odbc.contains(QStringLiteral("DRIVER="), Qt::CaseInsensitive) &&
+        !odbc.contains(QStringLiteral("SERVER="), Qt::CaseInsensitive)) {
+        const QString dsn = GetConStrValue(odbc, QStringLiteral("DSN="));
+        if (!dsn.isEmpty()) {
+            QString rest = odbc;
+            DeleteConStrKey(QStringLiteral("DSN"), rest);
+            odbc = dsn + u';' + rest;
+        }
+    }
+    rtl::TQtSqlConnectionInfo info;
+    info.Driver = QStringLiteral("QODBC");
+    info.Database = odbc;
+    return std::make_unique<rtl::TQtSqlConnection>(info);
+}
+
+namespace {
+
+SQLHANDLE connectionHandle(const TCustomConnection& connection)
+{
+    const auto* engine = dynamic_cast<const rtl::TQtSqlConnection*>(connection.SQLConnection());
+    const QVariant handle = engine ? engine->NativeHandle() : QVariant();
+    // QODBC hands its connection handle over as a pointer-sized value.
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHANDLE)))
+        throw rtl::EDatabaseError(QStringLiteral("The connection is not open."));
+    LoadODBCLibrary();
+    return *static_cast<const SQLHANDLE*>(handle.constData());
+}
+
+QString infoText(SQLHANDLE connection, SQLUSMALLINT type)
+{
+    char text[512] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(ODBCProcs.GetInfo(connection, type, text, sizeof text, &length)))
+        throw rtl::EDatabaseError(odbcDiagnostics(SQL_HANDLE_DBC, connection));
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+QString TADOConnection::Properties(const QString& Name) const
+{
+    const QString key = Name.trimmed();
+    const bool known = key.compare(u"DBMS Name", Qt::CaseInsensitive) == 0 ||
+                       key.compare(u"DBMS Version", Qt::CaseInsensitive) == 0 ||
+                       key.compare(u"USER NAME", Qt::CaseInsensitive) == 0 ||
+                       key.compare(u"Current Catalog", Qt::CaseInsensitive) == 0;
+    if (!known)
+        throw rtl::EDatabaseError(QString::fromLatin1(ADOItemNotFoundMessage));
+    const SQLHANDLE dbc = connectionHandle(*this);
+    if (key.compare(u"DBMS Name", Qt::CaseInsensitive) == 0)
+        return infoText(dbc, SQL_DBMS_NAME);
+    if (key.compare(u"DBMS Version", Qt::CaseInsensitive) == 0)
+        return infoText(dbc, SQL_DBMS_VER);
+    if (key.compare(u"USER NAME", Qt::CaseInsensitive) == 0)
+        return infoText(dbc, SQL_USER_NAME);
+    const auto getConnectAttr = odbcProc<decltype(&::SQLGetConnectAttr)>("SQLGetConnectAttr");
+    char text[512] = {};
+    SQLINTEGER length = 0;
+    if (SQL_SUCCEEDED(getConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, text, sizeof text, &length)))
+        return QString::fromUtf8(text);
+    // Drivers without the attribute still name their database.
+    return infoText(dbc, SQL_DATABASE_NAME);
+}
+
+qint64 TADOConnection::Execute(const QString& CommandText)
+{
+    if (!Connected())
+        Open();
+    const StatementHandle statement(connectionHandle(*this));
+    const auto setStmtAttr = odbcProc<decltype(&::SQLSetStmtAttr)>("SQLSetStmtAttr");
+    const auto execDirect = odbcProc<decltype(&::SQLExecDirectW)>("SQLExecDirectW");
+    const auto rowCount = odbcProc<decltype(&::SQLRowCount)>("SQLRowCount");
+    // A driver that cannot limit the time answers with a warning; the statement still runs.
+    setStmtAttr(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
+                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(qMax(0, CommandTimeout))), 0);
+    std::u16string text = CommandText.toStdU16String();
+    statement.check(execDirect(statement.get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS));
+    SQLLEN rows = -1;
+    if (!SQL_SUCCEEDED(rowCount(statement.get(), &rows)))
+        rows = -1;
+    return rows;
+}
+
+QVector<TADOSchemaTable> TADOConnection::OpenSchemaTables() const
+{
+    const StatementHandle statement(connectionHandle(*this));
+    statement.check(ODBCProcs.Tables(statement.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
+    QVector<TADOSchemaTable> tables;
+    for (;;) {
+        const SQLRETURN rc = ODBCProcs.Fetch(statement.get());
+        if (rc == SQL_NO_DATA)
+            break;
+        statement.check(rc);
+        // ODBC names the second column TABLE_SCHEM; ADO's schema rowset TABLE_SCHEMA.
+        tables.append({columnText(statement, 1), columnText(statement, 2), columnText(statement, 3),
+                       columnText(statement, 4)});
+    }
+    return tables;
+}
+
+void TADOConnection::GetTableNames(rtl::TStringList& List, bool SystemTables) const
+{
+    List.Clear();
+    for (const TADOSchemaTable& table : OpenSchemaTables()) {
+        if (!SystemTables && table.TABLE_TYPE.contains(QStringLiteral("SYSTEM"), Qt::CaseInsensitive))
+            continue;
+        if (!table.TABLE_TYPE.contains(QStringLiteral("TABLE"), Qt::CaseInsensitive) &&
+            table.TABLE_TYPE.compare(u"VIEW", Qt::CaseInsensitive) != 0)
+            continue;
+        List.Add(table.TABLE_SCHEMA.isEmpty() ? table.TABLE_NAME : table.TABLE_SCHEMA + u'.' + table.TABLE_NAME);
+    }
 }
 
 // ---- TFDPhysDriverLink ------------------------------------------------------------

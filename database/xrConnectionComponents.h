@@ -10,6 +10,7 @@
 #include "platform/data/SQLConnection.h"
 #include "platform/rtl/rtlStringList.h"
 
+#include <QVector>
 #include <memory>
 
 class TCustomConnection : public rtl::TComponent {
@@ -75,6 +76,49 @@ protected:
     std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const override;
     QString EngineDriverID() const override;
 };
+
+// One row of the table list of an ADO connection.
+struct TADOSchemaTable {
+    QString TABLE_CATALOG;
+    QString TABLE_SCHEMA;
+    QString TABLE_NAME;
+    QString TABLE_TYPE;  // "TABLE", "VIEW", "SYSTEM TABLE"...
+};
+
+// An ADO connection. This system has no OLE DB: the connection opens through the ODBC
+// driver manager (QtSql's QODBC), so it takes ODBC strings and those of the OLE DB
+// provider for ODBC (TranslateADOConnectionString) and refuses other providers. The
+// connection string it reports is the one it was given, since the driver's completed
+// string is not handed back.
+class TADOConnection : public TCustomConnection {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TADOConnection(rtl::TComponent* Owner = nullptr) : TCustomConnection(Owner) {}
+
+    QString ConnectionString;
+    // Seconds a statement may run; 0 waits without limit.
+    int CommandTimeout = 30;
+
+    // The OLE DB provider in use: always the one for ODBC.
+    QString Provider() const { return QStringLiteral("MSDASQL"); }
+    // A provider property by name, case ignored: "DBMS Name", "DBMS Version", "USER NAME",
+    // "Current Catalog". EDatabaseError for another name or a closed connection.
+    QString Properties(const QString& Name) const;
+    // Runs a statement; the number of rows it changed (-1 when the driver cannot tell).
+    qint64 Execute(const QString& CommandText);
+    // The tables, views and other objects the driver lists (schema of tables).
+    QVector<TADOSchemaTable> OpenSchemaTables() const;
+    // Table and view names, qualified "schema.name" when the driver gives a schema.
+    void GetTableNames(rtl::TStringList& List, bool SystemTables = false) const;
+
+protected:
+    std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const override;
+    QString EngineDriverID() const override { return QStringLiteral("ODBC"); }
+};
+
+// The message for an ADO property name that the connection does not know.
+inline constexpr const char* ADOItemNotFoundMessage =
+    "Item cannot be found in the collection corresponding to the requested name or ordinal.";
 
 // The kinds of FireDAC driver links, one process-wide slot each.
 enum TFDDriverLinkKind : int {

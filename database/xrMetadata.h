@@ -39,6 +39,13 @@ struct TDialectServices {
                           const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
                           rtl::TStringList* Attributes, const QString& ColumnBlock)>
         GetObjectDDL;
+    // Catalog probes of the object lists, each on a dataset on the connection.
+    // PostgreSQL's major version (8 when version() does not name PostgreSQL); Redshift
+    // receives Redshift's major version or 0.
+    std::function<int(rtl::TDataSet& Dataset, int& Redshift)> PGGetServerMajorVersion;
+    std::function<bool(rtl::TDataSet& Dataset)> OraUserHasDBARole;
+    std::function<bool(rtl::TDataSet& Dataset)> MSSQLIs2005OrLater;
+    std::function<bool(rtl::TDataSet& Dataset)> MSSQLHasInformationSchema;
 };
 
 // Installs the services of a database kind (replacing earlier ones); the dialect units

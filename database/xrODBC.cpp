@@ -58,6 +58,11 @@ void LoadODBCLibrary()
     bind(ODBCProcs.FreeHandle, "SQLFreeHandle");
     bind(ODBCProcs.DataSources, "SQLDataSources");
     bind(ODBCProcs.Drivers, "SQLDrivers");
+    bind(ODBCProcs.GetInfo, "SQLGetInfo");
+    bind(ODBCProcs.GetDiagRec, "SQLGetDiagRec");
+    bind(ODBCProcs.Tables, "SQLTables");
+    bind(ODBCProcs.Fetch, "SQLFetch");
+    bind(ODBCProcs.GetData, "SQLGetData");
 }
 
 bool ODBCLibraryLoaded()

@@ -18,6 +18,11 @@ struct TODBCProcs {
     decltype(&::SQLFreeHandle) FreeHandle = nullptr;
     decltype(&::SQLDataSources) DataSources = nullptr;
     decltype(&::SQLDrivers) Drivers = nullptr;
+    decltype(&::SQLGetInfo) GetInfo = nullptr;
+    decltype(&::SQLGetDiagRec) GetDiagRec = nullptr;
+    decltype(&::SQLTables) Tables = nullptr;
+    decltype(&::SQLFetch) Fetch = nullptr;
+    decltype(&::SQLGetData) GetData = nullptr;
 };
 extern TODBCProcs ODBCProcs;
 

@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -207,6 +208,13 @@ void TQtSqlConnection::Close()
 bool TQtSqlConnection::Connected() const
 {
     return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QVariant TQtSqlConnection::NativeHandle() const
+{
+    if (!Connected())
+        return {};
+    return QSqlDatabase::database(name_, false).driver()->handle();
 }
 
 QString TQtSqlConnection::Dialect() const

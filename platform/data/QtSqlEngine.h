@@ -27,6 +27,9 @@ public:
     QString Dialect() const override;
     void Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows) override;
     qint64 Execute(const TStatement& statement) override;
+    // The driver's own handle of the open connection (QODBC: the ODBC connection
+    // handle), for questions QtSql does not ask; empty when closed.
+    QVariant NativeHandle() const;
 
 private:
     TQtSqlConnectionInfo info_;

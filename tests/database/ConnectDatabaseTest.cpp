@@ -159,7 +159,7 @@ TEST(ConnectDatabase, FolderAdoAndKindsWithoutClient)
         {"existing folder", dbtFileSystem, "", dir.path(), true, ""},
         {"folder with prefix", dbtFileSystem, "", "<FOLDER>" + dir.path(), true, ""},
         {"missing folder", dbtFileSystem, "", dir.filePath("none"), false, "Folder does not exist."},
-        {"ADO", dbtADO, "", dir.path(), false, "ADO"},
+        {"ADO folder without a format", dbtADO, "", dir.path(), false, "ConErr-00001: Format not found."},
         {"Oracle", dbtFireDAC, "Ora", "orcl", false, DBDrvToDisplayName(ddORA)},
         {"DB2", dbtFireDAC, "DB2", "x", false, DBDrvToDisplayName(ddDB2)},
         {"Informix", dbtFireDAC, "Infx", "x", false, DBDrvToDisplayName(ddINFORMIX)},

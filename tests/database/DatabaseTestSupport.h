@@ -46,7 +46,10 @@ inline QString useTestODBCFiles()
         return dir.path();
     written = true;
     const QByteArray folder = dir.path().toLocal8Bit();
+    // The driver manager traces every call into trace.log: the tests read the strings
+    // that connections were opened with from it.
     writeFile(dir.filePath(QStringLiteral("odbcinst.ini")),
+              "[ODBC]\nTrace=Yes\nTraceFile=" + folder + "/trace.log\n\n"
               "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n\n"
               "[PostgreSQL Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n\n"
               "[Firebird ODBC Driver]\nDriver=/nonexistent/libOdbcFb.so\n\n"

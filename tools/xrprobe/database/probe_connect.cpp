@@ -1,8 +1,12 @@
 // Opening connections and the metadata services' identifier rules. Database kinds
 // and engines are given as their code texts ("FIREBIRD", "FireDAC") or ordinals.
 
+#include "database/xrADOUtils.h"
 #include "database/xrConnectDatabase.h"
+#include "database/xrDBObjectList.h"
 #include "database/xrMetadata.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStringList.h"
 #include "tools/xrprobe/Probe.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 
@@ -43,7 +47,8 @@ XRPROBE(GetDDLObjectName)
 XRPROBE(DriverIDToDBDrv) { return qint64(DriverIDToDBDrv(args.text(0))); }
 
 // Parameters as "Key=Value" items separated by "|": prints True or False, the error
-// text, and on success the server's version.
+// text, and on success the server's version; for an ADO set also the recorded
+// ConnectionString, DatabaseType and DatabaseKind.
 XRPROBE(Connect)
 {
     TConnectionAttrs attrs;
@@ -63,10 +68,60 @@ XRPROBE(Connect)
     QString version;
     if (ok && connection) {
         try {
-            version = connection->ServerVersionText();
+            auto* ado = dynamic_cast<TADOConnection*>(connection);
+            version = ado ? ado->Properties(QStringLiteral("DBMS Version")) : connection->ServerVersionText();
         } catch (const std::exception&) {
         }
     }
     FreeDriverLink(nullptr);
-    return QStringList{ok ? QStringLiteral("True") : QStringLiteral("False"), error, version};
+    QStringList lines{ok ? QStringLiteral("True") : QStringLiteral("False"), error, version};
+    if (attrs.DBInterface() == dbtADO)
+        lines << attrs.GetParamValue(cprConnectionString) << attrs.GetParamValue(cprDbType)
+              << attrs.GetParamValue(cprDbKind);
+    return lines;
+}
+
+// String: the ODBC string the driver manager is given, or the error.
+XRPROBE(TranslateADOConnectionString)
+{
+    try {
+        return TranslateADOConnectionString(args.text(0));
+    } catch (const rtl::Exception& e) {
+        return e.Message();
+    }
+}
+
+// Text (a connection string or driver text): the kind's code text.
+XRPROBE(GetADOConnectionDBDrv) { return DBDrvToStr(GetADOConnectionDBDrv(nullptr, args.text(0))); }
+
+// Kind, Engine, System, OwnUnprefixed, SortBy, Schemas (comma list), Views, Partitions:
+// the catalog query of the object lists.
+XRPROBE(BuildObjectListSQL)
+{
+    return BuildObjectListSQL(kindArg(args, 0), engineArg(args, 1), args.boolean(2), args.boolean(3), args.text(4),
+                              nullptr, args.text(5).split(u',', Qt::SkipEmptyParts), args.boolean(6), args.boolean(7));
+}
+
+// Names (comma list), Kind, Engine.
+XRPROBE(QuoteSQLStringList)
+{
+    return QuoteSQLStringList(args.text(0).split(u',', Qt::SkipEmptyParts), kindArg(args, 1), engineArg(args, 2));
+}
+
+// Engine, Kind, Folder, flags (letters: A all file types, T text files, S Schema.ini):
+// per item its name, type bits and type text.
+XRPROBE(GetDBObjectList)
+{
+    const QString flags = args.text(3);
+    rtl::TStringList list;
+    QString user;
+    GetDBObjectList(list, false, true, flags.contains(u'T'), flags.contains(u'S'), false, false, QStringLiteral("NAME"),
+                    engineArg(args, 0), flags.contains(u'A'), kindArg(args, 1), args.text(2), user, nullptr, {});
+    probe::Lines lines;
+    for (int i = 0; i < list.Count(); ++i) {
+        auto* attrs = static_cast<TDBObjectAttrs*>(list.GetObject(i));
+        lines.add(QStringList{list[i], QString::number(attrs ? attrs->ObjectType : 0), attrs ? attrs->ObjectTypeStr : QString()});
+        delete attrs;
+    }
+    return lines;
 }
