@@ -5,9 +5,14 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include <QByteArray>
+#include <QImageReader>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Qt's decoders fill every pixel of a picture as large as a few header bytes say,
+    // by design up to the allocation limit; a small limit keeps each input quick.
+    static const bool smallPictures = (QImageReader::setAllocationLimit(16), true);
+    (void)smallPictures;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
         rtl::TBitmap bitmap;

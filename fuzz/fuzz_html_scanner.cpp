@@ -1,5 +1,6 @@
 // The HTML scanner with and without details, blanks and comments, the charset
-// detection of meta tags and the tag texts.
+// detection of meta tags and the tag texts. Kept with their blanks and comments, the
+// tokens are the text itself, piece by piece, up to where scanning stopped.
 
 #include "fuzz/support/FuzzInput.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -17,9 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool ansiText = input.ConsumeBool();
     const QString html = FuzzRestText(input);
     try {
-        for (const THTMLToken& token : GetHTMLTokens(html, parseDetails, keepBlanks, keepComments, detectCharset))
+        QString pieces;
+        for (const THTMLToken& token : GetHTMLTokens(html, parseDetails, keepBlanks, keepComments, detectCharset)) {
             if (token.TokenType == htmlTag)
                 GetTagInnerText(token.TokenString);
+            pieces += token.BlanksBeforeToken + token.TokenString;
+        }
+        if (keepBlanks && keepComments && !html.startsWith(pieces))
+            __builtin_trap();
     } catch (const rtl::Exception&) {
     }
     try {

@@ -7,9 +7,18 @@
 #include "xrcommon/xrGraphicUtils.h"
 
 #include <QByteArray>
+#include <QImageReader>
+#include <QtGlobal>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Qt's decoders fill every pixel of a picture as large as a few header bytes say,
+    // by design up to the allocation limit; a small limit keeps each input quick.
+    static const bool smallPictures = (QImageReader::setAllocationLimit(16), true);
+    (void)smallPictures;
+    // The decoders' warnings about damaged data would fill the log.
+    static const QtMessageHandler quiet = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    (void)quiet;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
         rtl::TMemoryStream stream(bytes);

@@ -1,6 +1,7 @@
 // The SQL scanner in every token mode and database kind, and the text services
 // over it: statement kinds, comment removal, wrapping, ORDER BY stripping and the
-// FOREIGN KEY clause.
+// FOREIGN KEY clause. Every token of the whole text, kept with its blanks and
+// comments, is the text itself at its offset.
 
 #include "fuzz/support/FuzzInput.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -26,6 +27,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const TSQLToken& token : tokens)
             if (token.Offset < 0 || token.Offset > sql.size() + 1)
                 __builtin_trap();  // an offset names a place in the text
+    } catch (const rtl::Exception&) {
+    }
+    try {
+        qsizetype at = 0;
+        for (const TSQLToken& token : GetSQLTokens(sql, drv, 0, false, true, true)) {
+            at += token.BlanksBeforeToken.size();
+            if (token.Offset != at + 1 || sql.mid(at, token.TokenString.size()) != token.TokenString)
+                __builtin_trap();
+            at += token.TokenString.size();
+        }
+        // Only blanks (control characters included) follow the last token; the scanner
+        // ends at a NUL character, as the platform's scanners do.
+        const qsizetype end = sql.contains(QChar(0)) ? sql.indexOf(QChar(0)) : sql.size();
+        if (at > end)
+            __builtin_trap();
+        for (qsizetype i = at; i < end; ++i)
+            if (sql[i].unicode() > u' ')
+                __builtin_trap();
     } catch (const rtl::Exception&) {
     }
     try {
