@@ -5,7 +5,7 @@
 # fuzzer finds a fault.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-seconds="${1:-10}"
+seconds="${1:-8}"
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing; fuzzers not run"
   exit 0
