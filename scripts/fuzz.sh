@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each briefly; the seeds of a
-# target are in fuzz/corpus/<target>/. Exits non-zero when a fuzzer finds a fault.
+# target are in fuzz/corpus/<target>/. The argument is the seconds per target: the
+# test command keeps all targets together to a few minutes. Exits non-zero when a
+# fuzzer finds a fault.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-seconds="${1:-15}"
+seconds="${1:-8}"
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing; fuzzers not run"
   exit 0

@@ -9,7 +9,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 cmake_build "$ROOT/build-test" -DCMAKE_BUILD_TYPE=Debug -DTLY_SANITIZE=ON
 
 # The readers of outside files get a short fuzzing run before the tests.
-bash "$ROOT/scripts/fuzz.sh" 15
+bash "$ROOT/scripts/fuzz.sh" 8
 
 start_servers
 export TLY_REQUIRE_SERVERS=1 QT_QPA_PLATFORM=offscreen

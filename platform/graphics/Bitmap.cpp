@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QtEndian>
+#include <algorithm>
 
 namespace rtl {
 
@@ -246,7 +247,18 @@ void TBitmap::LoadFromBmp(const QByteArray& data)
     }
     if (width <= 0 || height == 0)
         throw EInvalidGraphic(QString::fromLatin1(kInvalidBitmap));
-    CheckBitmapSize(width, height < 0 ? -height : height);
+    const qint64 rows = height < 0 ? -height : height;
+    CheckBitmapSize(width, rows);
+    // Qt's reader leaves missing rows blank, and a file without its size field is not
+    // caught above: uncompressed rows must all be there (the last without its padding).
+    const quint32 compression = headerSize == 12 ? 0 : le32(data, 30);
+    if (compression == 0 || compression == 3 || compression == 6) {
+        const qint64 headerEnd = 14 + qint64(headerSize);
+        const qint64 pixels = std::max<qint64>(le32(data, 10), headerEnd);
+        const qint64 stride = (width * bitCount + 31) / 32 * 4;
+        if (pixels + stride * (rows - 1) + (width * bitCount + 7) / 8 > data.size())
+            throw EInvalidGraphic(QString::fromLatin1(kInvalidBitmap));  // truncated
+    }
 
     QBuffer buffer;
     buffer.setData(data);

@@ -8,8 +8,34 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 
 namespace rtl {
+
+namespace {
+
+// libpng allocates a chunk's buffer by the length the chunk states, before reading
+// it: a few damaged bytes in a small file would ask for gigabytes. Every chunk up to
+// IEND must therefore lie inside the data; the rest is left to Qt's reader.
+void checkPngChunks(const QByteArray& bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(signature))
+        return;
+    constexpr qsizetype frame = 12;  // length, type and CRC
+    qsizetype at = signature.size();
+    while (bytes.size() - at >= frame) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > static_cast<quint64>(bytes.size() - at - frame))
+            throw EInvalidGraphic(QStringLiteral("%1 picture is not valid: a chunk runs past the end of the data")
+                                      .arg(GraphicClassName(TGraphicClass::PNG)));
+        if (bytes.mid(at + 4, 4) == "IEND")
+            return;
+        at += frame + static_cast<qsizetype>(length);
+    }
+}
+
+} // namespace
 
 QString GraphicClassName(TGraphicClass kind)
 {
@@ -74,6 +100,8 @@ void TPicture::LoadFromBytes(const QByteArray& bytes, TGraphicClass kind)
     case TGraphicClass::PNG:
     case TGraphicClass::Icon: {
         static const char* const formats[] = {"", "", "jpeg", "gif", "png", "", "ico"};
+        if (kind == TGraphicClass::PNG)
+            checkPngChunks(bytes);
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);

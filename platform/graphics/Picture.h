@@ -1,9 +1,9 @@
 #pragma once
 // A picture as templates and databases carry it: one of the platform's picture
 // classes, decoded into a bitmap. PNG, JPEG, GIF and ICO are decoded through Qt's
-// readers, BMP by our own reader; sizes are checked before any pixel is allocated,
-// so a truncated or oversized picture gives EInvalidGraphic or EOutOfMemory with a
-// message, never a crash.
+// readers, BMP by our own reader; sizes are checked before any pixel is allocated and
+// a PNG's chunk lengths before libpng reads them, so a truncated or oversized picture
+// gives EInvalidGraphic or EOutOfMemory with a message, never a crash or a gigabyte.
 
 #include "platform/graphics/Bitmap.h"
 

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,42 @@ TEST(Bitmap, ReadingStopsAtTheFilesOwnSize)
     EXPECT_EQ(back.Width(), 7);
     EXPECT_EQ(stream.Position(), bmp.size());
     EXPECT_EQ(stream.ReadBytes(4), QByteArray("TAIL"));
+}
+
+TEST(Bitmap, FileWithoutItsSizeMustHoldEveryRow)
+{
+    // Writers may leave the size field 0; the rows themselves then show a truncation.
+    QByteArray sizeless = sample(TPixelFormat::pf24bit).SaveToBmp();  // 54 + 3 rows of 24 bytes
+    ASSERT_EQ(sizeless.size(), 126);
+    sizeless.replace(2, 4, QByteArray(4, '\0'));
+    struct Case {
+        const char* name;
+        qsizetype size;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"whole", 126, true},
+        {"the last row without its padding", 123, true},
+        {"the last row cut", 122, false},
+        {"only the headers", 54, false},
+    };
+    for (const Case& c : cases) {
+        TBitmap bmp;
+        if (c.loads) {
+            bmp.LoadFromBmp(sizeless.left(c.size));
+            EXPECT_EQ(bmp.Width(), 7) << c.name;
+            EXPECT_EQ(bmp.Pixel(6, 2), clBlue) << c.name;
+        } else {
+            EXPECT_THROW(bmp.LoadFromBmp(sizeless.left(c.size)), EInvalidGraphic) << c.name;
+            EXPECT_TRUE(bmp.Empty()) << c.name;
+        }
+    }
+    // A pixel offset beyond the data is no picture either.
+    QByteArray farPixels = sizeless;
+    farPixels[10] = char(0xA2);
+    farPixels[11] = char(0x8A);
+    TBitmap bmp;
+    EXPECT_THROW(bmp.LoadFromBmp(farPixels), EInvalidGraphic);
 }
 
 TEST(Bitmap, BadFilesGiveClearErrors)
@@ -145,5 +182,49 @@ TEST(Picture, DecodesPicturesMadeByImageMagick)
         TPicture broken;
         EXPECT_THROW(broken.LoadFromBytes(bytes.left(bytes.size() / 3), c.kind), EInvalidGraphic) << c.file;
         EXPECT_TRUE(broken.Empty());
+    }
+}
+
+TEST(Picture, PngChunkLengthsAreCheckedAgainstTheData)
+{
+    // libpng would allocate a stated chunk length before reading it: a damaged length
+    // in a small file is refused instead of asking for a gigabyte.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    int rc = -1;
+    tlytest::runProgram(QStringLiteral("convert"),
+                        {QStringLiteral("-size"), QStringLiteral("4x2"), QStringLiteral("xc:#00FF00"), path}, &rc);
+    ASSERT_EQ(rc, 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    const qsizetype iend = png.lastIndexOf("IEND") - 4;  // the IEND chunk's length field
+    ASSERT_GT(iend, 8);
+    // tEXt "k" = "v" with its CRC, as the PNG format lays it out.
+    const QByteArray text = QByteArray::fromHex("00000003" "74455874" "6b0076" "cb04f390");
+    QByteArray oversized = text;
+    oversized.replace(0, 4, QByteArray::fromHex("47000025"));
+    struct Case {
+        const char* name;
+        QByteArray data;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a text chunk after the pixels", png.left(iend) + text + png.mid(iend), nullptr},
+        {"a chunk stating 1.2 GB", png.left(iend) + oversized + png.mid(iend),
+         "TPngImage picture is not valid: a chunk runs past the end of the data"},
+        {"IHDR stating 4 GB", png.left(8) + QByteArray::fromHex("ffffffff") + png.mid(12),
+         "TPngImage picture is not valid: a chunk runs past the end of the data"},
+    };
+    for (const Case& c : cases) {
+        TPicture picture;
+        try {
+            picture.LoadFromBytes(c.data, TGraphicClass::PNG);
+            EXPECT_EQ(c.error, nullptr) << c.name;
+            EXPECT_EQ(picture.Bitmap().Width(), 4) << c.name;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message().toStdString(), c.error ? c.error : "") << c.name;
+            EXPECT_TRUE(picture.Empty()) << c.name;
+        }
     }
 }

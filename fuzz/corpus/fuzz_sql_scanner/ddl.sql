@@ -1,0 +1,1 @@
+create table t (id integer, constraint fk foreign key (a, "b") references other (x, y) on delete cascade) ; grant select on t to u

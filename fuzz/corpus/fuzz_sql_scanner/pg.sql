@@ -1,0 +1,1 @@
+select $$a -- b$$, E'x\'y', :v::text /* a /* nested */ b */ from t; do $t$ begin x; end $t$;

@@ -1,0 +1,44 @@
+// The HTML scanner with and without details, blanks and comments, the charset
+// detection of meta tags and the tag texts. Kept with their blanks and comments, the
+// tokens are the text itself, piece by piece, up to where scanning stopped.
+
+#include "fuzz/support/FuzzInput.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "xrcommon/xrHTMLParser.h"
+
+#include <QString>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const bool parseDetails = input.ConsumeBool();
+    const bool keepBlanks = input.ConsumeBool();
+    const bool keepComments = input.ConsumeBool();
+    const bool detectCharset = input.ConsumeBool();
+    const bool ansiText = input.ConsumeBool();
+    const QString html = FuzzRestText(input);
+    try {
+        QString pieces;
+        for (const THTMLToken& token : GetHTMLTokens(html, parseDetails, keepBlanks, keepComments, detectCharset)) {
+            if (token.TokenType == htmlTag)
+                GetTagInnerText(token.TokenString);
+            pieces += token.BlanksBeforeToken + token.TokenString;
+        }
+        if (keepBlanks && keepComments && !html.startsWith(pieces))
+            __builtin_trap();
+    } catch (const rtl::Exception&) {
+    }
+    try {
+        TxrHTMLParser parser(html, parseDetails, ansiText);
+        while (parser.Token() != htmlEOF) {
+            if (parser.Token() == htmlInteger)
+                parser.TokenInt();
+            else if (parser.Token() == htmlFloat)
+                parser.TokenFloat();
+            parser.NextToken();
+        }
+    } catch (const rtl::Exception&) {
+    }
+    DetectHTMLCharset(html);
+    return 0;
+}
