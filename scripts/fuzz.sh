@@ -16,6 +16,9 @@ if [ ! -f "$dir/build.ninja" ]; then
     -DTLY_BUILD_FUZZ=ON -DTLY_BUILD_TESTS=OFF -DTLY_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$dir" --target fuzz_all -- --quiet
+# The same libraries that keep their caches to the end in the tests (fontconfig's, for
+# targets that draw text) are no leaks of ours here either.
+export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for fuzzer in "$dir"/bin/fuzz_*; do
   name=$(basename "$fuzzer")
   work="$dir/corpus/$name"
