@@ -1,0 +1,150 @@
+#pragma once
+// Where every printed record of a prepared report lies: one cell position per visible
+// band or object (page, rectangle, record code, owning band, offset of its record in the
+// page stream). The table is stored at the end of the page stream; the exporters of
+// table formats and the preview's search read it back, filter it, sort it into reading
+// order and turn it into a grid of columns and rows.
+
+#include "platform/components/Classes.h"
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+
+namespace rtl {
+class TStream;
+}
+
+// A row boundary of one page.
+struct TPageRowPosition {
+    qint32 Position = 0;
+    qint32 PageNum = 0;
+};
+using TPageRowPositions = QVector<TPageRowPosition>;
+
+class TxrReportCellPositions;
+
+class TxrReportCellPosition : public rtl::TCollectionItem {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TxrReportCellPosition(rtl::TCollection* Collection);
+
+    // Copies a cell position's values and grid cells; any other source changes nothing.
+    void Assign(const rtl::TPersistent* Source) override;
+    // One record in the form of the owning collection's engine version (the current
+    // engine's form when the item has no collection).
+    void SaveToStream(rtl::TStream& Stream) const;
+    void LoadFromStream(rtl::TStream& Stream);
+
+    qint32 Left() const { return FLeft; }
+    void SetLeft(qint32 Value) { FLeft = Value; }
+    qint32 Top() const { return FTop; }
+    void SetTop(qint32 Value) { FTop = Value; }
+    qint32 ZOrder() const { return FZOrder; }
+    void SetZOrder(qint32 Value) { FZOrder = Value; }
+    qint32 Width() const { return FWidth; }
+    void SetWidth(qint32 Value) { FWidth = Value; }
+    qint32 Height() const { return FHeight; }
+    void SetHeight(qint32 Value) { FHeight = Value; }
+    quint16 ObjectType() const { return FObjectType; }
+    void SetObjectType(quint16 Value) { FObjectType = Value; }
+    qint32 PageNum() const { return FPageNum; }
+    void SetPageNum(qint32 Value) { FPageNum = Value; }
+    qint8 BandIndex() const { return FBandIndex; }
+    void SetBandIndex(qint8 Value) { FBandIndex = Value; }
+    quint32 StreamPos() const { return FStreamPos; }
+    void SetStreamPos(quint32 Value) { FStreamPos = Value; }
+    qint32 Col() const { return FCol; }
+    void SetCol(qint32 Value) { FCol = Value; }
+    qint32 Row() const { return FRow; }
+    void SetRow(qint32 Value) { FRow = Value; }
+    qint32 ColSpan() const { return FColSpan; }
+    void SetColSpan(qint32 Value) { FColSpan = Value; }
+    qint32 RowSpan() const { return FRowSpan; }
+    void SetRowSpan(qint32 Value) { FRowSpan = Value; }
+
+    // The geometry before the grid computation moved it, as Sort left it.
+    qint32 InitLeft() const { return FInitLeft; }
+    qint32 InitTop() const { return FInitTop; }
+    qint32 InitWidth() const { return FInitWidth; }
+    qint32 InitHeight() const { return FInitHeight; }
+
+private:
+    friend class TxrReportCellPositions;
+
+    qint32 FLeft = 0;
+    qint32 FTop = 0;
+    qint32 FWidth = 0;
+    qint32 FHeight = 0;
+    qint32 FInitLeft = 0;
+    qint32 FInitTop = 0;
+    qint32 FInitWidth = 0;
+    qint32 FInitHeight = 0;
+    qint32 FZOrder = -1;
+    quint16 FObjectType = 0;
+    qint32 FPageNum = 0;
+    qint8 FBandIndex = -1;
+    quint32 FStreamPos = 0;
+    qint32 FCol = -1;
+    qint32 FRow = -1;
+    qint32 FColSpan = 0;
+    qint32 FRowSpan = 0;
+};
+
+class TxrReportCellPositions : public rtl::TCollection {
+    RTL_DECLARE_CLASS()
+public:
+    TxrReportCellPositions();
+    TxrReportCellPositions(const rtl::TClassInfo& ItemClass, rtl::TCollectionItemFactory Factory);
+
+    // Copies the items and the tolerances and SeparatePages; SmartOverlap and
+    // ReportEngineVersion stay. Any other source changes nothing.
+    void Assign(const rtl::TPersistent* Source) override;
+
+    TxrReportCellPosition* Add();
+    // BandIndex is taken as a signed byte (255 is -1). Page-stream offsets are 32 bits:
+    // a StreamPos outside 0..2^31-1 raises ERangeError instead of wrapping.
+    TxrReportCellPosition* Add(qint32 aLeft, qint32 aTop, qint32 aZOrder, qint32 aWidth, qint32 aHeight,
+                               quint16 aObjectType, qint32 aPageNum, qint32 aBandIndex, qint64 aStreamPos);
+    TxrReportCellPosition* Insert(int Index);
+    TxrReportCellPosition* GetItem(int Index) const;
+
+    // 31 bytes with the band index, 30 for engines before it (an empty version too).
+    int RecordSize() const;
+    bool HasBandIndex() const;
+
+    // The records, then the int32 byte size of the records.
+    void SaveToStream(rtl::TStream& Stream) const;
+    // Replaces the items with the table that ends at the stream's position (right after
+    // its size field) and leaves the stream at the size field. The table comes from
+    // other people's files: a size that is negative, larger than what lies before it or
+    // no multiple of the record size raises XRR-00004.
+    void LoadFromStream(rtl::TStream& Stream);
+
+    // Keeps, in order, the items whose record code names one of AllowedClasses (case
+    // ignored) and, unless both limits are -1, whose page lies in PageStart..PageEnd.
+    void Filter(const TStringArray& AllowedClasses, qint32 PageStart, qint32 PageEnd);
+    // Reading order: a stable sort by page, top, left, then the record code when it is a
+    // band's (below 100) else 100. Without SeparatePages the page header and footer bands
+    // and, after page 1, the column header band are left out with their objects.
+    void Sort();
+    // The grid of columns and rows; sets Col, Row, ColSpan and RowSpan and may move the
+    // items' geometry. SeparatePages and CollapseBlankCols are taken and change nothing.
+    void CalculateColumnAndRowPositions(bool SeparatePages, bool SuppressBlankRows, bool SuppressBlankCols,
+                                        bool CollapseBlankCols, bool CollapseBlankRows, bool AdjustCellBounds,
+                                        TIntArray& ColPositions, TIntArray& RowPositions,
+                                        TIntArray& BlankRowPositions);
+
+    qint32 HorzCellDiff = 4;
+    qint32 VertCellDiff = 4;
+    // Objects end one pixel before Left + Width (Top + Height), so touching ones do not overlap.
+    bool SmartOverlap = true;
+    QString ReportEngineVersion;
+    bool SeparatePages = true;
+
+private:
+    // Leaves exactly Count items, dropping from the end or appending empty ones.
+    void resize(int Count);
+};
+
+// The class name an exporter allows for a record code; empty for codes without one.
+QString CellPositionClassName(quint16 ObjectType);
