@@ -362,7 +362,11 @@ void TCollection::insertItem(TCollectionItem* item)
 
 void TCollection::removeItem(TCollectionItem* item)
 {
-    items_.removeOne(item);
+    // From the back: Clear and the destructor free the last item first, so emptying
+    // a large collection stays linear.
+    const qsizetype at = items_.lastIndexOf(item);
+    if (at >= 0)
+        items_.removeAt(at);
     item->collection_ = nullptr;
     Changed();
 }
