@@ -323,6 +323,15 @@ TEST(LegacyConnections, InsertSwapAndMove)
     EXPECT_EQ(names(list), (QStringList{"/z.gdb", " /x.gdb", "/a.gdb", "/c.gdb", "/b.gdb"}));
     list.SetItemIndex(99);
     EXPECT_EQ(list.ItemIndex(), 4);
+    list.InsertItem(-5, QStringLiteral("/first.gdb"), QString(), QString(), QString(), QString(), dntFile, dbtIB);
+    EXPECT_EQ(names(list).first(), u"/first.gdb");
+
+    TxrDBInfoList other;
+    const TxrDBInfo* same = addFile(other, QStringLiteral("/a.gdb"));
+    EXPECT_EQ(list.IndexOf(same), 3);
+    const TxrDBInfo* differs = other.AddItem(QStringLiteral("/a.gdb"), QString(), QStringLiteral("u"),
+                                             QStringLiteral("p"), QString(), dntFile, dbtIB);
+    EXPECT_EQ(list.IndexOf(differs), -1);
 }
 
 TEST(LegacyConnections, PasswordIsScrambledAndTheLoginFollowsTheConnectionString)
