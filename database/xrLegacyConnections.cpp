@@ -38,6 +38,28 @@ const QStringList DbEngineIdentifiers = {QStringLiteral("dbtADO"), QStringLitera
                                          QStringLiteral("dbtIB"),  QStringLiteral("dbtBDE"),
                                          QStringLiteral("dbtFileSystem"), QStringLiteral("dbtUnknown")};
 
+// The older history's own root wrapper. It shares its name with the current one, which
+// alone is registered: readers given an instance never look the name up.
+class LegacyListWrapper : public rtl::TComponent {
+    RTL_DECLARE_CLASS()
+public:
+    TxrSQLList* SQLList() { return &SQLList_; }
+
+private:
+    TxrSQLList SQLList_;
+};
+
+const rtl::TClassInfo& LegacyListWrapper::StaticClassInfo()
+{
+    static const rtl::TClassInfo info = [] {
+        rtl::TClassInfo i(QStringLiteral("TxrListWrapper"), &rtl::TComponent::StaticClassInfo());
+        rtl::TPropertyDeclarer<LegacyListWrapper>(i).Collection(QStringLiteral("SQLList"),
+                                                                &LegacyListWrapper::SQLList);
+        return i;
+    }();
+    return info;
+}
+
 } // namespace
 
 // ---- Legacy SQL history ----------------------------------------------------------
@@ -91,6 +113,32 @@ void TxrSQLList::Assign(const rtl::TPersistent* Source)
     rtl::TCollection::Assign(Source);
     FileName_ = source->FileName_;
     FileDate_ = source->FileDate_;
+}
+
+void TxrSQLList::SaveToStream(rtl::TStream& S)
+{
+    LegacyListWrapper wrapper;
+    wrapper.SQLList()->Assign(this);
+    rtl::WriteComponent(S, wrapper);
+}
+
+void TxrSQLList::LoadFromStream(rtl::TStream& S)
+{
+    LegacyListWrapper wrapper;
+    rtl::ReadComponent(S, &wrapper);
+    Assign(wrapper.SQLList());
+}
+
+void TxrSQLList::SaveToFile(const QString& Filename)
+{
+    rtl::TFileStream stream(Filename, rtl::TFileMode::fmCreate);
+    SaveToStream(stream);
+}
+
+void TxrSQLList::LoadFromFile(const QString& Filename)
+{
+    rtl::TFileStream stream(Filename, rtl::TFileMode::fmOpenRead);
+    LoadFromStream(stream);
 }
 
 void TxrSQLList::SetFileName(const QString& Value)

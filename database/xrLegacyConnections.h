@@ -40,6 +40,12 @@ public:
     void SetFileName(const QString& Value);
     double FileDate() const { return FileDate_; }
     void SetFileDate(double Value) { FileDate_ = Value; }
+    // The component stream of a list wrapper, the shape the current history has too.
+    void SaveToStream(rtl::TStream& S);
+    void LoadFromStream(rtl::TStream& S);
+    void SaveToFile(const QString& Filename);
+    void LoadFromFile(const QString& Filename);
+
     // The wrapper the list belongs to, nullptr for a free-standing list.
     TxrSQLListWrapper* Wrapper() const { return Wrapper_; }
 

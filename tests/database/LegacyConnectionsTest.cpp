@@ -205,6 +205,24 @@ end
     EXPECT_EQ(texts(list), (QStringList{"select 1", "select 2", ""}));
     EXPECT_EQ(list.Items(0)->ExecTime(), 5);
     EXPECT_EQ(list.Items(1)->RowsAffected(), u"4");
+
+    // The legacy list reads the same stream, and what it writes reads back in both.
+    TxrSQLList legacy;
+    rtl::TMemoryStream again(binary);
+    legacy.LoadFromStream(again);
+    ASSERT_EQ(legacy.Count(), 3);
+    EXPECT_EQ(legacy.Items(0)->Text(), u"select 1");
+    EXPECT_EQ(legacy.Items(0)->ExecTime(), 5);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("history.sql"));
+    legacy.SaveToFile(file);
+    TSQLList current;
+    current.LoadFromFile(file);
+    EXPECT_EQ(texts(current), (QStringList{"select 1", "select 2", ""}));
+    TxrSQLList legacyAgain;
+    legacyAgain.LoadFromFile(file);
+    EXPECT_EQ(legacyAgain.Items(1)->RowsAffected(), u"4");
+    EXPECT_EQ(legacyAgain.Count(), 3);
 }
 
 TEST(LegacyConnections, OtherStreamsAreRefusedAndTheListKept)
