@@ -1,9 +1,11 @@
 #include "database/xrDBConnectionList.h"
 
 #include "database/xrADOUtils.h"
+#include "database/xrLegacyConnections.h"
 #include "database/xrODBCUtils.h"
 #include "platform/components/ComponentStreaming.h"
 #include "platform/components/ObjectBinaryForm.h"
+#include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -77,6 +79,10 @@ void TDBConnectionInfo::SetToDefaults()
 
 void TDBConnectionInfo::Assign(const rtl::TPersistent* Source)
 {
+    if (const auto* legacy = dynamic_cast<const TxrDBInfo*>(Source)) {
+        assignLegacy(*legacy);
+        return;
+    }
     const auto* source = dynamic_cast<const TDBConnectionInfo*>(Source);
     if (!source) {
         rtl::TCollectionItem::Assign(Source);
@@ -95,6 +101,32 @@ void TDBConnectionInfo::Assign(const rtl::TPersistent* Source)
     UseDDLTransactions = source->UseDDLTransactions;
     LastAccessed_ = source->LastAccessed_;
     Created_ = source->Created_;
+}
+
+void TDBConnectionInfo::assignLegacy(const TxrDBInfo& Source)
+{
+    SetToDefaults();
+    rtl::TCollectionUpdate bracket(Collection());
+    SQLLists_.Assign(Source.SQLLists());
+    ConnectionObjects_.SetConnection(Source.Ref);
+    ConnectionObjects_.SetTrans(nullptr);
+    ConnectionAttrs_.SetParamValue(cprDbType, DBDrvToStr(Source.DBDrv()));
+    ConnectionAttrs_.SetParamValue(cprDbEngine, DbEngineToStr(Source.BaseType()));
+    ConnectionAttrs_.SetParamValue(cprName, Source.Name());
+    ConnectionAttrs_.SetParamValue(cprDbKind, DbKindToStr(Source.NameType()));
+    if (!Source.ConString().isEmpty())
+        ConnectionAttrs_.SetParamValue(cprConnectionString, Source.ConString());
+    ConnectionAttrs_.SetParamValue(cprDatabase, Source.Name());
+    if (!Source.UserID().isEmpty())
+        ConnectionAttrs_.SetParamValue(cprUserName, Source.UserID());
+    const QString password = Source.Password();
+    if (!password.isEmpty())
+        SetPassword(password);
+    TempPassword = Source.TempPassword;
+    SetTransactionSupport(true);
+    UseDDLTransactions = true;
+    LastAccessed_ = 0;
+    Created_ = rtl::Now();
 }
 
 void TDBConnectionInfo::SetName(const QString& Value)
@@ -194,6 +226,16 @@ void TDBConnectionInfoList::SetToDefaults()
 
 void TDBConnectionInfoList::Assign(const rtl::TPersistent* Source)
 {
+    if (const auto* legacy = dynamic_cast<const TxrDBInfoList*>(Source)) {
+        rtl::TCollectionUpdate bracket(this);
+        SetToDefaults();
+        MaxCount_ = legacy->MaxCount();
+        for (int i = 0; i < legacy->Count(); ++i) {
+            if (IndexOfName(legacy->Items(i)->Name()) < 0)
+                rtl::TCollection::Add()->Assign(legacy->Items(i));
+        }
+        return;
+    }
     const auto* source = dynamic_cast<const TDBConnectionInfoList*>(Source);
     if (!source) {
         rtl::TPersistent::Assign(Source);

@@ -36,6 +36,8 @@ private:
     rtl::TComponent* Trans_ = nullptr;
 };
 
+class TxrDBInfo;
+
 class TDBConnectionInfo : public rtl::TCollectionItem {
     RTL_DECLARE_CLASS()
 public:
@@ -45,7 +47,8 @@ public:
     void SetToDefaults();
     void AddChildConnection(TDbConnectionObjects* C) { ChildConnections_.append(C); }
     // From another definition: parameters, history, live references, the run's password,
-    // transaction flags and time stamps.
+    // transaction flags and time stamps. From a legacy definition: its fields mapped into
+    // parameters, its password protected, created now.
     void Assign(const rtl::TPersistent* Source) override;
 
     TSQLLists* SQLLists() { return &SQLLists_; }
@@ -84,6 +87,8 @@ public:
     QString TempPassword;
 
 private:
+    void assignLegacy(const TxrDBInfo& Source);
+
     bool TransactionSupport_ = false;
     TSQLLists SQLLists_;
     TConnectionAttrs ConnectionAttrs_;

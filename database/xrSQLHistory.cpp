@@ -1,5 +1,6 @@
 #include "database/xrSQLHistory.h"
 
+#include "database/xrLegacyConnections.h"
 #include "platform/components/ComponentStreaming.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -8,47 +9,61 @@
 #include <QFileInfo>
 #include <cmath>
 
+double sqlhistory::FileDateOf(const QString& FileName)
+{
+    return !FileName.isEmpty() && QFileInfo(FileName).isFile() ? GetFileWriteTime(FileName) : 0;
+}
+
 // ---- TSQL -------------------------------------------------------------------------
 
-const rtl::TClassInfo& TSQL::StaticClassInfo()
+const rtl::TClassInfo& TSQLEntry::StaticClassInfo()
 {
     static const rtl::TClassInfo info = [] {
-        rtl::TClassInfo i(QStringLiteral("TSQL"), &rtl::TCollectionItem::StaticClassInfo());
-        rtl::TPropertyDeclarer<TSQL>(i)
-            .String(QStringLiteral("Text"), &TSQL::Text, &TSQL::SetText)
-            .Float(QStringLiteral("StartDateTime"), rtl::TPropKind::DateTime, &TSQL::StartDateTime,
-                   &TSQL::SetStartDateTime)
-            .Ordinal(QStringLiteral("ExecTime"), rtl::TPropKind::Int32, &TSQL::ExecTime, &TSQL::SetExecTime)
-            .String(QStringLiteral("RowsAffected"), &TSQL::RowsAffected, &TSQL::SetRowsAffected)
-            .String(QStringLiteral("RowsRetrieved"), &TSQL::RowsRetrieved, &TSQL::SetRowsRetrieved);
+        rtl::TClassInfo i(QStringLiteral("TSQLEntry"), &rtl::TCollectionItem::StaticClassInfo());
+        using E = TSQLEntry;
+        rtl::TPropertyDeclarer<E>(i)
+            .String(QStringLiteral("Text"), &E::Text, &E::SetText)
+            .Float(QStringLiteral("StartDateTime"), rtl::TPropKind::DateTime, &E::StartDateTime, &E::SetStartDateTime)
+            .Ordinal(QStringLiteral("ExecTime"), rtl::TPropKind::Int32, &E::ExecTime, &E::SetExecTime)
+            .String(QStringLiteral("RowsAffected"), &E::RowsAffected, &E::SetRowsAffected)
+            .String(QStringLiteral("RowsRetrieved"), &E::RowsRetrieved, &E::SetRowsRetrieved);
         return i;
     }();
     return info;
 }
 
-void TSQL::Assign(const rtl::TPersistent* Source)
-{
-    const auto* source = dynamic_cast<const TSQL*>(Source);
-    if (!source) {
-        rtl::TCollectionItem::Assign(Source);
-        return;
-    }
-    rtl::TCollectionUpdate bracket(Collection());
-    Text_ = source->Text_;
-    StartDateTime_ = source->StartDateTime_;
-    ExecTime_ = source->ExecTime_;
-    RowsAffected_ = source->RowsAffected_;
-    RowsRetrieved_ = source->RowsRetrieved_;
-}
-
-double TSQL::StartDate() const
+double TSQLEntry::StartDate() const
 {
     return std::trunc(StartDateTime_);
 }
 
-double TSQL::StartTime() const
+double TSQLEntry::StartTime() const
 {
     return std::fabs(StartDateTime_ - std::trunc(StartDateTime_));
+}
+
+void TSQLEntry::CopyEntry(const TSQLEntry& Source)
+{
+    rtl::TCollectionUpdate bracket(Collection());
+    Text_ = Source.Text_;
+    StartDateTime_ = Source.StartDateTime_;
+    ExecTime_ = Source.ExecTime_;
+    RowsAffected_ = Source.RowsAffected_;
+    RowsRetrieved_ = Source.RowsRetrieved_;
+}
+
+const rtl::TClassInfo& TSQL::StaticClassInfo()
+{
+    static const rtl::TClassInfo info(QStringLiteral("TSQL"), &TSQLEntry::StaticClassInfo());
+    return info;
+}
+
+void TSQL::Assign(const rtl::TPersistent* Source)
+{
+    if (dynamic_cast<const TSQL*>(Source) || dynamic_cast<const TxrSQL*>(Source))
+        CopyEntry(*static_cast<const TSQLEntry*>(Source));
+    else
+        TSQLEntry::Assign(Source);
 }
 
 // ---- TSQLList ---------------------------------------------------------------------
@@ -75,24 +90,20 @@ TSQLList::TSQLList(const rtl::TClassInfo& SQLClass, rtl::TCollectionItemFactory 
 
 TSQL* TSQLList::Add(const QString& AText, int AMax)
 {
-    AMax = std::clamp(AMax, 8, 60);
-    const QString wanted = rtl::TrimRight(AText);
-    for (int i = 0; i < Count() - 1; ++i) {
-        if (rtl::TrimRight(Items(i)->Text()) == wanted) {
-            Delete(i);
-            break;
-        }
-    }
-    while (Count() > AMax)
-        Delete(0);
-    auto* added = static_cast<TSQL*>(rtl::TCollection::Add());
-    if (Count() >= 2)
-        Items(Count() - 2)->SetText(AText);
-    return added;
+    return sqlhistory::AddEntry<TSQL>(*this, AText, AMax);
 }
 
 void TSQLList::Assign(const rtl::TPersistent* Source)
 {
+    if (const auto* legacy = dynamic_cast<const TxrSQLList*>(Source)) {
+        ItemIndex = -1;
+        rtl::TCollection::Assign(Source);
+        FileName_ = legacy->FileName();
+        FileDate_ = legacy->FileDate();
+        if (legacy->Wrapper())
+            Tag = legacy->Wrapper()->Tag;
+        return;
+    }
     const auto* source = dynamic_cast<const TSQLList*>(Source);
     if (!source) {
         rtl::TPersistent::Assign(Source);
@@ -111,7 +122,7 @@ void TSQLList::SetFileName(const QString& Value)
     if (Value == FileName_)
         return;
     FileName_ = Value;
-    FileDate_ = !Value.isEmpty() && QFileInfo(Value).isFile() ? GetFileWriteTime(Value) : 0;
+    FileDate_ = sqlhistory::FileDateOf(Value);
     CheckFileDate = !Value.isEmpty();
 }
 
@@ -181,6 +192,18 @@ TSQLListWrapper* TSQLLists::Add(const TSQLList& SQLList, qint32 Tag)
 
 void TSQLLists::Assign(const rtl::TPersistent* Source)
 {
+    if (const auto* legacy = dynamic_cast<const TxrSQLLists*>(Source)) {
+        rtl::TCollectionUpdate bracket(this);
+        Clear();
+        for (int i = 0; i < legacy->Count(); ++i) {
+            const TxrSQLListWrapper* item = legacy->Items(i);
+            TSQLList* list = static_cast<TSQLListWrapper*>(rtl::TCollection::Add())->SQLList();
+            list->Assign(item->SQLList());
+            list->SetFileName(item->FileName());
+            list->Tag = item->Tag;
+        }
+        return;
+    }
     const auto* source = dynamic_cast<const TSQLLists*>(Source);
     if (!source) {
         rtl::TPersistent::Assign(Source);

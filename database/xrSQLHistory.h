@@ -4,19 +4,50 @@
 // The lists are copied and streamed with their definition.
 
 #include "platform/components/Classes.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QString>
+#include <algorithm>
 
 namespace rtl {
 class TStream;
 }
 
-class TSQL : public rtl::TCollectionItem {
+// The rules that the current history list and the older one share.
+namespace sqlhistory {
+
+// Files AText as the newest entry of a list of Item (an earlier equal entry, trailing
+// blanks ignored, is dropped; at most AMax entries, 8 to 60, are kept before the empty
+// last one) and returns the new empty last entry.
+template <class Item>
+Item* AddEntry(rtl::TCollection& List, const QString& AText, int AMax)
+{
+    AMax = std::clamp(AMax, 8, 60);
+    const QString wanted = rtl::TrimRight(AText);
+    for (int i = 0; i < List.Count() - 1; ++i) {
+        if (rtl::TrimRight(static_cast<Item*>(List.Items(i))->Text()) == wanted) {
+            List.Delete(i);
+            break;
+        }
+    }
+    while (List.Count() > AMax)
+        List.Delete(0);
+    auto* added = static_cast<Item*>(List.Add());
+    if (List.Count() >= 2)
+        static_cast<Item*>(List.Items(List.Count() - 2))->SetText(AText);
+    return added;
+}
+
+// The last-write time of a history file as a local date-time; 0 when there is none.
+double FileDateOf(const QString& FileName);
+
+} // namespace sqlhistory
+
+// The fields of one history entry, shared by the current and the legacy entry.
+class TSQLEntry : public rtl::TCollectionItem {
     RTL_DECLARE_CLASS()
 public:
-    explicit TSQL(rtl::TCollection* Collection) : rtl::TCollectionItem(Collection) {}
-    // Copies everything but Stat.
-    void Assign(const rtl::TPersistent* Source) override;
+    explicit TSQLEntry(rtl::TCollection* Collection) : rtl::TCollectionItem(Collection) {}
 
     QString Text() const { return Text_; }
     void SetText(const QString& Value) { Text_ = Value; }
@@ -31,7 +62,9 @@ public:
     double StartDate() const;
     double StartTime() const;
 
-    QString Stat;
+protected:
+    // The five fields, inside one update of the owning list.
+    void CopyEntry(const TSQLEntry& Source);
 
 private:
     QString Text_;
@@ -39,6 +72,16 @@ private:
     qint32 ExecTime_ = 0;
     QString RowsAffected_;
     QString RowsRetrieved_;
+};
+
+class TSQL : public TSQLEntry {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TSQL(rtl::TCollection* Collection) : TSQLEntry(Collection) {}
+    // From a current or a legacy entry: everything but Stat.
+    void Assign(const rtl::TPersistent* Source) override;
+
+    QString Stat;
 };
 
 class TSQLList : public rtl::TCollection {
@@ -53,6 +96,7 @@ public:
     // ignored, is dropped; at most AMax entries, 8 to 60, are kept) and returns the new
     // empty last entry.
     TSQL* Add(const QString& AText, int AMax);
+    // From a current list, or a legacy one (its wrapper's Tag when it has one).
     void Assign(const rtl::TPersistent* Source) override;
 
     QString FileName() const { return FileName_; }
@@ -100,6 +144,7 @@ public:
     TSQLListWrapper* Items(int Index) const { return static_cast<TSQLListWrapper*>(rtl::TCollection::Items(Index)); }
     using rtl::TCollection::Add;
     TSQLListWrapper* Add(const TSQLList& SQLList, qint32 Tag);
+    // From current or legacy lists; a legacy wrapper's FileName and Tag go to its list.
     void Assign(const rtl::TPersistent* Source) override;
 };
 

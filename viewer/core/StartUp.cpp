@@ -1,6 +1,7 @@
 #include "viewer/core/StartUp.h"
 
 #include "database/xrConnectDatabase.h"
+#include "database/xrLegacyConnections.h"
 #include "database/xrUtils_DDL.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
@@ -14,6 +15,7 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
                                                 : std::make_shared<rtl::TNoPrinterMetricsProvider>());
     CheckEngineVersionConstant();
     RegisterReportClasses();
+    RegisterLegacyConnectionClasses();
     InitDeviceMetrics();
 }
 
@@ -24,6 +26,7 @@ TProcessServices::~TProcessServices()
     } catch (...) {
         // Ending the program: a link that fails to close has nothing left to tell.
     }
+    UnRegisterLegacyConnectionClasses();
     UnRegisterReportClasses();
     rtl::SetDeviceMetricsProvider(nullptr);
     rtl::SetSQLParamScanner(nullptr);
