@@ -47,11 +47,13 @@ inline QString useTestODBCFiles()
     written = true;
     const QByteArray folder = dir.path().toLocal8Bit();
     // The driver manager traces every call into trace.log: the tests read the strings
-    // that connections were opened with from it.
+    // that connections were opened with from it. Drivers stay loaded until exit, so the
+    // leak checker can name their caches (tests/lsan.supp).
     writeFile(dir.filePath(QStringLiteral("odbcinst.ini")),
               "[ODBC]\nTrace=Yes\nTraceFile=" + folder + "/trace.log\n\n"
-              "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n\n"
-              "[PostgreSQL Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n\n"
+              "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
+              "DontDLClose=1\n\n"
+              "[PostgreSQL Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\nDontDLClose=1\n\n"
               "[Firebird ODBC Driver]\nDriver=/nonexistent/libOdbcFb.so\n\n"
               "[InterBase ODBC Driver]\nDriver=/nonexistent/libOdbcIb.so\n\n"
               "[Firebird InterBase driver]\nDriver=/nonexistent/libOdbcFbIb.so\n\n"
