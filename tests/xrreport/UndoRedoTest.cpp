@@ -1,8 +1,14 @@
 // The undo manager: steps, nested transactions, alternation of a group's undo and redo,
 // failing commands and the texts of its failures, run as scripts over commands that
-// write what was called into a log.
+// write what was called into a log. Then the property commands on a label, and the
+// report's setters, Undo and Redo with undo switched on.
 
 #include "platform/rtl/rtlExceptions.h"
+#include "support/GuiTestApplication.h"
+#include "tools/xrprobe/xrreport/CalcReport.h"
+#include "xrreport/xrBand.h"
+#include "xrreport/xrLabel.h"
+#include "xrreport/xrReportCommands.h"
 #include "xrreport/xrUndoRedo.h"
 
 #include <QStringList>
@@ -186,4 +192,157 @@ TEST(UndoRedo, CommandsLiveAsLongAsAListHoldsThem)
     EXPECT_EQ(manager.RedoList().at(0)->GetData(), QStringLiteral("A"));
     manager.Clear();
     EXPECT_TRUE(watched.expired());
+}
+
+namespace {
+
+struct ReportCommands : ::testing::Test {
+    ReportCommands() { tlytest::ensureGuiApplication(); }
+};
+
+} // namespace
+
+TEST_F(ReportCommands, StringCommandTogglesAndNamesItsProperty)
+{
+    TCalcReport report;
+    TXRLabel label(report.Bands(DataBandIndex));
+    label.SetText(QStringLiteral("A"));
+    TChangeStringPropertyCommand command(&report, &label, QStringLiteral("Text"), QStringLiteral("B"));
+    EXPECT_EQ(command.GetData(), QStringLiteral("Type=ChangeStringProperty;ComponentName=Label1;PropertyName=Text"));
+    QStringList seen;
+    command.Execute();
+    seen << label.Text();
+    command.Undo();
+    seen << label.Text();
+    command.Redo();
+    seen << label.Text();
+    EXPECT_EQ(seen, QStringList({"B", "A", "B"}));
+    EXPECT_EQ(report.LockCount(), 0);
+}
+
+TEST_F(ReportCommands, InvertTwiceRestoresAndNamesAreFoundWithoutCase)
+{
+    TCalcReport report;
+    TXRLabel label(report.Bands(DataBandIndex));
+    TInvertBooleanPropertyCommand invert(&report, &label, QStringLiteral("wordwrap"));
+    invert.Execute();
+    EXPECT_TRUE(label.WordWrap());
+    invert.Execute();
+    EXPECT_FALSE(label.WordWrap());
+
+    TChangeStringPropertyCommand link(&report, &label, QStringLiteral("Hyperlink"), QStringLiteral("http://x"));
+    link.Execute();
+    EXPECT_EQ(label.HyperLink(), QStringLiteral("http://x"));
+    EXPECT_EQ(link.GetData(), QStringLiteral("Type=ChangeStringProperty;ComponentName=Label1;PropertyName=Hyperlink"));
+}
+
+TEST_F(ReportCommands, IntegerCommandReachesThePublicPixelGeometry)
+{
+    TCalcReport report;
+    TXRLabel label(report.Bands(DataBandIndex));
+    label.SetLeftPix(10);
+    label.SetHeightPix(20);
+    struct Case { const char* property; qint32 value; std::function<qint32()> read; qint32 before; };
+    const Case cases[] = {
+        {"LeftPix", 25, [&] { return label.LeftPix(); }, 10},
+        {"HeightPix", 7, [&] { return label.HeightPix(); }, 20},
+        {"TextIndent", 5, [&] { return label.TextIndent(); }, 2},
+    };
+    for (const Case& c : cases) {
+        TChangeIntegerPropertyCommand command(&report, &label, QString::fromLatin1(c.property), c.value);
+        command.Execute();
+        EXPECT_EQ(c.read(), c.value) << c.property;
+        command.Undo();
+        EXPECT_EQ(c.read(), c.before) << c.property;
+        EXPECT_EQ(command.GetData(),
+                  QStringLiteral("Type=ChangeIntegerProperty;ComponentName=Label1;PropertyName=") + c.property);
+    }
+}
+
+TEST_F(ReportCommands, FailuresLeaveTheReportUnlockedAndNoReportDoesNothing)
+{
+    TCalcReport report;
+    TXRLabel label(report.Bands(DataBandIndex));
+    struct Case { const char* name; std::function<void()> run; const char* text; };
+    const Case cases[] = {
+        {"unknown property", [&] { TChangeStringPropertyCommand(&report, &label, "NoSuch", "x").Execute(); },
+         "Unknown property: \"NoSuch\""},
+        {"public property for a string", [&] { TChangeStringPropertyCommand(&report, &label, "LeftPix", "x").Execute(); },
+         "Unknown property: \"LeftPix\""},
+        {"string command on an integer", [&] { TChangeStringPropertyCommand(&report, &label, "FontSize", "x").Execute(); },
+         "Invalid property type: FontSize"},
+        {"invert on a string", [&] { TInvertBooleanPropertyCommand(&report, &label, "Text").Execute(); },
+         "Invalid property type: Text"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.name;
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.text)) << c.name;
+        }
+        EXPECT_EQ(report.LockCount(), 0) << c.name;
+    }
+    label.SetText(QStringLiteral("A"));
+    TChangeStringPropertyCommand(nullptr, &label, QStringLiteral("Text"), QStringLiteral("B")).Execute();
+    EXPECT_EQ(label.Text(), QStringLiteral("A"));
+}
+
+// With undo on, each setter call is one step that undoes and redoes any number of times,
+// and the report hands the step's text to OnUndoRedo.
+TEST_F(ReportCommands, SettersWithUndoOnAreStepsOfTheReport)
+{
+    TCalcReport report;
+    TXRLabel label(report.Bands(DataBandIndex));
+    label.SetText(QStringLiteral("A"));
+    label.SetLeftPix(10);
+    report.FUseUndoRedo = true;
+    QStringList events;
+    int changes = 0;
+    report.OnUndoRedo = [&](rtl::TPersistent*, const QString& data) { events << data; };
+    report.OnChange = [&](rtl::TPersistent*) { ++changes; };
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<QString()> read;
+        const char* before;
+        const char* after;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"string", [&] { label.SetText(QStringLiteral("B")); }, [&] { return label.Text(); }, "A", "B",
+         "Type=ChangeStringProperty;ComponentName=Label1;PropertyName=Text"},
+        {"Boolean", [&] { label.SetWordWrap(true); }, [&] { return QString::number(label.WordWrap()); }, "0", "1",
+         "Type=InvertBooleanProperty;ComponentName=Label1;PropertyName=WordWrap"},
+        {"public integer", [&] { label.SetLeftPix(30); }, [&] { return QString::number(label.LeftPix()); }, "10",
+         "30", "Type=ChangeIntegerProperty;ComponentName=Label1;PropertyName=LeftPix"},
+        {"single", [&] { label.SetTopMM(2.5f); }, [&] { return QString::number(label.TopMM()); }, "0", "2.5",
+         "Type=ChangeSingleProperty;ComponentName=Label1;PropertyName=TopMM"},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        changes = 0;
+        const qsizetype steps = report.UndoRedoManager().UndoList().size();
+        c.change();
+        EXPECT_EQ(c.read(), QString::fromLatin1(c.after)) << c.name;
+        EXPECT_EQ(report.UndoRedoManager().UndoList().size(), steps + 1) << c.name;
+        EXPECT_EQ(changes, 1) << c.name;
+        QStringList values;
+        for (int i = 0; i < 2; ++i) {
+            report.Undo();
+            values << c.read();
+            report.Redo();
+            values << c.read();
+        }
+        EXPECT_EQ(values, QStringList({c.before, c.after, c.before, c.after})) << c.name;
+        EXPECT_EQ(events, QStringList(4, QString::fromLatin1(c.data))) << c.name;
+        EXPECT_EQ(changes, 5) << c.name;
+        EXPECT_EQ(report.LockCount(), 0) << c.name;
+    }
+    EXPECT_TRUE(report.UndoRedoManager().RedoList().isEmpty());
+    report.UndoRedoManager().Clear();
+    report.Undo();
+    report.Redo();
+    EXPECT_EQ(label.Text(), QStringLiteral("B"));
 }
