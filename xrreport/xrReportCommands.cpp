@@ -127,6 +127,25 @@ qint32 TChangeSinglePropertyCommand::Execute()
     return 0;
 }
 
+TChangeOrdinalPropertyCommand::TChangeOrdinalPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,
+                                                             const QString& TypeName, const QString& PropertyName,
+                                                             qint32 Value)
+    : TxrReportPropertyCommand(Report, Component, TypeName, PropertyName), FValue(Value)
+{
+}
+
+qint32 TChangeOrdinalPropertyCommand::Execute()
+{
+    if (!FReport || !FComponent)
+        return 0;
+    const rtl::TPropInfo& info = property();
+    requireKind(info, info.Kind == rtl::TPropKind::Enumeration);
+    swapValue(
+        FReport, FValue, [&] { return static_cast<qint32>(info.GetOrd(*FComponent)); },
+        [&](qint32 v) { info.SetOrd(*FComponent, v); });
+    return 0;
+}
+
 TInvertBooleanPropertyCommand::TInvertBooleanPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,
                                                              const QString& PropertyName)
     : TxrReportPropertyCommand(Report, Component, QStringLiteral("InvertBooleanProperty"), PropertyName)
@@ -158,6 +177,26 @@ V valueAfter(const std::function<void()>& assign, Get get, Set set)
     return after;
 }
 
+// The enumerated properties that have a command of their own.
+IxrUndoRedoCommandPtr ordinalCommand(TXRCustomReport* report, rtl::TComponent* component, const QString& property,
+                                     qint32 value)
+{
+    const auto is = [&](const char* name) { return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("DataSourceType"))
+        return std::make_shared<TChangeDataSourceTypePropertyCommand>(report, component, value);
+    if (is("DatasetType"))
+        return std::make_shared<TChangeDatasetTypePropertyCommand>(report, component, value);
+    if (is("ImageType"))
+        return std::make_shared<TChangeImageTypePropertyCommand>(report, component, value);
+    if (is("DuplexMode"))
+        return std::make_shared<TChangeDuplexModePropertyCommand>(report, component, value);
+    if (is("Format"))
+        return std::make_shared<TChangeReportFormatPropertyCommand>(report, component, value);
+    if (is("CheckboxType"))
+        return std::make_shared<TChangeCheckboxTypePropertyCommand>(report, component, value);
+    return {};
+}
+
 } // namespace
 
 IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::TComponent* Component,
@@ -183,10 +222,12 @@ IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::
             return {};
         return std::make_shared<TInvertBooleanPropertyCommand>(Report, Component, info->Name);
     }
-    if (isIntegerKind(info->Kind)) {
+    if (isIntegerKind(info->Kind) || info->Kind == rtl::TPropKind::Enumeration) {
         const qint32 value = valueAfter<qint32>(
             Assign, [&] { return static_cast<qint32>(info->GetOrd(object)); },
             [&](qint32 v) { info->SetOrd(object, v); });
+        if (info->Kind == rtl::TPropKind::Enumeration)
+            return ordinalCommand(Report, Component, info->Name, value);
         return std::make_shared<TChangeIntegerPropertyCommand>(Report, Component, info->Name, value);
     }
     if (info->Kind == rtl::TPropKind::Single) {

@@ -70,6 +70,37 @@ private:
     float FValue;
 };
 
+// An enumerated property swapped as its ordinal; the classes below fix the property.
+class TChangeOrdinalPropertyCommand : public TxrReportPropertyCommand {
+public:
+    qint32 Execute() override;
+
+protected:
+    TChangeOrdinalPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component, const QString& TypeName,
+                                  const QString& PropertyName, qint32 Value);
+
+private:
+    qint32 FValue;
+};
+
+#define XR_ORDINAL_PROPERTY_COMMAND(Class, TypeName, PropertyName)                                        \
+    class Class : public TChangeOrdinalPropertyCommand {                                                  \
+    public:                                                                                               \
+        Class(TXRCustomReport* Report, rtl::TComponent* Component, qint32 Value)                          \
+            : TChangeOrdinalPropertyCommand(Report, Component, QStringLiteral(TypeName),                  \
+                                            QStringLiteral(PropertyName), Value)                          \
+        {                                                                                                 \
+        }                                                                                                 \
+    };
+
+XR_ORDINAL_PROPERTY_COMMAND(TChangeDataSourceTypePropertyCommand, "ChangeDataSourceTypeProperty", "DataSourceType")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeDatasetTypePropertyCommand, "ChangeDatasetTypeProperty", "DatasetType")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeImageTypePropertyCommand, "ChangeImageTypeProperty", "ImageType")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeDuplexModePropertyCommand, "ChangeDuplexModeProperty", "DuplexMode")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeReportFormatPropertyCommand, "ChangeReportFormatProperty", "Format")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeCheckboxTypePropertyCommand, "ChangeCheckboxTypeProperty", "CheckboxType")
+#undef XR_ORDINAL_PROPERTY_COMMAND
+
 class TInvertBooleanPropertyCommand : public TxrReportPropertyCommand {
 public:
     TInvertBooleanPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,

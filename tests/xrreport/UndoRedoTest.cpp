@@ -7,8 +7,10 @@
 #include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 #include "xrreport/xrBand.h"
+#include "xrreport/xrCheckboxes.h"
 #include "xrreport/xrLabel.h"
 #include "xrreport/xrReportCommands.h"
+#include "xrreport/xrReportOptions.h"
 #include "xrreport/xrUndoRedo.h"
 
 #include <QStringList>
@@ -294,6 +296,8 @@ TEST_F(ReportCommands, SettersWithUndoOnAreStepsOfTheReport)
 {
     TCalcReport report;
     TXRLabel label(report.Bands(DataBandIndex));
+    TXRCheckbox checkbox(report.Bands(DataBandIndex));
+    TxrReportReportOptions& options = *report.ReportOptions();
     label.SetText(QStringLiteral("A"));
     label.SetLeftPix(10);
     report.FUseUndoRedo = true;
@@ -319,6 +323,12 @@ TEST_F(ReportCommands, SettersWithUndoOnAreStepsOfTheReport)
          "30", "Type=ChangeIntegerProperty;ComponentName=Label1;PropertyName=LeftPix"},
         {"single", [&] { label.SetTopMM(2.5f); }, [&] { return QString::number(label.TopMM()); }, "0", "2.5",
          "Type=ChangeSingleProperty;ComponentName=Label1;PropertyName=TopMM"},
+        {"enumeration of an object", [&] { checkbox.SetCheckBoxType(cbtRadioButton); },
+         [&] { return QString::number(checkbox.CheckBoxType()); }, "0", "2",
+         "Type=ChangeCheckboxTypeProperty;ComponentName=Checkbox1;PropertyName=CheckboxType"},
+        {"enumeration of the options", [&] { options.SetDuplexMode(dpmVert); },
+         [&] { return QString::number(options.DuplexMode()); }, "0", "3",
+         "Type=ChangeDuplexModeProperty;ComponentName=ReportOptions;PropertyName=DuplexMode"},
     };
     for (const Case& c : cases) {
         events.clear();
