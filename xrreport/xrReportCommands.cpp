@@ -4,6 +4,7 @@
 #include "platform/components/TypInfo.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "xrreport/xrCustomReport.h"
+#include "xrreport/xrPrintable.h"
 
 #include <utility>
 
@@ -87,6 +88,28 @@ qint32 TChangeStringPropertyCommand::Execute()
     swapValue(
         FReport, FValue, [&] { return info.GetString(*FComponent); },
         [&](const QString& v) { info.SetString(*FComponent, v); });
+    return 0;
+}
+
+TChangeNamePropertyCommand::TChangeNamePropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,
+                                                       const QString& Value)
+    : TxrReportPropertyCommand(Report, Component, QStringLiteral("ChangeNameProperty"), QStringLiteral("Name")),
+      FValue(Value)
+{
+}
+
+qint32 TChangeNamePropertyCommand::Execute()
+{
+    if (!FReport || !FComponent)
+        return 0;
+    swapValue(
+        FReport, FValue, [&] { return FComponent->Name(); },
+        [&](const QString& v) {
+            if (auto* printable = dynamic_cast<TXRPrintable*>(FComponent))
+                printable->ChangeName(v);
+            else
+                FComponent->SetName(v);
+        });
     return 0;
 }
 
@@ -209,6 +232,11 @@ IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::
         return {};
     rtl::TComponent& object = *Component;
     TReportUpdate lock(Report);
+    if (info->Kind == rtl::TPropKind::String && info->Name == u"Name") {
+        const QString value = valueAfter<QString>(
+            Assign, [&] { return object.Name(); }, [&](const QString& v) { object.SetName(v); });
+        return std::make_shared<TChangeNamePropertyCommand>(Report, Component, value);
+    }
     if (info->Kind == rtl::TPropKind::String) {
         const QString value = valueAfter<QString>(
             Assign, [&] { return info->GetString(object); }, [&](const QString& v) { info->SetString(object, v); });

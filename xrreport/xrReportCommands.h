@@ -49,6 +49,16 @@ private:
     QString FValue;
 };
 
+// Renames a printed object through ChangeName, so the report's name index follows.
+class TChangeNamePropertyCommand : public TxrReportPropertyCommand {
+public:
+    TChangeNamePropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component, const QString& Value);
+    qint32 Execute() override;
+
+private:
+    QString FValue;
+};
+
 // Also reaches the public, unstreamed integer properties (the pixel geometry).
 class TChangeIntegerPropertyCommand : public TxrReportPropertyCommand {
 public:

@@ -356,3 +356,23 @@ TEST_F(ReportCommands, SettersWithUndoOnAreStepsOfTheReport)
     report.Redo();
     EXPECT_EQ(label.Text(), QStringLiteral("B"));
 }
+
+TEST_F(ReportCommands, RenamingWithUndoOnIsAStepThatFollowsTheName)
+{
+    TCalcReport report;
+    TXRLabel label(report.Bands(DataBandIndex));
+    report.FUseUndoRedo = true;
+    QStringList events;
+    report.OnUndoRedo = [&](rtl::TPersistent*, const QString& data) { events << data; };
+    label.ChangeName(QStringLiteral("Caption"));
+    EXPECT_EQ(label.Name(), QStringLiteral("Caption"));
+    EXPECT_EQ(report.FindComponentByName(QStringLiteral("Caption")), &label);
+    report.Undo();
+    EXPECT_EQ(label.Name(), QStringLiteral("Label1"));
+    EXPECT_EQ(report.FindComponentByName(QStringLiteral("Label1")), &label);
+    report.Redo();
+    EXPECT_EQ(label.Name(), QStringLiteral("Caption"));
+    EXPECT_EQ(events, QStringList({"Type=ChangeNameProperty;ComponentName=Label1;PropertyName=Name",
+                                   "Type=ChangeNameProperty;ComponentName=Caption;PropertyName=Name"}));
+    EXPECT_EQ(report.LockCount(), 0);
+}
