@@ -3,6 +3,7 @@
 #include "platform/components/Classes.h"
 #include "platform/components/TypInfo.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStringList.h"
 #include "xrreport/xrCustomReport.h"
 #include "xrreport/xrPrintable.h"
 
@@ -169,6 +170,30 @@ qint32 TChangeOrdinalPropertyCommand::Execute()
     return 0;
 }
 
+TChangeStringListPropertyCommand::TChangeStringListPropertyCommand(TXRCustomReport* Report,
+                                                                   rtl::TComponent* Component,
+                                                                   const QString& PropertyName, const QString& Value)
+    : TxrReportPropertyCommand(Report, Component, QStringLiteral("ChangeStringListProperty"), PropertyName),
+      FValue(Value)
+{
+}
+
+// The list object is never replaced, so the text is written into it directly; the value
+// kept is the one the property's setter made, so nothing needs tidying again.
+qint32 TChangeStringListPropertyCommand::Execute()
+{
+    if (!FReport || !FComponent)
+        return 0;
+    const rtl::TPropInfo& info = property();
+    if (info.Kind != rtl::TPropKind::Strings)
+        return 0;
+    rtl::TStringList& list = *info.GetStrings(*FComponent);
+    swapValue(
+        FReport, FValue, [&] { return list.Text(); }, [&](const QString& v) { list.SetText(v); });
+    FReport->SetModified(true);
+    return 0;
+}
+
 TInvertBooleanPropertyCommand::TInvertBooleanPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,
                                                              const QString& PropertyName)
     : TxrReportPropertyCommand(Report, Component, QStringLiteral("InvertBooleanProperty"), PropertyName)
@@ -236,6 +261,12 @@ IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::
         const QString value = valueAfter<QString>(
             Assign, [&] { return object.Name(); }, [&](const QString& v) { object.SetName(v); });
         return std::make_shared<TChangeNamePropertyCommand>(Report, Component, value);
+    }
+    if (info->Kind == rtl::TPropKind::Strings) {
+        rtl::TStringList& list = *info->GetStrings(object);
+        const QString value = valueAfter<QString>(
+            Assign, [&] { return list.Text(); }, [&](const QString& v) { list.SetText(v); });
+        return std::make_shared<TChangeStringListPropertyCommand>(Report, Component, info->Name, value);
     }
     if (info->Kind == rtl::TPropKind::String) {
         const QString value = valueAfter<QString>(

@@ -111,6 +111,18 @@ XR_ORDINAL_PROPERTY_COMMAND(TChangeReportFormatPropertyCommand, "ChangeReportFor
 XR_ORDINAL_PROPERTY_COMMAND(TChangeCheckboxTypePropertyCommand, "ChangeCheckboxTypeProperty", "CheckboxType")
 #undef XR_ORDINAL_PROPERTY_COMMAND
 
+// A string-list property (the report options' Variables) swapped as the list's whole
+// text; nothing happens when the property holds no string list.
+class TChangeStringListPropertyCommand : public TxrReportPropertyCommand {
+public:
+    TChangeStringListPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,
+                                     const QString& PropertyName, const QString& Value);
+    qint32 Execute() override;
+
+private:
+    QString FValue;
+};
+
 class TInvertBooleanPropertyCommand : public TxrReportPropertyCommand {
 public:
     TInvertBooleanPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,

@@ -4,6 +4,7 @@
 // report's setters, Undo and Redo with undo switched on.
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStringList.h"
 #include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 #include "xrreport/xrBand.h"
@@ -329,6 +330,13 @@ TEST_F(ReportCommands, SettersWithUndoOnAreStepsOfTheReport)
         {"enumeration of the options", [&] { options.SetDuplexMode(dpmVert); },
          [&] { return QString::number(options.DuplexMode()); }, "0", "3",
          "Type=ChangeDuplexModeProperty;ComponentName=ReportOptions;PropertyName=DuplexMode"},
+        {"string list", [&] {
+             rtl::TStringList lines;
+             lines.Add(QStringLiteral("Total=5"));
+             options.SetVariables(lines);
+         },
+         [&] { return options.VariablesList().Text(); }, "", "TOTAL=5\r\n",
+         "Type=ChangeStringListProperty;ComponentName=ReportOptions;PropertyName=Variables"},
     };
     for (const Case& c : cases) {
         events.clear();
