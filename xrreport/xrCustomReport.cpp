@@ -7,6 +7,7 @@
 #include "xrreport/xrDataOptions.h"
 #include "xrreport/xrPageOptions.h"
 #include "xrreport/xrParams.h"
+#include "xrreport/xrReportCommands.h"
 #include "xrreport/xrReportOptions.h"
 #include "xrreport/xrReportState.h"
 #include "xrreport/xrReportUtils.h"
@@ -339,18 +340,43 @@ void ChangeModelProperty(TXRCustomReport* Report, rtl::TPersistent* Sender, cons
         Report->SetModified(true);
 }
 
-void TXRCustomReport::RunUndoableChange(rtl::TPersistent* Sender, const char*, const std::function<void()>& Assign)
+void TXRCustomReport::RunUndoableChange(rtl::TPersistent* Sender, const char* PropertyName,
+                                        const std::function<void()>& Assign)
 {
-    BeginUpdate();
-    try {
+    const IxrUndoRedoCommandPtr command = CreatePropertyChangeCommand(
+        this, dynamic_cast<rtl::TComponent*>(Sender), QString::fromLatin1(PropertyName), Assign);
+    if (command) {
+        undoRedoManager_.ExecCommand(command);
+    } else {
+        TReportUpdate lock(this);
         Assign();
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     if (OnChange && FLockCount <= 0)
         OnChange(Sender);
+}
+
+void TXRCustomReport::Undo()
+{
+    if (undoRedoManager_.UndoList().isEmpty())
+        return;
+    undoRedoManager_.Undo(1);
+    stepDone(undoRedoManager_.RedoList().constLast());
+}
+
+void TXRCustomReport::Redo()
+{
+    if (undoRedoManager_.RedoList().isEmpty())
+        return;
+    undoRedoManager_.Redo(1);
+    stepDone(undoRedoManager_.UndoList().constLast());
+}
+
+void TXRCustomReport::stepDone(const IxrUndoRedoCommandPtr& Step)
+{
+    if (OnUndoRedo)
+        OnUndoRedo(this, Step->GetData());
+    if (OnChange)
+        OnChange(this);
 }
 
 void TXRCustomReport::GetFunctionParamCount(TXrCalculator*, const QString&, int&, TFunctionParamDefs&) {}

@@ -7,6 +7,7 @@
 #include "platform/components/Classes.h"
 #include "xrcommon/xrCalculator.h"
 #include "xrreport/xrReportTypes.h"
+#include "xrreport/xrUndoRedo.h"
 
 #include <QHash>
 #include <QString>
@@ -106,6 +107,12 @@ public:
     TxrParamList* Parameters() const { return parameters_; }
     TXRBand* Bands(int Index) const;  // EListError outside 0..12
 
+    TUndoRedoManager& UndoRedoManager() { return undoRedoManager_; }
+    // Undo (redo) the last step, when there is one: its text goes to OnUndoRedo, then
+    // OnChange fires.
+    void Undo();
+    void Redo();
+
     TNotifyEvent OnChange;
     TNotifyEvent OnUpdateColumnsState;
     TxrReportUndoRedoEvent OnUndoRedo;
@@ -143,8 +150,11 @@ private:
         mutable qint64 firstFree = 1;
     };
     void createBands();
+    // Tells OnUndoRedo and OnChange about the step just undone or redone.
+    void stepDone(const IxrUndoRedoCommandPtr& Step);
 
     bool modified_ = false;
+    TUndoRedoManager undoRedoManager_;
     rtl::TStream* stream_ = nullptr;
     bool static_ = false;
     QString engineVersion_;

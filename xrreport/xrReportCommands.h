@@ -1,0 +1,138 @@
+#pragma once
+// The undoable commands of the report model that change one property of a report
+// object. Each swaps its stored value with the property's current one, so Execute,
+// Undo and Redo are one toggling operation. The property is reached by name through
+// the component's registered class (names compared without regard to case) and
+// written while the report is locked, so the object's own setter assigns directly.
+
+#include "xrreport/xrUndoRedo.h"
+
+#include <QString>
+#include <functional>
+
+namespace rtl {
+class TComponent;
+struct TPropInfo;
+}
+class TXRCustomReport;
+
+class TxrReportPropertyCommand : public IxrUndoRedoCommand {
+public:
+    void Redo() override { Execute(); }
+    void Undo() override { Execute(); }
+    // "Type=<type>;ComponentName=<name>;PropertyName=<property>", the component part
+    // only when there is a component.
+    QString GetData() override;
+
+protected:
+    TxrReportPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component, QString TypeName,
+                             QString PropertyName);
+    // The property on the component's registered class; published ones only unless
+    // IncludePublic. EClassNotFound or EPropertyError when there is none.
+    const rtl::TPropInfo& property(bool IncludePublic = false) const;
+
+    TXRCustomReport* FReport;
+    rtl::TComponent* FComponent;
+    QString FPropertyName;
+
+private:
+    QString typeName_;
+};
+
+class TChangeStringPropertyCommand : public TxrReportPropertyCommand {
+public:
+    TChangeStringPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component, const QString& PropertyName,
+                                 const QString& Value);
+    qint32 Execute() override;
+
+private:
+    QString FValue;
+};
+
+// Renames a printed object through ChangeName, so the report's name index follows.
+class TChangeNamePropertyCommand : public TxrReportPropertyCommand {
+public:
+    TChangeNamePropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component, const QString& Value);
+    qint32 Execute() override;
+
+private:
+    QString FValue;
+};
+
+// Also reaches the public, unstreamed integer properties (the pixel geometry).
+class TChangeIntegerPropertyCommand : public TxrReportPropertyCommand {
+public:
+    TChangeIntegerPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component, const QString& PropertyName,
+                                  qint32 Value);
+    qint32 Execute() override;
+
+private:
+    qint32 FValue;
+};
+
+class TChangeSinglePropertyCommand : public TxrReportPropertyCommand {
+public:
+    TChangeSinglePropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component, const QString& PropertyName,
+                                 float Value);
+    qint32 Execute() override;
+
+private:
+    float FValue;
+};
+
+// An enumerated property swapped as its ordinal; the classes below fix the property.
+class TChangeOrdinalPropertyCommand : public TxrReportPropertyCommand {
+public:
+    qint32 Execute() override;
+
+protected:
+    TChangeOrdinalPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component, const QString& TypeName,
+                                  const QString& PropertyName, qint32 Value);
+
+private:
+    qint32 FValue;
+};
+
+#define XR_ORDINAL_PROPERTY_COMMAND(Class, TypeName, PropertyName)                                        \
+    class Class : public TChangeOrdinalPropertyCommand {                                                  \
+    public:                                                                                               \
+        Class(TXRCustomReport* Report, rtl::TComponent* Component, qint32 Value)                          \
+            : TChangeOrdinalPropertyCommand(Report, Component, QStringLiteral(TypeName),                  \
+                                            QStringLiteral(PropertyName), Value)                          \
+        {                                                                                                 \
+        }                                                                                                 \
+    };
+
+XR_ORDINAL_PROPERTY_COMMAND(TChangeDataSourceTypePropertyCommand, "ChangeDataSourceTypeProperty", "DataSourceType")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeDatasetTypePropertyCommand, "ChangeDatasetTypeProperty", "DatasetType")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeImageTypePropertyCommand, "ChangeImageTypeProperty", "ImageType")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeDuplexModePropertyCommand, "ChangeDuplexModeProperty", "DuplexMode")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeReportFormatPropertyCommand, "ChangeReportFormatProperty", "Format")
+XR_ORDINAL_PROPERTY_COMMAND(TChangeCheckboxTypePropertyCommand, "ChangeCheckboxTypeProperty", "CheckboxType")
+#undef XR_ORDINAL_PROPERTY_COMMAND
+
+// A string-list property (the report options' Variables) swapped as the list's whole
+// text; nothing happens when the property holds no string list.
+class TChangeStringListPropertyCommand : public TxrReportPropertyCommand {
+public:
+    TChangeStringListPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,
+                                     const QString& PropertyName, const QString& Value);
+    qint32 Execute() override;
+
+private:
+    QString FValue;
+};
+
+class TInvertBooleanPropertyCommand : public TxrReportPropertyCommand {
+public:
+    TInvertBooleanPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,
+                                  const QString& PropertyName);
+    qint32 Execute() override;
+};
+
+// The command that makes a setter's change undoable: Assign is run once while the report
+// is locked to learn the new value, the old value is put back, and the command that
+// writes the new value is returned for the undo manager to execute. Empty when the
+// property is not one of the kinds above (the caller then assigns directly).
+IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::TComponent* Component,
+                                                  const QString& PropertyName, const std::function<void()>& Assign);
