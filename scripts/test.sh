@@ -14,6 +14,7 @@ bash "$ROOT/scripts/fuzz.sh" 8
 start_servers
 export TLY_REQUIRE_SERVERS=1 QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp"
 cd "$ROOT/build-test"
 # LeakSanitizer's exit-time check now and then crashes while stopping threads that
 # Qt and the database clients leave running ("Tracer caught signal 11"); a test that
