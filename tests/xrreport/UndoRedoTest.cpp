@@ -24,11 +24,11 @@ namespace {
 // "A failed"; "-" has an empty text.
 class TLoggingCommand : public IxrUndoRedoCommand {
 public:
-    TLoggingCommand(const QString& spec, QStringList& log) : log_(log)
+    TLoggingCommand(const QString& script, QStringList& log) : log_(log)
     {
-        const qsizetype bang = spec.indexOf(u'!');
-        name_ = bang < 0 ? spec : spec.left(bang);
-        failsIn_ = bang < 0 ? QChar() : spec.at(bang + 1);
+        const qsizetype bang = script.indexOf(u'!');
+        name_ = bang < 0 ? script : script.left(bang);
+        failsIn_ = bang < 0 ? QChar() : script.at(bang + 1);
     }
     qint32 Execute() override
     {
@@ -169,8 +169,8 @@ TEST(UndoRedo, GroupTextUsesItsDelimiter)
 {
     QStringList log;
     TUndoRedoCommandGroup group;
-    for (const char* spec : {"A", "-", "B", "C"})
-        group.Add(std::make_shared<TLoggingCommand>(QString::fromLatin1(spec), log));
+    for (const char* script : {"A", "-", "B", "C"})
+        group.Add(std::make_shared<TLoggingCommand>(QString::fromLatin1(script), log));
     EXPECT_EQ(group.GetData(), QStringLiteral("A|B|C"));
     EXPECT_EQ(group.DataDelimiter(), QChar(u'|'));
     group.SetDataDelimiter(u',');
