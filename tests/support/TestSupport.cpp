@@ -206,11 +206,6 @@ QString outcomeOnFifo(const QString& fifo, const std::function<void()>& reader, 
     return QStringLiteral("blocked");
 }
 
-bool checkersRequired()
-{
-    return qEnvironmentVariable("CI") == u"true";
-}
-
 void lockServer(const QString& kind)
 {
     if (kind.compare(u"FB", Qt::CaseInsensitive) != 0)

@@ -52,10 +52,6 @@ bool makeFifo(const QString& path);
 // instead of hanging the test program.
 QString outcomeOnFifo(const QString& fifo, const std::function<void()>& reader, int milliseconds = 5000);
 
-// True under CI (the variable CI is "true"), where the test command installs every
-// outside checker: a missing one is then a failure, not a skip.
-bool checkersRequired();
-
 // Embedded Firebird opens its database file for one process at a time, while ctest runs
 // tests in parallel processes: a Firebird test holds an exclusive lock on a file beside
 // the database until its process ends. Other kinds need nothing.
@@ -63,15 +59,11 @@ void lockServer(const QString& kind);
 
 } // namespace tlytest
 
-// Skips (locally) or fails (under CI) a test whose outside checker is missing; what
-// names it ("fpc", "python3-num2words").
+// Fails a test whose outside checker is missing; what names it ("fpc",
+// "python3-num2words"). The test command installs every checker, so a missing one is a
+// fault of the machine, never a reason to pass quietly.
 #define TLY_CHECKER_MISSING(what)                                                       \
-    do {                                                                               \
-        if (tlytest::checkersRequired())                                               \
-            FAIL() << what << " is not installed, and CI needs every checker";         \
-        else                                                                           \
-            GTEST_SKIP() << what << " is not installed";                               \
-    } while (0)
+    FAIL() << what << " is not installed: the test command installs every checker"
 
 // Skips (locally) or fails (when servers are required) a test whose server is missing.
 #define TLY_REQUIRE_SERVER(kind)                                                        \
