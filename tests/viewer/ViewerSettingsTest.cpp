@@ -1,0 +1,190 @@
+// The viewer's settings file: read rules on hand-written files, what a save writes as
+// python3's configparser reads it, reading that never writes, and the monitor rule.
+
+#include "support/TestSupport.h"
+#include "viewer/core/ViewerSettings.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray sha256(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST(ViewerSettings, HandWrittenFileReadsByTheRulesAndStaysUntouched)
+{
+    QTemporaryDir dir;
+    // 15 recent reports, written out of order; 1, 5 and 9 name files that are gone.
+    QByteArray recent = "[Recent%20Reports]\n";
+    for (int i : {14, 3, 0, 7, 1, 12, 5, 9, 2, 4, 6, 8, 10, 11, 13}) {
+        const QString report = dir.filePath(QStringLiteral("r%1.drq").arg(i));
+        if (i != 1 && i != 5 && i != 9)
+            writeFile(report, "x");
+        recent += QByteArray::number(i) + '=' + report.toUtf8() + '\n';
+    }
+    const QString ini = dir.filePath(QStringLiteral("6.ini"));
+    writeFile(ini, "[Settings]\nLanguage=7\nExportHorzCellDiff=20\nExportVertCellDiff=-3\nExportPageEnd=0\n"
+                   "ExportPageStart=-4\nExportTextSeparator=\"\"\nRefreshIntervalSeconds=abc\nOnlineHelp=0\n"
+                   "ToolButtonsFlat=true\nExportLayout=TABLE\nLastExportFolder=/tmp/a,b\n\n" + recent);
+    const QByteArray before = sha256(ini);
+
+    TViewerSettings s;
+    s.Language = LoadStartupSettings(ini);
+    LoadSettings(ini, s, QRect(10, 20, 300, 200));
+    EXPECT_EQ(s.Language, 0);
+    EXPECT_EQ(s.ExportDefaults.ExportHorzCellDiff, 12);
+    EXPECT_EQ(s.ExportDefaults.ExportVertCellDiff, 0);
+    EXPECT_EQ(s.ExportDefaults.ExportPageEnd, 1);
+    EXPECT_EQ(s.ExportDefaults.ExportPageStart, 1);
+    EXPECT_EQ(s.ExportDefaults.ExportTextSeparator, QStringLiteral("\t"));
+    EXPECT_EQ(s.RefreshIntervalSeconds, 300);
+    EXPECT_FALSE(s.OnlineHelp);
+    EXPECT_TRUE(s.ToolButtonsFlat);
+    EXPECT_TRUE(s.ToolButtonsTransparent);
+    EXPECT_EQ(s.ExportDefaults.ExportLayout, QStringLiteral("TABLE"));
+    EXPECT_EQ(s.ExportDefaults.LastExportFolder, QStringLiteral("/tmp/a,b"));
+    EXPECT_EQ(s.ExportDefaults.ExportEncoding, QStringLiteral("UTF-8"));
+    EXPECT_EQ(s.ExportDefaults.ExportLineSeparator, QStringLiteral("\r\n"));
+    QStringList expected;
+    for (int i : {0, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14})
+        expected << dir.filePath(QStringLiteral("r%1.drq").arg(i));
+    EXPECT_EQ(s.RecentReports, expected);
+    EXPECT_EQ(s.Placement.Rect, QRect(10, 20, 300, 200));  // the window's own rectangle
+    EXPECT_FALSE(s.Placement.Maximized);
+    EXPECT_EQ(sha256(ini), before);
+
+    const QString missing = dir.filePath(QStringLiteral("none/6.ini"));
+    TViewerSettings d;
+    LoadSettings(missing, d, QRect());
+    EXPECT_EQ(LoadStartupSettings(missing), 0);
+    EXPECT_TRUE(d.OnlineHelp);
+    EXPECT_EQ(d.ExportDefaults.ExportTargetImageFormat, QStringLiteral("PNG"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none"))));
+}
+
+TEST(ViewerSettings, LanguageOutsideTheSixGivesEnglish)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("6.ini"));
+    const std::pair<const char*, int> cases[] = {{"7", 0}, {"-1", 0}, {"5", 5}, {"1", 1}, {"x", 0}, {"", 0}};
+    for (const auto& [stored, language] : cases) {
+        writeFile(ini, QByteArray("[Settings]\nLanguage=") + stored + '\n');
+        EXPECT_EQ(LoadStartupSettings(ini), language) << stored;
+    }
+}
+
+TEST(ViewerSettings, SaveWritesWhatConfigparserReadsAndLoadRestores)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Tallyra Works/Tallyra Viewer/6.ini"));
+    TViewerSettings s;
+    s.Language = 2;
+    s.ExportDefaults.ExportTextSeparator = QStringLiteral(";x");
+    s.ExportDefaults.ExportHorzCellDiff = 7;
+    s.ExportDefaults.LastExportFolder = QStringLiteral("/data/R&D, 2026");
+    for (const char* name : {"A.drq", "B.srq", "C.drq"}) {
+        s.RecentReports << dir.filePath(QString::fromLatin1(name));
+        writeFile(s.RecentReports.last(), "x");
+    }
+    s.Placement.Rect = QRect(100, 50, 640, 480);
+    s.Placement.Maximized = true;
+    SaveSettings(ini, s);
+
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        TLY_CHECKER_MISSING("python3");
+    int code = -1;
+    const QString out = tlytest::runProgram(
+        python,
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, configparser\n"
+                        "c = configparser.RawConfigParser(); c.optionxform = str; c.read(sys.argv[1])\n"
+                        "s = c['Settings']\n"
+                        "print(s['Language'], s['ExportHorzCellDiff'], s['ExportTextSeparator'], s['OnlineHelp'])\n"
+                        "r = c['Recent%20Reports']\n"
+                        "print(' '.join(k + '=' + r[k].rsplit('/', 1)[1] for k in r))\n"
+                        "p = c['Placement']\n"
+                        "print(p['RPreviewLeft'], p['RPreviewTop'], p['RPreviewRight'], p['RPreviewBottom'], "
+                        "p['RPreviewMaximized'])\n"),
+         ini},
+        &code);
+    ASSERT_EQ(code, 0) << out.toStdString();
+    // The separator is stored as its one character (quoted: a bare ";" starts a comment);
+    // "0" names the top entry.
+    EXPECT_EQ(out.toStdString(), "2 7 \";\" true\n0=A.drq 1=B.srq 2=C.drq\n100 50 740 530 true\n");
+
+    TViewerSettings r;
+    r.Language = LoadStartupSettings(ini);
+    LoadSettings(ini, r, QRect());
+    EXPECT_EQ(r.Language, 2);
+    EXPECT_EQ(r.ExportDefaults.ExportTextSeparator, QStringLiteral(";"));
+    EXPECT_EQ(r.ExportDefaults.ExportHorzCellDiff, 7);
+    EXPECT_EQ(r.ExportDefaults.LastExportFolder, s.ExportDefaults.LastExportFolder);
+    EXPECT_EQ(r.RecentReports, s.RecentReports);
+    EXPECT_EQ(r.Placement.Rect, s.Placement.Rect);
+    EXPECT_TRUE(r.Placement.Maximized);
+
+    // A shorter list replaces the section: no entry of the longer one stays behind.
+    r.RecentReports.removeLast();
+    SaveSettings(ini, r);
+    TViewerSettings again;
+    LoadSettings(ini, again, QRect());
+    EXPECT_EQ(again.RecentReports, r.RecentReports);
+}
+
+TEST(ViewerSettings, SavedRectangleOpensOnThePrimaryMonitorOnly)
+{
+    const TMonitorArea primary{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040), true};
+    const TMonitorArea second{QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1000), false};
+    const struct {
+        const char* name;
+        QRect saved;
+        QVector<TMonitorArea> monitors;
+        QRect result;
+    } cases[] = {
+        {"on the primary", QRect(100, 100, 800, 600), {primary, second}, QRect(100, 100, 800, 600)},
+        {"on the second", QRect(2000, 100, 800, 600), {primary, second}, primary.WorkArea},
+        {"off every monitor", QRect(-5000, -5000, 800, 600), {primary, second}, primary.WorkArea},
+        {"mostly on the second", QRect(1800, 100, 800, 600), {second, primary}, primary.WorkArea},
+        {"mostly on the primary", QRect(1500, 100, 800, 600), {second, primary}, QRect(1500, 100, 800, 600)},
+        {"no monitors known", QRect(2000, 100, 800, 600), {}, QRect(2000, 100, 800, 600)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlacementOnMonitors(c.saved, c.monitors), c.result) << c.name;
+}
+
+TEST(ViewerSettings, ProbePrintsTheSettingsAfterTheReadRules)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("a.srq"));
+    writeFile(report, "x");
+    const QString ini = dir.filePath(QStringLiteral("6.ini"));
+    writeFile(ini, "[Settings]\nLanguage=4\nExportVertCellDiff=99\n[Recent%20Reports]\n0=" + report.toUtf8() +
+                       "\n1=/nonexistent/b.drq\n");
+    const QStringList out = tlytest::runProbe(QStringLiteral("LoadSettings"), {ini});
+    ASSERT_EQ(out.size(), 23);
+    EXPECT_EQ(out[0], QStringLiteral("Language=4"));
+    EXPECT_EQ(out[12], QStringLiteral("ExportVertCellDiff=12"));
+    EXPECT_EQ(out[13], QStringLiteral("ExportTextSeparator=\\t"));
+    EXPECT_EQ(out[22], QStringLiteral("Recent=") + report);
+}
+
+} // namespace

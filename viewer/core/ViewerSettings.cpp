@@ -1,0 +1,200 @@
+#include "viewer/core/ViewerSettings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <algorithm>
+
+const QString ProductName = QStringLiteral("Tallyra Viewer");
+const QString MakerKey = QStringLiteral("Tallyra Works");
+const int ProgramMajorVersion = 6;
+
+namespace {
+
+const QString SettingsSection = QStringLiteral("Settings/");
+const QString RecentSection = QStringLiteral("Recent Reports");
+const QString PlacementSection = QStringLiteral("Placement/");
+
+// A value that is missing, or that does not read as the kind asked for, gives the default.
+int readInt(const QSettings& Ini, const QString& Key, int Default)
+{
+    bool ok = false;
+    const int Value = Ini.value(Key).toString().trimmed().toInt(&ok);
+    return ok ? Value : Default;
+}
+
+bool readBool(const QSettings& Ini, const QString& Key, bool Default)
+{
+    const QVariant Value = Ini.value(Key);
+    if (!Value.isValid())
+        return Default;
+    const QString Text = Value.toString().trimmed().toLower();
+    if (Text == QLatin1String("true"))
+        return true;
+    if (Text == QLatin1String("false"))
+        return false;
+    bool ok = false;
+    const int Number = Text.toInt(&ok);
+    return ok ? Number != 0 : Default;
+}
+
+// QSettings reads an unquoted comma as a list separator; a hand-edited file keeps its text.
+QString readText(const QSettings& Ini, const QString& Key, const QString& Default)
+{
+    const QVariant Value = Ini.value(Key);
+    if (!Value.isValid())
+        return Default;
+    if (Value.typeId() == QMetaType::QStringList)
+        return Value.toStringList().join(QLatin1Char(','));
+    return Value.toString();
+}
+
+QString setting(const char* Name)
+{
+    return SettingsSection + QLatin1String(Name);
+}
+
+QString placement(const char* Name)
+{
+    return PlacementSection + QLatin1String(Name);
+}
+
+// The recent report names in menu order: by their numbers, "0" on top; names that are
+// not numbers (written by hand) after them.
+QStringList recentNamesInMenuOrder(QSettings& Ini)
+{
+    Ini.beginGroup(RecentSection);
+    QStringList Names = Ini.childKeys();
+    Ini.endGroup();
+    std::stable_sort(Names.begin(), Names.end(), [](const QString& A, const QString& B) {
+        bool aNumber = false;
+        bool bNumber = false;
+        const qint64 a = A.toLongLong(&aNumber);
+        const qint64 b = B.toLongLong(&bNumber);
+        if (aNumber != bNumber)
+            return aNumber;
+        return aNumber ? a < b : A < B;
+    });
+    return Names;
+}
+
+} // namespace
+
+QString SettingsFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + MakerKey +
+           QLatin1Char('/') + ProductName + QLatin1Char('/') + QString::number(ProgramMajorVersion) +
+           QStringLiteral(".ini");
+}
+
+int LoadStartupSettings(const QString& IniPath)
+{
+    const QSettings Ini(IniPath, QSettings::IniFormat);
+    const int Language = readInt(Ini, setting("Language"), 0);
+    return Language >= 0 && Language <= 5 ? Language : 0;
+}
+
+void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect& DefaultRect)
+{
+    QSettings Ini(IniPath, QSettings::IniFormat);
+    TExportDefaults& E = Settings.ExportDefaults;
+    E.LastExportFolder = readText(Ini, setting("LastExportFolder"), QString());
+    Settings.RefreshIntervalSeconds = readInt(Ini, setting("RefreshIntervalSeconds"), 300);
+    Settings.OnlineHelp = readBool(Ini, setting("OnlineHelp"), true);
+    Settings.ToolButtonsFlat = readBool(Ini, setting("ToolButtonsFlat"), false);
+    Settings.ToolButtonsTransparent = readBool(Ini, setting("ToolButtonsTransparent"), true);
+    Settings.ToolButtonsShowHint = readBool(Ini, setting("ToolButtonsShowHint"), true);
+    E.ExportOpenFile = readBool(Ini, setting("ExportOpenFile"), true);
+    E.ExportGrayScale = readBool(Ini, setting("ExportGrayScale"), false);
+    E.ExportSeparateFiles = readBool(Ini, setting("ExportSeparateFiles"), false);
+    E.ExportSeparatePages = readBool(Ini, setting("ExportSeparatePages"), false);
+    E.ExportHorzCellDiff = std::clamp(readInt(Ini, setting("ExportHorzCellDiff"), 2), 0, 12);
+    E.ExportVertCellDiff = std::clamp(readInt(Ini, setting("ExportVertCellDiff"), 2), 0, 12);
+    const QString Separator = readText(Ini, setting("ExportTextSeparator"), QStringLiteral("\t"));
+    E.ExportTextSeparator = Separator.isEmpty() ? QStringLiteral("\t") : Separator.left(1);
+    E.ExportLineSeparator = readText(Ini, setting("ExportLineSeparator"), QStringLiteral("\r\n"));
+    E.ExportEncoding = readText(Ini, setting("ExportEncoding"), QStringLiteral("UTF-8"));
+    E.ExportPageStart = std::max(readInt(Ini, setting("ExportPageStart"), 1), 1);
+    E.ExportPageEnd = std::max(readInt(Ini, setting("ExportPageEnd"), 1), 1);
+    E.ExportTargetImageFormat = readText(Ini, setting("ExportTargetImageFormat"), QStringLiteral("PNG"));
+    E.ExportLayout = readText(Ini, setting("ExportLayout"), QStringLiteral("DIVISIONS"));
+    E.ExportSuppressBlankRows = readBool(Ini, setting("ExportSuppressBlankRows"), false);
+    E.ExportSuppressBlankCols = readBool(Ini, setting("ExportSuppressBlankCols"), false);
+
+    // Reports whose files are gone are dropped, and later entries take their places.
+    Settings.RecentReports.clear();
+    for (const QString& Name : recentNamesInMenuOrder(Ini)) {
+        if (Settings.RecentReports.size() == MaxRecentReports)
+            break;
+        const QString Path = readText(Ini, RecentSection + QLatin1Char('/') + Name, QString());
+        if (!Path.isEmpty() && QFileInfo(Path).isFile())
+            Settings.RecentReports << Path;
+    }
+
+    // The rectangle is stored with its right and bottom edges outside it.
+    Settings.Placement.Maximized = readBool(Ini, placement("RPreviewMaximized"), false);
+    const int Left = readInt(Ini, placement("RPreviewLeft"), DefaultRect.left());
+    const int Right = readInt(Ini, placement("RPreviewRight"), DefaultRect.left() + DefaultRect.width());
+    const int Top = readInt(Ini, placement("RPreviewTop"), DefaultRect.top());
+    const int Bottom = readInt(Ini, placement("RPreviewBottom"), DefaultRect.top() + DefaultRect.height());
+    Settings.Placement.Rect = QRect(Left, Top, Right - Left, Bottom - Top);
+}
+
+void SaveSettings(const QString& IniPath, const TViewerSettings& Settings)
+{
+    QSettings Ini(IniPath, QSettings::IniFormat);
+    const TExportDefaults& E = Settings.ExportDefaults;
+    Ini.setValue(setting("Language"), Settings.Language);
+    Ini.setValue(setting("RefreshIntervalSeconds"), Settings.RefreshIntervalSeconds);
+    Ini.setValue(setting("LastExportFolder"), E.LastExportFolder);
+    Ini.setValue(setting("OnlineHelp"), Settings.OnlineHelp);
+    Ini.setValue(setting("ToolButtonsFlat"), Settings.ToolButtonsFlat);
+    Ini.setValue(setting("ToolButtonsTransparent"), Settings.ToolButtonsTransparent);
+    Ini.setValue(setting("ToolButtonsShowHint"), Settings.ToolButtonsShowHint);
+    Ini.setValue(setting("ExportOpenFile"), E.ExportOpenFile);
+    Ini.setValue(setting("ExportGrayScale"), E.ExportGrayScale);
+    Ini.setValue(setting("ExportSeparateFiles"), E.ExportSeparateFiles);
+    Ini.setValue(setting("ExportSeparatePages"), E.ExportSeparatePages);
+    Ini.setValue(setting("ExportHorzCellDiff"), E.ExportHorzCellDiff);
+    Ini.setValue(setting("ExportVertCellDiff"), E.ExportVertCellDiff);
+    Ini.setValue(setting("ExportTextSeparator"), E.ExportTextSeparator.left(1));
+    Ini.setValue(setting("ExportLineSeparator"), E.ExportLineSeparator);
+    Ini.setValue(setting("ExportEncoding"), E.ExportEncoding);
+    Ini.setValue(setting("ExportPageStart"), E.ExportPageStart);
+    Ini.setValue(setting("ExportPageEnd"), E.ExportPageEnd);
+    Ini.setValue(setting("ExportTargetImageFormat"), E.ExportTargetImageFormat);
+    Ini.setValue(setting("ExportLayout"), E.ExportLayout);
+    Ini.setValue(setting("ExportSuppressBlankRows"), E.ExportSuppressBlankRows);
+    Ini.setValue(setting("ExportSuppressBlankCols"), E.ExportSuppressBlankCols);
+
+    Ini.remove(RecentSection);
+    for (qsizetype i = Settings.RecentReports.size() - 1; i >= 0; --i)
+        Ini.setValue(RecentSection + QLatin1Char('/') + QString::number(i), Settings.RecentReports[i]);
+
+    const QRect& R = Settings.Placement.Rect;
+    Ini.setValue(placement("RPreviewLeft"), R.left());
+    Ini.setValue(placement("RPreviewTop"), R.top());
+    Ini.setValue(placement("RPreviewRight"), R.left() + R.width());
+    Ini.setValue(placement("RPreviewBottom"), R.top() + R.height());
+    Ini.setValue(placement("RPreviewMaximized"), Settings.Placement.Maximized);
+}
+
+QRect PlacementOnMonitors(const QRect& Saved, const QVector<TMonitorArea>& Monitors)
+{
+    const TMonitorArea* Primary = nullptr;
+    const TMonitorArea* Holder = nullptr;
+    qint64 Largest = 0;
+    for (const TMonitorArea& M : Monitors) {
+        if (M.Primary && !Primary)
+            Primary = &M;
+        const QRect Common = M.Bounds.intersected(Saved);
+        const qint64 Area = qint64(Common.width()) * Common.height();
+        if (Area > Largest) {
+            Largest = Area;
+            Holder = &M;
+        }
+    }
+    if (!Primary)
+        return Saved;
+    return Holder == Primary ? Saved : Primary->WorkArea;
+}

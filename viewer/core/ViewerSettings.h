@@ -1,0 +1,80 @@
+#pragma once
+// The viewer's persistent settings: one INI file per settings key below the XDG config
+// folder, "<maker>/Tallyra Viewer/<major>.ini", with the sections Settings, Recent
+// Reports and Placement. Values are read with their defaults and read rules; reading
+// never writes or creates the file. The window reads them when it is created and
+// writes them when it goes (not after a batch run that closes itself).
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The program's identity texts.
+extern const QString ProductName;    // "Tallyra Viewer": message titles, the about box
+extern const QString MakerKey;       // the maker's part of the settings key
+extern const int ProgramMajorVersion;
+
+// The settings file of the current user.
+QString SettingsFilePath();
+
+// The export options a person sets, shown and changed by the export options dialog;
+// the command line never changes them.
+struct TExportDefaults {
+    QString LastExportFolder;
+    bool ExportOpenFile = true;
+    bool ExportGrayScale = false;
+    bool ExportSeparateFiles = false;
+    bool ExportSeparatePages = false;
+    int ExportHorzCellDiff = 2;
+    int ExportVertCellDiff = 2;
+    QString ExportTextSeparator = QStringLiteral("\t");
+    QString ExportLineSeparator = QStringLiteral("\r\n");
+    QString ExportEncoding = QStringLiteral("UTF-8");
+    int ExportPageStart = 1;
+    int ExportPageEnd = 1;
+    QString ExportTargetImageFormat = QStringLiteral("PNG");
+    QString ExportLayout = QStringLiteral("DIVISIONS");
+    bool ExportSuppressBlankRows = false;
+    bool ExportSuppressBlankCols = false;
+};
+
+// The window's normal rectangle and whether it was maximized.
+struct TWindowPlacement {
+    QRect Rect;
+    bool Maximized = false;
+};
+
+struct TViewerSettings {
+    int Language = 0;  // 0 English, 1 Ukrainian, 2 German, 3 Polish, 4 French, 5 Spanish
+    int RefreshIntervalSeconds = 300;
+    bool OnlineHelp = true;
+    bool ToolButtonsFlat = false;
+    bool ToolButtonsTransparent = true;
+    bool ToolButtonsShowHint = true;
+    TExportDefaults ExportDefaults;
+    // Full paths in menu order, the top entry first; at most MaxRecentReports.
+    QStringList RecentReports;
+    TWindowPlacement Placement;
+};
+
+inline constexpr int MaxRecentReports = 12;
+
+// The interface language alone, as the start-up sequence reads it; outside 0..5 it is 0.
+int LoadStartupSettings(const QString& IniPath);
+
+// Every setting but the language, which the caller's Settings already holds; the
+// placement's rectangle defaults to DefaultRect.
+void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect& DefaultRect);
+void SaveSettings(const QString& IniPath, const TViewerSettings& Settings);
+
+// A monitor: its whole area and the part windows may use.
+struct TMonitorArea {
+    QRect Bounds;
+    QRect WorkArea;
+    bool Primary = false;
+};
+
+// Where a saved rectangle opens: as saved when it lies on the primary monitor (the one
+// it overlaps most), else over the primary monitor's work area.
+QRect PlacementOnMonitors(const QRect& Saved, const QVector<TMonitorArea>& Monitors);
