@@ -83,9 +83,11 @@ TEST(ViewerSettings, HandWrittenFileReadsByTheRulesAndStaysUntouched)
 TEST(ViewerSettings, LanguageOutsideTheSixGivesEnglish)
 {
     QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("6.ini"));
     const std::pair<const char*, int> cases[] = {{"7", 0}, {"-1", 0}, {"5", 5}, {"1", 1}, {"x", 0}, {"", 0}};
+    int n = 0;
     for (const auto& [stored, language] : cases) {
+        // One file each: QSettings keeps a file it has read while its time stamp stays.
+        const QString ini = dir.filePath(QStringLiteral("%1.ini").arg(++n));
         writeFile(ini, QByteArray("[Settings]\nLanguage=") + stored + '\n');
         EXPECT_EQ(LoadStartupSettings(ini), language) << stored;
     }

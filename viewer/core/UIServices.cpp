@@ -1,0 +1,181 @@
+#include "viewer/core/UIServices.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTranslator>
+#include <cstdio>
+
+namespace {
+
+std::unique_ptr<QTranslator>& languageModule()
+{
+    static std::unique_ptr<QTranslator> Module;
+    return Module;
+}
+
+TPromptDlgHandler& promptHandler()
+{
+    static TPromptDlgHandler Handler;
+    return Handler;
+}
+
+bool Unattended = false;
+int UnattendedPrompts = 0;
+
+void writeError(const QString& Line)
+{
+    const QByteArray Bytes = Line.toLocal8Bit() + '\n';
+    std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+QTranslator* LanguageModule()
+{
+    return languageModule().get();
+}
+
+void SetLanguageModule(std::unique_ptr<QTranslator> Module)
+{
+    languageModule() = std::move(Module);
+}
+
+QString TranslateText(int Id, const QString& Default)
+{
+    const QTranslator* Module = LanguageModule();
+    if (!Module)
+        return Default;
+    const QString Text = Module->translate(TextCatalogueContext, QByteArray::number(Id).constData());
+    // A module text is at most 1023 characters, as the modules' string tables hold them.
+    return Text.isEmpty() ? Default : Text.left(1023);
+}
+
+void SetPromptDlgHandler(TPromptDlgHandler Handler)
+{
+    promptHandler() = std::move(Handler);
+}
+
+int PromptEscapeResult(int Buttons)
+{
+    switch (Buttons) {
+    case 1:
+    case 3:
+        return mrCancel;
+    case 4:
+        return mrNo;
+    default:
+        return mrOk;
+    }
+}
+
+int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID, const QString& HelpTopic)
+{
+    if (Unattended || !promptHandler()) {
+        writeError(Msg);
+        return PromptEscapeResult(Buttons);
+    }
+    return promptHandler()(Msg, Buttons, Icon, CheckID, HelpTopic);
+}
+
+bool UnattendedMode()
+{
+    return Unattended;
+}
+
+void SetUnattendedMode(bool Value)
+{
+    Unattended = Value;
+}
+
+void AnswerUnattended(const QString& Caption, const QString& WhatIsAsked)
+{
+    ++UnattendedPrompts;
+    writeError(Caption + QStringLiteral(": ") + WhatIsAsked);
+}
+
+int UnattendedPromptCount()
+{
+    return UnattendedPrompts;
+}
+
+void ResetUnattendedPromptCount()
+{
+    UnattendedPrompts = 0;
+}
+
+// The screen cursor is one override cursor of the application; this desktop has no
+// taskbar progress, so only the cursor changes.
+namespace {
+
+void setScreenCursor(TCursor Cursor)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (Cursor == crDefault) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    } else if (QGuiApplication::overrideCursor()) {
+        QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+    } else {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+}
+
+} // namespace
+
+void BeginBusyProgress()
+{
+    setScreenCursor(crHourGlass);
+}
+
+void SetBusyProgress(int, int) {}
+
+void EndBusyProgress(TCursor Cursor)
+{
+    setScreenCursor(Cursor);
+}
+
+QString StripDriverTags(const QString& Text)
+{
+    QString Result = Text;
+    for (const QString& Tag : {QStringLiteral("[FireDac]"), QStringLiteral("[Phys]"), QStringLiteral("[Stan]")}) {
+        const qsizetype At = Result.indexOf(Tag, 0, Qt::CaseInsensitive);
+        if (At >= 0)
+            Result.remove(At, Tag.size());
+    }
+    return Result;
+}
+
+int DaysInMonthOf(int Month, int Year)
+{
+    switch (Month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        return 31;
+    case 4: case 6: case 9: case 11:
+        return 30;
+    default:
+        return rtl::IsLeapYear(Year) ? 29 : 28;
+    }
+}
+
+rtl::TDateTime GetMonthBoundaryDate(int Kind)
+{
+    return GetMonthBoundaryDate(Kind, rtl::Date());
+}
+
+rtl::TDateTime GetMonthBoundaryDate(int Kind, rtl::TDateTime Today)
+{
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    rtl::DecodeDate(Today, Year, Month, Day);
+    if (Kind == 2 || Kind == 3) {
+        if (--Month == 0) {
+            Month = 12;
+            --Year;
+        }
+    }
+    const bool LastDay = Kind == 1 || Kind == 3;
+    return rtl::EncodeDate(Year, Month, LastDay ? DaysInMonthOf(Month, Year) : 1);
+}

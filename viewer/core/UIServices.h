@@ -1,0 +1,62 @@
+#pragma once
+// The services every window of the viewer relies on, without windows: the translator,
+// the message dialog's contract, the busy indication, the cleaning of driver error texts
+// and two date routines. The program with windows installs the real message dialog;
+// without a person to ask (unattended mode, or no dialog installed) the message goes to
+// standard error and the answer is the one Esc would give.
+
+#include "platform/rtl/rtlDateTime.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QTranslator;
+
+// Modal results, as the dialogs return them.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// Screen cursors the busy indication sets.
+enum TCursor { crDefault = 0, crHourGlass = -11 };
+
+// The loaded language module; none means English. Setting one frees the previous one.
+QTranslator* LanguageModule();
+void SetLanguageModule(std::unique_ptr<QTranslator> Module);
+// The catalogue context of the viewer's texts, whose source texts are the decimal ids.
+inline constexpr char TextCatalogueContext[] = "tlyview";
+// The text with that id from the language module, else Default (also for an empty
+// text); cut to 1023 characters.
+QString TranslateText(int Id, const QString& Default);
+
+// Buttons: 0 (and unknown values) "OK"; 1 "OK", Cancel; 3 Yes, No, Cancel; 4 Yes, No.
+// Icon: 16 error, 32 question, 48 warning, 64 information, else none.
+using TPromptDlgHandler =
+    std::function<int(const QString& Msg, int Buttons, int Icon, int CheckID, const QString& HelpTopic)>;
+void SetPromptDlgHandler(TPromptDlgHandler Handler);
+int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID = 0, const QString& HelpTopic = QString());
+// What Esc gives for the buttons.
+int PromptEscapeResult(int Buttons);
+
+// No dialog waits for a person: on when the program runs on the offscreen platform.
+bool UnattendedMode();
+void SetUnattendedMode(bool Value);
+// A prompt that needed a person while unattended: writes "<caption>: <what is asked>" to
+// standard error and counts it; the caller answers Cancel.
+void AnswerUnattended(const QString& Caption, const QString& WhatIsAsked);
+int UnattendedPromptCount();
+void ResetUnattendedPromptCount();
+
+// Hourglass while the work runs; EndBusyProgress runs also when the work fails.
+void BeginBusyProgress();
+void SetBusyProgress(int Done, int Total);
+void EndBusyProgress(TCursor Cursor);
+
+// Removes the first "[FireDac]", then the first "[Phys]", then the first "[Stan]",
+// compared without regard to case.
+QString StripDriverTags(const QString& Text);
+
+int DaysInMonthOf(int Month, int Year);
+// Kind 1: last day of this month; 2: first day of the previous month; 3: its last day;
+// any other: first day of this month. Today defaults to the current date.
+rtl::TDateTime GetMonthBoundaryDate(int Kind);
+rtl::TDateTime GetMonthBoundaryDate(int Kind, rtl::TDateTime Today);
