@@ -3,6 +3,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "tools/xrprobe/Probe.h"
+#include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 
 #include <QTranslator>
@@ -13,8 +14,8 @@ XRPROBE(TranslateText)
     const QString catalogue = args.text(0);
     std::unique_ptr<QTranslator> module;
     if (!catalogue.isEmpty()) {
-        module = std::make_unique<QTranslator>();
-        if (!module->load(catalogue))
+        module = ReadLanguageModule(catalogue);
+        if (!module)
             throw rtl::Exception(QStringLiteral("Unable to load the file:\r\n") + catalogue);
     }
     SetLanguageModule(std::move(module));

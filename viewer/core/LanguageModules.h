@@ -1,0 +1,44 @@
+#pragma once
+// The interface languages and their modules: "<language>.lng" files beside the program,
+// compiled Qt catalogues whose source texts are the decimal ids of the table below and
+// whose translations are the texts. A missing id or an empty text shows the English
+// default; id 50000 holds the module's version.
+
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class QTranslator;
+
+struct TViewerText {
+    int Id;
+    const char* Default;  // English, UTF-8
+};
+
+// Every user-visible text of the viewer, by id, with its English default.
+const QVector<TViewerText>& ViewerTexts();
+// The English default of an id; empty for an id outside the table.
+QString ViewerTextDefault(int Id);
+
+// The version a module must have at least.
+inline const QString LanguagePackVersion = QStringLiteral("6.4.2.1");
+
+// 0 English (no module), 1 Ukrainian, 2 German, 3 Polish, 4 French, 5 Spanish.
+inline constexpr int LanguageCount = 6;
+// The module's file name of a language; empty for English and any other number.
+QString LanguageFileName(int Language);
+
+// A module file read as a catalogue; none when it is no catalogue.
+std::unique_ptr<QTranslator> ReadLanguageModule(const QString& Path);
+
+// Loads the module of Language from ModuleFolder, freeing the loaded one first. A
+// missing file is reported (only when Interactive) and gives English; at start-up the
+// language itself then falls back to 0. A file that cannot be loaded is reported (only
+// when Interactive) and gives false. True when the interface can go on in Language.
+bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFolder, bool Interactive);
+
+// The file name of the loaded module, empty for English.
+QString CurrentLanguageFileName();
+
+// The loaded module is older than this program needs: the warning's text, else empty.
+QString ObsoleteLanguagePackWarning();
