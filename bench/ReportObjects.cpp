@@ -6,7 +6,6 @@
 #include "xrreport/xrCustomReport.h"
 #include "xrreport/xrLabel.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,21 +17,8 @@ public:
     void ApplyPrinterSettings(int, const QString&) override {}
 };
 
-// Bands measure the screen font, which needs a GUI application (offscreen here).
-void ensureGui()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
-
 void createAndFree(benchmark::State& state, int existing)
 {
-    ensureGui();
     TPlainReport report;
     TXRBand* band = report.Bands(DataBandIndex);
     for (int i = 0; i < existing; ++i)

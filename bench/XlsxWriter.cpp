@@ -13,16 +13,11 @@
 //                    mergeCells list built whole); the ranges themselves must be kept
 //                    for the overlap check, about 20 bytes each.
 
+#include "bench/support/ChildRun.h"
 #include "export/xlsx/xrXlsx.h"
 
-#include <QDir>
 #include <QString>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -92,50 +87,22 @@ void writeTheirs(const QString& file)
     workbook_close(workbook);
 }
 
-// Runs work in a child process; gives its wall time in seconds and its peak memory in MB.
-bool inChild(void (*work)(const QString&, bool), void (*plain)(const QString&), bool flag, double& seconds,
-             double& peakMB)
-{
-    QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("bench.xlsx"));
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const auto start = std::chrono::steady_clock::now();
-        if (work)
-            work(file, flag);
-        else
-            plain(file);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        [[maybe_unused]] const ssize_t n = write(pipeFds[1], &elapsed, sizeof elapsed);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    const bool read = ::read(pipeFds[0], &seconds, sizeof seconds) == sizeof seconds;
-    close(pipeFds[0]);
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    peakMB = usage.ru_maxrss / 1024.0;
-    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void BM_InlineStrings(benchmark::State& state)
 {
     for (auto _ : state) {
-        double ours = 0, oursMB = 0, theirs = 0, theirsMB = 0;
-        if (!inChild(writeOurs, nullptr, false, ours, oursMB) || !inChild(nullptr, writeTheirs, false, theirs, theirsMB)) {
+        TChildRun ours, theirs;
+        const QString name = QStringLiteral("bench.xlsx");
+        if (!RunInChild([](const QString& file) { writeOurs(file, false); }, name, ours) ||
+            !RunInChild(writeTheirs, name, theirs)) {
             state.SkipWithError("a child failed");
             return;
         }
-        state.SetIterationTime(ours);
-        state.counters["ours_cells_per_s"] = kCells / ours;
-        state.counters["libxlsxwriter_cells_per_s"] = kCells / theirs;
-        state.counters["ratio"] = theirs / ours;
-        state.counters["ours_peak_MB"] = oursMB;
-        state.counters["libxlsxwriter_peak_MB"] = theirsMB;
+        state.SetIterationTime(ours.Seconds);
+        state.counters["ours_cells_per_s"] = kCells / ours.Seconds;
+        state.counters["libxlsxwriter_cells_per_s"] = kCells / theirs.Seconds;
+        state.counters["ratio"] = theirs.Seconds / ours.Seconds;
+        state.counters["ours_peak_MB"] = ours.PeakMB;
+        state.counters["libxlsxwriter_peak_MB"] = theirs.PeakMB;
     }
 }
 BENCHMARK(BM_InlineStrings)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -143,14 +110,14 @@ BENCHMARK(BM_InlineStrings)->Iterations(1)->UseManualTime()->Unit(benchmark::kSe
 void BM_SharedStringsAndMerges(benchmark::State& state)
 {
     for (auto _ : state) {
-        double ours = 0, oursMB = 0;
-        if (!inChild(writeOurs, nullptr, true, ours, oursMB)) {
+        TChildRun ours;
+        if (!RunInChild([](const QString& file) { writeOurs(file, true); }, QStringLiteral("bench.xlsx"), ours)) {
             state.SkipWithError("the child failed");
             return;
         }
-        state.SetIterationTime(ours);
-        state.counters["ours_cells_per_s"] = kCells / ours;
-        state.counters["ours_peak_MB"] = oursMB;
+        state.SetIterationTime(ours.Seconds);
+        state.counters["ours_cells_per_s"] = kCells / ours.Seconds;
+        state.counters["ours_peak_MB"] = ours.PeakMB;
     }
 }
 BENCHMARK(BM_SharedStringsAndMerges)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

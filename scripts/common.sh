@@ -22,7 +22,7 @@ TEST_PACKAGES=(
   unixodbc odbcinst libsqliteodbc odbc-postgresql
   python3 python3-nacl python3-openpyxl python3-xlrd python3-num2words python3-pil python3-html5lib
   qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg librsvg2-bin
-  unzip libreoffice-calc-nogui libxlsxwriter-dev locales
+  unzip libreoffice-calc-nogui libxlsxwriter-dev libhpdf-dev locales
 )
 
 # Installs the packages that are missing; silent when all are present.

@@ -1,6 +1,8 @@
-// The start-up of every benchmark program: the process-wide services, then the runs.
+// The start-up of every benchmark program: the GUI application, the process-wide
+// services, then the runs.
 #include "viewer/core/StartUp.h"
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
@@ -8,6 +10,10 @@ int main(int argc, char** argv)
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // Fonts are measured in many runs, and that needs a GUI application (offscreen).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication application(argc, argv);
     const TProcessServices services;
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

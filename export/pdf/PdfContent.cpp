@@ -14,9 +14,16 @@ namespace xrpdf {
 
 QByteArray ColorToPdfRGB(rtl::TColor color)
 {
+    // Pages set the same few colours over and over: the last one is kept.
+    thread_local rtl::TColor lastColor = rtl::clNone;
+    thread_local QByteArray lastText;
+    if (color == lastColor && !lastText.isEmpty())
+        return lastText;
     const rtl::TColor c = rtl::ColorToRGB(color);
-    return FloatToPdfStr(rtl::GetRValue(c) / 255.0) + ' ' + FloatToPdfStr(rtl::GetGValue(c) / 255.0) + ' ' +
-           FloatToPdfStr(rtl::GetBValue(c) / 255.0);
+    lastText = FloatToPdfStr(rtl::GetRValue(c) / 255.0) + ' ' + FloatToPdfStr(rtl::GetGValue(c) / 255.0) + ' ' +
+               FloatToPdfStr(rtl::GetBValue(c) / 255.0);
+    lastColor = color;
+    return lastText;
 }
 
 QByteArray FillColorLine(rtl::TColor color)
@@ -46,13 +53,36 @@ QByteArray LineToLine(double x, double y)
 
 QByteArray RectangleLine(double x, double y, double width, double height)
 {
-    return PdfReal(x) + ' ' + PdfReal(y) + ' ' + PdfReal(width) + ' ' + PdfReal(height) + " re";
+    QByteArray out;
+    out.reserve(48);
+    for (const double value : {x, y, width, height}) {
+        AppendPdfReal(out, value);
+        out += ' ';
+    }
+    out += "re";
+    return out;
 }
 
 QByteArray ImageBoxLine(double x, double y, double width, double height)
 {
     return PdfReal(width) + " 0 0 " + PdfReal(height) + ' ' + PdfReal(x) + ' ' + PdfReal(y) + " cm";
 }
+
+namespace {
+
+// AnsiUpperCase(text) == text, without making the upper-cased copy for plain ASCII.
+bool isUpperCaseText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return rtl::AnsiUpperCase(text) == text;
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TPdfTextBoxLayout LayoutTextBox(const QString& text, const QString& pdfName, bool bold, bool italic,
                                 const TPdfTextBoxOptions& options, float bottomMargin, TxrPdfRect& r)
@@ -62,7 +92,7 @@ TPdfTextBoxLayout LayoutTextBox(const QString& text, const QString& pdfName, boo
     // Capitals are wider than the estimate's average character; plain Courier is
     // fixed-pitch, and a number's digits are no wider than its small letters.
     double number = 0;
-    if (pdfName != QLatin1String("Courier") && rtl::AnsiUpperCase(text) == text && !rtl::TryStrToFloat(text, number))
+    if (pdfName != QLatin1String("Courier") && isUpperCaseText(text) && !rtl::TryStrToFloat(text, number))
         coef = float(double(coef) / 1.1);
     const int fontSize = options.FontSize;
     layout.MaxChars = int(rtl::Round(double(coef) * (double(r.Right) - double(r.Left)) / fontSize)) - 1;
@@ -106,6 +136,7 @@ QByteArray TextBoxContent(const TPdfTextBoxLayout& layout, const TPdfTextBoxOpti
                           const TxrPdfRect& r, const TPdfTextShow& show, QStringList& remaining)
 {
     QByteArray out;
+    out.reserve(256);
     if (options.AClipRect) {
         const TxrPdfRect& c = options.ClipRect;
         AddLine(out, "q");

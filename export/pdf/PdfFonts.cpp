@@ -27,8 +27,15 @@ QString PDFFontName(const QString& fontName, bool bold, bool italic)
 
 float PDFTextLenCoef(const QString& fontName, bool bold, bool italic)
 {
+    // Every text box asks for its font's estimate: the last name's lower case is kept.
+    thread_local QString lastName;
+    thread_local QString lastLowered;
+    if (fontName != lastName || lastLowered.isEmpty()) {
+        lastLowered = rtl::AnsiLowerCase(fontName);
+        lastName = fontName;
+    }
     // Single-precision bases divided in double precision, as the estimate was tuned.
-    const QString name = rtl::AnsiLowerCase(fontName);
+    const QString& name = lastLowered;
     if (name.startsWith(QLatin1String("courier")))
         return 1.5f;
     if (name.startsWith(QLatin1String("times"))) {

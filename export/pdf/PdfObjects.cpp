@@ -40,21 +40,47 @@ QByteArray InfoObject(const TPdfInfo& info)
     return out + ObjectTail();
 }
 
+namespace {
+
+// zlib's deflate state is some 260 KB: made once per thread and reset for each stream,
+// it is not mapped and unmapped again for every page.
+class TDeflater {
+public:
+    TDeflater()
+    {
+        if (deflateInit(&zs_, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw rtl::EWriteError(
+                QStringLiteral("Deflate failed: %1").arg(QString::fromLatin1(zs_.msg ? zs_.msg : "init")));
+    }
+    ~TDeflater() { deflateEnd(&zs_); }
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+
+    z_stream& fresh()
+    {
+        deflateReset(&zs_);
+        return zs_;
+    }
+
+private:
+    z_stream zs_{};
+};
+
+} // namespace
+
 QByteArray Deflate(const QByteArray& data)
 {
-    z_stream zs{};
-    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw rtl::EWriteError(QStringLiteral("Deflate failed: %1").arg(QString::fromLatin1(zs.msg ? zs.msg : "init")));
+    thread_local TDeflater deflater;
+    z_stream& zs = deflater.fresh();
     QByteArray out(int(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     zs.avail_in = uInt(data.size());
     zs.next_out = reinterpret_cast<Bytef*>(out.data());
     zs.avail_out = uInt(out.size());
     const int status = deflate(&zs, Z_FINISH);
-    const QString message = QString::fromLatin1(zs.msg ? zs.msg : zError(status));
-    deflateEnd(&zs);
     if (status != Z_STREAM_END)
-        throw rtl::EWriteError(QStringLiteral("Deflate failed: %1").arg(message));
+        throw rtl::EWriteError(
+            QStringLiteral("Deflate failed: %1").arg(QString::fromLatin1(zs.msg ? zs.msg : zError(status))));
     out.truncate(int(zs.total_out));
     return out;
 }

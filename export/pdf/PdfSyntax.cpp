@@ -41,11 +41,18 @@ void AddLine(QByteArray& out, const QByteArray& line)
     out += kLineEnd;
 }
 
-QByteArray PdfReal(double value)
+void AppendPdfReal(QByteArray& out, double value)
 {
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return QByteArray(buffer, int(result.ptr - buffer));
+    out.append(buffer, qsizetype(result.ptr - buffer));
+}
+
+QByteArray PdfReal(double value)
+{
+    QByteArray out;
+    AppendPdfReal(out, value);
+    return out;
 }
 
 QByteArray FloatToPdfStr(double value)

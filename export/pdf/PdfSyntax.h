@@ -15,6 +15,8 @@ void AddLine(QByteArray& out, const QByteArray& line);
 
 // "%.2f" with "." as decimal separator in every locale.
 QByteArray PdfReal(double value);
+// The same appended to out, without a text of its own.
+void AppendPdfReal(QByteArray& out, double value);
 // Value x 100 + 0.5 truncated, divided by 100, in the shortest general form
 // (0.5, 1, 0.25); used for colour components.
 QByteArray FloatToPdfStr(double value);

@@ -1,0 +1,15 @@
+#pragma once
+// Runs one side of a comparison in a child process, so that its peak memory is its own.
+
+#include <QString>
+#include <functional>
+
+struct TChildRun {
+    double Seconds = 0;  // wall time of the work
+    double PeakMB = 0;   // the child's peak resident memory
+    double FileMB = 0;   // the size of the file the work wrote
+};
+
+// Work writes the file it is given (named FileName in a private folder). False when the
+// child fails; an exception's message goes to standard error.
+bool RunInChild(const std::function<void(const QString& File)>& Work, const QString& FileName, TChildRun& Result);
