@@ -587,6 +587,7 @@ void TxrReportDataOptions::ApplyFilter()
 
 void TxrReportDataOptions::filterRows(const QString& Filter)
 {
+    // Only a report evaluates expressions: without one no row could be judged.
     if (!FReport)
         raiseError(InvalidFilterConditionMessage);
     TStringMatrix keptRows;

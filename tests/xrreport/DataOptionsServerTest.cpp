@@ -3,11 +3,10 @@
 // line client), a table sorted by index field names, and filters against the
 // server's WHERE.
 
+#include "DataTestSupport.h"
+
 #include "database/xrConnectDatabase.h"
 #include "platform/data/DataSet.h"
-#include "platform/rtl/rtlExceptions.h"
-#include "DataTestSupport.h"
-#include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/DataReport.h"
 #include "xrreport/xrDataOptions.h"

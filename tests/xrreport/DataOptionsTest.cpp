@@ -2,17 +2,17 @@
 // parameters found in the SQL text, the record access over a dataset handed in, and
 // the filter and sort that they pass on to the dataset.
 
+#include "DataTestSupport.h"
+
 #include "platform/data/DataSet.h"
-#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFormatSettings.h"
 #include "platform/rtl/rtlStringList.h"
-#include "DataTestSupport.h"
-#include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/DataReport.h"
 #include "xrreport/xrDataOptions.h"
 #include "xrreport/xrParams.h"
 #include "xrreport/xrReportOptions.h"
 #include "xrreport/xrReportState.h"
+#include "xrreport/xrReportUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -297,4 +297,47 @@ TEST_F(DataOptionsTest, SortOrderGoesToTheDatasetInItsEnginesForm)
     report.DataOptions()->SetSortOrder(QStringLiteral("name;cityname"));
     const QString message = messageOf([&] { report.DataOptions()->ApplySortOrder(); });
     EXPECT_TRUE(message.startsWith(u"XRR-01000: Sort error:\r\n")) << message.toStdString();
+}
+
+TEST_F(DataOptionsTest, FieldTypesAndSizesOfTheOtherSources)
+{
+    struct Case {
+        const char* field;
+        TxrReportDataSourceType source;
+        rtl::TFieldType type;
+        qint32 size;
+    };
+    const Case cases[] = {
+        {"ItemCreated", rdstFileSystem, rtl::ftDateTime, 20},
+        {"itemlastaccessed", rdstFileSystem, rtl::ftDateTime, 20},
+        {"ItemLastModified", rdstFileSystem, rtl::ftDateTime, 20},
+        {"ItemSize", rdstFileSystem, rtl::ftInteger, 20},
+        {"FileFolderMark", rdstFileSystem, rtl::ftInteger, 255},
+        {"ItemType", rdstFileSystem, rtl::ftString, 20},
+        {"FullPath", rdstFileSystem, rtl::ftString, 255},
+        {"ItemName", rdstFileSystem, rtl::ftString, 255},
+        {"Colour", rdstFileSystem, rtl::ftString, 255},
+        {"ListItem", rdstTextFile, rtl::ftString, 255},
+        {"ItemSize", rdstTextFile, rtl::ftString, 20},
+        {"ItemCreated", rdstList, rtl::ftString, 20},
+        {"FileFolderMark", rdstList, rtl::ftString, 255},
+    };
+    for (const Case& c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        EXPECT_EQ(GetDatasetFieldDataType(field, c.source), c.type) << c.field << " " << c.source;
+        EXPECT_EQ(GetDatasetFieldSize(field, c.source), c.size) << c.field << " " << c.source;
+    }
+}
+
+TEST_F(DataOptionsTest, FindADOParameterTakesTheExactName)
+{
+    rtl::TDataSet query;
+    query.SetEngine(rtl::TDataSetEngineTag::ADO);
+    query.SetSQL(QStringLiteral("select * from t where a = :Amount and b = :Amount2"));
+    ASSERT_EQ(query.Params().Count(), 2);
+    EXPECT_EQ(FindADOParameter(&query, QStringLiteral("Amount")), &query.Params().Items(0));
+    EXPECT_EQ(FindADOParameter(&query, QStringLiteral("Amount2")), &query.Params().Items(1));
+    EXPECT_EQ(FindADOParameter(&query, QStringLiteral("amount")), nullptr);
+    EXPECT_EQ(FindADOParameter(&query, QStringLiteral("Amoun")), nullptr);
+    EXPECT_EQ(FindADOParameter(nullptr, QStringLiteral("Amount")), nullptr);
 }

@@ -2,10 +2,9 @@
 // file (its order checked against python3) and a list; their description, filter,
 // sort, record walk and errors.
 
-#include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlStringList.h"
 #include "DataTestSupport.h"
-#include "support/GuiTestApplication.h"
+
+#include "platform/rtl/rtlStringList.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/DataReport.h"
 #include "xrreport/xrDataOptions.h"
