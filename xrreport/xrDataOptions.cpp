@@ -490,19 +490,29 @@ bool TxrReportDataOptions::DatabaseSQLBased() const
 
 void TxrReportDataOptions::ActivateDataset()
 {
-    if (isFileListing()) {
-        if (FFileFolderList.isEmpty())
-            buildFileFolderList();
-    } else if (isLineSource()) {
-        CreateDataList();
-        if (FDataList->Count() == 0) {
-            if (FDataSourceType == rdstTextFile)
-                loadDataList();
-            ApplyFilter();
-            ApplySortOrder();
+    if (FDataSourceType == rdstDB) {
+        if (FDataset)
+            FDataset->Open();
+        return;
+    }
+    // Any failure on the way (a filter expression that divides by zero, a time the
+    // settings cannot read) drops the source: a half-built one would be taken as built.
+    try {
+        if (isFileListing()) {
+            if (FFileFolderList.isEmpty())
+                buildFileFolderList();
+        } else {
+            CreateDataList();
+            if (FDataList->Count() == 0) {
+                if (FDataSourceType == rdstTextFile)
+                    loadDataList();
+                ApplyFilter();
+                ApplySortOrder();
+            }
         }
-    } else if (FDataset) {
-        FDataset->Open();
+    } catch (...) {
+        DeactivateDataset();
+        throw;
     }
 }
 

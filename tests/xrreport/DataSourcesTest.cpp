@@ -237,6 +237,13 @@ TEST_F(DataSourcesTest, ListingErrorsDropTheListing)
         EXPECT_FALSE(report.DataOptions()->IsDatasetActive()) << c.name;
         EXPECT_TRUE(report.DataOptions()->FileFolderList().isEmpty()) << c.name;
     }
+
+    // A filter whose evaluation fails leaves no unfiltered listing behind.
+    TDataReport report;
+    useListing(report, folder.path(), good);
+    report.DataOptions()->SetFilter(QStringLiteral("number('ItemSize') / 0 > 1"));
+    EXPECT_THROW(report.DataOptions()->ActivateDataset(), rtl::Exception);
+    EXPECT_FALSE(report.DataOptions()->IsDatasetActive());
 }
 
 TEST_F(DataSourcesTest, TextFileLoadsSortsAndFilters)
