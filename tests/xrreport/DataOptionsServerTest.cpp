@@ -249,3 +249,45 @@ TEST(DataOptionsServerTest, Firebird)
     kit.limit = QStringLiteral("fetch first 3 rows only");
     checkServer(kit);
 }
+
+TEST(DataOptionsServerTest, ConnectKeepsTheConnectionThatOpenDatasetUses)
+{
+    tlytest::ensureGuiApplication();
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        TLY_CHECKER_MISSING("sqlite3");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("people.db"));
+    runAll([&](const QString& sql) { tlytest::runProgram(QStringLiteral("sqlite3"), {file, sql}); });
+
+    rtl::TComponent owner;
+    TDataReport report;
+    TxrReportDataOptions* options = report.DataOptions();
+    TConnectionAttrs attrs;
+    attrs.Initialize(dbtFireDAC, ddSQLite, dntFile);
+    attrs.SetParamValue(cprDatabase, file);
+    options->SetConnectionAttrs(attrs);
+    options->SetDatasetText(QStringLiteral("select name from dopt_people where city = 'oslo'"));
+
+    TCustomConnection* connection = nullptr;
+    QString user, password, database, error;
+    int index = -1;
+    ASSERT_TRUE(options->Connect(&owner, connection, false, {}, {}, {}, nullptr, nullptr, false, true, false, user,
+                                 password, index, database, error))
+        << error.toStdString();
+    EXPECT_EQ(options->DBObj(), connection);
+    EXPECT_FALSE(options->DestroyDbObj());
+    ASSERT_TRUE(options->OpenDataset(error)) << error.toStdString();
+    ASSERT_NE(options->Dataset(), nullptr);
+    EXPECT_EQ(options->Dataset()->Connection(), connection->SQLConnection());
+    options->DatasetFirst();
+    EXPECT_EQ(options->DatasetFieldStringVal(QStringLiteral("name")), u"al");
+
+    // A bad statement is reported, not raised.
+    TDataReport other;
+    other.DataOptions()->SetConnectionAttrs(attrs);
+    other.DataOptions()->SetDatasetText(QStringLiteral("select name from nowhere"));
+    EXPECT_FALSE(other.DataOptions()->OpenDataset(error));
+    EXPECT_TRUE(error.contains(u"nowhere")) << error.toStdString();
+    EXPECT_EQ(other.DataOptions()->Dataset(), nullptr);
+    FreeDriverLink(nullptr);
+}
