@@ -172,6 +172,8 @@ double TXRCustomReport::ParseCondition(const QString& Condition, const rtl::TCom
 
 void TXRCustomReport::RaiseReportError(const QString& Message)
 {
+    if (dataOptions_->DataSourceType() != rdstDB)
+        dataOptions_->DeactivateDataset();
     DeactivateDataSource();
     throw rtl::Exception(Message);
 }

@@ -1,10 +1,12 @@
 #include "xrreport/xrReportUtils.h"
 
 #include "platform/components/Classes.h"
+#include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFormatSettings.h"
 #include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrCalculator.h"
 #include "xrcommon/xrGraphicUtils.h"
@@ -207,6 +209,38 @@ void GetDatasetFieldNames(rtl::TStringList& List, TXRDataSourceType DataSourceTy
     } else if (DataSourceType == dstTextFile || DataSourceType == dstList) {
         List.Add(QStringLiteral("ListItem"));
     }
+}
+
+rtl::TFieldType GetDatasetFieldDataType(const QString& FieldName, TxrReportDataSourceType DataSourceType)
+{
+    if (DataSourceType != rdstFileSystem)
+        return rtl::ftString;
+    for (const char* name : {"ItemCreated", "ItemLastAccessed", "ItemLastModified"})
+        if (rtl::SameText(FieldName, QLatin1String(name)))
+            return rtl::ftDateTime;
+    for (const char* name : {"ItemSize", "FileFolderMark"})
+        if (rtl::SameText(FieldName, QLatin1String(name)))
+            return rtl::ftInteger;
+    return rtl::ftString;
+}
+
+qint32 GetDatasetFieldSize(const QString& FieldName, TxrReportDataSourceType)
+{
+    // The same for every source: a list's field takes the listing's sizes by name.
+    for (const char* name : {"ItemCreated", "ItemLastAccessed", "ItemLastModified", "ItemSize", "ItemType"})
+        if (rtl::SameText(FieldName, QLatin1String(name)))
+            return 20;
+    return 255;
+}
+
+rtl::TParam* FindADOParameter(rtl::TDataSet* Dataset, const QString& Name)
+{
+    if (!Dataset)
+        return nullptr;
+    for (int i = 0; i < Dataset->Params().Count(); ++i)
+        if (Dataset->Params().Items(i).Name == Name)
+            return &Dataset->Params().Items(i);
+    return nullptr;
 }
 
 TDbEngine DataSourceTypeToDbEngine(TXRDataSourceType DataSourceType)

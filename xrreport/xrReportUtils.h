@@ -18,6 +18,8 @@
 
 namespace rtl {
 class TComponent;
+class TDataSet;
+class TParam;
 class TStringList;
 }
 class TXRCustomReport;
@@ -65,6 +67,12 @@ QString NormalizeColorText(const QString& Text);
 rtl::TColor ColorFromText(const QString& Text, const rtl::TComponent* Component);
 
 void GetDatasetFieldNames(rtl::TStringList& List, TXRDataSourceType DataSourceType);
+// The field types and sizes of a file listing, text file or list source; a name the
+// source does not have counts as a text field.
+rtl::TFieldType GetDatasetFieldDataType(const QString& FieldName, TxrReportDataSourceType DataSourceType);
+qint32 GetDatasetFieldSize(const QString& FieldName, TxrReportDataSourceType DataSourceType);
+// The parameter of an ADO dataset whose name equals Name exactly (case counts), or nullptr.
+rtl::TParam* FindADOParameter(rtl::TDataSet* Dataset, const QString& Name);
 TDbEngine DataSourceTypeToDbEngine(TXRDataSourceType DataSourceType);
 QString GetTextPropertyValue(const QString& Text, const QString& PropertyName);
 QString AddComponentNameToError(const QString& Message, const rtl::TComponent* Component,

@@ -18,6 +18,7 @@
 #include "xrreport/xrPageOptions.h"
 #include "xrreport/xrParams.h"
 #include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportState.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -137,7 +138,12 @@ TEST(ModelStreaming, EveryClassRoundTripsThroughFreePascal)
         const QByteArray binary = tlytest::runFileConverter(fpconv(), "t2b", text.toUtf8(), &code);
         ASSERT_EQ(code, 0) << name << ": Free Pascal rejected\n" << qPrintable(text);
         rtl::TComponent* b = make(target);
-        rtl::BinaryToComponent(binary, b);
+        {
+            // As a template loads: the query parameters are read, not rebuilt from the text.
+            TReportStateGuard loading;
+            loading.Loading(&target);
+            rtl::BinaryToComponent(binary, b);
+        }
         EXPECT_EQ(valuesOf(*b).toStdString(), valuesOf(*a).toStdString()) << name;
 
         // Written: stored properties only, in the order the class declares them.

@@ -32,6 +32,9 @@ public:
 
     rtl::TMemoryStream PageStream;
 
+protected:
+    TXrCalculator& Calculator() { return calculator_; }
+
 private:
     TXrCalculator calculator_;
 };
