@@ -203,6 +203,8 @@ TEST_F(CreateDeleteObject, TextsThatCannotBeReadLeaveNothingBehind)
         {"a band is no pasted object", "object TXRBand\r\nend\r\n", "Invalid stream format"},
         {"unknown property", "object TXRLabel\r\n  NoSuch = 1\r\nend\r\n",
          "Error reading Label1.NoSuch: Property NoSuch does not exist"},
+        {"millimetres beyond 32-bit pixels", "object TXRLabel\r\n  LeftMM = 1E30\r\nend\r\n",
+         "Error reading Label1.LeftMM: Invalid floating point operation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
