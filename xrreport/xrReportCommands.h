@@ -1,9 +1,10 @@
 #pragma once
-// The undoable commands of the report model that change one property of a report
-// object. Each swaps its stored value with the property's current one, so Execute,
-// Undo and Redo are one toggling operation. The property is reached by name through
-// the component's registered class (names compared without regard to case) and
-// written while the report is locked, so the object's own setter assigns directly.
+// The undoable commands of the report model: those that change one property of a
+// report object, and the one that deletes or creates a printed object. Each swaps its
+// stored value (or text) with the current one, so Execute, Undo and Redo are one
+// toggling operation. A property is reached by name through the component's registered
+// class (names compared without regard to case) and written while the report is locked,
+// so the object's own setter assigns directly.
 
 #include "xrreport/xrObjectReference.h"
 #include "xrreport/xrUndoRedo.h"
