@@ -3,10 +3,12 @@
 #include "platform/graphics/TextWrap.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFloat.h"
+#include "xrcommon/xrObjectTextParser.h"
 #include "xrreport/xrBand.h"
 #include "xrreport/xrDataOptions.h"
 #include "xrreport/xrPageOptions.h"
 #include "xrreport/xrParams.h"
+#include "xrreport/xrPrintable.h"
 #include "xrreport/xrReportCommands.h"
 #include "xrreport/xrReportOptions.h"
 #include "xrreport/xrReportState.h"
@@ -219,9 +221,79 @@ void TXRCustomReport::DeleteObject(rtl::TComponent* Object, rtl::TComponent* Par
 {
     if (!Object)
         return;
+    if (const TxrObjectReferencePtr reference = references_.take(Object).lock())
+        reference->Object = nullptr;
     if (Parent)
         Parent->RemoveComponent(Object);
     delete Object;
+}
+
+void TXRCustomReport::ClearUndoRedo()
+{
+    undoRedoManager_.Clear();
+    references_.clear();
+}
+
+TxrObjectReferencePtr TXRCustomReport::ObjectReference(rtl::TComponent* Object)
+{
+    std::weak_ptr<TxrObjectReference>& slot = references_[Object];
+    TxrObjectReferencePtr reference = slot.lock();
+    if (!reference) {
+        reference = std::make_shared<TxrObjectReference>(TxrObjectReference{Object});
+        slot = reference;
+    }
+    return reference;
+}
+
+void TXRCustomReport::AttachObjectReference(const TxrObjectReferencePtr& Reference, rtl::TComponent* Object)
+{
+    Reference->Object = Object;
+    references_[Object] = Reference;
+}
+
+void TXRCustomReport::SetObjectZOrder(TXRPrintable* Object, int Index)
+{
+    rtl::TComponent* const parent = Object ? Object->Owner() : nullptr;
+    if (!parent)
+        return;
+    if (!FUseUndoRedo || FLockCount > 0) {
+        Object->SetZOrder(Index);
+        return;
+    }
+    QVector<TXRPrintable*> objects;
+    for (int i = 0; i < parent->ComponentCount(); ++i)
+        if (auto* printable = dynamic_cast<TXRPrintable*>(parent->Components(i)))
+            objects << printable;
+    const qsizetype from = objects.indexOf(Object);
+    const qsizetype to = qBound<qsizetype>(0, qsizetype(Index), objects.size() - 1);
+    if (from == to)
+        return;
+    QVector<TXRPrintable*> reordered = objects;
+    reordered.move(from, to);
+
+    // Each object's delete and re-create share its reference, so steps recorded before
+    // follow it to the object made from its text.
+    undoRedoManager_.BeginTransaction();
+    qint32 ran = 0;
+    try {
+        for (auto it = objects.crbegin(); it != objects.crend(); ++it)
+            undoRedoManager_.ExecCommand(std::make_shared<TCreateDeleteObjectCommand>(
+                this, *it, QString(), parent, false, false, false, (*it)->Name(), (*it)->ClassName()));
+        for (TXRPrintable* object : reordered)
+            undoRedoManager_.ExecCommand(std::make_shared<TCreateDeleteObjectCommand>(
+                this, object, ComponentToText(*object), parent, false, false, false, object->Name(),
+                object->ClassName()));
+        ran = undoRedoManager_.ExecCommandGroup();
+    } catch (...) {
+        undoRedoManager_.EndTransaction();
+        throw;
+    }
+    undoRedoManager_.EndTransaction();
+    if (ran > 0) {
+        if (OnChange && FLockCount <= 0)
+            OnChange(this);
+        SetModified(true);
+    }
 }
 
 void TXRCustomReport::NoteObjectName(rtl::TComponent* Object, const QString& OldName, const QString& NewName)

@@ -6,6 +6,7 @@
 
 #include "platform/components/Classes.h"
 #include "xrcommon/xrCalculator.h"
+#include "xrreport/xrObjectReference.h"
 #include "xrreport/xrReportTypes.h"
 #include "xrreport/xrUndoRedo.h"
 
@@ -82,6 +83,7 @@ public:
     [[noreturn]] void RaiseReportError(const QString& Message);
     rtl::TComponent* FindReportObject(const QString& Name) const;
     rtl::TComponent* FindComponentByName(const QString& Name) const;
+    // Also points the undo steps' reference to the object at nothing.
     void DeleteObject(rtl::TComponent* Object, rtl::TComponent* Parent);
     QString ExpandFolderPath(const QString& Name) const;
     QString ExpandFilePath(const QString& Name) const;
@@ -108,6 +110,17 @@ public:
     TXRBand* Bands(int Index) const;  // EListError outside 0..12
 
     TUndoRedoManager& UndoRedoManager() { return undoRedoManager_; }
+    // Empties the undo and redo lists and forgets the objects' references: whenever a
+    // template is loaded or the report is emptied, so no step outlives its objects.
+    void ClearUndoRedo();
+    // The one reference that the undo steps share for a live object.
+    TxrObjectReferencePtr ObjectReference(rtl::TComponent* Object);
+    // Points a reference at an object re-created in place of the one it named.
+    void AttachObjectReference(const TxrObjectReferencePtr& Reference, rtl::TComponent* Object);
+    // Moves a printed object to Index (clamped) among its parent's objects; with undo in
+    // use, as one undo step that deletes the parent's objects and re-creates them in the
+    // new order.
+    void SetObjectZOrder(TXRPrintable* Object, int Index);
     // Undo (redo) the last step, when there is one: its text goes to OnUndoRedo, then
     // OnChange fires.
     void Undo();
@@ -167,6 +180,7 @@ private:
     std::array<TXRBand*, xrBandCount> bands_{};
     QHash<QString, int> names_;                    // lower-cased name: how many hold it
     QHash<QString, NumberedNames> numbered_;       // lower-cased base name
+    QHash<const rtl::TComponent*, std::weak_ptr<TxrObjectReference>> references_;
 };
 
 // Keeps a report (when there is one) locked for a scope, and unlocks it on every exit.

@@ -4,28 +4,54 @@
 #include "platform/components/TypInfo.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrObjectTextParser.h"
+#include "xrreport/xrBand.h"
 #include "xrreport/xrCustomReport.h"
+#include "xrreport/xrPageOptions.h"
 #include "xrreport/xrPrintable.h"
+#include "xrreport/xrReportUtils.h"
 
 #include <utility>
 
+namespace {
+
+// Without a report nothing runs, and nothing re-creates the object either.
+TxrObjectReferencePtr ReferenceTo(TXRCustomReport* report, rtl::TComponent* component)
+{
+    if (!component)
+        return {};
+    if (report)
+        return report->ObjectReference(component);
+    return std::make_shared<TxrObjectReference>(TxrObjectReference{component});
+}
+
+} // namespace
+
 TxrReportPropertyCommand::TxrReportPropertyCommand(TXRCustomReport* Report, rtl::TComponent* Component,
                                                    QString TypeName, QString PropertyName)
-    : FReport(Report), FComponent(Component), FPropertyName(std::move(PropertyName)), typeName_(std::move(TypeName))
+    : FReport(Report),
+      FComponent(ReferenceTo(Report, Component)),
+      FPropertyName(std::move(PropertyName)),
+      typeName_(std::move(TypeName))
 {
+}
+
+rtl::TComponent* TxrReportPropertyCommand::component() const
+{
+    return FComponent ? FComponent->Object : nullptr;
 }
 
 QString TxrReportPropertyCommand::GetData()
 {
     QString data = QStringLiteral("Type=") + typeName_ + u';';
-    if (FComponent)
-        data += QStringLiteral("ComponentName=") + FComponent->Name() + u';';
+    if (const rtl::TComponent* object = component())
+        data += QStringLiteral("ComponentName=") + object->Name() + u';';
     return data + QStringLiteral("PropertyName=") + FPropertyName;
 }
 
 const rtl::TPropInfo& TxrReportPropertyCommand::property(bool IncludePublic) const
 {
-    const rtl::TClassInfo& cls = rtl::FindClass(FComponent->ClassName());
+    const rtl::TClassInfo& cls = rtl::FindClass(component()->ClassName());
     const rtl::TPropInfo* info =
         IncludePublic ? cls.FindPublicProperty(FPropertyName) : cls.FindProperty(FPropertyName);
     if (!info)
@@ -82,13 +108,14 @@ TChangeStringPropertyCommand::TChangeStringPropertyCommand(TXRCustomReport* Repo
 
 qint32 TChangeStringPropertyCommand::Execute()
 {
-    if (!FReport || !FComponent)
+    rtl::TComponent* const object = component();
+    if (!FReport || !object)
         return 0;
     const rtl::TPropInfo& info = property();
     requireKind(info, info.Kind == rtl::TPropKind::String);
     swapValue(
-        FReport, FValue, [&] { return info.GetString(*FComponent); },
-        [&](const QString& v) { info.SetString(*FComponent, v); });
+        FReport, FValue, [&] { return info.GetString(*object); },
+        [&](const QString& v) { info.SetString(*object, v); });
     return 0;
 }
 
@@ -101,15 +128,16 @@ TChangeNamePropertyCommand::TChangeNamePropertyCommand(TXRCustomReport* Report, 
 
 qint32 TChangeNamePropertyCommand::Execute()
 {
-    if (!FReport || !FComponent)
+    rtl::TComponent* const object = component();
+    if (!FReport || !object)
         return 0;
     swapValue(
-        FReport, FValue, [&] { return FComponent->Name(); },
+        FReport, FValue, [&] { return object->Name(); },
         [&](const QString& v) {
-            if (auto* printable = dynamic_cast<TXRPrintable*>(FComponent))
+            if (auto* printable = dynamic_cast<TXRPrintable*>(object))
                 printable->ChangeName(v);
             else
-                FComponent->SetName(v);
+                object->SetName(v);
         });
     return 0;
 }
@@ -123,13 +151,14 @@ TChangeIntegerPropertyCommand::TChangeIntegerPropertyCommand(TXRCustomReport* Re
 
 qint32 TChangeIntegerPropertyCommand::Execute()
 {
-    if (!FReport || !FComponent)
+    rtl::TComponent* const object = component();
+    if (!FReport || !object)
         return 0;
     const rtl::TPropInfo& info = property(true);
     requireKind(info, isIntegerKind(info.Kind));
     swapValue(
-        FReport, FValue, [&] { return static_cast<qint32>(info.GetOrd(*FComponent)); },
-        [&](qint32 v) { info.SetOrd(*FComponent, v); });
+        FReport, FValue, [&] { return static_cast<qint32>(info.GetOrd(*object)); },
+        [&](qint32 v) { info.SetOrd(*object, v); });
     return 0;
 }
 
@@ -141,13 +170,14 @@ TChangeSinglePropertyCommand::TChangeSinglePropertyCommand(TXRCustomReport* Repo
 
 qint32 TChangeSinglePropertyCommand::Execute()
 {
-    if (!FReport || !FComponent)
+    rtl::TComponent* const object = component();
+    if (!FReport || !object)
         return 0;
     const rtl::TPropInfo& info = property();
     requireKind(info, info.Kind == rtl::TPropKind::Single);
     swapValue(
-        FReport, FValue, [&] { return static_cast<float>(info.GetFloat(*FComponent)); },
-        [&](float v) { info.SetFloat(*FComponent, v); });
+        FReport, FValue, [&] { return static_cast<float>(info.GetFloat(*object)); },
+        [&](float v) { info.SetFloat(*object, v); });
     return 0;
 }
 
@@ -160,13 +190,14 @@ TChangeOrdinalPropertyCommand::TChangeOrdinalPropertyCommand(TXRCustomReport* Re
 
 qint32 TChangeOrdinalPropertyCommand::Execute()
 {
-    if (!FReport || !FComponent)
+    rtl::TComponent* const object = component();
+    if (!FReport || !object)
         return 0;
     const rtl::TPropInfo& info = property();
     requireKind(info, info.Kind == rtl::TPropKind::Enumeration);
     swapValue(
-        FReport, FValue, [&] { return static_cast<qint32>(info.GetOrd(*FComponent)); },
-        [&](qint32 v) { info.SetOrd(*FComponent, v); });
+        FReport, FValue, [&] { return static_cast<qint32>(info.GetOrd(*object)); },
+        [&](qint32 v) { info.SetOrd(*object, v); });
     return 0;
 }
 
@@ -182,12 +213,13 @@ TChangeStringListPropertyCommand::TChangeStringListPropertyCommand(TXRCustomRepo
 // kept is the one the property's setter made, so nothing needs tidying again.
 qint32 TChangeStringListPropertyCommand::Execute()
 {
-    if (!FReport || !FComponent)
+    rtl::TComponent* const object = component();
+    if (!FReport || !object)
         return 0;
     const rtl::TPropInfo& info = property();
     if (info.Kind != rtl::TPropKind::Strings)
         return 0;
-    rtl::TStringList& list = *info.GetStrings(*FComponent);
+    rtl::TStringList& list = *info.GetStrings(*object);
     swapValue(
         FReport, FValue, [&] { return list.Text(); }, [&](const QString& v) { list.SetText(v); });
     FReport->SetModified(true);
@@ -202,13 +234,14 @@ TInvertBooleanPropertyCommand::TInvertBooleanPropertyCommand(TXRCustomReport* Re
 
 qint32 TInvertBooleanPropertyCommand::Execute()
 {
-    if (!FReport || !FComponent)
+    rtl::TComponent* const object = component();
+    if (!FReport || !object)
         return 0;
     const rtl::TPropInfo& info = property();
     requireKind(info, info.Kind == rtl::TPropKind::Boolean);
-    const bool current = info.GetOrd(*FComponent) != 0;
+    const bool current = info.GetOrd(*object) != 0;
     TReportUpdate lock(FReport);
-    info.SetOrd(*FComponent, current ? 0 : 1);
+    info.SetOrd(*object, current ? 0 : 1);
     return 0;
 }
 
@@ -296,4 +329,133 @@ IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::
         return std::make_shared<TChangeSinglePropertyCommand>(Report, Component, info->Name, value);
     }
     return {};
+}
+
+TCreateDeleteObjectCommand::TCreateDeleteObjectCommand(TXRCustomReport* Report, rtl::TComponent* Object,
+                                                       const QString& ObjectText, rtl::TComponent* Parent,
+                                                       bool AddToOldParent, bool UpdateBounds, bool CheckName,
+                                                       const QString& ObjectName, const QString& ObjectClassName)
+    : FReport(Report),
+      FClassName(Object ? Object->ClassName() : ObjectClassName),
+      FParent(Parent || !Object ? Parent : Object->Owner()),
+      FObject(ReferenceTo(Report, Object)),
+      FObjectText(ObjectText),
+      FAddToOldParent(AddToOldParent),
+      FUpdateBounds(UpdateBounds),
+      FCheckName(CheckName),
+      FObjectName(ObjectName),
+      FObjectClassName(ObjectClassName)
+{
+}
+
+QString TCreateDeleteObjectCommand::GetData()
+{
+    return QStringLiteral("Type=CreateDeleteObject;ComponentName=") + (FReport ? FReport->Name() : QString()) +
+           QStringLiteral(";ClassName=") + FClassName + QStringLiteral(";Parent=") +
+           (FParent ? FParent->Name() : QString());
+}
+
+qint32 TCreateDeleteObjectCommand::Execute()
+{
+    if (!FReport)
+        return 0;
+    TReportUpdate lock(FReport);
+    if (rtl::TComponent* object = Object())
+        deleteObject(object);
+    else
+        createObject();
+    return 0;
+}
+
+void TCreateDeleteObjectCommand::deleteObject(rtl::TComponent* Object)
+{
+    FObjectText = ComponentToText(*Object);
+    FReport->DeleteObject(Object, FParent);
+}
+
+// The text is changed only once the object stands, so a text that cannot be read leaves
+// the command as it was and no half-read object in the parent.
+void TCreateDeleteObjectCommand::createObject()
+{
+    if (!FParent)
+        return;
+    TObjectTextBlocks blocks;
+    GetObjectTextBlocks(blocks, FObjectText, 0, false);
+    const QString className = blocks.isEmpty() ? QString() : blocks.first().ClassName;
+    const rtl::TClassInfo& info = rtl::FindClass(className);
+    const QString text = FCheckName ? textWithFreeName(className) : FObjectText;
+
+    rtl::TPersistent* made = info.Create(FParent);
+    auto* printable = dynamic_cast<TXRPrintable*>(made);
+    if (!printable || dynamic_cast<TXRBand*>(made)) {
+        delete made;
+        throw rtl::EReadError(QStringLiteral("Invalid stream format"));
+    }
+    try {
+        TextToComponent(text, printable);
+        if (FUpdateBounds) {
+            if (FAddToOldParent) {
+                printable->SetLeftPix(printable->LeftPix() + PasteOffset);
+                printable->SetTopPix(printable->TopPix() + PasteOffset);
+            }
+            holdInsideParent(*printable);
+        }
+    } catch (...) {
+        FReport->DeleteObject(printable, FParent);
+        throw;
+    }
+    FObjectText = text;
+    FAddToOldParent = FUpdateBounds = FCheckName = false;
+    if (FObject)
+        FReport->AttachObjectReference(FObject, printable);
+    else
+        FObject = FReport->ObjectReference(printable);
+}
+
+QString TCreateDeleteObjectCommand::textWithFreeName(const QString& HeaderClassName) const
+{
+    TObjectTextTokens tokens;
+    GetObjectTextTokens(tokens, FObjectText, false, false, false);
+    if (tokens.size() < 2 || tokens[0].TokenString.compare(QLatin1String("object"), Qt::CaseInsensitive) != 0)
+        return FObjectText;
+    const TObjectTextToken& afterKeyword = tokens[1];
+    const bool named = tokens.size() > 2 && tokens[2].TokenType != toSymbol && tokens[2].TokenString == u":";
+    const QString wanted = FObjectName.isEmpty() && named ? afterKeyword.TokenString : FObjectName;
+    if (named && !FReport->FindComponentByName(wanted))
+        return FObjectText;
+
+    const QString base = (FObjectClassName.isEmpty() ? HeaderClassName : FObjectClassName).mid(3);
+    const QString name = GetUniqueObjectName(FReport, 0, base, QString());
+    QString text = FObjectText;
+    // The header's own name is replaced, never an earlier match inside "object".
+    if (named)
+        text.replace(afterKeyword.TokenPos, afterKeyword.TokenString.size(), name);
+    else
+        text.insert(afterKeyword.TokenPos, name + u':');
+    return text;
+}
+
+namespace {
+
+// An edge wholly before the parent's start or at or beyond its limit is brought back.
+qint32 heldInside(qint32 position, qint32 size, qint32 limit)
+{
+    if (position >= limit)
+        return qMax(0, limit - size);
+    if (position <= -size)
+        return 0;
+    return position;
+}
+
+} // namespace
+
+void TCreateDeleteObjectCommand::holdInsideParent(TXRPrintable& Object) const
+{
+    const TxrReportPageOptions& page = *FReport->PageOptions();
+    const auto* band = dynamic_cast<const TXRPrintable*>(FParent);
+    const bool onPage = FParent == FReport || !band;
+    const qint32 bottom = onPage ? page.FHeightPix : band->HeightPix();
+    const qint32 right = onPage ? page.FWidthPix : page.FWidthPix - page.LeftMarginPix() - page.RightMarginPix();
+    Object.SetTopPix(heldInside(Object.TopPix(), Object.HeightPix(), bottom));
+    Object.SetLeftPix(heldInside(Object.LeftPix(), Object.WidthPix(), right));
 }

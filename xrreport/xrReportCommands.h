@@ -1,10 +1,12 @@
 #pragma once
-// The undoable commands of the report model that change one property of a report
-// object. Each swaps its stored value with the property's current one, so Execute,
-// Undo and Redo are one toggling operation. The property is reached by name through
-// the component's registered class (names compared without regard to case) and
-// written while the report is locked, so the object's own setter assigns directly.
+// The undoable commands of the report model: those that change one property of a
+// report object, and the one that deletes or creates a printed object. Each swaps its
+// stored value (or text) with the current one, so Execute, Undo and Redo are one
+// toggling operation. A property is reached by name through the component's registered
+// class (names compared without regard to case) and written while the report is locked,
+// so the object's own setter assigns directly.
 
+#include "xrreport/xrObjectReference.h"
 #include "xrreport/xrUndoRedo.h"
 
 #include <QString>
@@ -15,6 +17,7 @@ class TComponent;
 struct TPropInfo;
 }
 class TXRCustomReport;
+class TXRPrintable;
 
 class TxrReportPropertyCommand : public IxrUndoRedoCommand {
 public:
@@ -30,9 +33,11 @@ protected:
     // The property on the component's registered class; published ones only unless
     // IncludePublic. EClassNotFound or EPropertyError when there is none.
     const rtl::TPropInfo& property(bool IncludePublic = false) const;
+    // None when the command has no component or its object is deleted.
+    rtl::TComponent* component() const;
 
     TXRCustomReport* FReport;
-    rtl::TComponent* FComponent;
+    TxrObjectReferencePtr FComponent;
     QString FPropertyName;
 
 private:
@@ -136,3 +141,47 @@ public:
 // property is not one of the kinds above (the caller then assigns directly).
 IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::TComponent* Component,
                                                   const QString& PropertyName, const std::function<void()>& Assign);
+
+// Deletes a printed object keeping its component text, or creates it from the text;
+// each run does the other. A pasted object is named, moved and held inside its parent
+// at its first creation (the three flags are acted on once).
+class TCreateDeleteObjectCommand : public IxrUndoRedoCommand {
+public:
+    // Object may be none: the object is then created from ObjectText at the first run.
+    // A given object that is later deleted by another command sharing its reference is
+    // created from ObjectText too (the report's reordering relies on it).
+    TCreateDeleteObjectCommand(TXRCustomReport* Report, rtl::TComponent* Object, const QString& ObjectText,
+                               rtl::TComponent* Parent, bool AddToOldParent, bool UpdateBounds, bool CheckName,
+                               const QString& ObjectName, const QString& ObjectClassName);
+    qint32 Execute() override;
+    void Redo() override { Execute(); }
+    void Undo() override { Execute(); }
+    // "Type=CreateDeleteObject;ComponentName=<report>;ClassName=<class>;Parent=<parent>".
+    QString GetData() override;
+
+    // None while the object is deleted.
+    rtl::TComponent* Object() const { return FObject ? FObject->Object : nullptr; }
+    const QString& ObjectText() const { return FObjectText; }
+
+    // How far a pasted object moves right and down from the one it copies.
+    static constexpr qint32 PasteOffset = 8;
+
+private:
+    void deleteObject(rtl::TComponent* Object);
+    void createObject();
+    // The text with a name that no object of the report has, when its own is taken or
+    // missing.
+    QString textWithFreeName(const QString& HeaderClassName) const;
+    void holdInsideParent(TXRPrintable& Object) const;
+
+    TXRCustomReport* FReport;
+    QString FClassName;
+    rtl::TComponent* FParent;
+    TxrObjectReferencePtr FObject;
+    QString FObjectText;
+    bool FAddToOldParent;
+    bool FUpdateBounds;
+    bool FCheckName;
+    QString FObjectName;
+    QString FObjectClassName;
+};
