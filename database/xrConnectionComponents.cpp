@@ -32,7 +32,6 @@ int portOf(const rtl::TStringList& params)
             .arg(DBDrvToDisplayName(drv)));
 }
 
-// SQL Server and Access are reached through an installed ODBC driver for them.
 // QODBC hands the driver manager its string with the terminating NUL counted in the
 // length; after a final ";" that NUL reads as an empty item, which the MariaDB driver
 // refuses ("Error while parsing DSN"). A final ";" adds nothing, so it is dropped.
@@ -43,6 +42,7 @@ QString forQODBC(QString text)
     return text;
 }
 
+// SQL Server and Access are reached through an installed ODBC driver for them.
 std::unique_ptr<rtl::TSQLConnection> throughODBCDriver(TDBDrv drv, const QStringList& keywords,
                                                        const QString& items, const rtl::TStringList& params)
 {

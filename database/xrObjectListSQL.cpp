@@ -217,7 +217,8 @@ QString postgresSQL(const TListQuery& q)
 }
 
 // Oracle: tables and views of every owner, or of the connected user alone (whose
-// USER_ catalogs have no OWNER column; the owner is then a blank).
+// USER_ catalogs have no OWNER column; the owner is then a blank). Tables give their
+// own status text, since a UNION needs one type per column and views give theirs.
 QString sameOwner(bool own, const QString& alias, const QString& other)
 {
     return own ? QString() : QStringLiteral("%1.OWNER = %2.OWNER AND ").arg(alias, other);
@@ -243,7 +244,7 @@ QString oracleTables(const TListQuery& q, bool own, const QString& ownerConditio
     QString sql = q.select() +
                   QStringLiteral("%1, t.TABLE_NAME,\n"
                                  "  DECODE(t.BUFFER_POOL, NULL, DECODE(t.PARTITIONED, 'YES', 'TABLE', DECODE(t.IOT_TYPE, "
-                                 "NULL, 'EXTERNAL TABLE', 'TABLE')), 'TABLE'), 0, NULL, NULL\n"
+                                 "NULL, 'EXTERNAL TABLE', 'TABLE')), 'TABLE'), t.STATUS, NULL, NULL\n"
                                  "FROM %2ALL_TABLES t\n")
                       .arg(own ? QStringLiteral("' '") : QStringLiteral("t.OWNER"), catalog);
     sql += oracleSearchJoins(q, own, catalog, QStringLiteral("t"), QStringLiteral("t.TABLE_NAME"));

@@ -187,6 +187,8 @@ TEST(BuildObjectListSQL, SearchTextsOfOracleAndSQLServer)
     const Case cases[] = {
         {"Oracle substring over names and comments", ddORA, false, {"Part_", false, false, false, {}, false},
          {"SELECT DISTINCT t.OWNER, t.TABLE_NAME,", "SELECT DISTINCT o.OWNER, o.OBJECT_NAME,",
+          // Both halves of the UNION give a status text in the fourth column.
+          "'TABLE'), t.STATUS, NULL, NULL\n", "'VIEW', o.STATUS, o.OBJECT_ID, o.CREATED\n",
           "LEFT JOIN SYS.ALL_TAB_COLUMNS col ON col.OWNER = t.OWNER AND col.TABLE_NAME = t.TABLE_NAME\n",
           "LEFT JOIN SYS.ALL_COL_COMMENTS cc ON cc.OWNER = col.OWNER AND cc.TABLE_NAME = col.TABLE_NAME AND "
           "cc.COLUMN_NAME = col.COLUMN_NAME\n",
