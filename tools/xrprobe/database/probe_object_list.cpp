@@ -59,8 +59,11 @@ XRPROBE(BuildObjectListSQL)
     search.RegExpSearch = flag(12);
     search.NameFilter = args.has(13) ? args.text(13) : QString();
     search.ExactNameFilter = flag(14);
+    // The probes run only on a dataset; without a version given none is passed, so they
+    // answer as on failure.
     rtl::TDataSet probeDataset;
-    return BuildObjectListSQL(drv, engineArg(args, 1), args.boolean(2), args.boolean(3), args.text(4), &probeDataset,
+    return BuildObjectListSQL(drv, engineArg(args, 1), args.boolean(2), args.boolean(3), args.text(4),
+                              pgMajor ? &probeDataset : nullptr,
                               args.text(5).split(u',', Qt::SkipEmptyParts), args.boolean(6), args.boolean(7), search);
 }
 
