@@ -32,6 +32,16 @@ int portOf(const rtl::TStringList& params)
             .arg(DBDrvToDisplayName(drv)));
 }
 
+// QODBC hands the driver manager its string with the terminating NUL counted in the
+// length; after a final ";" that NUL reads as an empty item, which the MariaDB driver
+// refuses ("Error while parsing DSN"). A final ";" adds nothing, so it is dropped.
+QString forQODBC(QString text)
+{
+    while (text.endsWith(u';'))
+        text.chop(1);
+    return text;
+}
+
 // SQL Server and Access are reached through an installed ODBC driver for them.
 std::unique_ptr<rtl::TSQLConnection> throughODBCDriver(TDBDrv drv, const QStringList& keywords,
                                                        const QString& items, const rtl::TStringList& params)
@@ -43,7 +53,7 @@ std::unique_ptr<rtl::TSQLConnection> throughODBCDriver(TDBDrv drv, const QString
                 .arg(DBDrvToDisplayName(drv)));
     rtl::TQtSqlConnectionInfo info;
     info.Driver = QStringLiteral("QODBC");
-    info.Database = QStringLiteral("DRIVER={%1};").arg(driver) + items;
+    info.Database = forQODBC(QStringLiteral("DRIVER={%1};").arg(driver) + items);
     info.UserName = param(params, "User_Name");
     info.Password = param(params, "Password");
     return std::make_unique<rtl::TQtSqlConnection>(info);
@@ -55,6 +65,30 @@ int majorOf(const QString& versionText)
     bool ok = false;
     const int major = digits.toInt(&ok);
     return ok ? major : 0;
+}
+
+QStringList odbcTableNames(const TCustomConnection& connection, bool systemTables);
+
+// The first column of every row of a catalog query, trimmed (Firebird pads names).
+QStringList firstColumnOf(const TCustomConnection& connection, const QString& sql)
+{
+    if (!connection.Connected())
+        throw rtl::EDatabaseError(QStringLiteral("The connection is not open."));
+    rtl::TDataSet query;
+    query.SetConnection(connection.SQLConnection());
+    query.SetSQL(sql);
+    query.Open();
+    QStringList names;
+    for (query.First(); !query.Eof(); query.Next())
+        names << query.Fields(0)->AsString().trimmed();
+    return names;
+}
+
+void setNames(rtl::TStringList& list, const QStringList& names)
+{
+    list.Clear();
+    for (const QString& name : names)
+        list.Add(name);
 }
 
 } // namespace
@@ -191,7 +225,7 @@ std::unique_ptr<rtl::TSQLConnection> TFDConnection::CreateEngineConnection() con
         rtl::TQtSqlConnectionInfo info;
         info.Driver = QStringLiteral("QODBC");
         const QString source = param(Params, "DataSource");
-        info.Database = source.isEmpty() ? database : source;
+        info.Database = forQODBC(source.isEmpty() ? database : source);
         info.UserName = param(Params, "User_Name");
         info.Password = param(Params, "Password");
         return std::make_unique<rtl::TQtSqlConnection>(info);
@@ -221,6 +255,44 @@ std::unique_ptr<rtl::TSQLConnection> TFDConnection::CreateEngineConnection() con
     throw rtl::EDatabaseError(QStringLiteral("Unknown database driver: %1").arg(id));
 }
 
+void TFDConnection::GetTableNames(rtl::TStringList& List, bool SystemObjects) const
+{
+    const QString dialect = Dialect();
+    QString sql;
+    if (dialect == u"SQLITE") {
+        sql = QStringLiteral("select name from sqlite_master where type in ('table', 'view')") +
+              (SystemObjects ? QString() : QStringLiteral(" and name not like 'sqlite%'")) +
+              QStringLiteral(" order by name");
+    } else if (dialect == u"POSTGRESQL") {
+        sql = QStringLiteral("select case when n.nspname = current_schema() then c.relname "
+                             "else n.nspname || '.' || c.relname end from pg_class c "
+                             "join pg_namespace n on n.oid = c.relnamespace "
+                             "where c.relkind in ('r', 'p', 'f', 'v', 'm') and n.nspname not like 'pg_toast%' "
+                             "and n.nspname not like 'pg_temp%'") +
+              (SystemObjects ? QString()
+                             : QStringLiteral(" and n.nspname not in ('pg_catalog', 'information_schema')")) +
+              QStringLiteral(" order by 1");
+    } else if (dialect == u"MYSQL") {
+        sql = QStringLiteral("select case when TABLE_SCHEMA = database() then TABLE_NAME "
+                             "else concat(TABLE_SCHEMA, '.', TABLE_NAME) end from information_schema.TABLES") +
+              (SystemObjects ? QString()
+                             : QStringLiteral(" where TABLE_SCHEMA not in ('mysql', 'sys', 'information_schema', "
+                                              "'performance_schema')")) +
+              QStringLiteral(" order by 1");
+    } else if (dialect == u"FIREBIRD" || dialect == u"INTERBASE") {
+        sql = QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS") +
+              (SystemObjects ? QString()
+                             : QStringLiteral(" where RDB$SYSTEM_FLAG = 0 or RDB$SYSTEM_FLAG is null")) +
+              QStringLiteral(" order by RDB$RELATION_NAME");
+    }
+    if (!sql.isEmpty()) {
+        setNames(List, firstColumnOf(*this, sql));
+        return;
+    }
+    // Other drivers go through ODBC, whose driver lists the objects itself.
+    setNames(List, odbcTableNames(*this, SystemObjects));
+}
+
 // ---- TIBDatabase ------------------------------------------------------------------
 
 const rtl::TClassInfo& TIBDatabase::StaticClassInfo()
@@ -248,14 +320,32 @@ std::unique_ptr<rtl::TSQLConnection> TIBDatabase::CreateEngineConnection() const
     return std::make_unique<rtl::TQtSqlConnection>(info);
 }
 
+void TIBDatabase::GetTableNames(rtl::TStringList& List, bool SystemTables) const
+{
+    setNames(List, firstColumnOf(*this, QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS "
+                                                       "where RDB$VIEW_BLR is null") +
+                                            (SystemTables ? QString()
+                                                          : QStringLiteral(" and (RDB$SYSTEM_FLAG = 0 or "
+                                                                           "RDB$SYSTEM_FLAG is null)")) +
+                                            QStringLiteral(" order by RDB$RELATION_NAME")));
+}
+
 // ---- TADOConnection ---------------------------------------------------------------
 
 namespace {
 
+// Loading clears the driver manager's version text even when the library is already
+// there: load only once, so that the text stays readable.
+void ensureODBCLibrary()
+{
+    if (!ODBCLibraryLoaded())
+        LoadODBCLibrary();
+}
+
 template <class Fn>
 Fn odbcProc(const char* name)
 {
-    LoadODBCLibrary();
+    ensureODBCLibrary();
     return reinterpret_cast<Fn>(GetODBCProcAddress(QString::fromLatin1(name)));
 }
 
@@ -342,7 +432,7 @@ std::unique_ptr<rtl::TSQLConnection> TADOConnection::CreateEngineConnection() co
     }
     rtl::TQtSqlConnectionInfo info;
     info.Driver = QStringLiteral("QODBC");
-    info.Database = odbc;
+    info.Database = forQODBC(odbc);
     return std::make_unique<rtl::TQtSqlConnection>(info);
 }
 
@@ -355,7 +445,7 @@ SQLHANDLE connectionHandle(const TCustomConnection& connection)
     // QODBC hands its connection handle over as a pointer-sized value.
     if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHANDLE)))
         throw rtl::EDatabaseError(QStringLiteral("The connection is not open."));
-    LoadODBCLibrary();
+    ensureODBCLibrary();
     return *static_cast<const SQLHANDLE*>(handle.constData());
 }
 
@@ -366,6 +456,38 @@ QString infoText(SQLHANDLE connection, SQLUSMALLINT type)
     if (!SQL_SUCCEEDED(ODBCProcs.GetInfo(connection, type, text, sizeof text, &length)))
         throw rtl::EDatabaseError(odbcDiagnostics(SQL_HANDLE_DBC, connection));
     return QString::fromUtf8(text);
+}
+
+QString currentCatalog(SQLHANDLE connection)
+{
+    const auto getConnectAttr = odbcProc<decltype(&::SQLGetConnectAttr)>("SQLGetConnectAttr");
+    char text[512] = {};
+    SQLINTEGER length = 0;
+    if (SQL_SUCCEEDED(getConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, text, sizeof text, &length)))
+        return QString::fromUtf8(text);
+    // Drivers without the attribute still name their database.
+    return infoText(connection, SQL_DATABASE_NAME);
+}
+
+// The tables and views an ODBC driver lists, each named in full: catalog and schema
+// in front where the driver gives them, the connection's own catalog left out.
+QStringList odbcTableNames(const TCustomConnection& connection, bool systemTables)
+{
+    const QString own = currentCatalog(connectionHandle(connection));
+    QStringList names;
+    for (const TADOSchemaTable& table : ODBCSchemaTables(connection)) {
+        const QString type = table.TABLE_TYPE.toUpper();
+        if (type != u"TABLE" && type != u"VIEW" && !(systemTables && type == u"SYSTEM TABLE"))
+            continue;
+        QStringList parts;
+        if (!table.TABLE_CATALOG.isEmpty() && table.TABLE_CATALOG != own)
+            parts << table.TABLE_CATALOG;
+        if (!table.TABLE_SCHEMA.isEmpty())
+            parts << table.TABLE_SCHEMA;
+        parts << table.TABLE_NAME;
+        names << parts.join(u'.');
+    }
+    return names;
 }
 
 } // namespace
@@ -386,13 +508,7 @@ QString TADOConnection::Properties(const QString& Name) const
         return infoText(dbc, SQL_DBMS_VER);
     if (key.compare(u"USER NAME", Qt::CaseInsensitive) == 0)
         return infoText(dbc, SQL_USER_NAME);
-    const auto getConnectAttr = odbcProc<decltype(&::SQLGetConnectAttr)>("SQLGetConnectAttr");
-    char text[512] = {};
-    SQLINTEGER length = 0;
-    if (SQL_SUCCEEDED(getConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, text, sizeof text, &length)))
-        return QString::fromUtf8(text);
-    // Drivers without the attribute still name their database.
-    return infoText(dbc, SQL_DATABASE_NAME);
+    return currentCatalog(dbc);
 }
 
 qint64 TADOConnection::Execute(const QString& CommandText)
@@ -416,7 +532,12 @@ qint64 TADOConnection::Execute(const QString& CommandText)
 
 QVector<TADOSchemaTable> TADOConnection::OpenSchemaTables() const
 {
-    const StatementHandle statement(connectionHandle(*this));
+    return ODBCSchemaTables(*this);
+}
+
+QVector<TADOSchemaTable> ODBCSchemaTables(const TCustomConnection& Connection)
+{
+    const StatementHandle statement(connectionHandle(Connection));
     statement.check(ODBCProcs.Tables(statement.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
     QVector<TADOSchemaTable> tables;
     for (;;) {

@@ -59,6 +59,10 @@ class TFDConnection : public TCustomConnection {
 public:
     explicit TFDConnection(rtl::TComponent* Owner = nullptr) : TCustomConnection(Owner) {}
     QString DriverName() const { return Params.Values(QStringLiteral("DriverID")); }
+    // The tables and views of every owner (with SystemObjects also the system ones),
+    // each named in full: "owner.name", unqualified in the connection's own schema or
+    // database. The connection must be open.
+    void GetTableNames(rtl::TStringList& List, bool SystemObjects = false) const;
 
 protected:
     std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const override;
@@ -71,6 +75,9 @@ public:
     explicit TIBDatabase(rtl::TComponent* Owner = nullptr) : TCustomConnection(Owner) {}
     // A local path, "server:path" or "server/port:path".
     QString DatabaseName;
+    // The names of the database's tables (not its views), with SystemTables also the
+    // system tables, in name order. The connection must be open.
+    void GetTableNames(rtl::TStringList& List, bool SystemTables = false) const;
 
 protected:
     std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const override;
@@ -115,6 +122,9 @@ protected:
     std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const override;
     QString EngineDriverID() const override { return QStringLiteral("ODBC"); }
 };
+
+// The tables, views and other objects that an open ODBC connection's driver lists.
+QVector<TADOSchemaTable> ODBCSchemaTables(const TCustomConnection& Connection);
 
 // The message for an ADO property name that the connection does not know.
 inline constexpr const char* ADOItemNotFoundMessage =

@@ -28,203 +28,6 @@ bool isServerKind(TDBDrv drv)
            drv == ddMYSQL;
 }
 
-bool isQuoted(const QString& name)
-{
-    if (name.size() < 2)
-        return false;
-    const QChar first = name.front();
-    const QChar last = name.back();
-    return (first == u'"' && last == u'"') || (first == u'[' && last == u']') || (first == u'`' && last == u'`');
-}
-
-// The kind's probes when its dialect registered them, else their answers on failure.
-int pgServerMajorVersion(TDBDrv drv, rtl::TDataSet* dataset)
-{
-    const TDialectServices* services = DialectServicesOf(drv);
-    int redshift = 0;
-    if (services && services->PGGetServerMajorVersion && dataset)
-        return services->PGGetServerMajorVersion(*dataset, redshift);
-    return 8;
-}
-
-bool probe(TDBDrv drv, rtl::TDataSet* dataset, std::function<bool(rtl::TDataSet&)> TDialectServices::*entry)
-{
-    const TDialectServices* services = DialectServicesOf(drv);
-    return services && (services->*entry) && dataset && (services->*entry)(*dataset);
-}
-
-QString nameCondition(const QString& column, const QString& filter, bool exact)
-{
-    if (filter.isEmpty())
-        return {};
-    if (exact)
-        return QStringLiteral("AND UPPER(%1) = %2\n").arg(column, rtl::QuotedStr(filter.toUpper()));
-    return QStringLiteral("AND %1 LIKE %2\n").arg(column, rtl::QuotedStr(filter));
-}
-
-QString interbaseSQL(TDBDrv drv, bool system, const QString& sortBy, bool views, const QString& filter, bool exact)
-{
-    QString sql = QStringLiteral(
-        "SELECT r.RDB$OWNER_NAME, r.RDB$RELATION_NAME, r.RDB$SYSTEM_FLAG, 0, NULL, r.RDB$VIEW_BLR\n"
-        "FROM RDB$RELATIONS r\n"
-        "WHERE r.RDB$OWNER_NAME LIKE ('%') AND r.RDB$RELATION_NAME LIKE ('%')\n");
-    if (!views)
-        sql += drv == ddIB ? QStringLiteral("AND r.RDB$RELATION_TYPE <> 'VIEW'\n")
-                           : QStringLiteral("AND r.RDB$RELATION_TYPE <> 1\n");
-    if (!system)
-        sql += QStringLiteral("AND (r.RDB$SYSTEM_FLAG <> 1 OR r.RDB$SYSTEM_FLAG IS NULL)\n");
-    sql += nameCondition(QStringLiteral("r.RDB$RELATION_NAME"), filter, exact);
-    sql += sortBy == u"NAME" ? QStringLiteral("ORDER BY r.RDB$RELATION_NAME\n")
-                             : QStringLiteral("ORDER BY r.RDB$SYSTEM_FLAG, r.RDB$RELATION_NAME\n");
-    return sql;
-}
-
-QString postgresSQL(TDBDrv drv, bool system, const QString& sortBy, rtl::TDataSet* dataset, const QString& schemas,
-                    bool views, bool partitions, const QString& filter, bool exact)
-{
-    QString sql = QStringLiteral("SELECT nsp.nspname, c.relname, c.relkind, 0, c.oid, null\n"
-                                 "FROM pg_class c\n"
-                                 "JOIN pg_namespace nsp ON nsp.oid = c.relnamespace\n");
-    sql += views ? QStringLiteral("WHERE c.relkind in ('r', 'v', 'f', 'p')\n")
-                 : QStringLiteral("WHERE c.relkind in ('r', 'f', 'p')\n");
-    sql += QStringLiteral("AND nsp.nspname not like 'pg_toast%'\n"
-                          "AND nsp.nspname not like 'pg_temp%'\n");
-    if (!partitions && pgServerMajorVersion(drv, dataset) > 9)
-        sql += QStringLiteral("AND NOT c.relispartition\n");
-    if (!schemas.isEmpty())
-        sql += QStringLiteral("AND nsp.nspname IN (") + schemas + QStringLiteral(")\n");
-    if (!system)
-        sql += QStringLiteral("AND nsp.nspname not in ('information_schema', 'pg_catalog')\n");
-    sql += nameCondition(QStringLiteral("c.relname"), filter, exact);
-    sql += sortBy == u"NAME" ? QStringLiteral("ORDER BY 1, 2\n")
-                             : QStringLiteral("ORDER BY case c.relkind when 'f' then 1 when 'v' then 3 else 2 end, 1, 2\n");
-    return sql;
-}
-
-QString oracleSQL(bool system, bool ownUnprefixed, const QString& sortBy, rtl::TDataSet* dataset,
-                  const QString& schemas, bool views, const QString& filter, bool exact)
-{
-    const QString marker = QStringLiteral("<USER_CONDITION>");
-    auto tables = [&](const QString& source, const QString& owner, bool withMarker) {
-        QString sql = QStringLiteral(
-                          "SELECT %1, t.TABLE_NAME,\n"
-                          "  DECODE(t.BUFFER_POOL, NULL, DECODE(t.PARTITIONED, 'YES', 'TABLE', DECODE(t.IOT_TYPE, "
-                          "NULL, 'EXTERNAL TABLE', 'TABLE')), 'TABLE'), 0, NULL, NULL\n"
-                          "FROM %2 t\n"
-                          "WHERE t.OWNER LIKE ('%') AND t.TABLE_NAME LIKE ('%')")
-                          .arg(owner, source);
-        if (withMarker)
-            sql += marker;
-        sql += u'\n';
-        if (!system)
-            sql += QStringLiteral(" AND t.OWNER != 'SYS'\n");
-        if (withMarker && !schemas.isEmpty())
-            sql += QStringLiteral("AND t.OWNER IN (") + schemas + QStringLiteral(")\n");
-        sql += nameCondition(QStringLiteral("t.TABLE_NAME"), filter, exact);
-        return sql;
-    };
-    auto viewRows = [&](const QString& objects, const QString& owner, bool withMarker) {
-        QString sql = QStringLiteral("SELECT %1, o.OBJECT_NAME, 'VIEW', o.STATUS, o.OBJECT_ID, o.CREATED\n"
-                                     "FROM %2 o\n"
-                                     "WHERE o.OBJECT_TYPE = 'VIEW'")
-                          .arg(owner, objects);
-        if (withMarker)
-            sql += QStringLiteral(" AND o.OWNER LIKE ('%')") + marker;
-        sql += u'\n';
-        if (!system)
-            sql += QStringLiteral(" AND o.OWNER != 'SYS'\n");
-        if (withMarker && !schemas.isEmpty())
-            sql += QStringLiteral("AND o.OWNER IN (") + schemas + QStringLiteral(")\n");
-        sql += nameCondition(QStringLiteral("o.OBJECT_NAME"), filter, exact);
-        return sql;
-    };
-    QString all = tables(QStringLiteral("SYS.DBA_ALL_TABLES"), QStringLiteral("t.OWNER"), true);
-    if (views)
-        all += QStringLiteral("UNION ALL\n") + viewRows(QStringLiteral("SYS.DBA_OBJECTS"), QStringLiteral("o.OWNER"), true);
-    QString sql;
-    if (ownUnprefixed && schemas.isEmpty()) {
-        sql = tables(QStringLiteral("SYS.USER_ALL_TABLES"), QStringLiteral("' '"), false);
-        if (views)
-            sql += QStringLiteral("UNION ALL\n") + viewRows(QStringLiteral("SYS.USER_OBJECTS"), QStringLiteral("' '"), false);
-        sql += QStringLiteral("UNION ALL\n") + all;
-        sql.replace(marker, QStringLiteral(" AND t.OWNER != USER"));
-        sql.replace(QStringLiteral(" AND o.OWNER LIKE ('%') AND t.OWNER != USER"), QStringLiteral(" AND o.OWNER != USER"));
-    } else {
-        sql = all;
-        sql.replace(QStringLiteral(" AND o.OWNER LIKE ('%')") + marker, QString());
-        sql.replace(marker, QString());
-    }
-    sql += sortBy == u"NAME" ? QStringLiteral("ORDER BY 1, 2\n") : QStringLiteral("ORDER BY 3, 1, 2\n");
-    if (!probe(ddORA, dataset, &TDialectServices::OraUserHasDBARole))
-        sql.replace(QStringLiteral(" SYS.DBA_"), QStringLiteral(" SYS.ALL_"));
-    return sql;
-}
-
-QString mssqlSQL(bool system, const QString& sortBy, rtl::TDataSet* dataset, const QString& schemas, bool views,
-                 const QString& filter, bool exact)
-{
-    QString types = QStringLiteral("'U', 'u'");
-    if (system)
-        types += QStringLiteral(", 'S', 's'");
-    if (views)
-        types += QStringLiteral(", 'V', 'v'");
-    QString sql;
-    if (probe(ddMSSQL, dataset, &TDialectServices::MSSQLIs2005OrLater)) {
-        sql = QStringLiteral("SELECT CAST(u.name AS varchar(128)), CAST(o.name AS varchar(128)), o.type, 0, "
-                             "o.object_id, o.create_date\n"
-                             "FROM sys.objects o\n"
-                             "JOIN sys.schemas u ON u.schema_id = o.schema_id\n"
-                             "WHERE o.type IN (") +
-              types + QStringLiteral(")\n");
-        if (!schemas.isEmpty())
-            sql += QStringLiteral("AND u.name IN (") + schemas + QStringLiteral(")\n");
-        sql += nameCondition(QStringLiteral("o.name"), filter, exact);
-        if (system && views)
-            sql += QStringLiteral("UNION\n"
-                                  "SELECT CAST(u.name AS varchar(128)), CAST(v.name AS varchar(128)), v.type, 0, "
-                                  "v.object_id, v.create_date\n"
-                                  "FROM sys.system_views v\n"
-                                  "JOIN sys.schemas u ON u.schema_id = v.schema_id\n");
-    } else if (!system && probe(ddMSSQL, dataset, &TDialectServices::MSSQLHasInformationSchema)) {
-        sql = QStringLiteral("SELECT t.TABLE_SCHEMA, t.TABLE_NAME, t.TABLE_TYPE, 0, NULL, NULL\n"
-                             "FROM INFORMATION_SCHEMA.TABLES t\n"
-                             "WHERE t.TABLE_TYPE IN (") +
-              (views ? QStringLiteral("'BASE TABLE', 'VIEW'") : QStringLiteral("'BASE TABLE'")) +
-              QStringLiteral(")\n");
-        if (!schemas.isEmpty())
-            sql += QStringLiteral("AND t.TABLE_SCHEMA IN (") + schemas + QStringLiteral(")\n");
-        sql += nameCondition(QStringLiteral("t.TABLE_NAME"), filter, exact);
-    } else {
-        sql = QStringLiteral("SELECT u.name, o.name, o.xtype, 0, o.id, o.crdate\n"
-                             "FROM sysobjects o\n"
-                             "JOIN sysusers u ON u.uid = o.uid\n"
-                             "WHERE o.xtype IN (") +
-              types + QStringLiteral(")\n");
-        if (!schemas.isEmpty())
-            sql += QStringLiteral("AND u.name IN (") + schemas + QStringLiteral(")\n");
-        sql += nameCondition(QStringLiteral("o.name"), filter, exact);
-    }
-    sql += sortBy == u"NAME" ? QStringLiteral("ORDER BY 1, 2\n") : QStringLiteral("ORDER BY 3, 1, 2\n");
-    return sql;
-}
-
-QString mysqlSQL(bool system, const QString& sortBy, const QString& schemas, bool views, const QString& filter,
-                 bool exact)
-{
-    QString sql = QStringLiteral("SELECT t.TABLE_SCHEMA, t.TABLE_NAME, t.TABLE_TYPE, 0, NULL, t.CREATE_TIME\n"
-                                 "FROM information_schema.TABLES t\n");
-    sql += system ? QStringLiteral("WHERE 1=1\n")
-                  : QStringLiteral("WHERE t.TABLE_SCHEMA NOT IN ('sys','information_schema','performance_schema')\n");
-    if (!views)
-        sql += QStringLiteral("  AND t.TABLE_TYPE NOT IN ('VIEW', 'SYSTEM VIEW')\n");
-    if (!schemas.isEmpty())
-        sql += QStringLiteral("AND t.TABLE_SCHEMA IN (") + schemas + QStringLiteral(")\n");
-    sql += nameCondition(QStringLiteral("t.TABLE_NAME"), filter, exact);
-    sql += sortBy == u"NAME" ? QStringLiteral("ORDER BY t.TABLE_SCHEMA, t.TABLE_NAME\n")
-                             : QStringLiteral("ORDER BY t.TABLE_TYPE, t.TABLE_SCHEMA, t.TABLE_NAME\n");
-    return sql;
-}
-
 QString fieldText(const rtl::TDataSet& query, int index)
 {
     return index < query.FieldCount() ? query.Fields(index)->AsString() : QString();
@@ -351,40 +154,6 @@ const TBusyCursorHook& BusyCursorHook()
     return busyCursorHook();
 }
 
-QString QuoteSQLStringList(const QStringList& Names, TDBDrv Drv, TDbEngine /*Engine*/)
-{
-    const int letterCase = GetIdentifierCase(Drv);
-    QStringList quoted;
-    for (const QString& name : Names) {
-        QString text = name;
-        if (!isQuoted(text))
-            text = letterCase == 0 ? text.toLower() : letterCase == 1 ? text.toUpper() : text;
-        quoted << rtl::QuotedStr(text);
-    }
-    return quoted.join(QStringLiteral(", "));
-}
-
-QString BuildObjectListSQL(TDBDrv Drv, TDbEngine Engine, bool SystemObjects, bool OwnObjectsUnprefixed,
-                           const QString& SortBy, rtl::TDataSet* Dataset, const QStringList& SchemaNames,
-                           bool IncludeViews, bool IncludePartitions, const QString& NameFilter, bool ExactNameFilter)
-{
-    const QString schemas = QuoteSQLStringList(SchemaNames, Drv, Engine);
-    switch (Drv) {
-    case ddIB:
-    case ddFB: return interbaseSQL(Drv, SystemObjects, SortBy, IncludeViews, NameFilter, ExactNameFilter);
-    case ddPGSQL:
-    case ddRedshift:
-        return postgresSQL(Drv, SystemObjects, SortBy, Dataset, schemas, IncludeViews, IncludePartitions, NameFilter,
-                           ExactNameFilter);
-    case ddORA:
-        return oracleSQL(SystemObjects, OwnObjectsUnprefixed, SortBy, Dataset, schemas, IncludeViews, NameFilter,
-                         ExactNameFilter);
-    case ddMSSQL: return mssqlSQL(SystemObjects, SortBy, Dataset, schemas, IncludeViews, NameFilter, ExactNameFilter);
-    case ddMYSQL: return mysqlSQL(SystemObjects, SortBy, schemas, IncludeViews, NameFilter, ExactNameFilter);
-    default: return {};
-    }
-}
-
 int GetDBObjectList(rtl::TStringList& List, bool SystemObjects, bool WithAttributes, bool IncludeTextFiles,
                     bool ListSchemaIni, bool OwnObjectsUnprefixed, bool IncludePartitions, const QString& SortBy,
                     TDbEngine Engine, bool AllFileTypes, TDBDrv Drv, const QString& Folder, QString& UserName,
@@ -458,21 +227,16 @@ int GetDBObjectList(rtl::TStringList& List, bool SystemObjects, bool WithAttribu
         return count;
     }
 
-    if (ado) {
-        try {
+    // The engine's own listing; a connection that cannot list gives an empty list.
+    try {
+        if (ado)
             GetADOTableNames(*ado, QString(), folder, List, SystemObjects, SortBy);
-        } catch (const std::exception&) {
-        }
-    } else if (Connection && Connection->Connected() && Connection->Dialect() == u"SQLITE") {
-        // Engines without a table listing of their own answer from their catalog.
-        rtl::TDataSet query;
-        query.SetConnection(Connection->SQLConnection());
-        query.SetSQL(SystemObjects ? QStringLiteral("select name from sqlite_master where type in ('table', 'view') order by name")
-                                   : QStringLiteral("select name from sqlite_master where type in ('table', 'view') and "
-                                                    "name not like 'sqlite_%' order by name"));
-        query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-            List.Add(query.Fields(0)->AsString());
+        else if (auto* ibx = Engine == dbtIB ? dynamic_cast<TIBDatabase*>(Connection) : nullptr)
+            ibx->GetTableNames(List, SystemObjects);
+        else if (auto* fireDAC = Engine == dbtFireDAC ? dynamic_cast<TFDConnection*>(Connection) : nullptr)
+            fireDAC->GetTableNames(List, SystemObjects);
+    } catch (const std::exception&) {
+        List.Clear();
     }
     for (int i = 0; i < List.Count(); ++i)
         List.PutObject(i, new TDBObjectAttrs());

@@ -2,6 +2,7 @@
 // Lists of the tables and views of a connection: the catalog query of each server
 // dialect, the files of a folder database, or the engine's own listing.
 
+#include "database/xrObjectListSQL.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
@@ -13,20 +14,6 @@ class TDataSet;
 class TStringList;
 }
 class TCustomConnection;
-
-// The names as a comma list of SQL strings: a name outside the kind's identifier
-// quotes takes the letter case the kind stores names in; inner quotes doubled.
-QString QuoteSQLStringList(const QStringList& Names, TDBDrv Drv, TDbEngine Engine);
-
-// The catalog query of a server kind; empty for other kinds. Result columns: owner,
-// name, type (InterBase/Firebird: the system flag), status, identifier, and a sixth
-// (RDB$VIEW_BLR or CREATED). Dataset, when given, is where the dialect probes run.
-// A name filter adds a LIKE condition on the name, or with ExactNameFilter an
-// upper-cased equality.
-QString BuildObjectListSQL(TDBDrv Drv, TDbEngine Engine, bool SystemObjects, bool OwnObjectsUnprefixed,
-                           const QString& SortBy, rtl::TDataSet* Dataset, const QStringList& SchemaNames,
-                           bool IncludeViews, bool IncludePartitions, const QString& NameFilter = QString(),
-                           bool ExactNameFilter = false);
 
 // Fills List (cleared first) with the objects of a connection or folder and returns
 // their number (".sch" files not counted). With WithAttributes each item carries a

@@ -69,6 +69,11 @@ DontDLClose=1
 Description=PostgreSQL ODBC driver (Unicode)
 Driver=$(ls /usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so 2>/dev/null)
 DontDLClose=1
+
+[MariaDB Unicode]
+Description=MariaDB Connector/ODBC
+Driver=$(ls /usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so 2>/dev/null)
+DontDLClose=1
 INI
   sqlite3 "$dir/tly.sqlite" "create table t(a integer, b text); insert into t values (1,'x');"
   cat >"$dir/odbc.ini" <<INI
@@ -83,8 +88,17 @@ Port=${TLY_TEST_PG_PORT:-5432}
 Database=tly
 UserName=tly
 Password=tly
+
+[tly_my]
+Driver=MariaDB Unicode
+Server=127.0.0.1
+Port=${TLY_TEST_MY_PORT:-3306}
+Database=tly
+User=tly
+Password=tly
 INI
   export ODBCSYSINI=$dir ODBCINI=$dir/odbc.ini TLY_TEST_ODBC_DATABASE=tly_sqlite TLY_TEST_ODBC_PG_DSN=tly_pg
+  export TLY_TEST_ODBC_MY_DSN=tly_my
 }
 
 stop_servers() {

@@ -331,9 +331,10 @@ TEST(ConnectADO, PostgreSQLDataSourceWithoutLogin)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const QStringList opened = tracedConnectStrings(from);
     // The bare name, then "DSN=...;", the Extended Properties form and the provider
-    // form (both reach the driver manager as "DSN=...;"), then the login.
+    // form, then the login; each reaches the driver manager as "DSN=..." without a
+    // final ";".
     ASSERT_GE(opened.size(), 5) << opened.join(u'|').toStdString();
-    EXPECT_EQ(opened.mid(0, 4), (QStringList{"DSN=tly_pg", "DSN=tly_pg;", "DSN=tly_pg;", "DSN=tly_pg;"}));
+    EXPECT_EQ(opened.mid(0, 4), (QStringList{"DSN=tly_pg", "DSN=tly_pg", "DSN=tly_pg", "DSN=tly_pg"}));
     EXPECT_TRUE(opened[4].startsWith(u"DSN=tly_pg;UID=tly_ado_login;PWD=")) << opened[4].toStdString();
     // The login callback gets the driver's own message, as isql shows it.
     ASSERT_EQ(errors.size(), 1);

@@ -44,6 +44,46 @@ void makePgSchema()
              .arg(pg("USER")));
 }
 
+QString fb(const char* key)
+{
+    return tlytest::serverSetting(QStringLiteral("FB"), QLatin1String(key));
+}
+
+QString isqlFb(const QByteArray& script)
+{
+    return tlytest::runProgram(QStringLiteral("isql-fb"),
+                               {QStringLiteral("-q"), QStringLiteral("-user"), fb("USER"), QStringLiteral("-password"),
+                                fb("PASSWORD"), fb("DATABASE")},
+                               nullptr, script);
+}
+
+// The names isql prints for its "show" commands, sorted.
+QStringList isqlShown(const QByteArray& script)
+{
+    QStringList words = isqlFb(script).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+void openFirebird(TIBDatabase& conn)
+{
+    conn.DatabaseName = fb("DATABASE");
+    conn.Params.Add(QStringLiteral("user_name=") + fb("USER"));
+    conn.Params.Add(QStringLiteral("password=") + fb("PASSWORD"));
+    conn.Open();
+}
+
+void openPostgres(TFDConnection& conn)
+{
+    conn.Params.Add(QStringLiteral("DriverID=PG"));
+    conn.Params.Add(QStringLiteral("Server=") + pg("HOST"));
+    conn.Params.Add(QStringLiteral("Port=") + pg("PORT"));
+    conn.Params.Add(QStringLiteral("Database=") + pg("DATABASE"));
+    conn.Params.Add(QStringLiteral("User_Name=") + pg("USER"));
+    conn.Params.Add(QStringLiteral("Password=") + pg("PASSWORD"));
+    conn.Open();
+}
+
 QStringList names(const rtl::TStringList& list)
 {
     QStringList out;
@@ -131,13 +171,7 @@ TEST(BuildObjectListSQL, PostgreSQLListsWhatPsqlLists)
     TLY_REQUIRE_SERVER("PG");
     makePgSchema();
     TFDConnection conn;
-    conn.Params.Add(QStringLiteral("DriverID=PG"));
-    conn.Params.Add(QStringLiteral("Server=") + pg("HOST"));
-    conn.Params.Add(QStringLiteral("Port=") + pg("PORT"));
-    conn.Params.Add(QStringLiteral("Database=") + pg("DATABASE"));
-    conn.Params.Add(QStringLiteral("User_Name=") + pg("USER"));
-    conn.Params.Add(QStringLiteral("Password=") + pg("PASSWORD"));
-    conn.Open();
+    openPostgres(conn);
     struct Case {
         const char* label;
         bool views;
@@ -298,24 +332,11 @@ TEST(BuildObjectListSQL, FirebirdListsWhatIsqlLists)
 {
     TLY_REQUIRE_SERVER("FB");
     tlytest::lockServer(QStringLiteral("FB"));
-    auto fb = [](const char* key) { return tlytest::serverSetting(QStringLiteral("FB"), QLatin1String(key)); };
-    auto isql = [&](const QByteArray& script) {
-        return tlytest::runProgram(QStringLiteral("isql-fb"),
-                                   {QStringLiteral("-q"), QStringLiteral("-user"), fb("USER"), QStringLiteral("-password"),
-                                    fb("PASSWORD"), fb("DATABASE")},
-                                   nullptr, script);
-    };
-    isql("recreate view tly_obj_view as select 1 as a from rdb$database;\n"
-         "recreate table tly_obj_table(a integer);\ncommit;\n");
-    QStringList theirs;
-    for (const QString& word : isql("show tables;\nshow views;\n").split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        theirs << word;
-    theirs.sort();
+    isqlFb("recreate view tly_obj_view as select 1 as a from rdb$database;\n"
+           "recreate table tly_obj_table(a integer);\ncommit;\n");
+    const QStringList theirs = isqlShown("show tables;\nshow views;\n");
     TIBDatabase conn;
-    conn.DatabaseName = fb("DATABASE");
-    conn.Params.Add(QStringLiteral("user_name=") + fb("USER"));
-    conn.Params.Add(QStringLiteral("password=") + fb("PASSWORD"));
-    conn.Open();
+    openFirebird(conn);
     rtl::TDataSet query;
     query.SetConnection(conn.SQLConnection());
     query.SetSQL(BuildObjectListSQL(ddFB, dbtIB, false, false, "NAME", &query, {}, true, true));
@@ -326,4 +347,139 @@ TEST(BuildObjectListSQL, FirebirdListsWhatIsqlLists)
     ours.sort();
     EXPECT_TRUE(ours.contains(u"TLY_OBJ_VIEW"));
     EXPECT_EQ(ours, theirs);
+}
+
+TEST(GetDBObjectList, IBXListsTheDatabasesTables)
+{
+    TLY_REQUIRE_SERVER("FB");
+    tlytest::lockServer(QStringLiteral("FB"));
+    const QStringList theirs = isqlShown("recreate view tly_ibx_view as select 1 as a from rdb$database;\n"
+                                         "recreate table tly_ibx_table(a integer);\ncommit;\nshow tables;\n");
+    ASSERT_TRUE(theirs.contains(u"TLY_IBX_TABLE"));
+    TIBDatabase conn;
+    openFirebird(conn);
+    rtl::TStringList list;
+    QString user;
+    // The server branch is not IBX's road: the database's own table names answer.
+    const int count = GetDBObjectList(list, false, true, false, false, false, true, QStringLiteral("NAME"), dbtIB,
+                                      false, ddFB, QString(), user, &conn, {});
+    EXPECT_EQ(user, fb("USER"));
+    EXPECT_EQ(names(list), theirs);
+    EXPECT_EQ(count, theirs.size());
+    EXPECT_FALSE(names(list).contains(u"TLY_IBX_VIEW"));
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_NE(list.GetObject(i), nullptr) << list[i].toStdString();
+    freeAttrs(list);
+
+    // With system objects the system tables come too.
+    GetDBObjectList(list, true, false, false, false, false, true, QStringLiteral("NAME"), dbtIB, false, ddFB, QString(),
+                    user, &conn, {});
+    EXPECT_TRUE(names(list).contains(u"RDB$RELATIONS"));
+    EXPECT_FALSE(names(list).contains(u"TLY_IBX_VIEW"));
+}
+
+TEST(GetDBObjectList, FireDACListingsOfOtherKinds)
+{
+    // SQLite through the engine's own catalog.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shop.sqlite"));
+    int exit = -1;
+    tlytest::runProgram(QStringLiteral("sqlite3"),
+                        {file, QStringLiteral("create table parts(id integer); create view part_view as select id "
+                                              "from parts; create table orders(id integer);")},
+                        &exit);
+    ASSERT_EQ(exit, 0);
+    auto fireDACNames = [](const QStringList& params, TDBDrv drv) {
+        TFDConnection conn;
+        for (const QString& param : params)
+            conn.Params.Add(param);
+        conn.Open();
+        rtl::TStringList list;
+        QString user;
+        GetDBObjectList(list, false, true, false, false, false, true, QStringLiteral("NAME"), dbtFireDAC, false, drv,
+                        QString(), user, &conn, {});
+        QStringList out = names(list);
+        freeAttrs(list);
+        return out;
+    };
+    const QStringList sqliteTables =
+        tlytest::runProgram(QStringLiteral("sqlite3"), {file, QStringLiteral(".tables")})
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList theirs = sqliteTables;
+    theirs.sort();
+    EXPECT_EQ(fireDACNames({"DriverID=SQLite", "Database=" + file}, ddSQLite), theirs);
+
+    // A FireDAC connection over an ODBC data source asks the driver for its objects.
+    if (my("PORT").isEmpty()) {
+        TLY_REQUIRE_SERVER("MY");
+        return;
+    }
+    dbtest::useTestODBCFiles();
+    const QString mariadb = tlytest::runProgram(
+        QStringLiteral("mariadb"),
+        {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + my("PORT"), QStringLiteral("-u") + my("USER"),
+         QStringLiteral("-p") + my("PASSWORD"), QStringLiteral("-N"), QStringLiteral("-B"), my("DATABASE"),
+         QStringLiteral("-e"),
+         QStringLiteral("create or replace table tly_odbc_parts(id int); create or replace view tly_odbc_view as "
+                        "select id from tly_odbc_parts; show full tables;")});
+    theirs.clear();
+    for (const QString& line : mariadb.split(u'\n', Qt::SkipEmptyParts))
+        theirs << line.section(u'\t', 0, 0);
+    theirs.sort();
+    ASSERT_TRUE(theirs.contains(u"tly_odbc_view"));
+    const QStringList listed = fireDACNames({"DriverID=ODBC", "DataSource=tly_my", "User_Name=" + my("USER"),
+                                             "Password=" + my("PASSWORD")},
+                                            ddUnknown);
+    // The connection's own database unqualified, the other databases' objects in full.
+    QStringList ours;
+    for (const QString& name : listed)
+        if (!name.contains(u'.'))
+            ours << name;
+    ours.sort();
+    EXPECT_EQ(ours, theirs);
+    EXPECT_TRUE(listed.contains(u"mysql.db")) << listed.join(u' ').toStdString();
+}
+
+TEST(TFDConnection, GetTableNamesOfPostgreSQL)
+{
+    TLY_REQUIRE_SERVER("PG");
+    makePgSchema();
+    TFDConnection conn;
+    openPostgres(conn);
+    rtl::TStringList list;
+    conn.GetTableNames(list, false);
+    QStringList ours;
+    for (const QString& name : names(list))
+        if (name.startsWith(u"tly_objs."))
+            ours << name;
+    ours.sort();
+    QStringList theirs;
+    for (const QString& line : sortedLines(psql(QStringLiteral("\\\\dtv tly_objs.*"))))
+        theirs << line.section(u'|', 0, 0) + u'.' + line.section(u'|', 1, 1);
+    EXPECT_EQ(ours, theirs);
+    EXPECT_FALSE(names(list).contains(u"pg_catalog.pg_class"));
+    conn.GetTableNames(list, true);
+    EXPECT_TRUE(names(list).contains(u"pg_catalog.pg_class"));
+}
+
+TEST(ADOTableExists, MariaDBDataSource)
+{
+    TLY_REQUIRE_SERVER("MY");
+    dbtest::useTestODBCFiles();
+    tlytest::runProgram(QStringLiteral("mariadb"),
+                        {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + my("PORT"),
+                         QStringLiteral("-u") + my("USER"), QStringLiteral("-p") + my("PASSWORD"), my("DATABASE"),
+                         QStringLiteral("-e"), QStringLiteral("create or replace table tly_ado_check(id int);")});
+    TADOConnection conn;
+    conn.ConnectionString = QStringLiteral("DSN=tly_my;UID=%1;PWD=%2;").arg(my("USER"), my("PASSWORD"));
+    conn.Open();
+    EXPECT_EQ(GetADOConnectionDBDrv(&conn, QString()), ddMYSQL);
+    struct Case {
+        const char* label;
+        QString table;
+        bool exists;
+    };
+    const Case cases[] = {{"table", "tly_ado_check", true}, {"missing", "tly_ado_none", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ADOTableExists(conn, c.table, QString()), c.exists) << c.label;
 }

@@ -35,7 +35,7 @@ inline void writeFile(const QString& path, const QByteArray& content)
 }
 
 // The test's own ODBC installation, one for the whole test program because the driver
-// manager fixes ODBCSYSINI at its first call: the real SQLite and PostgreSQL drivers,
+// manager fixes ODBCSYSINI at its first call: the real SQLite, PostgreSQL and MariaDB drivers,
 // driver entries that only carry names for the keyword rules, system data sources in
 // ODBCSYSINI/odbc.ini and user data sources in the ODBCINI file. Returns the folder.
 inline QString useTestODBCFiles()
@@ -54,6 +54,7 @@ inline QString useTestODBCFiles()
               "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
               "DontDLClose=1\n\n"
               "[PostgreSQL Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\nDontDLClose=1\n\n"
+              "[MariaDB Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so\nDontDLClose=1\n\n"
               "[Firebird ODBC Driver]\nDriver=/nonexistent/libOdbcFb.so\n\n"
               "[InterBase ODBC Driver]\nDriver=/nonexistent/libOdbcIb.so\n\n"
               "[Firebird InterBase driver]\nDriver=/nonexistent/libOdbcFbIb.so\n\n"
@@ -65,6 +66,9 @@ inline QString useTestODBCFiles()
     if (!qEnvironmentVariableIsEmpty("TLY_TEST_PG_PORT"))
         system += "[tly_pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
                   qgetenv("TLY_TEST_PG_PORT") + "\nDatabase=" + qgetenv("TLY_TEST_PG_DATABASE") + "\n\n";
+    if (!qEnvironmentVariableIsEmpty("TLY_TEST_MY_PORT"))
+        system += "[tly_my]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=" + qgetenv("TLY_TEST_MY_PORT") +
+                  "\nDatabase=" + qgetenv("TLY_TEST_MY_DATABASE") + "\n\n";
     // A name longer than ODBC allows; it ends the walk of GetODBCDataSourceDriver, so it
     // comes last.
     system += "[a_data_source_name_of_40_characters_xx]\nDriver=SQLite3\n";

@@ -50,13 +50,13 @@ TEST_F(ODBCUtils, DriversAreTheOnesOdbcinstLists)
 {
     const QStringList drivers = list(&GetODBCDriverList);
     EXPECT_EQ(drivers, odbcinstQuery("-d"));
-    EXPECT_EQ(drivers.size(), 7);
+    EXPECT_EQ(drivers.size(), 8);
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("GetODBCDriverList"), {QString()}), QStringList{drivers.join(u'\t')});
     // The list is appended to, not replaced.
     rtl::TStringList appended;
     appended.Add(QStringLiteral("first"));
     GetODBCDriverList(appended);
-    EXPECT_EQ(appended.Count(), 8);
+    EXPECT_EQ(appended.Count(), 9);
     EXPECT_TRUE(ODBCInstalled());
     // The version of the loaded file: libodbc.so.2.x.y.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^2\\.\\d+\\.\\d+$")).match(ODBCLibraryVersionText()).hasMatch())
@@ -207,7 +207,7 @@ TEST_F(ODBCUtils, StringBuiltForADataSourceOpensWithIsql)
     const QString out = tlytest::runProgram(QStringLiteral("isql"), {QStringLiteral("-b"), QStringLiteral("-d|"),
                                                                       QStringLiteral("-k"), connection},
                                             &status, "select a, b from t\n");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 0) << out.toStdString();
     EXPECT_EQ(out.trimmed(), u"1|x");
 }
 

@@ -3,33 +3,15 @@
 
 #include "database/xrADOUtils.h"
 #include "database/xrConnectDatabase.h"
-#include "database/xrDBObjectList.h"
 #include "database/xrMetadata.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
 #include "tools/xrprobe/Probe.h"
+#include "tools/xrprobe/database/DatabaseProbeArgs.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 
-namespace {
-
-bool isInteger(const QString& text)
-{
-    bool ok = false;
-    text.trimmed().toInt(&ok);
-    return ok;
-}
-
-TDBDrv kindArg(const probe::Args& args, int i)
-{
-    return isInteger(args.text(i)) ? static_cast<TDBDrv>(args.integer(i)) : StrToDBDrv(args.text(i));
-}
-
-TDbEngine engineArg(const probe::Args& args, int i)
-{
-    return isInteger(args.text(i)) ? static_cast<TDbEngine>(args.integer(i)) : StrToDbEngine(args.text(i));
-}
-
-} // namespace
+using probe::engineArg;
+using probe::kindArg;
 
 // Kind, Engine, Name[, ObjectKind]: the name as the kind's identifier rule quotes it.
 XRPROBE(QuoteIdentifier)
@@ -94,34 +76,3 @@ XRPROBE(TranslateADOConnectionString)
 // Text (a connection string or driver text): the kind's code text.
 XRPROBE(GetADOConnectionDBDrv) { return DBDrvToStr(GetADOConnectionDBDrv(nullptr, args.text(0))); }
 
-// Kind, Engine, System, OwnUnprefixed, SortBy, Schemas (comma list), Views, Partitions:
-// the catalog query of the object lists.
-XRPROBE(BuildObjectListSQL)
-{
-    return BuildObjectListSQL(kindArg(args, 0), engineArg(args, 1), args.boolean(2), args.boolean(3), args.text(4),
-                              nullptr, args.text(5).split(u',', Qt::SkipEmptyParts), args.boolean(6), args.boolean(7));
-}
-
-// Names (comma list), Kind, Engine.
-XRPROBE(QuoteSQLStringList)
-{
-    return QuoteSQLStringList(args.text(0).split(u',', Qt::SkipEmptyParts), kindArg(args, 1), engineArg(args, 2));
-}
-
-// Engine, Kind, Folder, flags (letters: A all file types, T text files, S Schema.ini):
-// per item its name, type bits and type text.
-XRPROBE(GetDBObjectList)
-{
-    const QString flags = args.text(3);
-    rtl::TStringList list;
-    QString user;
-    GetDBObjectList(list, false, true, flags.contains(u'T'), flags.contains(u'S'), false, false, QStringLiteral("NAME"),
-                    engineArg(args, 0), flags.contains(u'A'), kindArg(args, 1), args.text(2), user, nullptr, {});
-    probe::Lines lines;
-    for (int i = 0; i < list.Count(); ++i) {
-        auto* attrs = static_cast<TDBObjectAttrs*>(list.GetObject(i));
-        lines.add(QStringList{list[i], QString::number(attrs ? attrs->ObjectType : 0), attrs ? attrs->ObjectTypeStr : QString()});
-        delete attrs;
-    }
-    return lines;
-}
