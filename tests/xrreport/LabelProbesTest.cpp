@@ -1,0 +1,98 @@
+// The label probes run end to end through xrprobe, and a label record replayed into a
+// picture that ImageMagick reads back.
+
+#include "support/GuiTestApplication.h"
+#include "support/TestSupport.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString int32Hex(qint32 v)
+{
+    QString s;
+    for (int i = 0; i < 4; ++i)
+        s += QStringLiteral("%1").arg(quint8(quint32(v) >> (8 * i)), 2, 16, QLatin1Char('0')).toUpper();
+    return s;
+}
+
+QString utf16Hex(const QString& text)
+{
+    QString s = int32Hex(qint32(text.size()));
+    for (const QChar c : text)
+        s += int32Hex(c.unicode()).left(4);
+    return s;
+}
+
+} // namespace
+
+TEST(LabelProbes, ReachTheRoutines)
+{
+    struct Case { const char* probe; const char* input; const char* output; };
+    const Case cases[] = {
+        {"DrawForeGround",
+         "TXRLabel\tosWriting\tText=Ab|FontName=Arial|FontSize=10|FontBold=True|FontCharset=1|TextIndent=2|Align=2|"
+         "ForegroundColor=#FF0000",
+         "02000000410062000A00000001000000010000000500000041007200690061006C000000000002000000020000000000000000FF000000"},
+        {"DrawForeGround", "TXRExpression\tosWriting\tText=", "00000000"},
+        {"DrawForeGround",
+         "TXRLabel\tosReading\t02000000410062000A00000001000000010000000500000041007200690061006C0000000000020000000200"
+         "00000000000000FF000000\t4",
+         "Ab\t10\t1\t1\tArial\t0\t2\t2\t0\tFalse\t#FF0000"},
+        {"RotatedTextPoint", "30\t0\t0,0,100,60\t16", "0\t50"},
+        {"RotatedTextPoint", "270\t0\t0,0,20,100\t16", "18\t0"},
+        {"AdjustBounds", "LeftPix=100|WidthPix=50|HeightPix=20|AutoSize=False\tHello", "100,0,150,20"},
+        {"FormatValue", "a + b\tftFloat\t0.00\tFalse\t3", "3.00"},
+        {"FormatValue", "a\tFloat\t0.00\tFalse\t3", "3"},
+        {"FormatValue", "a + b\tString\t{uk-UA}d mmmm yyyy\tFalse\t2024-01-05", "5 січня 2024"},
+    };
+    for (const Case& c : cases) {
+        const QStringList out = tlytest::runProbe(QString::fromLatin1(c.probe), {QString::fromUtf8(c.input)});
+        ASSERT_EQ(out.size(), 1) << c.probe;
+        EXPECT_EQ(out[0].toStdString(), std::string(c.output)) << c.probe << " " << c.input;
+    }
+}
+
+TEST(LabelProbes, ARecordReplaysIntoAPicture)
+{
+    tlytest::ensureGuiApplication();
+    // Visible byte, frame record (10, 5)-(110, 35) without borders or background, then
+    // the label record: "Ab" in Arial 20, red, left-aligned, indent 2.
+    const QString record = QStringLiteral("01") + int32Hex(10) + int32Hex(110) + int32Hex(5) + int32Hex(35) +
+                           int32Hex(0) + int32Hex(0) + int32Hex(1) + int32Hex(0) + int32Hex(0) +
+                           int32Hex(0x1FFFFFFF) + int32Hex(0) + utf16Hex(QStringLiteral("Ab")) + int32Hex(20) +
+                           int32Hex(0) + int32Hex(1) + utf16Hex(QStringLiteral("Arial")) + int32Hex(0) + int32Hex(2) +
+                           int32Hex(0) + int32Hex(0) + QStringLiteral("00") + int32Hex(0x0000FF);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("label.png"));
+    const QStringList out = tlytest::runProbe(QStringLiteral("DrawRecordToPng"),
+                                              {QStringLiteral("101\t%1\t120\t40\t%2").arg(record, png)});
+    ASSERT_EQ(out, QStringList{png});
+    int exitCode = -1;
+    const QString facts = tlytest::runProgram(QStringLiteral("identify"),
+                                              {QStringLiteral("-format"), QStringLiteral("%m %w %h %@"), png}, &exitCode);
+    ASSERT_EQ(exitCode, 0) << "ImageMagick's identify is needed to read the picture";
+    const QStringList parts = facts.trimmed().split(u' ');
+    ASSERT_EQ(parts.size(), 4) << facts.toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("PNG"));
+    EXPECT_EQ(parts[1], QStringLiteral("120"));
+    EXPECT_EQ(parts[2], QStringLiteral("40"));
+    // The ink: WxH+X+Y, starting two pixels (the indent) in from the left edge at 10.
+    const QStringList box = parts[3].split(QRegularExpression(QStringLiteral("[x+]")));
+    ASSERT_EQ(box.size(), 4);
+    const int x = box[2].toInt(), y = box[3].toInt(), w = box[0].toInt(), h = box[1].toInt();
+    EXPECT_GE(x, 12);
+    EXPECT_LE(x, 14);
+    EXPECT_GE(y, 5);
+    EXPECT_LE(x + w, 110);
+    EXPECT_LE(y + h, 35);
+    int red = 0;
+    const QImage image(png);
+    for (int j = 0; j < image.height(); ++j)
+        for (int i = 0; i < image.width(); ++i)
+            red += image.pixel(i, j) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 20);
+}
