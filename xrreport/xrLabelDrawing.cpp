@@ -4,6 +4,8 @@
 #include "platform/rtl/rtlMath.h"
 #include "xrreport/xrReportUtils.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -14,14 +16,23 @@ float radians(qint32 degrees)
     return float(degrees * 3.14 / 180);
 }
 
-qint32 nearest(double value)
+// Halves to even. A recorded rectangle may be as wide as 2^31 pixels and a tangent
+// near 90 degrees is about 1256, so the arithmetic runs in 64 bits.
+qint64 nearest(double value)
 {
-    return RoundToInt32(value);
+    const double v = std::nearbyint(value);
+    return v >= 9e18 ? qint64(9e18) : v <= -9e18 ? qint64(-9e18) : qint64(v);
+}
+
+QPoint point(qint64 x, qint64 y)
+{
+    const auto bounded = [](qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); };
+    return QPoint(bounded(x), bounded(y));
 }
 
 struct Offsets {
-    qint32 r = 0;
-    qint32 t = 0;
+    qint64 r = 0;
+    qint64 t = 0;
 };
 
 Offsets rotatedOffsets(qint32 sector, qint32 align, double g, double f, qint32 h)
@@ -115,9 +126,9 @@ QPoint RotatedTextPoint(qint32 Angle, qint32 Align, const rtl::TRect& R, qint32 
 {
     const qint32 theta = ((Angle % 360) + 360) % 360;
     const qint32 h = TextHeight;
-    const qint32 W = R.Right - R.Left;
-    const qint32 halfW = W / 2;
-    const qint32 cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+    const qint64 left = R.Left, right = R.Right, top = R.Top, bottom = R.Bottom;
+    const qint64 halfW = (right - left) / 2;
+    const qint64 cx = (left + right) / 2, cy = (top + bottom) / 2;
     const qint32 sector = theta / 45 + (theta % 45 > 0 ? 1 : 0);
     qint32 gDegrees = 0, fDegrees = 0;
     if (theta <= 90) {
@@ -135,36 +146,43 @@ QPoint RotatedTextPoint(qint32 Angle, qint32 Align, const rtl::TRect& R, qint32 
     }
     const double g = radians(gDegrees), f = radians(fDegrees);
     const float tanG = float(std::tan(g));
-    const qint32 X0 = gDegrees == 0 ? halfW : nearest(halfW / double(tanG));
-    const qint32 U = nearest(double(tanG) * halfW);
+    const qint64 X0 = gDegrees == 0 ? halfW : nearest(double(halfW) / double(tanG));
+    const qint64 U = nearest(double(tanG) * double(halfW));
     const qint32 a = Align == 1 || Align == 2 ? Align : 0;
     const Offsets o = rotatedOffsets(sector, a, g, f, h);
-    const qint32 r = o.r, t = o.t;
+    const qint64 r = o.r, t = o.t;
     switch (sector) {
     case 1:
-        return a == 1 ? QPoint(R.Right - r, cy - U - t) : a == 2 ? QPoint(cx - r, cy - t) : QPoint(R.Left, cy + U - t);
+        return a == 1 ? point(right - r, cy - U - t) : a == 2 ? point(cx - r, cy - t) : point(left, cy + U - t);
     case 2:
-        return a == 1 ? QPoint(cx + X0 - r, R.Top) : a == 2 ? QPoint(cx - r, cy - t) : QPoint(cx - X0 - r, R.Bottom - t);
+        return a == 1 ? point(cx + X0 - r, top) : a == 2 ? point(cx - r, cy - t) : point(cx - X0 - r, bottom - t);
     case 3:
-        return a == 1 ? QPoint(cx - X0 - r, R.Top + t) : a == 2 ? QPoint(cx - r, cy + t) : QPoint(cx + X0 - r, R.Bottom);
+        return a == 1 ? point(cx - X0 - r, top + t) : a == 2 ? point(cx - r, cy + t) : point(cx + X0 - r, bottom);
     case 4:
-        return a == 1 ? QPoint(R.Left, cy - U + t) : a == 2 ? QPoint(cx - r, cy + t) : QPoint(R.Right - r, cy + U + t);
+        return a == 1 ? point(left, cy - U + t) : a == 2 ? point(cx - r, cy + t) : point(right - r, cy + U + t);
     case 5:
-        return a == 1 ? QPoint(R.Left + r, cy + U + t) : a == 2 ? QPoint(cx + r, cy + t) : QPoint(R.Right, cy - U + t);
+        return a == 1 ? point(left + r, cy + U + t) : a == 2 ? point(cx + r, cy + t) : point(right, cy - U + t);
     case 6:
-        return a == 1 ? QPoint(cx - X0 + r, R.Bottom) : a == 2 ? QPoint(cx + r, cy + t) : QPoint(cx + X0 + r, R.Top + t);
+        return a == 1 ? point(cx - X0 + r, bottom) : a == 2 ? point(cx + r, cy + t) : point(cx + X0 + r, top + t);
     case 7:
-        return a == 1 ? QPoint(cx + X0 + r, R.Bottom - t) : a == 2 ? QPoint(cx + r, cy - t) : QPoint(cx - X0 + r, R.Top);
+        return a == 1 ? point(cx + X0 + r, bottom - t) : a == 2 ? point(cx + r, cy - t) : point(cx - X0 + r, top);
     default:
-        return a == 1 ? QPoint(R.Right, cy + U - t) : a == 2 ? QPoint(cx + r, cy - t) : QPoint(R.Left + r, cy - U - t);
+        return a == 1 ? point(right, cy + U - t) : a == 2 ? point(cx + r, cy - t) : point(left + r, cy - U - t);
     }
 }
 
-void DrawLabelText(rtl::TCanvas& Canvas, const rtl::TRect& R, const QString& Text, const TLabelLook& Look,
+void DrawLabelText(rtl::TCanvas& Canvas, const rtl::TRect& R, const QString& Text, const TLabelLook& Recorded,
                    const rtl::TComponent* Component)
 {
     if (Text.isEmpty())
         return;
+    // A record comes from a file: sizes, indents and angles beyond any page are bounded
+    // before the arithmetic, which would otherwise leave 32 bits.
+    constexpr qint32 Limit = 1 << 20;
+    TLabelLook Look = Recorded;
+    Look.FontSize = qBound(-Limit, Look.FontSize, Limit);
+    Look.Indent = qBound(-Limit, Look.Indent, Limit);
+    Look.Angle = ((Look.Angle % 360) + 360) % 360;
     const int previousMode = Canvas.BkMode();
     Canvas.SetBkMode(rtl::TRANSPARENT);
     rtl::TFont& font = Canvas.Font();

@@ -57,6 +57,19 @@ void startReading(TCalcReport& report, const QByteArray& bytes, int major)
     report.ReportOptions()->SetEngineVersion(report.EngineVersion());
 }
 
+// The label record at the stream's position drawn on a white picture of the given size.
+QImage replayed(TCalcReport& report, int width, int height)
+{
+    TXRLabel label(&report);
+    label.SetObjectState(osDrawing);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    rtl::TQtCanvas canvas(&image);
+    rtl::TRect out(0, 0, width, height);
+    label.DrawForeGround(&canvas, out);
+    return image;
+}
+
 } // namespace
 
 TEST_F(LabelRecordTest, WritesTheRecordByteForByte)
@@ -235,13 +248,7 @@ TEST_F(LabelRecordTest, FirstPassPagesShowThePlaceholder)
         replay.FFinalPass = finalPass;
         replay.PageStream.WriteBytes(bytes);
         replay.PageStream.SetPosition(0);
-        TXRLabel label(&replay);
-        label.SetObjectState(osDrawing);
-        QImage image(200, 30, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        rtl::TQtCanvas canvas(&image);
-        rtl::TRect out(0, 0, 200, 30);
-        label.DrawForeGround(&canvas, out);
+        const QImage image = replayed(replay, 200, 30);
         // The placeholder "..." is a few pixels wide; the marked text is far wider.
         int right = -1;
         for (int y = 0; y < image.height(); ++y)
@@ -253,4 +260,15 @@ TEST_F(LabelRecordTest, FirstPassPagesShowThePlaceholder)
         else
             EXPECT_LT(right, 20);
     }
+}
+
+TEST_F(LabelRecordTest, ALyingLookDrawsWithinBounds)
+{
+    // Size, angle and indent at the ends of 32 bits: drawn without overflowing.
+    const QByteArray bytes = QByteArray::fromHex("01000000" "4100" "00000080" "00000000" "01000000" "00000000"
+                                                 "00000080" "FFFFFF7F" "00000000" "00000000" "00" "00000000");
+    TCalcReport report;
+    startReading(report, bytes, 4);
+    replayed(report, 50, 50);
+    EXPECT_EQ(report.PageStream.Remaining(), 0);
 }
