@@ -5,11 +5,12 @@
 // replay objects cost little beside the text).
 
 #include "platform/graphics/QtCanvas.h"
-#include "tools/xrprobe/xrreport/CalcReport.h"
+#include "platform/rtl/rtlStreams.h"
+#include "xrreport/xrCustomReport.h"
 #include "xrreport/xrLabel.h"
-#include "xrreport/xrLabelDrawing.h"
 #include "xrreport/xrPageOptions.h"
 #include "xrreport/xrRecordReplay.h"
+#include "xrreport/xrReportUtils.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +19,15 @@
 namespace {
 
 constexpr int RecordCount = 20000;
+
+// The model's report over a memory page stream; label texts need no calculator here.
+class TPageReport : public TXRCustomReport {
+public:
+    TPageReport() { SetStream(&PageStream); }
+    QString ExpressionValue(const QString&, const rtl::TComponent*) override { return QString(); }
+    void ApplyPrinterSettings(int, const QString&) override {}
+    rtl::TMemoryStream PageStream;
+};
 
 void ensureGui()
 {
@@ -38,7 +48,7 @@ struct Item {
 
 // The texts and places of the page, and the page stream recorded from them.
 struct Page {
-    TCalcReport report;
+    TPageReport report;
     QVector<Item> items;
 
     Page()

@@ -42,6 +42,11 @@ TEST(LabelProbes, ReachTheRoutines)
          "TXRLabel\tosReading\t02000000410062000A00000001000000010000000500000041007200690061006C0000000000020000000200"
          "00000000000000FF000000\t4",
          "Ab\t10\t1\t1\tArial\t0\t2\t2\t0\tFalse\t#FF0000"},
+        // The window-text colour reads back as its current value.
+        {"DrawForeGround",
+         "TXRLabel\tosReading\t02000000410062000A00000001000000010000000500000041007200690061006C0000000000020000000200"
+         "00000000000000080000FF\t4",
+         "Ab\t10\t1\t1\tArial\t0\t2\t2\t0\tFalse\t#000000"},
         {"RotatedTextPoint", "30\t0\t0,0,100,60\t16", "0\t50"},
         {"RotatedTextPoint", "270\t0\t0,0,20,100\t16", "18\t0"},
         {"AdjustBounds", "LeftPix=100|WidthPix=50|HeightPix=20|AutoSize=False\tHello", "100,0,150,20"},
