@@ -11,6 +11,7 @@
 #include "xrreport/xrLabelRecord.h"
 #include "xrreport/xrPageStream.h"
 #include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportState.h"
 
 #include <QFile>
 #include <QImage>
@@ -271,4 +272,48 @@ TEST_F(LabelRecordTest, ALyingLookDrawsWithinBounds)
     startReading(report, bytes, 4);
     replayed(report, 50, 50);
     EXPECT_EQ(report.PageStream.Remaining(), 0);
+}
+
+TEST_F(LabelRecordTest, HighlightedAndLegacyLooksAreRecorded)
+{
+    TCalcReport report;
+    TXRLabel label(&report);
+    label.SetText(QStringLiteral("x"));
+    label.SetFontName(QStringLiteral("Arial"));
+    label.SetHighlightFontName(QStringLiteral("Courier New"));
+    label.SetFontSize(10);
+    label.SetHighlightFontSize(14);
+    label.SetHighlightFontStyle(2);
+    label.SetHighlightForegroundColor(QString());
+    label.SetHighlightCondition(QStringLiteral("1 = 1"));
+    // Pages being formatted: Prepare judges the highlight condition.
+    FormattingInProgress = true;
+    report.PageStream.SetSize(0);
+    label.SetObjectState(osWriting);
+    rtl::TRect r(0, 0, 50, 20);
+    bool visible = true;
+    label.Draw(nullptr, r, visible);
+    FormattingInProgress = false;
+    const QByteArray bytes = report.PageStream.Data();
+    // After the visible byte and the frame record: "x", size 14, style 2, charset, "Courier New".
+    const QByteArray look = QByteArray::fromHex("0100000078000E00000002000000");
+    ASSERT_GE(bytes.size(), 55);
+    const qsizetype text = bytes.indexOf(QByteArray::fromHex("0100000078000E000000"));
+    ASSERT_GT(text, 0);
+    EXPECT_EQ(bytes.mid(text, look.size()), look);
+    QByteArray name = QByteArray::fromHex("0B000000");
+    for (const char c : QByteArray("Courier New"))
+        name.append(c).append('\0');
+    EXPECT_TRUE(bytes.contains(name));
+    // An empty highlight colour replaces the foreground: the window-text colour is written.
+    EXPECT_EQ(bytes.right(4).toHex().toUpper(), QByteArray("080000FF"));
+
+    // Templates of engine 2 keep their colours as legacy indexes: index 9 is red.
+    TCalcReport legacy;
+    legacy.ReportOptions()->FReportEngineMajorVersion = 2;
+    TXRLabel old(&legacy);
+    old.SetText(QStringLiteral("x"));
+    old.SetFontColor(9);
+    old.SetForegroundColor(QString());
+    EXPECT_EQ(old.CurrentLook().Foreground, QStringLiteral("#FF0000"));
 }
