@@ -7,7 +7,6 @@
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrObjectTextParser.h"
 #include "xrreport/xrCustomReport.h"
-#include "xrreport/xrReportOptions.h"
 #include "xrreport/xrReportUtils.h"
 
 #include <QFileInfo>
@@ -61,15 +60,6 @@ bool isUkrainianMask(const QString& mask)
 QString formatDate(const QString& mask, rtl::TDateTime value)
 {
     return isUkrainianMask(mask) ? FormatDateTimeUkr(mask, value) : rtl::FormatDateTime(mask, value);
-}
-
-QString withoutTrailingBlanks(QString value)
-{
-    qsizetype end = value.size();
-    while (end > 0 && value[end - 1] <= u' ')
-        --end;
-    value.truncate(end);
-    return value;
 }
 
 // A path written in a template may use "\" as its separator.
@@ -133,8 +123,7 @@ QString TXRDBText::GetValue()
     } catch (const std::exception&) {
         value = FText;
     }
-    if (FOwnReport->ReportOptions()->TrimTrailingSpaces() && (FAutoSize || FAutoStretch))
-        value = withoutTrailingBlanks(value);
+    value = TrimmedForSizing(value);
     if (FHideZeros && readsAsZero(value))
         value.clear();
     if (value.isEmpty())

@@ -1,6 +1,7 @@
 #include "xrreport/xrLabel.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrUtils.h"
@@ -158,15 +159,17 @@ void TXRLabel::Assign(const rtl::TPersistent* Source)
 QString TXRLabel::GetValue()
 {
     QString value = FText;
-    if (FOwnReport && FOwnReport->ReportOptions()->TrimTrailingSpaces() && (FAutoSize || FAutoStretch)) {
-        qsizetype end = value.size();
-        while (end > 0 && value[end - 1] <= u' ')
-            --end;
-        value.truncate(end);
-    }
+    value = TrimmedForSizing(value);
     if (FHideZeros && value == QLatin1String("0"))
         return QString();
     return value;
+}
+
+QString TXRLabel::TrimmedForSizing(const QString& Value) const
+{
+    if (FOwnReport && FOwnReport->ReportOptions()->TrimTrailingSpaces() && (FAutoSize || FAutoStretch))
+        return rtl::TrimRight(Value);
+    return Value;
 }
 
 void TXRLabel::SetText(const QString& Value)

@@ -87,6 +87,9 @@ public:
 
 protected:
     TXRLabel(rtl::TComponent* AOwner, const rtl::TClassInfo& Class);
+    // A value that sizes the label (AutoSize or AutoStretch) loses its trailing blanks
+    // and control characters when the report options ask for it.
+    QString TrimmedForSizing(const QString& Value) const;
 
     QString FText;
     bool FAutoSize = false, FAutoStretch = false, FWordWrap = false, FHideZeros = false;
