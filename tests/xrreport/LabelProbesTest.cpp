@@ -27,6 +27,27 @@ QString utf16Hex(const QString& text)
     return s;
 }
 
+// Visible byte and a frame record of (L, T)-(R, B): the borders that frame sets (pen width 2),
+// the background and the line colour.
+QString frameRecord(int L, int T, int R, int B, qint32 frame, qint32 background)
+{
+    return QStringLiteral("01") + int32Hex(L) + int32Hex(R) + int32Hex(T) + int32Hex(B) + int32Hex(frame) +
+           int32Hex(0) + int32Hex(2) + int32Hex(0) + int32Hex(0) + int32Hex(background) + int32Hex(0);
+}
+
+// The record drawn by the probe, read back by ImageMagick: "FORMAT WIDTH HEIGHT INKBOX".
+QString replayedFacts(int code, const QString& record, int width, int height, const QString& png)
+{
+    const QStringList out = tlytest::runProbe(QStringLiteral("DrawRecordToPng"),
+                                              {QStringLiteral("%1\t%2\t%3\t%4\t%5").arg(code).arg(record).arg(width).arg(height).arg(png)});
+    EXPECT_EQ(out, QStringList{png});
+    int exitCode = -1;
+    const QString facts = tlytest::runProgram(QStringLiteral("identify"),
+                                              {QStringLiteral("-format"), QStringLiteral("%m %w %h %@"), png}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << "ImageMagick's identify is needed to read the picture";
+    return facts.trimmed();
+}
+
 } // namespace
 
 TEST(LabelProbes, ReachTheRoutines)
@@ -70,21 +91,13 @@ TEST(LabelProbes, ARecordReplaysIntoAPicture)
     tlytest::ensureGuiApplication();
     // Visible byte, frame record (10, 5)-(110, 35) without borders or background, then
     // the label record: "Ab" in Arial 20, red, left-aligned, indent 2.
-    const QString record = QStringLiteral("01") + int32Hex(10) + int32Hex(110) + int32Hex(5) + int32Hex(35) +
-                           int32Hex(0) + int32Hex(0) + int32Hex(1) + int32Hex(0) + int32Hex(0) +
-                           int32Hex(0x1FFFFFFF) + int32Hex(0) + utf16Hex(QStringLiteral("Ab")) + int32Hex(20) +
+    const QString record = frameRecord(10, 5, 110, 35, 0, 0x1FFFFFFF) + utf16Hex(QStringLiteral("Ab")) + int32Hex(20) +
                            int32Hex(0) + int32Hex(1) + utf16Hex(QStringLiteral("Arial")) + int32Hex(0) + int32Hex(2) +
                            int32Hex(0) + int32Hex(0) + QStringLiteral("00") + int32Hex(0x0000FF);
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("label.png"));
-    const QStringList out = tlytest::runProbe(QStringLiteral("DrawRecordToPng"),
-                                              {QStringLiteral("101\t%1\t120\t40\t%2").arg(record, png)});
-    ASSERT_EQ(out, QStringList{png});
-    int exitCode = -1;
-    const QString facts = tlytest::runProgram(QStringLiteral("identify"),
-                                              {QStringLiteral("-format"), QStringLiteral("%m %w %h %@"), png}, &exitCode);
-    ASSERT_EQ(exitCode, 0) << "ImageMagick's identify is needed to read the picture";
-    const QStringList parts = facts.trimmed().split(u' ');
+    const QString facts = replayedFacts(101, record, 120, 40, png);
+    const QStringList parts = facts.split(u' ');
     ASSERT_EQ(parts.size(), 4) << facts.toStdString();
     EXPECT_EQ(parts[0], QStringLiteral("PNG"));
     EXPECT_EQ(parts[1], QStringLiteral("120"));
@@ -104,4 +117,13 @@ TEST(LabelProbes, ARecordReplaysIntoAPicture)
         for (int i = 0; i < image.width(); ++i)
             red += image.pixel(i, j) == qRgb(255, 0, 0);
     EXPECT_GT(red, 20);
+}
+
+TEST(LabelProbes, OtherCodesShowTheirFrameOnly)
+{
+    tlytest::ensureGuiApplication();
+    QTemporaryDir dir;
+    // A record of code 100 (a chart, a barcode): green background inside borders.
+    EXPECT_EQ(replayedFacts(100, frameRecord(10, 5, 60, 25, 15, 0x00FF00), 80, 40, dir.filePath(QStringLiteral("f.png"))),
+              QStringLiteral("PNG 80 40 50x20+10+5"));
 }
