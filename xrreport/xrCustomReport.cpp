@@ -363,6 +363,16 @@ bool fileExists(const QString& path)
 
 } // namespace
 
+QString TXRCustomReport::DatasetFieldStringVal(const QString& FieldName)
+{
+    throw rtl::EDatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
+}
+
+rtl::TFieldType TXRCustomReport::DatasetFieldDataType(const QString&)
+{
+    return rtl::ftUnknown;
+}
+
 QString TXRCustomReport::ExpandFolderPath(const QString& Name) const
 {
     const QString folder = templateFolder(templateFileName_);

@@ -5,6 +5,7 @@
 // its handlers) and the printer.
 
 #include "platform/components/Classes.h"
+#include "platform/data/FieldTypes.h"
 #include "xrcommon/xrCalculator.h"
 #include "xrreport/xrObjectReference.h"
 #include "xrreport/xrReportTypes.h"
@@ -93,6 +94,12 @@ public:
     virtual void GetFunctionValue(TXrCalculator* Sender, const QString& FunctionName,
                                   const TFunctionParams& FunctionParams, TFunctionValue& FunctionValue,
                                   bool& CancelCalcExpression, QString& ErrMsg);
+
+    // The current record's field readers, which the data options answer from the run's
+    // dataset. Without one no field can be read: the text raises the field-not-found
+    // error and the type is unknown.
+    virtual QString DatasetFieldStringVal(const QString& FieldName);
+    virtual rtl::TFieldType DatasetFieldDataType(const QString& FieldName);
 
     rtl::TStream* Stream() const { return stream_; }
     void SetStream(rtl::TStream* Value) { stream_ = Value; }

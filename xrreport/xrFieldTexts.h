@@ -12,8 +12,14 @@ public:
 
     void SetToDefaults() override;
     void Assign(const rtl::TPersistent* Source) override;
+    // A Boolean field drawn as a check box asks for the glyph's 13 x 13 pixels.
+    rtl::TRect GetForegroundRect() override;
+    // The field's text, trimmed, hidden when zero and formatted by the mask.
+    QString GetValue() override;
     QString Mask() const { return FMask; }
     void SetMask(const QString& Value);
+    // The type of the field that Text names.
+    rtl::TFieldType DataType() const;
 
 private:
     QString FMask;
@@ -23,7 +29,21 @@ class TXRFileText : public TXRLabel {
     RTL_DECLARE_CLASS()
 public:
     explicit TXRFileText(rtl::TComponent* AOwner) : TXRLabel(AOwner, StaticClassInfo()) {}
+
+    // The content of the file that Text names (or its "=" expression gives), beside
+    // the template when the name finds no file; empty when there is none.
+    QString GetValue() override;
 };
+
+// How an expression's value is formatted: by the type it yields and by the mask in
+// lower case, only when Text is more than one token.
+struct TExpressionFormat {
+    QString Text;
+    QString Mask;
+    bool HideZeros = false;
+    rtl::TFieldType DataType = rtl::ftUnknown;
+};
+QString FormatExpressionValue(const TExpressionFormat& Format, const QString& Value);
 
 class TXRExpression : public TXRLabel {
     RTL_DECLARE_CLASS()
@@ -32,6 +52,10 @@ public:
 
     void SetToDefaults() override;
     void Assign(const rtl::TPersistent* Source) override;
+    QString GetValue() override;
+    // The evaluated value formatted by the data type and the mask (lower-cased); the
+    // engine's second pass formats completed values here too.
+    QString FormatValue(const QString& Value);
     qint32 CalcType() const { return FCalcType; }
     void SetCalcType(qint32 Value);
     QString Mask() const { return FMask; }

@@ -1,8 +1,15 @@
 #include "xrreport/xrLabel.h"
 
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/xrCustomReport.h"
+#include "xrreport/xrLabelDrawing.h"
+#include "xrreport/xrPageOptions.h"
+#include "xrreport/xrPageStream.h"
+#include "xrreport/xrPrintFrame.h"
 #include "xrreport/xrReportOptions.h"
 #include "xrreport/xrReportUtils.h"
 
@@ -152,15 +159,17 @@ void TXRLabel::Assign(const rtl::TPersistent* Source)
 QString TXRLabel::GetValue()
 {
     QString value = FText;
-    if (FOwnReport && FOwnReport->ReportOptions()->TrimTrailingSpaces() && (FAutoSize || FAutoStretch)) {
-        qsizetype end = value.size();
-        while (end > 0 && value[end - 1] <= u' ')
-            --end;
-        value.truncate(end);
-    }
+    value = TrimmedForSizing(value);
     if (FHideZeros && value == QLatin1String("0"))
         return QString();
     return value;
+}
+
+QString TXRLabel::TrimmedForSizing(const QString& Value) const
+{
+    if (FOwnReport && FOwnReport->ReportOptions()->TrimTrailingSpaces() && (FAutoSize || FAutoStretch))
+        return rtl::TrimRight(Value);
+    return Value;
 }
 
 void TXRLabel::SetText(const QString& Value)
@@ -347,4 +356,197 @@ void TXRLabel::SetHighlightFontUnderline(bool Value)
 void TXRLabel::SetHighlightFontStrikeOut(bool Value)
 {
     setStyleSwitch("HighlightFontStrikeOut", Value, FHighlightFontStrikeOut, FHighlightFontStyle, StrikeOutBit);
+}
+
+// ---- look, record and drawing ----
+
+TLabelLook TXRLabel::CurrentLook() const
+{
+    QString foreground = FForegroundColor, highlightForeground = FHighlightForegroundColor;
+    if (FOwnReport && FOwnReport->ReportOptions()->FReportEngineMajorVersion < 3) {
+        if (foreground.isEmpty())
+            foreground = ColorToHtml(ColorIndexToColor(FFontColor));
+        if (highlightForeground.isEmpty())
+            highlightForeground = ColorToHtml(ColorIndexToColor(FHighlightFontColor));
+    }
+    TLabelLook look;
+    if (FIsHighlighted) {
+        look.Foreground = highlightForeground;
+        look.FontSize = FHighlightFontSize;
+        look.FontStyle = FHighlightFontStyle;
+        look.FontName = FHighlightFontName;
+    } else {
+        look.Foreground = foreground;
+        look.FontSize = FFontSize;
+        look.FontStyle = FFontStyle;
+        look.FontName = FFontName;
+    }
+    look.FontCharset = FFontCharset;
+    look.Angle = ((FTextAngle % 360) + 360) % 360;
+    look.Indent = FTextIndent;
+    look.Align = FAlign;
+    look.VertAlign = FVertAlign;
+    look.WordWrap = FWordWrap;
+    return look;
+}
+
+bool TXRLabel::takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect)
+{
+    if (FObjectState == osReading || FObjectState == osDrawing) {
+        rtl::TStream* stream = FOwnReport ? FOwnReport->Stream() : nullptr;
+        if (!stream)
+            RaiseInvalidReportStructure();
+        ReadLabelRecord(*stream, RecordEngineMajorVersion(*this), Text, Look);
+        if (FObjectState == osReading) {
+            FLeftPix = OutRect.Left;
+            FTopPix = OutRect.Top;
+            FWidthPix = OutRect.Width();
+            FHeightPix = OutRect.Height();
+            FText = Text;
+            FFontSize = Look.FontSize;
+            FFontStyle = Look.FontStyle;
+            FFontName = Look.FontName;
+            FFontCharset = Look.FontCharset;
+            FTextAngle = Look.Angle;
+            FTextIndent = Look.Indent;
+            FAlign = Look.Align;
+            FVertAlign = Look.VertAlign;
+            FWordWrap = Look.WordWrap;
+            FForegroundColor = Look.Foreground;
+            return false;
+        }
+        // Pages drawn while the first pass runs show a placeholder for values that
+        // wait for the page count.
+        if (FOwnReport->FDoublePass && !FOwnReport->FFinalPass && Text.startsWith(NeedCalcPrefix))
+            Text = QStringLiteral("...");
+        return true;
+    }
+    Text = FObjectState == osDesign ? FText : GetValue();
+    Look = CurrentLook();
+    if (FObjectState != osWriting)
+        return true;
+    rtl::TStream* stream = FOwnReport ? FOwnReport->Stream() : nullptr;
+    if (!stream)
+        return false;
+    if (FOwnReport->FDoublePass && !FOwnReport->FFinalPass && FOwnReport->FDoublePassComponents.contains(this)) {
+        FOwnReport->FDoublePassAnchors.append({stream->Position(), this});
+        Text.prepend(NeedCalcPrefix);
+    }
+    // A colour expression is evaluated only for a text that is printed.
+    const rtl::TColor foreground = Text.isEmpty() ? rtl::clNone : ColorFromText(Look.Foreground, this);
+    WriteLabelRecord(*stream, Text, Look, foreground);
+    return false;
+}
+
+void TXRLabel::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
+{
+    QString text;
+    TLabelLook look;
+    if (!takeText(text, look, OutRect) || text.isEmpty() || !Canvas)
+        return;
+    if (FObjectState == osDesign || FObjectState == osDrawing || FObjectState == osLiteDrawing)
+        DrawLabelText(*Canvas, OutRect, text, look, this);
+}
+
+rtl::TRect TXRLabel::AdjustBounds(rtl::TCanvas* Canvas, const QString& s, bool NeedApply)
+{
+    rtl::TRect result = ClientRect();
+    if (!Canvas || (!FAutoSize && !FAutoStretch))
+        return result;
+    const QString text = s + u' ';
+    rtl::TFont& font = Canvas->Font();
+    font.Name = FFontName;
+    font.SetSize(FFontSize);
+    font.Style = FontStyleToFontStyles(FFontStyle);
+    font.Escapement = font.Orientation = 0;
+    const qint32 lb = FFrame & 1 ? FPenWidth : 0, rb = FFrame & 2 ? FPenWidth : 0;
+    const qint32 tb = FFrame & 4 ? FPenWidth : 0, bb = FFrame & 8 ? FPenWidth : 0;
+    const qint32 i = FTextIndent;
+    // Unlike the drawing, the measuring honours line breaks and prefix characters.
+    const unsigned format = rtl::DT_CALCRECT | rtl::DT_EXPANDTABS | (FWordWrap ? rtl::DT_WORDBREAK : 0u);
+    if (FAutoSize) {
+        rtl::TRect r(FLeftPix + lb + i, FTopPix + tb + i - 2, FLeftPix + FWidthPix - rb - i,
+                     FTopPix + FHeightPix - bb - i + 2);
+        Canvas->DrawText(text, r, format);
+        r = rtl::TRect(r.Left - (lb + i), r.Top - (tb + i - 2), r.Right + rb + i, r.Bottom + bb + i - 2);
+        const qint32 width = r.Width();
+        if (FAlign == 1)
+            r.Left = r.Left + FWidthPix - width;
+        else if (FAlign == 2)
+            r.Left = r.Left + FWidthPix / 2 - width / 2;
+        r.Right = r.Left + width;
+        result = r;
+    } else {
+        rtl::TRect r(0, 0, FWidthPix - lb - rb - 2 * i, 0);
+        Canvas->DrawText(text, r, format);
+        const qint32 needed = r.Height() + tb + bb + 2 * i - 4;
+        result = rtl::TRect(FLeftPix, FTopPix, FLeftPix + FWidthPix, FTopPix + qMax(FHeightPix, needed));
+    }
+    if (NeedApply) {
+        SetLeftPix(result.Left);
+        SetWidthPix(result.Width());
+        SetHeightPix(result.Height());
+        if (FAlignToParent)
+            SetAlignToParent(true);
+    }
+    return result;
+}
+
+bool TXRLabel::IsOnPaper()
+{
+    if (FWidthPix < 1 || FHeightPix < 1 || !FVisible)
+        return false;
+    if (!FOwnReport)
+        return true;
+    const TxrReportPageOptions* page = FOwnReport->PageOptions();
+    const qint32 c = page->ClearMargins() ? 1 : 0;
+    rtl::TRect area;
+    if (Owner() == FOwnReport) {
+        area = rtl::TRect(page->LeftMarginPix() * c, page->TopMarginPix() * c,
+                          page->FWidthPix - page->RightMarginPix() * c, page->FHeightPix - page->BottomMarginPix() * c);
+    } else {
+        const qint32 P = page->FHeightPix - (page->TopMarginPix() + page->BottomMarginPix()) * c;
+        area = rtl::TRect((c - 1) * page->LeftMarginPix(), -P,
+                          page->FWidthPix - page->LeftMarginPix() - page->RightMarginPix() * c, P);
+    }
+    const qint32 L = FLeftPix, T = FTopPix, W = FWidthPix, H = FHeightPix;
+    const auto inside = [&](qint32 x, qint32 y) {
+        return x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+    };
+    if (inside(L, T) || inside(L, T + H) || inside(L + W, T) || inside(L + W, T + H))
+        return true;
+    if (FOnPrint.contains(QLatin1String("LEFT")) || FOnPrint.contains(QLatin1String("WIDTH")))
+        return true;
+    if (FWordWrap && FAutoStretch && !FAutoSize && L + W > area.Left && L < area.Right && T < area.Bottom)
+        return true;
+    if (FAutoSize && FAlign != 1 && L < area.Right && T < area.Bottom)
+        return true;
+    return FAutoSize && FAlign > 0 && L + W > area.Left && T < area.Bottom;
+}
+
+void TXRLabel::SetAlignToParent(bool Value)
+{
+    TXRCustomReport* report = FOwnReport;
+    if (!report || report->LockCount() > 0 || !report->UseUndoRedo()) {
+        FAlignToParent = Value;
+        if (Value && report) {
+            const TxrReportPageOptions* page = report->PageOptions();
+            const bool free = Owner() == report;
+            const qint32 inner = page->FWidthPix - page->LeftMarginPix() - page->RightMarginPix();
+            qint32 left = 0;
+            if (FAlign == 1)
+                left = free ? page->FWidthPix - FWidthPix : inner - FWidthPix;
+            else if (FAlign == 2)
+                left = free ? page->FWidthPix / 2 - FWidthPix / 2 : inner / 2 - FWidthPix / 2;
+            FLeftPix = left;
+            FLeftMM = float(left / double(page->ScreenPixInMMx()));
+        } else if (Value) {
+            FLeftPix = 0;
+            FLeftMM = 0;
+        }
+    } else if (Value != FAlignToParent) {
+        report->RunUndoableChange(this, "AlignToParent", [&] { SetAlignToParent(Value); });
+    }
+    if (report)
+        report->SetModified(true);
 }

@@ -3,6 +3,7 @@
 // value, a file's content or an expression's value. Every descendant keeps the label's
 // look (font, highlight font, colours, alignment, indent, angle, word wrap).
 
+#include "xrreport/xrLabelRecord.h"
 #include "xrreport/xrPrintable.h"
 
 class TXRLabel : public TXRPrintable {
@@ -12,9 +13,18 @@ public:
 
     void SetToDefaults() override;
     void Assign(const rtl::TPersistent* Source) override;
+    void SetAlignToParent(bool Value) override;
+    bool IsOnPaper() override;
+    // Records, reads back or draws the text and its look, as the object state says.
+    void DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect) override;
     // The text to print; the descendants compute it.
     virtual QString GetValue();
     QString Value() { return GetValue(); }
+    // The rectangle (owner coordinates) that AutoSize or AutoStretch asks for when s
+    // is printed; with NeedApply the label takes its left edge and size.
+    rtl::TRect AdjustBounds(rtl::TCanvas* Canvas, const QString& s, bool NeedApply);
+    // The look the label prints with now: highlight and legacy colours resolved.
+    TLabelLook CurrentLook() const;
 
     QString Text() const { return FText; }
     void SetText(const QString& Value);
@@ -77,6 +87,9 @@ public:
 
 protected:
     TXRLabel(rtl::TComponent* AOwner, const rtl::TClassInfo& Class);
+    // A value that sizes the label (AutoSize or AutoStretch) loses its trailing blanks
+    // and control characters when the report options ask for it.
+    QString TrimmedForSizing(const QString& Value) const;
 
     QString FText;
     bool FAutoSize = false, FAutoStretch = false, FWordWrap = false, FHideZeros = false;
@@ -93,6 +106,8 @@ protected:
 
 private:
     void labelDefaults();
+    // The text and look of the label's record, or of the label itself.
+    bool takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect);
     void setStyleSwitch(const char* Property, bool Value, bool& Field, qint32& Style, qint32 Bit);
     void setStyle(const char* Property, qint32 Value, qint32& Style, bool* Switches[4]);
 };

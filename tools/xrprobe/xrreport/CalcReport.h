@@ -2,6 +2,7 @@
 // A report with the expression calculator and no printer, for the probes, the tests
 // and the benchmarks of the report model: its page stream is a memory stream.
 
+#include "platform/data/DataSet.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrCalculator.h"
 #include "xrreport/xrCustomReport.h"
@@ -22,6 +23,19 @@ public:
     }
     void ApplyPrinterSettings(int, const QString&) override {}
 
+    // Fields come from the dataset set here, when there is one.
+    QString DatasetFieldStringVal(const QString& FieldName) override
+    {
+        if (!Dataset)
+            return TXRCustomReport::DatasetFieldStringVal(FieldName);
+        return Dataset->FieldByName(FieldName)->AsString();
+    }
+    rtl::TFieldType DatasetFieldDataType(const QString& FieldName) override
+    {
+        const rtl::TField* field = Dataset ? Dataset->FindField(FieldName) : nullptr;
+        return field ? field->DataType() : rtl::ftUnknown;
+    }
+
     // A static report recorded by an engine of the given version.
     void MakeStatic(const QString& EngineVersion)
     {
@@ -29,8 +43,10 @@ public:
         SetEngineVersion(EngineVersion);
     }
     void SetInPreview(bool Value) { setInPreview(Value); }
+    void SetTemplateFileName(const QString& Value) { setTemplateFileName(Value); }
 
     rtl::TMemoryStream PageStream;
+    rtl::TDataSet* Dataset = nullptr;
 
 protected:
     TXrCalculator& Calculator() { return calculator_; }
