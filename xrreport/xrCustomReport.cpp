@@ -365,12 +365,16 @@ bool fileExists(const QString& path)
 
 QString TXRCustomReport::DatasetFieldStringVal(const QString& FieldName)
 {
-    throw rtl::EDatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
+    if (dataOptions_->DataSourceType() == rdstDB && !dataOptions_->Dataset())
+        throw rtl::EDatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
+    return dataOptions_->DatasetFieldStringVal(FieldName);
 }
 
-rtl::TFieldType TXRCustomReport::DatasetFieldDataType(const QString&)
+rtl::TFieldType TXRCustomReport::DatasetFieldDataType(const QString& FieldName)
 {
-    return rtl::ftUnknown;
+    if (dataOptions_->DataSourceType() == rdstDB && !dataOptions_->Dataset())
+        return rtl::ftUnknown;
+    return dataOptions_->DatasetFieldDataType(FieldName);
 }
 
 QString TXRCustomReport::ExpandFolderPath(const QString& Name) const

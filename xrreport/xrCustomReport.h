@@ -95,9 +95,9 @@ public:
                                   const TFunctionParams& FunctionParams, TFunctionValue& FunctionValue,
                                   bool& CancelCalcExpression, QString& ErrMsg);
 
-    // The current record's field readers, which the data options answer from the run's
-    // dataset. Without one no field can be read: the text raises the field-not-found
-    // error and the type is unknown.
+    // The current record's field readers, answered by the data options. A database
+    // source without a dataset has no field: the text raises the field-not-found error
+    // and the type is unknown.
     virtual QString DatasetFieldStringVal(const QString& FieldName);
     virtual rtl::TFieldType DatasetFieldDataType(const QString& FieldName);
 
