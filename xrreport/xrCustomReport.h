@@ -95,10 +95,15 @@ public:
     rtl::TStream* Stream() const { return stream_; }
     void SetStream(rtl::TStream* Value) { stream_ = Value; }
     bool Static() const { return static_; }
+    void SetStatic(bool Value) { static_ = Value; }
     const QString& EngineVersion() const { return engineVersion_; }
     void SetEngineVersion(const QString& Value) { engineVersion_ = Value; }
     bool InPreview() const { return inPreview_; }
     const QString& TemplateFileName() const { return templateFileName_; }
+    void SetTemplateFileName(const QString& Value) { templateFileName_ = Value; }
+    // A static report's password: plain in memory only, scrambled in the file, never
+    // logged or shown.
+    QString StaticPassword;
     bool DrawBool = false;
 
     TxrReportDataOptions* DataOptions() const { return dataOptions_; }
