@@ -2,6 +2,8 @@
 // by walking, checked by a walker in python written from the documented tables; the
 // private page file.
 
+#include "PageStreamFixture.h"
+
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "support/GuiTestApplication.h"
@@ -25,74 +27,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Two pages of frame-only records (a band, printables of code 100, one hidden), whose
-// byte lengths the frame record fixes: 49 bytes for a visible record, 5 for a hidden one.
-struct TwoPages {
-    TCalcReport report;
-    qint64 h = 0;
-    QStringList written;
-
-    TwoPages()
-    {
-        tlytest::ensureGuiApplication();
-        HeaderToStream(report, report.PageStream);
-        h = report.PageStream.Position();
-        TPageStreamWriter writer(report);
-        TXRBand& band = *report.Bands(DataBandIndex);
-        TXRPrintable inBand(&band);
-        TXRPrintable hidden(&band);
-        TXRPrintable free(&report);
-        writer.OpenPage(1);
-        rtl::TRect r(0, 100, 600, 140);
-        writer.WriteRecord(band, r);
-        r = rtl::TRect(10, 105, 110, 125);
-        writer.WriteRecord(inBand, r);
-        r = rtl::TRect(120, 105, 220, 125);
-        EXPECT_FALSE(writer.WriteRecord(hidden, r, false));
-        r = rtl::TRect(300, 500, 400, 520);
-        writer.WriteRecord(free, r);
-        writer.OpenPage(2);
-        r = rtl::TRect(0, 60, 600, 100);
-        writer.WriteRecord(band, r);
-        writer.Finish();
-        for (int i = 0; i < writer.CellPositions().Count(); ++i)
-            written << itemText(*writer.CellPositions().GetItem(i));
-    }
-    static QString itemText(const TxrReportCellPosition& p)
-    {
-        return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9")
-            .arg(p.PageNum()).arg(p.Left()).arg(p.Top()).arg(p.Width()).arg(p.Height())
-            .arg(p.ObjectType()).arg(p.BandIndex()).arg(p.ZOrder()).arg(p.StreamPos());
-    }
-    QStringList expectedItems() const
-    {
-        return {QStringLiteral("1,0,100,600,40,4,4,1,%1").arg(h + 8),
-                QStringLiteral("1,10,105,100,20,100,-1,2,%1").arg(h + 57),
-                QStringLiteral("1,300,500,100,20,100,-1,3,%1").arg(h + 111),
-                QStringLiteral("2,0,60,600,40,4,4,4,%1").arg(h + 168)};
-    }
-};
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    rtl::TMemoryStream(bytes).SaveToFile(path);
-    return path;
-}
-
-QString python()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("python3"));
-}
-
-// The walker's lines, and its exit code.
-QString walk(const QString& path, int* code)
-{
-    return tlytest::runProgram(python(), {tlytest::sourcePath(QStringLiteral("tests/xrreport/page_stream_walker.py")), path},
-                               code)
-        .trimmed();
-}
 
 // Points the temporary folder elsewhere for a scope.
 class TTempFolder {
@@ -148,7 +82,7 @@ TEST(PageStream, TheWriterLaysOutPagesAnchorsAndCellPositions)
 
     QTemporaryDir dir;
     int code = -1;
-    const QString out = walk(writeFile(dir, QStringLiteral("two.srq"), stream.Data()), &code);
+    const QString out = walkStream(saveBytes(dir, QStringLiteral("two.srq"), stream.Data()), &code);
     EXPECT_EQ(code, 0) << qPrintable(out);
     EXPECT_TRUE(out.contains(QStringLiteral("pages 2\nanchors %1,%2\n").arg(h).arg(h + 160))) << qPrintable(out);
     EXPECT_TRUE(out.endsWith(QLatin1String("cells 4\nok"))) << qPrintable(out);
@@ -295,7 +229,7 @@ TEST(PageFile, ATakenNameGetsAnotherGuidAndAPlantedLinkStaysUntouched)
     const TTempFolder folder(dir.path());
     const QString taken = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
     const QString victim = dir.filePath(QStringLiteral("victim"));
-    writeFile(dir, QStringLiteral("victim"), "keep");
+    saveBytes(dir, QStringLiteral("victim"), "keep");
     ASSERT_TRUE(QFile::link(victim, dir.filePath(QStringLiteral("RPT_%1.tmp").arg(taken))));
     ASSERT_TRUE(QFile::link(victim, dir.filePath(QStringLiteral("xrdtr.tmp"))));
     QStringList guids{taken, QStringLiteral("FEDCBA9876543210FEDCBA9876543210")};
