@@ -382,3 +382,35 @@ TEST(StaticReport, AStaleStoredTableIsRebuiltFromThePages)
         EXPECT_EQ(cells.GetItem(i)->Top(), fresh.GetItem(i)->Top()) << i;
     }
 }
+
+TEST(StaticReport, ProbesReachTheRoutines)
+{
+    TwoPages s;
+    QTemporaryDir dir;
+    const QString path = saveBytes(dir, QStringLiteral("probe.srq"), s.report.PageStream.Data());
+    const QString h = QString::number(s.h);
+    const QStringList header = tlytest::runProbe(QStringLiteral("HeaderFromFile"), {path});
+    ASSERT_EQ(header.size(), 1);
+    const QStringList fields = header[0].split(u'\t');
+    ASSERT_EQ(fields.size(), 25);
+    EXPECT_EQ(fields[0], QStringLiteral("EngineVersion=4.0.2.1"));
+    EXPECT_EQ(fields[8], QStringLiteral("ColumnCount=1"));
+    EXPECT_EQ(fields[24], QStringLiteral("no password"));
+
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("CellPositions"), {path + QStringLiteral("\t2")}),
+              QStringList{QStringLiteral("2,0,60,600,40,4,4,1,%1").arg(s.h + 168)});
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("CellPositions"), {path + QStringLiteral("\t0")}), s.expectedItems());
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("PreviewObjectAtPos"),
+                                {path + QStringLiteral("\t1\t20\t110\tFalse"), path + QStringLiteral("\t1\t20\t110\tTrue")}),
+              (QStringList{QString(), QStringLiteral("TXRPrintable 0,100,600,140")}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("PreviewFindTextStatic"),
+                                {path + QStringLiteral("\t1\t0\t0\ttotal\tFalse\tTrue")}),
+              QStringList{QStringLiteral("0,0,0,0")});
+    const QString out = dir.filePath(QStringLiteral("saved.srq"));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("SaveStaticReport"), {path + u'\t' + out + QStringLiteral("\tabc")}),
+              QStringList{QStringLiteral("6")});
+    const QStringList saved = tlytest::runProbe(QStringLiteral("HeaderFromFile"), {out});
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].endsWith(QLatin1String("\tpassword set"))) << qPrintable(saved[0]);
+    EXPECT_FALSE(saved[0].contains(QLatin1String("abc")));
+}
