@@ -17,6 +17,7 @@
 #include "xrreport/xrReportOptions.h"
 #include "xrreport/xrStaticReport.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -413,4 +414,31 @@ TEST(StaticReport, ProbesReachTheRoutines)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved[0].endsWith(QLatin1String("\tpassword set"))) << qPrintable(saved[0]);
     EXPECT_FALSE(saved[0].contains(QLatin1String("abc")));
+}
+
+TEST(StaticReport, EngineNumbersSplitIntoTheirDigits)
+{
+    struct Case {
+        const char* version;
+        qint32 number;
+    } cases[] = {{"4.0.2.1", 4021}, {"4.0.1.9", 4019}, {"3.0.3.5", 3035}, {"1.0.0.0", 1000}, {"99.9.9.9", 99999}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(EngineVersionOfNumber(c.number), QString::fromLatin1(c.version)) << c.number;
+        EXPECT_EQ(EngineNumberOf(QString::fromLatin1(c.version)), c.number) << c.version;
+    }
+}
+
+TEST(StaticReport, ASaveThatFailsLeavesTheTargetAsItWas)
+{
+    TwoPages s;
+    QTemporaryDir dir;
+    const QString target = saveBytes(dir, QStringLiteral("kept.srq"), "kept");
+    const QByteArray good = s.report.PageStream.Data();
+    rtl::TMemoryStream damaged(patched(good, good.size() - 4, 6));
+    s.report.SetStream(&damaged);
+    s.report.StaticPassword = QStringLiteral("new");
+    EXPECT_EQ(errorOf([&] { SaveStaticReport(s.report, target); }), InvalidReportStructureMessage);
+    EXPECT_EQ(loadBytes(target), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.srq")});
+    s.report.SetStream(&s.report.PageStream);
 }
