@@ -1,5 +1,6 @@
 #include "xrreport/xrPageStreamFormat.h"
 
+#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/xrBand.h"
@@ -253,8 +254,19 @@ TStreamPositionKeeper::~TStreamPositionKeeper()
 
 // ---- writer ----
 
+namespace {
+
+rtl::TStream& pageStreamOf(TXRCustomReport& report)
+{
+    if (!report.Stream())
+        throw rtl::EStreamError(QStringLiteral("The report has no page stream to write."));
+    return *report.Stream();
+}
+
+} // namespace
+
 TPageStreamWriter::TPageStreamWriter(TXRCustomReport& Report)
-    : report_(Report), stream_(*Report.Stream()), anchors_(std::make_unique<rtl::TMemoryStream>())
+    : stream_(pageStreamOf(Report)), anchors_(std::make_unique<rtl::TMemoryStream>())
 {
     positions_.ReportEngineVersion = EngineVersionConst;
 }

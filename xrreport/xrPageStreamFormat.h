@@ -106,7 +106,6 @@ public:
 private:
     void checkLimit() const;
 
-    TXRCustomReport& report_;
     rtl::TStream& stream_;
     TxrReportCellPositions positions_;
     std::unique_ptr<rtl::TMemoryStream> anchors_;

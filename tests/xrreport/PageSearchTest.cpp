@@ -126,8 +126,9 @@ TEST(PageSearch, ObjectsUnderAPoint)
         const std::unique_ptr<TXRPrintable> object = PreviewObjectAtPos(s.report, 1, c.p, c.all);
         const QString text = object ? object->ClassName() + u' ' + rectText(object->ClientRect()) : QString();
         EXPECT_EQ(text, QString::fromLatin1(c.found)) << c.p.x() << "," << c.p.y() << " " << c.all;
-        if (object)
+        if (object) {
             EXPECT_EQ(object->Owner(), &s.report);
+        }
     }
 }
 
