@@ -101,6 +101,9 @@ public:
     bool InPreview() const { return inPreview_; }
     const QString& TemplateFileName() const { return templateFileName_; }
     void SetTemplateFileName(const QString& Value) { templateFileName_ = Value; }
+    // Where the page being written starts in the page stream (-1 while none is open):
+    // its size field holds only a placeholder until the page is closed.
+    qint64 OpenPageStreamPos = -1;
     // A static report's password: plain in memory only, scrambled in the file, never
     // logged or shown.
     QString StaticPassword;

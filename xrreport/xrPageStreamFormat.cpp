@@ -78,7 +78,7 @@ TPageExtent anchoredPage(rtl::TStream& stream, const Tail& tail, qint32 pageNum)
 }
 
 // While a run writes there is no tail: pages are skipped from the header on, and the
-// page still open holds its own offset as its size and runs to the stream's end.
+// page still open (its size a placeholder) runs to the stream's end.
 TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
 {
     rtl::TStream& stream = *report.Stream();
@@ -91,7 +91,7 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
         if (sizePos + 8 > end)
             RaiseInvalidReportStructure();
         const qint32 size = ReadPageInt32At(stream, sizePos);
-        const bool open = size == sizePos && sizePos + 4 + size > end;
+        const bool open = sizePos == report.OpenPageStreamPos;
         if (k == pageNum) {
             if (!open)
                 return pageAt(stream, sizePos, end, pageNum);
@@ -266,12 +266,16 @@ rtl::TStream& pageStreamOf(TXRCustomReport& report)
 } // namespace
 
 TPageStreamWriter::TPageStreamWriter(TXRCustomReport& Report)
-    : stream_(pageStreamOf(Report)), anchors_(std::make_unique<rtl::TMemoryStream>())
+    : report_(Report), stream_(pageStreamOf(Report)), anchors_(std::make_unique<rtl::TMemoryStream>())
 {
     positions_.ReportEngineVersion = EngineVersionConst;
 }
 
-TPageStreamWriter::~TPageStreamWriter() = default;
+TPageStreamWriter::~TPageStreamWriter()
+{
+    if (openPage_ >= 0)
+        report_.OpenPageStreamPos = -1;
+}
 
 void TPageStreamWriter::checkLimit() const
 {
@@ -286,6 +290,7 @@ void TPageStreamWriter::OpenPage(qint32 PageNum)
     stream_.Seek(0, rtl::soEnd);
     checkLimit();
     openPage_ = stream_.Position();
+    report_.OpenPageStreamPos = openPage_;
     pageNum_ = PageNum;
     anchors_->WriteInt32(static_cast<qint32>(openPage_));
     stream_.WriteInt32(static_cast<qint32>(openPage_));
@@ -335,6 +340,7 @@ void TPageStreamWriter::ClosePage()
     stream_.WriteInt32(static_cast<qint32>(end - openPage_ - 4));
     stream_.SetPosition(end);
     openPage_ = -1;
+    report_.OpenPageStreamPos = -1;
 }
 
 void TPageStreamWriter::Finish()

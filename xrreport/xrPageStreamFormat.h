@@ -60,7 +60,7 @@ struct TPageExtent {
 // The number of pages of a finished stream, from its anchor table.
 qint32 PageStreamPageCount(rtl::TStream& Stream);
 // Page k (from 1): through the anchors, or by walking from the header while a
-// formatting run is in progress (the open page then ends where the stream ends). The
+// formatting run is in progress (the page the report names as open then ends where the stream ends). The
 // stream's position is left where it was. XRR-00004 when the page is not there whole.
 TPageExtent LocatePage(TXRCustomReport& Report, qint32 PageNum);
 
@@ -106,6 +106,7 @@ public:
 private:
     void checkLimit() const;
 
+    TXRCustomReport& report_;
     rtl::TStream& stream_;
     TxrReportCellPositions positions_;
     std::unique_ptr<rtl::TMemoryStream> anchors_;

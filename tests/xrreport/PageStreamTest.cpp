@@ -135,12 +135,21 @@ TEST(PageStream, TheOpenPageIsReadToTheEndWhileARunWrites)
     rtl::TRect r(1, 2, 3, 4);
     writer.WriteRecord(plain, r);
     writer.OpenPage(2);
-    r = rtl::TRect(5, 6, 7, 8);
-    writer.WriteRecord(plain, r);
+    // More record bytes than the page's own offset, which its size field still holds.
+    const int records = int(h / 49) + 2;
+    for (int i = 0; i < records; ++i) {
+        r = rtl::TRect(5, 6 + i, 7, 8 + i);
+        writer.WriteRecord(plain, r);
+    }
     const qint64 at = report.PageStream.Position();
     const TPageExtent open = LocatePage(report, 2);
     EXPECT_EQ(open.SizePos, h + 57);
-    EXPECT_EQ(open.End, h + 57 + 57);
+    EXPECT_EQ(open.End, h + 57 + 8 + 49 * records);
+    EXPECT_EQ(open.End, report.PageStream.Size());
+    TxrReportCellPositions cells;
+    cells.ReportEngineVersion = EngineVersionConst;
+    ReadPageRecords(report, open, {}, cells);
+    EXPECT_EQ(cells.Count(), records);
     EXPECT_EQ(report.PageStream.Position(), at);
     EXPECT_THROW(LocatePage(report, 3), EInvalidReportStructure);
 }
