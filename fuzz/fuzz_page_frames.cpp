@@ -1,6 +1,7 @@
 // The page-stream readers of printed objects: visible bytes, frame records and
 // strings, in both record layouts, at any recorded resolution.
 
+#include "fuzz/support/FuzzGui.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrreport/xrCustomReport.h"
@@ -10,7 +11,6 @@
 #include "xrreport/xrReportOptions.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 
 namespace {
 
@@ -32,17 +32,8 @@ public:
 
 TStaticReport& report()
 {
-    // Bands measure the screen font: a GUI application on the offscreen platform.
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static const bool gui = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-        return true;
-    }();
+    StartOffscreenGui();
     static TStaticReport instance;
-    (void)gui;
     return instance;
 }
 

@@ -104,10 +104,18 @@ public:
     rtl::TStream* Stream() const { return stream_; }
     void SetStream(rtl::TStream* Value) { stream_ = Value; }
     bool Static() const { return static_; }
+    void SetStatic(bool Value) { static_ = Value; }
     const QString& EngineVersion() const { return engineVersion_; }
     void SetEngineVersion(const QString& Value) { engineVersion_ = Value; }
     bool InPreview() const { return inPreview_; }
     const QString& TemplateFileName() const { return templateFileName_; }
+    void SetTemplateFileName(const QString& Value) { templateFileName_ = Value; }
+    // Where the page being written starts in the page stream (-1 while none is open):
+    // its size field holds only a placeholder until the page is closed.
+    qint64 OpenPageStreamPos = -1;
+    // A static report's password: plain in memory only, scrambled in the file, never
+    // logged or shown.
+    QString StaticPassword;
     bool DrawBool = false;
 
     TxrReportDataOptions* DataOptions() const { return dataOptions_; }

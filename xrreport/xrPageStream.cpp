@@ -45,3 +45,11 @@ quint8 ReadPageByte(rtl::TStream& Stream)
         RaiseInvalidReportStructure();
     return Stream.ReadUInt8();
 }
+
+qint32 ReadPageInt32At(rtl::TStream& Stream, qint64 Offset)
+{
+    if (Offset < 0 || Offset + 4 > Stream.Size())
+        RaiseInvalidReportStructure();
+    Stream.SetPosition(Offset);
+    return Stream.ReadInt32();
+}

@@ -30,3 +30,5 @@ QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length
 QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor);
 qint32 ReadPageInt32(rtl::TStream& Stream);
 quint8 ReadPageByte(rtl::TStream& Stream);
+// The int32 at Offset; the stream is left after it.
+qint32 ReadPageInt32At(rtl::TStream& Stream, qint64 Offset);

@@ -1,0 +1,31 @@
+#pragma once
+// The private temporary file that holds a dynamic report's page stream: created anew
+// (never an existing file, never through a link), readable and writable by its owner
+// only, and deleted when the stream is closed. A whole report never sits in memory.
+
+#include "platform/rtl/rtlStreams.h"
+
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// The 32 upper-case hexadecimal digits of a fresh GUID; empty when none can be made.
+using TGuidDigitsSource = std::function<QString()>;
+QString FreshGuidDigits();
+
+class TPageFile : public rtl::TStream {
+public:
+    // "RPT_" + GUID digits + ".tmp" in the temporary folder (another GUID when the name
+    // is taken), or without GUIDs the first free "xrdtr" name. EFCreateError on failure.
+    static std::unique_ptr<TPageFile> Create(const TGuidDigitsSource& NewGuid = FreshGuidDigits);
+    ~TPageFile() override;
+
+    const QString& FileName() const { return fileName_; }
+
+private:
+    TPageFile(int Descriptor, const QString& FileName);
+
+    QString fileName_;
+    QFile file_;
+};

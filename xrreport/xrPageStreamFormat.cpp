@@ -1,0 +1,354 @@
+#include "xrreport/xrPageStreamFormat.h"
+
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "xrcommon/xrUtils.h"
+#include "xrreport/xrBand.h"
+#include "xrreport/xrCheckboxes.h"
+#include "xrreport/xrCustomReport.h"
+#include "xrreport/xrImages.h"
+#include "xrreport/xrLabel.h"
+#include "xrreport/xrPageStream.h"
+#include "xrreport/xrPrintable.h"
+#include "xrreport/xrReportState.h"
+#include "xrreport/xrReportUtils.h"
+#include "xrreport/xrStaticReport.h"
+
+#include <QHash>
+
+namespace {
+
+bool isBandCode(qint32 code)
+{
+    return code >= 0 && code < prcPlain;
+}
+
+// The anchors of a finished stream and where its pages must end.
+struct Tail {
+    qint64 anchorsStart = 0;
+    qint32 pageCount = 0;
+    qint64 pagesEnd = 0;
+};
+
+Tail readTail(rtl::TStream& stream, bool withStoredTable)
+{
+    const qint64 size = stream.Size();
+    if (size < 8 || size >= PageStreamLimit)
+        RaiseInvalidReportStructure();
+    const qint32 n = ReadPageInt32At(stream, size - 4);
+    if (n < 4 || n % 4 != 0 || n > size - 4)
+        RaiseInvalidReportStructure();
+    Tail tail;
+    tail.anchorsStart = size - 4 - n;
+    tail.pageCount = n / 4;
+    tail.pagesEnd = tail.anchorsStart;
+    if (withStoredTable) {
+        const qint32 table = ReadPageInt32At(stream, tail.anchorsStart - 4);
+        if (table < 0 || table > tail.anchorsStart - 4)
+            RaiseInvalidReportStructure();
+        tail.pagesEnd = tail.anchorsStart - 4 - table;
+    }
+    return tail;
+}
+
+// A closed page at SizePos that must end by Limit and carry the number PageNum.
+TPageExtent pageAt(rtl::TStream& stream, qint64 sizePos, qint64 limit, qint32 pageNum)
+{
+    if (sizePos < 0 || sizePos + 8 > limit)
+        RaiseInvalidReportStructure();
+    const qint32 size = ReadPageInt32At(stream, sizePos);
+    if (size < 4 || sizePos + 4 + size > limit)
+        RaiseInvalidReportStructure();
+    TPageExtent page;
+    page.SizePos = sizePos;
+    page.Number = stream.ReadInt32();
+    page.RecordsStart = sizePos + 8;
+    page.End = sizePos + 4 + size;
+    if (page.Number != pageNum)
+        RaiseInvalidReportStructure();
+    return page;
+}
+
+TPageExtent anchoredPage(rtl::TStream& stream, const Tail& tail, qint32 pageNum)
+{
+    if (pageNum < 1 || pageNum > tail.pageCount)
+        RaiseInvalidReportStructure();
+    const qint32 sizePos = ReadPageInt32At(stream, tail.anchorsStart + 4 * qint64(pageNum - 1));
+    return pageAt(stream, sizePos, tail.pagesEnd, pageNum);
+}
+
+// While a run writes there is no tail: pages are skipped from the header on, and the
+// page still open (its size a placeholder) runs to the stream's end.
+TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
+{
+    rtl::TStream& stream = *report.Stream();
+    if (pageNum < 1)
+        RaiseInvalidReportStructure();
+    SkipStaticHeader(report, stream);
+    qint64 sizePos = stream.Position();
+    const qint64 end = stream.Size();
+    for (qint32 k = 1;; ++k) {
+        if (sizePos + 8 > end)
+            RaiseInvalidReportStructure();
+        const qint32 size = ReadPageInt32At(stream, sizePos);
+        const bool open = sizePos == report.OpenPageStreamPos;
+        if (k == pageNum) {
+            if (!open)
+                return pageAt(stream, sizePos, end, pageNum);
+            TPageExtent page;
+            page.SizePos = sizePos;
+            page.Number = stream.ReadInt32();
+            page.RecordsStart = sizePos + 8;
+            page.End = end;
+            if (page.Number != pageNum)
+                RaiseInvalidReportStructure();
+            return page;
+        }
+        if (open || size < 4 || sizePos + 4 + size > end)
+            RaiseInvalidReportStructure();
+        sizePos += 4 + qint64(size);
+    }
+}
+
+} // namespace
+
+qint32 RecordCodeOf(const TXRPrintable& Printable)
+{
+    if (const auto* band = dynamic_cast<const TXRBand*>(&Printable))
+        return band->BandIndex();
+    qint32 code = prcPlain;
+    if (dynamic_cast<const TXRLabel*>(&Printable))
+        code = prcLabel;
+    else if (dynamic_cast<const TXRImage*>(&Printable))
+        code = prcImage;
+    else if (dynamic_cast<const TXRShape*>(&Printable))
+        code = prcShape;
+    else if (dynamic_cast<const TXRCheckbox*>(&Printable))
+        code = prcCheckbox;
+    if (code != prcPlain && dynamic_cast<const TXRCustomReport*>(Printable.Owner()))
+        code += prcFreeOffset;
+    return code;
+}
+
+std::unique_ptr<TXRPrintable> CreateRecordObject(qint32 Code, TXRCustomReport& Report)
+{
+    std::unique_ptr<TXRPrintable> object;
+    switch (Code) {
+    case prcLabel:
+    case prcLabel + prcFreeOffset:
+        object = std::make_unique<TXRLabel>(&Report);
+        break;
+    case prcImage:
+    case prcImage + prcFreeOffset:
+        object = std::make_unique<TXRImage>(&Report);
+        break;
+    case prcShape:
+    case prcShape + prcFreeOffset:
+        object = std::make_unique<TXRShape>(&Report);
+        break;
+    case prcCheckbox:
+    case prcCheckbox + prcFreeOffset:
+        object = std::make_unique<TXRCheckbox>(&Report);
+        break;
+    default:
+        object = std::make_unique<TXRPrintable>(&Report);
+    }
+    object->SetObjectState(osReading);
+    return object;
+}
+
+QString PageStreamEngineVersion(const TXRCustomReport& Report)
+{
+    if (Report.Static() && !Report.EngineVersion().isEmpty())
+        return Report.EngineVersion();
+    return EngineVersionConst;
+}
+
+bool HasStoredCellTable(const TXRCustomReport& Report)
+{
+    return CompareVersions(PageStreamEngineVersion(Report), QStringLiteral("3.0.3.0")) >= 0;
+}
+
+qint32 PageStreamPageCount(rtl::TStream& Stream)
+{
+    const qint64 position = Stream.Position();
+    const Tail tail = readTail(Stream, false);
+    Stream.SetPosition(position);
+    return tail.pageCount;
+}
+
+TPageExtent LocatePage(TXRCustomReport& Report, qint32 PageNum)
+{
+    rtl::TStream* stream = Report.Stream();
+    if (!stream)
+        RaiseInvalidReportStructure();
+    TStreamPositionKeeper keep(stream);
+    if (FormattingInProgress)
+        return walkedPage(Report, PageNum);
+    return anchoredPage(*stream, readTail(*stream, HasStoredCellTable(Report)), PageNum);
+}
+
+void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TStringArray& Filter,
+                     TxrReportCellPositions& Positions)
+{
+    rtl::TStream& stream = *Report.Stream();
+    qint32 band = -1;
+    stream.SetPosition(Page.RecordsStart);
+    while (stream.Position() < Page.End) {
+        const qint64 codePos = stream.Position();
+        const qint32 code = ReadPageInt32(stream);
+        if (code >= prcPlain + prcFreeOffset)
+            band = -1;
+        std::unique_ptr<TXRPrintable> object = CreateRecordObject(code, Report);
+        rtl::TRect r;
+        bool visible = true;
+        object->Draw(nullptr, r, visible);
+        if (stream.Position() > Page.End)
+            RaiseInvalidReportStructure();
+        if (isBandCode(code))
+            band = code;
+        if (!visible)
+            continue;
+        if (!Filter.isEmpty() && !Filter.contains(object->ClassInfo().ClassName(), Qt::CaseInsensitive))
+            continue;
+        Positions.Add(r.Left, r.Top, Positions.Count() + 1, r.Right - r.Left, r.Bottom - r.Top,
+                      static_cast<quint16>(code), Page.Number, band, codePos);
+    }
+}
+
+bool StoredPositionsHold(TXRCustomReport& Report, const TxrReportCellPositions& Positions)
+{
+    rtl::TStream& stream = *Report.Stream();
+    TStreamPositionKeeper keep(&stream);
+    const Tail tail = readTail(stream, true);
+    QHash<qint32, TPageExtent> pages;
+    for (int i = 0; i < Positions.Count(); ++i) {
+        const TxrReportCellPosition* item = Positions.GetItem(i);
+        if (item->PageNum() < 1 || item->PageNum() > tail.pageCount)
+            return false;
+        auto page = pages.find(item->PageNum());
+        if (page == pages.end())
+            page = pages.insert(item->PageNum(), anchoredPage(stream, tail, item->PageNum()));
+        const qint64 pos = item->StreamPos();
+        if (pos < page->RecordsStart || pos + 4 > page->End)
+            return false;
+        const qint32 code = ReadPageInt32At(stream, pos);
+        const bool checkbox = item->ObjectType() == prcCheckbox || item->ObjectType() == prcCheckbox + prcFreeOffset;
+        if (code != item->ObjectType() && !(checkbox && code == prcPlain))
+            return false;
+    }
+    return true;
+}
+
+TStreamPositionKeeper::TStreamPositionKeeper(rtl::TStream* Stream) : stream_(Stream)
+{
+    if (stream_)
+        position_ = stream_->Position();
+}
+
+TStreamPositionKeeper::~TStreamPositionKeeper()
+{
+    if (stream_)
+        stream_->SetPosition(position_);
+}
+
+// ---- writer ----
+
+namespace {
+
+rtl::TStream& pageStreamOf(TXRCustomReport& report)
+{
+    if (!report.Stream())
+        throw rtl::EStreamError(QStringLiteral("The report has no page stream to write."));
+    return *report.Stream();
+}
+
+} // namespace
+
+TPageStreamWriter::TPageStreamWriter(TXRCustomReport& Report)
+    : report_(Report), stream_(pageStreamOf(Report)), anchors_(std::make_unique<rtl::TMemoryStream>())
+{
+    positions_.ReportEngineVersion = EngineVersionConst;
+}
+
+TPageStreamWriter::~TPageStreamWriter()
+{
+    if (openPage_ >= 0)
+        report_.OpenPageStreamPos = -1;
+}
+
+void TPageStreamWriter::checkLimit() const
+{
+    if (stream_.Position() >= PageStreamLimit || stream_.Size() >= PageStreamLimit)
+        throw rtl::Exception(PageStreamTooLargeMessage);
+}
+
+void TPageStreamWriter::OpenPage(qint32 PageNum)
+{
+    if (openPage_ >= 0)
+        ClosePage();
+    stream_.Seek(0, rtl::soEnd);
+    checkLimit();
+    openPage_ = stream_.Position();
+    report_.OpenPageStreamPos = openPage_;
+    pageNum_ = PageNum;
+    anchors_->WriteInt32(static_cast<qint32>(openPage_));
+    stream_.WriteInt32(static_cast<qint32>(openPage_));
+    stream_.WriteInt32(PageNum);
+}
+
+bool TPageStreamWriter::WriteRecord(TXRPrintable& Printable, rtl::TRect& R, bool Visible)
+{
+    return WriteRecord(RecordCodeOf(Printable), Printable, R, Visible);
+}
+
+bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::TRect& R, bool Visible)
+{
+    checkLimit();
+    const qint64 codePos = stream_.Position();
+    stream_.WriteInt32(Code);
+    const TXRObjectState state = Printable.ObjectState();
+    Printable.SetObjectState(osWriting);
+    try {
+        Printable.Draw(nullptr, R, Visible);
+    } catch (...) {
+        Printable.SetObjectState(state);
+        throw;
+    }
+    Printable.SetObjectState(state);
+    checkLimit();
+    if (!Visible)
+        return false;
+    qint32 band = -1;
+    if (const auto* own = dynamic_cast<const TXRBand*>(&Printable))
+        band = own->BandIndex();
+    else if (Code > prcPlain && Code < prcPlain + prcFreeOffset)
+        if (const auto* owner = dynamic_cast<const TXRBand*>(Printable.Owner()))
+            band = owner->BandIndex();
+    positions_.Add(R.Left, R.Top, ++zOrder_, R.Right - R.Left, R.Bottom - R.Top, static_cast<quint16>(Code),
+                   pageNum_, band, codePos);
+    return true;
+}
+
+void TPageStreamWriter::ClosePage()
+{
+    if (openPage_ < 0)
+        return;
+    const qint64 end = stream_.Size();
+    checkLimit();
+    stream_.SetPosition(openPage_);
+    stream_.WriteInt32(static_cast<qint32>(end - openPage_ - 4));
+    stream_.SetPosition(end);
+    openPage_ = -1;
+    report_.OpenPageStreamPos = -1;
+}
+
+void TPageStreamWriter::Finish()
+{
+    ClosePage();
+    stream_.Seek(0, rtl::soEnd);
+    positions_.SaveToStream(stream_);
+    stream_.WriteBytes(anchors_->Data());
+    stream_.WriteInt32(static_cast<qint32>(anchors_->Size()));
+    checkLimit();
+}
