@@ -17,6 +17,7 @@
 #include <set>
 
 namespace rtl {
+class TDataSet;
 class TStream;
 }
 class TXRBand;
@@ -100,6 +101,9 @@ public:
     bool InPreview() const { return inPreview_; }
     const QString& TemplateFileName() const { return templateFileName_; }
     bool DrawBool = false;
+    // The dataset a run hands in (not owned): its cursor is the current record that
+    // data-bound check boxes and pictures read.
+    rtl::TDataSet* FDataset = nullptr;
 
     TxrReportDataOptions* DataOptions() const { return dataOptions_; }
     TxrReportReportOptions* ReportOptions() const { return reportOptions_; }
