@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPixmap>
+#include <QStandardPaths>
 
 namespace {
 
@@ -70,4 +71,16 @@ rtl::TBitmap FileIconBitmap(const QString& Path, int IconIndex)
     if (IconIndex == -1)
         return themeIcon(Path, 32);
     return info.isFile() ? containedIcon(Path, IconIndex) : rtl::TBitmap();
+}
+
+void InstallFileIconTheme()
+{
+    if (!QIcon::themeName().isEmpty())
+        return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        paths << folder + QStringLiteral("/icons");
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 }

@@ -11,3 +11,7 @@
 // image of an icon file or the index-th icon group of a Windows program or library.
 // An empty bitmap when there is no such icon.
 rtl::TBitmap FileIconBitmap(const QString& Path, int IconIndex);
+
+// Makes the installed icon themes known where no desktop's platform theme names one
+// (offscreen, or a bare X server): the data folders' icons, Adwaita first. Process-wide.
+void InstallFileIconTheme();
