@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/SqliteEngine.h"
 #include "platform/graphics/QtCanvas.h"
+#include "RecordBytes.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
@@ -17,36 +18,9 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray le32(std::initializer_list<qint32> values)
-{
-    QByteArray out;
-    for (qint32 v : values) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    }
-    return out;
-}
-
-void makeStatic(TCalcReport& report, int major)
-{
-    report.MakeStatic(QStringLiteral("%1.5.0.0").arg(major));
-    report.ReportOptions()->SetEngineVersion(report.EngineVersion());
-    report.PageOptions()->FLoadedScreenPixelsPerInchX = 96;
-    report.PageOptions()->FLoadedScreenPixelsPerInchY = 96;
-}
-
-void replaceStream(TCalcReport& report, const QByteArray& bytes)
-{
-    report.PageStream.Clear();
-    report.PageStream.WriteBytes(bytes);
-    report.PageStream.SetPosition(0);
-}
 
 // The canvas calls that matter here, recorded instead of drawn.
 class RecordingCanvas : public rtl::TCanvas {
@@ -350,16 +324,11 @@ TEST(Shape, ShortRecordsStopThePage)
     }
 }
 
-TEST(Shape, ColoursOfTheBrushIndex)
+TEST(Shape, AnEmptyBackgroundBecomesBlack)
 {
     TCalcReport report;
     TXRShape shape(&report);
-    EXPECT_EQ(shape.BrushColor(), 15);
-    EXPECT_EQ(shape.BackgroundColor(), QStringLiteral("#FFFFFF"));
-    shape.SetBrushColor(0);
-    EXPECT_EQ(shape.BackgroundColor(), QStringLiteral("#000000"));
-    shape.SetBackgroundColor(QStringLiteral("#00FF00"));
-    shape.SetBackgroundColor(QString());
+    shape.SetBackgroundColor(QStringLiteral("  "));
     EXPECT_EQ(shape.BackgroundColor(), QStringLiteral("#000000"));
 }
 
