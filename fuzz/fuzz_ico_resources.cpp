@@ -2,20 +2,16 @@
 // bytes give an icon file of one image or nothing, and what they give decodes or is
 // refused by the picture layer.
 
+#include "fuzz/support/FuzzPictures.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "xrreport/xrIconResources.h"
 
 #include <QByteArray>
-#include <QImageReader>
-#include <QtGlobal>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool smallPictures = (QImageReader::setAllocationLimit(16), true);
-    (void)smallPictures;
-    static const QtMessageHandler quiet = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    (void)quiet;
+    QuietSmallPictures();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     for (int index = 0; index < 3; ++index) {
         for (const QByteArray& icon : {ProgramIconGroupImage(bytes, index), IconFileImage(bytes, index)}) {
