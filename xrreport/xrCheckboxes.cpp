@@ -345,10 +345,7 @@ void TXRDBCheckbox::Draw(rtl::TCanvas* Canvas, rtl::TRect& OutRect, bool& AVisib
         DrawPrintableFrame(Canvas, OutRect, *this);
 }
 
-void TXRDBCheckbox::setUnChecked(bool)
-{
-    throw rtl::EReadError(QStringLiteral("Property UnChecked is read-only"));
-}
+void TXRDBCheckbox::setUnChecked(bool) {}
 
 void TXRDBCheckbox::SetSource(const QString& Value)
 {

@@ -59,7 +59,7 @@ public:
 
 private:
     bool stateFor(const QString& Condition);
-    // UnChecked is computed: a template that sets it is refused, as a read-only property is.
+    // UnChecked is computed from the record: a value given to it changes nothing.
     void setUnChecked(bool Value);
 
     QString FSource;

@@ -230,14 +230,16 @@ TEST(Checkbox, DataBoundStateAndTheCodeRewrite)
     EXPECT_FALSE(box.Checked()) << "no open data: neither state";
 }
 
-TEST(Checkbox, UnCheckedIsNeverStreamedAndCannotBeSet)
+TEST(Checkbox, UnCheckedIsNeverStreamedAndComputed)
 {
     const rtl::TPropInfo* p = TXRDBCheckbox::StaticClassInfo().FindProperty(QStringLiteral("UnChecked"));
     ASSERT_NE(p, nullptr);
     TCalcReport report;
     TXRDBCheckbox box(&report);
     EXPECT_FALSE(p->IsStored(box));
-    EXPECT_THROW(p->SetOrd(box, 0), rtl::EReadError);
+    EXPECT_EQ(*p->Default, 1);
+    p->SetOrd(box, 1);
+    EXPECT_EQ(p->GetOrd(box), 0) << "no data: not unchecked, whatever was set";
 }
 
 TEST(Shape, RecordsTheGoldenBytesReadByPythonStruct)
