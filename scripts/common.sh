@@ -21,6 +21,7 @@ TEST_PACKAGES=(
   postgresql-15 mariadb-server mariadb-client firebird3.0-server firebird3.0-utils
   unixodbc odbcinst libsqliteodbc odbc-postgresql odbc-mariadb
   python3 python3-nacl python3-openpyxl python3-xlrd python3-num2words python3-pil python3-html5lib
+  icoutils adwaita-icon-theme
   qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg librsvg2-bin
   unzip libreoffice-calc-nogui libxlsxwriter-dev libhpdf-dev locales
 )

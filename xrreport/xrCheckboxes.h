@@ -13,6 +13,9 @@ public:
 
     void SetToDefaults() override;
     void Assign(const rtl::TPersistent* Source) override;
+    rtl::TRect GetForegroundRect() override;
+    // Records, reads or draws the glyph: transparent byte, checked byte, background.
+    void DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect) override;
     virtual bool GetChecked() { return FChecked; }
     bool Checked() const { return const_cast<TXRCheckbox*>(this)->GetChecked(); }
     void SetChecked(bool Value);
@@ -39,6 +42,14 @@ public:
 
     void SetToDefaults() override;
     void Assign(const rtl::TPersistent* Source) override;
+    rtl::TRect GetForegroundRect() override;
+    // A box that is neither checked nor unchecked records itself as a plain framed
+    // object: its record code becomes 100 and no glyph follows the frame.
+    void Draw(rtl::TCanvas* Canvas, rtl::TRect& OutRect, bool& AVisible) override;
+    // The state of the current record: the field named by Source equals the condition
+    // text (letter case ignored), or, without Source, the condition holds.
+    bool GetChecked() override;
+    bool UnChecked() const { return const_cast<TXRDBCheckbox*>(this)->stateFor(FConditionFalse); }
     QString Source() const { return FSource; }
     void SetSource(const QString& Value);
     QString ConditionTrue() const { return FConditionTrue; }
@@ -47,6 +58,10 @@ public:
     void SetConditionFalse(const QString& Value);
 
 private:
+    bool stateFor(const QString& Condition);
+    // UnChecked is computed from the record: a value given to it changes nothing.
+    void setUnChecked(bool Value);
+
     QString FSource;
     QString FConditionTrue = QStringLiteral("TRUE");
     QString FConditionFalse = QStringLiteral("FALSE");
@@ -64,8 +79,14 @@ public:
     void SetBackgroundColor(const QString& Value) override;
     qint32 Shape() const { return FShape; }
     void SetShape(qint32 Value);
+    // A shape has no frame record: the visible byte, then its own record.
+    void Draw(rtl::TCanvas* Canvas, rtl::TRect& OutRect, bool& AVisible) override;
+    // Records, reads or draws the figure with its pen, brush and colours.
+    void DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect) override;
 
 private:
     void shapeDefaults();
+    // The line colour, from the legacy pen index in templates before major version 3.
+    QString lineColorText() const;
     qint32 FShape = 0;
 };

@@ -19,6 +19,7 @@
 #include <set>
 
 namespace rtl {
+class TDataSet;
 class TStream;
 }
 class TXRBand;
@@ -117,6 +118,9 @@ public:
     // logged or shown.
     QString StaticPassword;
     bool DrawBool = false;
+    // The dataset a run hands in (not owned): its cursor is the current record that
+    // data-bound check boxes and pictures read.
+    rtl::TDataSet* FDataset = nullptr;
 
     TxrReportDataOptions* DataOptions() const { return dataOptions_; }
     TxrReportReportOptions* ReportOptions() const { return reportOptions_; }

@@ -9,6 +9,20 @@
 namespace rtl {
 class TBitmap;
 }
+class TXRImage;
+
+// The stored picture as templates stream it ("Bitmap.Data"): an int32 byte count,
+// then the picture in BMP file form.
+class TXRImageBitmapData : public rtl::TPersistent {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TXRImageBitmapData(TXRImage& Image) : FImage(Image) {}
+    QByteArray Data() const;
+    void SetData(const QByteArray& Value);
+
+private:
+    TXRImage& FImage;
+};
 
 enum TXRImageType { itAutoDetect, itBitmap, itPNG, itJPEG, itGIF, itIcon, itMetafile };
 
@@ -21,6 +35,19 @@ public:
     void SetToDefaults() override;
     void Assign(const rtl::TPersistent* Source) override;
     rtl::TBitmap& Bitmap() { return *FBitmap; }
+    TXRImageBitmapData* BitmapData() { return &FBitmapData; }
+    // The picture becomes a copy of the bitmap and Source its size "(W x H)"; none or
+    // an empty bitmap empties both.
+    void AssignPicture(const rtl::TBitmap* Value);
+    // Makes the picture ready before it is recorded or drawn; the sourced kinds load
+    // it from their field, file or icon.
+    virtual void LoadPicture();
+    // The rectangle that AutoSize asks for: the client rectangle grown to the picture
+    // (Bmp, or without one the object's own picture) and the borders shown. Only
+    // AutoSize changes it; NeedApply takes the size into the object.
+    rtl::TRect AdjustBounds(const rtl::TBitmap* Bmp, bool NeedApply);
+    // Records, reads or draws the picture; a sourced picture is dropped afterwards.
+    void DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect) override;
 
     qint32 SourceType() const { return FSourceType; }
     void SetSourceType(qint32 Value) { FSourceType = Value; }
@@ -42,7 +69,12 @@ public:
 protected:
     TXRImage(rtl::TComponent* AOwner, const rtl::TClassInfo& Class, qint32 SourceType = 0);
 
+    // Loads a field's or a file's bytes by ImageType into the picture (left empty when
+    // nothing fits); a graphic field's bytes are a bitmap as they stand.
+    void LoadPictureBytes(const QByteArray& Bytes, bool GraphicField);
+
     std::unique_ptr<rtl::TBitmap> FBitmap;
+    TXRImageBitmapData FBitmapData{*this};
     qint32 FSourceType = 0;
     bool FStretch = false, FAutoSize = false;
     qint32 FStretchQuality = 0;
@@ -53,6 +85,8 @@ protected:
 
 private:
     void imageDefaults();
+    void drawPicture(rtl::TCanvas& Canvas, const rtl::TRect& R);
+    void readRecord(rtl::TCanvas* Canvas, rtl::TRect& OutRect);
 };
 
 class TXRDBImage : public TXRImage {
@@ -60,6 +94,7 @@ class TXRDBImage : public TXRImage {
 public:
     explicit TXRDBImage(rtl::TComponent* AOwner) : TXRImage(AOwner, StaticClassInfo(), 1) {}
     void SetToDefaults() override;
+    void LoadPicture() override;
 };
 
 class TXRFileImage : public TXRImage {
@@ -67,6 +102,7 @@ class TXRFileImage : public TXRImage {
 public:
     explicit TXRFileImage(rtl::TComponent* AOwner) : TXRImage(AOwner, StaticClassInfo(), 2) {}
     void SetToDefaults() override;
+    void LoadPicture() override;
 };
 
 class TXRFileIcon : public TXRImage {
@@ -74,6 +110,7 @@ class TXRFileIcon : public TXRImage {
 public:
     explicit TXRFileIcon(rtl::TComponent* AOwner) : TXRImage(AOwner, StaticClassInfo(), 3) {}
     void SetToDefaults() override;
+    void LoadPicture() override;
     qint32 IconIndex() const { return FIconIndex; }
     void SetIconIndex(qint32 Value);
 

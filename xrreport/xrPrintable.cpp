@@ -498,6 +498,15 @@ void TXRPrintable::DrawForeGround(rtl::TCanvas*, rtl::TRect&) {}
 
 void TXRPrintable::Draw(rtl::TCanvas* Canvas, rtl::TRect& OutRect, bool& AVisible)
 {
+    PrepareVisible(OutRect, AVisible);
+    if (!AVisible)
+        return;
+    DrawPrintableFrame(Canvas, OutRect, *this);
+    DrawForeGround(Canvas, OutRect);
+}
+
+void TXRPrintable::PrepareVisible(rtl::TRect& OutRect, bool& AVisible)
+{
     Prepare(OutRect, AVisible);
     rtl::TStream* stream = FOwnReport ? FOwnReport->Stream() : nullptr;
     if (FObjectState == osWriting) {
@@ -513,10 +522,6 @@ void TXRPrintable::Draw(rtl::TCanvas* Canvas, rtl::TRect& OutRect, bool& AVisibl
             AVisible = ReadPageByte(*stream) != 0;
         }
     }
-    if (!AVisible)
-        return;
-    DrawPrintableFrame(Canvas, OutRect, *this);
-    DrawForeGround(Canvas, OutRect);
 }
 
 bool TXRPrintable::IsOnPaper()

@@ -124,6 +124,8 @@ protected:
     // Descendants pass their own class: the constructor names the object after it
     // (its name less the first three letters, then the lowest free number).
     TXRPrintable(rtl::TComponent* AOwner, const rtl::TClassInfo& Class);
+    // Draw's first steps: Prepare, then the visible byte written or read as the state says.
+    void PrepareVisible(rtl::TRect& OutRect, bool& AVisible);
     // Fields that the frame record reads back into directly.
     friend void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Printable);
 

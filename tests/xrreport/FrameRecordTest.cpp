@@ -4,6 +4,7 @@
 
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/rtlEncoding.h"
+#include "RecordBytes.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
@@ -22,30 +23,9 @@
 
 namespace {
 
-QByteArray le32(std::initializer_list<qint32> values)
-{
-    QByteArray out;
-    for (qint32 v : values) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    }
-    return out;
-}
-
 QByteArray utf16(const char* text)
 {
     return rtl::Encode(QString::fromUtf8(text), rtl::TTextEncoding::Utf16LE);
-}
-
-// A report whose records are read as recorded by an engine of the given major
-// version at the given pixels per inch.
-void makeStatic(TCalcReport& report, int major, int perInch)
-{
-    report.MakeStatic(QStringLiteral("%1.5.0.0").arg(major));
-    report.ReportOptions()->SetEngineVersion(report.EngineVersion());
-    report.PageOptions()->FLoadedScreenPixelsPerInchX = perInch;
-    report.PageOptions()->FLoadedScreenPixelsPerInchY = perInch;
 }
 
 QByteArray goldenRecord()

@@ -5,6 +5,7 @@
 #include "database/xrUtils_DDL.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
+#include "xrreport/xrFileIcons.h"
 #include "xrreport/xrReportClasses.h"
 #include "xrreport/xrReportUtils.h"
 
@@ -17,6 +18,7 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     RegisterReportClasses();
     RegisterLegacyConnectionClasses();
     InitDeviceMetrics();
+    InstallFileIconTheme();
 }
 
 TProcessServices::~TProcessServices()

@@ -1,0 +1,393 @@
+// Check boxes and shapes: their records (golden bytes by hand, read again by Python's
+// struct), legacy records, the data-bound state over a table made by sqlite3 with its
+// code rewrite, and their drawing read back with ImageMagick or from the canvas calls.
+
+#include "platform/data/DataSet.h"
+#include "platform/data/SqliteEngine.h"
+#include "platform/graphics/QtCanvas.h"
+#include "RecordBytes.h"
+#include "support/GuiTestApplication.h"
+#include "support/TestSupport.h"
+#include "tools/xrprobe/xrreport/CalcReport.h"
+#include "xrreport/xrCheckboxes.h"
+#include "xrreport/xrPageOptions.h"
+#include "xrreport/xrPageStream.h"
+#include "xrreport/xrPictureRecords.h"
+#include "xrreport/xrReportOptions.h"
+
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The canvas calls that matter here, recorded instead of drawn.
+class RecordingCanvas : public rtl::TCanvas {
+public:
+    QVector<rtl::TRect> fills, rectangles, ellipses;
+    QVector<rtl::TPen> pens;
+
+protected:
+    void doFillRect(const rtl::TRect& r) override { fills << r; }
+    void doRectangle(const rtl::TRect& r) override
+    {
+        rectangles << r;
+        pens << Pen();
+    }
+    void doRoundRect(const rtl::TRect&, int, int) override {}
+    void doEllipse(const rtl::TRect& r) override { ellipses << r; }
+    void doPolygon(const QVector<QPoint>&) override {}
+    void doPolyline(const QVector<QPoint>&) override {}
+    void doTextOut(QPoint, unsigned, const QString&, const QVector<int>&, const rtl::TRect*, const rtl::TRect*) override {}
+    void doDrawBitmap(const rtl::TRect&, const rtl::TBitmap&, const rtl::TRect&, bool) override {}
+};
+
+// Pixels of a picture as ImageMagick reads them: "x,y" -> "#RRGGBB".
+QHash<QString, QString> pixels(const QImage& image)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    EXPECT_TRUE(image.save(path));
+    int code = -1;
+    const QString text = tlytest::runProgram(QStringLiteral("convert"), {path, QStringLiteral("txt:-")}, &code);
+    if (code != 0)
+        ADD_FAILURE() << "ImageMagick's convert is needed";
+    QHash<QString, QString> out;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.startsWith(u'#') || !line.contains(u'#'))
+            continue;
+        out.insert(line.section(u':', 0, 0), line.section(u'#', 1).section(u' ', 0, 0).left(6).prepend(u'#'));
+    }
+    return out;
+}
+
+QImage whiteImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QByteArray shapeRecord(qint32 shape, qint32 penWidth, qint32 penMode, qint32 brushStyle, rtl::TRect r,
+                       qint32 background = 0xFFFFFF, qint32 line = 0)
+{
+    return QByteArray(1, '\1') + le32({r.Left, r.Right, r.Top, r.Bottom, 0, penWidth, penMode, brushStyle, shape, 0, 0,
+                                        background, line});
+}
+
+} // namespace
+
+TEST(Checkbox, RecordsTheGoldenBytesAndReadsThemBack)
+{
+    struct Case {
+        const char* name;
+        bool transparent, checked;
+        QString background;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"opaque, checked, no background", false, true, QString(), QByteArray::fromHex("0001FFFFFF00")},
+        {"transparent, unchecked, #0080FF", true, false, QStringLiteral("#0080FF"), QByteArray::fromHex("01000080FF00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCalcReport report;
+        TXRCheckbox box(&report);
+        box.SetTransparent(c.transparent);
+        box.SetChecked(c.checked);
+        box.SetBackgroundColor(c.background);
+        box.SetObjectState(osWriting);
+        rtl::TRect r(0, 0, 17, 17);
+        box.DrawForeGround(nullptr, r);
+        EXPECT_EQ(report.PageStream.Data().toHex(), c.expected.toHex());
+
+        TXRCheckbox read(&report);
+        replaceStream(report, c.expected);
+        read.SetObjectState(osReading);
+        read.DrawForeGround(nullptr, r);
+        EXPECT_EQ(read.Transparent(), c.transparent);
+        EXPECT_EQ(read.Checked(), c.checked);
+        EXPECT_EQ(read.BackgroundColor(), c.background.isEmpty() ? QStringLiteral("#FFFFFF") : c.background);
+        EXPECT_EQ(report.PageStream.Position(), 6);
+    }
+}
+
+TEST(Checkbox, LegacyRecordsCarryABrushIndex)
+{
+    TCalcReport report;
+    makeStatic(report, 2);
+    TXRCheckbox box(&report);
+    rtl::TRect r;
+    for (const auto& [index, expected] : {std::pair{0, QString()}, std::pair{16, QStringLiteral("#FFFFFF")}}) {
+        replaceStream(report, QByteArray::fromHex("0101") + le32({index}));
+        box.SetObjectState(osReading);
+        box.DrawForeGround(nullptr, r);
+        EXPECT_EQ(box.BackgroundColor(), expected) << index;
+    }
+}
+
+TEST(Checkbox, GlyphSideFollowsTheSmallerSide)
+{
+    struct Case {
+        int w, h, side;
+    };
+    for (const Case c : {Case{10, 40, 8}, Case{40, 40, 26}, Case{100, 100, 78}}) {
+        TCalcReport report;
+        replaceStream(report, QByteArray::fromHex("0001FFFFFF00"));
+        TXRCheckbox box(&report);
+        box.SetObjectState(osDrawing);
+        RecordingCanvas canvas;
+        rtl::TRect r(0, 0, c.w, c.h);
+        box.DrawForeGround(&canvas, r);
+        ASSERT_EQ(canvas.fills.size(), 1) << c.w << "x" << c.h;
+        EXPECT_EQ(canvas.fills[0].Width(), c.side) << c.w << "x" << c.h;
+        EXPECT_EQ(canvas.fills[0].Height(), c.side);
+        EXPECT_EQ(canvas.fills[0].Left, c.w / 2 - c.side / 2);
+    }
+}
+
+TEST(Checkbox, ARecordDrawsTheGlyphAPageReplayShows)
+{
+    tlytest::ensureGuiApplication();
+    // A 16 x 16 box draws a 13-pixel glyph at (2, 2): its outline one pixel inside.
+    QImage page = whiteImage(16, 16);
+    TCalcReport report;
+    const QByteArray record = QByteArray(1, '\1') + le32({0, 16, 0, 16, 0, 0, 1, 0, 0, 0xFFFFFF, 0}) +
+                              QByteArray::fromHex("0001FFFFFF00");
+    replaceStream(report, record);
+    rtl::TQtCanvas canvas(&page);
+    rtl::TRect r;
+    ASSERT_TRUE(DrawPictureRecord(107, &report, &canvas, r));
+    EXPECT_EQ(report.PageStream.Position(), record.size());
+    const QHash<QString, QString> px = pixels(page);
+    for (const char* p : {"3,3", "13,3", "3,13", "13,13", "8,3"})
+        EXPECT_EQ(px.value(QLatin1String(p)), QStringLiteral("#000000")) << p << " of the outline";
+    for (const char* p : {"2,2", "14,14", "4,4"})
+        EXPECT_EQ(px.value(QLatin1String(p)), QStringLiteral("#FFFFFF")) << p;
+    int mark = 0;
+    for (int x = 5; x < 12; ++x)
+        for (int y = 5; y < 12; ++y)
+            mark += px.value(QStringLiteral("%1,%2").arg(x).arg(y)) == u"#000000";
+    EXPECT_GT(mark, 0) << "no check mark inside the outline";
+}
+
+// A table made by the sqlite3 program: 'True' is checked, 'FALSE' unchecked, 'yes'
+// neither, so that box records itself as a framed object under code 100.
+TEST(Checkbox, DataBoundStateAndTheCodeRewrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.db"));
+    int rc = -1;
+    tlytest::runProgram(QStringLiteral("sqlite3"),
+                        {path, QStringLiteral("create table t(id integer, flag varchar(10));"
+                                              "insert into t values (1,'True'),(2,'FALSE'),(3,'yes');")},
+                        &rc);
+    if (rc != 0)
+        TLY_CHECKER_MISSING("sqlite3");
+    rtl::TSQLiteConnection connection(path);
+    rtl::TDataSet data;
+    data.SetConnection(&connection);
+    data.SetSQL(QStringLiteral("select flag from t order by id"));
+    data.Open();
+
+    TCalcReport report;
+    TXRDBCheckbox box(&report);
+    box.SetSource(QStringLiteral("flag"));
+    EXPECT_FALSE(box.Checked()) << "no data: neither state";
+    report.FDataset = &data;
+
+    struct Row {
+        bool checked, unchecked;
+        qint32 code;
+        QByteArray foreground;
+    };
+    const Row rows[] = {{true, false, 107, QByteArray::fromHex("0001FFFFFF00")},
+                        {false, true, 107, QByteArray::fromHex("0000FFFFFF00")},
+                        {false, false, 100, QByteArray()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(box.Checked(), row.checked);
+        EXPECT_EQ(box.UnChecked(), row.unchecked);
+        EXPECT_EQ(box.GetForegroundRect().Width(), row.checked || row.unchecked ? 17 : 0);
+        report.PageStream.Clear();
+        report.PageStream.WriteInt32(107);
+        box.SetObjectState(osWriting);
+        rtl::TRect r(0, 0, 20, 20);
+        bool visible = true;
+        box.Draw(nullptr, r, visible);
+        const QByteArray bytes = report.PageStream.Data();
+        EXPECT_EQ(bytes.left(4).toHex(), le32({row.code}).toHex());
+        // The code, the visible byte, the 44-byte frame record, then the glyph record.
+        EXPECT_EQ(bytes.size(), 4 + 1 + 44 + row.foreground.size());
+        EXPECT_EQ(bytes.right(row.foreground.size()).toHex(), row.foreground.toHex());
+        data.Next();
+    }
+    box.SetSource(QString());
+    box.SetConditionTrue(QStringLiteral("1 > 0"));
+    EXPECT_TRUE(box.Checked()) << "without Source the condition decides";
+    report.FDataset = nullptr;
+    EXPECT_FALSE(box.Checked()) << "no open data: neither state";
+}
+
+TEST(Checkbox, UnCheckedIsNeverStreamedAndComputed)
+{
+    const rtl::TPropInfo* p = TXRDBCheckbox::StaticClassInfo().FindProperty(QStringLiteral("UnChecked"));
+    ASSERT_NE(p, nullptr);
+    TCalcReport report;
+    TXRDBCheckbox box(&report);
+    EXPECT_FALSE(p->IsStored(box));
+    EXPECT_EQ(*p->Default, 1);
+    p->SetOrd(box, 1);
+    EXPECT_EQ(p->GetOrd(box), 0) << "no data: not unchecked, whatever was set";
+}
+
+TEST(Shape, RecordsTheGoldenBytesReadByPythonStruct)
+{
+    TCalcReport report;
+    TXRShape shape(&report);
+    shape.SetPenWidth(3);
+    shape.SetShape(2);
+    shape.SetBackgroundColor(QStringLiteral("#FFFFFF"));
+    shape.SetLineColor(QStringLiteral("#000000"));
+    shape.SetObjectState(osWriting);
+    rtl::TRect r(10, 10, 20, 20);
+    bool visible = true;
+    shape.Draw(nullptr, r, visible);
+    const QByteArray expected = QByteArray(1, '\1') + le32({10, 20, 10, 20, 0, 3, 0, 0, 2, 0, 0, 0x00FFFFFF, 0});
+    EXPECT_EQ(report.PageStream.Data().toHex(), expected.toHex()) << "the visible byte, no frame record, 52 bytes";
+
+    int rc = -1;
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString out = tlytest::runProgram(
+        python, {QStringLiteral("-c"), QStringLiteral("import struct,sys; b=bytes.fromhex(sys.argv[1]); "
+                                                      "print(len(b), *struct.unpack('<B13i', b))"),
+                 QString::fromLatin1(report.PageStream.Data().toHex())},
+        &rc);
+    if (rc != 0)
+        TLY_CHECKER_MISSING("python3");
+    EXPECT_EQ(out.trimmed(), QStringLiteral("53 1 10 20 10 20 0 3 0 0 2 0 0 16777215 0"));
+}
+
+TEST(Shape, ReadsCurrentAndLegacyRecords)
+{
+    struct Case {
+        const char* name;
+        int major;
+        QByteArray record;
+        QString background, line;
+    };
+    const Case cases[] = {
+        {"current", 4, le32({1, 30, 2, 40, 1, 2, 14, 1, 7, 1, 1}) + QByteArray::fromHex("7800") +
+                           le32({0x0000FF, 0x00FF00}),
+         QStringLiteral("#FF0000"), QStringLiteral("#00FF00")},
+        // 13 int32 (pen and brush indexes after their styles), a single-byte link, no colours.
+        {"major 2", 2, le32({1, 30, 2, 40, 1, 0, 2, 14, 1, 15, 7, 1, 1}) + QByteArray("x"),
+         QStringLiteral("#FFFFFF"), QStringLiteral("#000000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCalcReport report;
+        if (c.major < 4)
+            makeStatic(report, c.major);
+        replaceStream(report, c.record);
+        TXRShape shape(&report);
+        shape.SetObjectState(osReading);
+        rtl::TRect r;
+        shape.DrawForeGround(nullptr, r);
+        EXPECT_EQ(report.PageStream.Position(), c.record.size());
+        EXPECT_EQ(r, rtl::TRect(1, 2, 30, 40));
+        EXPECT_EQ(shape.PenStyle(), 1);
+        EXPECT_EQ(shape.PenWidth(), 2);
+        EXPECT_EQ(shape.PenMode(), 14);
+        EXPECT_EQ(shape.BrushStyle(), 1);
+        EXPECT_EQ(shape.Shape(), 7);
+        EXPECT_EQ(shape.HyperLink(), QStringLiteral("x"));
+        EXPECT_EQ(shape.BackgroundColor(), c.background);
+        EXPECT_EQ(shape.LineColor(), c.line);
+    }
+}
+
+TEST(Shape, ShortRecordsStopThePage)
+{
+    const QByteArray whole = le32({1, 30, 2, 40, 1, 2, 14, 1, 7, 1, 0, 0x0000FF, 0x00FF00});
+    for (const qsizetype cut : {qsizetype(0), qsizetype(3), qsizetype(40), whole.size() - 1}) {
+        TCalcReport report;
+        replaceStream(report, whole.left(cut));
+        TXRShape shape(&report);
+        shape.SetObjectState(osReading);
+        rtl::TRect r;
+        try {
+            shape.DrawForeGround(nullptr, r);
+            ADD_FAILURE() << "a record cut at " << cut << " was read";
+        } catch (const EInvalidReportStructure& e) {
+            EXPECT_EQ(e.Message(), InvalidReportStructureMessage);
+        }
+    }
+}
+
+TEST(Shape, AnEmptyBackgroundBecomesBlack)
+{
+    TCalcReport report;
+    TXRShape shape(&report);
+    shape.SetBackgroundColor(QStringLiteral("  "));
+    EXPECT_EQ(shape.BackgroundColor(), QStringLiteral("#000000"));
+}
+
+TEST(Shape, GeometryAsksTheCanvasInsideThePen)
+{
+    struct Case {
+        qint32 shape, penWidth;
+        rtl::TRect expected;
+        bool ellipse;
+    };
+    const Case cases[] = {{0, 0, rtl::TRect(10, 10, 20, 20), false},
+                          {0, 3, rtl::TRect(11, 11, 19, 19), false},
+                          {42, 1, rtl::TRect(10, 10, 20, 20), false},
+                          {2, 3, rtl::TRect(11, 11, 19, 19), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape * 100 + c.penWidth);
+        TCalcReport report;
+        replaceStream(report, shapeRecord(c.shape, c.penWidth, 0, 0, rtl::TRect(10, 10, 20, 20)));
+        RecordingCanvas canvas;
+        rtl::TRect r;
+        ASSERT_TRUE(DrawPictureRecord(106, &report, &canvas, r));
+        const auto& drawn = c.ellipse ? canvas.ellipses : canvas.rectangles;
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_EQ(drawn[0], c.expected);
+    }
+}
+
+TEST(Shape, BrushesAndPenModesOnAPicture)
+{
+    tlytest::ensureGuiApplication();
+    const auto draw = [](QImage& page, const QByteArray& record) {
+        TCalcReport report;
+        replaceStream(report, record);
+        rtl::TQtCanvas canvas(&page);
+        rtl::TRect r;
+        DrawPictureRecord(106, &report, &canvas, r);
+    };
+    // Brush style 1 fills white over a black page; Shape 42 is a rectangle outline.
+    QImage black(30, 30, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    draw(black, shapeRecord(42, 1, 0, 1, rtl::TRect(5, 5, 25, 25), 0x0000FF, 0x00FF00));
+    QHash<QString, QString> px = pixels(black);
+    EXPECT_EQ(px.value(QStringLiteral("15,15")), QStringLiteral("#FFFFFF")) << "clear brush fills white";
+    for (const char* p : {"5,5", "24,5", "5,24", "24,24", "15,5"})
+        EXPECT_EQ(px.value(QLatin1String(p)), QStringLiteral("#00FF00")) << p;
+    EXPECT_EQ(px.value(QStringLiteral("4,4")), QStringLiteral("#000000"));
+
+    // A xor line (pen mode 14) drawn twice restores the page.
+    QImage page = whiteImage(30, 30);
+    const QByteArray line = shapeRecord(3, 1, 14, 0, rtl::TRect(0, 10, 30, 20), 0xFFFFFF, 0x0000FF);
+    draw(page, line);
+    px = pixels(page);
+    EXPECT_EQ(px.value(QStringLiteral("10,15")), QStringLiteral("#00FFFF")) << "white xor red";
+    draw(page, line);
+    px = pixels(page);
+    int changed = 0;
+    for (const QString& colour : px)
+        changed += colour != u"#FFFFFF";
+    EXPECT_EQ(changed, 0);
+}
