@@ -23,6 +23,7 @@ TEST_PACKAGES=(
   python3 python3-nacl python3-openpyxl python3-xlrd python3-num2words python3-pil
   qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg librsvg2-bin
   unzip libreoffice-calc-nogui libxlsxwriter-dev locales
+  cups cups-client cups-ipp-utils
 )
 
 # Installs the packages that are missing; silent when all are present.
