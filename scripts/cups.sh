@@ -26,6 +26,11 @@ PreserveJobFiles No
   Allow 127.0.0.1
 </Location>
 <Policy default>
+  # The tests read every job attribute back, the job's name too.
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
   <Limit All>
     Order deny,allow
   </Limit>
