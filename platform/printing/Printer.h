@@ -6,6 +6,7 @@
 // the device mode as the job's options and is removed after submission; a job begun
 // with an output path writes that file there instead and submits nothing.
 
+#include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/PrinterQueue.h"
 
 #include <QStringList>
@@ -19,7 +20,6 @@ class QTemporaryFile;
 namespace rtl {
 
 class TCanvas;
-struct TPrinterMetrics;
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
 

@@ -115,8 +115,10 @@ QHash<QString, QString> jobAttributes(int jobId)
     QHash<QString, QString> values;
     for (const QString& line : out.split(u'\n')) {
         const QRegularExpressionMatch m = attribute.match(line);
+        // ipptool writes a backslash before quotes and backslashes of a value.
+        static const QRegularExpression escaped(QStringLiteral("\\\\(.)"));
         if (m.hasMatch())
-            values.insert(m.captured(1), m.captured(2).trimmed());
+            values.insert(m.captured(1), m.captured(2).trimmed().replace(escaped, QStringLiteral("\\1")));
     }
     return values;
 }
@@ -145,9 +147,10 @@ QString savedJob(const QString& title)
     return {};
 }
 
+// With what a shell would act on: the title must reach the scheduler as it stands.
 QString uniqueTitle()
 {
-    return QStringLiteral("tly ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return QStringLiteral("tly $(id) `id` 'q' \"d\"; a|b ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // Prints pages with one framed rectangle each and returns the scheduler's job number.
@@ -430,6 +433,21 @@ TEST_F(QueueTest, PrintingToAFileWritesThePdfAndSubmitsNothing)
     EXPECT_EQ(rtl::Printer().JobOptions().join(u' ').toStdString(), optionsBefore.join(u' ').toStdString());
 }
 
+TEST_F(QueueTest, AnAbortedJobSubmitsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("aborted.pdf"));
+    const int lastJob = rtl::Printer().LastJobId();
+    rtl::Printer().BeginDoc(path);
+    EXPECT_TRUE(rtl::Printer().Printing());
+    rtl::Printer().Canvas().Rectangle(rtl::TRect(10, 10, 50, 50));
+    rtl::Printer().Abort();
+    EXPECT_FALSE(rtl::Printer().Printing());
+    EXPECT_TRUE(rtl::Printer().Aborted());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(rtl::Printer().LastJobId(), lastJob);
+}
+
 TEST_F(QueueTest, TheSelectedPaperGivesThePageMetrics)
 {
     REQUIRE_TOOL("python3");
@@ -467,6 +485,22 @@ TEST_F(QueueTest, TheSelectedPaperGivesThePageMetrics)
         EXPECT_EQ(PageWidthPix, c.screenWidth);
         EXPECT_EQ(PageHeightPix, c.screenHeight);
     }
+}
+
+TEST_F(QueueTest, LandscapeTurnsThePageAndItsOffsets)
+{
+    REQUIRE_TOOL("pdfinfo");
+    rtl::Printer().SetOrientation(rtl::TPrinterOrientation::poLandscape);
+    // A4 at 300 dpi with 12 pt left and 18 pt bottom margins: the bottom comes to the left.
+    const rtl::TPrinterMetrics m = rtl::Printer().Metrics();
+    EXPECT_EQ(m.PageWidth, 3508);
+    EXPECT_EQ(m.PageHeight, 2480);
+    EXPECT_EQ(m.OffsetX, 75);
+    EXPECT_EQ(m.OffsetY, 50);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("landscape.pdf"));
+    printPages(uniqueTitle(), 1, path);
+    EXPECT_EQ(pdfinfoField(path, QStringLiteral("Page size")).toStdString(), "842 x 595 pts (A4)");
 }
 
 TEST_F(QueueTest, AQueueThatIsGoneCannotBeChanged)
