@@ -3,6 +3,7 @@
 # shellcheck shell=bash
 
 SERVERS_DIR=""
+source "$(dirname "${BASH_SOURCE[0]}")/cups.sh"
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
@@ -103,6 +104,7 @@ INI
 
 stop_servers() {
   [ -n "$SERVERS_DIR" ] && [ -d "$SERVERS_DIR" ] || return 0
+  stop_cups
   if [ -f "$SERVERS_DIR/pg/data/postmaster.pid" ]; then
     su postgres -c "/usr/lib/postgresql/15/bin/pg_ctl -D $SERVERS_DIR/pg/data -m immediate stop" >/dev/null 2>&1 || true
   fi
@@ -121,4 +123,5 @@ start_servers() {
   start_mariadb || echo "warning: MariaDB did not start"
   start_firebird || echo "warning: Firebird did not start"
   start_odbc || echo "warning: ODBC set-up failed"
+  start_cups || echo "warning: CUPS did not start"
 }

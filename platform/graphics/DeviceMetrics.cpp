@@ -55,6 +55,11 @@ void SetDeviceMetricsProvider(std::shared_ptr<TDeviceMetricsProvider> provider)
     currentProvider() = std::move(provider);
 }
 
+std::shared_ptr<TDeviceMetricsProvider> SharedDeviceMetricsProvider()
+{
+    return currentProvider();
+}
+
 TDeviceMetrics CurrentDeviceMetrics()
 {
     const TDeviceMetricsProvider& provider = DeviceMetricsProvider();

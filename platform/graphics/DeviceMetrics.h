@@ -57,6 +57,8 @@ TPrinterMetrics PagedDeviceMetrics(const QPagedPaintDevice& device);
 // against a printer it did not mean. A null provider uninstalls.
 const TDeviceMetricsProvider& DeviceMetricsProvider();
 void SetDeviceMetricsProvider(std::shared_ptr<TDeviceMetricsProvider> provider);
+// The provider installed now, or null: for putting it back after a scoped change.
+std::shared_ptr<TDeviceMetricsProvider> SharedDeviceMetricsProvider();
 // The current facts; a provider that fails gives the screen and no printer.
 TDeviceMetrics CurrentDeviceMetrics();
 

@@ -5,13 +5,16 @@
 #include "database/xrUtils_DDL.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
+#include "platform/printing/Printer.h"
 #include "xrreport/xrFileIcons.h"
 #include "xrreport/xrReportClasses.h"
 #include "xrreport/xrReportUtils.h"
 
-TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics)
+TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics,
+                                   std::shared_ptr<rtl::TPrinter> printer)
 {
     InstallSQLParamScanner();
+    rtl::SetPrinter(printer ? std::move(printer) : rtl::TPrinter::NoPrinter());
     rtl::SetDeviceMetricsProvider(deviceMetrics ? std::move(deviceMetrics)
                                                 : std::make_shared<rtl::TNoPrinterMetricsProvider>());
     CheckEngineVersionConstant();
@@ -31,5 +34,6 @@ TProcessServices::~TProcessServices()
     UnRegisterLegacyConnectionClasses();
     UnRegisterReportClasses();
     rtl::SetDeviceMetricsProvider(nullptr);
+    rtl::SetPrinter(nullptr);
     rtl::SetSQLParamScanner(nullptr);
 }

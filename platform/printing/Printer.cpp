@@ -1,0 +1,393 @@
+#include "platform/printing/Printer.h"
+
+#include "platform/graphics/DeviceMetrics.h"
+#include "platform/graphics/QtCanvas.h"
+#include "platform/printing/CupsConnection.h"
+#include "platform/rtl/rtlExceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryFile>
+
+namespace rtl {
+
+namespace {
+
+std::shared_ptr<TPrinter>& processPrinter()
+{
+    static std::shared_ptr<TPrinter> printer;
+    return printer;
+}
+
+const char* sidesOf(qint16 duplex)
+{
+    switch (duplex) {
+    case DuplexSimplex:
+        return "one-sided";
+    case DuplexHorizontal:
+        return "two-sided-short-edge";
+    case DuplexVertical:
+        return "two-sided-long-edge";
+    default:
+        return nullptr;
+    }
+}
+
+int pixels(double points, int perInch)
+{
+    return qRound(points * perInch / 72.0);
+}
+
+// The unprintable edges as the page is turned: landscape turns the portrait page a
+// quarter clockwise, so its bottom edge comes to the left.
+QMarginsF orientedMargins(const QMarginsF& m, bool landscape)
+{
+    return landscape ? QMarginsF(m.bottom(), m.left(), m.top(), m.right()) : m;
+}
+
+[[noreturn]] void raisePrinting()
+{
+    throw Exception(QStringLiteral("Printing in progress"));
+}
+
+} // namespace
+
+TPrinter::TPrinter(const QString& Server) : server_(Server)
+{
+    TCupsConnection connection(server_);
+    if (!connection.Connected())
+        return;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(connection.Http(), &dests);
+    for (int i = 0; i < count; ++i) {
+        if (dests[i].instance)
+            continue;
+        if (dests[i].is_default)
+            defaultIndex_ = printers_.size();
+        printers_ << QString::fromUtf8(dests[i].name);
+    }
+    cupsFreeDests(count, dests);
+    if (defaultIndex_ < 0 && !printers_.isEmpty())
+        defaultIndex_ = 0;
+    index_ = defaultIndex_;
+    readQueue();
+}
+
+TPrinter::TPrinter(NoQueues) {}
+
+std::shared_ptr<TPrinter> TPrinter::NoPrinter()
+{
+    return std::shared_ptr<TPrinter>(new TPrinter(NoQueues{}));
+}
+
+TPrinter::~TPrinter()
+{
+    if (Printing())
+        Abort();
+}
+
+void TPrinter::SetPrinterIndex(int Value)
+{
+    if (Printing())
+        raisePrinting();
+    if (Value == -1)
+        Value = defaultIndex_;
+    if (printers_.isEmpty() && Value == -1)
+        return;
+    if (Value < 0 || Value >= printers_.size())
+        throw Exception(QStringLiteral("Printer index out of range"));
+    if (Value != index_ || !queue_) {
+        index_ = Value;
+        readQueue();
+    }
+}
+
+QString TPrinter::PrinterName() const
+{
+    return index_ >= 0 && index_ < printers_.size() ? printers_[index_] : QString();
+}
+
+void TPrinter::readQueue()
+{
+    queue_.reset();
+    deviceMode_.reset();
+    if (index_ < 0)
+        return;
+    try {
+        TCupsConnection connection(server_);
+        queue_ = ReadPrinterQueue(connection, printers_[index_]);
+    } catch (const Exception&) {
+        return;
+    }
+    TDeviceMode dm;
+    dm.Fields = DM_ORIENTATION | DM_COPIES | DM_COLLATE;
+    int paper = queue_->PaperIndexOfKeyword(queue_->DefaultPaper);
+    if (paper < 0 && !queue_->Papers.isEmpty())
+        paper = 0;
+    if (paper >= 0) {
+        const TPrinterPaper& p = queue_->Papers[paper];
+        dm.Fields |= DM_PAPERSIZE;
+        dm.PaperSize = qint16(p.Number);
+        dm.PaperWidth = qint16(p.TenthsOfMillimetre().width());
+        dm.PaperLength = qint16(p.TenthsOfMillimetre().height());
+    }
+    const int bin = queue_->BinIndexOfKeyword(queue_->DefaultSource);
+    if (bin >= 0) {
+        dm.Fields |= DM_DEFAULTSOURCE;
+        dm.DefaultSource = qint16(queue_->Bins[bin].Number);
+    }
+    if (queue_->DefaultDuplex > 0) {
+        dm.Fields |= DM_DUPLEX;
+        dm.Duplex = queue_->DefaultDuplex;
+    }
+    deviceMode_ = dm;
+}
+
+void TPrinter::ResetDeviceMode()
+{
+    if (Printing())
+        raisePrinting();
+    readQueue();
+}
+
+TPrinterOrientation TPrinter::Orientation() const
+{
+    return deviceMode_ && deviceMode_->Orientation == 2 ? TPrinterOrientation::poLandscape
+                                                        : TPrinterOrientation::poPortrait;
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation Value)
+{
+    if (Printing())
+        raisePrinting();
+    if (!deviceMode_)
+        return;
+    deviceMode_->Fields |= DM_ORIENTATION;
+    deviceMode_->Orientation = Value == TPrinterOrientation::poLandscape ? 2 : 1;
+}
+
+int TPrinter::Copies() const
+{
+    return deviceMode_ ? deviceMode_->Copies : 1;
+}
+
+void TPrinter::SetCopies(int Value)
+{
+    if (Printing())
+        raisePrinting();
+    if (!deviceMode_)
+        return;
+    deviceMode_->Fields |= DM_COPIES;
+    deviceMode_->Copies = qint16(qBound(1, Value, 32767));
+}
+
+const TPrinterPaper* TPrinter::CurrentPaper() const
+{
+    if (!queue_ || queue_->Papers.isEmpty())
+        return nullptr;
+    int i = deviceMode_ ? queue_->PaperIndexOfNumber(quint16(deviceMode_->PaperSize)) : -1;
+    if (i < 0)
+        i = qMax(0, queue_->PaperIndexOfKeyword(queue_->DefaultPaper));
+    return &queue_->Papers[i];
+}
+
+const TPrinterBin* TPrinter::CurrentBin() const
+{
+    if (!queue_ || !deviceMode_)
+        return nullptr;
+    const int i = queue_->BinIndexOfNumber(quint16(deviceMode_->DefaultSource));
+    return i < 0 ? nullptr : &queue_->Bins[i];
+}
+
+TPrinterMetrics TPrinter::Metrics() const
+{
+    TPrinterMetrics m;
+    const TPrinterPaper* paper = CurrentPaper();
+    if (!paper)
+        return m;
+    const bool landscape = Orientation() == TPrinterOrientation::poLandscape;
+    const QSizeF size = landscape ? paper->Size.transposed() : paper->Size;
+    const QMarginsF margins = orientedMargins(paper->Margins, landscape);
+    m.PixelsPerInchX = queue_->ResolutionX;
+    m.PixelsPerInchY = queue_->ResolutionY;
+    m.PageWidth = pixels(size.width(), m.PixelsPerInchX);
+    m.PageHeight = pixels(size.height(), m.PixelsPerInchY);
+    m.OffsetX = pixels(margins.left(), m.PixelsPerInchX);
+    m.OffsetY = pixels(margins.top(), m.PixelsPerInchY);
+    return m;
+}
+
+QSize TPrinter::printableArea() const
+{
+    const TPrinterPaper* paper = CurrentPaper();
+    if (!paper)
+        return {};
+    const bool landscape = Orientation() == TPrinterOrientation::poLandscape;
+    const QSizeF size = (landscape ? paper->Size.transposed() : paper->Size)
+                            .shrunkBy(orientedMargins(paper->Margins, landscape));
+    return QSize(pixels(size.width(), queue_->ResolutionX), pixels(size.height(), queue_->ResolutionY));
+}
+
+int TPrinter::PageWidth() const
+{
+    return printableArea().width();
+}
+
+int TPrinter::PageHeight() const
+{
+    return printableArea().height();
+}
+
+QList<QPair<QByteArray, QByteArray>> TPrinter::jobOptionPairs() const
+{
+    QList<QPair<QByteArray, QByteArray>> options;
+    const auto add = [&options](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
+    if (!queue_ || !deviceMode_)
+        return options;
+    const TDeviceMode& dm = *deviceMode_;
+    if (const TPrinterPaper* paper = CurrentPaper())
+        add("media", paper->Keyword.toUtf8());
+    if (dm.Fields & DM_DEFAULTSOURCE)
+        if (const TPrinterBin* bin = CurrentBin())
+            add(queue_->SourceOption.toUtf8(), bin->Keyword.toUtf8());
+    if (dm.Fields & DM_DUPLEX)
+        if (const char* sides = sidesOf(dm.Duplex))
+            add("sides", sides);
+    add("copies", QByteArray::number(dm.Copies));
+    if (dm.Fields & DM_COLLATE) {
+        add("collate", dm.Collate ? "true" : "false");
+        add("multiple-document-handling",
+            dm.Collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
+    }
+    if (!title_.isEmpty())
+        add("job-name", title_.toUtf8());
+    return options;
+}
+
+QStringList TPrinter::JobOptions() const
+{
+    QStringList items;
+    for (const auto& [name, value] : jobOptionPairs())
+        items << QString::fromUtf8(name) + u'=' + QString::fromUtf8(value);
+    return items;
+}
+
+void TPrinter::BeginDoc(const QString& OutputPath)
+{
+    if (Printing())
+        raisePrinting();
+    const TPrinterPaper* paper = CurrentPaper();
+    if (!paper)
+        throw Exception(QStringLiteral("There is no default printer currently selected"));
+    outputPath_ = OutputPath;
+    QString path = OutputPath;
+    if (path.isEmpty()) {
+        // Created 0600: the job's pages are nobody else's business.
+        jobFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tly-job-XXXXXX.pdf"));
+        if (!jobFile_->open())
+            throw Exception(QStringLiteral("Cannot create the print job's file"));
+        path = jobFile_->fileName();
+    }
+    const bool landscape = Orientation() == TPrinterOrientation::poLandscape;
+    writer_ = std::make_unique<QPdfWriter>(path);
+    writer_->setResolution(queue_->ResolutionX);
+    writer_->setTitle(title_);
+    writer_->setCreator(QStringLiteral("Tallyra Viewer"));
+    writer_->setPageLayout(QPageLayout(paper->PageSize(),
+                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       orientedMargins(paper->Margins, landscape), QPageLayout::Point,
+                                       QMarginsF()));
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(writer_.get())) {
+        painter_.reset();
+        writer_.reset();
+        jobFile_.reset();
+        throw Exception(QStringLiteral("Cannot start the print job"));
+    }
+    canvas_ = std::make_unique<TQtCanvas>(painter_.get(), true);
+    aborted_ = false;
+    pageNumber_ = 1;
+}
+
+void TPrinter::NewPage()
+{
+    if (!Printing())
+        throw Exception(QStringLiteral("Printer is not currently printing"));
+    writer_->newPage();
+    ++pageNumber_;
+}
+
+void TPrinter::finishDocument()
+{
+    canvas_.reset();
+    if (painter_)
+        painter_->end();
+    painter_.reset();
+    writer_.reset();
+}
+
+void TPrinter::EndDoc()
+{
+    if (!Printing())
+        throw Exception(QStringLiteral("Printer is not currently printing"));
+    finishDocument();
+    const std::unique_ptr<QTemporaryFile> file = std::move(jobFile_);
+    if (!outputPath_.isEmpty())
+        return;
+    TCupsConnection connection(server_);
+    if (!connection.Connected())
+        throw Exception(QStringLiteral("Cannot reach the print scheduler"));
+    cups_option_t* options = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : jobOptionPairs())
+        count = cupsAddOption(name.constData(), value.constData(), count, &options);
+    count = cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &options);
+    const QByteArray title = (title_.isEmpty() ? QStringLiteral("Tallyra Viewer") : title_).toUtf8();
+    const int job = cupsPrintFile2(connection.Http(), PrinterName().toUtf8().constData(),
+                                   QFile::encodeName(file->fileName()).constData(), title.constData(), count,
+                                   options);
+    cupsFreeOptions(count, options);
+    if (job == 0)
+        throw Exception(QString::fromUtf8(cupsLastErrorString()));
+    lastJobId_ = job;
+}
+
+void TPrinter::Abort()
+{
+    if (!Printing())
+        return;
+    finishDocument();
+    jobFile_.reset();
+    if (!outputPath_.isEmpty())
+        QFile::remove(outputPath_);
+    aborted_ = true;
+}
+
+TCanvas& TPrinter::Canvas()
+{
+    if (!canvas_)
+        throw Exception(QStringLiteral("Printer is not currently printing"));
+    return *canvas_;
+}
+
+TPrinter& Printer()
+{
+    if (!processPrinter())
+        throw Exception(QStringLiteral("No printer object is installed"));
+    return *processPrinter();
+}
+
+std::shared_ptr<TPrinter> SharedPrinter()
+{
+    return processPrinter();
+}
+
+void SetPrinter(std::shared_ptr<TPrinter> Value)
+{
+    processPrinter() = std::move(Value);
+}
+
+} // namespace rtl

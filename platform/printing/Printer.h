@@ -1,0 +1,142 @@
+#pragma once
+// The printer object: the scheduler's queues, the current one (PrinterIndex, the
+// default queue at start), its device mode (paper, source, duplex, collation, copies,
+// orientation) and a print job. Pages are drawn through QPdfWriter at the queue's
+// resolution and paper, into a private temporary file that goes to the scheduler with
+// the device mode as the job's options and is removed after submission; a job begun
+// with an output path writes that file there instead and submits nothing.
+
+#include "platform/graphics/DeviceMetrics.h"
+#include "platform/printing/PrinterQueue.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QPdfWriter;
+class QTemporaryFile;
+
+namespace rtl {
+
+class TCanvas;
+
+enum class TPrinterOrientation { poPortrait, poLandscape };
+
+// Which of the device mode's settings are given (the rest are the queue's own).
+constexpr quint32 DM_ORIENTATION = 0x00000001;
+constexpr quint32 DM_PAPERSIZE = 0x00000002;
+constexpr quint32 DM_PAPERLENGTH = 0x00000004;
+constexpr quint32 DM_PAPERWIDTH = 0x00000008;
+constexpr quint32 DM_COPIES = 0x00000100;
+constexpr quint32 DM_DEFAULTSOURCE = 0x00000200;
+constexpr quint32 DM_DUPLEX = 0x00001000;
+constexpr quint32 DM_COLLATE = 0x00008000;
+
+struct TDeviceMode {
+    quint32 Fields = 0;
+    qint16 Orientation = 1;       // 1 portrait, 2 landscape
+    qint16 PaperSize = 0;         // paper number
+    qint16 PaperLength = 0;       // tenths of a millimetre
+    qint16 PaperWidth = 0;
+    qint16 Copies = 1;
+    qint16 DefaultSource = 0;     // bin number
+    qint16 Duplex = DuplexSimplex;
+    qint16 Collate = 0;
+};
+
+class TPrinter {
+public:
+    // Reads the queues of that scheduler (see TCupsConnection); none when it does not
+    // answer. The default queue is current.
+    explicit TPrinter(const QString& Server = {});
+    // A printer object that sees no queue at all.
+    static std::shared_ptr<TPrinter> NoPrinter();
+    ~TPrinter();
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    const QString& Server() const { return server_; }
+    const QStringList& Printers() const { return printers_; }
+    // -1 selects the default queue. Selecting another queue reads it and starts from
+    // its defaults; selecting the current one again keeps its settings and reads it
+    // again only when it could not be read before. Raises outside -1..count-1.
+    int PrinterIndex() const { return index_; }
+    void SetPrinterIndex(int Value);
+    QString PrinterName() const;
+
+    // The current queue and its device mode; null when it cannot be read.
+    const TPrinterQueue* Queue() const { return queue_ ? &*queue_ : nullptr; }
+    TDeviceMode* DeviceMode() { return deviceMode_ ? &*deviceMode_ : nullptr; }
+    // Back to the queue's own defaults, read afresh.
+    void ResetDeviceMode();
+
+    TPrinterOrientation Orientation() const;
+    void SetOrientation(TPrinterOrientation Value);
+    int Copies() const;
+    void SetCopies(int Value);
+    const QString& Title() const { return title_; }
+    void SetTitle(const QString& Value) { title_ = Value; }
+
+    // The current paper (a default one when the device mode names none); null without
+    // a readable queue.
+    const TPrinterPaper* CurrentPaper() const;
+    const TPrinterBin* CurrentBin() const;
+    // The physical page and unprintable offsets in printer pixels at the queue's
+    // resolution, turned with the orientation.
+    TPrinterMetrics Metrics() const;
+    // The printable area in printer pixels.
+    int PageWidth() const;
+    int PageHeight() const;
+
+    // The options the next job carries, as "name=value".
+    QStringList JobOptions() const;
+
+    void BeginDoc(const QString& OutputPath = {});
+    void NewPage();
+    // Ends the job and hands it to the scheduler (or leaves it at the output path);
+    // raises when the scheduler refuses it.
+    void EndDoc();
+    // Ends the job without submitting anything.
+    void Abort();
+    bool Printing() const { return painter_ != nullptr; }
+    bool Aborted() const { return aborted_; }
+    int PageNumber() const { return pageNumber_; }
+    // The page's canvas in printer pixels, origin at the printable area; only while printing.
+    TCanvas& Canvas();
+    // The scheduler's number of the last job submitted, 0 when none.
+    int LastJobId() const { return lastJobId_; }
+
+private:
+    struct NoQueues {};
+    explicit TPrinter(NoQueues);
+    void readQueue();
+    QSize printableArea() const;
+    void finishDocument();
+    QList<QPair<QByteArray, QByteArray>> jobOptionPairs() const;
+
+    QString server_;
+    QStringList printers_;
+    int defaultIndex_ = -1;
+    int index_ = -1;
+    std::optional<TPrinterQueue> queue_;
+    std::optional<TDeviceMode> deviceMode_;
+    QString title_;
+
+    std::unique_ptr<QTemporaryFile> jobFile_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<TCanvas> canvas_;
+    QString outputPath_;
+    bool aborted_ = false;
+    int pageNumber_ = 0;
+    int lastJobId_ = 0;
+};
+
+// The process's printer, installed by the program's start-up routine; asking before
+// then raises. A null printer uninstalls.
+TPrinter& Printer();
+std::shared_ptr<TPrinter> SharedPrinter();
+void SetPrinter(std::shared_ptr<TPrinter> Value);
+
+} // namespace rtl

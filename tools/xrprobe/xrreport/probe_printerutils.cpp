@@ -1,0 +1,133 @@
+// Probes of the printer utilities and the report's printer operations, on the queues
+// of the scheduler that CUPS_SERVER (or the client's configuration) names. The first
+// argument of each is the queue's name.
+
+#include "tools/xrprobe/Probe.h"
+
+#include "platform/printing/Printer.h"
+#include "platform/printing/ScopedPrinter.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStringList.h"
+#include "tools/xrprobe/xrreport/CalcReport.h"
+#include "xrreport/xrPageOptions.h"
+#include "xrreport/xrPrinterUtils.h"
+#include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportPrinter.h"
+
+#include <QFile>
+
+namespace {
+
+// The scheduler's printer object with the named queue current.
+struct QueueScope {
+    explicit QueueScope(const QString& name)
+    {
+        const int index = scope.Printer().Printers().indexOf(name);
+        if (index < 0)
+            throw rtl::Exception(QStringLiteral("Printer %1 not found.").arg(name));
+        scope.Printer().SetPrinterIndex(index);
+    }
+    rtl::TScopedPrinter scope;
+};
+
+QStringList namesOf(const rtl::TStringList& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names << list[i];
+    return names;
+}
+
+QString numberOrFalse(bool found, quint16 number)
+{
+    return found ? QString::number(number) : QStringLiteral("False");
+}
+
+// A template's duplex mode as its text stores it: the enumeration's name or ordinal.
+TDuplexMode duplexModeOfText(const QString& value)
+{
+    static const QStringList names = {QStringLiteral("dpmNone"), QStringLiteral("dpmSimplex"),
+                                      QStringLiteral("dpmHorz"), QStringLiteral("dpmVert")};
+    const int index = names.indexOf(value);
+    return index >= 0 ? TDuplexMode(index) : IntToDuplexMode(value.toInt());
+}
+
+} // namespace
+
+XRPROBE(GetPrinterPapers)
+{
+    QueueScope queue(args.text(0));
+    rtl::TStringList papers;
+    GetPrinterPapers(papers, queue.scope.Printer().PrinterIndex());
+    return namesOf(papers);
+}
+
+XRPROBE(GetPrinterBins)
+{
+    QueueScope queue(args.text(0));
+    rtl::TStringList bins;
+    GetPrinterBins(bins, queue.scope.Printer().PrinterIndex());
+    return namesOf(bins);
+}
+
+XRPROBE(FindPaperByName)
+{
+    QueueScope queue(args.text(0));
+    quint16 paper = 0;
+    const bool found = FindPaperByName(args.text(1), paper);
+    return numberOrFalse(found, paper);
+}
+
+XRPROBE(FindPaperSourceByName)
+{
+    QueueScope queue(args.text(0));
+    quint16 bin = 0;
+    const bool found = FindPaperSourceByName(args.text(1), bin);
+    return numberOrFalse(found, bin);
+}
+
+XRPROBE(PrinterSupportsDuplex)
+{
+    QueueScope queue(args.text(0));
+    return PrinterSupportsDuplex();
+}
+
+// Queue, paper name: the printer's page width and height, offsets and pixels per inch
+// (printer pixels), then the page in screen pixels, each as "name=value".
+XRPROBE(PrinterMetrics)
+{
+    QueueScope queue(args.text(0));
+    quint16 paper = 0;
+    if (FindPaperByName(args.text(1), paper))
+        SetPrinterPaper(paper);
+    InitDeviceMetrics();
+    return QStringList{QStringLiteral("PageWidth=%1").arg(PrinterPageWidth),
+                       QStringLiteral("PageHeight=%1").arg(PrinterPageHeight),
+                       QStringLiteral("OffsetX=%1").arg(PrinterOffsetX),
+                       QStringLiteral("OffsetY=%1").arg(PrinterOffsetY),
+                       QStringLiteral("PixelsPerInchX=%1").arg(PrinterPixelsPerInchX),
+                       QStringLiteral("PixelsPerInchY=%1").arg(PrinterPixelsPerInchY),
+                       QStringLiteral("PageWidthPix=%1").arg(PageWidthPix),
+                       QStringLiteral("PageHeightPix=%1").arg(PageHeightPix)};
+}
+
+// Queue, template path (may be empty), duplex mode, paper source name, paper size name:
+// the options the next job carries after ApplyPageSettings and ApplyPrinterSettings.
+// The template gives the report's own DuplexMode, PaperSourceName and PaperSizeName.
+XRPROBE(PrinterJobOptions)
+{
+    QueueScope queue(args.text(0));
+    TCalcReport report;
+    if (!args.text(1).isEmpty()) {
+        QFile file(args.text(1));
+        if (!file.open(QIODevice::ReadOnly))
+            throw rtl::Exception(QStringLiteral("Cannot open file \"%1\"").arg(args.text(1)));
+        const QString text = QString::fromUtf8(file.readAll());
+        report.ReportOptions()->SetDuplexMode(duplexModeOfText(GetTextPropertyValue(text, QStringLiteral("DuplexMode"))));
+        report.ReportOptions()->SetPaperSourceName(GetTextPropertyValue(text, QStringLiteral("PaperSourceName")));
+        report.PageOptions()->SetPaperSizeName(GetTextPropertyValue(text, QStringLiteral("PaperSizeName")));
+    }
+    ApplyReportPageSettings(report, args.textOr(4, QString()));
+    ApplyReportPrinterSettings(report, int(args.textOr(2, QStringLiteral("0")).toInt()), args.textOr(3, QString()));
+    return queue.scope.Printer().JobOptions();
+}
