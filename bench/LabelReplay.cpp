@@ -9,6 +9,7 @@
 #include "xrreport/xrCustomReport.h"
 #include "xrreport/xrLabel.h"
 #include "xrreport/xrPageOptions.h"
+#include "xrreport/xrPageStreamFormat.h"
 #include "xrreport/xrRecordReplay.h"
 #include "xrreport/xrReportUtils.h"
 
@@ -90,7 +91,7 @@ void Replay(benchmark::State& state)
         image.fill(Qt::white);
         p.report.PageStream.SetPosition(0);
         for (int i = 0; i < RecordCount; ++i)
-            ReplayRecord(p.report, canvas, RecordCodeLabel);
+            ReplayRecord(p.report, canvas, prcLabel);
     }
     state.counters["records/s"] =
         benchmark::Counter(double(RecordCount) * double(state.iterations()), benchmark::Counter::kIsRate);

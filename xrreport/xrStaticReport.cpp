@@ -1,5 +1,6 @@
 #include "xrreport/xrStaticReport.h"
 
+#include "platform/printing/Printer.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -239,7 +240,7 @@ void SetCurrentPrinterNameSource(TCurrentPrinterNameSource Source)
 QString CurrentPrinterName()
 {
     const TCurrentPrinterNameSource& source = printerNameSource();
-    return source ? source() : QString();
+    return source ? source() : rtl::Printer().PrinterName();
 }
 
 qint32 EngineNumberOf(const QString& Version)

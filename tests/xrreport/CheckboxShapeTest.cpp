@@ -12,7 +12,7 @@
 #include "xrreport/xrCheckboxes.h"
 #include "xrreport/xrPageOptions.h"
 #include "xrreport/xrPageStream.h"
-#include "xrreport/xrPictureRecords.h"
+#include "xrreport/xrRecordReplay.h"
 #include "xrreport/xrReportOptions.h"
 
 #include <QImage>
@@ -158,7 +158,7 @@ TEST(Checkbox, ARecordDrawsTheGlyphAPageReplayShows)
     replaceStream(report, record);
     rtl::TQtCanvas canvas(&page);
     rtl::TRect r;
-    ASSERT_TRUE(DrawPictureRecord(107, &report, &canvas, r));
+    r = ReplayRecord(report, canvas, 107);
     EXPECT_EQ(report.PageStream.Position(), record.size());
     const QHash<QString, QString> px = pixels(page);
     for (const char* p : {"3,3", "13,3", "3,13", "13,13", "8,3"})
@@ -351,7 +351,7 @@ TEST(Shape, GeometryAsksTheCanvasInsideThePen)
         replaceStream(report, shapeRecord(c.shape, c.penWidth, 0, 0, rtl::TRect(10, 10, 20, 20)));
         RecordingCanvas canvas;
         rtl::TRect r;
-        ASSERT_TRUE(DrawPictureRecord(106, &report, &canvas, r));
+        r = ReplayRecord(report, canvas, 106);
         const auto& drawn = c.ellipse ? canvas.ellipses : canvas.rectangles;
         ASSERT_EQ(drawn.size(), 1);
         EXPECT_EQ(drawn[0], c.expected);
@@ -366,7 +366,7 @@ TEST(Shape, BrushesAndPenModesOnAPicture)
         replaceStream(report, record);
         rtl::TQtCanvas canvas(&page);
         rtl::TRect r;
-        DrawPictureRecord(106, &report, &canvas, r);
+        r = ReplayRecord(report, canvas, 106);
     };
     // Brush style 1 fills white over a black page; Shape 42 is a rectangle outline.
     QImage black(30, 30, QImage::Format_RGB32);

@@ -14,7 +14,7 @@
 #include "support/TestSupport.h"
 #include "xrreport/xrImages.h"
 #include "xrreport/xrPageStream.h"
-#include "xrreport/xrPictureRecords.h"
+#include "xrreport/xrRecordReplay.h"
 
 #include <QFile>
 #include <QImage>
@@ -66,7 +66,7 @@ QImage replay(const QByteArray& record, int w, int h)
     page.fill(Qt::white);
     rtl::TQtCanvas canvas(&page);
     rtl::TRect r;
-    EXPECT_TRUE(DrawPictureRecord(104, &report, &canvas, r));
+    r = ReplayRecord(report, canvas, 104);
     EXPECT_EQ(report.PageStream.Position(), record.size());
     return page;
 }

@@ -44,7 +44,7 @@ TEST(PictureProbes, DrawsAShapeRecordToPng)
     const QString record = QString::fromLatin1(
         (QByteArray(1, '\1') + le32({2, 12, 3, 9, 0, 1, 0, 0, 0, 0, 0, 0xFF0000, 0x0000FF})).toHex());
     const QStringList out =
-        tlytest::runProbe(QStringLiteral("DrawPictureRecordToPng"), {QStringLiteral("106\t%1\t16\t12\t%2").arg(record, png)});
+        tlytest::runProbe(QStringLiteral("DrawRecordToPng"), {QStringLiteral("106\t%1\t16\t12\t%2").arg(record, png)});
     ASSERT_EQ(out, QStringList{QStringLiteral("2,3,12,9")});
     int rc = -1;
     const QString pixels = tlytest::runProgram(

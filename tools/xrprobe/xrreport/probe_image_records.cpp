@@ -13,7 +13,6 @@
 #include "xrreport/xrCheckboxes.h"
 #include "xrreport/xrImages.h"
 #include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPictureRecords.h"
 #include "xrreport/xrReportOptions.h"
 
 #include <QImage>
@@ -135,23 +134,4 @@ XRPROBE(DrawPictureForeGround)
     return values;
 }
 
-// Code, the record's hex bytes (after the code, from the visible byte on), width,
-// height, output PNG path: the record drawn on a white page of that size as a page
-// replay draws it. Prints the recorded rectangle.
-XRPROBE(DrawPictureRecordToPng)
-{
-    TCalcReport report;
-    report.PageStream.WriteBytes(args.bytes(1));
-    report.PageStream.SetPosition(0);
-    report.PageOptions()->FLoadedScreenPixelsPerInchX = 96;
-    report.PageOptions()->FLoadedScreenPixelsPerInchY = 96;
-    QImage page(int(args.integer(2)), int(args.integer(3)), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    rtl::TQtCanvas canvas(&page);
-    rtl::TRect r(0, 0, page.width(), page.height());
-    if (!DrawPictureRecord(qint32(args.integer(0)), &report, &canvas, r))
-        throw rtl::EConvertError(QStringLiteral("%1 is not a picture, shape or check box code").arg(args.text(0)));
-    if (!page.save(args.text(4), "PNG"))
-        throw rtl::EWriteError(QStringLiteral("Cannot write %1").arg(args.text(4)));
-    return rectText(r);
-}
+

@@ -126,7 +126,8 @@ XRPROBE(AdjustBounds)
 }
 
 // Record code, record hex (from the visible byte on), picture width and height, PNG
-// path: the record drawn on a white page as the page replay draws it.
+// path: the record drawn on a white page as the page replay draws it. Prints the
+// recorded rectangle.
 XRPROBE(DrawRecordToPng)
 {
     TCalcReport report;
@@ -140,8 +141,8 @@ XRPROBE(DrawRecordToPng)
     image.fill(Qt::white);
     rtl::TQtCanvas canvas(&image);
     canvas.SetBkMode(rtl::TRANSPARENT);
-    ReplayRecord(report, canvas, int(args.integer(0)));
+    const rtl::TRect r = ReplayRecord(report, canvas, int(args.integer(0)));
     if (!image.save(args.text(4), "PNG"))
         throw rtl::EConvertError(QStringLiteral("cannot write %1").arg(args.text(4)));
-    return args.text(4);
+    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
 }
