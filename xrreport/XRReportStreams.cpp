@@ -266,11 +266,9 @@ void TXRReport::SaveToStream(rtl::TStream& Stream, std::optional<rtl::TTextEncod
             bytes = rtl::Encode(text, *Encoding, *Encoding != rtl::TTextEncoding::Ansi &&
                                                      *Encoding != rtl::TTextEncoding::Ascii);
         } else {
+            // The text form writes every character beyond ASCII as a #nnn code, so
+            // the code page loses nothing.
             bytes = rtl::AnsiFromString(text);
-            // A character the code page lacks would be written as "?": such a
-            // template is written as UTF-8 instead, with its mark.
-            if (rtl::StringFromAnsi(bytes) != text)
-                bytes = rtl::Encode(text, rtl::TTextEncoding::Utf8, true);
         }
         Stream.WriteBytes(bytes);
         setTemplateFileName(QString());
