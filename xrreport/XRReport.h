@@ -115,10 +115,12 @@ private:
     // the loading error names the class.
     TXRPrintable* createTemplateObject(const QString& ClassName, rtl::TComponent* Parent);
     // The component a template's object is read into: the report, an option object
-    // or a band (each reset first, the band's objects destroyed), else a new object
-    // of the current parent; the current parent follows. None for a band name that
-    // is no band's, and for an object before any parent.
-    rtl::TComponent* templateComponent(rtl::TStreamObject& Object, rtl::TComponent*& Parent);
+    // or a band (each reset first, the band's objects destroyed; OwnName: they keep
+    // their own names), else a new object of the current parent; the current parent
+    // follows. None for a band name that is no band's, and for an object before any
+    // parent.
+    rtl::TComponent* templateComponent(const QString& ClassName, const QString& Name, rtl::TComponent*& Parent,
+                                       bool& OwnName);
     void readBinary(rtl::TMemoryStream& Stream);
     void readBinaryObjects(rtl::TMemoryStream& Stream, rtl::TComponent* Parent);
     void writeBinary(rtl::TStream& Stream) const;

@@ -103,16 +103,24 @@ void TXRReport::SetAsText(const QString& Value)
     const bool olderLayout = major <= 3 && !Value.toLower().contains(QLatin1String("txrreportdataoptions"));
     rtl::TComponent* parent = nullptr;
     int optionBlocks = 0;
-    // Reads one object into the component its class names; false once the readers
-    // are to stop (after the options, for a report that wants no more).
-    const auto readObject = [&](rtl::TStreamObject object) {
-        object.Children.clear();
-        const QString name = object.Name;
-        if (rtl::TComponent* component = templateComponent(object, parent))
-            rtl::StreamObjectToComponent(object, component);
+    // Reads one object into the component its class names (found before its text is
+    // read, so that a band whose text is broken still takes the objects after it);
+    // false once the readers are to stop (after the options, for a report that wants
+    // no more).
+    const auto readObject = [&](const QString& className, const QString& name,
+                                const std::function<rtl::TStreamObject()>& parse) {
+        bool ownName = false;
+        rtl::TComponent* component = templateComponent(className, name, parent, ownName);
         if (name == QLatin1String("DataOptions") || name == QLatin1String("ReportOptions") ||
             name == QLatin1String("PageOptions"))
             ++optionBlocks;
+        if (component) {
+            rtl::TStreamObject object = parse();
+            object.Children.clear();
+            if (ownName)
+                object.Name.clear();
+            rtl::StreamObjectToComponent(object, component);
+        }
         return !(optionBlocks >= 3 && FNonVisualOnly);
     };
 
@@ -128,7 +136,7 @@ void TXRReport::SetAsText(const QString& Value)
         }
         std::function<bool(const rtl::TStreamObject&)> walk = [&](const rtl::TStreamObject& object) {
             try {
-                if (!readObject(object))
+                if (!readObject(object.ClassName, object.Name, [&] { return object; }))
                     return false;
             } catch (const rtl::Exception& e) {
                 FLastLoadingErrros.Add(e.Message());
@@ -148,7 +156,8 @@ void TXRReport::SetAsText(const QString& Value)
     for (const TObjectTextBlock& block : blocks) {
         bool goOn = true;
         try {
-            goOn = readObject(rtl::ParseObjectText(block.Text));
+            goOn = readObject(block.ClassName, block.ComponentName,
+                              [&] { return rtl::ParseObjectText(block.Text); });
         } catch (const rtl::Exception& e) {
             FLastLoadingErrros.Add(shiftLineNumber(e.Message(), lineOffset));
         }
@@ -161,9 +170,11 @@ void TXRReport::SetAsText(const QString& Value)
     }
 }
 
-rtl::TComponent* TXRReport::templateComponent(rtl::TStreamObject& Object, rtl::TComponent*& Parent)
+rtl::TComponent* TXRReport::templateComponent(const QString& ClassName, const QString& Name,
+                                             rtl::TComponent*& Parent, bool& OwnName)
 {
-    const QString cls = Object.ClassName.toLower();
+    const QString cls = ClassName.toLower();
+    OwnName = true;
     rtl::TComponent* component = nullptr;
     if (cls == QLatin1String("txrreport")) {
         component = this;
@@ -177,20 +188,18 @@ rtl::TComponent* TXRReport::templateComponent(rtl::TStreamObject& Object, rtl::T
         DataOptions()->SetToDefaults();
         component = DataOptions();
     } else if (cls == QLatin1String("txrband")) {
-        auto* band = dynamic_cast<TXRBand*>(FindReportObject(Object.Name));
+        auto* band = dynamic_cast<TXRBand*>(FindReportObject(Name));
         if (!band)
             return nullptr;
         band->SetToDefaults();
         band->DestroyComponents();
         Parent = band;
         LoadingBandIndex = band->BandIndex();
-        Object.Name.clear();
         return band;
     } else {
-        return Parent ? createTemplateObject(Object.ClassName, Parent) : nullptr;
+        OwnName = false;
+        return Parent ? createTemplateObject(ClassName, Parent) : nullptr;
     }
-    // The report, its options and its bands keep their own names.
-    Object.Name.clear();
     Parent = this;
     LoadingBandIndex = -1;
     return component;
