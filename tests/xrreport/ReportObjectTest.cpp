@@ -5,6 +5,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFormatSettings.h"
 #include "support/GuiTestApplication.h"
+#include "support/TestSupport.h"
 #include "xrreport/XRReport.h"
 #include "xrreport/xrBand.h"
 #include "xrreport/xrFieldTexts.h"
@@ -13,6 +14,11 @@
 #include "xrreport/xrReportOptions.h"
 #include "xrreport/xrReportState.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,4 +334,55 @@ TEST_F(ReportObjectTest, ConditionsReadNumbersWithTheProcessSettings)
         EXPECT_EQ(report.ParseCondition(QString::fromLatin1(c.condition), label), c.value) << c.condition;
     EXPECT_TRUE(messageOf([&] { report.ParseCondition(QStringLiteral("'many'"), label); })
                     .startsWith(QLatin1String("Flag:\r\n")));
+}
+
+TEST_F(ReportObjectTest, TemplatePathsTakeEitherSeparatorAndOnlyWhatExists)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("realpath")).isEmpty())
+        TLY_CHECKER_MISSING("realpath");
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString base = root.path();
+    QDir(base).mkpath(QStringLiteral("drive/reports/tpl"));
+    QDir(base).mkpath(QStringLiteral("drive/reports/data/2024"));
+    QDir(base).mkpath(QStringLiteral("drive/shared"));
+    for (const char* file : {"drive/reports/tpl/list.txt", "drive/reports/data/2024/rows.csv"}) {
+        QFile f(base + u'/' + QLatin1String(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TXRReport report;
+    report.SetTemplateFileName(base + QStringLiteral("/drive/reports/tpl/orders.drq"));
+    // The root of the current drive is "/": without a template the macro is empty.
+    QString fromRoot = base + QStringLiteral("/drive/reports/tpl/list.txt");
+    fromRoot.replace(u'/', u'\\');
+    struct Case { const char* name; bool folder; QString in; QString out; };
+    const Case cases[] = {
+        {"one up, backslash", true, QStringLiteral("..\\data"), QStringLiteral("drive/reports/data")},
+        {"one up, then a slash", true, QStringLiteral("..\\data/2024"), QStringLiteral("drive/reports/data/2024")},
+        {"two up", true, QStringLiteral("..\\..\\shared"), QStringLiteral("drive/shared")},
+        {"macro and doubled backslashes", true, QStringLiteral("<TEMPLATE_DIR>\\\\..\\\\data"),
+         QStringLiteral("drive/reports/data")},
+        {"file beside the template", false, QStringLiteral("list.txt"), QStringLiteral("drive/reports/tpl/list.txt")},
+        {"file one up, mixed separators", false, QStringLiteral("..\\data/2024\\rows.csv"),
+         QStringLiteral("drive/reports/data/2024/rows.csv")},
+        {"a folder is no file", false, QStringLiteral("..\\data"), QString()},
+        {"a file is no folder", true, QStringLiteral("list.txt"), QString()},
+        {"nothing there", false, QStringLiteral("<template_dir>\\none.txt"), QString()},
+    };
+    for (const Case& c : cases) {
+        const QString out = c.folder ? report.ExpandFolderPath(c.in) : report.ExpandFilePath(c.in);
+        if (c.out.isEmpty()) {
+            EXPECT_EQ(out, c.in) << c.name;
+            continue;
+        }
+        int code = -1;
+        const QString real = tlytest::runProgram(QStringLiteral("realpath"), {out}, &code).trimmed();
+        EXPECT_EQ(code, 0) << c.name << ": " << qPrintable(out);
+        EXPECT_EQ(real, QFileInfo(base + u'/' + c.out).canonicalFilePath()) << c.name;
+    }
+    TXRReport unnamed;
+    const QString rooted = QStringLiteral("<TEMPLATE_DIR>") + fromRoot;
+    EXPECT_EQ(QFileInfo(unnamed.ExpandFilePath(rooted)).canonicalFilePath(),
+              QFileInfo(base + QStringLiteral("/drive/reports/tpl/list.txt")).canonicalFilePath());
+    EXPECT_EQ(unnamed.ExpandFolderPath(QStringLiteral("..\\data")), QStringLiteral("..\\data"));
 }
