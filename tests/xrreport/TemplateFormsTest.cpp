@@ -181,6 +181,26 @@ TEST_F(TemplateFormsTest, BrokenTemplatesListTheirErrorsAndReadTheRest)
     EXPECT_NEAR(classes.Bands(DataBandIndex)->HeightMM(), 5, 1e-6);
 }
 
+TEST_F(TemplateFormsTest, AnOlderTemplateNestsItsObjectsInItsBands)
+{
+    TXRReport report;
+    report.LoadFromFile(fixture("old-nested.drq"));
+    EXPECT_TRUE(errorsOf(report).isEmpty()) << qPrintable(errorsOf(report).join(u'\n'));
+    EXPECT_EQ(report.Legacy.DocTitle, QLatin1String("Old orders"));
+    EXPECT_EQ(report.Legacy.Columns, 2);
+    EXPECT_EQ(report.Legacy.DBName, QLatin1String("orders.db"));
+    EXPECT_EQ(report.Name(), QString());
+    ASSERT_EQ(report.ComponentCount(), 1);
+    EXPECT_EQ(report.Components(0)->Name(), QLatin1String("Stamp"));
+    ASSERT_EQ(report.Bands(PageHeaderBandIndex)->ComponentCount(), 1);
+    EXPECT_EQ(static_cast<TXRLabel*>(report.Bands(PageHeaderBandIndex)->Components(0))->Text(),
+              QLatin1String("in the header"));
+    ASSERT_EQ(report.Bands(DataBandIndex)->ComponentCount(), 1);
+    EXPECT_EQ(report.Bands(DataBandIndex)->Components(0)->Name(), QLatin1String("Label2"));
+    EXPECT_NEAR(report.Bands(DataBandIndex)->HeightMM(), 6, 1e-6);
+    EXPECT_FALSE(report.AsText().contains(QLatin1String("DBName"))) << "the legacy properties are not written";
+}
+
 TEST_F(TemplateFormsTest, ARefusedLoadKeepsThePreviousTemplate)
 {
     TXRReport report;
