@@ -10,8 +10,10 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "xrcommon/xrObjectTextParser.h"
+#include "database/xrDBConnection.h"
 #include "xrreport/XRReport.h"
 #include "xrreport/xrBand.h"
+#include "xrreport/xrDataOptions.h"
 #include "xrreport/xrLabel.h"
 #include "xrreport/xrPageOptions.h"
 #include "xrreport/xrReportOptions.h"
@@ -525,4 +527,23 @@ TEST_F(TemplateFormsTest, ABinaryTemplateAssembledByFreePascalLoadsLikeTheText)
                                                      QStringLiteral("Class TConnectionAttrs cannot be placed in a report")}));
     EXPECT_EQ(strangeReport.ComponentCount(), 1);
     EXPECT_EQ(strangeReport.AsText(), fromBinary.AsText());
+}
+
+TEST_F(TemplateFormsTest, PasswordsAreNeverWrittenInTheClear)
+{
+    TXRReport report;
+    TConnectionAttrs* attrs = report.DataOptions()->ConnectionAttrs();
+    attrs->Initialize(dbtFireDAC, ddPGSQL, dntUnknown);
+    attrs->SetParamValue(cprPassword, QStringLiteral("s3cret-pw"));
+    report.Legacy.DBPassword = QStringLiteral("old-s3cret");
+    const QString text = report.AsText();
+    EXPECT_FALSE(text.contains(QLatin1String("s3cret")));
+    EXPECT_EQ(attrs->AttrByParam(cprPassKey), nullptr) << "the protected copy is taken away again";
+    EXPECT_EQ(attrs->Password(), QLatin1String("s3cret-pw"));
+    const QByteArray binary = savedBinary(report);
+    for (const QString& secret : {QStringLiteral("s3cret-pw"), QStringLiteral("old-s3cret")}) {
+        EXPECT_FALSE(binary.contains(secret.toUtf8()));
+        EXPECT_FALSE(binary.contains(QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)));
+    }
+    EXPECT_EQ(attrs->AttrByParam(cprPassKey), nullptr);
 }
