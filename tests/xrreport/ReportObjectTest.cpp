@@ -11,6 +11,7 @@
 #include "xrreport/xrFieldTexts.h"
 #include "xrreport/xrLabel.h"
 #include "xrreport/xrPageOptions.h"
+#include "xrreport/xrParams.h"
 #include "xrreport/xrReportOptions.h"
 #include "xrreport/xrReportState.h"
 
@@ -385,4 +386,30 @@ TEST_F(ReportObjectTest, TemplatePathsTakeEitherSeparatorAndOnlyWhatExists)
     EXPECT_EQ(QFileInfo(unnamed.ExpandFilePath(rooted)).canonicalFilePath(),
               QFileInfo(base + QStringLiteral("/drive/reports/tpl/list.txt")).canonicalFilePath());
     EXPECT_EQ(unnamed.ExpandFolderPath(QStringLiteral("..\\data")), QStringLiteral("..\\data"));
+}
+
+TEST_F(ReportObjectTest, ClearEmptiesTheTemplateButKeepsTheBands)
+{
+    int destroyed = 0;
+    {
+        TXRReport report;
+        report.OnDestroy = [&](rtl::TPersistent* sender) {
+            EXPECT_NE(dynamic_cast<TXRReport*>(sender), nullptr);
+            ++destroyed;
+        };
+        labelIn(&report, "Free");
+        labelIn(report.Bands(DataBandIndex), "Amount");
+        report.Bands(DataBandIndex)->SetHeightMM(20);
+        report.ReportOptions()->SetAuthor(QStringLiteral("Ann"));
+        report.Parameters()->Add();
+        report.Clear();
+        EXPECT_EQ(report.ComponentCount(), 0);
+        EXPECT_EQ(report.Bands(DataBandIndex)->ComponentCount(), 0);
+        EXPECT_FLOAT_EQ(report.Bands(DataBandIndex)->HeightMM(), 20);
+        EXPECT_EQ(report.ReportOptions()->Author(), QString());
+        EXPECT_EQ(report.Parameters()->Count(), 0);
+        EXPECT_TRUE(report.Modified());
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 1);
 }
