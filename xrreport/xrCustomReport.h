@@ -172,6 +172,8 @@ protected:
     void setStatic(bool Value) { static_ = Value; }
     void setInPreview(bool Value) { inPreview_ = Value; }
     void setTemplateFileName(const QString& Value) { templateFileName_ = Value; }
+    // A store that fires nothing (a copied report takes its source's state).
+    void setModifiedPlain(bool Value) { modified_ = Value; }
     // Closes a file listing, text file or list source before an error is raised.
     virtual void DeactivateDataSource() {}
     bool initialized_ = false;

@@ -2,6 +2,7 @@
 
 #include "database/xrDBConnection.h"
 #include "platform/components/TypInfo.h"
+#include "xrreport/XRReport.h"
 #include "xrreport/xrBand.h"
 #include "xrreport/xrCheckboxes.h"
 #include "xrreport/xrDataOptions.h"
@@ -29,7 +30,8 @@ const std::vector<const rtl::TClassInfo*>& reportClasses()
         &TXRCheckbox::StaticClassInfo(),          &TXRDBCheckbox::StaticClassInfo(),
         &TXRBarcode::StaticClassInfo(),           &TXRDBBarcode::StaticClassInfo(),
         &TXRChart::StaticClassInfo(),             &TXRDBChart::StaticClassInfo(),
-        &TXRRichText::StaticClassInfo(),          &TXRDBRichText::StaticClassInfo()};
+        &TXRRichText::StaticClassInfo(),          &TXRDBRichText::StaticClassInfo(),
+        &TXRReport::StaticClassInfo()};
     return classes;
 }
 

@@ -136,12 +136,7 @@ void TxrReportReportOptions::Assign(const rtl::TPersistent* Source)
 
 QString TxrReportReportOptions::BeautifyVarName(const QString& VarName) const
 {
-    QString name = VarName.trimmed().toUpper();
-    if (name.startsWith(VariablesPrefix))
-        name = name.mid(VariablesPrefix.size());
-    if (IsValidNewVariableName(name, FVariables))
-        return name;
-    return MakeUniqueVariableName(QStringLiteral("VAR"), FVariables);
+    return BeautifyVariableName(VarName, FVariables);
 }
 
 QString TxrReportReportOptions::VarsCommaSeparated(bool WithPrefix, QChar PrefixSeparator) const
@@ -318,21 +313,7 @@ void TxrReportReportOptions::SetVariables(const rtl::TStringList& Value)
 {
     if (Value.Text() == FVariables.Text())
         return;
-    ChangeModelProperty(FReport, this, "Variables", [&] {
-        const rtl::TStringList lines = [&] {
-            rtl::TStringList copy;
-            copy.Assign(Value);
-            return copy;
-        }();
-        FVariables.Clear();
-        for (int i = 0; i < lines.Count(); ++i) {
-            const QString line = lines.Get(i);
-            const qsizetype eq = line.indexOf(u'=');
-            const QString name = eq < 0 ? line : line.left(eq);
-            const QString value = eq < 0 ? QString() : line.mid(eq + 1);
-            FVariables.Add(BeautifyVarName(name) + u'=' + value);
-        }
-    });
+    ChangeModelProperty(FReport, this, "Variables", [&] { SetVariableLines(FVariables, Value); });
 }
 
 QString TxrReportReportOptions::ReportVersion() const

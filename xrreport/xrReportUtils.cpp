@@ -132,6 +132,30 @@ QString MakeUniqueVariableName(const QString& Base, const rtl::TStringList& Vari
     }
 }
 
+QString BeautifyVariableName(const QString& VarName, const rtl::TStringList& Variables)
+{
+    QString name = VarName.trimmed().toUpper();
+    if (name.startsWith(QLatin1String("VARIABLES.")))
+        name = name.mid(10);
+    if (IsValidNewVariableName(name, Variables))
+        return name;
+    return MakeUniqueVariableName(QStringLiteral("VAR"), Variables);
+}
+
+void SetVariableLines(rtl::TStringList& Variables, const rtl::TStringList& Lines)
+{
+    rtl::TStringList lines;
+    lines.Assign(Lines);
+    Variables.Clear();
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QString line = lines.Get(i);
+        const qsizetype eq = line.indexOf(u'=');
+        const QString name = eq < 0 ? line : line.left(eq);
+        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        Variables.Add(BeautifyVariableName(name, Variables) + u'=' + value);
+    }
+}
+
 QString GetUniqueObjectName(const std::function<bool(const QString&)>& IsTaken, int Mode, const QString& Base,
                             const QString& Text, qint64 FirstNumber)
 {

@@ -53,6 +53,12 @@ void SplitVersionNumber(qint32 Number, qint32& Major, qint32& Minor, qint32& Rel
 // Variable definitions are lines NAME=initial value.
 bool IsValidNewVariableName(const QString& Name, const rtl::TStringList& Variables);
 QString MakeUniqueVariableName(const QString& Base, const rtl::TStringList& Variables);
+// VarName trimmed and upper-cased, a leading "VARIABLES." dropped; a name that is no
+// valid new name for Variables becomes VAR1, VAR2, ...
+QString BeautifyVariableName(const QString& VarName, const rtl::TStringList& Variables);
+// Variables refilled from Lines, each as NAME=value with its name beautified (a line
+// without "=" is all name).
+void SetVariableLines(rtl::TStringList& Variables, const rtl::TStringList& Lines);
 
 // Mode 0: Base1, Base2, ...; mode 1: the text reduced to letters, digits and "_",
 // then with 1, 2, ...; mode 2: Base_text, then with 1, 2, ... Modes 1 and 2 fall back
