@@ -13,6 +13,7 @@
 #include "xrreport/xrPageOptions.h"
 #include "xrreport/xrParams.h"
 #include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportPrinter.h"
 #include "xrreport/xrReportState.h"
 #include "xrreport/xrReportUtils.h"
 
@@ -251,7 +252,7 @@ void TXRReport::Clear()
     destroyFreeObjects();
     for (int i = 0; i < xrBandCount; ++i)
         Bands(i)->DestroyComponents();
-    UndoRedoManager().Clear();
+    ClearUndoRedo();
     Parameters()->Clear();
     SetToDefaults();
     SetModified(true);
@@ -444,8 +445,17 @@ QString TXRReport::ExpressionValue(const QString& Expression, const rtl::TCompon
 
 void TXRReport::ApplyPrinterSettings(int DuplexMode, const QString& PaperSourceName)
 {
-    Q_UNUSED(DuplexMode);
-    Q_UNUSED(PaperSourceName);
+    ApplyReportPrinterSettings(*this, DuplexMode, PaperSourceName);
+}
+
+void TXRReport::ApplyPageSettings(const QString& PaperSizeName)
+{
+    ApplyReportPageSettings(*this, PaperSizeName);
+}
+
+void TXRReport::ResetPrinterSettings()
+{
+    ResetReportPrinterSettings(*this);
 }
 
 void TXRReport::SetVariables(const rtl::TStringList& Value)
@@ -540,12 +550,6 @@ rtl::TComponent* TXRReport::FindText(rtl::TComponent* StartComponent, const QStr
     return nullptr;
 }
 
-void TXRReport::SetObjectZOrder(TXRPrintable* Obj, int NewIndex)
-{
-    if (Obj && Obj->Owner())
-        Obj->SetZOrder(NewIndex);
-}
-
 rtl::TStreamObject OwnStreamObject(const rtl::TComponent& Component)
 {
     rtl::TStreamObject object = rtl::ComponentToStreamObject(Component);
@@ -565,7 +569,7 @@ bool TXRReport::loadRefused(qint32 Major, qint32 Minor, qint32 Release, qint32 B
 void TXRReport::finishLoad()
 {
     EndUpdate();
-    UndoRedoManager().Clear();
+    ClearUndoRedo();
     if (!IsEmpty())
         setStatic(false);
 }

@@ -68,7 +68,11 @@ public:
                                TFunctionParamDefs& FunctionParamDefs) override;
     void GetFunctionValue(TXrCalculator* Sender, const QString& FunctionName, const TFunctionParams& FunctionParams,
                           TFunctionValue& FunctionValue, bool& CancelCalcExpression, QString& ErrMsg) override;
+    // The printer's duplex mode and paper source, the paper and the printer's defaults
+    // (the arguments win over the report's own values).
     void ApplyPrinterSettings(int DuplexMode, const QString& PaperSourceName) override;
+    void ApplyPageSettings(const QString& PaperSizeName);
+    void ResetPrinterSettings();
 
     // The legacy report-level variables and version.
     rtl::TStringList* Variables() { return &FVariables; }
@@ -86,7 +90,6 @@ public:
     rtl::TComponent* FindPrevObject(rtl::TComponent* StartComponent) const;
     rtl::TComponent* FindText(rtl::TComponent* StartComponent, const QString& Text, const QStringList& PropertyList,
                               bool Down, bool MatchCase, bool WholeWord, QString& PropertyName) const;
-    void SetObjectZOrder(TXRPrintable* Obj, int NewIndex);
 
     void LoadBuilder() { FUseUndoRedo = true; }
     void UnloadBuilder() { FUseUndoRedo = false; }

@@ -274,5 +274,5 @@ void TXRReport::SaveToStream(rtl::TStream& Stream, std::optional<rtl::TTextEncod
         setTemplateFileName(QString());
     }
     SetModified(false);
-    UndoRedoManager().Clear();
+    ClearUndoRedo();
 }

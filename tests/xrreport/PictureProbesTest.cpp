@@ -16,14 +16,14 @@ TEST(PictureProbes, ReachTheRoutines)
         const char* output;
     };
     const Case cases[] = {
-        {"DrawPictureForeGround", QStringLiteral("TXRCheckbox\tosWriting\tChecked=True"), "0001FFFFFF00"},
-        {"DrawPictureForeGround",
+        {"DrawForeGround", QStringLiteral("TXRCheckbox\tosWriting\tChecked=True"), "0001FFFFFF00"},
+        {"DrawForeGround",
          QStringLiteral("TXRShape\tosWriting\tRect=10,10,20,20|PenWidth=3|Shape=2|BackgroundColor=#FFFFFF|LineColor=#000000"),
          "0A000000140000000A00000014000000000000000300000000000000000000000200000000000000"
          "00000000FFFFFF0000000000"},
-        {"DrawPictureForeGround", QStringLiteral("TXRImage\tosWriting\tCenter=True"), "0001000000000000"},
-        {"DrawPictureForeGround", QStringLiteral("TXRCheckbox\tosReading\t0100FF000000\t2"), "True\tFalse\t#000000\t6"},
-        {"DrawPictureForeGround", QStringLiteral("TXRImage\tosReading\t01010100000000\t2"),
+        {"DrawForeGround", QStringLiteral("TXRImage\tosWriting\tCenter=True"), "0001000000000000"},
+        {"DrawForeGround", QStringLiteral("TXRCheckbox\tosReading\t0100FF000000\t2"), "True\tFalse\t#000000\t6"},
+        {"DrawForeGround", QStringLiteral("TXRImage\tosReading\t01010100000000\t2"),
          "True\tTrue\tTrue\tFalse\t0x0\t7"},
         {"FileIconBitmap", library + QStringLiteral("\t1"), "32x32"},
         {"ProgramIconGroupImage", library + QStringLiteral("\t5"), ""},

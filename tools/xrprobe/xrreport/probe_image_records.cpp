@@ -3,6 +3,7 @@
 // into a PNG file. Rectangles are given and printed as "Left,Top,Right,Bottom".
 
 #include "tools/xrprobe/Probe.h"
+#include "tools/xrprobe/xrreport/ForeGroundProbe.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 
 #include "platform/components/TypInfo.h"
@@ -92,7 +93,7 @@ void readAsMajor(TCalcReport& report, qint64 major)
 // Class; osWriting and Name=Value pairs separated by "|" (Rect=l,t,r,b the output
 // rectangle): the foreground record's bytes. Class; osReading, hex bytes, engine major
 // version: the values read (per class).
-XRPROBE(DrawPictureForeGround)
+probe::Value PictureForeGround(const probe::Args& args)
 {
     TCalcReport report;
     std::unique_ptr<TXRPrintable> object = createObject(args.text(0), report);

@@ -4,6 +4,7 @@
 // separated by "|".
 
 #include "tools/xrprobe/Probe.h"
+#include "tools/xrprobe/xrreport/ForeGroundProbe.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 
 #include "platform/components/TypInfo.h"
@@ -79,6 +80,12 @@ void readAs(TCalcReport& report, const QByteArray& bytes, qint32 major)
 // FontCharset, FontName, TextAngle, TextIndent, Align, VertAlign, WordWrap, ForegroundColor.
 XRPROBE(DrawForeGround)
 {
+    {
+        TCalcReport probeReport;
+        const std::unique_ptr<rtl::TPersistent> object(rtl::FindClass(args.text(0)).Create(&probeReport));
+        if (!dynamic_cast<TXRLabel*>(object.get()))
+            return PictureForeGround(args);
+    }
     TCalcReport report;
     const std::unique_ptr<TXRLabel> label = createLabel(report, args.text(0));
     rtl::TRect r;
