@@ -302,15 +302,20 @@ void TXRCustomReport::NoteObjectName(rtl::TComponent* Object, const QString& Old
     QString base;
     qint64 number = 0;
     if (!OldName.isEmpty()) {
+        // Templates may hold one name twice (in two bands): its number is free again
+        // only when the last object holding it goes.
         const QString lower = OldName.toLower();
+        bool lastHolder = false;
         auto it = names_.find(lower);
-        if (it != names_.end() && --it.value() <= 0)
+        if (it != names_.end() && --it.value() <= 0) {
             names_.erase(it);
-        if (splitNumberedName(OldName, base, number)) {
+            lastHolder = true;
+        }
+        if (lastHolder && splitNumberedName(OldName, base, number)) {
             auto entry = numbered_.find(base);
             if (entry != numbered_.end()) {
-                entry->used.erase(entry->used.find(number));
-                if (!entry->used.count(number) && number < entry->firstFree)
+                entry->used.erase(number);
+                if (number < entry->firstFree)
                     entry->firstFree = number;
             }
         }

@@ -92,6 +92,26 @@ TEST_F(CustomReportTest, DeleteObjectFreesItAndItsName)
               QStringLiteral("Report.Grouping Expression:\r\nx"));
 }
 
+// A template may hold one name twice, in two bands: the number is taken until the last
+// holder goes (freeing the first once hung the report in its set of numbers).
+TEST_F(CustomReportTest, ANameHeldTwiceIsFreeOnlyWhenBothGo)
+{
+    TCalcReport report;
+    auto* header = new TXRLabel(report.Bands(0));
+    auto* data = new TXRLabel(report.Bands(DataBandIndex));
+    header->SetName(QStringLiteral("Label7"));
+    data->SetName(QStringLiteral("LABEL7"));
+    EXPECT_EQ(report.FirstFreeNumber(QStringLiteral("Label")), 1);
+    report.DeleteObject(header, report.Bands(0));
+    EXPECT_NE(report.FindReportObject(QStringLiteral("Label7")), nullptr);
+    report.DeleteObject(data, report.Bands(DataBandIndex));
+    EXPECT_EQ(report.FindReportObject(QStringLiteral("Label7")), nullptr);
+    auto* fresh = new TXRLabel(report.Bands(DataBandIndex));
+    EXPECT_EQ(fresh->Name(), QStringLiteral("Label1"));
+    fresh->SetName(QStringLiteral("Label7"));
+    EXPECT_EQ(fresh->Name(), QStringLiteral("Label7"));
+}
+
 TEST_F(CustomReportTest, ColourExpressionsAreEvaluatedOnlyInPreview)
 {
     TCalcReport report;
