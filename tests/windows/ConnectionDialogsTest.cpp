@@ -69,7 +69,7 @@ TEST_F(ConnectionDialogs, LoginWithoutErrorShowsNoErrorAreaAndAnEmptyPassword)
 TEST_F(ConnectionDialogs, LoginErrorAreaShowsTheHintOrTheCleanedError)
 {
     const LoginErrorCase Cases[] = {
-        {"oracle refusal", "[FireDAC][Phys][Ora] ORA-01017: invalid username/password; logon denied",
+        {"oracle refusal", "[FireDAC][Phys][Ora] ORA-01017: invalid credential or not authorized; logon denied",
          "Database opening error.\nPlease check your user name and password."},
         {"password in lower case", "[FireDAC][Phys][PG][libpq] FATAL: password authentication failed for user \"ann\"",
          "Database opening error.\nPlease check your user name and password."},

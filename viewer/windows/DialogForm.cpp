@@ -4,6 +4,7 @@
 #include "viewer/core/UIServices.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 
@@ -49,4 +50,15 @@ QHBoxLayout* TDialogForm::ButtonRow(std::initializer_list<QPushButton*> Buttons)
     for (QPushButton* Button : Buttons)
         Row->addWidget(Button);
     return Row;
+}
+
+QLabel* TDialogForm::MakeBoldLabel()
+{
+    auto* Label = new QLabel(this);
+    Label->setTextFormat(Qt::PlainText);
+    Label->setWordWrap(true);
+    QFont Bold = Label->font();
+    Bold.setBold(true);
+    Label->setFont(Bold);
+    return Label;
 }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 
 // The text with that id from the language module, else its English default.
@@ -25,4 +26,6 @@ protected:
     QPushButton* MakeCancelButton();
     // The dialog's buttons in a row on the right.
     static QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> Buttons);
+    // A label that stands out: bold, plain text, wrapped.
+    QLabel* MakeBoldLabel();
 };

@@ -38,12 +38,7 @@ TLoginFrm::TLoginFrm(QWidget* Parent)
 
     Panel1 = new QWidget(this);
     Label1 = new QLabel(ViewerText(143), Panel1);
-    Label4 = new QLabel(Panel1);
-    Label4->setTextFormat(Qt::PlainText);
-    Label4->setWordWrap(true);
-    QFont Bold = Label4->font();
-    Bold.setBold(true);
-    Label4->setFont(Bold);
+    Label4 = MakeBoldLabel();
     Label2 = new QLabel(ViewerText(20003), Panel1);
     Edit1 = new QLineEdit(Panel1);
     Label2->setBuddy(Edit1);
