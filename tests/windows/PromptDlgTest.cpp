@@ -80,18 +80,9 @@ TEST(InteractivePrompt, UnattendedModeNeverShowsTheDialog)
 {
     InstallInteractivePrompts();
     SetUnattendedMode(true);
-    bool DialogShown = false;
-    QTimer Watch;
-    QObject::connect(&Watch, &QTimer::timeout, [&] {
-        if (QWidget* Modal = QApplication::activeModalWidget()) {
-            DialogShown = true;
-            Modal->close();
-        }
-    });
-    Watch.start(0);
+    tlytest::TModalWatch Watch;
     EXPECT_EQ(ShowPromptDlg(QStringLiteral("Continue?"), 4, 32), mrNo);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(DialogShown);
+    EXPECT_FALSE(Watch.DialogShown());
     SetUnattendedMode(false);
     SetPromptDlgHandler(nullptr);
 }

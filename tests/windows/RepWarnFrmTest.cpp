@@ -107,21 +107,12 @@ TEST(ReportWarnings, IgnoreGoesOnAndEveryOtherWayCancelsThePreview)
 
 TEST(ReportWarnings, NoDialogWithoutWarningsOrWhenSwitchedOff)
 {
-    bool DialogShown = false;
-    QTimer Watch;
-    QObject::connect(&Watch, &QTimer::timeout, [&] {
-        if (QWidget* Modal = QApplication::activeModalWidget()) {
-            DialogShown = true;
-            Modal->close();
-        }
-    });
-    Watch.start(0);
+    tlytest::TModalWatch Watch;
     bool Always = true;
     EXPECT_TRUE(ShowReportWarnings(nullptr, QVector<Warning>(), Always));
     bool Never = false;
     EXPECT_TRUE(ShowReportWarnings(nullptr, QVector<Warning>({warning(1, "")}), Never));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(DialogShown);
+    EXPECT_FALSE(Watch.DialogShown());
 }
 
 TEST(ReportWarnings, HelpShowsTheWarningsTopic)

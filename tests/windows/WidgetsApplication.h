@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QWidget>
 #include <QTimer>
 #include <functional>
 
@@ -24,5 +25,29 @@ inline int execAnswered(QDialog& Dialog, const std::function<void()>& Answer)
     QTimer::singleShot(0, &Dialog, Answer);
     return Dialog.exec();
 }
+
+// Closes any modal dialog that shows while it lives and tells whether one did.
+class TModalWatch {
+public:
+    TModalWatch()
+    {
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (QWidget* Modal = QApplication::activeModalWidget()) {
+                Shown = true;
+                Modal->close();
+            }
+        });
+        Timer.start(0);
+    }
+    bool DialogShown()
+    {
+        QCoreApplication::processEvents();
+        return Shown;
+    }
+
+private:
+    QTimer Timer;
+    bool Shown = false;
+};
 
 } // namespace tlytest
