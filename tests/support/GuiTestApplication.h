@@ -2,7 +2,8 @@
 // Fonts and pictures need a QGuiApplication; the test programs start one on the
 // offscreen platform before the first test (only one per process).
 
-#include <QCoreApplication>
+#include "support/OffscreenApplication.h"
+
 #include <QGuiApplication>
 
 // fontconfig keeps its caches until the process ends; the leak checker is told so,
@@ -17,15 +18,7 @@ namespace tlytest {
 inline bool ensureGuiApplication()
 {
     [[maybe_unused]] static const char* (*volatile suppressions)() = &__lsan_default_suppressions;
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
-    return true;
+    return startOffscreenApplication<QGuiApplication>();
 }
 
 inline const bool guiApplicationStarted = ensureGuiApplication();

@@ -1,0 +1,43 @@
+#pragma once
+// The password entry. In the viewer's use it checks a typed password against the one
+// the caller keeps (case-sensitive); with the confirmation and the protection check box
+// shown it sets a new password instead. F1 opens the help topic of the form's Tag.
+
+#include "viewer/windows/DialogForm.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+class TPassFrm : public TDialogForm {
+public:
+    explicit TPassFrm(QWidget* Parent = nullptr);
+
+    QString FPsw;  // what the entry must equal
+    int Tag = 0;   // 1: the export's help topic, else the service's
+    // Shows a help topic; the window installs it.
+    std::function<void(const QString& Topic)> ShowHelpTopic;
+
+    QLabel* Image1;
+    QLabel* Label3;
+    QCheckBox* CheckBox1;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QPushButton* NextBtn;
+    QPushButton* CancelBtn;
+    QPushButton* HelpBtn;
+
+    void NextBtnClick();
+    void HelpBtnClick();
+    QString HelpTopic() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    void CheckBox1Click();
+};
