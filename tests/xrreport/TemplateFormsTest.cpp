@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -337,7 +338,8 @@ TEST_F(TemplateFormsTest, HostileBinariesAreRefusedCleanly)
         {"options end before their start", with(41, 10)},
         {"options end past the template", with(41, qint32(good.size()) + 1)},
         {"free object count beyond the bytes left", [&] {
-             const qint32 optionsEnd = *reinterpret_cast<const qint32*>(good.constData() + 41);
+             qint32 optionsEnd = 0;
+             std::memcpy(&optionsEnd, good.constData() + 41, sizeof optionsEnd);
              return with(optionsEnd, 0x7fffffff);
          }()},
         {"cut in the bands", good.left(good.size() - 10)},
