@@ -113,10 +113,11 @@ TEST_F(TemplateFormsTest, AnEmptyReportWritesItsOptionsAndThirteenBands)
     EXPECT_EQ(lines.last(), QString());
     QStringList heads;
     for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("  object ")))
+        if (line.startsWith(QLatin1String("  object "))) {
             heads << line.mid(9);
-        else if (!line.isEmpty() && line != QLatin1String("end") && line != lines.first())
+        } else if (!line.isEmpty() && line != QLatin1String("end") && line != lines.first()) {
             EXPECT_TRUE(line.startsWith(QLatin1String("    ")) || line == QLatin1String("  end")) << qPrintable(line);
+        }
     }
     EXPECT_EQ(heads.join(u'|'),
               QStringLiteral("ReportOptions: TxrReportReportOptions|PageOptions: TxrReportPageOptions|"
