@@ -15,6 +15,7 @@
 #include "xrreport/xrReportOptions.h"
 #include "xrreport/xrReportPrinter.h"
 #include "xrreport/xrReportState.h"
+#include "xrreport/xrStaticReport.h"
 #include "xrreport/xrReportUtils.h"
 
 namespace {
@@ -441,6 +442,26 @@ QString TXRReport::ExpressionValue(const QString& Expression, const rtl::TCompon
     if (result.contains(QLatin1String("CalcErr-")))
         RaiseReportError(AddComponentNameToError(result, Component, this));
     return result;
+}
+
+void TXRReport::HeaderToStream(rtl::TStream& Stream)
+{
+    ::HeaderToStream(*this, Stream);
+}
+
+void TXRReport::HeaderFromStream(rtl::TStream& Stream, bool Skip)
+{
+    ::HeaderFromStream(*this, Stream, Skip, [this] { Clear(); });
+}
+
+void TXRReport::HeaderFromFile(const QString& FileName)
+{
+    ::HeaderFromFile(*this, FileName, [this] { Clear(); });
+}
+
+qint64 TXRReport::SaveStaticReport(const QString& FileName)
+{
+    return ::SaveStaticReport(*this, FileName);
 }
 
 void TXRReport::ApplyPrinterSettings(int DuplexMode, const QString& PaperSourceName)

@@ -56,6 +56,12 @@ public:
     void Clear();
     bool IsEmpty() const;
     void Sizing(qint32 W, qint32 H);
+
+    // The static report's header and file; reading a header empties the report first.
+    void HeaderToStream(rtl::TStream& Stream);
+    void HeaderFromStream(rtl::TStream& Stream, bool Skip);
+    void HeaderFromFile(const QString& FileName);
+    qint64 SaveStaticReport(const QString& FileName);
     qint32 BandWidth(int BandIndex) const;
     rtl::TRect BandRect(int BandIndex) const;
 

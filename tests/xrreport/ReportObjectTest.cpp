@@ -4,6 +4,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFormatSettings.h"
+#include "platform/rtl/rtlStreams.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "xrreport/XRReport.h"
@@ -82,6 +83,25 @@ TEST_F(ReportObjectTest, ThirteenBandsStartAsTheTableSays)
     EXPECT_FALSE(report.Modified());
     EXPECT_EQ(report.LockCount(), 0);
     EXPECT_EQ(report.ComponentCount(), 0);
+}
+
+// A static header read into a report with a template empties it first: its objects go,
+// the header's options come in.
+TEST_F(ReportObjectTest, StaticHeaderReplacesTheTemplate)
+{
+    TXRReport written;
+    written.ReportOptions()->SetDescription(QStringLiteral("Monthly sales"));
+    rtl::TMemoryStream stream;
+    written.HeaderToStream(stream);
+
+    TXRReport read;
+    new TXRLabel(read.Bands(DataBandIndex));
+    ASSERT_FALSE(read.IsEmpty());
+    stream.SetPosition(0);
+    read.HeaderFromStream(stream, false);
+    EXPECT_TRUE(read.IsEmpty());
+    EXPECT_EQ(read.ReportOptions()->Description(), QStringLiteral("Monthly sales"));
+    EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST_F(ReportObjectTest, AssignCopiesOnlyFromAReport)
