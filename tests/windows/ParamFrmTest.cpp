@@ -122,6 +122,18 @@ TEST_F(ParamDialog, StringsAreWideForInterBaseAndFirebird)
         TxrSQLParam Param = parameter(QStringLiteral("NAME"), 0, rtl::ftString, QStringLiteral("Ann"));
         EXPECT_TRUE(edit(Param, DBDrv, [](TParamFrm& Dialog) { Dialog.OkBtn->click(); }));
         EXPECT_EQ(Param.Datatype, Expected);
+        // Asked again, the type it gave is shown and kept (without one, OK would wait
+        // on its message: the test cancels instead and fails).
+        QString Shown;
+        EXPECT_TRUE(edit(Param, DBDrv, [&](TParamFrm& Dialog) {
+            Shown = Dialog.TypeCombo->currentText();
+            if (Shown.isEmpty())
+                Dialog.CancelBtn->click();
+            else
+                Dialog.OkBtn->click();
+        }));
+        EXPECT_EQ(Shown, QStringLiteral("String"));
+        EXPECT_EQ(Param.Datatype, Expected);
     }
 }
 

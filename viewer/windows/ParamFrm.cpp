@@ -46,6 +46,10 @@ QString shortDateTime(const QDateTime& Moment)
 
 int ParamTypeIndex(TFieldType Type)
 {
+    // The dialog itself gives InterBase and Firebird strings as wide strings: shown
+    // again, they are "String", not a parameter without a type.
+    if (Type == rtl::ftWideString)
+        Type = rtl::ftString;
     for (int I = 0; I < int(std::size(TypeFields)); ++I)
         if (TypeFields[I] == Type)
             return I;
