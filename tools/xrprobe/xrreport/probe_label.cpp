@@ -5,6 +5,7 @@
 
 #include "tools/xrprobe/Probe.h"
 #include "tools/xrprobe/xrreport/ForeGroundProbe.h"
+#include "tools/xrprobe/xrreport/ProbeRects.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 
 #include "platform/components/TypInfo.h"
@@ -20,19 +21,6 @@
 #include <memory>
 
 namespace {
-
-rtl::TRect rectOf(const QString& text)
-{
-    const QStringList p = text.split(u',');
-    if (p.size() != 4)
-        throw rtl::EConvertError(QStringLiteral("'%1' is not a rectangle").arg(text));
-    return rtl::TRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
-}
-
-QString rectText(const rtl::TRect& r)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
-}
 
 // Sets published or public properties from "Name=Value|Name=Value".
 void setProperties(rtl::TPersistent& object, const rtl::TClassInfo& info, const QString& pairs)
@@ -151,5 +139,5 @@ XRPROBE(DrawRecordToPng)
     const rtl::TRect r = ReplayRecord(report, canvas, int(args.integer(0)));
     if (!image.save(args.text(4), "PNG"))
         throw rtl::EConvertError(QStringLiteral("cannot write %1").arg(args.text(4)));
-    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
+    return rectText(r);
 }

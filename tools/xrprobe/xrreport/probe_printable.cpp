@@ -3,6 +3,7 @@
 // "Left,Top,Right,Bottom".
 
 #include "tools/xrprobe/Probe.h"
+#include "tools/xrprobe/xrreport/ProbeRects.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 
 #include "platform/rtl/rtlExceptions.h"
@@ -12,23 +13,6 @@
 #include "xrreport/xrPrintFrame.h"
 #include "xrreport/xrPrintable.h"
 #include "xrreport/xrReportOptions.h"
-
-namespace {
-
-rtl::TRect rectOf(const QString& text)
-{
-    const QStringList p = text.split(u',');
-    if (p.size() != 4)
-        throw rtl::EConvertError(QStringLiteral("'%1' is not a rectangle").arg(text));
-    return rtl::TRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
-}
-
-QString rectText(const rtl::TRect& r)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
-}
-
-} // namespace
 
 // Name, the variable definition lines separated by "|".
 XRPROBE(BeautifyVarName)

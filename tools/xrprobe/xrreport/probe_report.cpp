@@ -2,6 +2,7 @@
 // asked for the value of an expression.
 
 #include "tools/xrprobe/Probe.h"
+#include "tools/xrprobe/xrreport/ProbeRects.h"
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
@@ -17,11 +18,6 @@ std::unique_ptr<TXRReport> loaded(const QString& path)
     auto report = std::make_unique<TXRReport>();
     report->LoadFromFile(path);
     return report;
-}
-
-QString rectText(const rtl::TRect& r)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // table, search, hit-testing and saving. Each opens the .srq file given first.
 
 #include "tools/xrprobe/Probe.h"
+#include "tools/xrprobe/xrreport/ProbeRects.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 
 #include "platform/rtl/rtlStreams.h"
@@ -28,11 +29,6 @@ struct OpenedReport {
         report.SetStream(file.get());
     }
 };
-
-QString rectText(const rtl::TRect& r)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
-}
 
 QString number(double value)
 {
