@@ -31,6 +31,8 @@ using TXRBeforeLoadEvent = std::function<void(rtl::TPersistent* Sender, const QS
 // or free the stream under it.
 inline const QString FormattingInProgressMessage =
     QStringLiteral("The report is being formatted; wait until formatting ends.");
+// Raises the message above while a run is in progress.
+void RaiseWhileFormatting();
 
 // The report-level properties of templates of engine major version 3 and lower. They
 // are read from such templates and emptied again when the template is upgraded; the

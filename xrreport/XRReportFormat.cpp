@@ -202,6 +202,12 @@ void TFormatRun::Finish()
     writer_.Finish();
 }
 
+void RaiseWhileFormatting()
+{
+    if (FormattingInProgress)
+        throw rtl::Exception(FormattingInProgressMessage);
+}
+
 void TXRReport::openRunPreview(const rtl::TStringList* VarInitValues)
 {
     Q_UNUSED(VarInitValues);
@@ -231,8 +237,7 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
     Q_UNUSED(ZoomFactor);
     Q_UNUSED(Image2);
     Q_UNUSED(PreviewFormCanvas);
-    if (FormattingInProgress)
-        throw rtl::Exception(FormattingInProgressMessage);
+    RaiseWhileFormatting();
     TxrReportPageOptions* page = PageOptions();
     qint32 pageWidth = 0, pageHeight = 0;
     const rtl::TDeviceMetrics metrics = rtl::CurrentDeviceMetrics();

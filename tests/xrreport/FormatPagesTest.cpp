@@ -9,6 +9,9 @@
 #include "support/TestSupport.h"
 #include "xrreport/XRReport.h"
 #include "xrreport/xrDataOptions.h"
+#include "xrreport/xrFieldTexts.h"
+#include "xrreport/xrBand.h"
+#include "xrreport/xrLabelRecord.h"
 #include "xrreport/xrLabel.h"
 #include "xrreport/xrPageImage.h"
 #include "xrreport/xrPageStream.h"
@@ -34,7 +37,8 @@ public:
     {
         if (FunctionName.compare(u"dataset_field_val", Qt::CaseInsensitive) == 0)
             FunctionParamCount = 2;
-        else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0)
+        else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0 ||
+                 FunctionName.compare(u"page_count", Qt::CaseInsensitive) == 0)
             FunctionParamCount = 0;
         else
             TXRReport::GetFunctionParamCount(Sender, FunctionName, FunctionParamCount, FunctionParamDefs);
@@ -48,6 +52,12 @@ public:
             FunctionValue = {DataOptions()->DatasetFieldStringVal(field), fptString};
         } else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0) {
             FunctionValue = {QString::number(CurrentPage), fptNumeric};
+        } else if (FunctionName.compare(u"page_count", Qt::CaseInsensitive) == 0) {
+            // The first pass leaves the page count for the second.
+            if (FDoublePass && !FFinalPass)
+                CancelCalcExpression = true;
+            else
+                FunctionValue = {QString::number(PageCount), fptNumeric};
         } else {
             TXRReport::GetFunctionValue(Sender, FunctionName, FunctionParams, FunctionValue, CancelCalcExpression,
                                         ErrMsg);
@@ -383,6 +393,94 @@ TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(ids.join(u'\n'), expected);
     EXPECT_EQ(run.report.FRecNo, 300);
+}
+
+TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
+{
+    if (!makeDatabase(QString::fromLatin1(GroupRowsSql)))
+        TLY_CHECKER_MISSING("sqlite3");
+    const QString text = groupTemplate(QStringLiteral("    RecordsPerPage = 5\n"), {},
+                                       QStringLiteral("select id, grp from t order by id"));
+    const QString path = dir.filePath(QStringLiteral("t.drq"));
+    TFieldReport other;
+    other.SetAsText(text);
+    other.SaveToFile(path);
+    Opened run(text, db);
+    QStringList refused;
+    run.report.OnAfterFormatPage = [&](rtl::TPersistent*, qint32, bool&) {
+        TXRReport& r = run.report;
+        const std::pair<const char*, std::function<void()>> calls[] = {
+            {"FormatPages", [&] { r.FormatPages(100, nullptr, nullptr, nullptr, nullptr); }},
+            {"Clear", [&] { r.Clear(); }},
+            {"SetAsText", [&] { r.SetAsText(text); }},
+            {"LoadFromFile", [&] { r.LoadFromFile(path); }},
+            {"HeaderFromFile", [&] { r.HeaderFromFile(path); }},
+        };
+        for (const auto& [name, call] : calls) {
+            try {
+                call();
+            } catch (const rtl::Exception& e) {
+                if (e.Message() == FormattingInProgressMessage)
+                    refused << QString::fromLatin1(name);
+            }
+        }
+    };
+    ASSERT_TRUE(run.format());
+    EXPECT_EQ(run.report.PageCount, 3);
+    EXPECT_EQ(refused.size(), 10) << qPrintable(refused.join(u' '));
+    EXPECT_EQ(pageRecords(run.report, 3), QStringLiteral("0 2 4 [11] 4 [12] 5 [C] 6 7 8 [corner]"));
+}
+
+struct DoublePassCase {
+    qint32 align;
+    QString rewritten;
+};
+
+TEST(DoublePass, PageCountTextKeepsItsLengthAndAlignment)
+{
+    tlytest::ensureGuiApplication();
+    const QString blanks24(24, u' '), blanks12(12, u' ');
+    const DoublePassCase cases[] = {
+        {0, QStringLiteral("Page 3 of 12") + blanks24},
+        {1, blanks24 + QStringLiteral("Page 3 of 12")},
+        {2, blanks12 + QStringLiteral("Page 3 of 12") + blanks12},
+    };
+    for (const DoublePassCase& c : cases) {
+        SCOPED_TRACE(c.align);
+        TFieldReport report;
+        rtl::TMemoryStream stream;
+        report.SetStream(&stream);
+        auto* pageNo = new TXRExpression(report.Bands(PageFooterBandIndex));
+        pageNo->SetText(QStringLiteral("Page <<<page_number>>> of <<<page_count>>>"));
+        pageNo->SetAlign(c.align);
+        HeaderToStream(report, stream);
+        report.FDoublePass = true;
+        report.FDoublePassComponents = {pageNo};
+        report.CurrentPage = 3;
+        {
+            TReportStateGuard formatting;
+            formatting.Formatting();
+            TPageStreamWriter writer(report);
+            writer.OpenPage(3);
+            rtl::TRect r(0, 0, 200, 20);
+            writer.WriteRecord(*pageNo, r);
+            writer.Finish();
+        }
+        ASSERT_EQ(report.FDoublePassAnchors.size(), 1);
+        const TDoublePassAnchor anchor = report.FDoublePassAnchors.first();
+        qint32 align = -1;
+        EXPECT_EQ(ReadAnchoredText(stream, anchor.StreamPos, align),
+                  QStringLiteral("NEED_CALC:Page 3 of <<<page_count>>>"));
+        EXPECT_EQ(align, c.align);
+        const qint64 size = stream.Size();
+        report.PageCount = 12;
+        report.FFinalPass = true;
+        stream.SetPosition(7);
+        report.ApplyDoublePassValue(anchor);
+        EXPECT_EQ(stream.Position(), 7);
+        EXPECT_EQ(stream.Size(), size);
+        EXPECT_EQ(ReadAnchoredText(stream, anchor.StreamPos, align), c.rewritten);
+    }
 }
 
 } // namespace
