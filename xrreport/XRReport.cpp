@@ -257,6 +257,7 @@ void TXRReport::Assign(const rtl::TPersistent* Source)
 
 void TXRReport::Clear()
 {
+    RaiseWhileFormatting();
     destroyFreeObjects();
     for (int i = 0; i < xrBandCount; ++i)
         Bands(i)->DestroyComponents();
@@ -429,6 +430,7 @@ void TXRReport::HeaderFromStream(rtl::TStream& Stream, bool Skip)
 
 void TXRReport::HeaderFromFile(const QString& FileName)
 {
+    RaiseWhileFormatting();
     ::HeaderFromFile(*this, FileName, [this] { Clear(); });
 }
 

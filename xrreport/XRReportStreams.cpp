@@ -99,6 +99,7 @@ void skipCounted(rtl::TStream& stream)
 
 void TXRReport::LoadFromFile(const QString& FileName, std::optional<rtl::TTextEncoding> Encoding)
 {
+    RaiseWhileFormatting();
     {
         rtl::TFileStream file(QString(FileName).replace(u'\\', u'/'), rtl::TFileMode::fmOpenRead);
         LoadFromStream(file, Encoding);
@@ -108,6 +109,7 @@ void TXRReport::LoadFromFile(const QString& FileName, std::optional<rtl::TTextEn
 
 void TXRReport::LoadFromStream(rtl::TStream& Stream, std::optional<rtl::TTextEncoding> Encoding)
 {
+    RaiseWhileFormatting();
     if (Stream.Size() - Stream.Position() < 10)
         RaiseInvalidReportStructure();
     setStatic(false);

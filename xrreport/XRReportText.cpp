@@ -81,6 +81,7 @@ QString TXRReport::AsText() const
 
 void TXRReport::SetAsText(const QString& Value)
 {
+    RaiseWhileFormatting();
     if (Static())
         return;
     BeginUpdate();

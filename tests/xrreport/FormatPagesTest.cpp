@@ -1,0 +1,486 @@
+// The formatting run: a template over SQLite data becomes pages of the page stream, with
+// group changes, totals, page breaks, columns and aborts; expected records come from
+// sqlite3, the stream's layout from the python walker.
+
+#include "platform/data/DataSet.h"
+#include "platform/data/SqliteEngine.h"
+#include "platform/rtl/rtlStreams.h"
+#include "support/GuiTestApplication.h"
+#include "support/TestSupport.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrDataOptions.h"
+#include "xrreport/xrFieldTexts.h"
+#include "xrreport/xrBand.h"
+#include "xrreport/xrLabelRecord.h"
+#include "xrreport/xrLabel.h"
+#include "xrreport/xrPageImage.h"
+#include "xrreport/xrPageStream.h"
+#include "xrreport/xrPageStreamFormat.h"
+#include "xrreport/xrReportCellPositions.h"
+#include "xrreport/xrReportState.h"
+#include "xrreport/xrStaticReport.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A report whose two field functions read the data options, as the report functions
+// do, so that grouping and totals can be tested on their own.
+class TFieldReport : public TXRReport {
+public:
+    void GetFunctionParamCount(TXrCalculator* Sender, const QString& FunctionName, int& FunctionParamCount,
+                               TFunctionParamDefs& FunctionParamDefs) override
+    {
+        if (FunctionName.compare(u"dataset_field_val", Qt::CaseInsensitive) == 0)
+            FunctionParamCount = 2;
+        else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0 ||
+                 FunctionName.compare(u"page_count", Qt::CaseInsensitive) == 0)
+            FunctionParamCount = 0;
+        else
+            TXRReport::GetFunctionParamCount(Sender, FunctionName, FunctionParamCount, FunctionParamDefs);
+    }
+    void GetFunctionValue(TXrCalculator* Sender, const QString& FunctionName, const TFunctionParams& FunctionParams,
+                          TFunctionValue& FunctionValue, bool& CancelCalcExpression, QString& ErrMsg) override
+    {
+        if (FunctionName.compare(u"dataset_field_val", Qt::CaseInsensitive) == 0) {
+            QString field = FunctionParams.value(1).ParamValue;
+            field.remove(u'\'');
+            FunctionValue = {DataOptions()->DatasetFieldStringVal(field), fptString};
+        } else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0) {
+            FunctionValue = {QString::number(CurrentPage), fptNumeric};
+        } else if (FunctionName.compare(u"page_count", Qt::CaseInsensitive) == 0) {
+            // The first pass leaves the page count for the second.
+            if (FDoublePass && !FFinalPass)
+                CancelCalcExpression = true;
+            else
+                FunctionValue = {QString::number(PageCount), fptNumeric};
+        } else {
+            TXRReport::GetFunctionValue(Sender, FunctionName, FunctionParams, FunctionValue, CancelCalcExpression,
+                                        ErrMsg);
+        }
+    }
+};
+
+// A page's records in stream order: band codes as numbers, labels as [text].
+QStringList pageRecordList(TXRReport& report, qint32 pageNum)
+{
+    TxrReportCellPositions positions;
+    ReadPageRecords(report, LocatePage(report, pageNum), {}, positions);
+    QStringList out;
+    rtl::TStream& stream = *report.Stream();
+    for (int i = 0; i < positions.Count(); ++i) {
+        const TxrReportCellPosition* item = positions.GetItem(i);
+        if (item->ObjectType() < prcPlain) {
+            out << QString::number(item->ObjectType());
+            continue;
+        }
+        stream.SetPosition(item->StreamPos());
+        const qint32 code = stream.ReadInt32();
+        std::unique_ptr<TXRPrintable> object = CreateRecordObject(code, report);
+        rtl::TRect r;
+        bool visible = true;
+        object->Draw(nullptr, r, visible);
+        if (auto* label = dynamic_cast<TXRLabel*>(object.get()))
+            out << u'[' + label->Text() + u']';
+        else
+            out << QString::number(code);
+    }
+    return out;
+}
+
+QString pageRecords(TXRReport& report, qint32 pageNum)
+{
+    return pageRecordList(report, pageNum).join(u' ');
+}
+
+QString sqlite(const QString& db, const QString& sql)
+{
+    int rc = 0;
+    const QString out = tlytest::runProgram(QStringLiteral("sqlite3"), {db, sql}, &rc);
+    return rc == 0 ? out.trimmed() : QString();
+}
+
+// Twelve rows in three groups: A (5 rows), B (4), C (3).
+const char* const GroupRowsSql =
+    "create table t(id integer primary key, grp text, amount numeric);"
+    "insert into t values (1,'A',10),(2,'A',11),(3,'A',12),(4,'A',13),(5,'A',14),"
+    "(6,'B',20),(7,'B',21),(8,'B',22),(9,'B',23),(10,'C',30),(11,'C',31),(12,'C',32);";
+
+// Bands 10 mm high (38 px) on margins of 10 mm; the data band prints the id, the group
+// header and totals the group, the report title, page totals, totals and footer their
+// captions, and one free object sits in the paper's corner, inside the margins, which
+// are not kept clear.
+QString groupTemplate(const QString& pageOptions, const QString& groupHeaderExtra, const QString& sql)
+{
+    return QStringLiteral(R"(object TXRReport
+  object ReportOptions: TxrReportReportOptions
+    EngineVersion = '4.0.2.1'
+    GroupingExpression1 = 'dataset_field_val(1, ''grp'')'
+  end
+  object PageOptions: TxrReportPageOptions
+    LeftMarginMM = 10s
+    RightMarginMM = 10s
+    TopMarginMM = 10s
+    BottomMarginMM = 10s
+    ClearMargins = False
+%1  end
+  object DataOptions: TxrReportDataOptions
+    DatasetText = '%3'
+  end
+  object Corner: TXRLabel
+    LeftMM = 2s
+    TopMM = 2s
+    WidthMM = 8s
+    HeightMM = 5s
+    Text = 'corner'
+  end
+  object PageHeaderBand: TXRBand
+    HeightMM = 10s
+  end
+  object ReportTitleBand: TXRBand
+    HeightMM = 10s
+  end
+  object ColumnHeaderBand: TXRBand
+    HeightMM = 10s
+  end
+  object GroupHeaderBand: TXRBand
+    HeightMM = 10s
+%2  end
+  object HeaderGroup: TXRExpression
+    WidthMM = 20s
+    HeightMM = 5s
+    Text = 'dataset_field_val(1, ''grp'')'
+  end
+  object DataBand: TXRBand
+    HeightMM = 10s
+  end
+  object Id: TXRDBText
+    WidthMM = 20s
+    HeightMM = 5s
+    Text = 'id'
+  end
+  object GroupTotalsBand: TXRBand
+    HeightMM = 10s
+  end
+  object TotalsGroup: TXRExpression
+    WidthMM = 20s
+    HeightMM = 5s
+    Text = 'dataset_field_val(1, ''grp'')'
+  end
+  object PageTotalsBand: TXRBand
+    HeightMM = 10s
+  end
+  object TotalsBand: TXRBand
+    HeightMM = 10s
+  end
+  object PageFooterBand: TXRBand
+    HeightMM = 10s
+  end
+  object SubGroup1HeaderBand: TXRBand
+    HeightMM = 10s
+    Visible = False
+  end
+  object SubGroup2HeaderBand: TXRBand
+    HeightMM = 10s
+    Visible = False
+  end
+  object SubGroup1TotalsBand: TXRBand
+    HeightMM = 10s
+    Visible = False
+  end
+  object SubGroup2TotalsBand: TXRBand
+    HeightMM = 10s
+    Visible = False
+  end
+end
+)")
+        .arg(pageOptions, groupHeaderExtra, sql);
+}
+
+struct FormatPagesTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString db;
+
+    FormatPagesTest() { tlytest::ensureGuiApplication(); }
+
+    // The database from the script, or empty (the test fails) without sqlite3.
+    bool makeDatabase(const QString& script)
+    {
+        db = dir.filePath(QStringLiteral("data.sqlite"));
+        int rc = 0;
+        tlytest::runProgram(QStringLiteral("sqlite3"), {db}, &rc, script.toUtf8());
+        return rc == 0 && QFile::exists(db);
+    }
+};
+
+struct Opened {
+    TFieldReport report;
+    std::unique_ptr<rtl::TSQLiteConnection> connection;
+    rtl::TDataSet data;
+    TXRPageImage image;
+
+    Opened(const QString& templateText, const QString& db)
+    {
+        report.SetAsText(templateText);
+        connection = std::make_unique<rtl::TSQLiteConnection>(db);
+        data.SetConnection(connection.get());
+        data.SetSQL(report.DataOptions()->DatasetText());
+        data.Open();
+        report.DataOptions()->SetDataset(&data);
+    }
+    bool format() { return report.FormatPages(100, &image, nullptr, nullptr, nullptr); }
+    QStringList pages()
+    {
+        QStringList out;
+        for (qint32 k = 1; k <= report.PageCount; ++k)
+            out << pageRecords(report, k);
+        return out;
+    }
+};
+
+struct LayoutCase {
+    const char* name;
+    QString pageOptions;
+    QString groupHeader;
+    QString sql;
+    QStringList pages;
+};
+
+TEST_F(FormatPagesTest, LayoutVariantsGiveTheirPages)
+{
+    if (!makeDatabase(QString::fromLatin1(GroupRowsSql)))
+        TLY_CHECKER_MISSING("sqlite3");
+    const QString all = QStringLiteral("select id, grp from t order by id");
+    const QString free = QStringLiteral("[corner]");
+    const LayoutCase cases[] = {
+        {"one page: totals of each ended group with its own value, then the report totals",
+         {},
+         {},
+         all,
+         {QStringLiteral("0 1 2 3 [A] 4 [1] 4 [2] 4 [3] 4 [4] 4 [5] 5 [A] 3 [B] 4 [6] 4 [7] 4 [8] 4 [9] 5 [B] "
+                         "3 [C] 4 [10] 4 [11] 4 [12] 5 [C] 6 7 8 ") +
+          free}},
+        {"five records a page: the totals of a group ending on the fifth record move on",
+         QStringLiteral("    RecordsPerPage = 5\n"),
+         {},
+         all,
+         {QStringLiteral("0 1 2 3 [A] 4 [1] 4 [2] 4 [3] 4 [4] 4 [5] 6 8 ") + free,
+          QStringLiteral("0 2 5 [A] 3 [B] 4 [6] 4 [7] 4 [8] 4 [9] 5 [B] 3 [C] 4 [10] 6 8 ") + free,
+          QStringLiteral("0 2 4 [11] 4 [12] 5 [C] 6 7 8 ") + free}},
+        {"a forced group header starts a page, but not at the top of page 1",
+         {},
+         QStringLiteral("    ForceNewPage = True\n"),
+         all,
+         {QStringLiteral("0 1 2 3 [A] 4 [1] 4 [2] 4 [3] 4 [4] 4 [5] 5 [A] 6 8 ") + free,
+          QStringLiteral("0 2 3 [B] 4 [6] 4 [7] 4 [8] 4 [9] 5 [B] 6 8 ") + free,
+          QStringLiteral("0 2 3 [C] 4 [10] 4 [11] 4 [12] 5 [C] 6 7 8 ") + free}},
+        {"an empty result: one page of the fixed bands, the totals and the free object",
+         {},
+         {},
+         QStringLiteral("select id, grp from t where id < 0"),
+         {QStringLiteral("0 1 2 6 7 8 ") + free}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened run(groupTemplate(c.pageOptions, c.groupHeader, c.sql), db);
+        ASSERT_TRUE(run.format());
+        EXPECT_EQ(run.pages().join(u'\n').toStdString(), c.pages.join(u'\n').toStdString());
+        EXPECT_EQ(run.report.CurrentPage, 1);
+        EXPECT_FALSE(FormattingInProgress);
+    }
+}
+
+TEST_F(FormatPagesTest, ThreeColumnsFillLeftToRightAndRepeatTheColumnHeader)
+{
+    // 60 rows of one group: page 1 holds 22 data bands in column 1 (below the group
+    // header), 23 in column 2 and the rest in column 3.
+    QString script = QStringLiteral("create table t(id integer primary key, grp text);");
+    for (int i = 1; i <= 60; ++i)
+        script += QStringLiteral("insert into t values (%1, 'A');").arg(i);
+    if (!makeDatabase(script))
+        TLY_CHECKER_MISSING("sqlite3");
+    Opened run(groupTemplate(QStringLiteral("    ColumnCount = 3\n    ColumnSpaceMM = 5s\n"), {},
+                             QStringLiteral("select id, grp from t order by id")),
+               db);
+    ASSERT_TRUE(run.format());
+    EXPECT_EQ(run.report.PageCount, 1);
+    TxrReportCellPositions positions;
+    ReadPageRecords(run.report, LocatePage(run.report, 1), {}, positions);
+    QSet<qint32> dataLefts, headerLefts;
+    for (int i = 0; i < positions.Count(); ++i) {
+        const TxrReportCellPosition* item = positions.GetItem(i);
+        if (item->ObjectType() == DataBandIndex)
+            dataLefts << item->Left();
+        if (item->ObjectType() == ColumnHeaderBandIndex)
+            headerLefts << item->Left();
+        if (item->ObjectType() == prcLabel + prcFreeOffset) {
+            // 2 mm from the paper's corner, not from the margins.
+            EXPECT_EQ(item->Left(), 8);
+            EXPECT_EQ(item->Top(), 8);
+        }
+    }
+    // Left margin 38; band width (794 - 76 - 2 * 19) div 3 = 226; column space 19.
+    EXPECT_EQ(dataLefts, (QSet<qint32>{38, 283, 528}));
+    EXPECT_EQ(headerLefts, (QSet<qint32>{38, 283, 528}));
+}
+
+TEST_F(FormatPagesTest, AbortAtPageThreeLeavesNoTail)
+{
+    if (!makeDatabase(QString::fromLatin1(GroupRowsSql)))
+        TLY_CHECKER_MISSING("sqlite3");
+    Opened run(groupTemplate(QStringLiteral("    RecordsPerPage = 2\n"), {},
+                             QStringLiteral("select id, grp from t order by id")),
+               db);
+    QList<qint32> asked;
+    run.report.OnAfterFormatPage = [&](rtl::TPersistent*, qint32 PageCount, bool& NeedAbort) {
+        asked << PageCount;
+        NeedAbort = PageCount == 3;
+    };
+    EXPECT_FALSE(run.format());
+    EXPECT_EQ(asked, (QList<qint32>{2, 3}));
+    EXPECT_FALSE(FormattingInProgress);
+    // Two closed pages and nothing after them: no anchors, no cell table.
+    rtl::TStream& stream = *run.report.Stream();
+    const qint64 end = stream.Size();
+    stream.SetPosition(0);
+    SkipStaticHeader(run.report, stream);
+    qint64 at = stream.Position();
+    for (int k = 1; k <= 2; ++k) {
+        stream.SetPosition(at);
+        const qint32 size = stream.ReadInt32();
+        EXPECT_EQ(stream.ReadInt32(), k);
+        at += 4 + size;
+    }
+    EXPECT_EQ(at, end);
+}
+
+TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
+{
+    const QString script = tlytest::sourcePath(QStringLiteral("examples/sales.sql"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    if (!makeDatabase(QString::fromUtf8(file.readAll())))
+        TLY_CHECKER_MISSING("sqlite3");
+    QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+    ASSERT_TRUE(drq.open(QIODevice::ReadOnly));
+    Opened run(QString::fromUtf8(drq.readAll()), db);
+    ASSERT_TRUE(run.format());
+
+    const QString srq = dir.filePath(QStringLiteral("sales.srq"));
+    run.report.SaveStaticReport(srq);
+    int rc = 0;
+    const QString walked = tlytest::runProgram(
+        QStringLiteral("python3"), {tlytest::sourcePath(QStringLiteral("tests/xrreport/page_stream_walker.py")), srq},
+        &rc);
+    EXPECT_EQ(rc, 0) << qPrintable(walked);
+    EXPECT_TRUE(walked.contains(QStringLiteral("pages %1\n").arg(run.report.PageCount)));
+
+    // The first label of each data band is the order number.
+    QStringList ids;
+    for (qint32 k = 1; k <= run.report.PageCount; ++k) {
+        const QStringList records = pageRecordList(run.report, k);
+        for (int i = 0; i + 1 < records.size(); ++i)
+            if (records[i] == u"4")
+                ids << records[i + 1].mid(1, records[i + 1].size() - 2);
+    }
+    const QString expected = sqlite(db, QStringLiteral("select o.order_id from orders o join customers c using "
+                                                       "(customer_id) join regions r using (region_id) order by "
+                                                       "r.name, o.order_id"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(ids.join(u'\n'), expected);
+    EXPECT_EQ(run.report.FRecNo, 300);
+}
+
+TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
+{
+    if (!makeDatabase(QString::fromLatin1(GroupRowsSql)))
+        TLY_CHECKER_MISSING("sqlite3");
+    const QString text = groupTemplate(QStringLiteral("    RecordsPerPage = 5\n"), {},
+                                       QStringLiteral("select id, grp from t order by id"));
+    const QString path = dir.filePath(QStringLiteral("t.drq"));
+    TFieldReport other;
+    other.SetAsText(text);
+    other.SaveToFile(path);
+    Opened run(text, db);
+    QStringList refused;
+    run.report.OnAfterFormatPage = [&](rtl::TPersistent*, qint32, bool&) {
+        TXRReport& r = run.report;
+        const std::pair<const char*, std::function<void()>> calls[] = {
+            {"FormatPages", [&] { r.FormatPages(100, nullptr, nullptr, nullptr, nullptr); }},
+            {"Clear", [&] { r.Clear(); }},
+            {"SetAsText", [&] { r.SetAsText(text); }},
+            {"LoadFromFile", [&] { r.LoadFromFile(path); }},
+            {"HeaderFromFile", [&] { r.HeaderFromFile(path); }},
+        };
+        for (const auto& [name, call] : calls) {
+            try {
+                call();
+            } catch (const rtl::Exception& e) {
+                if (e.Message() == FormattingInProgressMessage)
+                    refused << QString::fromLatin1(name);
+            }
+        }
+    };
+    ASSERT_TRUE(run.format());
+    EXPECT_EQ(run.report.PageCount, 3);
+    EXPECT_EQ(refused.size(), 10) << qPrintable(refused.join(u' '));
+    EXPECT_EQ(pageRecords(run.report, 3), QStringLiteral("0 2 4 [11] 4 [12] 5 [C] 6 7 8 [corner]"));
+}
+
+struct DoublePassCase {
+    qint32 align;
+    QString rewritten;
+};
+
+TEST(DoublePass, PageCountTextKeepsItsLengthAndAlignment)
+{
+    tlytest::ensureGuiApplication();
+    const QString blanks24(24, u' '), blanks12(12, u' ');
+    const DoublePassCase cases[] = {
+        {0, QStringLiteral("Page 3 of 12") + blanks24},
+        {1, blanks24 + QStringLiteral("Page 3 of 12")},
+        {2, blanks12 + QStringLiteral("Page 3 of 12") + blanks12},
+    };
+    for (const DoublePassCase& c : cases) {
+        SCOPED_TRACE(c.align);
+        TFieldReport report;
+        rtl::TMemoryStream stream;
+        report.SetStream(&stream);
+        auto* pageNo = new TXRExpression(report.Bands(PageFooterBandIndex));
+        pageNo->SetText(QStringLiteral("Page <<<page_number>>> of <<<page_count>>>"));
+        pageNo->SetAlign(c.align);
+        HeaderToStream(report, stream);
+        report.FDoublePass = true;
+        report.FDoublePassComponents = {pageNo};
+        report.CurrentPage = 3;
+        {
+            TReportStateGuard formatting;
+            formatting.Formatting();
+            TPageStreamWriter writer(report);
+            writer.OpenPage(3);
+            rtl::TRect r(0, 0, 200, 20);
+            writer.WriteRecord(*pageNo, r);
+            writer.Finish();
+        }
+        ASSERT_EQ(report.FDoublePassAnchors.size(), 1);
+        const TDoublePassAnchor anchor = report.FDoublePassAnchors.first();
+        qint32 align = -1;
+        EXPECT_EQ(ReadAnchoredText(stream, anchor.StreamPos, align),
+                  QStringLiteral("NEED_CALC:Page 3 of <<<page_count>>>"));
+        EXPECT_EQ(align, c.align);
+        const qint64 size = stream.Size();
+        report.PageCount = 12;
+        report.FFinalPass = true;
+        stream.SetPosition(7);
+        report.ApplyDoublePassValue(anchor);
+        EXPECT_EQ(stream.Position(), 7);
+        EXPECT_EQ(stream.Size(), size);
+        EXPECT_EQ(ReadAnchoredText(stream, anchor.StreamPos, align), c.rewritten);
+    }
+}
+
+} // namespace
