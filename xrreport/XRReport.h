@@ -13,10 +13,12 @@
 #include <optional>
 
 namespace rtl {
+class TCanvas;
 class TMemoryStream;
 struct TStreamObject;
 }
 class TConnectionAttrs;
+struct TxrPageImage;
 
 using TXRBeforeLoadEvent = std::function<void(rtl::TPersistent* Sender, const QString& AVersion, bool& NeedAbort)>;
 
@@ -96,6 +98,16 @@ public:
     rtl::TComponent* FindPrevObject(rtl::TComponent* StartComponent) const;
     rtl::TComponent* FindText(rtl::TComponent* StartComponent, const QString& Text, const QStringList& PropertyList,
                               bool Down, bool MatchCase, bool WholeWord, QString& PropertyName) const;
+
+    // Page drawing (xrPageDrawing.cpp): a prepared page replayed onto any canvas, the
+    // preview's page pictures or the printer; FVisible tells that a page has been
+    // shown on screen since the preview was loaded.
+    void DrawPageEx(rtl::TCanvas& Canvas, rtl::TCanvas* OuterFormCanvas, bool ToPrinter, qint32 PageNum,
+                    qint32 AWidth, qint32 AHeight);
+    void DrawPage(bool ToPrinter, bool OwnPrintMode, qint32 Current, qint32 ZoomFactor, TxrPageImage& Image1,
+                  TxrPageImage* Image2, rtl::TCanvas* PreviewFormCanvas);
+    void DrawPreviewSmallFrame(TxrPageImage& SmallImage, qint32 ZoomFactor);
+    bool FVisible = false;
 
     void LoadBuilder() { FUseUndoRedo = true; }
     void UnloadBuilder() { FUseUndoRedo = false; }
