@@ -16,6 +16,7 @@
 #include <optional>
 
 namespace rtl {
+class TCanvas;
 class TMemoryStream;
 struct TStreamObject;
 }
@@ -113,6 +114,15 @@ public:
     rtl::TComponent* FindPrevObject(rtl::TComponent* StartComponent) const;
     rtl::TComponent* FindText(rtl::TComponent* StartComponent, const QString& Text, const QStringList& PropertyList,
                               bool Down, bool MatchCase, bool WholeWord, QString& PropertyName) const;
+
+    // Page drawing (xrPageDrawing.cpp): a prepared page replayed onto any canvas, the
+    // preview's page pictures or the printer; FVisible tells that a page has been
+    // shown on screen since the preview was loaded.
+    void DrawPageEx(rtl::TCanvas& Canvas, rtl::TCanvas* OuterFormCanvas, bool ToPrinter, qint32 PageNum,
+                    qint32 AWidth, qint32 AHeight);
+    void DrawPage(bool ToPrinter, bool OwnPrintMode, qint32 Current, qint32 ZoomFactor, TXRPageImage& Image1,
+                  TXRPageImage* Image2, rtl::TCanvas* PreviewFormCanvas);
+    void DrawPreviewSmallFrame(TXRPageImage& SmallImage, qint32 ZoomFactor);
 
     void LoadBuilder() { FUseUndoRedo = true; }
     void UnloadBuilder() { FUseUndoRedo = false; }
