@@ -173,3 +173,31 @@ TEST(PictureExport, RangesAreCutAndTooTallPicturesRefused)
     EXPECT_EQ(run("identify", {QStringLiteral("-format"), QStringLiteral("%w x %h"), png}, &code),
               QStringLiteral("794 x 1123"));
 }
+
+TEST(PictureExport, TheMetafileShowsWhatThePngShows)
+{
+    PageDrawing drawing;
+    TExportTestReport report;
+    a4Pages(report, 1);
+    QTemporaryDir dir;
+    for (const char* name : {"emf2svg-conv", "rsvg-convert", "compare"})
+        if (tool(name).isEmpty())
+            TLY_CHECKER_MISSING(name);
+    const QString emf = dir.filePath(QStringLiteral("page.emf"));
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    ExportPagesToPicture(report, emf, retEmf, false, false, 1, 1, {});
+    ExportPagesToPicture(report, png, retPng, false, false, 1, 1, {});
+    int code = -1;
+    const QString svg = dir.filePath(QStringLiteral("page.svg"));
+    run("emf2svg-conv", {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg}, &code);
+    ASSERT_EQ(code, 0);
+    const QString rendered = dir.filePath(QStringLiteral("rendered.png"));
+    run("rsvg-convert", {svg, QStringLiteral("-o"), rendered}, &code);
+    ASSERT_EQ(code, 0);
+    // compare prints the number of differing pixels on standard error.
+    const QString out = tlytest::runProgram(QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("compare -metric AE \"$1\" \"$2\" null: 2>&1"),
+                                             QStringLiteral("sh"), png, rendered},
+                                            &code);
+    EXPECT_EQ(out.trimmed(), QStringLiteral("0"));
+}
