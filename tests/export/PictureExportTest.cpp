@@ -34,10 +34,11 @@ void replayPage(TXRReport& report, rtl::TCanvas& canvas, qint32 pageNum, qint32 
         ReplayRecord(report, canvas, ReadPageInt32(stream));
 }
 
-// Installs the page drawing for a test and takes it down again.
+// Installs this page drawing for a test and puts back the one installed before.
 struct PageDrawing {
-    PageDrawing() { SetExportPageDrawer(replayPage); }
-    ~PageDrawing() { SetExportPageDrawer(nullptr); }
+    PageDrawing() : before(ExportPageDrawer()) { SetExportPageDrawer(replayPage); }
+    ~PageDrawing() { SetExportPageDrawer(before); }
+    TxrExportPageDrawer before;
 };
 
 // A4 pages at 96 pixels per inch, each with a label and a line across it.
