@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/Printer.h"
+#include "xrreport/XRReport.h"
 #include "xrreport/xrFileIcons.h"
 #include "xrreport/xrReportClasses.h"
 #include "xrreport/xrReportUtils.h"
@@ -23,8 +24,11 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     RegisterLegacyConnectionClasses();
     InitDeviceMetrics();
     InstallFileIconTheme();
-    // The PDF, XLSX and HTML exporters and the engine's page drawing are installed
-    // here into the export dispatcher (RegisterReportExporter, SetExportPageDrawer).
+    // The exporters of each kind and the engine's page drawing go into the export
+    // dispatcher here (RegisterReportExporter, SetExportPageDrawer).
+    SetExportPageDrawer([](TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight) {
+        Report.DrawPageEx(Canvas, nullptr, false, PageNum, AWidth, AHeight);
+    });
 }
 
 TProcessServices::~TProcessServices()
