@@ -282,7 +282,9 @@ TPageStreamWriter::~TPageStreamWriter()
 
 void TPageStreamWriter::checkLimit() const
 {
-    if (stream_.Position() >= PageStreamLimit || stream_.Size() >= PageStreamLimit)
+    // Records are appended, so the position is the stream's end; asking a file for its
+    // size would flush its buffer on every record.
+    if (stream_.Position() >= PageStreamLimit)
         throw rtl::Exception(PageStreamTooLargeMessage);
 }
 
