@@ -4,6 +4,7 @@
 // server's WHERE.
 
 #include "DataTestSupport.h"
+#include "ServerClients.h"
 
 #include "database/xrConnectDatabase.h"
 #include "platform/data/DataSet.h"
@@ -20,25 +21,7 @@ namespace {
 
 using datatest::messageOf;
 
-QString env(const char* name)
-{
-    return qEnvironmentVariable(name);
-}
-
-// The parameters of a server that the test command started (TLY_TEST_<KIND>_*).
-void serverAttrs(TConnectionAttrs& attrs, TDBDrv drv, const char* driverID, const char* kind)
-{
-    auto setting = [kind](const char* key) {
-        return tlytest::serverSetting(QString::fromLatin1(kind), QString::fromLatin1(key));
-    };
-    attrs.Initialize(dbtFireDAC, drv, dntAlias);
-    attrs.SetParamValue(cprDriverID, QString::fromLatin1(driverID));
-    attrs.SetParamValue(cprServer, setting("HOST"));
-    attrs.SetParamValue(cprPort, setting("PORT"));
-    attrs.SetParamValue(cprDatabase, setting("DATABASE"));
-    attrs.SetParamValue(cprUserName, setting("USER"));
-    attrs.SetParamValue(cprPassword, setting("PASSWORD"));
-}
+using servertest::serverAttrs;
 
 // One server: how to reach it through the options, and how its own client answers.
 struct ServerKit {
@@ -180,13 +163,7 @@ TEST(DataOptionsServerTest, PostgreSQL)
 {
     TLY_REQUIRE_SERVER("PG");
     tlytest::ensureGuiApplication();
-    auto psql = [](const QString& sql) {
-        return tlytest::runProgram(QStringLiteral("psql"),
-                                   {QStringLiteral("-h"), env("TLY_TEST_PG_SOCKET_DIR"), QStringLiteral("-p"),
-                                    env("TLY_TEST_PG_PORT"), QStringLiteral("-U"), env("TLY_TEST_PG_USER"),
-                                    QStringLiteral("-d"), env("TLY_TEST_PG_DATABASE"), QStringLiteral("-At"),
-                                    QStringLiteral("-c"), sql});
-    };
+    const auto psql = servertest::psql;
     runAll([&](const QString& sql) { psql(sql); });
     ServerKit kit;
     kit.client = QStringLiteral("psql");
@@ -200,13 +177,7 @@ TEST(DataOptionsServerTest, MariaDB)
 {
     TLY_REQUIRE_SERVER("MY");
     tlytest::ensureGuiApplication();
-    auto mariadb = [](const QString& sql) {
-        return tlytest::runProgram(QStringLiteral("mariadb"),
-                                   {QStringLiteral("-h"), env("TLY_TEST_MY_HOST"), QStringLiteral("-P"),
-                                    env("TLY_TEST_MY_PORT"), QStringLiteral("-u"), env("TLY_TEST_MY_USER"),
-                                    QStringLiteral("-p") + env("TLY_TEST_MY_PASSWORD"), QStringLiteral("-N"),
-                                    QStringLiteral("-B"), QStringLiteral("-e"), sql, env("TLY_TEST_MY_DATABASE")});
-    };
+    const auto mariadb = servertest::mariadb;
     runAll([&](const QString& sql) { mariadb(sql); });
     ServerKit kit;
     kit.client = QStringLiteral("mariadb");
@@ -220,14 +191,7 @@ TEST(DataOptionsServerTest, Firebird)
 {
     TLY_REQUIRE_SERVER("FB");
     tlytest::ensureGuiApplication();
-    auto isql = [](const QString& sql) {
-        const QByteArray script = "set heading off;\n" + sql.toUtf8() + ";\ncommit;\n";
-        return tlytest::runProgram(QStringLiteral("isql-fb"),
-                                   {QStringLiteral("-q"), QStringLiteral("-user"), env("TLY_TEST_FB_USER"),
-                                    QStringLiteral("-password"), env("TLY_TEST_FB_PASSWORD"),
-                                    env("TLY_TEST_FB_DATABASE")},
-                                   nullptr, script);
-    };
+    const auto isql = servertest::isqlFb;
     // Firebird has no "drop table if exists"; recreate replaces the table.
     runAll([&](const QString& sql) {
         if (!sql.startsWith(u"drop"))
@@ -235,12 +199,7 @@ TEST(DataOptionsServerTest, Firebird)
     });
     ServerKit kit;
     kit.client = QStringLiteral("isql-fb");
-    kit.attrs = [](TConnectionAttrs& attrs) {
-        attrs.Initialize(dbtIB, ddFB, dntFile);
-        attrs.SetParamValue(cprDatabase, env("TLY_TEST_FB_DATABASE"));
-        attrs.SetParamValue(cprUserName, env("TLY_TEST_FB_USER"));
-        attrs.SetParamValue(cprPassword, env("TLY_TEST_FB_PASSWORD"));
-    };
+    kit.attrs = servertest::firebirdAttrs;
     kit.rows = [&](const QString& sql) {
         QString joined = sql;
         joined.replace(QStringLiteral("select name, city"), QStringLiteral("select name || '|' || city"));

@@ -28,43 +28,6 @@
 
 namespace {
 
-// A report whose two field functions read the data options, as the report functions
-// do, so that grouping and totals can be tested on their own.
-class TFieldReport : public TXRReport {
-public:
-    void GetFunctionParamCount(TXrCalculator* Sender, const QString& FunctionName, int& FunctionParamCount,
-                               TFunctionParamDefs& FunctionParamDefs) override
-    {
-        if (FunctionName.compare(u"dataset_field_val", Qt::CaseInsensitive) == 0)
-            FunctionParamCount = 2;
-        else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0 ||
-                 FunctionName.compare(u"page_count", Qt::CaseInsensitive) == 0)
-            FunctionParamCount = 0;
-        else
-            TXRReport::GetFunctionParamCount(Sender, FunctionName, FunctionParamCount, FunctionParamDefs);
-    }
-    void GetFunctionValue(TXrCalculator* Sender, const QString& FunctionName, const TFunctionParams& FunctionParams,
-                          TFunctionValue& FunctionValue, bool& CancelCalcExpression, QString& ErrMsg) override
-    {
-        if (FunctionName.compare(u"dataset_field_val", Qt::CaseInsensitive) == 0) {
-            QString field = FunctionParams.value(1).ParamValue;
-            field.remove(u'\'');
-            FunctionValue = {DataOptions()->DatasetFieldStringVal(field), fptString};
-        } else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0) {
-            FunctionValue = {QString::number(CurrentPage), fptNumeric};
-        } else if (FunctionName.compare(u"page_count", Qt::CaseInsensitive) == 0) {
-            // The first pass leaves the page count for the second.
-            if (FDoublePass && !FFinalPass)
-                CancelCalcExpression = true;
-            else
-                FunctionValue = {QString::number(PageCount), fptNumeric};
-        } else {
-            TXRReport::GetFunctionValue(Sender, FunctionName, FunctionParams, FunctionValue, CancelCalcExpression,
-                                        ErrMsg);
-        }
-    }
-};
-
 // A page's records in stream order: band codes as numbers, labels as [text].
 QStringList pageRecordList(TXRReport& report, qint32 pageNum)
 {
@@ -218,7 +181,7 @@ struct FormatPagesTest : ::testing::Test {
 };
 
 struct Opened {
-    TFieldReport report;
+    TXRReport report;
     std::unique_ptr<rtl::TSQLiteConnection> connection;
     rtl::TDataSet data;
     TXRPageImage image;
@@ -402,7 +365,7 @@ TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
     const QString text = groupTemplate(QStringLiteral("    RecordsPerPage = 5\n"), {},
                                        QStringLiteral("select id, grp from t order by id"));
     const QString path = dir.filePath(QStringLiteral("t.drq"));
-    TFieldReport other;
+    TXRReport other;
     other.SetAsText(text);
     other.SaveToFile(path);
     Opened run(text, db);
@@ -447,7 +410,7 @@ TEST(DoublePass, PageCountTextKeepsItsLengthAndAlignment)
     };
     for (const DoublePassCase& c : cases) {
         SCOPED_TRACE(c.align);
-        TFieldReport report;
+        TXRReport report;
         rtl::TMemoryStream stream;
         report.SetStream(&stream);
         auto* pageNo = new TXRExpression(report.Bands(PageFooterBandIndex));
