@@ -342,14 +342,34 @@ TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
     EXPECT_EQ(rc, 0) << qPrintable(walked);
     EXPECT_TRUE(walked.contains(QStringLiteral("pages %1\n").arg(run.report.PageCount)));
 
-    // The first label of each data band is the order number.
-    QStringList ids;
+    // The first label of each data band is the order number; the group totals hold the
+    // region, the count and the sum; the page footer the page of the page count.
+    const auto text = [](const QString& record) { return record.mid(1, record.size() - 2).trimmed(); };
+    const auto number = [](QString amount) { return amount.remove(u','); };
+    QStringList ids, groups, footers;
+    QString grand;
     for (qint32 k = 1; k <= run.report.PageCount; ++k) {
         const QStringList records = pageRecordList(run.report, k);
-        for (int i = 0; i + 1 < records.size(); ++i)
+        for (int i = 0; i + 1 < records.size(); ++i) {
             if (records[i] == u"4")
-                ids << records[i + 1].mid(1, records[i + 1].size() - 2);
+                ids << text(records[i + 1]);
+            if (records[i] == u"5" && i + 3 < records.size())
+                groups << text(records[i + 1]) + u'|' + text(records[i + 2]) + u'|' + number(text(records[i + 3]));
+            if (records[i] == u"7" && i + 3 < records.size())
+                grand = text(records[i + 2]) + u'|' + number(text(records[i + 3]));
+            if (records[i] == u"8")
+                footers << text(records[i + 1]);
+        }
     }
+    QStringList pagesOf;
+    for (qint32 k = 1; k <= run.report.PageCount; ++k)
+        pagesOf << QStringLiteral("Page %1 of %2").arg(k).arg(run.report.PageCount);
+    EXPECT_EQ(footers, pagesOf);
+    EXPECT_EQ(groups.join(u'\n'),
+              sqlite(db, QStringLiteral("select r.name || '|' || count(*) || '|' || printf('%.2f', sum(o.amount)) "
+                                        "from orders o join customers c using (customer_id) join regions r using "
+                                        "(region_id) group by r.name order by r.name")));
+    EXPECT_EQ(grand, sqlite(db, QStringLiteral("select count(*) || '|' || printf('%.2f', sum(amount)) from orders")));
     const QString expected = sqlite(db, QStringLiteral("select o.order_id from orders o join customers c using "
                                                        "(customer_id) join regions r using (region_id) order by "
                                                        "r.name, o.order_id"));
