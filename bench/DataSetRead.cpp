@@ -9,8 +9,7 @@
 // that is 65-94 % of the bare rate. Before texts went into shared character blocks and
 // the columns into fixed blocks the dataset read 352k-368k rows/s (45 %), peak 202 MB.
 
-#include "platform/data/DataSet.h"
-#include "platform/data/SqliteEngine.h"
+#include "bench/support/DataSetReadAll.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,18 +73,8 @@ void BareSqliteApi(benchmark::State& state)
 void DataSetRead(benchmark::State& state)
 {
     const QString path = databasePath();
-    for (auto _ : state) {
-        rtl::TSQLiteConnection connection(path);
-        rtl::TDataSet data;
-        data.SetConnection(&connection);
-        data.SetSQL(QString::fromLatin1(Query));
-        data.Open();
-        qint64 sum = 0;
-        for (data.First(); !data.Eof(); data.Next())
-            for (int c = 0; c < data.FieldCount(); ++c)
-                sum += data.Fields(c)->IsNull() ? 0 : 1;
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DataSetReadAll(path, QString::fromLatin1(Query)));
     reportPeak(state);
 }
 

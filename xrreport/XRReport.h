@@ -29,6 +29,8 @@ class TXRPageImage;
 
 using TXRAfterFormatPageEvent = std::function<void(rtl::TPersistent* Sender, qint32 PageCount, bool& NeedAbort)>;
 using TXRFormatProgressEvent = std::function<void(rtl::TPersistent* Sender, qint32 RecCount)>;
+using TXRBeforePreviewEvent =
+    std::function<void(rtl::TPersistent* Sender, const TWarningDescrs& WarningDescrs, bool& NeedAbort)>;
 using TXRBeforeLoadEvent = std::function<void(rtl::TPersistent* Sender, const QString& AVersion, bool& NeedAbort)>;
 
 // A run writes its pages while it lets the window handle events: nothing may replace
@@ -184,6 +186,7 @@ public:
     void MarkDoublePassUses(const TFunctionDescrs& Uses);
     // Rewrites one provisional text in place with its final value, at its old length.
     void ApplyDoublePassValue(const TDoublePassAnchor& Anchor);
+    TXRBeforePreviewEvent OnBeforePreview;
     TXRAfterFormatPageEvent OnAfterFormatPage;
     TXRFormatProgressEvent OnFormatProgress;
     qint32 FPageRecNo = 0;
@@ -194,11 +197,6 @@ public:
     bool FNonVisualOnly = false;
 
 private:
-    // The preview a run formats into: the data sources opened, the page file created
-    // as the page stream, the double-pass state cleared.
-    void openRunPreview(const rtl::TStringList* VarInitValues);
-    std::unique_ptr<rtl::TStream> FPageFile;
-
     // The objects in document order (free objects, then each band in page order
     // followed by its objects).
     QVector<rtl::TComponent*> documentOrder() const;

@@ -10,7 +10,6 @@
 #include "xrreport/xrBand.h"
 #include "xrreport/xrDataOptions.h"
 #include "xrreport/xrFormatRun.h"
-#include "xrreport/xrPageFile.h"
 #include "xrreport/xrPageImage.h"
 #include "xrreport/xrPageOptions.h"
 #include "xrreport/xrReportOptions.h"
@@ -38,6 +37,16 @@ QString groupingExpression(const TxrReportReportOptions& options, int level)
 
 // The band's frame has its bottom line.
 constexpr quint16 FrameBottomLine = 8;
+
+// The report functions whose uses the set-up lists; the aggregates among them.
+const QString DatasetFunctionNames = QStringLiteral(
+    "dataset_row_number,dataset_group_number,dataset_field_val,dataset_field_hex_val,dataset_param_val,"
+    "dataset_field_is_null,dataset_field_exists,dataset_nvl,query_res,dataset_row_count,dataset_row_count_ex,"
+    "dataset_min,dataset_max,dataset_sum,dataset_avg,dataset_count,dataset_min_ex,dataset_max_ex,dataset_sum_ex,"
+    "dataset_avg_ex,dataset_count_ex,");
+const QString AggregateFunctionNames = QStringLiteral(
+    "dataset_row_count,dataset_row_count_ex,dataset_min,dataset_max,dataset_sum,dataset_avg,dataset_count,"
+    "dataset_min_ex,dataset_max_ex,dataset_sum_ex,dataset_avg_ex,dataset_count_ex,");
 
 qint32 roundHalfEven(double value)
 {
@@ -208,29 +217,6 @@ void RaiseWhileFormatting()
         throw rtl::Exception(FormattingInProgressMessage);
 }
 
-void TXRReport::openRunPreview(const rtl::TStringList* VarInitValues)
-{
-    Q_UNUSED(VarInitValues);
-    TxrReportDataOptions* data = DataOptions();
-    if (Static()) {
-        if (!Stream()) {
-            FPageFile = std::make_unique<rtl::TFileStream>(TemplateFileName(), rtl::TFileMode::fmOpenRead);
-            SetStream(FPageFile.get());
-        }
-    } else {
-        if (data->DataSourceType() != rdstDB)
-            data->ActivateDataset();
-        FDataset = data->Dataset();
-        SetStream(nullptr);
-        FPageFile = TPageFile::Create();
-        SetStream(FPageFile.get());
-        CurrentPage = 1;
-    }
-    FDoublePass = false;
-    FFinalPass = false;
-    FDoublePassComponents.clear();
-}
-
 bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImage* Image2,
                             rtl::TCanvas* PreviewFormCanvas, const rtl::TStringList* VarInitValues)
 {
@@ -255,8 +241,27 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
         pageWidth = PageWidthPix;
         pageHeight = PageHeightPix;
     }
-    openRunPreview(VarInitValues);
+    LoadPreview(ScreenPixInMMx, ScreenPixInMMy, QString(), VarInitValues);
+    TWarningDescrs warnings;
+    CollectPreviewWarnings(warnings);
+    if (OnBeforePreview) {
+        bool needAbort = false;
+        OnBeforePreview(this, warnings, needAbort);
+        if (needAbort)
+            return false;
+    }
+    if (!warnings.isEmpty() && !ReplaceObsoleteFunctions())
+        return false;
     InitCalculator();
+    TFunctionDescrs uses;
+    if (ListExpressionFunctions(DatasetFunctionNames + QStringLiteral("page_count,"), true, true, uses)) {
+        MarkDoublePassUses(uses);
+        TFunctionDescrs aggregates;
+        for (const TFunctionDescr& use : uses)
+            if (IsInCommaList(use.FunctionName, AggregateFunctionNames, false))
+                aggregates << use;
+        PrepareAggregates(aggregates);
+    }
     Sizing(pageWidth, pageHeight);
     TXRPageImage measureImage;
     TXRPageImage* image = Image1 ? Image1 : &measureImage;
@@ -282,7 +287,7 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
                 report.FreeTempResources();
             }
         } cleanup{*this};
-        TFormatRun run(*this, image->Canvas(), nullptr, {});
+        TFormatRun run(*this, image->Canvas(), DBStats(), {});
         if (!run.FormatRecords())
             return false;
         if (!FDoublePassAnchors.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "xrreport/xrCustomReport.h"
 #include "xrreport/xrImages.h"
 #include "xrreport/xrLabel.h"
+#include "xrreport/xrPageFile.h"
 #include "xrreport/xrPageStream.h"
 #include "xrreport/xrPrintable.h"
 #include "xrreport/xrReportState.h"
@@ -266,9 +267,11 @@ rtl::TStream& pageStreamOf(TXRCustomReport& report)
 } // namespace
 
 TPageStreamWriter::TPageStreamWriter(TXRCustomReport& Report)
-    : report_(Report), stream_(pageStreamOf(Report)), anchors_(std::make_unique<rtl::TMemoryStream>())
+    : report_(Report), stream_(pageStreamOf(Report)), cells_(TPageFile::Create()),
+      anchors_(std::make_unique<rtl::TMemoryStream>())
 {
-    positions_.ReportEngineVersion = EngineVersionConst;
+    item_.ReportEngineVersion = EngineVersionConst;
+    item_.Add();
 }
 
 TPageStreamWriter::~TPageStreamWriter()
@@ -279,7 +282,9 @@ TPageStreamWriter::~TPageStreamWriter()
 
 void TPageStreamWriter::checkLimit() const
 {
-    if (stream_.Position() >= PageStreamLimit || stream_.Size() >= PageStreamLimit)
+    // Records are appended, so the position is the stream's end; asking a file for its
+    // size would flush its buffer on every record.
+    if (stream_.Position() >= PageStreamLimit)
         throw rtl::Exception(PageStreamTooLargeMessage);
 }
 
@@ -325,8 +330,17 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
     else if (Code > prcPlain && Code < prcPlain + prcFreeOffset)
         if (const auto* owner = dynamic_cast<const TXRBand*>(Printable.Owner()))
             band = owner->BandIndex();
-    positions_.Add(R.Left, R.Top, ++zOrder_, R.Right - R.Left, R.Bottom - R.Top, static_cast<quint16>(Code),
-                   pageNum_, band, codePos);
+    TxrReportCellPosition& item = *item_.GetItem(0);
+    item.SetLeft(R.Left);
+    item.SetTop(R.Top);
+    item.SetZOrder(++zOrder_);
+    item.SetWidth(R.Right - R.Left);
+    item.SetHeight(R.Bottom - R.Top);
+    item.SetObjectType(static_cast<quint16>(Code));
+    item.SetPageNum(pageNum_);
+    item.SetBandIndex(static_cast<qint8>(band));
+    item.SetStreamPos(static_cast<quint32>(codePos));
+    item.SaveToStream(*cells_);
     return true;
 }
 
@@ -343,11 +357,27 @@ void TPageStreamWriter::ClosePage()
     report_.OpenPageStreamPos = -1;
 }
 
+std::unique_ptr<TxrReportCellPositions> TPageStreamWriter::CellPositions() const
+{
+    rtl::TMemoryStream copy;
+    if (cells_->Size() > 0)
+        copy.CopyFrom(*cells_, 0);
+    copy.WriteInt32(static_cast<qint32>(cells_->Size()));
+    auto positions = std::make_unique<TxrReportCellPositions>();
+    positions->ReportEngineVersion = EngineVersionConst;
+    positions->LoadFromStream(copy);
+    return positions;
+}
+
 void TPageStreamWriter::Finish()
 {
     ClosePage();
     stream_.Seek(0, rtl::soEnd);
-    positions_.SaveToStream(stream_);
+    if (stream_.Size() + cells_->Size() + anchors_->Size() + 8 >= PageStreamLimit)
+        throw rtl::Exception(PageStreamTooLargeMessage);
+    if (cells_->Size() > 0)
+        stream_.CopyFrom(*cells_, 0);
+    stream_.WriteInt32(static_cast<qint32>(cells_->Size()));
     stream_.WriteBytes(anchors_->Data());
     stream_.WriteInt32(static_cast<qint32>(anchors_->Size()));
     checkLimit();

@@ -20,6 +20,7 @@ class TMemoryStream;
 }
 class TXRCustomReport;
 class TXRPrintable;
+class TPageFile;
 
 // No stored offset may reach this: offsets are written as 32-bit signed numbers.
 inline constexpr qint64 PageStreamLimit = qint64(1) << 31;
@@ -86,7 +87,9 @@ private:
 };
 
 // Records pages into the report's stream, after a header the caller has written: the
-// formatting run's writer, also used by tests to build page streams.
+// formatting run's writer, also used by tests to build page streams. The cell items go
+// to a private temporary file as they are made and are copied into the tail at the
+// end, so that a run of any length holds only the page anchors in memory.
 class TPageStreamWriter {
 public:
     explicit TPageStreamWriter(TXRCustomReport& Report);
@@ -101,14 +104,17 @@ public:
     // The tail: cell positions, anchors and their size.
     void Finish();
 
-    const TxrReportCellPositions& CellPositions() const { return positions_; }
+    // The items written so far, read back from their file.
+    std::unique_ptr<TxrReportCellPositions> CellPositions() const;
 
 private:
     void checkLimit() const;
 
     TXRCustomReport& report_;
     rtl::TStream& stream_;
-    TxrReportCellPositions positions_;
+    // One item, written out and reused for every record.
+    TxrReportCellPositions item_;
+    std::unique_ptr<TPageFile> cells_;
     std::unique_ptr<rtl::TMemoryStream> anchors_;
     qint64 openPage_ = -1;
     qint32 pageNum_ = 0;

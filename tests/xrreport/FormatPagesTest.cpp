@@ -28,43 +28,6 @@
 
 namespace {
 
-// A report whose two field functions read the data options, as the report functions
-// do, so that grouping and totals can be tested on their own.
-class TFieldReport : public TXRReport {
-public:
-    void GetFunctionParamCount(TXrCalculator* Sender, const QString& FunctionName, int& FunctionParamCount,
-                               TFunctionParamDefs& FunctionParamDefs) override
-    {
-        if (FunctionName.compare(u"dataset_field_val", Qt::CaseInsensitive) == 0)
-            FunctionParamCount = 2;
-        else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0 ||
-                 FunctionName.compare(u"page_count", Qt::CaseInsensitive) == 0)
-            FunctionParamCount = 0;
-        else
-            TXRReport::GetFunctionParamCount(Sender, FunctionName, FunctionParamCount, FunctionParamDefs);
-    }
-    void GetFunctionValue(TXrCalculator* Sender, const QString& FunctionName, const TFunctionParams& FunctionParams,
-                          TFunctionValue& FunctionValue, bool& CancelCalcExpression, QString& ErrMsg) override
-    {
-        if (FunctionName.compare(u"dataset_field_val", Qt::CaseInsensitive) == 0) {
-            QString field = FunctionParams.value(1).ParamValue;
-            field.remove(u'\'');
-            FunctionValue = {DataOptions()->DatasetFieldStringVal(field), fptString};
-        } else if (FunctionName.compare(u"page_number", Qt::CaseInsensitive) == 0) {
-            FunctionValue = {QString::number(CurrentPage), fptNumeric};
-        } else if (FunctionName.compare(u"page_count", Qt::CaseInsensitive) == 0) {
-            // The first pass leaves the page count for the second.
-            if (FDoublePass && !FFinalPass)
-                CancelCalcExpression = true;
-            else
-                FunctionValue = {QString::number(PageCount), fptNumeric};
-        } else {
-            TXRReport::GetFunctionValue(Sender, FunctionName, FunctionParams, FunctionValue, CancelCalcExpression,
-                                        ErrMsg);
-        }
-    }
-};
-
 // A page's records in stream order: band codes as numbers, labels as [text].
 QStringList pageRecordList(TXRReport& report, qint32 pageNum)
 {
@@ -218,7 +181,7 @@ struct FormatPagesTest : ::testing::Test {
 };
 
 struct Opened {
-    TFieldReport report;
+    TXRReport report;
     std::unique_ptr<rtl::TSQLiteConnection> connection;
     rtl::TDataSet data;
     TXRPageImage image;
@@ -379,14 +342,34 @@ TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
     EXPECT_EQ(rc, 0) << qPrintable(walked);
     EXPECT_TRUE(walked.contains(QStringLiteral("pages %1\n").arg(run.report.PageCount)));
 
-    // The first label of each data band is the order number.
-    QStringList ids;
+    // The first label of each data band is the order number; the group totals hold the
+    // region, the count and the sum; the page footer the page of the page count.
+    const auto text = [](const QString& record) { return record.mid(1, record.size() - 2).trimmed(); };
+    const auto number = [](QString amount) { return amount.remove(u','); };
+    QStringList ids, groups, footers;
+    QString grand;
     for (qint32 k = 1; k <= run.report.PageCount; ++k) {
         const QStringList records = pageRecordList(run.report, k);
-        for (int i = 0; i + 1 < records.size(); ++i)
+        for (int i = 0; i + 1 < records.size(); ++i) {
             if (records[i] == u"4")
-                ids << records[i + 1].mid(1, records[i + 1].size() - 2);
+                ids << text(records[i + 1]);
+            if (records[i] == u"5" && i + 3 < records.size())
+                groups << text(records[i + 1]) + u'|' + text(records[i + 2]) + u'|' + number(text(records[i + 3]));
+            if (records[i] == u"7" && i + 3 < records.size())
+                grand = text(records[i + 2]) + u'|' + number(text(records[i + 3]));
+            if (records[i] == u"8")
+                footers << text(records[i + 1]);
+        }
     }
+    QStringList pagesOf;
+    for (qint32 k = 1; k <= run.report.PageCount; ++k)
+        pagesOf << QStringLiteral("Page %1 of %2").arg(k).arg(run.report.PageCount);
+    EXPECT_EQ(footers, pagesOf);
+    EXPECT_EQ(groups.join(u'\n'),
+              sqlite(db, QStringLiteral("select r.name || '|' || count(*) || '|' || printf('%.2f', sum(o.amount)) "
+                                        "from orders o join customers c using (customer_id) join regions r using "
+                                        "(region_id) group by r.name order by r.name")));
+    EXPECT_EQ(grand, sqlite(db, QStringLiteral("select count(*) || '|' || printf('%.2f', sum(amount)) from orders")));
     const QString expected = sqlite(db, QStringLiteral("select o.order_id from orders o join customers c using "
                                                        "(customer_id) join regions r using (region_id) order by "
                                                        "r.name, o.order_id"));
@@ -402,7 +385,7 @@ TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
     const QString text = groupTemplate(QStringLiteral("    RecordsPerPage = 5\n"), {},
                                        QStringLiteral("select id, grp from t order by id"));
     const QString path = dir.filePath(QStringLiteral("t.drq"));
-    TFieldReport other;
+    TXRReport other;
     other.SetAsText(text);
     other.SaveToFile(path);
     Opened run(text, db);
@@ -447,7 +430,7 @@ TEST(DoublePass, PageCountTextKeepsItsLengthAndAlignment)
     };
     for (const DoublePassCase& c : cases) {
         SCOPED_TRACE(c.align);
-        TFieldReport report;
+        TXRReport report;
         rtl::TMemoryStream stream;
         report.SetStream(&stream);
         auto* pageNo = new TXRExpression(report.Bands(PageFooterBandIndex));

@@ -45,8 +45,9 @@ struct TwoPages {
         r = rtl::TRect(0, 60, 600, 100);
         writer.WriteRecord(band, r);
         writer.Finish();
-        for (int i = 0; i < writer.CellPositions().Count(); ++i)
-            written << itemText(*writer.CellPositions().GetItem(i));
+        const std::unique_ptr<TxrReportCellPositions> positions = writer.CellPositions();
+        for (int i = 0; i < positions->Count(); ++i)
+            written << itemText(*positions->GetItem(i));
     }
     static QString itemText(const TxrReportCellPosition& p)
     {

@@ -1,0 +1,154 @@
+// Formatting a list report of SQLite rows (8 columns, one group with a subtotal band)
+// into the page stream with no printer, beside the dataset's own read of the same
+// query. Reports rows per second, the page stream's size and the run's own peak: the
+// peak resident size during FormatPages above the size once the dataset is open (the
+// kernel's peak mark reset through clear_refs first), at 100,000 and 1,000,000 rows.
+// Nothing may grow per record: the 1M peak should stay near the 100k one.
+//
+// Measured on this machine (shared, heavily loaded), Debug build, one run each:
+//   dataset read          186k rows/s (100k), 251k rows/s (1M)
+//   formatting run        11k rows/s (100k); run peak 5.6 MB at 100k, 3.4 MB at 1M;
+//                         page stream 117 MB at 100k, 1.2 GB at 1M
+// The memory goal holds; the rate is far below a third of the read's (the field
+// readers look fields up by name per record, and a Debug build inlines nothing).
+
+#include "bench/support/DataSetReadAll.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/SqliteEngine.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrDataOptions.h"
+#include "xrreport/xrPageImage.h"
+
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+QString databasePath(int rows)
+{
+    const QString p = QDir::temp().filePath(QStringLiteral("tly-bench-format-%1.db").arg(rows));
+    if (QFile::exists(p))
+        return p;
+    sqlite3* db = nullptr;
+    sqlite3_open(p.toUtf8().constData(), &db);
+    const std::string sql =
+        "create table big(id integer, name varchar(30), grp integer, price numeric(10,2), "
+        "born date, note text, ratio real, flag boolean);"
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+        std::to_string(rows) +
+        ") insert into big select i, 'name ' || i, i / 1000, (i % 1000) / 4.0, "
+        "date('2000-01-01', '+' || (i % 9000) || ' days'), 'note', i / 7.0, i % 2 from n;";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return p;
+}
+
+const char* const Query = "select * from big order by id";
+
+QString listTemplate()
+{
+    QString objects;
+    const char* const fields[] = {"id", "name", "grp", "price", "born", "note", "ratio", "flag"};
+    int left = 0;
+    for (const char* field : fields) {
+        objects += QStringLiteral("  object F_%1: TXRDBText\n    LeftMM = %2s\n    WidthMM = 22s\n"
+                                  "    HeightMM = 5s\n    Text = '%1'\n  end\n")
+                       .arg(QString::fromLatin1(field))
+                       .arg(left);
+        left += 23;
+    }
+    return QStringLiteral(R"(object TXRReport
+  object ReportOptions: TxrReportReportOptions
+    EngineVersion = '4.0.2.1'
+    GroupingExpression1 = 'dataset_field_val(1, ''grp'')'
+  end
+  object PageOptions: TxrReportPageOptions
+    LeftMarginMM = 5s
+    RightMarginMM = 5s
+  end
+  object DataOptions: TxrReportDataOptions
+    DatasetText = '%1'
+  end
+  object DataBand: TXRBand
+    HeightMM = 5s
+  end
+%2  object GroupTotalsBand: TXRBand
+    HeightMM = 6s
+  end
+  object Subtotal: TXRLabel
+    WidthMM = 40s
+    HeightMM = 5s
+    Text = 'Subtotal'
+  end
+end
+)")
+        .arg(QString::fromLatin1(Query), objects);
+}
+
+// The resident size and its peak, in kB, from the kernel.
+qint64 statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stoll(line.substr(prefix.size()));
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void DataSetReadSameQuery(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const QString path = databasePath(rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DataSetReadAll(path, QString::fromLatin1(Query)));
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void FormatReport(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const QString path = databasePath(rows);
+    qint64 runPeakKb = 0;
+    qint64 streamSize = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TXRReport report;
+        report.SetAsText(listTemplate());
+        rtl::TSQLiteConnection connection(path);
+        rtl::TDataSet data;
+        data.SetConnection(&connection);
+        data.SetSQL(QString::fromLatin1(Query));
+        data.Open();
+        report.DataOptions()->SetDataset(&data);
+        TXRPageImage image;
+        resetPeak();
+        const qint64 openKb = statusKb("VmRSS");
+        state.ResumeTiming();
+        report.FormatPages(100, &image, nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        runPeakKb = qMax(runPeakKb, statusKb("VmHWM") - openKb);
+        streamSize = report.Stream()->Size();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["run_peak_MB"] = double(runPeakKb) / 1024.0;
+    state.counters["stream_MB"] = double(streamSize) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+BENCHMARK(DataSetReadSameQuery)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FormatReport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
