@@ -44,6 +44,10 @@ struct HtmlPages {
         TXRBand& header = *report.Bands(PageHeaderBandIndex);
         TXRBand& data = *report.Bands(DataBandIndex);
         data.SetBackgroundColor(QStringLiteral("#FFFF00"));
+        // The page offsets below count on these heights.
+        header.SetVisible(true);
+        header.SetHeightPix(30);
+        report.Bands(ColumnHeaderBandIndex)->SetVisible(false);
         const auto label = [&](TXRBand* band, rtl::TRect r, const QString& text, const QString& link = {},
                                const QString& font = QStringLiteral("Arial")) {
             TXRLabel l(band ? static_cast<rtl::TComponent*>(band) : &report);
@@ -87,15 +91,17 @@ struct HtmlPages {
 
     // The exporter the dispatcher makes, run on the pages.
     void exportTo(const QString& path, const QString& layout, const QString& encoding,
-                  const QString& imageType = QStringLiteral("PNG"))
+                  const QString& imageType = QStringLiteral("PNG"), bool separatePages = false)
     {
         TxrReportExportOptions options;
+        options.SeparatePages = separatePages;
         options.Layout = layout;
         options.Encoding = encoding;
         options.TargetImageType = imageType;
         options.DocTitle = QStringLiteral("Sales & <Co>");
         const std::unique_ptr<TxrReportExport> exporter = CreateReportExportHtml(report, options);
         exporter->FileName = path;
+        exporter->SeparatePages = separatePages;
         exporter->Execute();
     }
 };
@@ -302,4 +308,75 @@ TEST(HtmlExport, TheProbesGiveTheSafeForms)
               (QStringList{QStringLiteral("True"), QStringLiteral("False")}));
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("HtmlLinkedData"), {QStringLiteral("d\tjavascript:x")}),
               QStringList{QStringLiteral("d")});
+}
+
+TEST(HtmlExport, DivisionsOfLaterPagesLieUnderThePreviousPage)
+{
+    struct Case { const char* name; bool separate; QByteArray tall; bool header; };
+    // Without separate pages page 2 starts at page 1's lowest bottom (200) less the top
+    // margin (53) and the page header (30): 117; with them a whole page (1123) down.
+    for (const Case& c : {Case{"one flow", false, "left:40px;top:217px;", false},
+                          Case{"separate pages", true, "left:40px;top:1223px;", true}}) {
+        SCOPED_TRACE(c.name);
+        HtmlPages pages;
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("pages.html"));
+        pages.exportTo(document, QStringLiteral("DIVS"), QStringLiteral("UTF-8"), QStringLiteral("PNG"), c.separate);
+        const QByteArray bytes = bytesOf(document);
+        const QList<QByteArray> lines = bytes.split('\n');
+        const auto line = [&](const QByteArray& text) {
+            for (const QByteArray& l : lines)
+                if (l.contains(text))
+                    return l;
+            return QByteArray();
+        };
+        EXPECT_TRUE(line(">Tall</div>").contains(c.tall)) << line(">Tall</div>").constData();
+        EXPECT_EQ(bytes.contains("Page header"), c.header);
+        // The two labels of one look share one class.
+        const QByteArray first = line("&lt;script&gt;"), second = line("onmouseover");
+        EXPECT_EQ(first.left(first.indexOf(" style=")), second.left(second.indexOf(" style=")));
+    }
+}
+
+TEST(HtmlExport, WriteFailuresNameTheirFile)
+{
+    // A picture JPEG cannot hold (wider than 65500 pixels), then a full disk.
+    TExportTestReport wide;
+    {
+        tlytest::ensureGuiApplication();
+        HeaderToStream(wide, wide.PageStream);
+        TPageStreamWriter writer(wide);
+        writer.OpenPage(1);
+        TXRImage image(wide.Bands(DataBandIndex));
+        rtl::TBitmap bitmap(70000, 1);
+        image.AssignPicture(&bitmap);
+        rtl::TRect r(40, 100, 100, 130);
+        writer.WriteRecord(image, r);
+        writer.Finish();
+    }
+    QTemporaryDir dir;
+    TxrReportExportOptions options;
+    options.TargetImageType = QStringLiteral("JPEG");
+    std::unique_ptr<TxrReportExport> exporter = CreateReportExportHtml(wide, options);
+    exporter->FileName = dir.filePath(QStringLiteral("wide.html"));
+    const QString picture = dir.filePath(QStringLiteral("wide_files/xrrepexp000001.jpg"));
+    try {
+        exporter->Execute();
+        ADD_FAILURE() << "a picture the writer refused was reported as written";
+    } catch (const rtl::EFCreateError& e) {
+        EXPECT_TRUE(e.Message().contains(picture)) << qPrintable(e.Message());
+    }
+    EXPECT_FALSE(QFile::exists(picture));
+
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
+    TExportTestReport small;
+    TExportPagesBuilder(small).Page(1).Band(DataBandIndex, {38, 100, 756, 130}).Label({40, 100, 200, 120}, QStringLiteral("x")).Finish();
+    exporter = CreateReportExportHtml(small, {});
+    exporter->FileName = QStringLiteral("/dev/full");
+    try {
+        exporter->Execute();
+        ADD_FAILURE() << "a full disk was reported as success";
+    } catch (const rtl::EWriteError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("/dev/full"))) << qPrintable(e.Message());
+    }
 }
