@@ -3,6 +3,7 @@
 #include "database/xrConnectDatabase.h"
 #include "database/xrLegacyConnections.h"
 #include "database/xrUtils_DDL.h"
+#include "export/html/xrReportExportHtml.h"
 #include "export/xrReportExport.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
@@ -25,7 +26,8 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     InitDeviceMetrics();
     InstallFileIconTheme();
     // The exporters of each kind and the engine's page drawing go into the export
-    // dispatcher here (RegisterReportExporter, SetExportPageDrawer).
+    // dispatcher here.
+    RegisterReportExporter(retHtml, CreateReportExportHtml);
     SetExportPageDrawer([](TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight) {
         Report.DrawPageEx(Canvas, nullptr, false, PageNum, AWidth, AHeight);
     });
