@@ -9,12 +9,15 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "support/GuiTestApplication.h"
 #include "xrreport/xrImages.h"
+#include "xrreport/xrPageOptions.h"
+#include "xrreport/xrRecordReplay.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
@@ -225,6 +228,9 @@ TEST(PdfExport, PicturesAndCheckboxes)
     image.AssignPicture(&bitmap);
     // 40 x 20 pixels at 40, 100: 30 x 15 points, its lower edge at 752.
     pages.Write(image, rtl::TRect(40, 100, 80, 120));
+    // A shape shows only its picture, over its whole box (no frame part).
+    TXRShape shape(&pages.Band());
+    pages.Write(shape, rtl::TRect(100, 100, 140, 120));
     TXRCheckbox box(&pages.Band());
     box.SetChecked(true);
     // 40 x 16 pixels: 30 x 12 points, so the box is 9.6 points square in the middle.
@@ -235,15 +241,22 @@ TEST(PdfExport, PicturesAndCheckboxes)
     EXPECT_TRUE(checksClean(file.path));
     const QString list = run("pdfimages", {QStringLiteral("-list")}, file.path);
     const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
-    ASSERT_EQ(rows.size(), 2) << list.toStdString();
+    ASSERT_EQ(rows.size(), 3) << list.toStdString();
     EXPECT_TRUE(rows[0].contains(QRegularExpression(QStringLiteral("^ +1 +0 image +40 +20 +rgb ")))) << list.toStdString();
-    EXPECT_TRUE(rows[1].contains(QRegularExpression(QStringLiteral("^ +1 +1 image +17 +17 +rgb ")))) << list.toStdString();
+    EXPECT_TRUE(rows[1].contains(QRegularExpression(QStringLiteral("^ +1 +1 image +40 +20 +rgb ")))) << list.toStdString();
+    EXPECT_TRUE(rows[2].contains(QRegularExpression(QStringLiteral("^ +1 +2 image +17 +17 +rgb ")))) << list.toStdString();
     const QString qdf = inflated(file.path);
     EXPECT_TRUE(qdf.contains(QStringLiteral("q\n30.00 0 0 15.00 30.00 752.00 cm\n/Img1 Do\nQ\n"))) << qdf.toStdString();
-    EXPECT_TRUE(qdf.contains(QStringLiteral("q\n9.60 0 0 9.60 40.20 681.20 cm\n/Img2 Do\nQ\n"))) << qdf.toStdString();
+    EXPECT_TRUE(qdf.contains(QStringLiteral("q\n30.00 0 0 15.00 75.00 752.00 cm\n/Img2 Do\nQ\n"))) << qdf.toStdString();
+    EXPECT_TRUE(qdf.contains(QStringLiteral("q\n9.60 0 0 9.60 40.20 681.20 cm\n/Img3 Do\nQ\n"))) << qdf.toStdString();
 }
 
 namespace {
+
+// The pixels the rendering may differ by: text drawn by another rasteriser, in
+// another face of the same metrics, and edges half a pixel apart (the first run
+// differed by 3,147 pixels).
+constexpr qint64 kRenderedBound = 4000;
 
 // Each page's link texts, by qpdf's JSON of the file.
 QList<QStringList> pageLinks(const QString& Path)
@@ -326,4 +339,90 @@ TEST(PdfExport, ProbeExportsAStaticReportFile)
     const QString info = run("pdfinfo", {}, file.path);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +2\n")))) << info.toStdString();
     EXPECT_TRUE(pageText(file.path, 2).contains(QStringLiteral("Покупець 3")));
+}
+
+namespace {
+
+// Page 1 as the report model paints it: each record replayed on a white page of the
+// report's pixel size, saved as PNG.
+void paintFirstPage(TXRReport& Report, const QString& Png)
+{
+    const TxrReportPageOptions& options = *Report.PageOptions();
+    rtl::TBitmap page(options.PageW(), options.PageH());
+    TxrReportCellPositions records;
+    ReadPageRecords(Report, LocatePage(Report, 1), {}, records);
+    rtl::TStream& stream = *Report.Stream();
+    for (int i = 0; i < records.Count(); ++i) {
+        stream.SetPosition(records.GetItem(i)->StreamPos());
+        const qint32 code = stream.ReadInt32();
+        ReplayRecord(Report, page.Canvas(), code);
+    }
+    page.SaveToFile(Png);
+}
+
+// One page of a framed and filled band, one-line labels, a picture and a check box;
+// Shift moves the band down by that many pixels.
+void picturePage(TPdfPages& pages, int Shift)
+{
+    TXRBand& band = pages.Band();
+    band.SetFrame(15);
+    band.SetBackgroundColor(QStringLiteral("#C0C0FF"));
+    pages.Page(1);
+    pages.Write(band, rtl::TRect(0, 100 + Shift, 794, 160 + Shift));
+    pages.Label(rtl::TRect(40, 110, 300, 134), QStringLiteral("Sales by region"));
+    pages.Label(rtl::TRect(400, 110, 600, 134), QStringLiteral("1,234.56"), QStringLiteral("Arial"), 1, 15);
+    TXRImage image(&band);
+    rtl::TBitmap bitmap(60, 40);
+    bitmap.Canvas().Brush().Color = rtl::clRed;
+    bitmap.Canvas().FillRect(rtl::TRect(0, 0, 60, 40));
+    image.AssignPicture(&bitmap);
+    pages.Write(image, rtl::TRect(40, 200, 100, 240));
+    TXRCheckbox box(&band);
+    box.SetChecked(true);
+    pages.Write(box, rtl::TRect(200, 200, 240, 224));
+    pages.Finish();
+}
+
+// The number of pixels that differ by more than 20 % between the model's page and the
+// PDF's page rendered at 96 pixels per inch, cut to the model's size.
+qint64 renderedDifference(TXRReport& Painted, TXRReport& Exported, const QTemporaryDir& Dir)
+{
+    const QString png = Dir.filePath(QStringLiteral("model.png"));
+    paintFirstPage(Painted, png);
+    const QString pdf = Dir.filePath(QStringLiteral("e.pdf"));
+    exportPdf(Exported, pdf);
+    const QString rendered = Dir.filePath(QStringLiteral("pdf"));
+    const QSize size(Painted.PageOptions()->PageW(), Painted.PageOptions()->PageH());
+    tlytest::runProgram(pdftest::tool("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                         QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"), QStringLiteral("0"),
+                         QStringLiteral("-W"), QString::number(size.width()), QStringLiteral("-H"),
+                         QString::number(size.height()), pdf, rendered});
+    QProcess compare;
+    compare.start(pdftest::tool("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                                             QStringLiteral("20%"), png, rendered + QStringLiteral(".png"),
+                                             QStringLiteral("null:")});
+    compare.waitForFinished(60000);
+    bool ok = false;
+    const qint64 pixels = QString::fromLatin1(compare.readAllStandardError()).trimmed().toLongLong(&ok);
+    EXPECT_TRUE(ok) << "compare gave no pixel count";
+    return ok ? pixels : -1;
+}
+
+} // namespace
+
+// Frames, fills, a picture, a check box and one-line labels land where the model paints
+// them; the same page with the band moved by 5 pixels does not.
+TEST(PdfExport, RenderedPageMatchesTheModelsPainting)
+{
+    const QTemporaryDir dir;
+    TPdfPages pages;
+    picturePage(pages, 0);
+    const qint64 same = renderedDifference(pages.report, pages.report, dir);
+    EXPECT_GE(same, 0);
+    EXPECT_LE(same, kRenderedBound) << same;
+    TPdfPages moved;
+    picturePage(moved, 5);
+    const qint64 differs = renderedDifference(pages.report, moved.report, dir);
+    EXPECT_GT(differs, kRenderedBound) << differs;
 }
