@@ -4,6 +4,7 @@
 #include "PdfTools.h"
 
 #include "../ExportPages.h"
+#include "export/xrReportExport.h"
 #include "export/xrReportExportPDF.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -13,7 +14,6 @@
 #include "xrreport/xrRecordReplay.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -331,13 +331,13 @@ TEST(PdfExport, ProbeExportsAStaticReportFile)
     const SavedFile file;
     const QString srq = file.dir.filePath(QStringLiteral("r.srq"));
     pages.report.SaveStaticReport(srq);
-    const QStringList out = tlytest::runProbe(
-        QStringLiteral("ExportReportPdf"), {srq + QStringLiteral("\t") + file.path + QStringLiteral("\t2\t3\tT\tA")});
-    ASSERT_EQ(out.size(), 1);
-    EXPECT_EQ(out[0].toLongLong(), QFileInfo(file.path).size());
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExportReportToFile"),
+                                {QStringList{srq, file.path, "pdf", "2", "3", "DocTitle=T|Author=A"}.join('\t')}),
+              QStringList{QStringLiteral("1/2\t2/2")});
     EXPECT_TRUE(checksClean(file.path));
     const QString info = run("pdfinfo", {}, file.path);
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +2\n")))) << info.toStdString();
+    for (const char* line : {"Title: +T\n", "Author: +A\n", "Pages: +2\n"})
+        EXPECT_TRUE(info.contains(QRegularExpression(QString::fromUtf8(line)))) << line << "\n" << info.toStdString();
     EXPECT_TRUE(pageText(file.path, 2).contains(QStringLiteral("Покупець 3")));
 }
 
@@ -425,4 +425,24 @@ TEST(PdfExport, RenderedPageMatchesTheModelsPainting)
     picturePage(moved, 5);
     const qint64 differs = renderedDifference(pages.report, moved.report, dir);
     EXPECT_GT(differs, kRenderedBound) << differs;
+}
+
+// The dispatcher runs the PDF kind through the factory start-up installs, with the
+// title and author of the options.
+TEST(PdfExport, TheDispatcherExportsThePdfKind)
+{
+    TPdfPages pages;
+    threePages(pages);
+    RegisterReportExporter(retPdf, CreatePdfExporter);
+    TxrReportExportOptions options;
+    options.DocTitle = QStringLiteral("Sales");
+    options.Author = QStringLiteral("Ann");
+    options.PageStart = 2;
+    options.PageEnd = 9;
+    const SavedFile file;
+    ExportReportToFile(pages.report, file.path, retPdf, options);
+    EXPECT_TRUE(checksClean(file.path));
+    const QString info = run("pdfinfo", {}, file.path);
+    for (const char* line : {"Title: +Sales\n", "Author: +Ann\n", "Pages: +2\n"})
+        EXPECT_TRUE(info.contains(QRegularExpression(QString::fromUtf8(line)))) << line << "\n" << info.toStdString();
 }
