@@ -57,8 +57,9 @@ private:
     // The object recorded at StreamPos, read back; Visible and R as its Draw gives them.
     std::unique_ptr<TXRPrintable> readObject(qint32 StreamPos, rtl::TRect& R, bool& Visible);
 
-    std::unique_ptr<TxrPDFDocument> FDoc;
+    // The document writes onto the file stream, so it goes first.
     std::unique_ptr<rtl::TStream> FFileStream;
+    std::unique_ptr<TxrPDFDocument> FDoc;
     bool FNeedProcessXObjects = false;
     qint32 FXObjectCounter = 0;
     TPDFObjectPointers FObjectPointers;

@@ -102,8 +102,8 @@ QString pageText(const QString& Path, int Page)
                Path);
 }
 
-// Three pages of a band framed and filled, with labels: Latin, Cyrillic, a
-// right-aligned total, and a link on page 3.
+// Three pages of a band framed and filled, with labels: Latin, the example database's
+// Cyrillic customer, a right-aligned total, and a link on page 3.
 void threePages(TPdfPages& pages)
 {
     TXRBand& band = pages.Band();
@@ -115,7 +115,7 @@ void threePages(TPdfPages& pages)
         pages.Label(rtl::TRect(40, 108, 400, 132), QStringLiteral("Page %1 Café €").arg(p));
         pages.Label(rtl::TRect(400, 108, 600, 132), QStringLiteral("1,234.5%1").arg(p), QStringLiteral("Times New Roman"),
                     1, 15);
-        pages.Label(rtl::TRect(40, 200, 400, 224), QStringLiteral("Покупець %1").arg(p));
+        pages.Label(rtl::TRect(40, 200, 400, 224), QStringLiteral("Дніпро Трейд %1").arg(p));
     }
     pages.Label(rtl::TRect(40, 300, 240, 324), QStringLiteral("Link"), QStringLiteral("Arial"), 0, 0,
                 QStringLiteral("https://e.org/?a=(1)&b=\\x"));
@@ -139,7 +139,7 @@ TEST(PdfExport, PlainPagesReadBackByTheReaders)
     for (int p = 1; p <= 3; ++p) {
         const QString text = pageText(file.path, p);
         for (const QString& label : {QStringLiteral("Page %1 Café €").arg(p), QStringLiteral("1,234.5%1").arg(p),
-                                     QStringLiteral("Покупець %1").arg(p)})
+                                     QStringLiteral("Дніпро Трейд %1").arg(p)})
             EXPECT_TRUE(text.contains(label)) << p << ": " << text.toStdString();
     }
     EXPECT_TRUE(pageText(file.path, 3).contains(QStringLiteral("Link")));
@@ -166,6 +166,11 @@ TEST(PdfExport, LatinOnlyPagesUseStandardFonts)
     pages.Page(1);
     pages.Label(rtl::TRect(40, 108, 400, 132), QStringLiteral("Café € naïve"));
     pages.Label(rtl::TRect(40, 208, 400, 232), QStringLiteral("Total"), QStringLiteral("Courier New"));
+    // Template style bits: 1 bold, 2 italic.
+    TXRLabel styled(&pages.Band());
+    styled.SetText(QStringLiteral("Note"));
+    styled.SetFontStyle(3);
+    pages.Write(styled, rtl::TRect(40, 308, 400, 332));
     pages.Finish();
     const SavedFile file;
     exportPdf(pages.report, file.path);
@@ -174,6 +179,8 @@ TEST(PdfExport, LatinOnlyPagesUseStandardFonts)
     EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("\nHelvetica +Type 1 +WinAnsi +no +no +no "))))
         << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("\nCourier +Type 1 +WinAnsi +no +no +no "))))
+        << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("\nHelvetica-BoldOblique +Type 1 +WinAnsi +no +no +no "))))
         << fonts.toStdString();
     EXPECT_FALSE(fonts.contains(QStringLiteral("CID"))) << fonts.toStdString();
     EXPECT_TRUE(pageText(file.path, 1).contains(QStringLiteral("Café € naïve")));
@@ -338,7 +345,7 @@ TEST(PdfExport, ProbeExportsAStaticReportFile)
     const QString info = run("pdfinfo", {}, file.path);
     for (const char* line : {"Title: +T\n", "Author: +A\n", "Pages: +2\n"})
         EXPECT_TRUE(info.contains(QRegularExpression(QString::fromUtf8(line)))) << line << "\n" << info.toStdString();
-    EXPECT_TRUE(pageText(file.path, 2).contains(QStringLiteral("Покупець 3")));
+    EXPECT_TRUE(pageText(file.path, 2).contains(QStringLiteral("Дніпро Трейд 3")));
 }
 
 namespace {
