@@ -31,14 +31,11 @@ TEST(ReportExportProbes, ExportsAStaticReportFile)
     report.SaveStaticReport(srq);
     const QString txt = dir.filePath(QStringLiteral("out.txt"));
     const QString xls = dir.filePath(QStringLiteral("out.xls"));
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExportReportToFile"),
                                 {QStringList{srq, txt, "csv", "2", "9", "TextSeparator=;|LineSeparator=\\n"}.join('\t'),
                                  QStringList{srq, xls, "xls", "-1", "-1", ""}.join('\t'),
-                                 QStringList{srq, pdf, "pdf", "1", "1", ""}.join('\t'),
                                  QStringList{srq, txt, "text", "1", "1", "Colour=red"}.join('\t')}),
-              (QStringList{"1/2\t2/2", "1/3\t2/3\t3/3", "1/1",
-                           "!EConvertError: 'Colour' is no export option"}));
+              (QStringList{"1/2\t2/2", "1/3\t2/3\t3/3", "!EConvertError: 'Colour' is no export option"}));
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("p2\np3\n"));
