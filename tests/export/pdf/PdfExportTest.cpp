@@ -440,7 +440,6 @@ TEST(PdfExport, TheDispatcherExportsThePdfKind)
 {
     TPdfPages pages;
     threePages(pages);
-    RegisterReportExporter(retPdf, CreatePdfExporter);
     TxrReportExportOptions options;
     options.DocTitle = QStringLiteral("Sales");
     options.Author = QStringLiteral("Ann");
