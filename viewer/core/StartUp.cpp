@@ -5,6 +5,7 @@
 #include "database/xrUtils_DDL.h"
 #include "export/html/xrReportExportHtml.h"
 #include "export/xrReportExport.h"
+#include "export/xrReportExportPDF.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/Printer.h"
@@ -28,6 +29,7 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     // The exporters of each kind and the engine's page drawing go into the export
     // dispatcher here.
     RegisterReportExporter(retHtml, CreateReportExportHtml);
+    RegisterReportExporter(retPdf, CreatePdfExporter);
     SetExportPageDrawer([](TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight) {
         Report.DrawPageEx(Canvas, nullptr, false, PageNum, AWidth, AHeight);
     });

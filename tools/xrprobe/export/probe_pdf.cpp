@@ -132,3 +132,4 @@ XRPROBE(WriteTextBox)
     }
     return items;
 }
+
