@@ -335,3 +335,65 @@ TEST(XlsxExport, AnUnwritableFileRaisesAndLeavesNoTemporaryFiles)
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_FALSE(QFileInfo::exists(target));
 }
+
+TEST(XlsxExport, LabelsKeepTheirFontsAlignmentsAndLinks)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        TLY_CHECKER_MISSING("/usr/bin/python3");
+    XlsxPages pages;
+    pages.page(1);
+    pages.bandAt(DataBandIndex, {0, 0, 384, 40});
+    pages.label({0, 0, 192, 20}, QStringLiteral("Wide"), [](TXRLabel& l) {
+        l.SetFontName(QStringLiteral("DejaVu Sans"));
+        l.SetFontSize(12);
+        l.SetFontStyle(1 | 2 | 4);
+        l.SetForegroundColor(QStringLiteral("#FF0000"));
+        l.SetBackgroundColor(QStringLiteral("#D0D0D0"));
+        l.SetAlign(1);
+        l.SetVertAlign(2);
+        l.SetTextAngle(270);
+        l.SetWordWrap(true);
+        l.SetHyperLink(QStringLiteral("http://example.org/?a=1&b=2"));
+    });
+    // Its column is taken by the label before it: dropped.
+    pages.label({96, 0, 192, 20}, QStringLiteral("Hidden"));
+    TXRImage image(pages.band);
+    rtl::TBitmap picture(20, 10);
+    image.AssignPicture(&picture);
+    pages.write(image, {96, 0, 192, 20});
+    pages.label({192, 0, 288, 20}, QStringLiteral("Under"), [](TXRLabel& l) {
+        l.SetFontStyle(8);
+        l.SetAlign(2);
+        l.SetVertAlign(1);
+        l.SetTextAngle(90);
+    });
+    pages.label({288, 0, 384, 20}, QStringLiteral("Plain"), [](TXRLabel& l) { l.SetTextAngle(200); });
+    QTemporaryDir dir;
+    const QString file = pages.exportTo(dir.filePath(QStringLiteral("labels.xlsx")));
+    static const char* const script = R"PY(
+import sys, warnings, openpyxl
+warnings.simplefilter('ignore')
+s = openpyxl.load_workbook(sys.argv[1]).active
+print([c.value for c in s[1]], sorted(str(m) for m in s.merged_cells.ranges))
+for ref in ('A1', 'C1', 'D1'):
+    c = s[ref]
+    f, a = c.font, c.alignment
+    print(ref, f.name, f.sz, f.b, f.i, f.strike, f.u, f.color.rgb if f.color is not None else None,
+          c.fill.fill_type, c.fill.fgColor.rgb, a.horizontal, a.vertical, a.text_rotation, a.wrap_text,
+          c.hyperlink.target if c.hyperlink else None)
+print('pictures', sorted((i.anchor._from.col, i.anchor._from.row) for i in s._images))
+)PY";
+    int code = 0;
+    const QString out = tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
+                                            {QStringLiteral("-c"), QString::fromUtf8(script), file}, &code);
+    ASSERT_EQ(code, 0);
+    // "Hidden" is gone, the picture in its place adds no second cell; 270 degrees are
+    // 180 in a sheet (90 turned the other way), 200 is 180.
+    EXPECT_EQ(out.trimmed().toStdString(),
+              "['Wide', None, 'Under', 'Plain'] ['A1:B1']\n"
+              "A1 DejaVu Sans 12.0 True True True None FFFF0000 solid FFD0D0D0 right center 180 True "
+              "http://example.org/?a=1&b=2\n"
+              "C1 Arial 8.0 False False None single None None 00000000 center bottom 90 None None\n"
+              "D1 Arial 8.0 False False None None None None 00000000 left top 180 None None\n"
+              "pictures [(1, 0)]");
+}
