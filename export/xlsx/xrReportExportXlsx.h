@@ -62,9 +62,14 @@ private:
     void AddSpacerRow();
     qint32 AddMergedRange(qint32 Row1, qint32 Col1, qint32 Row2, qint32 Col2);
     void ApplyMergedBorders();
+    // The band's fill onto the row's cells without one, and its frame onto the sides
+    // of the band's outer cells that have no line of their own.
     void spreadBandStyle(TXlsxTableRow& row, qint32 previousTag, qint32 nextTag);
     void writeTableRow(const TXlsxTableRow& row);
+    // The pixel height of the current grid row; 0 where the grid has no such row.
     qint32 gridRowHeight() const;
+    // The object's picture (an image's own bitmap, or the object drawn without its
+    // background) anchored at the column and the current row.
     void addPicture(TXRPrintable& Obj, bool bitmapOfImage, qint32 col);
 
     TxrXlsxDocument FDoc;

@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "support/TestSupport.h"
 #include "xrreport/xrImages.h"
+#include "xrreport/xrPageOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -368,6 +369,8 @@ TEST(XlsxExport, LabelsKeepTheirFontsAlignmentsAndLinks)
         l.SetTextAngle(90);
     });
     pages.label({288, 0, 384, 20}, QStringLiteral("Plain"), [](TXRLabel& l) { l.SetTextAngle(200); });
+    pages.report.PageOptions()->SetLandscape(true);
+    pages.report.PageOptions()->SetPaperSizeName(QStringLiteral("A3"));
     QTemporaryDir dir;
     const QString file = pages.exportTo(dir.filePath(QStringLiteral("labels.xlsx")));
     static const char* const script = R"PY(
@@ -382,6 +385,7 @@ for ref in ('A1', 'C1', 'D1'):
           c.fill.fill_type, c.fill.fgColor.rgb, a.horizontal, a.vertical, a.text_rotation, a.wrap_text,
           c.hyperlink.target if c.hyperlink else None)
 print('pictures', sorted((i.anchor._from.col, i.anchor._from.row) for i in s._images))
+print('page', s.page_setup.orientation, s.page_setup.paperSize)
 )PY";
     int code = 0;
     const QString out = tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
@@ -395,5 +399,27 @@ print('pictures', sorted((i.anchor._from.col, i.anchor._from.row) for i in s._im
               "http://example.org/?a=1&b=2\n"
               "C1 Arial 8.0 False False None single None None 00000000 center bottom 90 None None\n"
               "D1 Arial 8.0 False False None None None None 00000000 left top 180 None None\n"
-              "pictures [(1, 0)]");
+              "pictures [(1, 0)]\n"
+              "page landscape 8");
+}
+
+TEST(XlsxExport, PagesWithoutObjectsExportAsEmptyRows)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        TLY_CHECKER_MISSING("/usr/bin/python3");
+    // Only the first of three pages has objects: the later pages find no blank row of
+    // their own in the grid.
+    XlsxPages pages;
+    pages.page(1);
+    pages.bandAt(DataBandIndex, {0, 0, 384, 20});
+    pages.label({0, 0, 96, 20}, QStringLiteral("only"));
+    pages.page(2);
+    pages.page(3);
+    QTemporaryDir dir;
+    EXPECT_EQ(readSheet(pages.exportTo(dir.filePath(QStringLiteral("sparse.xlsx")))),
+              "1 14.0|True only/-/....\n"
+              "2 1.0|True \n"
+              "3 1.0|True \n"
+              "merged []\n"
+              "pictures []");
 }
