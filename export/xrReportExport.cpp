@@ -101,6 +101,11 @@ void ClearReportExporters()
     factories().clear();
 }
 
+TxrReportExporterFactory ReportExporterFactory(TxrReportExportType Kind)
+{
+    return factories().value(int(Kind));
+}
+
 std::unique_ptr<TxrReportExport> CreateReportExporter(TXRReport& Report, TxrReportExportType Kind,
                                                       const TxrReportExportOptions& Options)
 {
@@ -155,6 +160,11 @@ void ExportReportToFile(TXRReport& Report, const QString& FileName, TxrReportExp
 void SetExportPageDrawer(TxrExportPageDrawer Drawer)
 {
     pageDrawer() = std::move(Drawer);
+}
+
+TxrExportPageDrawer ExportPageDrawer()
+{
+    return pageDrawer();
 }
 
 qint64 ExportPictureMaxSide(TxrReportExportType Kind)

@@ -71,6 +71,8 @@ using TxrReportExporterFactory =
 void RegisterReportExporter(TxrReportExportType Kind, TxrReportExporterFactory Factory);
 // Removes every registered factory (the built-in text and XLS remain).
 void ClearReportExporters();
+// The factory registered for a kind; empty when there is none.
+TxrReportExporterFactory ReportExporterFactory(TxrReportExportType Kind);
 
 inline const QString ExportKindNotAvailableMessage = QStringLiteral("Export to %1 is not available yet.");
 
@@ -91,6 +93,7 @@ void ExportReportToFile(TXRReport& Report, const QString& FileName, TxrReportExp
 using TxrExportPageDrawer =
     std::function<void(TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight)>;
 void SetExportPageDrawer(TxrExportPageDrawer Drawer);
+TxrExportPageDrawer ExportPageDrawer();
 
 // The tallest picture each kind holds: JPEG's 16-bit sides stop at 65500, GIF's at 65535.
 qint64 ExportPictureMaxSide(TxrReportExportType Kind);

@@ -34,10 +34,11 @@ void replayPage(TXRReport& report, rtl::TCanvas& canvas, qint32 pageNum, qint32 
         ReplayRecord(report, canvas, ReadPageInt32(stream));
 }
 
-// Installs the page drawing for a test and takes it down again.
+// Installs this page drawing for a test and puts back the one installed before.
 struct PageDrawing {
-    PageDrawing() { SetExportPageDrawer(replayPage); }
-    ~PageDrawing() { SetExportPageDrawer(nullptr); }
+    PageDrawing() : before(ExportPageDrawer()) { SetExportPageDrawer(replayPage); }
+    ~PageDrawing() { SetExportPageDrawer(before); }
+    TxrExportPageDrawer before;
 };
 
 // A4 pages at 96 pixels per inch, each with a label and a line across it.
@@ -172,4 +173,32 @@ TEST(PictureExport, RangesAreCutAndTooTallPicturesRefused)
         TLY_CHECKER_MISSING("imagemagick");
     EXPECT_EQ(run("identify", {QStringLiteral("-format"), QStringLiteral("%w x %h"), png}, &code),
               QStringLiteral("794 x 1123"));
+}
+
+TEST(PictureExport, TheMetafileShowsWhatThePngShows)
+{
+    PageDrawing drawing;
+    TExportTestReport report;
+    a4Pages(report, 1);
+    QTemporaryDir dir;
+    for (const char* name : {"emf2svg-conv", "rsvg-convert", "compare"})
+        if (tool(name).isEmpty())
+            TLY_CHECKER_MISSING(name);
+    const QString emf = dir.filePath(QStringLiteral("page.emf"));
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    ExportPagesToPicture(report, emf, retEmf, false, false, 1, 1, {});
+    ExportPagesToPicture(report, png, retPng, false, false, 1, 1, {});
+    int code = -1;
+    const QString svg = dir.filePath(QStringLiteral("page.svg"));
+    run("emf2svg-conv", {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg}, &code);
+    ASSERT_EQ(code, 0);
+    const QString rendered = dir.filePath(QStringLiteral("rendered.png"));
+    run("rsvg-convert", {svg, QStringLiteral("-o"), rendered}, &code);
+    ASSERT_EQ(code, 0);
+    // compare prints the number of differing pixels on standard error.
+    const QString out = tlytest::runProgram(QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("compare -metric AE \"$1\" \"$2\" null: 2>&1"),
+                                             QStringLiteral("sh"), png, rendered},
+                                            &code);
+    EXPECT_EQ(out.trimmed(), QStringLiteral("0"));
 }

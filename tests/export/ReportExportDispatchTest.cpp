@@ -12,6 +12,32 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// Takes the factories the start-up registered away for a test and puts them back.
+class TWithoutExporters {
+public:
+    TWithoutExporters()
+    {
+        for (TxrReportExportType kind : {retPdf, retXlsx, retHtml})
+            if (TxrReportExporterFactory factory = ReportExporterFactory(kind))
+                saved_[kind] = std::move(factory);
+        ClearReportExporters();
+    }
+    ~TWithoutExporters()
+    {
+        ClearReportExporters();
+        for (auto& [kind, factory] : saved_)
+            RegisterReportExporter(kind, std::move(factory));
+    }
+
+private:
+    std::map<TxrReportExportType, TxrReportExporterFactory> saved_;
+};
+
+} // namespace
 
 TEST(ExportDispatch, KindsHaveTheirExtensionsNamesAndPictureFormats)
 {
@@ -83,7 +109,7 @@ TEST(ExportDispatch, KindsWithoutAnInstalledExporterWriteNothing)
     b.Page(1).Band(DataBandIndex, rtl::TRect(0, 100, 600, 130)).Label(rtl::TRect(20, 100, 120, 120), QStringLiteral("a"));
     b.Finish();
     QTemporaryDir dir;
-    ClearReportExporters();
+    TWithoutExporters without;
     for (TxrReportExportType kind : {retPdf, retXlsx, retHtml}) {
         const QString path = dir.filePath(QStringLiteral("out.") + ExportKindToExt(kind, false));
         try {
@@ -102,7 +128,6 @@ TEST(ExportDispatch, KindsWithoutAnInstalledExporterWriteNothing)
     });
     ExportReportToFile(report, dir.filePath(QStringLiteral("made.pdf")), retPdf, {});
     EXPECT_TRUE(made);
-    ClearReportExporters();
 }
 
 TEST(ExportDispatch, RangeEndsAreCutToThePageCount)
