@@ -4,6 +4,7 @@
 #include "database/xrLegacyConnections.h"
 #include "database/xrUtils_DDL.h"
 #include "export/html/xrReportExportHtml.h"
+#include "export/xlsx/xrReportExportXlsx.h"
 #include "export/xrReportExport.h"
 #include "export/xrReportExportPDF.h"
 #include "platform/data/DataSet.h"
@@ -30,6 +31,7 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     // dispatcher here.
     RegisterReportExporter(retHtml, CreateReportExportHtml);
     RegisterReportExporter(retPdf, CreatePdfExporter);
+    RegisterReportExporter(retXlsx, CreateXlsxReportExport);
     SetExportPageDrawer([](TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight) {
         Report.DrawPageEx(Canvas, nullptr, false, PageNum, AWidth, AHeight);
     });
