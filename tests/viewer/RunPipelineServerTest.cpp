@@ -178,9 +178,9 @@ TEST_F(RunPipelineServer, PostgreSQLConnectionsAreReusedAndFreedAsTheServerCount
     const int before = pgBackends();
     ASSERT_GE(before, 0);
     {
+        // The template's own password opens the database: no login is asked.
         TRecordingHost host;
-        CommandLineState().CommandLineRun = true;
-        CommandLineState().RunOptions.Password = env("TLY_TEST_PG_PASSWORD");
+        TScriptedPrompts prompts;
         const auto attrs = [](TConnectionAttrs& a) { pgAttrs(a, env("TLY_TEST_PG_PASSWORD")); };
         SetCurrentReportPath(writeTemplate(dir, QStringLiteral("one.drq"), QStringLiteral("select 1 as one"), attrs));
         RunReportFile();
@@ -193,6 +193,7 @@ TEST_F(RunPipelineServer, PostgreSQLConnectionsAreReusedAndFreedAsTheServerCount
         EXPECT_EQ(pgBackends(), afterFirst);
         FreeReportConnections();
         EXPECT_EQ(pgBackends(), before);
+        EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join(u'\n').toStdString();
     }
 }
 

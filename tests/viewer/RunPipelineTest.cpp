@@ -125,6 +125,37 @@ TEST_F(RunPipeline, ASecondRunReusesTheConnectionAndFreeingLeavesNone)
         EXPECT_EQ(ReportConnectionList().Items(i)->ConnectionObjects()->Connection(), nullptr);
 }
 
+TEST_F(RunPipeline, ClosingAfterThreeDatabasesFreesEveryConnectionAndDropsATemporaryLastItem)
+{
+    for (const bool temporary : {false, true}) {
+        TRecordingHost host;
+        QStringList files;
+        for (const char* name : {"one.db", "two.db", "three.db"}) {
+            files << dir.filePath(QString::fromLatin1(name));
+            tlytest::runProgram(QStringLiteral("sqlite3"),
+                                {files.last(), QStringLiteral("create table t (n int); insert into t values (%1)")
+                                                   .arg(files.size())});
+            SetCurrentReportPath(writeTemplate(QStringLiteral("t.drq"), rdstQuery, QStringLiteral("select n from t"),
+                                               [&](TConnectionAttrs& attrs) {
+                                                   attrs.Initialize(dbtFireDAC, ddSQLite, dntFile);
+                                                   attrs.SetParamValue(cprDatabase, files.last());
+                                               }));
+            RunReportFile();
+            EXPECT_EQ(rowsOf(host.report), QStringList{QString::number(files.size())});
+        }
+        ASSERT_EQ(ReportConnectionList().Count(), 3);
+        EXPECT_EQ(connectionsOf(host.owner), 3);
+        ReportConnectionList().Items(2)->SetTemporary(temporary);
+        FreeReportConnections();
+        EXPECT_EQ(ReportConnectionList().Count(), temporary ? 2 : 3);
+        EXPECT_EQ(host.owner.ComponentCount(), 0);
+        for (int i = 0; i < ReportConnectionList().Count(); ++i)
+            EXPECT_EQ(ReportConnectionList().Items(i)->ConnectionObjects()->Connection(), nullptr);
+        for (const QString& file : files)
+            QFile::remove(file);
+    }
+}
+
 TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptLeavesTheToken)
 {
     const QString year = QString::number(QDate::currentDate().year());

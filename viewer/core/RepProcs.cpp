@@ -224,6 +224,21 @@ QString folderTableName(TDBConnectionInfo& Item, TADOConnection& Connection, con
     return Name.left(Name.lastIndexOf(QLatin1Char('.')));
 }
 
+// Frees every component of class T that Owner owns, closed first.
+template <typename T>
+void freeOwned(rtl::TComponent& Owner)
+{
+    QVector<T*> Owned;
+    for (int i = 0; i < Owner.ComponentCount(); ++i)
+        if (auto* Component = dynamic_cast<T*>(Owner.Components(i)))
+            Owned << Component;
+    for (T* Component : Owned) {
+        if (Component->Connected())
+            Component->Close();
+        delete Component;
+    }
+}
+
 void freeRunDataset()
 {
     if (!runDataset())
@@ -506,22 +521,10 @@ void FreeReportConnections()
             List.Delete(Last);
     }
     if (rtl::TComponent* Owner = Host ? Host->ConnectionOwner() : nullptr) {
-        QVector<rtl::TComponent*> Owned;
-        for (int i = 0; i < Owner->ComponentCount(); ++i)
-            Owned << Owner->Components(i);
-        // Databases before the generic connections, as each class is freed in its turn.
-        for (rtl::TComponent* Component : Owned)
-            if (auto* Database = dynamic_cast<TIBDatabase*>(Component)) {
-                if (Database->Connected())
-                    Database->Close();
-                delete Database;
-            }
-        for (rtl::TComponent* Component : Owned)
-            if (auto* Connection = dynamic_cast<TFDConnection*>(Component))
-                delete Connection;
-        for (rtl::TComponent* Component : Owned)
-            if (auto* Connection = dynamic_cast<TADOConnection*>(Component))
-                delete Connection;
+        // Class by class: databases, then the generic connections.
+        freeOwned<TIBDatabase>(*Owner);
+        freeOwned<TFDConnection>(*Owner);
+        freeOwned<TADOConnection>(*Owner);
     }
     for (int i = 0; i < List.Count(); ++i)
         List.Items(i)->ConnectionObjects()->SetConnection(nullptr);
