@@ -413,14 +413,11 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
         // item must not keep referring to it.
         Built.reset();
         Item.ConnectionObjects()->SetConnection(nullptr);
-        if (DataOptions.DBObj() == Connection)
-            DataOptions.SetDestroyDbObj(false);
         delete Connection;
         throw;
     }
-    const bool QueryKind = IsQuery;
-    Built->BeforeOpen = [QueryKind](rtl::TDataSet& Opening) {
-        if (!QueryKind)
+    Built->BeforeOpen = [IsQuery](rtl::TDataSet& Opening) {
+        if (!IsQuery)
             Opening.FieldDefs().Update();
     };
     Dataset = Built.release();
