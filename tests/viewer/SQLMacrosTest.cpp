@@ -15,7 +15,7 @@
 namespace {
 
 // Answers every value question with a fixed text, or Cancel.
-class TScriptedPrompts : public IRunPrompts {
+class TScriptedPrompts : public TUnattendedPrompts {
 public:
     explicit TScriptedPrompts(QString answer, bool ok) : answer_(std::move(answer)), ok_(ok) {}
     bool EnterValue(const QString& caption, const QString& prompt, QString& value) override

@@ -1,0 +1,31 @@
+// The program tlyview: the start-up sequence, then the window (or, until it exists,
+// the command-line run in its place).
+
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/StartUp.h"
+#include "viewer/core/UIServices.h"
+#include "viewer/core/ViewerStartUp.h"
+#include "viewer/windows/WindowPrompts.h"
+
+#include <QApplication>
+#include <optional>
+
+int main(int argc, char** argv)
+{
+    // The platform is fixed when the application object is made.
+    ChoosePlatformWithoutDisplay();
+    QApplication Application(argc, argv);
+    SetIdentityTexts();
+    SetUnattendedModeFromPlatform();
+    if (!UnattendedMode())
+        InstallWindowPrompts();
+
+    int Language = 0;
+    if (!RunStartUpSequence(Language))
+        return 1;
+    const TProcessServices Services;
+    // The window loads the language's module when it is created; until it exists the
+    // texts of a run already speak the chosen language.
+    LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(), !UnattendedMode());
+    return 0;
+}

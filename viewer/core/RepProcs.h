@@ -1,0 +1,68 @@
+#pragma once
+// The report run: from the path of a report file to a report ready to be formatted.
+// A static report is read with its header (and password); a template is loaded, in a
+// command-line run with the command line's connection overrides, its database opened
+// through the connection layer, its SQL macros substituted, its query parameters bound
+// (asking a person where needed) and its dataset opened and handed to the report. The
+// connections stay open in one program-wide list for later reports until the host
+// frees them.
+
+#include "database/xrConnectDatabase.h"
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+class IReportHost;
+struct TRunOptions;
+class TDBConnectionInfoList;
+class TxrParamList;
+class TxrReportDataOptions;
+
+namespace rtl {
+class TComponent;
+class TDataSet;
+}
+
+// The host of the runs; set before the first run, none afterwards.
+IReportHost* ReportHost();
+void SetReportHost(IReportHost* Host);
+
+// The program-wide list of the connections the runs opened.
+TDBConnectionInfoList& ReportConnectionList();
+
+// The path of the report the next run opens (CommandLineState's report path).
+QString CurrentReportPath();
+void SetCurrentReportPath(const QString& Path);
+
+// A command-line run's connection overrides: the first "/changedbname=", "/changedb=",
+// "/changedbserver=" and "/changedbport=" of Arguments ("-" or "/"), then the run
+// options' user name and password; each that is not empty replaces its parameter.
+void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Options, const QStringList& Arguments);
+
+// Runs the current report path up to formatting. Errors reach the caller (status text
+// and cursor restored first); a run that a person cancelled ends silently, the report
+// loaded but not formatted.
+void RunReportFile();
+
+// Opens the database of the data options and builds their dataset (the one passed in
+// freed first); false when a person cancelled. The new dataset is the caller's.
+bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Dataset);
+// Checks the attributes, shows the status and connects; false when a person cancelled,
+// the connection layer's error text raised.
+bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* Attrs, bool NeedCreate,
+                        bool MoveDBToTopInList, QString& DBName, int& DBInfoListIndex);
+// Binds the report's query parameters (merged with the command line's in a
+// command-line run); false when a person cancelled.
+bool OpenDatasetWithParams(rtl::TDataSet* Dataset, TxrParamList& ParamList, int DBInfoListIndex);
+// A query parameter's value from the command line's parameters (a command-line run) or
+// a system name ("<<SYSTEM_YEAR>>"...).
+bool GetSystemVariableValue(const QString& Name, TFieldType& DataType, QString& Value);
+
+// Closes and frees the connections, once, when the host goes.
+void FreeReportConnections();
+// Disconnects one connection component (transactions committed first); false when none
+// is given.
+bool CloseConnectionObject(TDbEngine DBE, rtl::TComponent* Connection);
+// Closes and frees one list item's connection and its child connections.
+void CloseConnectionInfo(TDBConnectionInfoList& List, int Index);

@@ -1,0 +1,27 @@
+#pragma once
+// The viewer's own start-up steps, before its window (or the command-line run in its
+// place): the platform when there is no display, the identity texts, the command-line
+// state, the engine's version check and the interface language.
+
+#include "viewer/core/ViewerSettings.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A display exists when DISPLAY or WAYLAND_DISPLAY is set and not empty.
+bool DisplayAvailable(const QByteArray& X11Display, const QByteArray& WaylandDisplay);
+bool DisplayAvailable();
+// Before the application object exists: without a display the program runs on the
+// offscreen platform, unless a platform was named explicitly.
+void ChoosePlatformWithoutDisplay();
+// The product and maker names the application object reports.
+void SetIdentityTexts();
+// Unattended mode on exactly when the application runs on the offscreen platform.
+void SetUnattendedModeFromPlatform();
+
+// Resets the command-line state, checks the engine's version constant and reads the
+// interface language from the settings file. A failing check is shown as an error and
+// gives false: no settings are read and the program ends.
+bool RunStartUpSequence(int& Language, const QString& EngineVersion = EngineVersionConst,
+                        const QString& IniPath = SettingsFilePath());
