@@ -100,9 +100,9 @@ int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& H
         Host.RunReportFile(State.ReportPath);
     } catch (const rtl::EAbort&) {
         BatchOutcome().Failed = true;
-    } catch (const rtl::Exception& E) {
+    } catch (const std::exception& E) {
         BatchOutcome().Failed = true;
-        ShowPromptDlg(E.Message(), 0, 16);
+        ShowPromptDlg(QString::fromUtf8(E.what()), 0, 16);
     }
 
     const TBatchOutcome& Outcome = BatchOutcome();
@@ -110,5 +110,10 @@ int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& H
                       (!ExportRequested || Outcome.Exported);
     if (Done)
         return esDone;
-    return UnattendedPromptCount() > 0 ? esCancelled : esRunFailed;
+    if (UnattendedPromptCount() > 0)
+        return esCancelled;
+    // A formatting that stopped without an error has said nothing yet.
+    if (!Outcome.Failed && !Outcome.Formatted)
+        ShowPromptDlg(ReportNotFormattedMessage, 0, 16);
+    return esRunFailed;
 }
