@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Geometry.h"
 #include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrreport/xrCustomReport.h"
 
@@ -17,8 +18,19 @@ class TMemoryStream;
 struct TStreamObject;
 }
 class TConnectionAttrs;
+namespace rtl {
+class TCanvas;
+}
+class TXRPageImage;
 
+using TXRAfterFormatPageEvent = std::function<void(rtl::TPersistent* Sender, qint32 PageCount, bool& NeedAbort)>;
+using TXRFormatProgressEvent = std::function<void(rtl::TPersistent* Sender, qint32 RecCount)>;
 using TXRBeforeLoadEvent = std::function<void(rtl::TPersistent* Sender, const QString& AVersion, bool& NeedAbort)>;
+
+// A run writes its pages while it lets the window handle events: nothing may replace
+// or free the stream under it.
+inline const QString FormattingInProgressMessage =
+    QStringLiteral("The report is being formatted; wait until formatting ends.");
 
 // The report-level properties of templates of engine major version 3 and lower. They
 // are read from such templates and emptied again when the template is upgraded; the
@@ -109,12 +121,40 @@ public:
     void SaveToFile(const QString& FileName, std::optional<rtl::TTextEncoding> Encoding = std::nullopt);
     void SaveToStream(rtl::TStream& Stream, std::optional<rtl::TTextEncoding> Encoding = std::nullopt);
 
+    // ---- the formatting run, page layout and double pass ----
+    // Lays the loaded template's records out into the page stream; false when the
+    // caller or the template's handlers aborted. Image1 is the page image the objects
+    // are measured on and page 1 is shown in; Image2 (optional) the zoomed one.
+    bool FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImage* Image2, rtl::TCanvas* PreviewFormCanvas,
+                     const rtl::TStringList* VarInitValues);
+    // The lowest bottom, in band pixels, that the band's stretching objects need.
+    qint32 MaxBottom(int BandIndex, rtl::TCanvas* Canvas);
+    // Marks the objects whose texts wait for the second pass: every use of
+    // "page_count", and every use whose first argument is "2".
+    void MarkDoublePassUses(const TFunctionDescrs& Uses);
+    // Rewrites one provisional text in place with its final value, at its old length.
+    void ApplyDoublePassValue(const TDoublePassAnchor& Anchor);
+    TXRAfterFormatPageEvent OnAfterFormatPage;
+    TXRFormatProgressEvent OnFormatProgress;
+    qint32 PageCount = 0;
+    qint32 CurrentPage = 0;
+    qint32 FPageRecNo = 0;
+    qint32 FGroup1RecNo = 0, FGroup2RecNo = 0, FGroup3RecNo = 0;
+    qint32 FGroup1Number = 0, FGroup2Number = 0, FGroup3Number = 0;
+    // A page has been shown since the preview was loaded.
+    bool FVisible = false;
+
     TXRBeforeLoadEvent OnBeforeLoad;
     TNotifyEvent OnDestroy;
     // When set, the readers stop after the three option objects (nothing sets it).
     bool FNonVisualOnly = false;
 
 private:
+    // The preview a run formats into: the data sources opened, the page file created
+    // as the page stream, the double-pass state cleared.
+    void openRunPreview(const rtl::TStringList* VarInitValues);
+    std::unique_ptr<rtl::TStream> FPageFile;
+
     // The objects in document order (free objects, then each band in page order
     // followed by its objects).
     QVector<rtl::TComponent*> documentOrder() const;

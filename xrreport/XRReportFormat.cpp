@@ -1,0 +1,292 @@
+// The formatting run: the page metrics, the preview and calculator set up, the records
+// walked once with their group changes, the last page finished, the second pass and
+// the tail. Page 1 is shown while the rest still formats.
+
+#include "platform/graphics/DeviceMetrics.h"
+#include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStreams.h"
+#include "xrcommon/xrDBStats.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrBand.h"
+#include "xrreport/xrDataOptions.h"
+#include "xrreport/xrFormatRun.h"
+#include "xrreport/xrPageFile.h"
+#include "xrreport/xrPageImage.h"
+#include "xrreport/xrPageOptions.h"
+#include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportState.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <cmath>
+
+namespace {
+
+// The group levels' header and totals bands, level 1 first.
+constexpr std::array<int, 3> GroupHeaderBands = {GroupHeaderBandIndex, SubGroup1HeaderBandIndex,
+                                                 SubGroup2HeaderBandIndex};
+constexpr std::array<int, 3> GroupTotalsBands = {GroupTotalsBandIndex, SubGroup1TotalsBandIndex,
+                                                 SubGroup2TotalsBandIndex};
+
+QString groupingExpression(const TxrReportReportOptions& options, int level)
+{
+    switch (level) {
+    case 0: return options.GroupingExpression1();
+    case 1: return options.GroupingExpression2();
+    default: return options.GroupingExpression3();
+    }
+}
+
+// The band's frame has its bottom line.
+constexpr quint16 FrameBottomLine = 8;
+
+qint32 roundHalfEven(double value)
+{
+    return static_cast<qint32>(std::nearbyint(value));
+}
+
+} // namespace
+
+bool TFormatRun::FormatRecords()
+{
+    TxrReportDataOptions* data = report_.DataOptions();
+    if (data->IsDatasetEmpty()) {
+        StartNewPage();
+        if (!ContinueRun)
+            return false;
+    } else {
+        data->DatasetFirst();
+        while (!data->IsDatasetEof()) {
+            processRecord();
+            if (!ContinueRun)
+                return false;
+        }
+    }
+    endOfData();
+    return ContinueRun;
+}
+
+std::array<bool, 3> TFormatRun::groupChanges()
+{
+    std::array<bool, 3> changed{};
+    bool outerChanged = false;
+    for (int level = 0; level < 3; ++level) {
+        const QString expression = groupingExpression(*report_.ReportOptions(), level);
+        if (expression.trimmed().isEmpty())
+            continue;
+        const QString value = report_.ExpressionValue(expression, nullptr);
+        changed[level] = value != groupValues_[level] || outerChanged || (level == 0 && RecordCounter == 1);
+        if (changed[level]) {
+            groupValues_[level] = value;
+            outerChanged = true;
+        }
+    }
+    return changed;
+}
+
+void TFormatRun::processRecord()
+{
+    GroupHeaderPrinted = false;
+    FillReportPending = false;
+    FillPagePending = false;
+    ++RecordCounter;
+    report_.FRecNo = RecordCounter;
+    if (report_.FRecNo == 1) {
+        StartNewPage();
+        if (!ContinueRun)
+            return;
+    } else {
+        ++report_.FPageRecNo;
+    }
+    ++report_.FGroup1RecNo;
+    ++report_.FGroup2RecNo;
+    ++report_.FGroup3RecNo;
+    ++RecordsOnPage;
+
+    const std::array<bool, 3> changed = groupChanges();
+    if (RecordCounter >= 2) {
+        SteppedBack = false;
+        for (int level = 2; level >= 0; --level) {
+            if (!changed[level] || !visible(GroupTotalsBands[level]))
+                continue;
+            PrintGroupTotals(GroupTotalsBands[level]);
+            if (!ContinueRun)
+                return;
+        }
+        if (SteppedBack) {
+            SteppedBack = false;
+            StepForward();
+        }
+    }
+    qint32* groupRecNo[3] = {&report_.FGroup1RecNo, &report_.FGroup2RecNo, &report_.FGroup3RecNo};
+    qint32* groupNumber[3] = {&report_.FGroup1Number, &report_.FGroup2Number, &report_.FGroup3Number};
+    for (int level = 0; level < 3; ++level) {
+        if (!changed[level])
+            continue;
+        *groupRecNo[level] = 1;
+        ++*groupNumber[level];
+        resetAggregates(level + 1);
+    }
+    for (int level = 1; level <= 3; ++level)
+        fillAggregates(level);
+    FillReportPending = true;
+    FillPagePending = true;
+    for (int level = 0; level < 3; ++level) {
+        if (!changed[level] || !visible(GroupHeaderBands[level]))
+            continue;
+        PrintGroupHeader(GroupHeaderBands[level]);
+        GroupHeaderPrinted = true;
+        if (!ContinueRun)
+            return;
+    }
+
+    if (visible(DataBandIndex)) {
+        const TXRBand& dataBand = band(DataBandIndex);
+        ContentBottom = report_.MaxBottom(DataBandIndex, &canvas_);
+        BandHeight = dataBand.HeightPix();
+        if (dataBand.AutoStretch()) {
+            BandHeight = qMax(ContentBottom, BandHeight);
+            if (BandHeight > dataBand.HeightPix() && (dataBand.Frame() & FrameBottomLine))
+                BandHeight += dataBand.PenWidth();
+        }
+        CheckNextColumn(BandHeight);
+        if (CheckPageBreak(DataBandIndex)) {
+            if (!ContinueRun)
+                return;
+            fillPending();
+        }
+        placeColumnBand(DataBandIndex);
+        CurrentTop += BandHeight;
+        LastBand = DataBandIndex;
+    }
+    fillPending();
+    TxrReportDataOptions* data = report_.DataOptions();
+    if (report_.OnFormatProgress && !data->DatabaseSQLBased())
+        report_.OnFormatProgress(&report_, RecordCounter);
+    data->DatasetNext();
+}
+
+void TFormatRun::endOfData()
+{
+    TxrReportDataOptions* data = report_.DataOptions();
+    // The other sources count their items from 1 with no header row, so the record
+    // number left past the end comes back to the last item.
+    if (data->DataSourceType() == rdstFileSystem)
+        report_.FRecNo = qMin(report_.FRecNo, qint32(data->FileFolderList().size()));
+    else if ((data->DataSourceType() == rdstTextFile || data->DataSourceType() == rdstList) && data->DataList())
+        report_.FRecNo = qMin(report_.FRecNo, data->DataList()->Count());
+
+    if (RecordCounter >= 1) {
+        for (int level = 2; level >= 0; --level) {
+            if (groupingExpression(*report_.ReportOptions(), level).trimmed().isEmpty() ||
+                !visible(GroupTotalsBands[level]))
+                continue;
+            PrintGroupTotals(GroupTotalsBands[level]);
+            if (!ContinueRun)
+                return;
+        }
+    }
+    PrintPageTotals();
+    if (report_.CurrentPage == report_.PageCount && visible(TotalsBandIndex)) {
+        BandHeight = band(TotalsBandIndex).HeightPix();
+        CheckNextColumn(BandHeight);
+        if (CheckPageBreak(TotalsBandIndex) && !ContinueRun)
+            return;
+        placeColumnBand(TotalsBandIndex);
+        LastBand = TotalsBandIndex;
+    }
+    PrintFreeObjects();
+}
+
+void TFormatRun::Finish()
+{
+    writer_.Finish();
+}
+
+void TXRReport::openRunPreview(const rtl::TStringList* VarInitValues)
+{
+    Q_UNUSED(VarInitValues);
+    TxrReportDataOptions* data = DataOptions();
+    if (Static()) {
+        if (!Stream()) {
+            FPageFile = std::make_unique<rtl::TFileStream>(TemplateFileName(), rtl::TFileMode::fmOpenRead);
+            SetStream(FPageFile.get());
+        }
+    } else {
+        if (data->DataSourceType() != rdstDB)
+            data->ActivateDataset();
+        FDataset = data->Dataset();
+        SetStream(nullptr);
+        FPageFile = TPageFile::Create();
+        SetStream(FPageFile.get());
+        CurrentPage = 1;
+    }
+    FDoublePass = false;
+    FFinalPass = false;
+    FDoublePassComponents.clear();
+}
+
+bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImage* Image2,
+                            rtl::TCanvas* PreviewFormCanvas, const rtl::TStringList* VarInitValues)
+{
+    Q_UNUSED(ZoomFactor);
+    Q_UNUSED(Image2);
+    Q_UNUSED(PreviewFormCanvas);
+    if (FormattingInProgress)
+        throw rtl::Exception(FormattingInProgressMessage);
+    TxrReportPageOptions* page = PageOptions();
+    qint32 pageWidth = 0, pageHeight = 0;
+    const rtl::TDeviceMetrics metrics = rtl::CurrentDeviceMetrics();
+    if (!metrics.HasPrinter) {
+        page->Fosx = 0;
+        page->Fosy = 0;
+        pageWidth = roundHalfEven(double(ScreenPixInMMx) * 210);
+        pageHeight = roundHalfEven(double(ScreenPixInMMy) * 297);
+        if (page->Landscape())
+            std::swap(pageWidth, pageHeight);
+    } else {
+        InitDeviceMetrics();
+        page->Fosx = rtl::MulDiv(PrinterOffsetX, ScreenPixelsPerInchX, PrinterPixelsPerInchX);
+        page->Fosy = rtl::MulDiv(PrinterOffsetY, ScreenPixelsPerInchY, PrinterPixelsPerInchY);
+        pageWidth = PageWidthPix;
+        pageHeight = PageHeightPix;
+    }
+    openRunPreview(VarInitValues);
+    InitCalculator();
+    Sizing(pageWidth, pageHeight);
+    TXRPageImage measureImage;
+    TXRPageImage* image = Image1 ? Image1 : &measureImage;
+    image->SetBounds(0, 0, pageWidth, pageHeight);
+
+    if (Static()) {
+        CurrentPage = 1;
+        PageCount = PageStreamPageCount(*Stream());
+    } else {
+        HeaderToStream(*Stream());
+        PageCount = 0;
+        CurrentPage = 0;
+        FGroup1RecNo = FGroup2RecNo = FGroup3RecNo = 0;
+        FGroup1Number = FGroup2Number = FGroup3Number = 0;
+        TReportStateGuard formatting;
+        formatting.Formatting();
+        // The calculator and the aggregates go on every way out, the anchors with them.
+        struct TRunCleanup {
+            TXRReport& report;
+            ~TRunCleanup()
+            {
+                report.FDoublePassAnchors.clear();
+                report.FreeTempResources();
+            }
+        } cleanup{*this};
+        TFormatRun run(*this, image->Canvas(), nullptr, {});
+        if (!run.FormatRecords())
+            return false;
+        if (!FDoublePassAnchors.isEmpty()) {
+            FFinalPass = true;
+            for (const TDoublePassAnchor& anchor : FDoublePassAnchors)
+                ApplyDoublePassValue(anchor);
+        }
+        run.Finish();
+    }
+    CurrentPage = 1;
+    return true;
+}
