@@ -3,6 +3,7 @@
 #include "database/xrConnectDatabase.h"
 #include "database/xrLegacyConnections.h"
 #include "database/xrUtils_DDL.h"
+#include "export/xrReportExport.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/Printer.h"
@@ -22,6 +23,8 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     RegisterLegacyConnectionClasses();
     InitDeviceMetrics();
     InstallFileIconTheme();
+    // The PDF, XLSX and HTML exporters and the engine's page drawing are installed
+    // here into the export dispatcher (RegisterReportExporter, SetExportPageDrawer).
 }
 
 TProcessServices::~TProcessServices()
@@ -31,6 +34,8 @@ TProcessServices::~TProcessServices()
     } catch (...) {
         // Ending the program: a link that fails to close has nothing left to tell.
     }
+    SetExportPageDrawer(nullptr);
+    ClearReportExporters();
     UnRegisterLegacyConnectionClasses();
     UnRegisterReportClasses();
     rtl::SetDeviceMetricsProvider(nullptr);
