@@ -4,15 +4,12 @@
 // box lies, and the text operators that show it.
 
 #include "platform/rtl/Colors.h"
+#include "xrreport/xrReportTypes.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-// Horizontal and vertical alignment of text, as the platform names them.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 // A rectangle in points, single precision.
 struct TxrPdfRect {

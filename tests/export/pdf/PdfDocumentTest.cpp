@@ -1,5 +1,7 @@
 // Whole documents: the numbering, the bytes of a small file, and files checked by
 // the tools that read PDF (qpdf, poppler's pdfinfo, pdffonts, pdftotext, pdfimages).
+#include "PdfTools.h"
+
 #include "support/GuiTestApplication.h"
 #include "export/pdf/PdfEmbeddedFont.h"
 #include "export/pdf/xrPDF.h"
@@ -15,6 +17,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using pdftest::run;
+using pdftest::SavedFile;
+using pdftest::tool;
 
 QByteArray writeDocument(const std::function<void(TxrPDFDocument&)>& build)
 {
@@ -85,35 +91,6 @@ void checkXRef(const QByteArray& file)
     const int xref = file.lastIndexOf("xref\r\n0 ");
     ASSERT_GT(xref, 0);
     EXPECT_EQ(file.mid(xref), expectedXRef(file.left(xref)));
-}
-
-QString tool(const char* name)
-{
-    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    EXPECT_FALSE(path.isEmpty()) << name << " is needed to check the PDF files";
-    return path;
-}
-
-struct SavedFile {
-    QTemporaryDir dir;
-    QString path;
-    explicit SavedFile(const QByteArray& bytes) : path(dir.filePath(QStringLiteral("t.pdf")))
-    {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-    }
-};
-
-QString run(const char* program, QStringList args, const QString& file)
-{
-    const QString path = tool(program);
-    if (path.isEmpty())
-        return {};
-    args << file;
-    if (QString::fromLatin1(program) == QLatin1String("pdftotext"))
-        args << QStringLiteral("-");
-    return tlytest::runProgram(path, args);
 }
 
 } // namespace

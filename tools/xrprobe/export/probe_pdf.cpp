@@ -1,5 +1,6 @@
 // Probes of the PDF writer: font names and the width estimate, escaping and number
-// formatting, pixel conversion, and the content lines of a text box.
+// formatting, pixel conversion, the content lines of a text box, and a static
+// report exported whole.
 
 #include "tools/xrprobe/Probe.h"
 
@@ -7,8 +8,13 @@
 #include "export/pdf/PdfFonts.h"
 #include "export/pdf/PdfSyntax.h"
 #include "export/pdf/xrPDF.h"
+#include "export/xrReportExportPDF.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlStreams.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrStaticReport.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -131,4 +137,24 @@ XRPROBE(WriteTextBox)
             items << QString::fromLatin1(content);
     }
     return items;
+}
+
+// A static report file exported to PDF: the report file, the PDF file, the first and
+// last page (-1 and -1: all), title, author. The size of the file written.
+XRPROBE(ExportReportPdf)
+{
+    TXRReport report;
+    rtl::TMemoryStream pages;
+    pages.LoadFromFile(args.text(0));
+    report.SetStream(&pages);
+    HeaderFromStream(report, pages, false);
+    TxrReportExportPdf exporter(report);
+    exporter.FileName = args.text(1);
+    exporter.PageStart = qint32(args.integer(2));
+    exporter.PageEnd = qint32(args.integer(3));
+    exporter.DocTitle = args.textOr(4, QString());
+    exporter.Author = args.textOr(5, QString());
+    exporter.Execute();
+    report.SetStream(nullptr);
+    return qint64(QFileInfo(exporter.FileName).size());
 }
