@@ -4,6 +4,8 @@
 #include "platform/components/ObjectStreamTree.h"
 #include "platform/components/TypInfo.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "xrcommon/xrDBStats.h"
 #include "xrcommon/xrObjectTextParser.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/xrBand.h"
@@ -162,6 +164,11 @@ TXRReport::~TXRReport()
     // Only data the data options opened themselves is theirs to close; the calculator
     // goes with the report.
     FCalculator.reset();
+    FDBStats.reset();
+    SetStream(nullptr);
+    FPageStream.reset();
+    if (DestroyExternalStream)
+        delete ExternalStream;
 }
 
 void TXRReport::SetToDefaults()
@@ -325,8 +332,6 @@ const QString ReportFunctionNames = QStringLiteral(
     "report_description,report_author,report_changed_by,report_file_name,page_number,page_count,page_height,"
     "page_width,page_left_margin,page_right_margin,page_top_margin,page_bottom_margin,");
 
-const QString VariablePrefix = QStringLiteral("variables_");
-
 // "VARIABLES" "." NAME become the one name VARIABLES_NAME when NAME is a variable.
 QString joinVariableReferences(const QString& expression, const QString& variableNames)
 {
@@ -358,18 +363,6 @@ QString joinVariableReferences(const QString& expression, const QString& variabl
     return rebuilt;
 }
 
-// The group level an expression object's CalcType stands for.
-int groupLevelOf(qint32 calcType)
-{
-    switch (calcType) {
-    case 1: return -1;
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    default: return calcType;
-    }
-}
-
 } // namespace
 
 bool TXRReport::InitCalculator()
@@ -397,27 +390,7 @@ bool TXRReport::InitCalculator()
 void TXRReport::FreeTempResources()
 {
     std::unique_ptr<TXrCalculator> calculator = std::move(FCalculator);
-}
-
-void TXRReport::GetFunctionParamCount(TXrCalculator*, const QString& FunctionName, int& FunctionParamCount,
-                                      TFunctionParamDefs& FunctionParamDefs)
-{
-    const QString name = FunctionName.toLower();
-    if (name.startsWith(VariablePrefix) &&
-        IsInCommaList(name.mid(VariablePrefix.size()), ReportOptions()->VarsCommaSeparated(false, u'_'), false)) {
-        FunctionParamCount = 0;
-        FunctionParamDefs.clear();
-    }
-}
-
-void TXRReport::GetFunctionValue(TXrCalculator*, const QString& FunctionName, const TFunctionParams&,
-                                 TFunctionValue& FunctionValue, bool&, QString&)
-{
-    const QString name = FunctionName.toLower();
-    if (name.startsWith(VariablePrefix)) {
-        FunctionValue.AType = fptUnknown;
-        FunctionValue.AValue = ReportOptions()->GetVariableValue(FunctionName.mid(VariablePrefix.size()));
-    }
+    FDBStats.reset();
 }
 
 QString TXRReport::ExpressionValue(const QString& Expression, const rtl::TComponent* Component)
@@ -429,7 +402,7 @@ QString TXRReport::ExpressionValue(const QString& Expression, const rtl::TCompon
         TFunctionParam level;
         level.ParamName = QStringLiteral("@GroupLevel");
         level.ParamType = fptNumeric;
-        level.ParamValue = QString::number(groupLevelOf(object->CalcType()));
+        level.ParamValue = QString::number(object->GroupLevel());
         FCalculator->VirtualFunctionParams = {level};
     } else {
         FCalculator->VirtualFunctionParams.clear();

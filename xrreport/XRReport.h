@@ -8,6 +8,8 @@
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrreport/xrCustomReport.h"
+#include "xrreport/xrPreviewWarnings.h"
+#include "xrreport/xrPropertyChanges.h"
 
 #include <QStringList>
 #include <memory>
@@ -22,6 +24,7 @@ namespace rtl {
 class TCanvas;
 }
 class TXRPageImage;
+class TXRDBStats;
 
 using TXRAfterFormatPageEvent = std::function<void(rtl::TPersistent* Sender, qint32 PageCount, bool& NeedAbort)>;
 using TXRFormatProgressEvent = std::function<void(rtl::TPersistent* Sender, qint32 RecCount)>;
@@ -136,13 +139,42 @@ public:
     void ApplyDoublePassValue(const TDoublePassAnchor& Anchor);
     TXRAfterFormatPageEvent OnAfterFormatPage;
     TXRFormatProgressEvent OnFormatProgress;
-    qint32 PageCount = 0;
-    qint32 CurrentPage = 0;
     qint32 FPageRecNo = 0;
+
+    // ---- Preview set-up, warnings, report functions and template migration ----
+    // Opens or re-applies the data, converts the geometry to pixels for these screen
+    // factors, starts the variables' current values and opens the page stream: a new
+    // private page file at PageFile (one of the engine's own names when empty).
+    void LoadPreview(float ScreenPixInMMx, float ScreenPixInMMy, const QString& PageFile,
+                     const rtl::TStringList* VarInitValues);
+    // Undoes what LoadPreview applied to the data and deletes the page file.
+    void UnloadPreview();
+    void CollectPreviewWarnings(TWarningDescrs& WarningDescrs);
+    const QString& PageFileName() const { return FPageFileName; }
+    // The page stream a static report is read from instead of its file; the report
+    // frees it (on destruction) only when DestroyExternalStream is set.
+    rtl::TStream* ExternalStream = nullptr;
+    bool DestroyExternalStream = false;
+    qint32 CurrentPage = 0;
+    qint32 PageCount = 0;
+    qint32 FRecordCount = 0;
+    bool FVisible = false;
+    // The running record numbers that the report functions read.
     qint32 FGroup1RecNo = 0, FGroup2RecNo = 0, FGroup3RecNo = 0;
     qint32 FGroup1Number = 0, FGroup2Number = 0, FGroup3Number = 0;
-    // A page has been shown since the preview was loaded.
-    bool FVisible = false;
+
+    // Registers the aggregates that the listed calls use.
+    void PrepareAggregates(const TFunctionDescrs& FunctionDescrs);
+    TXRDBStats* DBStats() const { return FDBStats.get(); }
+
+    void CheckTemplateVersion(const QString& VersionText, qint32 Major, qint32 Minor, qint32 Release,
+                              qint32 Build);
+    void UpgradeLoadedTemplate(const QString& VersionText, qint32 Major, qint32 Minor, qint32 Release,
+                               qint32 Build, bool WasEmpty);
+    bool ListExpressionFunctions(const QString& sFuncs, bool PartialParse, bool DeterministicParams,
+                                 TFunctionDescrs& List);
+    bool ReplaceObsoleteFunctions();
+    TXRReplaceObsoleteFunctionsEvent OnBeforeReplaceObsoleteFunctions;
 
     TXRBeforeLoadEvent OnBeforeLoad;
     TNotifyEvent OnDestroy;
@@ -170,7 +202,10 @@ private:
     // parent.
     rtl::TComponent* templateComponent(const QString& ClassName, const QString& Name, rtl::TComponent*& Parent,
                                        bool& OwnName);
+    void readText(const QString& Value, qint32 major);
     void readBinary(rtl::TMemoryStream& Stream);
+    // The rest of a binary template after its version, read while loading.
+    void readBinaryBody(rtl::TMemoryStream& Stream, qint32 major);
     void readBinaryObjects(rtl::TMemoryStream& Stream, rtl::TComponent* Parent);
     void writeBinary(rtl::TStream& Stream) const;
     // The end of a load in either form: the loading state is off, the lock released,
@@ -180,6 +215,20 @@ private:
     bool loadRefused(qint32 Major, qint32 Minor, qint32 Release, qint32 Build);
 
     std::unique_ptr<TXrCalculator> FCalculator;
+    // The report functions' values, by kind.
+    void reportFunctionValue(const QString& Name, const QString& FunctionName, const TFunctionParams& Params,
+                             TFunctionValue& Value);
+    QString internalProperty(const QString& Text) const;
+    void datasetFunctionValue(const QString& Name, const TFunctionParams& Params, TFunctionValue& Value);
+    void fieldFunctionValue(const QString& Name, const QString& Field, const TFunctionParams& Params,
+                            TFunctionValue& Value);
+    void aggregateValue(const QString& Name, qint32 Level, const QString& Field, const QString& Condition,
+                        TFunctionValue& Value);
+    void queryResult(const QString& SQL, TFunctionValue& Value);
+
+    std::unique_ptr<TXRDBStats> FDBStats;
+    std::unique_ptr<rtl::TStream> FPageStream;
+    QString FPageFileName;
     rtl::TStringList FVariables;
     rtl::TStringList FLastLoadingErrros;
 };

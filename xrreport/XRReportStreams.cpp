@@ -129,16 +129,25 @@ void TXRReport::readBinary(rtl::TMemoryStream& Stream)
         TXRReport* report;
         ~End() { report->finishLoad(); }
     } end{this};
-    TReportStateGuard state;
-
+    const bool wasEmpty = IsEmpty();
     Stream.SetPosition(0);
     const qint32 number = ReadPageInt32(Stream);
     if (number < 1000 || number > 99999)
         RaiseInvalidReportStructure();
     qint32 major = 0, minor = 0, release = 0, build = 0;
     SplitVersionNumber(number, major, minor, release, build);
-    if (loadRefused(major, minor, release, build))
+    const QString version = QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
+    if (loadRefused(major, minor, release, build)) {
+        CheckTemplateVersion(version, major, minor, release, build);
         return;
+    }
+    readBinaryBody(Stream, major);
+    UpgradeLoadedTemplate(version, major, minor, release, build, wasEmpty);
+}
+
+void TXRReport::readBinaryBody(rtl::TMemoryStream& Stream, qint32 major)
+{
+    TReportStateGuard state;
     skipCounted(Stream);
     skipCounted(Stream);
     if (major <= 1)

@@ -85,14 +85,24 @@ void TXRReport::SetAsText(const QString& Value)
         return;
     BeginUpdate();
     TLoadEnd end([this] { finishLoad(); });
-    TReportStateGuard state;
-    state.Loading(this, -1);
-
+    const bool wasEmpty = IsEmpty();
     qint32 major = 1, minor = 0, release = 0, build = 0;
     const QString version = GetTextPropertyValue(Value, QStringLiteral("EngineVersion"));
     ParseVersionString(version, major, minor, release, build);
-    if (loadRefused(major, minor, release, build))
-        return;
+    {
+        TReportStateGuard state;
+        state.Loading(this, -1);
+        if (loadRefused(major, minor, release, build)) {
+            CheckTemplateVersion(version, major, minor, release, build);
+            return;
+        }
+        readText(Value, major);
+    }
+    UpgradeLoadedTemplate(version, major, minor, release, build, wasEmpty);
+}
+
+void TXRReport::readText(const QString& Value, qint32 major)
+{
     SetToDefaults();
     destroyFreeObjects();
     // A band without a block in this text must not keep the objects of the template

@@ -64,6 +64,12 @@ public:
     // An outside dataset: the caller keeps owning it, and the options never free it.
     rtl::TDataSet* Dataset() const { return FDataset; }
     void SetDataset(rtl::TDataSet* Value);
+    // Frees a dataset that the options made themselves; an outside one stays set.
+    void FreeOwnDataset()
+    {
+        if (FInternalDataset)
+            freeInternalDataset();
+    }
     // The lines of a text-file or list source (nullptr while there are none).
     rtl::TStringList* DataList() const { return FDataList.get(); }
     // The host of a list source fills the lines it walks.

@@ -58,6 +58,18 @@ public:
     QString FormatValue(const QString& Value);
     qint32 CalcType() const { return FCalcType; }
     void SetCalcType(qint32 Value);
+    // The group level the CalcType stands for: 1 the page (-1), 2..4 the group levels
+    // 1..3; any other value is its own level.
+    qint32 GroupLevel() const
+    {
+        switch (FCalcType) {
+        case 1: return -1;
+        case 2: return 1;
+        case 3: return 2;
+        case 4: return 3;
+        default: return FCalcType;
+        }
+    }
     QString Mask() const { return FMask; }
     void SetMask(const QString& Value);
     // The type the expression is expected to yield.

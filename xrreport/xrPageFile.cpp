@@ -59,6 +59,14 @@ std::unique_ptr<TPageFile> TPageFile::Create(const TGuidDigitsSource& NewGuid)
     return std::unique_ptr<TPageFile>(new TPageFile(fd, path));
 }
 
+std::unique_ptr<TPageFile> TPageFile::CreateAt(const QString& FileName)
+{
+    const int fd = openExclusive(FileName);
+    if (fd < 0)
+        createFailed(FileName, errno);
+    return std::unique_ptr<TPageFile>(new TPageFile(fd, FileName));
+}
+
 TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nullptr), fileName_(FileName)
 {
     if (!file_.open(Descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {

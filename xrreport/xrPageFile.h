@@ -19,6 +19,9 @@ public:
     // "RPT_" + GUID digits + ".tmp" in the temporary folder (another GUID when the name
     // is taken), or without GUIDs the first free "xrdtr" name. EFCreateError on failure.
     static std::unique_ptr<TPageFile> Create(const TGuidDigitsSource& NewGuid = FreshGuidDigits);
+    // The page file at a name the caller chose, made the same private way: an existing
+    // file or link there is an error (EFCreateError), never replaced or followed.
+    static std::unique_ptr<TPageFile> CreateAt(const QString& FileName);
     ~TPageFile() override;
 
     const QString& FileName() const { return fileName_; }

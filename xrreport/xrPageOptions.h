@@ -48,6 +48,14 @@ public:
     qint32 BottomMarginPix() const { return FBottomMarginPix; }
     qint32 RightMarginPix() const { return FRightMarginPix; }
     qint32 ColumnSpace() const { return FColumnSpace; }
+    // A preview's margins in pixels: stored as they are, no undo, Modified untouched.
+    void StoreMarginPixelsPlain(qint32 Left, qint32 Top, qint32 Right, qint32 Bottom)
+    {
+        FLeftMarginPix = Left;
+        FTopMarginPix = Top;
+        FRightMarginPix = Right;
+        FBottomMarginPix = Bottom;
+    }
     float ScreenPixInMMx() const { return FScreenPixInMMx; }
     float ScreenPixInMMy() const { return FScreenPixInMMy; }
 

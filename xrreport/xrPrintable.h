@@ -114,6 +114,15 @@ public:
     void SetWidthPix(qint32 Value);
     qint32 HeightPix() const { return FHeightPix; }
     void SetHeightPix(qint32 Value);
+    // A preview's pixel geometry: stored as it is, with no undo step, no millimetre
+    // update and the report's Modified flag untouched.
+    void StorePixelsPlain(qint32 Left, qint32 Top, qint32 Width, qint32 Height)
+    {
+        FLeftPix = Left;
+        FTopPix = Top;
+        FWidthPix = Width;
+        FHeightPix = Height;
+    }
 
     // Stored rules that depend on the engine's major version.
     bool IsLegacyFrameStored() const;

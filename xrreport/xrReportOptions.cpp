@@ -172,13 +172,14 @@ void TxrReportReportOptions::SetVariableValue(const QString& Name, const QString
     QString name = Name;
     while (!name.isEmpty() && name[0].isSpace())
         name.remove(0, 1);
-    name = name.toUpper();
-    if (name.startsWith(VariablesPrefix))
+    if (name.startsWith(VariablesPrefix, Qt::CaseInsensitive))
         name = name.mid(VariablesPrefix.size());
+    // Names match ignoring case (an initial value "total=5" sets TOTAL); the line keeps
+    // the definition's spelling.
     for (int i = 0; i < FVariables.Count(); ++i) {
-        if (FVariables.Get(i).startsWith(name + u'=')) {
+        if (FVariables.Names(i).compare(name, Qt::CaseInsensitive) == 0) {
             if (i < FVariableValues->Count())
-                FVariableValues->Put(i, name + u'=' + Value);
+                FVariableValues->Put(i, FVariables.Names(i) + u'=' + Value);
             return;
         }
     }

@@ -190,9 +190,11 @@ TEST_F(TemplateFormsTest, AnOlderTemplateNestsItsObjectsInItsBands)
     TXRReport report;
     report.LoadFromFile(fixture("old-nested.drq"));
     EXPECT_TRUE(errorsOf(report).isEmpty()) << qPrintable(errorsOf(report).join(u'\n'));
-    EXPECT_EQ(report.Legacy.DocTitle, QLatin1String("Old orders"));
-    EXPECT_EQ(report.Legacy.Columns, 2);
-    EXPECT_EQ(report.Legacy.DBName, QLatin1String("orders.db"));
+    // The upgrade after the load moves the report's old settings into the options.
+    EXPECT_EQ(report.ReportOptions()->DocumentTitle(), QLatin1String("Old orders"));
+    EXPECT_EQ(report.PageOptions()->ColumnCount(), 2);
+    EXPECT_EQ(report.DataOptions()->ConnectionAttrs()->DBName(), QLatin1String("orders.db"));
+    EXPECT_TRUE(report.Legacy.DocTitle.isEmpty());
     EXPECT_EQ(report.Name(), QString());
     ASSERT_EQ(report.ComponentCount(), 1);
     EXPECT_EQ(report.Components(0)->Name(), QLatin1String("Stamp"));
@@ -496,10 +498,10 @@ TEST_F(TemplateFormsTest, ABinaryTemplateAssembledByFreePascalLoadsLikeTheText)
     TXRReport oldReport;
     oldReport.LoadFromFile(old);
     EXPECT_TRUE(errorsOf(oldReport).isEmpty()) << qPrintable(errorsOf(oldReport).join(u'\n'));
-    EXPECT_EQ(oldReport.Legacy.DBName, QLatin1String("orders.db"));
-    EXPECT_EQ(oldReport.Legacy.DocTitle, QLatin1String("Old orders"));
-    EXPECT_EQ(oldReport.Legacy.Columns, 2);
-    EXPECT_FLOAT_EQ(oldReport.Legacy.LeftMarginMM, 12.5f);
+    EXPECT_EQ(oldReport.DataOptions()->ConnectionAttrs()->DBName(), QLatin1String("orders.db"));
+    EXPECT_EQ(oldReport.ReportOptions()->DocumentTitle(), QLatin1String("Old orders"));
+    EXPECT_EQ(oldReport.PageOptions()->ColumnCount(), 2);
+    EXPECT_FLOAT_EQ(oldReport.PageOptions()->LeftMarginMM(), 12.5f);
     EXPECT_NEAR(oldReport.Bands(PageHeaderBandIndex)->HeightMM(), 12, 1e-6);
     EXPECT_EQ(oldReport.Name(), QString());
 

@@ -1,0 +1,311 @@
+// The report run against the test command's servers: what PostgreSQL's statement log
+// shows of bound parameters and substituted macros, the login asked after a refused
+// password (and the unattended line in its place), connections reused and freed as the
+// server counts them, a Firebird string parameter, and "changedb" on MariaDB; rows
+// against each server's own client.
+
+#include "RunPipelineSupport.h"
+
+#include "support/GuiTestApplication.h"
+#include "support/TestSupport.h"
+#include "viewer/core/UIServices.h"
+#include "xrreport/xrDataOptions.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using runtest::errorOf;
+using runtest::rowsOf;
+using runtest::TRecordingHost;
+using runtest::TScriptedPrompts;
+
+QString env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+QStringList lines(const QString& output, QChar separator)
+{
+    QStringList rows;
+    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        QString row = line.trimmed();
+        row.replace(separator, u'|');
+        if (!row.isEmpty())
+            rows << row;
+    }
+    return rows;
+}
+
+QStringList psql(const QString& sql)
+{
+    return lines(tlytest::runProgram(QStringLiteral("psql"),
+                                     {QStringLiteral("-h"), env("TLY_TEST_PG_SOCKET_DIR"), QStringLiteral("-p"),
+                                      env("TLY_TEST_PG_PORT"), QStringLiteral("-U"), env("TLY_TEST_PG_USER"),
+                                      QStringLiteral("-d"), env("TLY_TEST_PG_DATABASE"), QStringLiteral("-At"),
+                                      QStringLiteral("-c"), sql}),
+                 u'|');
+}
+
+QStringList mariadb(const QString& sql, const QString& database)
+{
+    return lines(tlytest::runProgram(QStringLiteral("mariadb"),
+                                     {QStringLiteral("-h"), env("TLY_TEST_MY_HOST"), QStringLiteral("-P"),
+                                      env("TLY_TEST_MY_PORT"), QStringLiteral("-u"), env("TLY_TEST_MY_USER"),
+                                      QStringLiteral("-p") + env("TLY_TEST_MY_PASSWORD"), QStringLiteral("-N"),
+                                      QStringLiteral("-B"), QStringLiteral("-e"), sql, database}),
+                 u'\t');
+}
+
+QStringList isql(const QString& sql)
+{
+    const QByteArray script = "set heading off;\n" + sql.toUtf8() + ";\ncommit;\n";
+    return lines(tlytest::runProgram(QStringLiteral("isql-fb"),
+                                     {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                      QStringLiteral("-user"), env("TLY_TEST_FB_USER"), QStringLiteral("-password"),
+                                      env("TLY_TEST_FB_PASSWORD"), env("TLY_TEST_FB_DATABASE")},
+                                     nullptr, script),
+                 u'|');
+}
+
+void pgAttrs(TConnectionAttrs& attrs, const QString& password)
+{
+    attrs.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
+    attrs.SetParamValue(cprDriverID, QStringLiteral("PG"));
+    attrs.SetParamValue(cprServer, env("TLY_TEST_PG_HOST"));
+    attrs.SetParamValue(cprPort, env("TLY_TEST_PG_PORT"));
+    attrs.SetParamValue(cprDatabase, env("TLY_TEST_PG_DATABASE"));
+    attrs.SetParamValue(cprUserName, env("TLY_TEST_PG_USER"));
+    attrs.SetParamValue(cprPassword, password);
+}
+
+// A template of a query through the given parameters, written to the folder.
+QString writeTemplate(const QTemporaryDir& dir, const QString& name, const QString& sql,
+                      const std::function<void(TConnectionAttrs&)>& attrsOf)
+{
+    const QString path = dir.filePath(name);
+    runtest::writeTemplate(path, rdstQuery, sql, attrsOf);
+    return path;
+}
+
+// Client backends of the test user other than the asking one.
+int pgBackends()
+{
+    const QStringList out = psql(QStringLiteral("select count(*) from pg_stat_activity where usename = '") +
+                                 env("TLY_TEST_PG_USER") +
+                                 QStringLiteral("' and backend_type = 'client backend' and pid <> pg_backend_pid()"));
+    return out.isEmpty() ? -1 : out.first().toInt();
+}
+
+class RunPipelineServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tlytest::ensureGuiApplication();
+        ResetCommandLineState();
+        ResetUnattendedPromptCount();
+    }
+    void TearDown() override
+    {
+        SetUnattendedMode(false);
+        ResetCommandLineState();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(RunPipelineServer, PostgreSQLLogsPlaceholdersWithTheRunOptionsValuesAndTheSubstitutedTable)
+{
+    TLY_REQUIRE_SERVER("PG");
+    if (QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty())
+        TLY_CHECKER_MISSING("psql");
+    psql(QStringLiteral("drop table if exists runp_people; create table runp_people (name varchar(10), born int); "
+                        "insert into runp_people values ('bob', 1990), ('al', 1985), ('cy', 1990), ('di', 2001)"));
+    const QString year = QString::number(QDate::currentDate().year());
+    TRecordingHost host;
+    // Nobody there: the parameters that ask for their values take what the command
+    // line and the system name give.
+    SetUnattendedMode(true);
+    TCommandLineState& state = CommandLineState();
+    state.CommandLineRun = true;
+    state.RunOptions.Password = env("TLY_TEST_PG_PASSWORD");
+    state.ProgramArguments = {QStringLiteral("/sqlmacronames=TBL"), QStringLiteral("/sqlmacrovalues=runp_people")};
+    state.RunSQLParams = ParseSQLParamLists(QStringLiteral("a%#%b"), QStringLiteral("x'1%#%1990"),
+                                            QStringLiteral("string%#%integer"), CommandLineListSeparator);
+    // A mark of this run, so that its statement is found in a log other tests write to.
+    const QString mark = QStringLiteral("runp_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    SetCurrentReportPath(writeTemplate(
+        dir, QStringLiteral("pg.drq"),
+        QStringLiteral("select name, :<<SYSTEM_YEAR>> as y, '%1' as mark from <<TBL>> where name <> :a and born = :b "
+                       "order by name")
+            .arg(mark),
+        [](TConnectionAttrs& a) { pgAttrs(a, env("TLY_TEST_PG_PASSWORD")); }));
+    RunReportFile();
+    EXPECT_EQ(UnattendedPromptCount(), 0);
+    const QStringList expected =
+        psql(QStringLiteral("select name, %1, '%2' from runp_people where name <> 'x''1' and born = 1990 order by name")
+                 .arg(year, mark));
+    EXPECT_EQ(expected.size(), 2);
+    EXPECT_EQ(rowsOf(host.report), expected);
+
+    QFile log(env("TLY_TEST_PG_LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the server's log";
+    const QStringList logLines = QString::fromUtf8(log.readAll()).split(u'\n');
+    int at = -1;
+    for (int i = 0; i < logLines.size(); ++i)
+        if (logLines[i].contains(mark) && logLines[i].contains(QLatin1String("execute")))
+            at = i;
+    ASSERT_GE(at, 0) << "no statement with the mark in the log";
+    EXPECT_TRUE(logLines[at].contains(QStringLiteral("select name, $1 as y, '%1' as mark from runp_people where name <> $2 "
+                                                     "and born = $3 order by name")
+                                          .arg(mark)))
+        << logLines[at].toStdString();
+    ASSERT_LT(at + 1, logLines.size());
+    EXPECT_TRUE(logLines[at + 1].contains(
+        QStringLiteral("parameters: $1 = '%1', $2 = 'x''1', $3 = '1990'").arg(year)))
+        << logLines[at + 1].toStdString();
+}
+
+TEST_F(RunPipelineServer, PostgreSQLConnectionsAreReusedAndFreedAsTheServerCountsThem)
+{
+    TLY_REQUIRE_SERVER("PG");
+    if (QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty())
+        TLY_CHECKER_MISSING("psql");
+    const int before = pgBackends();
+    ASSERT_GE(before, 0);
+    {
+        TRecordingHost host;
+        CommandLineState().CommandLineRun = true;
+        CommandLineState().RunOptions.Password = env("TLY_TEST_PG_PASSWORD");
+        const auto attrs = [](TConnectionAttrs& a) { pgAttrs(a, env("TLY_TEST_PG_PASSWORD")); };
+        SetCurrentReportPath(writeTemplate(dir, QStringLiteral("one.drq"), QStringLiteral("select 1 as one"), attrs));
+        RunReportFile();
+        EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("1")});
+        const int afterFirst = pgBackends();
+        EXPECT_EQ(afterFirst, before + 1);
+        SetCurrentReportPath(writeTemplate(dir, QStringLiteral("two.drq"), QStringLiteral("select 2 as two"), attrs));
+        RunReportFile();
+        EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("2")});
+        EXPECT_EQ(pgBackends(), afterFirst);
+        FreeReportConnections();
+        EXPECT_EQ(pgBackends(), before);
+    }
+}
+
+TEST_F(RunPipelineServer, AWrongPasswordAsksForALoginWithThePasswordBoxEmpty)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TRecordingHost host;
+    TScriptedPrompts prompts;
+    prompts.logins << qMakePair(env("TLY_TEST_PG_USER"), env("TLY_TEST_PG_PASSWORD"));
+    CommandLineState().CommandLineRun = true;
+    CommandLineState().RunOptions.Password = QStringLiteral("wrongpw");
+    SetCurrentReportPath(writeTemplate(dir, QStringLiteral("login.drq"), QStringLiteral("select 'in' as s"),
+                                       [](TConnectionAttrs& a) { pgAttrs(a, QStringLiteral("wrongpw")); }));
+    RunReportFile();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    const QStringList shown = prompts.asked.first().split(u'|');
+    ASSERT_GE(shown.size(), 5);
+    EXPECT_EQ(shown[0], QStringLiteral("login"));
+    EXPECT_EQ(shown[1], env("TLY_TEST_PG_DATABASE"));
+    EXPECT_EQ(shown[2], env("TLY_TEST_PG_USER"));
+    EXPECT_EQ(shown[3], QString()) << "the password box starts empty";
+    EXPECT_TRUE(shown.mid(4).join(u'|').contains(QLatin1String("password authentication failed")))
+        << prompts.asked.first().toStdString();
+    EXPECT_FALSE(prompts.asked.first().contains(QLatin1String("wrongpw")));
+    EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("in")});
+}
+
+TEST_F(RunPipelineServer, UnattendedALoginEndsTheRunWithItsLineAndNoPassword)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TRecordingHost host;
+    SetUnattendedMode(true);
+    CommandLineState().CommandLineRun = true;
+    CommandLineState().RunOptions.Password = QStringLiteral("wrongpw2");
+    SetCurrentReportPath(writeTemplate(dir, QStringLiteral("u.drq"), QStringLiteral("select 1"),
+                                       [](TConnectionAttrs& a) { pgAttrs(a, QStringLiteral("wrongpw1")); }));
+    QString error;
+    const QString written = runtest::standardErrorOf([&] { error = errorOf([] { RunReportFile(); }); });
+    EXPECT_EQ(UnattendedPromptCount(), 1);
+    EXPECT_TRUE(written.startsWith(QStringLiteral("Database Login: ") + env("TLY_TEST_PG_DATABASE") + u':'))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QLatin1String("password authentication failed"))) << written.toStdString();
+    for (const QString& text : {written, error}) {
+        EXPECT_FALSE(text.contains(QLatin1String("wrongpw"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(env("TLY_TEST_PG_PASSWORD") + u'@')) << text.toStdString();
+    }
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(RunPipelineServer, FirebirdAsksForAStringParameterAsAWideString)
+{
+    TLY_REQUIRE_SERVER("FB");
+    if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
+        TLY_CHECKER_MISSING("isql-fb");
+    isql(QStringLiteral("recreate table runp_people (name varchar(10), city varchar(10))"));
+    for (const char* row : {"'bob', 'Київ'", "'al', 'Oslo'", "'cy', 'Київ'"})
+        isql(QStringLiteral("insert into runp_people values (%1)").arg(QString::fromUtf8(row)));
+    TRecordingHost host;
+    TScriptedPrompts prompts;
+    prompts.paramValue = QStringLiteral("Київ");
+    // What the dialog gives for "String" on Firebird.
+    prompts.paramType = rtl::ftWideString;
+    SetCurrentReportPath(writeTemplate(dir, QStringLiteral("fb.drq"),
+                                       QStringLiteral("select name from runp_people where city = :city order by name"),
+                                       [](TConnectionAttrs& a) {
+                                           a.Initialize(dbtIB, ddFB, dntFile);
+                                           a.SetParamValue(cprDatabase, env("TLY_TEST_FB_DATABASE"));
+                                           a.SetParamValue(cprUserName, env("TLY_TEST_FB_USER"));
+                                           a.SetParamValue(cprPassword, env("TLY_TEST_FB_PASSWORD"));
+                                       }));
+    // The embedded engine lets one process open the file at a time: the client first.
+    const QStringList expected =
+        isql(QStringLiteral("select name from runp_people where city = '%1' order by name").arg(QStringLiteral("Київ")));
+    EXPECT_EQ(expected, (QStringList{QStringLiteral("bob"), QStringLiteral("cy")}));
+    RunReportFile();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    // The dialog is told the connection's kind, which gives a String its wide type.
+    EXPECT_TRUE(prompts.asked.first().endsWith(u'|' + QString::number(int(ddFB)))) << prompts.asked.first().toStdString();
+    EXPECT_EQ(rowsOf(host.report), expected);
+}
+
+TEST_F(RunPipelineServer, MariaDBChangeDbReadsAnotherSchema)
+{
+    TLY_REQUIRE_SERVER("MY");
+    if (QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty())
+        TLY_CHECKER_MISSING("mariadb");
+    const QString home = env("TLY_TEST_MY_DATABASE");
+    const QString other = QStringLiteral("tly_runp_other");
+    mariadb(QStringLiteral("create database if not exists ") + other, home);
+    for (const QString& db : {home, other})
+        mariadb(QStringLiteral("drop table if exists runp_people; create table runp_people (name varchar(40)); "
+                               "insert into runp_people values ('%1-a'), ('%1-b')")
+                    .arg(db),
+                db);
+    const QStringList expected = mariadb(QStringLiteral("select name from runp_people order by name"), other);
+    EXPECT_EQ(expected, (QStringList{other + QStringLiteral("-a"), other + QStringLiteral("-b")}));
+    TRecordingHost host;
+    CommandLineState().CommandLineRun = true;
+    CommandLineState().ProgramArguments = {QStringLiteral("/changedb=") + other};
+    CommandLineState().RunOptions.Password = env("TLY_TEST_MY_PASSWORD");
+    SetCurrentReportPath(writeTemplate(dir, QStringLiteral("my.drq"),
+                                       QStringLiteral("select name from runp_people order by name"),
+                                       [](TConnectionAttrs& a) {
+                                           a.Initialize(dbtFireDAC, ddMYSQL, dntAlias);
+                                           a.SetParamValue(cprDriverID, QStringLiteral("MySQL"));
+                                           a.SetParamValue(cprServer, env("TLY_TEST_MY_HOST"));
+                                           a.SetParamValue(cprPort, env("TLY_TEST_MY_PORT"));
+                                           a.SetParamValue(cprDatabase, env("TLY_TEST_MY_DATABASE"));
+                                           a.SetParamValue(cprUserName, env("TLY_TEST_MY_USER"));
+                                           a.SetParamValue(cprPassword, env("TLY_TEST_MY_PASSWORD"));
+                                       }));
+    RunReportFile();
+    EXPECT_EQ(rowsOf(host.report), expected);
+}
+
+} // namespace

@@ -1,0 +1,444 @@
+// The report run on SQLite files (checked by sqlite3): the template loaded, its SQL's
+// macros substituted and parameters bound from the command line, the dataset handed
+// to the report, the host asked in order; connections reused and freed; static
+// reports and their password; connection overrides; the run's failures.
+
+#include "RunPipelineSupport.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/rtl/rtlStreams.h"
+#include "support/GuiTestApplication.h"
+#include "support/TestSupport.h"
+#include "viewer/core/UIServices.h"
+#include "xrreport/xrDataOptions.h"
+
+#include <QDate>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using runtest::errorOf;
+using runtest::rowsOf;
+using runtest::TRecordingHost;
+using runtest::TScriptedPrompts;
+
+// The connection components among what Owner owns (the driver links are there too).
+int connectionsOf(const rtl::TComponent& owner)
+{
+    int count = 0;
+    for (int i = 0; i < owner.ComponentCount(); ++i)
+        count += dynamic_cast<TCustomConnection*>(owner.Components(i)) ? 1 : 0;
+    return count;
+}
+
+class RunPipeline : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tlytest::ensureGuiApplication();
+        ResetCommandLineState();
+        ResetUnattendedPromptCount();
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            TLY_CHECKER_MISSING("sqlite3");
+        db = dir.filePath(QStringLiteral("people.db"));
+        for (const char* sql : {"create table people (name varchar(10), city varchar(10), born int)",
+                                "insert into people values ('bob', 'rome', 1990)",
+                                "insert into people values ('al', 'oslo', 1985)",
+                                "insert into people values ('cy', 'lima', 1990)",
+                                "insert into people values ('di', 'kyiv', 2001)"})
+            sqlite(QString::fromLatin1(sql));
+    }
+    QStringList sqlite(const QString& sql)
+    {
+        return tlytest::runProgram(QStringLiteral("sqlite3"), {db, sql}).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // A template of a database source on the SQLite file.
+    QString writeTemplate(const QString& name, TxrDatasetType type, const QString& text,
+                          const std::function<void(TConnectionAttrs&)>& attrsOf = {}, bool prompt = true)
+    {
+        const QString path = dir.filePath(name);
+        runtest::writeTemplate(path, type, text, attrsOf ? attrsOf : [this](TConnectionAttrs& attrs) {
+            attrs.Initialize(dbtFireDAC, ddSQLite, dntFile);
+            attrs.SetParamValue(cprDatabase, db);
+        }, prompt);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QString db;
+};
+
+TEST_F(RunPipeline, CommandLineMacrosAndParametersReachTheDatasetAndTheHostIsAskedInOrder)
+{
+    TRecordingHost host;
+    TScriptedPrompts prompts;
+    const QString path = writeTemplate(
+        QStringLiteral("people.drq"), rdstQuery,
+        QStringLiteral("select name, city from <<TBL>> where born = :born and city <> :city order by name"), {},
+        false);
+    TCommandLineState& state = CommandLineState();
+    state.CommandLineRun = true;
+    state.ProgramArguments = {QStringLiteral("/sqlmacronames=X%#%tbl"), QStringLiteral("/sqlmacrovalues=none%#%people")};
+    state.RunSQLParams = ParseSQLParamLists(QStringLiteral("BORN%#%city"), QStringLiteral("1990%#%rome"),
+                                            QStringLiteral("integer%#%string"), CommandLineListSeparator);
+    SetCurrentReportPath(path);
+    RunReportFile();
+
+    EXPECT_EQ(rowsOf(host.report),
+              sqlite(QStringLiteral("select name, city from people where born = 1990 and city <> 'rome' order by name")));
+    EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("cy|lima")});
+    EXPECT_EQ(host.report.DataOptions()->Dataset()->SQL(),
+              QStringLiteral("select name, city from people where born = :born and city <> :city order by name"));
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("ApplyPageOptions"), QStringLiteral("FormatReport")}));
+    EXPECT_EQ(host.statuses, (QStringList{QStringLiteral("Opening database..."), QStringLiteral("Ready")}));
+    EXPECT_EQ(host.captions, QStringList{QStringLiteral("Print")});
+    EXPECT_FALSE(host.report.Modified());
+    EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join(u'\n').toStdString();
+}
+
+TEST_F(RunPipeline, ASecondRunReusesTheConnectionAndFreeingLeavesNone)
+{
+    TRecordingHost host;
+    TScriptedPrompts prompts;
+    SetCurrentReportPath(writeTemplate(QStringLiteral("a.drq"), rdstQuery, QStringLiteral("select name from people")));
+    RunReportFile();
+    ASSERT_EQ(ReportConnectionList().Count(), 1);
+    ASSERT_EQ(connectionsOf(host.owner), 1);
+    rtl::TComponent* first = ReportConnectionList().Items(0)->ConnectionObjects()->Connection();
+    ASSERT_NE(first, nullptr);
+
+    SetCurrentReportPath(writeTemplate(QStringLiteral("b.drq"), rdstTable, QStringLiteral("people")));
+    RunReportFile();
+    EXPECT_EQ(ReportConnectionList().Count(), 1);
+    EXPECT_EQ(connectionsOf(host.owner), 1);
+    EXPECT_EQ(ReportConnectionList().Items(0)->ConnectionObjects()->Connection(), first);
+    EXPECT_EQ(rowsOf(host.report).size(), 4);
+    EXPECT_EQ(rowsOf(host.report), sqlite(QStringLiteral("select * from people")));
+
+    FreeReportConnections();
+    EXPECT_EQ(host.owner.ComponentCount(), 0) << "connections and driver links freed";
+    EXPECT_EQ(host.report.DataOptions()->Dataset(), nullptr);
+    for (int i = 0; i < ReportConnectionList().Count(); ++i)
+        EXPECT_EQ(ReportConnectionList().Items(i)->ConnectionObjects()->Connection(), nullptr);
+}
+
+TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptLeavesTheToken)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    const struct {
+        const char* name;
+        bool commandLine;
+        QStringList arguments;
+        std::optional<QString> typed;  // the person's answer; none: Cancel
+        const char* sql;               // the template's text
+        QString row;                   // what the dataset gives; empty: the SQL kept the token
+        int prompts;
+    } cases[] = {
+        {"direct option", true, {QStringLiteral("-querymacro_v=[7]")}, std::nullopt, "select <<V>> as v", QStringLiteral("7"), 0},
+        {"direct option without brackets asks", true, {QStringLiteral("-querymacro_v=7")}, QStringLiteral("8"),
+         "select <<V>> as v", QStringLiteral("8"), 1},
+        {"system macro", false, {}, std::nullopt, "select <<SYSTEM_YEAR>> as y", year, 0},
+        {"system names are exact", false, {}, std::nullopt, "select <<system_year>> as y", QString(), 1},
+        {"typed, every occurrence, case ignored", false, {}, QStringLiteral("2"), "select <<V>> * <<v>> as v", QStringLiteral("4"), 1},
+        {"cancelled", false, {}, std::nullopt, "select <<V>> as v", QString(), 1},
+        {"lists outside a command-line run ask", false,
+         {QStringLiteral("/sqlmacronames=V"), QStringLiteral("/sqlmacrovalues=1")}, std::nullopt, "select <<V>> as v",
+         QString(), 1},
+        {"inside a string it is no macro", false, {}, QStringLiteral("x"), "select '<<V>>' as v", QStringLiteral("<<V>>"), 0},
+    };
+    for (const auto& c : cases) {
+        TRecordingHost host;
+        TScriptedPrompts prompts;
+        prompts.value = c.typed;
+        CommandLineState().CommandLineRun = c.commandLine;
+        CommandLineState().ProgramArguments = c.arguments;
+        SetCurrentReportPath(writeTemplate(QStringLiteral("m.drq"), rdstQuery, QString::fromLatin1(c.sql)));
+        const QString error = errorOf([] { RunReportFile(); });
+        if (!c.row.isEmpty()) {
+            EXPECT_EQ(error, QString()) << c.name;
+            EXPECT_EQ(rowsOf(host.report), QStringList{c.row}) << c.name;
+            EXPECT_EQ(host.calls.size(), 2) << c.name;
+        } else {
+            // The token stays in the SQL, which the database refuses.
+            EXPECT_TRUE(error.contains(QLatin1String("syntax error"))) << c.name << ": " << error.toStdString();
+            EXPECT_TRUE(host.calls.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(prompts.asked.size(), c.prompts) << c.name;
+        if (c.prompts == 1) {
+            EXPECT_TRUE(prompts.asked.first().startsWith(u"value|Value required.|<<")) << c.name;
+        }
+    }
+}
+
+TEST_F(RunPipeline, QueryParametersFromTheCommandLineSystemNamesOrAPerson)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString sqlite = QString::number(int(ddSQLite));
+    const QString integer = QString::number(int(rtl::ftInteger));
+    const struct {
+        const char* name;
+        bool commandLine;
+        bool prompt;      // the template's parameter asks for its value
+        bool unattended;
+        const char* names;
+        const char* values;
+        std::optional<QString> typed;  // the person's answer; none: Cancel
+        const char* row;               // nullptr: the run ended without formatting
+        QString asked;                 // what the dialog opened with
+    } cases[] = {
+        {"command line, name case ignored", true, false, false, "P", "41", std::nullopt, "41", QString()},
+        {"command line NULL", true, false, false, "p", "NULL", std::nullopt, "", QString()},
+        {"command line, prompt wanted: the dialog opens with the value", true, true, false, "p", "41", std::nullopt,
+         nullptr, QStringLiteral("param|p|%1|41|%2").arg(integer, sqlite)},
+        {"command line, prompt wanted, nobody there: the value stands", true, true, true, "p", "41", std::nullopt,
+         "41", QString()},
+        {"not a command-line run: the template's value", false, false, false, "p", "41", std::nullopt, "0",
+         QString()},
+        {"not a command-line run: a person", false, true, false, "p", "41", QStringLiteral("5"), "5",
+         QStringLiteral("param|p|%1|0|%2").arg(integer, sqlite)},
+        {"not a command-line run, nobody there", false, true, true, "p", "41", std::nullopt, nullptr, QString()},
+    };
+    for (const auto& c : cases) {
+        TRecordingHost host;
+        TScriptedPrompts prompts;
+        prompts.paramValue = c.typed;
+        SetUnattendedMode(c.unattended);
+        ResetUnattendedPromptCount();
+        TCommandLineState& state = CommandLineState();
+        state.CommandLineRun = c.commandLine;
+        state.RunSQLParams = ParseSQLParamLists(QString::fromLatin1(c.names), QString::fromLatin1(c.values),
+                                                QStringLiteral("integer"), CommandLineListSeparator);
+        SetCurrentReportPath(
+            writeTemplate(QStringLiteral("p.drq"), rdstQuery, QStringLiteral("select :p as v"), {}, c.prompt));
+        const QString written = runtest::standardErrorOf([] { RunReportFile(); });
+        SetUnattendedMode(false);
+        if (c.row) {
+            EXPECT_EQ(rowsOf(host.report), QStringList{QString::fromLatin1(c.row)}) << c.name;
+            EXPECT_EQ(host.calls.size(), 2) << c.name;
+        } else {
+            EXPECT_TRUE(host.calls.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(prompts.asked, c.asked.isEmpty() ? QStringList() : QStringList{c.asked}) << c.name;
+        const bool askedNobody = c.unattended && !c.row;
+        EXPECT_EQ(UnattendedPromptCount(), askedNobody ? 1 : 0) << c.name;
+        EXPECT_EQ(written, askedNobody ? QStringLiteral("Query parameter: p\n") : QString()) << c.name;
+    }
+}
+
+TEST_F(RunPipeline, SystemVariableValues)
+{
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* name;
+        TFieldType type;
+        QString value;  // empty: not found
+    } cases[] = {
+        {"<<SYSTEM_YEAR>>", rtl::ftInteger, QString::number(today.year())},
+        {"<<SYSTEM_MONTH>>", rtl::ftInteger, QString::number(today.month())},
+        {"<<SYSTEM_DAY>>", rtl::ftInteger, QString::number(today.day())},
+        {"<<system_year>>", rtl::ftUnknown, QString()},
+        {"SYSTEM_YEAR", rtl::ftUnknown, QString()},
+    };
+    for (const auto& c : cases) {
+        TFieldType type = rtl::ftUnknown;
+        QString value;
+        EXPECT_EQ(GetSystemVariableValue(QString::fromLatin1(c.name), type, value), !c.value.isEmpty()) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+    }
+    for (const char* name : {"<<SYSTEM_DATE>>", "<<SYSTEM_DATETIME>>", "<<SYSTEM_TIME>>"}) {
+        TFieldType type = rtl::ftUnknown;
+        QString value;
+        EXPECT_TRUE(GetSystemVariableValue(QString::fromLatin1(name), type, value)) << name;
+        EXPECT_FALSE(value.isEmpty()) << name;
+        EXPECT_EQ(type, QLatin1String(name) == QLatin1String("<<SYSTEM_DATE>>") ? rtl::ftDate : rtl::ftDateTime) << name;
+    }
+    // A command-line run's parameters come first, an empty value included.
+    CommandLineState().CommandLineRun = true;
+    CommandLineState().RunSQLParams = ParseSQLParamLists(QStringLiteral("<<system_year>>"), QString(),
+                                                         QStringLiteral("string"), CommandLineListSeparator);
+    TFieldType type = rtl::ftUnknown;
+    QString value = QStringLiteral("old");
+    EXPECT_TRUE(GetSystemVariableValue(QStringLiteral("<<SYSTEM_YEAR>>"), type, value));
+    EXPECT_EQ(value, QString());
+    EXPECT_EQ(type, rtl::ftString);
+}
+
+TEST_F(RunPipeline, ConnectionOverridesTakeTheFirstOccurrence)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        const char* user;
+        const char* password;
+        const char* expected;  // name|database|server|port|user|password
+    } cases[] = {
+        {"changedb twice", {QStringLiteral("/changedb=/a.db"), QStringLiteral("-changedb=/b.db")}, "", "",
+         "n0|/a.db|s0|1|u0|p0"},
+        {"name alone", {QStringLiteral("/changedbname=Other")}, "", "", "Other|/orig.db|s0|1|u0|p0"},
+        {"server and port, upper case", {QStringLiteral("-CHANGEDBSERVER=h2"), QStringLiteral("/ChangeDBPort=5433")},
+         "", "", "n0|/orig.db|h2|5433|u0|p0"},
+        {"value not trimmed", {QStringLiteral("/changedbserver= h3 ")}, "", "", "n0|/orig.db| h3 |1|u0|p0"},
+        {"user and password from the run options", {}, "u1", "p1", "n0|/orig.db|s0|1|u1|p1"},
+        {"not an option", {QStringLiteral("changedb=/c.db"), QStringLiteral("//changedb=/d.db")}, "", "",
+         "n0|/orig.db|s0|1|u0|p0"},
+    };
+    for (const auto& c : cases) {
+        TConnectionAttrs attrs;
+        attrs.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
+        attrs.SetParamValue(cprName, QStringLiteral("n0"));
+        attrs.SetParamValue(cprDatabase, QStringLiteral("/orig.db"));
+        attrs.SetParamValue(cprServer, QStringLiteral("s0"));
+        attrs.SetParamValue(cprPort, QStringLiteral("1"));
+        attrs.SetParamValue(cprUserName, QStringLiteral("u0"));
+        attrs.SetParamValue(cprPassword, QStringLiteral("p0"));
+        TRunOptions options;
+        options.UserName = QString::fromLatin1(c.user);
+        options.Password = QString::fromLatin1(c.password);
+        ApplyConnectionOverrides(attrs, options, c.arguments);
+        QStringList values;
+        for (TConnectionParameter p : {cprName, cprDatabase, cprServer, cprPort, cprUserName, cprPassword})
+            values << attrs.GetParamValue(p);
+        EXPECT_EQ(values.join(u'|'), QString::fromLatin1(c.expected)) << c.name;
+    }
+    // "changedb=" first: the run reads that database instead of the template's.
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    tlytest::runProgram(QStringLiteral("sqlite3"), {other, QStringLiteral("create table people (name text); "
+                                                                         "insert into people values ('zed')")});
+    TRecordingHost host;
+    CommandLineState().CommandLineRun = true;
+    CommandLineState().ProgramArguments = {QStringLiteral("-changedb=") + other, QStringLiteral("/changedb=") + db};
+    SetCurrentReportPath(writeTemplate(QStringLiteral("c.drq"), rdstQuery, QStringLiteral("select name from people")));
+    RunReportFile();
+    EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("zed")});
+}
+
+TEST_F(RunPipeline, StaticReportsAndTheirPassword)
+{
+    const auto writeStatic = [&](const QString& name, const QString& password) {
+        TXRReport report;
+        report.StaticPassword = password;
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        rtl::TStream out(&file);
+        report.HeaderToStream(out);
+        return path;
+    };
+    const struct {
+        const char* name;
+        const char* file;
+        const char* password;       // the report's
+        bool commandLine;
+        const char* option;         // /staticpassword=
+        std::optional<QString> typed;
+        bool dialog;
+        bool formatted;
+        bool commandLineAfter;
+    } cases[] = {
+        {"right option", "r.srq", "Secret", true, "Secret", std::nullopt, false, true, true},
+        {"option differs in case", "r.srq", "Secret", true, "secret", std::nullopt, true, false, false},
+        {"option differs, typed right", "r.srq", "Secret", true, "secret", QStringLiteral("Secret"), true, true, true},
+        {"option outside a command-line run", "r.srq", "Secret", false, "Secret", std::nullopt, true, false, false},
+        {"no password", "r.srq", "", true, "", std::nullopt, false, true, true},
+        {"upper-case extension", "R.SRQ", "Secret", true, "x", std::nullopt, true, false, false},
+    };
+    for (const auto& c : cases) {
+        TRecordingHost host;
+        TScriptedPrompts prompts;
+        prompts.staticTyped = c.typed;
+        const QString path = writeStatic(QString::fromLatin1(c.file), QString::fromLatin1(c.password));
+        CommandLineState().CommandLineRun = c.commandLine;
+        CommandLineState().RunOptions.StaticPassword = QString::fromLatin1(c.option);
+        SetCurrentReportPath(path);
+        RunReportFile();
+        EXPECT_EQ(prompts.asked, c.dialog ? QStringList{QStringLiteral("static|") + path} : QStringList()) << c.name;
+        EXPECT_EQ(host.calls.contains(QStringLiteral("FormatReport")), c.formatted) << c.name;
+        EXPECT_EQ(CommandLineState().CommandLineRun, c.commandLineAfter) << c.name;
+        EXPECT_TRUE(host.report.Static()) << c.name;
+    }
+    // ".srq" followed by a further extension is a template: its header is no template.
+    TRecordingHost host;
+    const QString tail = writeStatic(QStringLiteral("r.srq.drq"), QString());
+    SetCurrentReportPath(tail);
+    EXPECT_FALSE(errorOf([] { RunReportFile(); }).isEmpty());
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(RunPipeline, FailuresReachTheCallerWithTheStatusRestored)
+{
+    const struct {
+        const char* name;
+        std::function<void(TConnectionAttrs&)> attrs;
+        const char* error;
+    } cases[] = {
+        {"empty connection definition", [](TConnectionAttrs&) {}, "Unknown database: "},
+        {"no database on the IBX road",
+         [](TConnectionAttrs& a) {
+             a.Initialize(dbtIB, ddFB, dntFile);
+             a.SetParamValue(cprDatabase, QStringLiteral("  "));
+         },
+         "Unknown database: "},
+        {"a folder of files leaves nothing to query",
+         [this](TConnectionAttrs& a) {
+             a.Initialize(dbtFileSystem, ddUnknown, dntFolder);
+             a.SetParamValue(cprDatabase, dir.path());
+         },
+         "Unknown data format."},
+    };
+    for (const auto& c : cases) {
+        TRecordingHost host;
+        TScriptedPrompts prompts;
+        SetCurrentReportPath(writeTemplate(QStringLiteral("f.drq"), rdstQuery, QStringLiteral("select 1"), c.attrs));
+        EXPECT_EQ(errorOf([] { RunReportFile(); }), QString::fromLatin1(c.error)) << c.name;
+        EXPECT_EQ(host.status, QStringLiteral("Ready")) << c.name;
+        EXPECT_TRUE(host.calls.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(RunPipeline, ADatasetThatCannotBeBuiltGivesUpItsConnection)
+{
+    TRecordingHost host;
+    TScriptedPrompts prompts;
+    prompts.paramFails = true;
+    SetCurrentReportPath(writeTemplate(QStringLiteral("e.drq"), rdstQuery, QStringLiteral("select :p as v")));
+    EXPECT_EQ(errorOf([] { RunReportFile(); }), QStringLiteral("The dialog failed"));
+    ASSERT_EQ(ReportConnectionList().Count(), 1);
+    EXPECT_EQ(ReportConnectionList().Items(0)->ConnectionObjects()->Connection(), nullptr);
+    EXPECT_EQ(connectionsOf(host.owner), 0);
+    EXPECT_EQ(host.status, QStringLiteral("Ready"));
+    EXPECT_TRUE(host.calls.isEmpty());
+
+    // The next run connects afresh.
+    prompts.paramFails = false;
+    prompts.paramValue = QStringLiteral("3");
+    RunReportFile();
+    EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(connectionsOf(host.owner), 1);
+    ASSERT_EQ(ReportConnectionList().Count(), 1);
+    EXPECT_NE(ReportConnectionList().Items(0)->ConnectionObjects()->Connection(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RunPipelineProbes, SystemValuesOverridesAndTheDisplay)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("GetSystemVariableValue"),
+                                {QStringLiteral("<<SYSTEM_YEAR>>"), QStringLiteral("<<SYSTEM_Year>>")}),
+              (QStringList{QStringLiteral("Integer ") + year, QStringLiteral("not found")}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ApplyConnectionOverrides"),
+                                {QStringLiteral("/changedb=a -changedb=b /changedbport=7\tu\tp")}),
+              (QStringList{QStringLiteral("Database=a"), QStringLiteral("Port=7"), QStringLiteral("User_Name=u"),
+                           QStringLiteral("Password=p")}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("DisplayAvailable"),
+                                {QStringLiteral("\t"), QStringLiteral(":0\t"), QStringLiteral("\twayland-0")}),
+              (QStringList{QStringLiteral("False"), QStringLiteral("True"), QStringLiteral("True")}));
+}
+
+} // namespace

@@ -1,0 +1,572 @@
+#include "viewer/core/RepProcs.h"
+
+#include "database/xrADOUtils.h"
+#include "database/xrConnectionComponents.h"
+#include "database/xrDBConnectionList.h"
+#include "database/xrODBCUtils.h"
+#include "database/xrUtils_DDL.h"
+#include "platform/data/DataSet.h"
+#include "platform/printing/Printer.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStringList.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/ReportHost.h"
+#include "viewer/core/RunOptions.h"
+#include "viewer/core/RunPrompts.h"
+#include "viewer/core/SQLMacros.h"
+#include "viewer/core/UIServices.h"
+#include "xrcommon/xrSQLParser.h"
+#include "xrcommon/xrStrUtils.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrDataOptions.h"
+#include "xrreport/xrParams.h"
+#include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+IReportHost* Host = nullptr;
+
+// The dataset of the last run: the report's data options refer to it and never free it.
+std::unique_ptr<rtl::TDataSet>& runDataset()
+{
+    static std::unique_ptr<rtl::TDataSet> Dataset;
+    return Dataset;
+}
+
+QString text(int Id)
+{
+    return TranslateText(Id, ViewerTextDefault(Id));
+}
+
+IReportHost& host()
+{
+    if (!Host)
+        throw rtl::EInvalidOperation(QStringLiteral("No report host is set"));
+    return *Host;
+}
+
+// The status text and the cursor of a connection attempt, put back however it ends.
+class TOpeningStatus {
+public:
+    explicit TOpeningStatus(bool Show) : shown_(Show && Host)
+    {
+        if (!shown_)
+            return;
+        saved_ = Host->StatusText();
+        Host->SetStatusText(text(903));
+        // Painted before the connection blocks.
+        QCoreApplication::processEvents();
+        BeginBusyProgress();
+    }
+    ~TOpeningStatus()
+    {
+        if (!shown_)
+            return;
+        EndBusyProgress(crDefault);
+        Host->SetStatusText(saved_);
+    }
+    TOpeningStatus(const TOpeningStatus&) = delete;
+    TOpeningStatus& operator=(const TOpeningStatus&) = delete;
+
+private:
+    bool shown_;
+    QString saved_;
+};
+
+// The callbacks of the connection layer and of the dataset: a person answers through
+// the run's prompts, or nobody does and the question is answered Cancel.
+void getConnectionParams(void*, void*, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&,
+                         const QString& DBName, const QString& LastErrorMessage, bool, bool, QString& UserName,
+                         QString& Password, bool&, bool& Cancelled)
+{
+    QString User = UserName;
+    QString Typed;
+    Cancelled = !RunPrompts().Login(LastErrorMessage, DBName, User, Typed);
+    if (Cancelled)
+        return;
+    UserName = User;
+    Password = Typed;
+}
+
+void getUserADODriver(void*, int DriverListIndex, QString& SelectedDriver, bool& IsJetDriver, bool& Cancelled)
+{
+    rtl::TStringList Odbc;
+    GetODBCDriverList(Odbc);
+    rtl::TStringList Jet;
+    GetISAMFormats(true, true, Jet);
+    QStringList Lines;
+    for (int i = 0; i < Odbc.Count(); ++i)
+        Lines << QStringLiteral("ODBC:  ") + Odbc[i];
+    for (int i = 0; i < Jet.Count(); ++i)
+        Lines << QStringLiteral("Jet:   ") + Jet[i];
+    QString Line;
+    Cancelled = !RunPrompts().ChooseDriver(Lines, DriverListIndex, Line);
+    if (Cancelled)
+        return;
+    SelectedDriver = Line;
+    IsJetDriver = Lines.indexOf(Line) >= Odbc.Count();
+}
+
+void getUserADOConnectionString(void*, const QString& LastErrorMessage, QString& ConnectionString, bool& Cancelled)
+{
+    if (LastErrorMessage.contains(QLatin1String("architecture mismatch"))) {
+        ShowPromptDlg(text(31) + QStringLiteral("\r\n\r\n") + LastErrorMessage + QStringLiteral("\r\n\r\n") +
+                          text(118).replace(QLatin1String("%s"), QLatin1String("32")),
+                      0, 16);
+        Cancelled = true;
+        return;
+    }
+    QString Edited = ConnectionString;
+    Cancelled = !RunPrompts().EditConnectionString(LastErrorMessage, Edited);
+    if (!Cancelled)
+        ConnectionString = Edited;
+}
+
+void checkSQLParam(void*, TDBConnectionInfo* AddDataComponent, TDbEngine, TxrSQLParam& SQLParam, bool& Cancelled)
+{
+    TFieldType DataType = SQLParam.Datatype;
+    QString Value;
+    if (GetSystemVariableValue(SQLParam.Name, DataType, Value)) {
+        SQLParam.Datatype = DataType;
+        SQLParam.IsNull = Value == QLatin1String("NULL");
+        SQLParam.Value = Value;
+        // Without a person the value given stands: asking would only cancel the run
+        // the command line gave the value for.
+        if (!SQLParam.ValuePrompt || UnattendedMode())
+            return;
+    }
+    const TDBDrv Drv = AddDataComponent ? AddDataComponent->DBDriver() : ddUnknown;
+    Cancelled = !RunPrompts().EditSQLParam(Drv, SQLParam);
+}
+
+// The value of a "-changedb...=" style option: the first occurrence wins.
+QString connectionOverride(const QStringList& Arguments, const QString& Option)
+{
+    for (const QString& Argument : Arguments) {
+        if (Argument.size() < 2 || (Argument[0] != QLatin1Char('-') && Argument[0] != QLatin1Char('/')))
+            continue;
+        if (Argument.toLower().indexOf(Option) == 1)
+            return Argument.mid(1 + Option.size());
+    }
+    return QString();
+}
+
+bool attrsEmpty(const TConnectionAttrs* Attrs)
+{
+    if (!Attrs)
+        return true;
+    for (int i = 0; i < Attrs->Count(); ++i)
+        if (!Attrs->Items(i)->StoredValue().isEmpty())
+            return false;
+    return true;
+}
+
+// Comments go only where the driver cannot read them: Access, Jet and ACE files and the
+// desktop formats.
+bool removesComments(const TDBConnectionInfo& Item, TDbEngine Engine, const QString& SQL)
+{
+    if (!SQL.contains(QLatin1String("/*")))
+        return false;
+    const TDBDrv Drv = Item.DBDriver();
+    if (Engine == dbtFireDAC)
+        return Drv == ddACCESS;
+    if (Engine != dbtADO)
+        return false;
+    const QString ConStr = Item.ConnectionString().toLower();
+    return ConStr.contains(QLatin1String(".jet.")) || ConStr.contains(QLatin1String(".ace.")) ||
+           Drv == ddDBASE || Drv == ddPDOX || Drv == ddTXT || Drv == ddHTML || Drv == ddACCESS ||
+           Drv == ddLotus || Drv == ddExcel;
+}
+
+QString substituteMacros(const QString& SQL, TDBDrv Drv)
+{
+    QString Result = SQL;
+    for (const TSQLToken& Token : GetSQLTokens(SQL, ddBdeStd, sqlMarker, true)) {
+        const QString& Marker = Token.TokenString;
+        if (Marker.size() <= 4 || !Marker.startsWith(QLatin1String("<<")) || !Marker.endsWith(QLatin1String(">>")))
+            continue;
+        const QString Name = Marker.mid(2, Marker.size() - 4);
+        if (Name.startsWith(QLatin1Char('<')) || Name.endsWith(QLatin1Char('>')))
+            continue;
+        QString Value;
+        if (GetSQLMacroValue(Drv, Name, Value))
+            Result = ReplaceAllText(Result, QStringLiteral("<<") + Name + QStringLiteral(">>"), Value, true);
+    }
+    return Result;
+}
+
+rtl::TDataSetEngineTag engineTag(TDbEngine Engine)
+{
+    switch (Engine) {
+    case dbtFireDAC: return rtl::TDataSetEngineTag::FireDAC;
+    case dbtIB: return rtl::TDataSetEngineTag::IBX;
+    default: return rtl::TDataSetEngineTag::ADO;
+    }
+}
+
+// A file table of a folder connection is named without its extension unless the
+// driver knows it under its file name.
+QString folderTableName(TDBConnectionInfo& Item, TADOConnection& Connection, const QString& Name)
+{
+    if (Name.indexOf(QLatin1Char('.'), 1) < 1 || Item.ConnectionAttrs()->DBKind() != dntFolder)
+        return Name;
+    const QString Folder = Item.DBName();
+    if (!QFileInfo(Folder).isDir() || !QFileInfo::exists(QDir(Folder).filePath(Name)) ||
+        ADOTableExists(Connection, Name, QString()))
+        return Name;
+    return Name.left(Name.lastIndexOf(QLatin1Char('.')));
+}
+
+void freeRunDataset()
+{
+    if (!runDataset())
+        return;
+    if (Host && Host->Report().DataOptions()->Dataset() == runDataset().get())
+        Host->Report().DataOptions()->SetDataset(nullptr);
+    runDataset().reset();
+}
+
+} // namespace
+
+IReportHost* ReportHost()
+{
+    return Host;
+}
+
+void SetReportHost(IReportHost* Value)
+{
+    Host = Value;
+}
+
+TDBConnectionInfoList& ReportConnectionList()
+{
+    static TDBConnectionInfoList List;
+    return List;
+}
+
+QString CurrentReportPath()
+{
+    return CommandLineState().ReportPath;
+}
+
+void SetCurrentReportPath(const QString& Path)
+{
+    CommandLineState().ReportPath = Path;
+}
+
+void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Options, const QStringList& Arguments)
+{
+    const struct {
+        TConnectionParameter Parameter;
+        QString Value;
+    } Overrides[] = {
+        {cprName, connectionOverride(Arguments, QStringLiteral("changedbname="))},
+        {cprDatabase, connectionOverride(Arguments, QStringLiteral("changedb="))},
+        {cprServer, connectionOverride(Arguments, QStringLiteral("changedbserver="))},
+        {cprPort, connectionOverride(Arguments, QStringLiteral("changedbport="))},
+        {cprUserName, Options.UserName},
+        {cprPassword, Options.Password},
+    };
+    for (const auto& Override : Overrides)
+        if (!Override.Value.isEmpty())
+            Attrs.SetParamValue(Override.Parameter, Override.Value);
+}
+
+void RunReportFile()
+{
+    IReportHost& Run = host();
+    TXRReport& Report = Run.Report();
+    TCommandLineState& State = CommandLineState();
+    const QString Path = CurrentReportPath();
+    if (QFileInfo(Path).suffix().toLower() == QLatin1String("srq")) {
+        Report.Clear();
+        Report.HeaderFromFile(Path);
+        const bool Given = State.CommandLineRun && State.RunOptions.StaticPassword == Report.StaticPassword;
+        if (!Report.StaticPassword.isEmpty() && !Given &&
+            !RunPrompts().CheckStaticPassword(Path, Report.StaticPassword)) {
+            State.CommandLineRun = false;
+            return;
+        }
+    } else {
+        Report.Clear();
+        Report.LoadFromFile(Path);
+        if (State.CommandLineRun)
+            ApplyConnectionOverrides(*Report.DataOptions()->ConnectionAttrs(), State.RunOptions,
+                                     State.ProgramArguments);
+        Report.SetModified(false);
+        TxrReportDataOptions& Data = *Report.DataOptions();
+        if (Data.DataSourceType() == rdstDB) {
+            rtl::TDataSet* Dataset = runDataset().release();
+            const bool Built = CreateReportDataset(Data, Dataset);
+            runDataset().reset(Dataset);
+            if (!Built)
+                return;
+            // Datasets run without a time limit on every engine: the data-access layer
+            // sets none for them.
+            BeginBusyProgress();
+            try {
+                Dataset->Open();
+            } catch (...) {
+                EndBusyProgress(crDefault);
+                throw;
+            }
+            EndBusyProgress(crDefault);
+            Data.SetDataset(Dataset);
+        }
+    }
+    Run.ApplyPageOptions();
+    InitDeviceMetrics();
+    rtl::TPrinter& Printer = rtl::Printer();
+    Printer.SetCopies(State.CommandLineRun && State.RunOptions.Copies > 0 ? State.RunOptions.Copies
+                                                                          : Report.ReportOptions()->PrinterCopies());
+    QString Caption = text(40736);
+    if (!Printer.Printers().isEmpty())
+        Caption += QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
+    Run.SetPrintCaptions(Caption);
+    Run.FormatReport();
+}
+
+bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Dataset)
+{
+    const bool IsQuery = DataOptions.DatasetType() == rdstQuery;
+    TConnectionAttrs* Attrs = DataOptions.ConnectionAttrs();
+    QString DBName;
+    int Index = -1;
+    if (!OpenReportDatabase(Attrs->User_Name(), Attrs->Password(), Attrs, true, true, DBName, Index))
+        return false;
+    TDBConnectionInfoList& List = ReportConnectionList();
+    // A connect that leaves nothing to query (the folder engine, a data description)
+    // cannot feed a database report.
+    if (Index < 0 || Index >= List.Count() || !List.Items(Index)->ConnectionObjects()->Connection())
+        throw rtl::EDatabaseError(text(156));
+    TDBConnectionInfo& Item = *List.Items(Index);
+    const TDbEngine Engine = Item.DBInterface();
+    rtl::TComponent* Component = Item.ConnectionObjects()->Connection();
+    TCustomConnection* Connection = nullptr;
+    if (Engine == dbtFireDAC)
+        Connection = dynamic_cast<TFDConnection*>(Component);
+    else if (Engine == dbtIB)
+        Connection = dynamic_cast<TIBDatabase*>(Component);
+    else
+        Connection = dynamic_cast<TADOConnection*>(Component);
+    if (!Connection || !Connection->Connected())
+        return false;
+    if (Dataset) {
+        try {
+            if (Dataset == DataOptions.Dataset())
+                DataOptions.SetDataset(nullptr);
+            delete Dataset;
+        } catch (...) {
+            // The old dataset is gone either way; a failure closing it changes nothing.
+        }
+        Dataset = nullptr;
+    }
+
+    QString SQL;
+    if (Engine != dbtBDE || IsQuery)
+        SQL = !IsQuery && (Engine == dbtFireDAC || Engine == dbtIB)
+                  ? QStringLiteral("select * from ") + DataOptions.DatasetText()
+                  : DataOptions.DatasetText();
+    if (removesComments(Item, Engine, SQL))
+        SQL = RemoveSQLComments(SQL, Item.DBDriver());
+    SQL = substituteMacros(SQL, Item.DBDriver());
+
+    auto Built = std::make_unique<rtl::TDataSet>();
+    try {
+        Built->SetEngine(engineTag(Engine));
+        Built->SetConnection(Connection->SQLConnection());
+        const bool Table = !IsQuery && Engine != dbtFireDAC && Engine != dbtIB;
+        if (Table) {
+            Built->SetKind(rtl::TDataSetKind::Table);
+            Built->SetTableName(
+                folderTableName(Item, static_cast<TADOConnection&>(*Connection), DataOptions.DatasetText().trimmed()));
+        } else {
+            Built->SetKind(rtl::TDataSetKind::Query);
+            Built->SetSQL(SQL);
+            if (!OpenDatasetWithParams(Built.get(), *DataOptions.ParamList(), Index))
+                return false;
+        }
+    } catch (...) {
+        // The connection the dataset was being built on is given up with it; the list
+        // item must not keep referring to it.
+        Built.reset();
+        Item.ConnectionObjects()->SetConnection(nullptr);
+        if (DataOptions.DBObj() == Connection)
+            DataOptions.SetDestroyDbObj(false);
+        delete Connection;
+        throw;
+    }
+    const bool QueryKind = IsQuery;
+    Built->BeforeOpen = [QueryKind](rtl::TDataSet& Opening) {
+        if (!QueryKind)
+            Opening.FieldDefs().Update();
+    };
+    Dataset = Built.release();
+    return true;
+}
+
+bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* Attrs, bool NeedCreate,
+                        bool MoveDBToTopInList, QString& DBName, int& DBInfoListIndex)
+{
+    const QString Unknown = text(155);
+    if (DBInfoListIndex < 0 && attrsEmpty(Attrs))
+        throw rtl::EDatabaseError(QString(Unknown).replace(QLatin1String("%s"), QString()));
+    if (Attrs->DBInterface() != dbtFireDAC) {
+        const QString Database = Attrs->GetParamValue(cprDatabase).trimmed();
+        if (Database.isEmpty())
+            throw rtl::EDatabaseError(QString(Unknown).replace(QLatin1String("%s"), Database));
+        Attrs->SetParamValue(cprDatabase, Database);
+    }
+    const TOpeningStatus Status(NeedCreate);
+    Attrs->Modified = false;
+    rtl::TComponent* Owner = Host ? Host->ConnectionOwner() : nullptr;
+    TCustomConnection* DBObj = nullptr;
+    QString ErrorMsg;
+    const bool Connected =
+        ConnectDatabase(Owner, DBObj, false, &getConnectionParams, &getUserADODriver, &getUserADOConnectionString,
+                        Owner, &ReportConnectionList(), *Attrs, nullptr, MoveDBToTopInList, NeedCreate, false,
+                        UserName, Password, DBInfoListIndex, DBName, ErrorMsg);
+    if (Connected)
+        return true;
+    if (!ErrorMsg.isEmpty())
+        throw rtl::EDatabaseError(ErrorMsg);
+    return false;
+}
+
+bool OpenDatasetWithParams(rtl::TDataSet* Dataset, TxrParamList& ParamList, int DBInfoListIndex)
+{
+    TxrSQLParams Params = ParamList.GetSQLParams();
+    const TCommandLineState& State = CommandLineState();
+    if (State.CommandLineRun && !State.RunSQLParams.isEmpty())
+        MergeSQLParamValues(Params, State.RunSQLParams);
+    TDBConnectionInfoList& List = ReportConnectionList();
+    TDBConnectionInfo* Item =
+        DBInfoListIndex >= 0 && DBInfoListIndex < List.Count() ? List.Items(DBInfoListIndex) : nullptr;
+    const TDbEngine Engine = Item ? Item->DBInterface() : GetDatasetEngine(Dataset);
+    const TDBDrv Drv = Item ? Item->DBDriver() : ddUnknown;
+    return BindQueryParams(Item, Engine, Drv, Dataset, Params, &checkSQLParam);
+}
+
+bool GetSystemVariableValue(const QString& Name, TFieldType& DataType, QString& Value)
+{
+    const TCommandLineState& State = CommandLineState();
+    if (State.CommandLineRun)
+        for (const TxrSQLParam& Param : State.RunSQLParams)
+            if (Param.Name.compare(Name, Qt::CaseInsensitive) == 0) {
+                Value = Param.Value;
+                DataType = Param.Datatype;
+                return true;
+            }
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    rtl::DecodeDate(rtl::Date(), Year, Month, Day);
+    QString Found;
+    TFieldType Type = rtl::ftInteger;
+    if (Name == QLatin1String("<<SYSTEM_DATE>>")) {
+        Found = rtl::DateToStr(rtl::Date());
+        Type = rtl::ftDate;
+    } else if (Name == QLatin1String("<<SYSTEM_DATETIME>>")) {
+        Found = rtl::DateTimeToStr(rtl::Now());
+        Type = rtl::ftDateTime;
+    } else if (Name == QLatin1String("<<SYSTEM_TIME>>")) {
+        Found = rtl::TimeToStr(rtl::Time());
+        Type = rtl::ftDateTime;
+    } else if (Name == QLatin1String("<<SYSTEM_YEAR>>")) {
+        Found = QString::number(Year);
+    } else if (Name == QLatin1String("<<SYSTEM_MONTH>>")) {
+        Found = QString::number(Month);
+    } else if (Name == QLatin1String("<<SYSTEM_DAY>>")) {
+        Found = QString::number(Day);
+    }
+    if (Found.isEmpty())
+        return false;
+    Value = Found;
+    DataType = Type;
+    return true;
+}
+
+void FreeReportConnections()
+{
+    freeRunDataset();
+    FreeDriverLink(nullptr);
+    TDBConnectionInfoList& List = ReportConnectionList();
+    if (List.Count() > 0) {
+        const int Last = List.Count() - 1;
+        const bool Temporary = List.Items(Last)->Temporary();
+        CloseConnectionInfo(List, Last);
+        if (Temporary)
+            List.Delete(Last);
+    }
+    if (rtl::TComponent* Owner = Host ? Host->ConnectionOwner() : nullptr) {
+        QVector<rtl::TComponent*> Owned;
+        for (int i = 0; i < Owner->ComponentCount(); ++i)
+            Owned << Owner->Components(i);
+        // Databases before the generic connections, as each class is freed in its turn.
+        for (rtl::TComponent* Component : Owned)
+            if (auto* Database = dynamic_cast<TIBDatabase*>(Component)) {
+                if (Database->Connected())
+                    Database->Close();
+                delete Database;
+            }
+        for (rtl::TComponent* Component : Owned)
+            if (auto* Connection = dynamic_cast<TFDConnection*>(Component))
+                delete Connection;
+        for (rtl::TComponent* Component : Owned)
+            if (auto* Connection = dynamic_cast<TADOConnection*>(Component))
+                delete Connection;
+    }
+    for (int i = 0; i < List.Count(); ++i)
+        List.Items(i)->ConnectionObjects()->SetConnection(nullptr);
+}
+
+bool CloseConnectionObject(TDbEngine, rtl::TComponent* Connection)
+{
+    if (!Connection)
+        return false;
+    // The data-access layer commits every statement itself: there is no open
+    // transaction to commit here, only the connection to close.
+    if (auto* Custom = dynamic_cast<TCustomConnection*>(Connection))
+        Custom->Close();
+    return true;
+}
+
+void CloseConnectionInfo(TDBConnectionInfoList& List, int Index)
+{
+    if (Index < 0 || Index >= List.Count())
+        return;
+    TDBConnectionInfo& Item = *List.Items(Index);
+    rtl::TComponent* Connection = Item.ConnectionObjects()->Connection();
+    if (!Connection)
+        return;
+    try {
+        const TDbEngine Engine = Item.DBInterface();
+        if (CloseConnectionObject(Engine, Connection)) {
+            Item.ConnectionObjects()->SetConnection(nullptr);
+            delete Connection;
+            QVector<TDbConnectionObjects*>& Children = Item.ChildConnections();
+            // Every child is freed, so none stays in the list: a child that did not
+            // close would otherwise be left there freed.
+            while (!Children.isEmpty()) {
+                TDbConnectionObjects* Child = Children.takeLast();
+                if (CloseConnectionObject(Engine, Child->Connection())) {
+                    delete Child->Trans();
+                    Child->SetTrans(nullptr);
+                    delete Child->Connection();
+                    Child->SetConnection(nullptr);
+                }
+                delete Child;
+            }
+        }
+    } catch (...) {
+        // Closing at the end: a connection that fails to close has nothing left to tell.
+    }
+    Item.ConnectionObjects()->SetConnection(nullptr);
+}
