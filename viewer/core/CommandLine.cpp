@@ -322,7 +322,9 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
     const auto First = std::find_if(ProgramArguments.begin(), ProgramArguments.end(), isActionFile);
     if (First != ProgramArguments.end()) {
         Result.ActionFile = First->mid(1 + Key.size()).trimmed();
-        if (!QFileInfo(Result.ActionFile).isFile()) {
+        // Any file but a folder: a named pipe may hand the lines over.
+        const QFileInfo Info(Result.ActionFile);
+        if (!Info.exists() || Info.isDir()) {
             Result.Err = true;
             Result.ErrMsg = text(93).replace(QStringLiteral("%s"), Result.ActionFile);
             return Result;

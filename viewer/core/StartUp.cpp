@@ -4,6 +4,7 @@
 #include "database/xrLegacyConnections.h"
 #include "database/xrUtils_DDL.h"
 #include "export/xrReportExport.h"
+#include "export/xrReportExportPDF.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/Printer.h"
@@ -25,6 +26,7 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     InstallFileIconTheme();
     // The PDF, XLSX and HTML exporters and the engine's page drawing are installed
     // here into the export dispatcher (RegisterReportExporter, SetExportPageDrawer).
+    RegisterReportExporter(retPdf, CreatePdfExporter);
 }
 
 TProcessServices::~TProcessServices()
