@@ -5,6 +5,11 @@
 // through the package writer at the end of each page.
 
 #include "export/xlsx/xrXlsx.h"
+#include "export/xrReportExport.h"
+#include "export/xrReportExportBase.h"
+
+#include <memory>
+#include <vector>
 
 class TXRPrintable;
 
@@ -12,3 +17,66 @@ class TXRPrintable;
 // left, 2 right, 4 top, 8 bottom), the pen has a width and its style is not clear; the
 // pen's style and width choose the line, and every side takes the line colour.
 TXlsxBorderStyle XlsxBorderOfObject(const TXRPrintable& Obj);
+
+class TxrReportExportXlsx : public TxrReportExport {
+public:
+    explicit TxrReportExportXlsx(TXRReport& Report);
+    ~TxrReportExportXlsx() override;
+
+    // Checkboxes as pictures of themselves; otherwise as Boolean cells.
+    bool CheckboxesAsImages() const { return FCheckboxesAsImages; }
+    void SetCheckboxesAsImages(bool Value) { FCheckboxesAsImages = Value; }
+
+protected:
+    void NewRow() override;
+    void EndRow() override;
+    void BeginExport() override;
+    void EndExport() override;
+    void BeginPage(qint32 PageNum) override;
+    void EndPage() override;
+    void WriteObject(TXRPrintable& Obj, bool IsReportObject, const rtl::TRect& ObjRect,
+                     const TxrReportCellPosition& Position) override;
+
+private:
+    struct TPageInfo {
+        qint32 FirstRow = -1, LastRow = -1, FirstMergeCellsIndex = -1, LastMergeCellsIndex = -1;
+    };
+    struct TXlsxTableCell {
+        qint32 Index = 0;
+        qint32 StyleIndex = 0;
+        QString Data;
+        TxlsxDataType DataType = xdtNone;
+        qint32 Height = 0;
+        QString URL;
+        qint32 ColSpan = 1, RowSpan = 1;
+    };
+    struct TXlsxTableRow {
+        qint32 StyleIndex = 0;
+        qint32 Height = 0;  // pixels
+        bool CustomHeight = false;
+        qint32 Tag = 0;     // the band the row belongs to
+        std::vector<TXlsxTableCell> Cells;
+    };
+
+    void AddPaddingCell();
+    void AddSpacerRow();
+    qint32 AddMergedRange(qint32 Row1, qint32 Col1, qint32 Row2, qint32 Col2);
+    void ApplyMergedBorders();
+    void spreadBandStyle(TXlsxTableRow& row, qint32 previousTag, qint32 nextTag);
+    void writeTableRow(const TXlsxTableRow& row);
+    qint32 gridRowHeight() const;
+    void addPicture(TXRPrintable& Obj, bool bitmapOfImage, qint32 col);
+
+    TxrXlsxDocument FDoc;
+    bool FCheckboxesAsImages = true;
+    bool FRowOpened = false;
+    bool FTechnicalRow = false;
+    qint32 FLastBandStyleIndex = 0;
+    qint32 FLastBandNumber = -1;
+    std::vector<TPageInfo> FPageInfos;
+    std::vector<TXlsxTableRow> FPageTableRows;
+};
+
+// The dispatcher's XLSX exporter: a grid that keeps blank rows and columns as the page
+// shows them, collapses empty columns and fits the cells to their objects.
+std::unique_ptr<TxrReportExport> CreateXlsxReportExport(TXRReport& Report, const TxrReportExportOptions& Options);

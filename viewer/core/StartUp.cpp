@@ -3,6 +3,7 @@
 #include "database/xrConnectDatabase.h"
 #include "database/xrLegacyConnections.h"
 #include "database/xrUtils_DDL.h"
+#include "export/xlsx/xrReportExportXlsx.h"
 #include "export/xrReportExport.h"
 #include "export/xrReportExportPDF.h"
 #include "platform/data/DataSet.h"
@@ -24,6 +25,7 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     RegisterLegacyConnectionClasses();
     InitDeviceMetrics();
     InstallFileIconTheme();
+    RegisterReportExporter(retXlsx, CreateXlsxReportExport);
     // The PDF, XLSX and HTML exporters and the engine's page drawing are installed
     // here into the export dispatcher (RegisterReportExporter, SetExportPageDrawer).
     RegisterReportExporter(retPdf, CreatePdfExporter);
