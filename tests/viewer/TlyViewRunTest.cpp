@@ -215,6 +215,41 @@ print(len(rows), bad)
         << qPrintable(fonts);
 }
 
+TEST_F(TlyViewRun, ExampleToXlsxMatchesTheDatabase)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString xlsx = file("sales.xlsx");
+    const TRun r = run(example({QStringLiteral("/exporttofile=") + xlsx, QStringLiteral("/closewhendone")}));
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+
+    // openpyxl's cells of each order row: number, date, customer and amount as the
+    // database holds them.
+    const char* check = R"PY(
+import sqlite3, sys, warnings
+warnings.simplefilter("ignore")
+import openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+cells = {}
+for row in sheet.iter_rows(values_only=True):
+    values = [v for v in row if v is not None]
+    if values and str(values[0]).isdigit():
+        cells[int(values[0])] = [str(v) for v in values[1:4]]
+rows = sqlite3.connect(sys.argv[2]).execute(
+    "select o.order_id, strftime('%d.%m.%Y', o.order_date), c.name, o.amount from orders o "
+    "join customers c using (customer_id)").fetchall()
+bad = [r for r in rows if cells.get(r[0], [])[:2] != [r[1] or "", r[2]] or
+       (r[3] is not None and cells[r[0]][2:3] != ["{:,.2f}".format(r[3])])]
+print(len(rows), len(cells), len(bad), bad[:3])
+)PY";
+    int status = -1;
+    const QString out = python(check, {xlsx, exampleDatabase()}, &status);
+    EXPECT_EQ(status, 0) << qPrintable(out);
+    const QStringList counts = out.split(QLatin1Char(' '));
+    ASSERT_GE(counts.size(), 3) << qPrintable(out);
+    EXPECT_EQ(counts[0], counts[1]) << qPrintable(out);
+    EXPECT_EQ(counts[2], QStringLiteral("0")) << qPrintable(out);
+}
+
 TEST_F(TlyViewRun, PrintFolderListsTheFolder)
 {
     QDir().mkpath(file("listed/sub"));

@@ -25,10 +25,10 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     RegisterLegacyConnectionClasses();
     InitDeviceMetrics();
     InstallFileIconTheme();
-    RegisterReportExporter(retXlsx, CreateXlsxReportExport);
     // The PDF, XLSX and HTML exporters and the engine's page drawing are installed
     // here into the export dispatcher (RegisterReportExporter, SetExportPageDrawer).
     RegisterReportExporter(retPdf, CreatePdfExporter);
+    RegisterReportExporter(retXlsx, CreateXlsxReportExport);
 }
 
 TProcessServices::~TProcessServices()
