@@ -34,9 +34,9 @@ TEST(ReportExportProbes, ExportsAStaticReportFile)
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExportReportToFile"),
                                 {QStringList{srq, txt, "csv", "2", "9", "TextSeparator=;|LineSeparator=\\n"}.join('\t'),
                                  QStringList{srq, xls, "xls", "-1", "-1", ""}.join('\t'),
-                                 QStringList{srq, txt, "pdf", "1", "1", ""}.join('\t'),
+                                 QStringList{srq, txt, "html", "1", "1", ""}.join('\t'),
                                  QStringList{srq, txt, "text", "1", "1", "Colour=red"}.join('\t')}),
-              (QStringList{"1/2\t2/2", "1/3\t2/3\t3/3", "!Exception: Export to PDF is not available yet.",
+              (QStringList{"1/2\t2/2", "1/3\t2/3\t3/3", "!Exception: Export to HTML is not available yet.",
                            "!EConvertError: 'Colour' is no export option"}));
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
