@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
-# The main job on the example database: totals per region, read through the report
-# engine's own SQLite data access and formatted by its number and date routines (all
-# through xrprobe until the report engine lands).
-set -euo pipefail
-bin="$1"; db="$2"
+# The main job on the example database: tlyview runs the example report unattended (on
+# the offscreen platform, as a nightly job would) with its connection pointed at the
+# database, and exports it to PDF and to XLSX. Prints the path of each file; fails with
+# tlyview's exit status.
+set -uo pipefail
+bin="$1"; db="$2"; out="$3"
+report="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/sales.drq"
 
-sql="select r.name as region, count(*) as orders, coalesce(sum(o.amount), 0) as amount,
-            julianday(max(o.order_date)) - julianday('1899-12-30') as last_order
-     from orders o join customers c using (customer_id) join regions r using (region_id)
-     group by r.name order by r.name"
-rows=$(printf 'FD\tSQLite\t%s\t%s\n' "$db" "${sql//$'\n'/ }" | "$bin/xrprobe" Query | tail -n +2)
-if [ -z "$rows" ] || [[ "$rows" == '!'* ]]; then
-  echo "main job: the query failed: $rows" >&2
-  exit 1
-fi
-
-regions=$(cut -f1 <<<"$rows")
-counts=$(cut -f2 <<<"$rows")
-amounts=$(cut -f3 <<<"$rows" | sed 's/^/#,##0.00\t/' | "$bin/xrprobe" FormatFloat)
-dates=$(cut -f4 <<<"$rows" | sed 's/^/dd mmm yyyy\t/' | "$bin/xrprobe" FormatDateTime)
-
-echo "Sales by region"
-printf '%-10s %7s %14s  %s\n' "Region" "Orders" "Amount" "Last order"
-paste <(echo "$regions") <(echo "$counts") <(echo "$amounts") <(echo "$dates") |
-  while IFS=$'\t' read -r region count amount date; do
-    printf '%-10s %7s %14s  %s\n' "$region" "$count" "$amount" "$date"
-  done
+mkdir -p "$out"
+for kind in pdf xlsx; do
+  file="$out/sales.$kind"
+  QT_QPA_PLATFORM=offscreen "$bin/tlyview" "$report" "/changedb=$db" "/exporttofile=$file" /closewhendone
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "main job: tlyview ended with status $status writing $file" >&2
+    exit "$status"
+  fi
+  echo "$file"
+done

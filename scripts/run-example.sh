@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main command: installs what is missing, builds, builds the example database
-# and runs the main job on it.
+# and runs the main job on it: tlyview exports the example report to
+# build/example/sales.pdf and sales.xlsx and prints both paths; the command fails with
+# tlyview's exit status.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -13,4 +15,4 @@ if [ ! -f "$db" ] || [ "$ROOT/examples/sales.sql" -nt "$db" ]; then
   sqlite3 "$db" < "$ROOT/examples/sales.sql"
 fi
 
-exec bash "$ROOT/examples/main-job.sh" "$ROOT/build/bin" "$db"
+exec bash "$ROOT/examples/main-job.sh" "$ROOT/build/bin" "$db" "$ROOT/build/example"

@@ -1,6 +1,7 @@
 // The program tlyview: the start-up sequence, then the window (or, until it exists,
 // the command-line run in its place).
 
+#include "viewer/core/HeadlessRun.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/StartUp.h"
 #include "viewer/core/UIServices.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv)
     // The window loads the language's module when it is created; until it exists the
     // texts of a run already speak the chosen language.
     LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(), !UnattendedMode());
-    return 0;
+    // The command-line run in place of the window, until the window exists.
+    return RunHeadlessCommandLine(argc, argv);
 }

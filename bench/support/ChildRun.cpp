@@ -1,11 +1,13 @@
 #include "bench/support/ChildRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,4 +41,36 @@ bool RunInChild(const std::function<void(const QString& File)>& Work, const QStr
     Result.PeakMB = usage.ru_maxrss / 1024.0;
     Result.FileMB = QFileInfo(file).size() / 1048576.0;
     return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunProgramInChild(const QString& Program, const QStringList& Arguments, const QStringList& Environment,
+                       const QString& OutputFile, TChildRun& Result)
+{
+    QList<QByteArray> argumentBytes{QFile::encodeName(Program)};
+    for (const QString& a : Arguments)
+        argumentBytes << a.toLocal8Bit();
+    QList<QByteArray> environmentBytes;
+    for (const QString& e : Environment)
+        environmentBytes << e.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& a : argumentBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (QByteArray& e : environmentBytes)
+            putenv(e.data());
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        return false;
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    Result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Result.PeakMB = usage.ru_maxrss / 1024.0;
+    Result.FileMB = OutputFile.isEmpty() ? 0 : QFileInfo(OutputFile).size() / 1048576.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -2,6 +2,7 @@
 // Runs one side of a comparison in a child process, so that its peak memory is its own.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct TChildRun {
@@ -13,3 +14,9 @@ struct TChildRun {
 // Work writes the file it is given (named FileName in a private folder). False when the
 // child fails; an exception's message goes to standard error.
 bool RunInChild(const std::function<void(const QString& File)>& Work, const QString& FileName, TChildRun& Result);
+
+// Runs Program with Arguments as a child process, with the given variables added to the
+// environment; Result gets its wall time and peak memory, FileMB the size of OutputFile
+// when one is named. False when it cannot start or ends with another status than 0.
+bool RunProgramInChild(const QString& Program, const QStringList& Arguments, const QStringList& Environment,
+                       const QString& OutputFile, TChildRun& Result);

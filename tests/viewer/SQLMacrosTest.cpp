@@ -31,7 +31,7 @@ private:
     bool ok_;
 };
 
-TEST(SQLMacros, CommandLineDirectMacrosAndListsComeFirst)
+TEST(SQLMacros, CommandLineDirectMacrosThenTheLastListsComeFirst)
 {
     const struct {
         const char* name;
@@ -43,10 +43,13 @@ TEST(SQLMacros, CommandLineDirectMacrosAndListsComeFirst)
         {"b", {"/sqlmacronames=a%#%B%#%c", "/sqlmacrovalues=1%#%"}, true, ""},  // values run out
         {"c", {"/sqlmacronames=a%#%B%#%c", "/sqlmacrovalues=1%#%"}, true, ""},
         {"tbl", {"-QUERYMACRO_TBL= [ x y ] ", "/sqlmacronames=tbl", "/sqlmacrovalues=listed"}, true, " x y "},
-        {"tbl", {"/sqlmacronames=tbl", "/sqlmacrovalues=listed", "/querymacro_tbl=[direct]"}, true, "listed"},
+        {"tbl", {"/sqlmacronames=tbl", "/sqlmacrovalues=listed", "/querymacro_tbl=[direct]"}, true, "direct"},
         {"tbl", {"/querymacro_tbl=[]", "/querymacro_tbl=x", "/querymacro_tbl=[y]"}, true, ""},
         {"tbl", {"/querymacro_tbl2=[x]"}, true, nullptr},
-        {"tbl", {"-sqlmacronames=tbl", "-sqlmacrovalues=dash"}, true, nullptr},  // lists take only "/"
+        {"tbl", {"-sqlmacronames=tbl", "-sqlmacrovalues=dash"}, true, "dash"},  // "-" or "/" alike
+        {"tbl", {"/sqlmacronames=a", "/sqlmacrovalues=1", "/sqlmacronames=tbl", "/sqlmacrovalues=last"}, true,
+         "last"},  // each list's last occurrence, as the parser checks them
+        {"tbl", {"/home/u/querymacro_tbl=[x]"}, true, nullptr},  // a path, no option
         {"TBL", {"/sqlmacronames=TBL", "/sqlmacrovalues=orders"}, false, nullptr},
     };
     SetUnattendedMode(true);

@@ -10,6 +10,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
+#include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/ReportHost.h"
 #include "viewer/core/RunOptions.h"
@@ -146,18 +147,6 @@ void checkSQLParam(void*, TDBConnectionInfo* AddDataComponent, TDbEngine, TxrSQL
     Cancelled = !RunPrompts().EditSQLParam(Drv, SQLParam);
 }
 
-// The value of a "-changedb...=" style option: the first occurrence wins.
-QString connectionOverride(const QStringList& Arguments, const QString& Option)
-{
-    for (const QString& Argument : Arguments) {
-        if (Argument.size() < 2 || (Argument[0] != QLatin1Char('-') && Argument[0] != QLatin1Char('/')))
-            continue;
-        if (Argument.toLower().indexOf(Option) == 1)
-            return Argument.mid(1 + Option.size());
-    }
-    return QString();
-}
-
 bool attrsEmpty(const TConnectionAttrs* Attrs)
 {
     if (!Attrs)
@@ -282,10 +271,10 @@ void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Option
         TConnectionParameter Parameter;
         QString Value;
     } Overrides[] = {
-        {cprName, connectionOverride(Arguments, QStringLiteral("changedbname="))},
-        {cprDatabase, connectionOverride(Arguments, QStringLiteral("changedb="))},
-        {cprServer, connectionOverride(Arguments, QStringLiteral("changedbserver="))},
-        {cprPort, connectionOverride(Arguments, QStringLiteral("changedbport="))},
+        {cprName, CommandLineOptionValue(Arguments, QStringLiteral("changedbname="), false)},
+        {cprDatabase, CommandLineOptionValue(Arguments, QStringLiteral("changedb="), false)},
+        {cprServer, CommandLineOptionValue(Arguments, QStringLiteral("changedbserver="), false)},
+        {cprPort, CommandLineOptionValue(Arguments, QStringLiteral("changedbport="), false)},
         {cprUserName, Options.UserName},
         {cprPassword, Options.Password},
     };

@@ -72,7 +72,7 @@ struct TCommandLineState {
     TxrSQLParams RunSQLParams;                   // empty unless parameter names were given
     std::shared_ptr<rtl::TStringList> RunVariables;  // name=value lines; none unless names were given
     QString ReportPath;                          // the report the command line runs
-    QStringList ProgramArguments;                // the program's own, without an action file's lines
+    QStringList ProgramArguments;                // as collected: an action file's lines, then the program's own
     bool CommandLineRun = false;
     bool BatchClosing = false;
 };

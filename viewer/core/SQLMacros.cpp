@@ -2,6 +2,7 @@
 
 #include "database/xrUtils_DDL.h"
 #include "platform/rtl/rtlDateTime.h"
+#include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
@@ -13,7 +14,7 @@ namespace {
 // argument is one.
 bool directMacro(const QString& Argument, const QString& Name, QString& Value)
 {
-    if (Argument.size() < 2 || (Argument[0] != QLatin1Char('-') && Argument[0] != QLatin1Char('/')))
+    if (!IsCommandLineOption(Argument))
         return false;
     if (Argument.toLower().indexOf(QLatin1String("querymacro_")) != 1)
         return false;
@@ -63,19 +64,12 @@ bool GetSQLMacroValue(TDBDrv DBDrv, const QString& Name, QString& Value, const Q
                       bool CommandLineRun)
 {
     if (CommandLineRun) {
-        QString Names;
-        QString Values;
-        for (const QString& Argument : Arguments) {
-            const QString Lower = Argument.toLower();
-            if (Lower.startsWith(QLatin1String("/sqlmacronames=")))
-                Names = Argument.mid(15).trimmed();
-            else if (Lower.startsWith(QLatin1String("/sqlmacrovalues=")))
-                Values = Argument.mid(16);
-            if (!Names.isEmpty() && !Values.isEmpty())
-                break;
+        for (const QString& Argument : Arguments)
             if (directMacro(Argument, Name, Value))
                 return true;
-        }
+        // As the parser checks them: "-" or "/", the last occurrence of each list.
+        const QString Names = CommandLineOptionValue(Arguments, QStringLiteral("sqlmacronames="), true).trimmed();
+        const QString Values = CommandLineOptionValue(Arguments, QStringLiteral("sqlmacrovalues="), true);
         if (!Names.isEmpty()) {
             const QStringList NameList = Names.split(CommandLineListSeparator);
             const QStringList ValueList = Values.split(CommandLineListSeparator);

@@ -1,0 +1,110 @@
+// The batch actions around a host that records what it is asked: the order, the values
+// handed on, and what is cleared afterwards, also after a failure.
+
+#include "platform/rtl/rtlExceptions.h"
+#include "viewer/core/BatchActions.h"
+#include "viewer/core/BatchRun.h"
+#include "viewer/core/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TRecordingHost : public IBatchHost {
+public:
+    QStringList Calls;
+    bool FailExport = false;
+    void ApplyPrinterOptions() override { Calls << QStringLiteral("printer options"); }
+    void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+                     bool StretchPrint) override
+    {
+        Calls << QStringLiteral("print %1 [%2] %3 %4 %5")
+                     .arg(DestFile, Pages)
+                     .arg(Copies)
+                     .arg(Collate ? QStringLiteral("collated") : QStringLiteral("-"),
+                          StretchPrint ? QStringLiteral("stretched") : QStringLiteral("-"));
+    }
+    int PageCount() const override { return 7; }
+    void ExportReport(const TExportRequest& R) override
+    {
+        Calls << QStringLiteral("export %1 %2 %3-%4 title=%5 author=%6 sep=%7 lines=%8 cells=%9")
+                     .arg(R.FileName, R.Kind)
+                     .arg(R.PageStart)
+                     .arg(R.PageEnd)
+                     .arg(R.DocTitle, R.Author, QString(R.TextSeparator),
+                          R.LineSeparator == QLatin1String("\n") ? QStringLiteral("LF") : QStringLiteral("CRLF"))
+                     .arg(R.HorzCellDiff);
+        if (FailExport)
+            throw rtl::EAbort(QStringLiteral("Operation aborted"));
+    }
+    void CloseWhenDone() override { Calls << QStringLiteral("close"); }
+};
+
+// The host's calls for a command line; the state after the actions.
+QStringList actions(const QStringList& arguments, bool failExport = false, bool* raised = nullptr)
+{
+    ResetCommandLineState();
+    BatchOutcome() = TBatchOutcome();
+    TCommandLineState& state = CommandLineState();
+    EXPECT_FALSE(ParseCommandLine(arguments, state).Errors.Err);
+    state.CommandLineRun = true;
+    TRecordingHost host;
+    host.FailExport = failExport;
+    try {
+        RunBatchActions(host);
+    } catch (const rtl::EAbort&) {
+        if (raised)
+            *raised = true;
+    }
+    return host.Calls;
+}
+
+TEST(BatchActions, RunInOrderWithTheCommandLinesValues)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QStringList calls;
+    } cases[] = {
+        {"nothing asked", {"/closewhendone", "/printername=P"}, {}},
+        {"print", {"/print", "/pages=1,3", "/copies=2", "/collate", "/printtofile=/tmp/o.pdf"},
+         {"printer options", "print /tmp/o.pdf [1,3] 2 collated -"}},
+        {"export to the end",
+         {"/exporttofile=/tmp/o.xlsx", "/exportpagestart=2", "/exporttextseparator=#59", "/lineterminator=unix"},
+         {"printer options", "export /tmp/o.xlsx XLSX 2-7 title=<default> author=<default> sep=; lines=LF cells=12"}},
+        {"page end below the start", {"/exporttofile=/tmp/o", "/exportformat=PDF", "/exportpagestart=5",
+                                       "/exportpageend=2", "/exportauthor=Ann"},
+         {"printer options", "export /tmp/o PDF 5-5 title=<default> author=Ann sep=\t lines=CRLF cells=12"}},
+        {"print, export, close", {"/closewhendone", "/exporttofile=/tmp/o.gif", "/print", "/stretchprint"},
+         {"printer options", "print  [] 1 - stretched",
+          "export /tmp/o.gif TEXT 1-7 title=<default> author=<default> sep=\t lines=CRLF cells=12", "close"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(actions(c.arguments), c.calls) << c.name;
+        const TCommandLineState& state = CommandLineState();
+        const bool acted = !c.calls.isEmpty();
+        // A run without actions keeps its command-line state for the rest of the program.
+        EXPECT_EQ(state.CommandLineRun, !acted) << c.name;
+        EXPECT_FALSE(acted && state.RunOptions.PrintRequested) << c.name;
+        EXPECT_FALSE(acted && state.RunOptions.ExportRequested) << c.name;
+        EXPECT_EQ(state.RunOptions.PrinterName.isEmpty(), acted) << c.name;
+        EXPECT_EQ(state.BatchClosing, c.calls.contains(QStringLiteral("close"))) << c.name;
+    }
+}
+
+TEST(BatchActions, AFailedExportClearsTheRunAndClosesNothing)
+{
+    bool raised = false;
+    const QStringList calls =
+        actions({"/exporttofile=/tmp/o.pdf", "/closewhendone", "/print", "/printername=P"}, true, &raised);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(calls.size(), 3);
+    EXPECT_FALSE(CommandLineState().CommandLineRun);
+    EXPECT_FALSE(CommandLineState().BatchClosing);
+    EXPECT_TRUE(CommandLineState().RunOptions.PrinterName.isEmpty());
+    EXPECT_TRUE(BatchOutcome().Printed);
+    EXPECT_FALSE(BatchOutcome().Exported);
+    ResetCommandLineState();
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// A command-line run around a stand-in for the report run: which report it runs, the
+// errors it shows and the exit status it ends with.
+
+#include "platform/rtl/rtlExceptions.h"
+#include "support/TestSupport.h"
+#include "viewer/core/BatchRun.h"
+#include "viewer/core/RunOptions.h"
+#include "viewer/core/UIServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the command line with a host that records the report it is given and does what
+// Run says; the messages shown are collected.
+struct TRecordedRun {
+    int Status = -1;
+    QString Ran;
+    QStringList Messages;
+    bool SetupShown = false;
+};
+
+TRecordedRun runWith(const QStringList& arguments, const std::function<void()>& run = {})
+{
+    TRecordedRun r;
+    ResetCommandLineState();
+    SetUnattendedMode(false);
+    SetPromptDlgHandler([&](const QString& msg, int, int icon, int, const QString&) {
+        r.Messages << QString::number(icon) + QLatin1Char(':') + msg;
+        return int(mrOk);
+    });
+    TCommandLineHost host;
+    host.ProgramFolder = QStringLiteral("/opt/tly/bin");
+    host.ShowPrinterSetup = [&] { r.SetupShown = true; };
+    host.RunReportFile = [&](const QString& fileName) {
+        r.Ran = fileName;
+        if (run)
+            run();
+        else
+            BatchOutcome().Formatted = true;
+    };
+    r.Status = ProcessParams(arguments, host);
+    SetPromptDlgHandler(nullptr);
+    return r;
+}
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path();
+    touch(d + QStringLiteral("/both.drq"));
+    touch(d + QStringLiteral("/both.srq"));
+    touch(d + QStringLiteral("/static.srq"));
+    touch(d + QStringLiteral("/My Report.drq"));
+    QDir(d).mkdir(QStringLiteral("folder"));
+
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QString ran;    // empty: nothing run
+        QString error;  // the message shown
+    } cases[] = {
+        {"drq first", {d + QStringLiteral("/both")}, d + QStringLiteral("/both.drq"), {}},
+        {"then srq", {d + QStringLiteral("/static")}, d + QStringLiteral("/static.srq"), {}},
+        {"parts joined", {d + QStringLiteral("/My"), QStringLiteral("Report.drq")}, d + QStringLiteral("/My Report.drq"), {}},
+        {"missing", {d + QStringLiteral("/none"), QStringLiteral("/print")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + d +
+             QStringLiteral("/none\"")},
+        {"a folder is no report", {d + QStringLiteral("/folder")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + d +
+             QStringLiteral("/folder\"")},
+        {"options only", {QStringLiteral("/closewhendone")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"\"")},
+        {"bad option", {d + QStringLiteral("/both"), QStringLiteral("/copies=x")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\n\"/copies=x\"")},
+        {"missing action file", {QStringLiteral("/actionfile=") + d + QStringLiteral("/a.txt")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile ") + d +
+             QStringLiteral("/a.txt does not exist.")},
+    };
+    for (const auto& c : cases) {
+        const TRecordedRun r = runWith(c.arguments);
+        EXPECT_EQ(r.Ran, c.ran) << c.name;
+        EXPECT_EQ(r.Messages.join(QLatin1Char('|')), c.error) << c.name;
+        EXPECT_EQ(r.Status, c.ran.isEmpty() ? esInvalidCommandLine : esDone) << c.name;
+        EXPECT_EQ(CommandLineState().CommandLineRun, !c.ran.isEmpty()) << c.name;
+    }
+}
+
+TEST(BatchRun, PrintFolderModeEntersTheFolderAndRunsTheListTemplate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = QFileInfo(dir.path()).canonicalFilePath();
+    QDir(d).mkdir(QStringLiteral("sub"));
+    touch(d + QStringLiteral("/sub/a.txt"));
+    const QString before = QDir::currentPath();
+
+    const struct {
+        const char* name;
+        QString argument;
+        QString current;  // empty: nothing run
+    } cases[] = {
+        {"a folder", d + QStringLiteral("/sub"), d + QStringLiteral("/sub")},
+        {"a file's folder", d + QStringLiteral("/sub/a.txt"), d + QStringLiteral("/sub")},
+        {"neither", d + QStringLiteral("/nothing"), {}},
+    };
+    for (const auto& c : cases) {
+        QDir::setCurrent(d);
+        const TRecordedRun r = runWith({QStringLiteral("/printfolder"), c.argument, QStringLiteral("/printersetup")});
+        if (c.current.isEmpty()) {
+            EXPECT_EQ(r.Status, esInvalidCommandLine) << c.name;
+            EXPECT_EQ(r.Messages.join(QLatin1Char('|')),
+                      QStringLiteral("16:Invalid command line parameters.\r\n\r\nNo such file or folder:\r\n\"") +
+                          c.argument + QLatin1Char('"'))
+                << c.name;
+            EXPECT_FALSE(r.SetupShown) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r.Status, esDone) << c.name;
+        EXPECT_EQ(r.Ran, QStringLiteral("/opt/tly/bin/PrintFolderList.drq")) << c.name;
+        EXPECT_EQ(QDir::currentPath(), c.current) << c.name;
+        EXPECT_TRUE(r.SetupShown) << c.name;
+    }
+    QDir::setCurrent(before);
+}
+
+TEST(BatchRun, StatusTellsWhatTheRunDid)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString report = dir.filePath(QStringLiteral("r.drq"));
+    touch(report);
+    const QString exportTo = QStringLiteral("/exporttofile=") + dir.filePath(QStringLiteral("o.pdf"));
+
+    const struct {
+        const char* name;
+        QStringList arguments;
+        std::function<void()> run;
+        int status;
+        QString messages;
+    } cases[] = {
+        {"formatted, nothing else asked", {report}, [] { BatchOutcome().Formatted = true; }, esDone, {}},
+        {"exported as asked", {report, exportTo},
+         [] { BatchOutcome().Formatted = BatchOutcome().Exported = true; }, esDone, {}},
+        {"export asked, not done", {report, exportTo}, [] { BatchOutcome().Formatted = true; }, esRunFailed, {}},
+        {"print asked, not done", {report, QStringLiteral("/print")},
+         [] { BatchOutcome().Formatted = BatchOutcome().Exported = true; }, esRunFailed, {}},
+        {"formatting stopped without an error", {report}, [] {}, esRunFailed,
+         QStringLiteral("16:The report was not formatted.")},
+        {"load failed", {report}, [] { throw rtl::EReadError(QStringLiteral("XRR-00004: Invalid report structure.")); },
+         esRunFailed, QStringLiteral("16:XRR-00004: Invalid report structure.")},
+        {"a prompt answered Cancel",
+         {report},
+         [] {
+             AnswerUnattended(QStringLiteral("Login"), QStringLiteral("sales"));
+             throw rtl::EAbort(QStringLiteral("Operation aborted"));
+         },
+         esCancelled, {}},
+        {"an action failed", {report, exportTo},
+         [] {
+             BatchOutcome().Formatted = BatchOutcome().Exported = true;
+             BatchOutcome().Failed = true;
+         },
+         esRunFailed, {}},
+    };
+    for (const auto& c : cases) {
+        const TRecordedRun r = runWith(c.arguments, c.run);
+        EXPECT_EQ(r.Ran, report) << c.name;
+        EXPECT_EQ(r.Status, c.status) << c.name;
+        EXPECT_EQ(r.Messages.join(QLatin1Char('|')), c.messages) << c.name;
+    }
+    ResetUnattendedPromptCount();
+}
+
+TEST(BatchRun, RunReadsTheCollectedArgumentsActionFileFirst)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString report = dir.filePath(QStringLiteral("r.drq"));
+    touch(report);
+    const QString action = dir.filePath(QStringLiteral("a.txt"));
+    QFile f(action);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("-changedb=/data/a.sqlite\n/sqlmacronames=T\n/sqlmacrovalues=x\n");
+    f.close();
+    const TRecordedRun r = runWith({report, QStringLiteral("/actionfile=") + action, QStringLiteral("/print")});
+    EXPECT_EQ(r.Status, esRunFailed);  // printing was asked and not done
+    EXPECT_EQ(CommandLineState().ProgramArguments,
+              QStringList({QStringLiteral("-changedb=/data/a.sqlite"), QStringLiteral("/sqlmacronames=T"),
+                           QStringLiteral("/sqlmacrovalues=x"), report, QStringLiteral("/print")}));
+    ResetCommandLineState();
+}
+
+} // namespace

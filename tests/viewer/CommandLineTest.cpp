@@ -1,0 +1,280 @@
+// Reading the command line: the option classifier, the option table through the probe,
+// action files written by iconv, the page lists of a print job and the export kinds.
+
+#include "support/TestSupport.h"
+#include "viewer/core/CommandLine.h"
+#include "viewer/core/PageList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, SlashStartsAnOptionOnlyWithoutAFurtherSlashBeforeTheEquals)
+{
+    const struct {
+        const char* text;
+        bool option;
+    } cases[] = {
+        {"/print", true},
+        {"-print", true},
+        {"-home/u/r.drq", true},  // "-" always starts one
+        {"/home/u/r.drq", false},
+        {"/exporttofile=/tmp/a.pdf", true},
+        {"/changedb=/var/db/sales.sqlite", true},
+        {"/a/b=c", false},
+        {"/r.drq", true},  // a file at the root is written ./r.drq
+        {"./r.drq", false},
+        {"r.drq", false},
+        {"/", false},
+        {"-", false},
+        {"", false},
+        {"/x=", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsCommandLineOption(QString::fromUtf8(c.text)), c.option) << c.text;
+
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("IsCommandLineOption"),
+                                {QStringLiteral("/home/u/r.drq"), QStringLiteral("/exporttofile=/tmp/a.pdf")}),
+              QStringList({QStringLiteral("False"), QStringLiteral("True")}));
+}
+
+// What the probe prints for one command line (its arguments separated by TAB).
+QString parsed(const QStringList& arguments)
+{
+    return tlytest::runProbe(QStringLiteral("ParseCommandLine"), {arguments.join(QLatin1Char('\t'))})
+        .join(QLatin1Char('|'));
+}
+
+TEST(CommandLine, OptionTableMatchesInOrderWithItsOccurrenceRules)
+{
+    const char* invalid = "Invalid command line parameters.\\r\\n\\r\\n";
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QString expected;
+    } cases[] = {
+        {"any letter case, - or /", {"/Print", "-PRINT", "r.drq"}, "ReportPath=r.drq|PrintRequested=True"},
+        {"a flag matches whole", {"/printing"}, QString(invalid) + "\"/printing\""},
+        {"copies: first while still 1", {"/copies=1", "/copies=3"}, "ReportPath=|Copies=3"},
+        {"copies: a set value stays", {"/copies=2", "/copies=3"}, "ReportPath=|Copies=2"},
+        {"copies trimmed", {"/copies= 4 "}, "ReportPath=|Copies=4"},
+        {"copies no integer", {"/copies=x"}, QString(invalid) + "\"/copies=x\""},
+        {"copies below one", {"/copies=0"}, QString(invalid) + "\"/copies=0\""},
+        {"copies beyond a job", {"/copies=99999999999"}, QString(invalid) + "\"/copies=99999999999\""},
+        {"every error on its own line", {"/copies=x", "/nope", "/exportpageend=1.5"},
+         QString(invalid) + "\"/copies=x\"\\r\\n\"/nope\"\\r\\n\"/exportpageend=1.5\""},
+        {"duplex words exactly", {"/duplexmode=Vertical", "/duplexmode=vertical"}, "ReportPath=|DuplexMode=3"},
+        {"duplex first", {"/duplexmode=horz", "/duplexmode=simplex"}, "ReportPath=|DuplexMode=2"},
+        {"tolerances at least 0", {"/exporthorzcelldiff=-4", "/exportvertcelldiff=3"},
+         "ReportPath=|ExportHorzCellDiff=0|ExportVertCellDiff=3"},
+        {"pages at least 1, last wins", {"/exportpagestart=0", "/exportpageend=7", "/exportpageend=2"},
+         "ReportPath=|ExportPageEnd=2"},
+        {"separator by code", {"/exporttextseparator=#59"}, "ReportPath=|ExportTextSeparator=;"},
+        {"separator first character", {"/exporttextseparator=|x"}, "ReportPath=|ExportTextSeparator=|"},
+        {"separator code no number", {"/exporttextseparator=#x", "/exporttextseparator=#"}, "ReportPath="},
+        {"unix lines", {"/lineterminator=unix"}, "ReportPath=|ExportLineSeparator=\\n"},
+        {"export: every occurrence requests, first file",
+         {"-exporttofile=/tmp/a.pdf", "/exporttofile=/tmp/b.pdf", "/exportformat=PDF"},
+         "ReportPath=|ExportRequested=True|ExportToFile=/tmp/a.pdf|ExportFormat=PDF"},
+        {"author first while default", {"/exportauthor=A", "/exportauthor=B"}, "ReportPath=|ExportAuthor=A"},
+        {"entities unescaped, value as written",
+         {"/exportdoctitle=Sales &quot;Q1&quot;&#9;Tab", "/PrinterName=Laser One"},
+         "ReportPath=|PrinterName=Laser One|ExportDocTitle=Sales \"Q1\"\\tTab"},
+        {"an empty first value gives way", {"/username=", "/username=alice"}, "ReportPath=|UserName=alice"},
+        {"path parts joined", {"My", "/print", "Report.drq"}, "ReportPath=My Report.drq|PrintRequested=True"},
+        {"absolute path stays a path", {"/home/u/r.drq", "/closewhendone"},
+         "ReportPath=/home/u/r.drq|CloseWhenDone=True"},
+        {"accepted without effect",
+         {"/p", "/preview", "/minimize", "/changedb=/var/s.sqlite", "/changedbport=5", "-querymacro_T=[x]"},
+         "ReportPath="},
+        {"folder mode and setup", {"/printfolder", "/printersetup", "/tmp/"},
+         "ReportPath=/tmp/|PrintFolder=True|PrinterSetup=True"},
+        {"a folder at the root reads as an option", {"/tmp"}, QString(invalid) + "\"/tmp\""},
+        {"parameters built", {"/sqlparamnames= a%#%b ", "/sqlparamvalues=1%#% NULL", "/sqlparamtypes=integer%#%string"},
+         "ReportPath=|SQLParamNames=a%#%b|SQLParamValues=1%#% NULL|SQLParamTypes=integer%#%string|"
+         "Param a:Integer=1|Param b:String= NULL"},
+        {"parameter values short", {"/sqlparamnames=a%#%b", "/sqlparamvalues=1"},
+         QString(invalid) + "\"Parameter values list does not match the parameter names list.\""},
+        {"parameter types missing", {"/sqlparamnames=a", "/sqlparamvalues=1"},
+         QString(invalid) + "\"Parameter types list does not match the parameter names list.\""},
+        {"macro lists differ", {"/sqlmacronames=T%#%U", "/sqlmacrovalues=x"},
+         QString(invalid) + "\"Macro values list does not match the macro names list.\""},
+        {"variables", {"/varnames=Total%#% Name ", "/varvalues=1%#%a b"},
+         "ReportPath=|VarNames=Total%#% Name|VarValues=1%#%a b|Variable Total=1|Variable Name=a b"},
+        {"variable name invalid", {"/varnames=1x%#%ok%#%OK", "/varvalues=1%#%2%#%3"},
+         QString(invalid) + "\"Invalid variable name: '1x'.\"\\r\\n\"Invalid variable name: 'OK'.\""},
+        {"variable values short", {"/varnames=a%#%b", "/varvalues=1"},
+         QString(invalid) + "\"Variable values list does not match the variable names list.\""},
+        {"lists are not checked after an option error", {"/nope", "/varnames=a%#%b"}, QString(invalid) + "\"/nope\""},
+        {"missing action file", {"/actionfile=/nonexistent/a.txt", "/print"},
+         QString(invalid) + "File /nonexistent/a.txt does not exist."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed(c.arguments).toStdString(), c.expected.toStdString()) << c.name;
+}
+
+// An action file written by iconv from UTF-8 text into an encoding.
+QString actionFile(const QTemporaryDir& dir, const char* name, const QByteArray& utf8, const char* encoding,
+                   const QByteArray& mark = {})
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
+                                          QString::fromLatin1(encoding)});
+    if (!iconv.waitForStarted())
+        return {};
+    iconv.write(utf8);
+    iconv.closeWriteChannel();
+    iconv.waitForFinished();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(mark + iconv.readAllStandardOutput());
+    return path;
+}
+
+TEST(CommandLine, ActionFilesReadTheirMarkAndKeepEachLineOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray content = "; the customers' report\r\n  /exporttofile=/tmp/Звіт 1.pdf  \r\n"
+                               "/PRINT\r\n/print\r\n\r\n;/copies=3\r\nMy\r\n\r\n/varvalues=ä%#%b\r\n";
+    const QStringList expected = {QStringLiteral("/exporttofile=/tmp/Звіт 1.pdf"), QStringLiteral("/PRINT"),
+                                  QString(), QStringLiteral("My"), QStringLiteral("/varvalues=ä%#%b")};
+    const struct {
+        const char* name;
+        const char* encoding;
+        QByteArray mark;
+    } cases[] = {
+        {"utf8.txt", "UTF-8", {}},
+        {"utf8bom.txt", "UTF-8", "\xEF\xBB\xBF"},
+        {"utf16le.txt", "UTF-16LE", "\xFF\xFE"},
+        {"utf16be.txt", "UTF-16BE", "\xFE\xFF"},
+    };
+    for (const auto& c : cases) {
+        const QString path = actionFile(dir, c.name, content, c.encoding, c.mark);
+        if (path.isEmpty())
+            TLY_CHECKER_MISSING("iconv");
+        QStringList lines;
+        LoadActionFileLines(path, lines);
+        EXPECT_EQ(lines, expected) << c.name;
+    }
+    const QStringList probed =
+        tlytest::runProbe(QStringLiteral("LoadActionFileLines"), {dir.filePath(QStringLiteral("utf16le.txt"))});
+    EXPECT_EQ(probed, QStringList({expected.join(QLatin1Char('\t'))}));
+
+    QStringList lines{QStringLiteral("stale")};
+    EXPECT_THROW(LoadActionFileLines(dir.filePath(QStringLiteral("none.txt")), lines), rtl::EFOpenError);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(CommandLine, ActionFileLinesComeFirstAndDoNotNest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = actionFile(dir, "a.txt",
+                                 "/printername=A\n/copies=2\n/exportpageend=4\n" + dir.path().toUtf8() + "/r.drq\n",
+                                 "UTF-16LE", "\xFF\xFE");
+    const QString b = actionFile(dir, "b.txt", "/print\n", "UTF-8");
+    if (a.isEmpty() || b.isEmpty())
+        TLY_CHECKER_MISSING("iconv");
+
+    const TCollectedParams collected = GetCommandLineParams(
+        {QStringLiteral("/printername=B"), QStringLiteral("-ActionFile= ") + a, QStringLiteral("/actionfile=") + b,
+         QStringLiteral("/exportpageend=6")});
+    EXPECT_FALSE(collected.Err);
+    EXPECT_EQ(collected.ActionFile, a);
+    EXPECT_EQ(collected.ParamList,
+              QStringList({QStringLiteral("/printername=A"), QStringLiteral("/copies=2"),
+                           QStringLiteral("/exportpageend=4"), dir.path() + QStringLiteral("/r.drq"),
+                           QStringLiteral("/printername=B"), QStringLiteral("/exportpageend=6")}));
+    // First-occurrence options take the file's value, last-occurrence ones the command line's.
+    EXPECT_EQ(parsed({QStringLiteral("/printername=B"), QStringLiteral("/actionfile=") + a,
+                      QStringLiteral("/exportpageend=6")})
+                  .toStdString(),
+              ("ReportPath=" + dir.path() + "/r.drq|PrinterName=A|ExportPageEnd=6|Copies=2").toStdString());
+
+    const QString nested = actionFile(dir, "nested.txt", "/actionfile=" + b.toUtf8() + "\n", "UTF-8");
+    EXPECT_EQ(parsed({QStringLiteral("/actionfile=") + nested}).toStdString(),
+              ("Invalid command line parameters.\\r\\n\\r\\n\"/actionfile=" + b + "\"").toStdString());
+}
+
+TEST(CommandLine, PageListsNarrowThePrintedPages)
+{
+    const struct {
+        const char* pages;
+        int count;
+        const char* printed;
+        int first;
+        int last;
+    } cases[] = {
+        {"", 10, "1,2,3,4,5,6,7,8,9,10", 1, 10},
+        {"5", 1, "1", 1, 1},  // one page prints whatever the list says
+        {"1,3-5", 10, "1,3,4,5", 1, 5},
+        {"11,1", 12, "1,11", 1, 11},
+        {"7-5", 10, "", 7, 5},
+        {"2-,4", 10, "2,4", 2, 4},
+        {"-3,", 10, "3", 3, 3},
+        {"2;3", 10, "1,2,3,4,5,6,7,8,9,10", 1, 10},
+        {"15", 10, "", 10, 10},
+        {"1,15", 10, "1", 1, 10},  // no blank page after page 1
+        {"3-4,4,3", 5, "3,4", 3, 4},
+        {"0,2", 5, "2", 1, 2},
+        {"1-2000000000", 3, "1,2,3", 1, 3},
+        {"1-99999999999", 3, "1,2,3", 1, 3},  // too large to read: the list is void
+        {"2 ,3", 5, "1,2,3,4,5", 1, 5},
+    };
+    for (const auto& c : cases) {
+        const TPrintedPages printed = ParsePageList(QString::fromLatin1(c.pages), c.count);
+        QStringList pages;
+        for (int p : printed.Pages)
+            pages << QString::number(p);
+        EXPECT_EQ(pages.join(QLatin1Char(',')).toStdString(), c.printed) << c.pages;
+        EXPECT_EQ(printed.First, c.first) << c.pages;
+        EXPECT_EQ(printed.Last, c.last) << c.pages;
+    }
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ParsePageList"), {QStringLiteral("1,3-4\t10")}),
+              QStringList({QStringLiteral("1,3,4\t1\t4")}));
+}
+
+TEST(CommandLine, ExportKindFromExactWordsElseTheExtension)
+{
+    const struct {
+        const char* word;
+        const char* file;
+        const char* kind;
+    } cases[] = {
+        {"PDF", "out.txt", "PDF"},     {"pdf", "out.xlsx", "XLSX"},   {"HTM", "a", "HTML"},
+        {"EXCEL", "a.pdf", "XLS"},     {"STATIC", "a.pdf", "SRQ"},    {"SRQ", "a", "SRQ"},
+        {"BITMAP", "a", "BMP"},        {"JPG", "a", "JPEG"},          {"METAFILE", "a", "EMF"},
+        {"TXT", "a.pdf", "TEXT"},      {"GIF", "a.png", "PNG"},       {"", "out.gif", "TEXT"},
+        {"", "A.HTML", "HTML"},        {"", "a.htm", "HTML"},         {"", "a.xls", "XLS"},
+        {"", "a.Srq", "SRQ"},          {"", "a.dib", "BMP"},          {"", "a.jpeg", "JPEG"},
+        {"", "a.wmf", "EMF"},          {"", "/tmp/x.pdf/out", "TEXT"}, {"", "a.csv", "TEXT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportKindOf(QString::fromLatin1(c.word), QString::fromLatin1(c.file)).toStdString(), c.kind)
+            << c.word << " " << c.file;
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExportKindOf"), {QStringLiteral("\tsales.xlsx")}),
+              QStringList({QStringLiteral("XLSX")}));
+}
+
+TEST(CommandLine, PasswordValuesAreOverwrittenInTheArgumentMemory)
+{
+    std::string arguments[] = {"tlyview", "/password=s3cret", "-StaticPassword=p", "/home/u/password=x.drq",
+                               "/username=bob"};
+    char* argv[std::size(arguments)];
+    for (size_t i = 0; i < std::size(arguments); ++i)
+        argv[i] = arguments[i].data();
+    HidePasswordArguments(int(std::size(arguments)), argv);
+    EXPECT_STREQ(argv[1], "/password=xxxxxx");
+    EXPECT_STREQ(argv[2], "-StaticPassword=x");
+    EXPECT_STREQ(argv[3], "/home/u/password=x.drq");
+    EXPECT_STREQ(argv[4], "/username=bob");
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// A print job of a page list on the test command's private scheduler, printed into a
+// file through the queue's driver: poppler's pdftotext reads which pages it holds.
+
+#include "support/TestSupport.h"
+
+#include "platform/graphics/Graphics.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/ScopedPrinter.h"
+#include "viewer/core/PrintJob.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text of each page of a PDF, pages separated by "|".
+QString pdfPages(const QString& path)
+{
+    int status = -1;
+    const QString text = tlytest::runProgram(QStringLiteral("pdftotext"),
+                                             {QStringLiteral("-layout"), path, QStringLiteral("-")}, &status);
+    QStringList pages = text.split(QChar(u'\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString& p : pages)
+        p = p.simplified();
+    return pages.join(QLatin1Char('|'));
+}
+
+TEST(PrintJob, PrintsTheListedPagesWithoutBlankOnes)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        TLY_CHECKER_MISSING("pdftotext");
+    const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+    rtl::TScopedPrinter scope;
+    const int index = rtl::Printer().Printers().indexOf(queue);
+    ASSERT_GE(index, 0) << qPrintable(queue);
+    rtl::Printer().SetPrinterIndex(index);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const struct {
+        const char* pages;
+        int count;
+        const char* printed;
+    } cases[] = {
+        {"1,15", 10, "Page 1"},
+        {"1,3-5", 10, "Page 1|Page 3|Page 4|Page 5"},
+        {"11,1", 12, "Page 1|Page 11"},
+        {"", 3, "Page 1|Page 2|Page 3"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("job%1.pdf").arg(++n));
+        TPrintJob job;
+        job.DestFile = path;
+        job.Copies = 2;
+        job.Title = QStringLiteral("Sales");
+        QList<int> drawn;
+        const bool done = PrintPages(
+            job, ParsePageList(QString::fromLatin1(c.pages), c.count),
+            [&](int page) {
+                drawn << page;
+                rtl::Printer().Canvas().TextOut(200, 200, QStringLiteral("Page %1").arg(page));
+            },
+            [] { return true; });
+        EXPECT_TRUE(done) << c.pages;
+        EXPECT_EQ(pdfPages(path).toStdString(), c.printed) << c.pages;
+        EXPECT_EQ(rtl::Printer().Copies(), 2);
+    }
+
+    // Cleared while the job runs: the job stops and leaves no file.
+    const QString aborted = dir.filePath(QStringLiteral("aborted.pdf"));
+    TPrintJob job;
+    job.DestFile = aborted;
+    int drawn = 0;
+    EXPECT_FALSE(PrintPages(job, ParsePageList(QString(), 5), [&](int) { ++drawn; }, [&] { return drawn < 2; }));
+    EXPECT_EQ(drawn, 2);
+    EXPECT_FALSE(rtl::Printer().Printing());
+    InitDeviceMetrics();
+}
+
+} // namespace

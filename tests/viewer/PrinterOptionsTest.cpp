@@ -1,0 +1,128 @@
+// Choosing the printer for a report and the command line's printer values, used once:
+// on a printer object that sees no queue, and on the test command's private scheduler.
+
+#include "support/TestSupport.h"
+
+#include "platform/printing/Printer.h"
+#include "platform/printing/ScopedPrinter.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "viewer/core/PrinterOptions.h"
+#include "viewer/core/RunOptions.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TChoice {
+    QStringList Prompts;
+    int Answer = -2;  // -2: Cancel
+};
+
+TPrinterChooser chooser(TChoice& choice)
+{
+    return [&choice](const QString& prompt, const QStringList&, int& index) {
+        choice.Prompts << prompt;
+        if (choice.Answer == -2)
+            return false;
+        index = choice.Answer;
+        return true;
+    };
+}
+
+TEST(PrinterOptions, NamedPrintersAndTheDefaultOneInEveryLanguage)
+{
+    TXRReport report;
+    const struct {
+        const char* name;
+        bool commandLineRun;
+        bool reportAsks;
+        const char* printerName;  // the command line's
+        const char* reportPrinter;
+        bool print;
+        bool aborted;
+        const char* prompt;
+        bool nameKept;
+    } cases[] = {
+        {"nothing asks", false, false, "", "", false, false, "", true},
+        {"printer name outside a run", false, false, "Nope", "", false, false, "", true},
+        {"unknown name cancelled", true, false, "Nope", "", false, true,
+         "Printer Nope not found. Select the printer from the list:", false},
+        {"kept for the print", true, false, "Nope", "", true, true,
+         "Printer Nope not found. Select the printer from the list:", true},
+        {"default printer, any case", true, false, "default PRINTER", "", false, false, "", false},
+        {"the report's own", false, true, "", "Laser", false, true,
+         "Printer Laser not found. Select the printer from the list:", true},
+        {"the report's default", false, true, "", "Default printer", false, false, "", true},
+        {"the command line's wins", true, true, "Default printer", "Laser", false, false, "", false},
+    };
+    for (const auto& c : cases) {
+        ResetCommandLineState();
+        TCommandLineState& state = CommandLineState();
+        state.CommandLineRun = c.commandLineRun;
+        state.RunOptions.PrinterName = QString::fromUtf8(c.printerName);
+        state.RunOptions.PrintRequested = c.print;
+        report.ReportOptions()->SetSelectPrinter(c.reportAsks);
+        report.ReportOptions()->SetPrinterName(QString::fromUtf8(c.reportPrinter));
+        TChoice choice;
+        bool aborted = false;
+        try {
+            SelectPrinter(report, chooser(choice));
+        } catch (const rtl::EAbort&) {
+            aborted = true;
+        }
+        EXPECT_EQ(aborted, c.aborted) << c.name;
+        EXPECT_EQ(choice.Prompts.join(QLatin1Char('|')).toStdString(), c.prompt) << c.name;
+        EXPECT_EQ(state.RunOptions.PrinterName.isEmpty(), !c.nameKept || !*c.printerName) << c.name;
+        if (!c.aborted)
+            EXPECT_EQ(rtl::Printer().PrinterIndex(), -1) << c.name;
+    }
+    ResetCommandLineState();
+}
+
+TEST(PrinterOptions, CommandLineValuesServeOneOperation)
+{
+    TXRReport report;
+    ResetCommandLineState();
+    TCommandLineState& state = CommandLineState();
+    state.CommandLineRun = true;
+    state.RunOptions.PrinterName = QStringLiteral("Nope");
+    state.RunOptions.DuplexMode = 3;
+    state.RunOptions.PaperSource = QStringLiteral("Tray 2");
+    state.RunOptions.PaperSize = QStringLiteral("A5");
+    TChoice choice;
+    EXPECT_THROW(ApplyPrinterOptions(report, chooser(choice)), rtl::EAbort);
+    EXPECT_EQ(state.RunOptions.DuplexMode, 0);
+    EXPECT_TRUE(state.RunOptions.PaperSource.isEmpty());
+    EXPECT_EQ(state.RunOptions.PaperSize, QStringLiteral("A5"));
+    EXPECT_TRUE(state.RunOptions.PrinterName.isEmpty());
+    // The name is used up: the page options select nothing and take the paper size once.
+    choice.Answer = 0;
+    ApplyPageOptions(report, chooser(choice));
+    EXPECT_TRUE(state.RunOptions.PaperSize.isEmpty());
+    EXPECT_EQ(choice.Prompts.size(), 1);
+    ResetCommandLineState();
+}
+
+TEST(PrinterOptions, ListedQueueIsSelectedByName)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+    rtl::TScopedPrinter scope;
+    const int index = int(rtl::Printer().Printers().indexOf(queue));
+    ASSERT_GE(index, 0);
+    TXRReport report;
+    ResetCommandLineState();
+    CommandLineState().CommandLineRun = true;
+    CommandLineState().RunOptions.PrinterName = queue.toUpper();
+    TChoice choice;
+    SelectPrinter(report, chooser(choice));
+    EXPECT_EQ(rtl::Printer().PrinterIndex(), index);
+    EXPECT_TRUE(choice.Prompts.isEmpty());
+    ResetCommandLineState();
+    InitDeviceMetrics();
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+// tlyview run as a process, unattended on the offscreen platform, with a private
+// configuration folder and temporary folder: its exit status and standard error for
+// each way a command-line run ends, and what it leaves behind.
+
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString tlyview()
+{
+    return QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/tlyview");
+}
+
+struct TRun {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+// A private home for the runs: configuration, temporary files and a settings file
+// whose bytes must not change.
+class TlyViewRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        QDir(home_.path()).mkpath(QStringLiteral("config"));
+        QDir(home_.path()).mkpath(QStringLiteral("tmp"));
+    }
+
+    TRun run(const QStringList& arguments)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("TMPDIR"), home_.filePath(QStringLiteral("tmp")));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        p.setProcessEnvironment(env);
+        p.start(tlyview(), arguments);
+        TRun r;
+        if (!p.waitForStarted(30000))
+            return r;
+        p.waitForFinished(300000);
+        r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.Out = QString::fromUtf8(p.readAllStandardOutput());
+        r.Err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    // Every file below the private home, with its SHA-256.
+    QStringList leftBehind() const
+    {
+        QStringList files;
+        QDirIterator it(home_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            files << QDir(home_.path()).relativeFilePath(path) + QLatin1Char(' ') +
+                         QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+        }
+        files.sort();
+        return files;
+    }
+
+    QString file(const char* name) const { return home_.filePath(QString::fromLatin1(name)); }
+
+    // The example database, made by sqlite3 from the example's script.
+    QString exampleDatabase()
+    {
+        const QString db = file("sales.sqlite");
+        if (!QFileInfo::exists(db)) {
+            QProcess sqlite;
+            sqlite.setStandardInputFile(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
+            sqlite.start(QStringLiteral("sqlite3"), {db});
+            sqlite.waitForFinished();
+        }
+        return db;
+    }
+
+    // The example report with its connection pointed at the example database.
+    QStringList example(const QStringList& more)
+    {
+        return QStringList{tlytest::sourcePath(QStringLiteral("examples/sales.drq")),
+                           QStringLiteral("/changedb=") + exampleDatabase()} +
+               more;
+    }
+
+    // What python3 prints for a script with arguments.
+    QString python(const char* script, const QStringList& arguments, int* status)
+    {
+        return tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
+                                   QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments, status);
+    }
+
+    QTemporaryDir home_;
+};
+
+
+#define REQUIRE_TOOL(name)                                                                     \
+    do {                                                                                       \
+        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                    \
+            TLY_CHECKER_MISSING(name);                                                         \
+    } while (0)
+
+TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
+{
+    REQUIRE_TOOL("sqlite3");
+    ASSERT_TRUE(QFileInfo(tlyview()).isExecutable()) << qPrintable(tlyview());
+    {
+        QFile broken(file("broken.drq"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray("\x00\x01\x02 not a template", 20));
+    }
+    {
+        QFile ini(file("config/Tallyra/Tallyra Viewer/6.ini"));
+        QDir().mkpath(QFileInfo(ini).absolutePath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\nLanguage=0\n");
+    }
+    exampleDatabase();
+    const QStringList before = leftBehind();
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int status;
+        QString stderrHolds;
+    } cases[] = {
+        {"formatted only", example({}), 0, {}},
+        {"no arguments", {}, 2, QStringLiteral("usage: tlyview")},
+        {"invalid option", {file("broken.drq"), QStringLiteral("/printing")}, 2,
+         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/printing\"")},
+        {"missing report", {file("none"), QStringLiteral("/closewhendone")}, 2,
+         QStringLiteral("File does not exist:\r\n\"") + file("none") + QLatin1Char('"')},
+        {"missing action file", {QStringLiteral("/actionfile=") + file("a.txt")}, 2,
+         QStringLiteral("File ") + file("a.txt") + QStringLiteral(" does not exist.")},
+        {"missing folder", {QStringLiteral("/printfolder"), file("nothing") + QLatin1Char('/')}, 2,
+         QStringLiteral("No such file or folder:")},
+        {"report that cannot be loaded", {file("broken.drq"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
+         QStringLiteral("XRR-")},
+        {"export that cannot be written", example({QStringLiteral("/exporttofile=/nonexistent/o.pdf")}), 3,
+         QStringLiteral("Cannot write the file.\r\nMessage:\r\n\r\n")},
+        {"unknown printer", example({QStringLiteral("/printername=Nope"), QStringLiteral("/exporttofile=") + file("o.pdf")}),
+         4, QStringLiteral("Printer Nope not found.")},
+    };
+    for (const auto& c : cases) {
+        const TRun r = run(c.arguments);
+        EXPECT_EQ(r.Status, c.status) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(c.stderrHolds)) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_EQ(leftBehind(), before) << c.name;
+    }
+}
+
+// Everything the run leaves is the export: the settings untouched, no page file left.
+TEST_F(TlyViewRun, ExampleToPdfMatchesTheDatabase)
+{
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("qpdf");
+    REQUIRE_TOOL("pdftotext");
+    REQUIRE_TOOL("pdffonts");
+    exampleDatabase();
+    const QStringList before = leftBehind();
+    const QString pdf = file("out/sales.pdf");
+    QDir().mkpath(file("out"));
+    const TRun r = run(example({QStringLiteral("/exporttofile=") + pdf, QStringLiteral("/closewhendone")}));
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+    QStringList after = leftBehind();
+    after.removeIf([](const QString& f) { return f.startsWith(QLatin1String("out/")); });
+    EXPECT_EQ(after, before);
+
+    int status = -1;
+    tlytest::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &status);
+    EXPECT_EQ(status, 0);
+
+    // Each order's line: its number, date, customer and amount as the database holds them.
+    const char* check = R"PY(
+import sqlite3, subprocess, sys, re
+text = subprocess.run(["pdftotext", "-layout", sys.argv[1], "-"], capture_output=True, text=True).stdout
+rows = sqlite3.connect(sys.argv[2]).execute(
+    "select o.order_id, strftime('%d.%m.%Y', o.order_date), c.name, o.amount from orders o "
+    "join customers c using (customer_id)").fetchall()
+bad = 0
+for order_id, date, customer, amount in rows:
+    want = r"^%d\s+%s\s+%s(\s+%s)?" % (order_id, re.escape(date or ""), re.escape(customer),
+                                         re.escape("{:,.2f}".format(amount)) if amount is not None else "")
+    if not re.search(want, text, re.M):
+        bad += 1
+        print("missing:", order_id, date, customer, amount)
+print(len(rows), bad)
+)PY";
+    const QString out = python(check, {pdf, exampleDatabase()}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out.trimmed().endsWith(QLatin1String(" 0"))) << qPrintable(out);
+    EXPECT_FALSE(out.startsWith(QLatin1String("0 "))) << qPrintable(out);
+
+    // The Cyrillic customer's text is embedded as a CID TrueType subset with a Unicode
+    // map; Latin-only text uses the standard Type 1 fonts.
+    const QString fonts = tlytest::runProgram(QStringLiteral("pdffonts"), {pdf}, &status);
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes"))))
+        << qPrintable(fonts);
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("Helvetica\\S*\\s+Type 1\\s"))))
+        << qPrintable(fonts);
+}
+
+TEST_F(TlyViewRun, ExampleToXlsxMatchesTheDatabase)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString xlsx = file("sales.xlsx");
+    const TRun r = run(example({QStringLiteral("/exporttofile=") + xlsx, QStringLiteral("/closewhendone")}));
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+
+    // openpyxl's cells of each order row: number, date, customer and amount as the
+    // database holds them.
+    const char* check = R"PY(
+import sqlite3, sys, warnings
+warnings.simplefilter("ignore")
+import openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+cells = {}
+for row in sheet.iter_rows(values_only=True):
+    values = [v for v in row if v is not None]
+    if values and str(values[0]).isdigit():
+        cells[int(values[0])] = [str(v) for v in values[1:4]]
+rows = sqlite3.connect(sys.argv[2]).execute(
+    "select o.order_id, strftime('%d.%m.%Y', o.order_date), c.name, o.amount from orders o "
+    "join customers c using (customer_id)").fetchall()
+bad = [r for r in rows if cells.get(r[0], [])[:2] != [r[1] or "", r[2]] or
+       (r[3] is not None and cells[r[0]][2:3] != ["{:,.2f}".format(r[3])])]
+print(len(rows), len(cells), len(bad), bad[:3])
+)PY";
+    int status = -1;
+    const QString out = python(check, {xlsx, exampleDatabase()}, &status);
+    EXPECT_EQ(status, 0) << qPrintable(out);
+    const QStringList counts = out.split(QLatin1Char(' '));
+    ASSERT_GE(counts.size(), 3) << qPrintable(out);
+    EXPECT_EQ(counts[0], counts[1]) << qPrintable(out);
+    EXPECT_EQ(counts[2], QStringLiteral("0")) << qPrintable(out);
+}
+
+TEST_F(TlyViewRun, PrintFolderListsTheFolder)
+{
+    QDir().mkpath(file("listed/sub"));
+    for (const char* name : {"listed/b.txt", "listed/a.drq", "listed/C.pdf"}) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(int(qstrlen(name)), 'x'));
+    }
+    const QString list = file("list.txt");
+    const TRun r = run({QStringLiteral("/printfolder"), file("listed/b.txt"), QStringLiteral("/exporttofile=") + list,
+                        QStringLiteral("/lineterminator=unix"), QStringLiteral("/exporttextseparator=#59")});
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+
+    // The names, types and sizes, as python's os module sees the folder.
+    const char* check = R"PY(
+import csv, os, sys
+rows = list(csv.reader(open(sys.argv[1], newline=""), delimiter=";"))
+folder = sys.argv[2]
+files = sorted((n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n))), key=str.lower)
+want = [[n, os.path.splitext(n)[1][1:].upper(), str(os.path.getsize(os.path.join(folder, n)))] for n in files]
+got = [r[:3] for r in rows[1:]]
+print("ok" if got == want and b"\r\n" not in open(sys.argv[1], "rb").read() else "differ %r %r" % (got, want))
+)PY";
+    int status = -1;
+    EXPECT_EQ(python(check, {list, file("listed")}, &status).trimmed(), QStringLiteral("ok"));
+}
+
+// While a run waits on its database, other users see no password on its command line.
+TEST_F(TlyViewRun, PasswordsLeaveTheCommandLine)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString db = exampleDatabase();
+    // The example with a query that keeps the database busy for a while.
+    const QString slow = file("slow.drq");
+    {
+        QFile example(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+        ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+        const QByteArray text = example.readAll();
+        const qsizetype from = text.indexOf("    DatasetText =");
+        const qsizetype to = text.indexOf("\n  end\n", from);
+        ASSERT_TRUE(from > 0 && to > from);
+        QFile f(slow);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.left(from) +
+                "    DatasetText = 'with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+                "300000000) select count(*) as n from c'" +
+                text.mid(to));
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), file("config"));
+    env.insert(QStringLiteral("TMPDIR"), file("tmp"));
+    p.setProcessEnvironment(env);
+    p.start(tlyview(), {slow, QStringLiteral("/changedb=") + db, QStringLiteral("/password=S3cretPw"),
+                        QStringLiteral("-StaticPassword=Other9")});
+    ASSERT_TRUE(p.waitForStarted());
+    // The program reads its arguments (and hides the passwords) before it opens the
+    // database: once the database is open, the command line is what others see.
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
+    bool open = false;
+    for (int i = 0; i < 300 && !open && p.state() == QProcess::Running; ++i) {
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            open = open || fd.symLinkTarget() == QFileInfo(db).canonicalFilePath();
+        if (!open)
+            p.waitForFinished(50);
+    }
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
+    const bool readable = cmdline.open(QIODevice::ReadOnly);
+    const QByteArray seen = cmdline.readAll();
+    p.kill();
+    p.waitForFinished();
+    ASSERT_TRUE(open) << "tlyview never opened the database";
+    ASSERT_TRUE(readable);
+    EXPECT_FALSE(seen.contains("S3cretPw")) << seen.constData();
+    EXPECT_FALSE(seen.contains("Other9"));
+    EXPECT_TRUE(seen.contains("/password=")) << seen.constData();
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "viewer/core/BatchActions.h"
+
+#include "viewer/core/BatchRun.h"
+#include "viewer/core/CommandLine.h"
+
+TExportRequest BatchExportRequest(const TRunOptions& Options, int PageCount)
+{
+    TExportRequest R;
+    R.FileName = Options.ExportToFile;
+    R.Kind = ExportKindOf(Options.ExportFormat, Options.ExportToFile);
+    R.DocTitle = Options.ExportDocTitle;
+    R.Author = Options.ExportAuthor;
+    R.SeparateFiles = Options.ExportSeparateFiles;
+    R.SeparatePages = Options.ExportSeparatePages;
+    R.GrayScale = Options.ExportGrayScale;
+    R.FileOpen = Options.ExportFileOpen;
+    R.PageStart = Options.ExportPageStart;
+    R.PageEnd = Options.ExportPageEnd == -1 ? PageCount : std::max(Options.ExportPageEnd, Options.ExportPageStart);
+    R.HorzCellDiff = Options.ExportHorzCellDiff;
+    R.VertCellDiff = Options.ExportVertCellDiff;
+    R.TextSeparator = Options.ExportTextSeparator.isEmpty() ? QChar(u'\t') : Options.ExportTextSeparator[0];
+    R.LineSeparator = Options.ExportLineSeparator;
+    R.Encoding = Options.ExportEncoding;
+    R.TargetImageType = Options.ExportTargetImageFormat;
+    R.Layout = Options.ExportLayout;
+    return R;
+}
+
+void RunBatchActions(IBatchHost& Host)
+{
+    TCommandLineState& State = CommandLineState();
+    TRunOptions& Options = State.RunOptions;
+    if (!Options.PrintRequested && !Options.ExportRequested)
+        return;
+    struct TClearAfterwards {
+        TCommandLineState& State;
+        ~TClearAfterwards()
+        {
+            State.CommandLineRun = false;
+            State.RunOptions.PrintRequested = false;
+            State.RunOptions.ExportRequested = false;
+            State.RunOptions.PrinterName.clear();
+        }
+    } Clear{State};
+
+    Host.ApplyPrinterOptions();
+    if (Options.PrintRequested) {
+        Host.PrintReport(Options.PrintToFile, Options.Pages, Options.Copies, Options.Collate, Options.StretchPrint);
+        BatchOutcome().Printed = true;
+    }
+    if (Options.ExportRequested) {
+        Host.ExportReport(BatchExportRequest(Options, Host.PageCount()));
+        BatchOutcome().Exported = true;
+    }
+    if (Options.CloseWhenDone) {
+        State.BatchClosing = true;
+        Host.CloseWhenDone();
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The batch actions of a command-line run, after the report was formatted: the
+// printer options, the print, the export and the close, each as the command line asks.
+// The host (headless, or the main window) does the work; the order, the values and the
+// clean-up afterwards are the same for both.
+
+#include "viewer/core/RunOptions.h"
+
+#include <QString>
+
+// One export as the batch run asks for it.
+struct TExportRequest {
+    QString FileName;
+    QString Kind;  // the export kind's format name (ExportKindOf)
+    QString DocTitle;
+    QString Author;
+    bool SeparateFiles = false;
+    bool SeparatePages = false;
+    bool GrayScale = false;
+    bool FileOpen = false;
+    int PageStart = 1;
+    int PageEnd = 1;
+    int HorzCellDiff = 12;
+    int VertCellDiff = 8;
+    QChar TextSeparator = QLatin1Char('\t');
+    QString LineSeparator;
+    QString Encoding;
+    QString TargetImageType;
+    QString Layout;
+};
+
+// The export the run options ask for on a report of PageCount pages: a page end of -1
+// is the last page, one below the start is the start.
+TExportRequest BatchExportRequest(const TRunOptions& Options, int PageCount);
+
+class IBatchHost {
+public:
+    virtual ~IBatchHost() = default;
+    virtual void ApplyPrinterOptions() = 0;
+    virtual void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+                             bool StretchPrint) = 0;
+    virtual int PageCount() const = 0;
+    virtual void ExportReport(const TExportRequest& Request) = 0;
+    // /closewhendone: the program ends after the actions.
+    virtual void CloseWhenDone() = 0;
+};
+
+// Runs the actions when /print or /exporttofile= was given; afterwards (also when an
+// action raised) the command-line run, its requests and the printer name are cleared.
+// Each action done is noted in BatchOutcome().
+void RunBatchActions(IBatchHost& Host);

@@ -1,0 +1,119 @@
+#include "viewer/core/BatchRun.h"
+
+#include "platform/rtl/rtlExceptions.h"
+#include "viewer/core/CommandLine.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/RunOptions.h"
+#include "viewer/core/UIServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString text(int Id)
+{
+    return TranslateText(Id, ViewerTextDefault(Id));
+}
+
+QString quotedLine(int Id, const QString& Path)
+{
+    return text(Id) + QStringLiteral("\r\n\"") + Path + QLatin1Char('"');
+}
+
+// The report the command line names, or an error message.
+bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& ProgramFolder, QString& Path,
+                       QString& Error)
+{
+    Path = Given.isEmpty() ? Given : QFileInfo(Given).absoluteFilePath();
+    if (!PrintFolder) {
+        const QFileInfo Info(Path);
+        if (!Path.isEmpty() && Info.suffix().isEmpty() && !Info.isFile()) {
+            if (QFileInfo(Path + QStringLiteral(".drq")).isFile())
+                Path += QStringLiteral(".drq");
+            else if (QFileInfo(Path + QStringLiteral(".srq")).isFile())
+                Path += QStringLiteral(".srq");
+        }
+        if (!QFileInfo(Path).isFile()) {
+            Error = quotedLine(28, Path);
+            return false;
+        }
+        return true;
+    }
+    const QFileInfo Info(Path);
+    if (Path.isEmpty() || (!Info.isDir() && !Info.isFile())) {
+        Error = quotedLine(29, Path);
+        return false;
+    }
+    const QString Folder = Info.isDir() ? Path : Info.absolutePath();
+    if (!QDir::setCurrent(Folder)) {
+        Error = text(82);
+        return false;
+    }
+    Path = QDir(ProgramFolder).filePath(PrintFolderTemplate);
+    return true;
+}
+
+} // namespace
+
+TBatchOutcome& BatchOutcome()
+{
+    static TBatchOutcome Outcome;
+    return Outcome;
+}
+
+void ShowParamError(const QString& Details)
+{
+    ShowPromptDlg(ParamErrorMessage(Details), 0, 16);
+}
+
+int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& Host)
+{
+    TCommandLineState& State = CommandLineState();
+    BatchOutcome() = TBatchOutcome();
+    ResetUnattendedPromptCount();
+
+    const TCollectedParams Collected = GetCommandLineParams(ProgramArguments);
+    if (Collected.Err) {
+        ShowParamError(Collected.ErrMsg);
+        return esInvalidCommandLine;
+    }
+    // The run pipeline's own scans (connection changes, macros) read the same list.
+    State.ProgramArguments = Collected.ParamList;
+    const TParsedCommandLine Parsed = ParseCommandLine(Collected.ParamList, State);
+    if (Parsed.Errors.Err) {
+        ShowParamError(Parsed.Errors.Details);
+        return esInvalidCommandLine;
+    }
+    QString Error;
+    if (!resolveReportPath(Parsed.ReportPath, Parsed.PrintFolder, Host.ProgramFolder, State.ReportPath, Error)) {
+        ShowParamError(Error);
+        return esInvalidCommandLine;
+    }
+    if (Parsed.PrinterSetup && Host.ShowPrinterSetup)
+        Host.ShowPrinterSetup();
+
+    const bool PrintRequested = State.RunOptions.PrintRequested;
+    const bool ExportRequested = State.RunOptions.ExportRequested;
+    State.CommandLineRun = true;
+    try {
+        Host.RunReportFile(State.ReportPath);
+    } catch (const rtl::EAbort&) {
+        BatchOutcome().Failed = true;
+    } catch (const std::exception& E) {
+        BatchOutcome().Failed = true;
+        ShowPromptDlg(QString::fromUtf8(E.what()), 0, 16);
+    }
+
+    const TBatchOutcome& Outcome = BatchOutcome();
+    const bool Done = !Outcome.Failed && Outcome.Formatted && (!PrintRequested || Outcome.Printed) &&
+                      (!ExportRequested || Outcome.Exported);
+    if (Done)
+        return esDone;
+    if (UnattendedPromptCount() > 0)
+        return esCancelled;
+    // A formatting that stopped without an error has said nothing yet.
+    if (!Outcome.Failed && !Outcome.Formatted)
+        ShowPromptDlg(ReportNotFormattedMessage, 0, 16);
+    return esRunFailed;
+}

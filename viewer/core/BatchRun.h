@@ -1,0 +1,44 @@
+#pragma once
+// A command-line run from start to end: the arguments collected and parsed, the report
+// path resolved, the report run by the host, and the run's exit status. A run ends
+// with 0 when every requested action was done, 2 for an invalid command line or a
+// missing action file, report or folder, 3 when the report could not be loaded,
+// connected, formatted, printed or exported, and 4 when a prompt needed a person and
+// was answered Cancel; every other status than 0 has its message on standard error.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+enum TExitStatus { esDone = 0, esInvalidCommandLine = 2, esRunFailed = 3, esCancelled = 4 };
+
+inline const QString ReportNotFormattedMessage = QStringLiteral("The report was not formatted.");
+
+// What the run needs from the program around it.
+struct TCommandLineHost {
+    // Loads, connects, formats the report and thereby runs the batch actions.
+    std::function<void(const QString& FileName)> RunReportFile;
+    // The platform's printer setup (/printersetup); its result is not used.
+    std::function<void()> ShowPrinterSetup;
+    // Where PrintFolderList.drq lies: the program's own folder.
+    QString ProgramFolder;
+};
+
+// The template beside the program that lists the current folder (/printfolder).
+inline const QString PrintFolderTemplate = QStringLiteral("PrintFolderList.drq");
+
+// "Invalid command line parameters." with the details, with the error icon.
+void ShowParamError(const QString& Details);
+
+// The whole run for the program's arguments (without the program's name); the status.
+int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& Host);
+
+// What the batch actions report back, for the run's status: the report was formatted,
+// the print or export asked for was done, or an action failed.
+struct TBatchOutcome {
+    bool Formatted = false;
+    bool Printed = false;
+    bool Exported = false;
+    bool Failed = false;
+};
+TBatchOutcome& BatchOutcome();

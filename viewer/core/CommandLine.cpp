@@ -1,0 +1,419 @@
+#include "viewer/core/CommandLine.h"
+
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStringList.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/UIServices.h"
+#include "xrcommon/xrUtils.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+QString text(int Id)
+{
+    return TranslateText(Id, ViewerTextDefault(Id));
+}
+
+// The option's text after its "-" or "/", when Argument is an option.
+bool optionRemainder(const QString& Argument, QString& Remainder)
+{
+    if (!IsCommandLineOption(Argument))
+        return false;
+    Remainder = Argument.mid(1);
+    return true;
+}
+
+// Whole decimal numbers only, in the C locale; false for anything else, an overflow
+// included.
+bool toInteger(const QString& Value, int& Number)
+{
+    bool Ok = false;
+    const int N = Value.toInt(&Ok, 10);
+    if (Ok)
+        Number = N;
+    return Ok;
+}
+
+// "first": a later occurrence is ignored once the value is set.
+void setFirst(QString& Field, const QString& Value)
+{
+    if (Field.isEmpty())
+        Field = Value;
+}
+
+int countSeparators(const QString& List)
+{
+    return int(List.count(CommandLineListSeparator));
+}
+
+enum class TOptionKind { Value, Flag };
+
+struct TOptionContext {
+    TRunOptions& Options;
+    TParsedCommandLine& Parsed;
+    QString Value;    // after the name, as written (not lower-cased)
+    QString Rebuilt;  // the whole option, for the error details
+};
+
+struct TOption {
+    const char* Name;
+    TOptionKind Kind;
+    std::function<void(TOptionContext&)> Apply;
+};
+
+// An integer option of the "last" kind: a value that is no integer makes the command
+// line invalid.
+std::function<void(TOptionContext&)> integerOption(int TRunOptions::*Field, int Minimum)
+{
+    return [Field, Minimum](TOptionContext& C) {
+        int N = 0;
+        if (!toInteger(C.Value, N)) {
+            AddBadParam(C.Parsed.Errors, C.Rebuilt);
+            return;
+        }
+        C.Options.*Field = std::max(N, Minimum);
+    };
+}
+
+std::function<void(TOptionContext&)> firstText(QString TRunOptions::*Field, bool Trimmed = false)
+{
+    return [Field, Trimmed](TOptionContext& C) { setFirst(C.Options.*Field, Trimmed ? C.Value.trimmed() : C.Value); };
+}
+
+std::function<void(TOptionContext&)> lastText(QString TRunOptions::*Field, bool Trimmed)
+{
+    return [Field, Trimmed](TOptionContext& C) { C.Options.*Field = Trimmed ? C.Value.trimmed() : C.Value; };
+}
+
+std::function<void(TOptionContext&)> flag(bool TRunOptions::*Field)
+{
+    return [Field](TOptionContext& C) { C.Options.*Field = true; };
+}
+
+void accept(TOptionContext&) {}
+
+constexpr qint64 MaxActionFileSize = 16 * 1024 * 1024;
+
+// The most copies one job may ask for; a larger count is no sensible request and would
+// keep a printer busy for good.
+constexpr int MaxCopies = 9999;
+
+const std::vector<TOption>& optionTable()
+{
+    using K = TOptionKind;
+    using O = TRunOptions;
+    static const std::vector<TOption> Table = {
+        {"/username=", K::Value, firstText(&O::UserName)},
+        {"/password=", K::Value, firstText(&O::Password)},
+        {"/staticpassword=", K::Value, firstText(&O::StaticPassword)},
+        {"/printername=", K::Value, firstText(&O::PrinterName)},
+        {"/printtofile=", K::Value, firstText(&O::PrintToFile)},
+        {"/papersize=", K::Value, firstText(&O::PaperSize)},
+        {"/papersource=", K::Value, firstText(&O::PaperSource)},
+        {"/exporttofile=", K::Value,
+         [](TOptionContext& C) {
+             C.Options.ExportRequested = true;
+             setFirst(C.Options.ExportToFile, C.Value);
+         }},
+        {"/exportformat=", K::Value, firstText(&O::ExportFormat)},
+        {"/exportencoding=", K::Value, firstText(&O::ExportEncoding)},
+        {"/exportauthor=", K::Value,
+         [](TOptionContext& C) {
+             if (C.Options.ExportAuthor == QLatin1String("<default>"))
+                 C.Options.ExportAuthor = C.Value;
+         }},
+        {"/exportdoctitle=", K::Value,
+         [](TOptionContext& C) {
+             if (C.Options.ExportDocTitle == QLatin1String("<default>"))
+                 C.Options.ExportDocTitle = C.Value;
+         }},
+        {"/exportlayout=", K::Value, firstText(&O::ExportLayout)},
+        {"/exporttargetimageformat=", K::Value, firstText(&O::ExportTargetImageFormat)},
+        {"/exporthorzcelldiff=", K::Value, integerOption(&O::ExportHorzCellDiff, 0)},
+        {"/exportvertcelldiff=", K::Value, integerOption(&O::ExportVertCellDiff, 0)},
+        {"/exportpagestart=", K::Value, integerOption(&O::ExportPageStart, 1)},
+        {"/exportpageend=", K::Value, integerOption(&O::ExportPageEnd, 1)},
+        {"/exporttextseparator=", K::Value,
+         [](TOptionContext& C) {
+             if (C.Value.isEmpty())
+                 return;
+             if (!C.Value.startsWith(QLatin1Char('#'))) {
+                 C.Options.ExportTextSeparator = C.Value.left(1);
+                 return;
+             }
+             int Code = 0;
+             // A code outside the characters leaves the separator as it is, like a code
+             // that is no number.
+             if (toInteger(C.Value.mid(1), Code) && Code > 0 && Code <= 0xFFFF)
+                 C.Options.ExportTextSeparator = QString(QChar(char16_t(Code)));
+         }},
+        {"/lineterminator=unix", K::Flag, [](TOptionContext& C) { C.Options.ExportLineSeparator = QStringLiteral("\n"); }},
+        {"/disableopening", K::Flag, flag(&O::DisableOpening)},
+        {"/disableexporting", K::Flag, flag(&O::DisableExporting)},
+        {"/disableediting", K::Flag, flag(&O::DisableEditing)},
+        {"/printfolder", K::Flag, [](TOptionContext& C) { C.Parsed.PrintFolder = true; }},
+        {"/printersetup", K::Flag, [](TOptionContext& C) { C.Parsed.PrinterSetup = true; }},
+        {"/closewhendone", K::Flag, flag(&O::CloseWhenDone)},
+        {"/minimize", K::Flag, accept},
+        {"/exportgrayscale", K::Flag, flag(&O::ExportGrayScale)},
+        {"/exportfileopen", K::Flag, flag(&O::ExportFileOpen)},
+        {"/exportseparatefiles", K::Flag, flag(&O::ExportSeparateFiles)},
+        {"/exportseparatepages", K::Flag, flag(&O::ExportSeparatePages)},
+        {"/p", K::Flag, accept},
+        {"/preview", K::Flag, accept},
+        {"/print", K::Flag, flag(&O::PrintRequested)},
+        {"/collate", K::Flag, flag(&O::Collate)},
+        {"/stretchprint", K::Flag, flag(&O::StretchPrint)},
+        {"/pages=", K::Value, firstText(&O::Pages, true)},
+        {"/copies=", K::Value,
+         [](TOptionContext& C) {
+             int N = 0;
+             if (!toInteger(C.Value.trimmed(), N) || N < 1 || N > MaxCopies) {
+                 AddBadParam(C.Parsed.Errors, C.Rebuilt);
+                 return;
+             }
+             if (C.Options.Copies == 1)
+                 C.Options.Copies = N;
+         }},
+        {"/duplexmode=", K::Value,
+         [](TOptionContext& C) {
+             static const std::pair<const char*, int> Modes[] = {
+                 {"simplex", 1}, {"horz", 2}, {"horizontal", 2}, {"vert", 3}, {"vertical", 3}};
+             if (C.Options.DuplexMode != 0)
+                 return;
+             for (const auto& [Word, Mode] : Modes)
+                 if (C.Value.trimmed() == QLatin1String(Word))
+                     C.Options.DuplexMode = Mode;
+         }},
+        {"/sqlparamnames=", K::Value, lastText(&O::SQLParamNames, true)},
+        {"/sqlparamvalues=", K::Value, lastText(&O::SQLParamValues, false)},
+        {"/sqlparamtypes=", K::Value, lastText(&O::SQLParamTypes, true)},
+        {"/sqlmacronames=", K::Value, lastText(&O::SQLMacroNames, true)},
+        {"/sqlmacrovalues=", K::Value, lastText(&O::SQLMacroValues, false)},
+        {"/varnames=", K::Value, lastText(&O::VarNames, true)},
+        {"/varvalues=", K::Value, lastText(&O::VarValues, false)},
+        // Read by the run pipeline from the collected arguments.
+        {"/changedbname=", K::Value, accept},
+        {"/changedb=", K::Value, accept},
+        {"/changedbserver=", K::Value, accept},
+        {"/changedbport=", K::Value, accept},
+        {"/querymacro_", K::Value, accept},
+    };
+    return Table;
+}
+
+void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions& Options)
+{
+    const QString Rebuilt = QLatin1Char('/') + UnescapeEntities(Element.mid(1));
+    const QString Lower = Rebuilt.toLower();
+    for (const TOption& Option : optionTable()) {
+        const QLatin1String Name(Option.Name);
+        const bool Matches = Option.Kind == TOptionKind::Flag ? Lower == Name : Lower.startsWith(Name);
+        if (!Matches)
+            continue;
+        TOptionContext Context{Options, Parsed, Rebuilt.mid(Name.size()), Rebuilt};
+        Option.Apply(Context);
+        return;
+    }
+    AddBadParam(Parsed.Errors, Rebuilt);
+}
+
+void checkLists(TParsedCommandLine& Parsed, TCommandLineState& State)
+{
+    const TRunOptions& O = State.RunOptions;
+    if (!O.SQLMacroNames.isEmpty() && countSeparators(O.SQLMacroNames) != countSeparators(O.SQLMacroValues))
+        AddBadParam(Parsed.Errors, text(180));
+    if (!O.SQLParamNames.isEmpty()) {
+        const int Names = countSeparators(O.SQLParamNames);
+        if (countSeparators(O.SQLParamValues) != Names)
+            AddBadParam(Parsed.Errors, text(181));
+        else if (O.SQLParamTypes.isEmpty() || countSeparators(O.SQLParamTypes) != Names)
+            AddBadParam(Parsed.Errors, text(182));
+    }
+    if (!O.VarNames.isEmpty()) {
+        if (countSeparators(O.VarNames) != countSeparators(O.VarValues)) {
+            AddBadParam(Parsed.Errors, text(183));
+            return;
+        }
+        auto Variables = std::make_shared<rtl::TStringList>();
+        const QStringList Names = O.VarNames.split(CommandLineListSeparator);
+        const QStringList Values = O.VarValues.split(CommandLineListSeparator);
+        for (int i = 0; i < Names.size(); ++i) {
+            const QString Name = Names[i].trimmed();
+            if (!IsValidNewVariableName(Name, *Variables))
+                AddBadParam(Parsed.Errors, text(179).replace(QStringLiteral("%s"), Name));
+            else
+                Variables->Add(Name + QLatin1Char('=') + Values[i]);
+        }
+        State.RunVariables = Variables;
+    }
+}
+
+} // namespace
+
+bool IsCommandLineOption(const QString& Text)
+{
+    if (Text.size() < 2)
+        return false;
+    if (Text[0] == QLatin1Char('-'))
+        return true;
+    if (Text[0] != QLatin1Char('/'))
+        return false;
+    const qsizetype Equals = Text.indexOf(QLatin1Char('='));
+    const QString Head = Equals < 0 ? Text : Text.left(Equals);
+    return !Head.mid(1).contains(QLatin1Char('/'));
+}
+
+QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name, bool Last)
+{
+    QString Value;
+    QString Remainder;
+    for (const QString& Argument : Arguments)
+        if (optionRemainder(Argument, Remainder) && Remainder.startsWith(Name, Qt::CaseInsensitive)) {
+            Value = Remainder.mid(Name.size());
+            if (!Last)
+                break;
+        }
+    return Value;
+}
+
+void LoadActionFileLines(const QString& FileName, QStringList& Lines)
+{
+    Lines.clear();
+    rtl::TFileStream File(FileName, rtl::TFileMode::fmOpenRead);
+    // An action file lists arguments; anything near this size is no action file.
+    if (File.Size() > MaxActionFileSize)
+        throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
+    const QByteArray Bytes = File.ReadBytes(File.Size());
+    // The mark decides; without one the file is UTF-8. The decoder drops the mark.
+    QStringDecoder Decoder(QStringConverter::encodingForData(Bytes).value_or(QStringConverter::Utf8));
+    QString Content = Decoder.decode(Bytes);
+    Content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList Split = Content.split(QLatin1Char('\n'));
+    // The text after the last line break is no line of its own.
+    if (!Split.isEmpty() && Split.last().isEmpty())
+        Split.removeLast();
+    QSet<QString> Kept;
+    for (const QString& Raw : Split) {
+        const QString Line = Raw.trimmed();
+        if (Line.startsWith(QLatin1Char(';')) || Kept.contains(Line.toLower()))
+            continue;
+        Kept.insert(Line.toLower());
+        Lines << Line;
+    }
+}
+
+TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
+{
+    TCollectedParams Result;
+    const QLatin1String Key("actionfile=");
+    auto isActionFile = [&](const QString& Argument) {
+        QString Remainder;
+        return optionRemainder(Argument, Remainder) && Remainder.toLower().startsWith(Key);
+    };
+    const auto First = std::find_if(ProgramArguments.begin(), ProgramArguments.end(), isActionFile);
+    if (First != ProgramArguments.end()) {
+        Result.ActionFile = First->mid(1 + Key.size()).trimmed();
+        // Any file but a folder: a named pipe may hand the lines over.
+        const QFileInfo Info(Result.ActionFile);
+        if (!Info.exists() || Info.isDir()) {
+            Result.Err = true;
+            Result.ErrMsg = text(93).replace(QStringLiteral("%s"), Result.ActionFile);
+            return Result;
+        }
+        try {
+            LoadActionFileLines(Result.ActionFile, Result.ParamList);
+        } catch (const rtl::Exception& E) {
+            Result.Err = true;
+            Result.ErrMsg = E.Message();
+            return Result;
+        }
+    }
+    for (const QString& Argument : ProgramArguments)
+        if (!isActionFile(Argument))
+            Result.ParamList << Argument;
+    return Result;
+}
+
+void AddBadParam(TParamErrors& Errors, const QString& Text)
+{
+    Errors.Err = true;
+    if (!Errors.Details.isEmpty())
+        Errors.Details += QStringLiteral("\r\n");
+    Errors.Details += QLatin1Char('"') + Text + QLatin1Char('"');
+}
+
+TParsedCommandLine ParseCommandLine(const QStringList& ParamList, TCommandLineState& State)
+{
+    TParsedCommandLine Parsed;
+    ResetExportRunOptions(State.RunOptions);
+    QStringList PathParts;
+    for (const QString& Element : ParamList) {
+        if (IsCommandLineOption(Element))
+            parseOption(Element, Parsed, State.RunOptions);
+        else
+            PathParts << Element;
+    }
+    Parsed.ReportPath = PathParts.join(QLatin1Char(' '));
+    if (!Parsed.Errors.Err)
+        checkLists(Parsed, State);
+    if (!Parsed.Errors.Err && !State.RunOptions.SQLParamNames.isEmpty())
+        State.RunSQLParams = ParseSQLParamLists(State.RunOptions.SQLParamNames, State.RunOptions.SQLParamValues,
+                                                State.RunOptions.SQLParamTypes, CommandLineListSeparator);
+    return Parsed;
+}
+
+QString ExportKindOf(const QString& FormatWord, const QString& FileName)
+{
+    static const std::pair<const char*, const char*> Words[] = {
+        {"HTM", "HTML"},  {"HTML", "HTML"},   {"XLSX", "XLSX"}, {"PDF", "PDF"},     {"XLS", "XLS"},
+        {"EXCEL", "XLS"}, {"SRQ", "SRQ"},     {"STATIC", "SRQ"}, {"BMP", "BMP"},    {"BITMAP", "BMP"},
+        {"JPG", "JPEG"},  {"JPEG", "JPEG"},   {"PNG", "PNG"},   {"EMF", "EMF"},     {"METAFILE", "EMF"},
+        {"TXT", "TEXT"},  {"TEXT", "TEXT"}};
+    for (const auto& [Word, Kind] : Words)
+        if (FormatWord == QLatin1String(Word))
+            return QLatin1String(Kind);
+    static const std::pair<const char*, const char*> Extensions[] = {
+        {"htm", "HTML"}, {"html", "HTML"}, {"xls", "XLS"},  {"xlsx", "XLSX"}, {"pdf", "PDF"},
+        {"srq", "SRQ"},  {"bmp", "BMP"},   {"dib", "BMP"},  {"jpg", "JPEG"},  {"jpeg", "JPEG"},
+        {"png", "PNG"},  {"emf", "EMF"},   {"wmf", "EMF"}};
+    const QString Extension = QFileInfo(FileName).suffix().toLower();
+    for (const auto& [Ext, Kind] : Extensions)
+        if (Extension == QLatin1String(Ext))
+            return QLatin1String(Kind);
+    return QStringLiteral("TEXT");
+}
+
+void HidePasswordArguments(int argc, char** argv)
+{
+    static const char* const Names[] = {"password=", "staticpassword="};
+    for (int i = 1; i < argc; ++i) {
+        char* Argument = argv[i];
+        const QString Text = QString::fromLocal8Bit(Argument);
+        QString Remainder;
+        if (!optionRemainder(Text, Remainder))
+            continue;
+        for (const char* Name : Names)
+            if (Remainder.startsWith(QLatin1String(Name), Qt::CaseInsensitive)) {
+                // The name is ASCII, so its bytes end where its characters do.
+                char* Value = Argument + 1 + std::strlen(Name);
+                std::memset(Value, 'x', std::strlen(Value));
+            }
+    }
+}
+
+QString ParamErrorMessage(const QString& Details)
+{
+    QString Message = text(26);
+    if (!Details.isEmpty())
+        Message += QStringLiteral("\r\n\r\n") + Details;
+    return Message;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Reading the command line: which arguments are options, the action file that lists
+// arguments one a line, the option table with its occurrence rules, and the checks of
+// the lists. What the options ask for lands in the command-line state (RunOptions.h);
+// running it is the batch run's business (BatchRun.h).
+
+#include "viewer/core/RunOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+// "-" always starts an option; "/" starts one only when the text before the first "="
+// (all of it when there is none) holds no further "/", so that absolute paths stay
+// paths (/home/u/r.drq) while /exporttofile=/tmp/a.pdf is an option. A lone "-" or "/"
+// is no option.
+bool IsCommandLineOption(const QString& Text);
+
+// The value of the option Name (lower case, with its "=", such as "changedb=") among
+// Arguments, written with "-" or "/": the first occurrence or the last one. Empty when
+// the option is absent.
+QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name, bool Last);
+
+// Reads an action file into Lines (cleared first): encoding from a byte-order mark,
+// UTF-8 without one; each line trimmed; lines beginning with ";" and lines equal to an
+// earlier kept line (letter case ignored) left out. EInOutError when it cannot be read.
+void LoadActionFileLines(const QString& FileName, QStringList& Lines);
+
+// The arguments to parse: an action file's lines first (the first "actionfile=" option
+// names it), then the program's arguments without any "actionfile=" option.
+struct TCollectedParams {
+    bool Err = false;
+    QString ErrMsg;
+    QString ActionFile;
+    QStringList ParamList;
+};
+TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments);
+
+// The errors of one parse, each quoted on its own line.
+struct TParamErrors {
+    bool Err = false;
+    QString Details;
+};
+void AddBadParam(TParamErrors& Errors, const QString& Text);
+
+// What one parse gives besides the run options.
+struct TParsedCommandLine {
+    QString ReportPath;  // the parts that are no options, joined with one blank
+    bool PrintFolder = false;
+    bool PrinterSetup = false;
+    TParamErrors Errors;
+};
+
+// Parses ParamList into State: the options by the table (in the table's order, the first
+// match decides), then the list checks; without errors also the SQL parameters.
+// State's export values are reset first; its other options keep their values.
+TParsedCommandLine ParseCommandLine(const QStringList& ParamList, TCommandLineState& State);
+
+// The export kind of a batch export, as its format name ("PDF", "XLSX", "HTML", "XLS",
+// "SRQ", "BMP", "JPEG", "PNG", "EMF", "TEXT"): the format word when it is one of the
+// exact upper-case words, else the file's extension; text for anything else.
+QString ExportKindOf(const QString& FormatWord, const QString& FileName);
+
+// Overwrites, in the program's own argument memory, the values of /password= and
+// /staticpassword= (what ps and /proc/PID/cmdline show); call it after the arguments
+// were copied.
+void HidePasswordArguments(int argc, char** argv);
+
+// The message of an invalid command line: "Invalid command line parameters.", then an
+// empty line and the details when there are any.
+QString ParamErrorMessage(const QString& Details);

@@ -1,0 +1,148 @@
+#include "viewer/core/HeadlessHost.h"
+
+#include "export/xrReportExport.h"
+#include "platform/components/Classes.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "viewer/core/BatchRun.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/PrinterOptions.h"
+#include "viewer/core/RepProcs.h"
+#include "viewer/core/RunOptions.h"
+#include "viewer/core/UIServices.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrReportOptions.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+QString text(int Id)
+{
+    return TranslateText(Id, ViewerTextDefault(Id));
+}
+
+bool isPictureKind(TxrReportExportType Kind)
+{
+    return Kind == retBmp || Kind == retPng || Kind == retJpeg || Kind == retGif || Kind == retEmf;
+}
+
+// Without a window the printer chooser is the run's prompt: unattended, it answers
+// Cancel with the question on standard error.
+bool choosePrinter(const QString& Prompt, const QStringList&, int&)
+{
+    AnswerUnattended(QCoreApplication::applicationName(), Prompt);
+    return false;
+}
+
+} // namespace
+
+THeadlessHost::THeadlessHost()
+    : connectionOwner_(std::make_unique<rtl::TComponent>(nullptr)), report_(std::make_unique<TXRReport>())
+{
+    SetReportHost(this);
+}
+
+THeadlessHost::~THeadlessHost()
+{
+    TCommandLineState& State = CommandLineState();
+    State.RunVariables.reset();
+    State.RunSQLParams.clear();
+    // The run's dataset goes with its connections; what fails to close while the run
+    // ends has no one left to tell.
+    try {
+        FreeReportConnections();
+    } catch (...) {
+    }
+    report_.reset();
+    SetReportHost(nullptr);
+}
+
+TXRReport& THeadlessHost::Report()
+{
+    return *report_;
+}
+
+rtl::TComponent* THeadlessHost::ConnectionOwner()
+{
+    return connectionOwner_.get();
+}
+
+void THeadlessHost::ApplyPageOptions()
+{
+    ::ApplyPageOptions(*report_, choosePrinter);
+}
+
+void THeadlessHost::ApplyPrinterOptions()
+{
+    ::ApplyPrinterOptions(*report_, choosePrinter);
+}
+
+int THeadlessHost::PageCount() const
+{
+    return report_->PageCount;
+}
+
+void THeadlessHost::FormatReport()
+{
+    TCommandLineState& State = CommandLineState();
+    bool Formatted = false;
+    try {
+        Formatted = report_->FormatPages(100, nullptr, nullptr, nullptr, State.RunVariables.get());
+    } catch (...) {
+        State.CommandLineRun = false;
+        throw;
+    }
+    if (!Formatted) {
+        State.CommandLineRun = false;
+        return;
+    }
+    BatchOutcome().Formatted = true;
+    if (State.CommandLineRun)
+        RunBatchActions(*this);
+}
+
+void THeadlessHost::PrintReport(const QString&, const QString&, int, bool, bool)
+{
+    throw rtl::Exception(PrintingNotAvailableMessage);
+}
+
+void THeadlessHost::ExportReport(const TExportRequest& Request)
+{
+    const TxrReportReportOptions& Own = *report_->ReportOptions();
+    const QString Default = QStringLiteral("<default>");
+    const TxrReportExportType Kind = ExportKindFromName(Request.Kind);
+    auto progress = [](rtl::TPersistent*, qint32 Done, qint32 Count) { SetBusyProgress(Done, Count); };
+    BeginBusyProgress();
+    try {
+        if (isPictureKind(Kind)) {
+            ExportPagesToPicture(*report_, Request.FileName, Kind, Request.SeparatePages, Request.GrayScale,
+                                 Request.PageStart, Request.PageEnd, progress);
+        } else {
+            TxrReportExportOptions Options;
+            Options.SeparatePages = Request.SeparatePages;
+            Options.HorzCellDiff = Request.HorzCellDiff;
+            Options.VertCellDiff = Request.VertCellDiff;
+            Options.DocTitle = Request.DocTitle == Default ? Own.DocumentTitle() : Request.DocTitle;
+            Options.Author = Request.Author == Default ? Own.Author() : Request.Author;
+            Options.TextSeparator = Request.TextSeparator;
+            Options.LineSeparator = Request.LineSeparator;
+            Options.Encoding = Request.Encoding;
+            Options.PageStart = Request.PageStart;
+            Options.PageEnd = Request.PageEnd;
+            Options.OnAfterWritePage = progress;
+            Options.TargetImageType = Request.TargetImageType;
+            Options.Layout = Request.Layout;
+            ExportReportToFile(*report_, Request.FileName, Kind, Options);
+        }
+    } catch (const rtl::Exception& E) {
+        EndBusyProgress(crDefault);
+        ShowPromptDlg(text(27) + QStringLiteral("\r\n") + text(22) + QStringLiteral("\r\n\r\n") + E.Message(), 0, 16);
+        throw rtl::EAbort(QStringLiteral("Operation aborted"));
+    }
+    EndBusyProgress(crDefault);
+    // Nobody looks at the file of an unattended run; a failure to open it is not reported.
+    if (Request.FileOpen && !UnattendedMode())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Request.FileName));
+}

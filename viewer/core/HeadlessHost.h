@@ -1,0 +1,54 @@
+#pragma once
+// The host of a command-line run without a window: it owns the report object and the
+// run's connection components, formats the report after the run pipeline loaded it,
+// runs the batch actions, and takes everything down again as the window would on its
+// destruction, without writing the settings.
+
+#include "viewer/core/BatchActions.h"
+#include "viewer/core/ReportHost.h"
+
+#include <QString>
+#include <memory>
+
+namespace rtl {
+class TComponent;
+}
+
+// Printing needs the engine's page drawing on the printer, which the headless host
+// does not have yet: a print request ends the run with this message.
+inline const QString PrintingNotAvailableMessage = QStringLiteral("Printing is not available yet.");
+
+class THeadlessHost : public IReportHost, public IBatchHost {
+public:
+    // Becomes the report run's host (SetReportHost) for its lifetime.
+    THeadlessHost();
+    // The window's destruction steps for a run: the run's lists freed, the dataset and
+    // the connections closed, the report object freed; no settings written.
+    ~THeadlessHost() override;
+    THeadlessHost(const THeadlessHost&) = delete;
+    THeadlessHost& operator=(const THeadlessHost&) = delete;
+
+    TXRReport& Report() override;
+    void ApplyPageOptions() override;
+    // Formats the loaded report; after a successful formatting in a command-line run
+    // that asks for a print or an export, the batch actions run.
+    void FormatReport() override;
+    QString StatusText() const override { return status_; }
+    void SetStatusText(const QString& Text) override { status_ = Text; }
+    void SetPrintCaptions(const QString&) override {}
+    rtl::TComponent* ConnectionOwner() override;
+
+    void ApplyPrinterOptions() override;
+    void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+                     bool StretchPrint) override;
+    int PageCount() const override;
+    // Exports the formatted pages; a failure shows "Cannot write the file." with the
+    // reason and ends the run with a silent abort.
+    void ExportReport(const TExportRequest& Request) override;
+    void CloseWhenDone() override {}
+
+private:
+    std::unique_ptr<rtl::TComponent> connectionOwner_;
+    std::unique_ptr<TXRReport> report_;
+    QString status_;
+};

@@ -1,0 +1,28 @@
+#include "viewer/core/HeadlessRun.h"
+
+#include "viewer/core/BatchRun.h"
+#include "viewer/core/CommandLine.h"
+#include "viewer/core/HeadlessHost.h"
+#include "viewer/core/RepProcs.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int RunHeadlessCommandLine(int argc, char** argv)
+{
+    const QStringList Arguments = QCoreApplication::arguments().mid(1);
+    HidePasswordArguments(argc, argv);
+    if (Arguments.isEmpty()) {
+        std::fputs("usage: tlyview REPORT [/exporttofile=FILE] [/print] [/closewhendone] [/actionfile=FILE] ...\n",
+                   stderr);
+        return esInvalidCommandLine;
+    }
+    THeadlessHost Host;
+    TCommandLineHost Run;
+    Run.ProgramFolder = QCoreApplication::applicationDirPath();
+    Run.RunReportFile = [](const QString& FileName) {
+        SetCurrentReportPath(FileName);
+        RunReportFile();
+    };
+    return ProcessParams(Arguments, Run);
+}

@@ -1,0 +1,65 @@
+#include "viewer/core/PageList.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Reads the list into Entries and the bounds Lo and Hi; false when the list is void.
+bool readEntries(QString List, int PageCount, QSet<int>& Entries, int& Lo, int& Hi)
+{
+    if (!List.endsWith(QLatin1Char(',')))
+        List += QLatin1Char(',');
+    QString Current;
+    QString Start;
+    for (const QChar C : List) {
+        if (C >= QLatin1Char('0') && C <= QLatin1Char('9')) {
+            Current += C;
+        } else if (C == QLatin1Char('-')) {
+            Start = Current;
+            Current.clear();
+        } else if (C == QLatin1Char(',')) {
+            if (Current.isEmpty() && !Start.isEmpty())
+                Current = Start;
+            bool OkS = true;
+            bool OkE = true;
+            const int E = Current.isEmpty() ? 0 : Current.toInt(&OkE);
+            const int S = Start.isEmpty() ? E : Start.toInt(&OkS);
+            if (!OkS || !OkE)
+                return false;
+            if (!Current.isEmpty()) {
+                // Pages beyond the report never print: a range is only walked within
+                // it, so that "1-2000000000" costs nothing.
+                for (int P = std::max(S, 1); P <= std::min(E, PageCount); ++P)
+                    Entries.insert(P);
+                Lo = std::min(Lo, S);
+                Hi = std::max(Hi, E);
+            }
+            Current.clear();
+            Start.clear();
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TPrintedPages ParsePageList(const QString& PageList, int PageCount)
+{
+    TPrintedPages Result;
+    Result.Last = PageCount;
+    QSet<int> Entries;
+    int Lo = PageCount;
+    int Hi = 1;
+    const bool Listed = !PageList.isEmpty() && PageCount > 1 && readEntries(PageList, PageCount, Entries, Lo, Hi);
+    if (Listed) {
+        Result.First = std::max(Lo, 1);
+        Result.Last = std::min(Hi, PageCount);
+    }
+    for (int P = Result.First; P <= Result.Last; ++P)
+        if (!Listed || Entries.contains(P))
+            Result.Pages << P;
+    return Result;
+}

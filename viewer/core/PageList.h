@@ -1,0 +1,18 @@
+#pragma once
+// The pages a print job sends: a page list such as "1,3-5" read against the report's
+// page count.
+
+#include <QList>
+#include <QString>
+
+struct TPrintedPages {
+    int First = 1;
+    int Last = 0;
+    QList<int> Pages;  // the pages printed, in order; a new printer page goes between two
+};
+
+// Entries separated by ",", each a page or two pages joined by "-" ("5-" is page 5, "-5"
+// page 5). Any other character, or a number too large to read, voids the list: every
+// page is printed; so does an empty list or a report of one page. First and last narrow
+// to the list's lowest and highest entries within the report.
+TPrintedPages ParsePageList(const QString& PageList, int PageCount);

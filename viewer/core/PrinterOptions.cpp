@@ -1,0 +1,93 @@
+#include "viewer/core/PrinterOptions.h"
+
+#include "platform/printing/Printer.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/RunOptions.h"
+#include "viewer/core/UIServices.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrReportOptions.h"
+
+namespace {
+
+QString text(int Id)
+{
+    return TranslateText(Id, ViewerTextDefault(Id));
+}
+
+// Runs Work, then Clear, also when Work raises.
+template <typename W, typename C>
+void thenClear(W Work, C Clear)
+{
+    struct TGuard {
+        C& Clear;
+        ~TGuard() { Clear(); }
+    } Guard{Clear};
+    Work();
+}
+
+} // namespace
+
+void SelectPrinter(TXRReport& Report, const TPrinterChooser& Choose)
+{
+    TCommandLineState& State = CommandLineState();
+    TRunOptions& Options = State.RunOptions;
+    const bool FromCommandLine = State.CommandLineRun && !Options.PrinterName.isEmpty();
+    if (!Report.ReportOptions()->SelectPrinter() && !FromCommandLine)
+        return;
+    thenClear(
+        [&] {
+            const QString Name = FromCommandLine ? Options.PrinterName : Report.ReportOptions()->PrinterName();
+            rtl::TPrinter& Printer = rtl::Printer();
+            int Index = -1;
+            const bool Default = Name.compare(text(40072), Qt::CaseInsensitive) == 0 ||
+                                 Name.compare(QLatin1String("Default printer"), Qt::CaseInsensitive) == 0;
+            if (!Default) {
+                const QStringList& Names = Printer.Printers();
+                Index = -1;
+                for (int i = 0; i < Names.size() && Index < 0; ++i)
+                    if (Names[i].compare(Name, Qt::CaseInsensitive) == 0)
+                        Index = i;
+                if (Index < 0) {
+                    const QString Prompt =
+                        text(59).replace(QStringLiteral("%s"), Name) + QLatin1Char(' ') + text(60);
+                    if (!Choose || !Choose(Prompt, Printer.Printers(), Index) || Index < -1 ||
+                        Index >= Printer.Printers().size())
+                        throw rtl::EAbort(QStringLiteral("Operation aborted"));
+                }
+            }
+            Printer.SetPrinterIndex(Index);
+        },
+        [&] {
+            if (!Options.PrintRequested)
+                Options.PrinterName.clear();
+        });
+}
+
+void ApplyPrinterOptions(TXRReport& Report, const TPrinterChooser& Choose)
+{
+    TCommandLineState& State = CommandLineState();
+    TRunOptions& Options = State.RunOptions;
+    thenClear(
+        [&] {
+            SelectPrinter(Report, Choose);
+            const int Duplex = State.CommandLineRun && Options.DuplexMode > 0 ? Options.DuplexMode : 0;
+            Report.ApplyPrinterSettings(Duplex, State.CommandLineRun ? Options.PaperSource : QString());
+        },
+        [&] {
+            Options.DuplexMode = 0;
+            Options.PaperSource.clear();
+        });
+}
+
+void ApplyPageOptions(TXRReport& Report, const TPrinterChooser& Choose)
+{
+    TCommandLineState& State = CommandLineState();
+    TRunOptions& Options = State.RunOptions;
+    thenClear(
+        [&] {
+            SelectPrinter(Report, Choose);
+            Report.ApplyPageSettings(State.CommandLineRun ? Options.PaperSize : QString());
+        },
+        [&] { Options.PaperSize.clear(); });
+}
