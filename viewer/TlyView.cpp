@@ -8,14 +8,21 @@
 #include "viewer/core/ViewerStartUp.h"
 #include "viewer/windows/WindowPrompts.h"
 
+#include "platform/printing/Printer.h"
+#include "platform/printing/PrinterMetricsProvider.h"
+
 #include <QApplication>
+#include <memory>
 #include <optional>
 
 int main(int argc, char** argv)
 {
     // The platform is fixed when the application object is made.
     ChoosePlatformWithoutDisplay();
-    QApplication Application(argc, argv);
+    // An offscreen run shows no window: it starts on QtGui alone and creates no widget.
+    const bool Offscreen = qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
+    std::unique_ptr<QGuiApplication> Application = Offscreen ? std::make_unique<QGuiApplication>(argc, argv)
+                                                             : std::make_unique<QApplication>(argc, argv);
     SetIdentityTexts();
     SetUnattendedModeFromPlatform();
     if (!UnattendedMode())
@@ -24,7 +31,8 @@ int main(int argc, char** argv)
     int Language = 0;
     if (!RunStartUpSequence(Language))
         return 1;
-    const TProcessServices Services;
+    // The user's scheduler and its default queue; page metrics come from its paper.
+    const TProcessServices Services(std::make_shared<rtl::TPrinterMetricsProvider>(), std::make_shared<rtl::TPrinter>());
     // The window loads the language's module when it is created; until it exists the
     // texts of a run already speak the chosen language.
     LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(), !UnattendedMode());

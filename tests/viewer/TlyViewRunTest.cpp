@@ -277,6 +277,32 @@ print("ok" if got == want and b"\r\n" not in open(sys.argv[1], "rb").read() else
     EXPECT_EQ(python(check, {list, file("listed")}, &status).trimmed(), QStringLiteral("ok"));
 }
 
+// A print run on the test command's scheduler, into a file through the queue's driver:
+// only the listed pages are printed, each as the export shows it.
+TEST_F(TlyViewRun, PrintsTheListedPagesOfTheExample)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("pdftotext");
+    const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+    QDir().mkpath(file("out"));
+    const QString printed = file("out/printed.pdf");
+    const TRun r = run(example({QStringLiteral("/print"), QStringLiteral("/printername=") + queue,
+                                QStringLiteral("/printtofile=") + printed, QStringLiteral("/pages=2,4"),
+                                QStringLiteral("/closewhendone")}));
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+    int status = -1;
+    const QString text = tlytest::runProgram(QStringLiteral("pdftotext"),
+                                             {QStringLiteral("-layout"), printed, QStringLiteral("-")}, &status);
+    ASSERT_EQ(status, 0);
+    QStringList pages = text.split(QChar(u'\f'));
+    pages.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
+    ASSERT_EQ(pages.size(), 2) << qPrintable(text);
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Page 2 of \\d+")))) << qPrintable(pages[0]);
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page 4 of \\d+")))) << qPrintable(pages[1]);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Orders by region")));
+}
+
 // While a run waits on its database, other users see no password on its command line.
 TEST_F(TlyViewRun, PasswordsLeaveTheCommandLine)
 {

@@ -5,11 +5,14 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/core/PageList.h"
+#include "viewer/core/PrintJob.h"
 #include "viewer/core/PrinterOptions.h"
 #include "viewer/core/RepProcs.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"
 #include "xrreport/XRReport.h"
+#include "xrreport/xrPageImage.h"
 #include "xrreport/xrReportOptions.h"
 
 #include <QCoreApplication>
@@ -103,9 +106,47 @@ void THeadlessHost::FormatReport()
         RunBatchActions(*this);
 }
 
-void THeadlessHost::PrintReport(const QString&, const QString&, int, bool, bool)
+void THeadlessHost::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+                                bool StretchPrint)
 {
-    throw rtl::Exception(PrintingNotAvailableMessage);
+    TXRReport& R = *report_;
+    const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
+    const qint32 SavedPage = R.CurrentPage;
+    // Pages go to the printer's canvas; the picture only lends its font to the bitmap
+    // a page is drawn on when it is fitted to the paper.
+    TXRPageImage Image;
+    TPrintJob Job;
+    Job.DestFile = DestFile;
+    Job.Copies = Copies;
+    Job.Collate = Collate;
+    Job.Title = R.ReportOptions()->DocumentTitle();
+    const auto restore = [&] {
+        EndBusyProgress(crDefault);
+        R.CurrentPage = SavedPage;
+        // A job into a file leaves the printer as the driver's defaults and the
+        // report's own options would have it.
+        if (!DestFile.isEmpty()) {
+            R.ResetPrinterSettings();
+            ApplyPageOptions();
+            ApplyPrinterOptions();
+        }
+        status_.clear();
+    };
+    status_ = text(40784);
+    BeginBusyProgress();
+    try {
+        PrintPages(
+            Job, Printed,
+            [&](int Page) {
+                R.CurrentPage = Page;
+                R.DrawPage(true, !StretchPrint, Page, 100, Image, nullptr, nullptr);
+            },
+            [] { return true; }, [](int Done, int Total) { SetBusyProgress(Done, Total); });
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 void THeadlessHost::ExportReport(const TExportRequest& Request)

@@ -14,10 +14,6 @@ namespace rtl {
 class TComponent;
 }
 
-// Printing needs the engine's page drawing on the printer, which the headless host
-// does not have yet: a print request ends the run with this message.
-inline const QString PrintingNotAvailableMessage = QStringLiteral("Printing is not available yet.");
-
 class THeadlessHost : public IReportHost, public IBatchHost {
 public:
     // Becomes the report run's host (SetReportHost) for its lifetime.
@@ -39,6 +35,8 @@ public:
     rtl::TComponent* ConnectionOwner() override;
 
     void ApplyPrinterOptions() override;
+    // Prints the listed pages (all when the list is empty or void) through the
+    // process's printer, into DestFile when one is given.
     void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                      bool StretchPrint) override;
     int PageCount() const override;
