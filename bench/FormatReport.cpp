@@ -132,7 +132,7 @@ void FormatReport(benchmark::State& state)
         data.SetSQL(QString::fromLatin1(Query));
         data.Open();
         report.DataOptions()->SetDataset(&data);
-        TXRPageImage image;
+        TxrPageImage image;
         resetPeak();
         const qint64 openKb = statusKb("VmRSS");
         state.ResumeTiming();

@@ -26,3 +26,19 @@ paste <(echo "$regions") <(echo "$counts") <(echo "$amounts") <(echo "$dates") |
   while IFS=$'\t' read -r region count amount date; do
     printf '%-10s %7s %14s  %s\n' "$region" "$count" "$amount" "$date"
   done
+
+# The example report (examples/sales.drq) formatted by the report engine: a static
+# report and each page as a PNG picture, beside the database.
+out="$(dirname "$db")/sales-report"
+mkdir -p "$out"
+read -r pages records < <(printf '%s\t%s\t%s\n' "$(dirname "${BASH_SOURCE[0]}")/sales.drq" "$db" "$out/sales.srq" |
+  "$bin/xrprobe" FormatPages | tr '\t' ' ')
+if [ -z "${records:-}" ]; then
+  echo "main job: the example report could not be formatted: $pages" >&2
+  exit 1
+fi
+for ((k = 1; k <= pages; k++)); do
+  printf '%s\t%d\t100\t%s\n' "$out/sales.srq" "$k" "$out/page-$k.png"
+done | "$bin/xrprobe" DrawPage >/dev/null
+echo
+echo "Example report: $records records on $pages pages in $out (sales.srq, page-1.png to page-$pages.png)"

@@ -16,6 +16,7 @@
 #include <optional>
 
 namespace rtl {
+class TCanvas;
 class TMemoryStream;
 struct TStreamObject;
 }
@@ -23,7 +24,7 @@ class TConnectionAttrs;
 namespace rtl {
 class TCanvas;
 }
-class TXRPageImage;
+struct TxrPageImage;
 class TXRDBStats;
 
 using TXRAfterFormatPageEvent = std::function<void(rtl::TPersistent* Sender, qint32 PageCount, bool& NeedAbort)>;
@@ -116,6 +117,16 @@ public:
     rtl::TComponent* FindText(rtl::TComponent* StartComponent, const QString& Text, const QStringList& PropertyList,
                               bool Down, bool MatchCase, bool WholeWord, QString& PropertyName) const;
 
+    // Page drawing (xrPageDrawing.cpp): a prepared page replayed onto any canvas, the
+    // preview's page pictures or the printer; FVisible tells that a page has been
+    // shown on screen since the preview was loaded.
+    void DrawPageEx(rtl::TCanvas& Canvas, rtl::TCanvas* OuterFormCanvas, bool ToPrinter, qint32 PageNum,
+                    qint32 AWidth, qint32 AHeight);
+    void DrawPage(bool ToPrinter, bool OwnPrintMode, qint32 Current, qint32 ZoomFactor, TxrPageImage& Image1,
+                  TxrPageImage* Image2, rtl::TCanvas* PreviewFormCanvas);
+    void DrawPreviewSmallFrame(TxrPageImage& SmallImage, qint32 ZoomFactor);
+    bool FVisible = false;
+
     void LoadBuilder() { FUseUndoRedo = true; }
     void UnloadBuilder() { FUseUndoRedo = false; }
 
@@ -145,7 +156,6 @@ public:
     qint32 CurrentPage = 0;
     qint32 PageCount = 0;
     qint32 FRecordCount = 0;
-    bool FVisible = false;
     // The running record numbers that the report functions read.
     qint32 FGroup1RecNo = 0, FGroup2RecNo = 0, FGroup3RecNo = 0;
     qint32 FGroup1Number = 0, FGroup2Number = 0, FGroup3Number = 0;
@@ -167,7 +177,7 @@ public:
     // Lays the loaded template's records out into the page stream; false when the
     // caller or the template's handlers aborted. Image1 is the page image the objects
     // are measured on and page 1 is shown in; Image2 (optional) the zoomed one.
-    bool FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImage* Image2, rtl::TCanvas* PreviewFormCanvas,
+    bool FormatPages(qint32 ZoomFactor, TxrPageImage* Image1, TxrPageImage* Image2, rtl::TCanvas* PreviewFormCanvas,
                      const rtl::TStringList* VarInitValues);
     // The lowest bottom, in band pixels, that the band's stretching objects need.
     qint32 MaxBottom(int BandIndex, rtl::TCanvas* Canvas);

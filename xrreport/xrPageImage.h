@@ -1,23 +1,21 @@
 #pragma once
-// A page picture of the preview: a bitmap that pages are drawn into and objects are
-// measured on, and whether the window shows it. The engine keeps to this, not to a
-// widget, so that it formats and draws without QtWidgets.
+// A page picture of the preview: the bitmap a page is drawn into, whether the viewer
+// shows it, and the canvas over it. The engine draws pages into these without any
+// window class, so a formatting run works headless; the viewer puts their bitmaps
+// on screen.
 
 #include "platform/graphics/Bitmap.h"
 
-class TXRPageImage {
-public:
-    rtl::TBitmap Bitmap;
+struct TxrPageImage {
+    rtl::TBitmap Picture;
     bool Visible = true;
 
-    rtl::TCanvas& Canvas() { return Bitmap.Canvas(); }
-    qint32 Width() const { return Bitmap.Width(); }
-    qint32 Height() const { return Bitmap.Height(); }
-    // The page image takes the page's size; the position belongs to the window.
-    void SetBounds(qint32 Left, qint32 Top, qint32 Width, qint32 Height)
-    {
-        Q_UNUSED(Left);
-        Q_UNUSED(Top);
-        Bitmap.SetSize(Width, Height);
-    }
+    TxrPageImage() = default;
+    TxrPageImage(int Width, int Height) : Picture(Width, Height) {}
+
+    int Width() const { return Picture.Width(); }
+    int Height() const { return Picture.Height(); }
+    // New pixels are white; existing ones keep their place.
+    void SetSize(int Width, int Height) { Picture.SetSize(Width, Height); }
+    rtl::TCanvas& Canvas() { return Picture.Canvas(); }
 };

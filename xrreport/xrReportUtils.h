@@ -27,6 +27,8 @@ class TXRCustomReport;
 // The version of the report engine, written into new report options, page streams
 // and exports.
 inline const QString EngineVersionConst = QStringLiteral("4.0.2.1");
+// The extension of static report files.
+inline const QString StaticReportExt = QStringLiteral(".srq");
 // The first engine whose cell-position records carry a band index.
 inline const QString BandIndexVersion = QStringLiteral("4.0.1.9");
 // The bands in the order they follow each other down a page.

@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/SqliteEngine.h"
 #include "platform/graphics/QtCanvas.h"
+#include "ImagePixels.h"
 #include "RecordBytes.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
@@ -42,32 +43,6 @@ protected:
     void doTextOut(QPoint, unsigned, const QString&, const QVector<int>&, const rtl::TRect*, const rtl::TRect*) override {}
     void doDrawBitmap(const rtl::TRect&, const rtl::TBitmap&, const rtl::TRect&, bool) override {}
 };
-
-// Pixels of a picture as ImageMagick reads them: "x,y" -> "#RRGGBB".
-QHash<QString, QString> pixels(const QImage& image)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.png"));
-    EXPECT_TRUE(image.save(path));
-    int code = -1;
-    const QString text = tlytest::runProgram(QStringLiteral("convert"), {path, QStringLiteral("txt:-")}, &code);
-    if (code != 0)
-        ADD_FAILURE() << "ImageMagick's convert is needed";
-    QHash<QString, QString> out;
-    for (const QString& line : text.split(u'\n')) {
-        if (line.startsWith(u'#') || !line.contains(u'#'))
-            continue;
-        out.insert(line.section(u':', 0, 0), line.section(u'#', 1).section(u' ', 0, 0).left(6).prepend(u'#'));
-    }
-    return out;
-}
-
-QImage whiteImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
 
 QByteArray shapeRecord(qint32 shape, qint32 penWidth, qint32 penMode, qint32 brushStyle, rtl::TRect r,
                        qint32 background = 0xFFFFFF, qint32 line = 0)
@@ -160,7 +135,7 @@ TEST(Checkbox, ARecordDrawsTheGlyphAPageReplayShows)
     rtl::TRect r;
     r = ReplayRecord(report, canvas, 107);
     EXPECT_EQ(report.PageStream.Position(), record.size());
-    const QHash<QString, QString> px = pixels(page);
+    const QHash<QString, QString> px = imageMagickPixels(page);
     for (const char* p : {"3,3", "13,3", "3,13", "13,13", "8,3"})
         EXPECT_EQ(px.value(QLatin1String(p)), QStringLiteral("#000000")) << p << " of the outline";
     for (const char* p : {"2,2", "14,14", "4,4"})
@@ -372,7 +347,7 @@ TEST(Shape, BrushesAndPenModesOnAPicture)
     QImage black(30, 30, QImage::Format_RGB32);
     black.fill(Qt::black);
     draw(black, shapeRecord(42, 1, 0, 1, rtl::TRect(5, 5, 25, 25), 0x0000FF, 0x00FF00));
-    QHash<QString, QString> px = pixels(black);
+    QHash<QString, QString> px = imageMagickPixels(black);
     EXPECT_EQ(px.value(QStringLiteral("15,15")), QStringLiteral("#FFFFFF")) << "clear brush fills white";
     for (const char* p : {"5,5", "24,5", "5,24", "24,24", "15,5"})
         EXPECT_EQ(px.value(QLatin1String(p)), QStringLiteral("#00FF00")) << p;
@@ -382,10 +357,10 @@ TEST(Shape, BrushesAndPenModesOnAPicture)
     QImage page = whiteImage(30, 30);
     const QByteArray line = shapeRecord(3, 1, 14, 0, rtl::TRect(0, 10, 30, 20), 0xFFFFFF, 0x0000FF);
     draw(page, line);
-    px = pixels(page);
+    px = imageMagickPixels(page);
     EXPECT_EQ(px.value(QStringLiteral("10,15")), QStringLiteral("#00FFFF")) << "white xor red";
     draw(page, line);
-    px = pixels(page);
+    px = imageMagickPixels(page);
     int changed = 0;
     for (const QString& colour : px)
         changed += colour != u"#FFFFFF";

@@ -184,7 +184,7 @@ struct Opened {
     TXRReport report;
     std::unique_ptr<rtl::TSQLiteConnection> connection;
     rtl::TDataSet data;
-    TXRPageImage image;
+    TxrPageImage image;
 
     Opened(const QString& templateText, const QString& db)
     {

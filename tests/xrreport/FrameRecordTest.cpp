@@ -4,6 +4,7 @@
 
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/rtlEncoding.h"
+#include "ImagePixels.h"
 #include "RecordBytes.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
@@ -37,26 +38,12 @@ QByteArray goldenRecord()
 // Black pixels of a picture as ImageMagick reads them ("x,y" texts).
 QSet<QString> inkedPixels(const QImage& image)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("frame.png"));
-    EXPECT_TRUE(image.save(path));
-    int code = -1;
-    const QString text = tlytest::runProgram(QStringLiteral("convert"), {path, QStringLiteral("txt:-")}, &code);
-    EXPECT_EQ(code, 0) << "ImageMagick's convert is needed";
     QSet<QString> inked;
-    for (const QString& line : text.split(u'\n')) {
-        if (line.startsWith(u'#') || !line.contains(QLatin1String("#000000")))
-            continue;
-        inked.insert(line.section(u':', 0, 0));
-    }
+    const QHash<QString, QString> all = imageMagickPixels(image);
+    for (auto p = all.begin(); p != all.end(); ++p)
+        if (p.value() == QLatin1String("#000000"))
+            inked.insert(p.key());
     return inked;
-}
-
-QImage whiteImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // every job it prints. CUPS's own tools (lpoptions, ipptool, lpadmin), python3 reading
 // the PPD and poppler's pdfinfo check the results.
 
+#include "OutsideTools.h"
 #include "support/TestSupport.h"
 
 #include "platform/printing/Printer.h"
@@ -31,18 +32,6 @@ namespace {
 
 const QString LongEnvelopeName =
     QStringLiteral("Commercial Envelope Number Ten, for business letters, with a window on the left");
-
-QString tool(const char* name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-#define REQUIRE_TOOL(name)                                                                     \
-    do {                                                                                       \
-        if (tool(name).isEmpty()) {                                                            \
-            TLY_CHECKER_MISSING(name);                                                         \
-        }                                                                                      \
-    } while (0)
 
 QString queueName()
 {

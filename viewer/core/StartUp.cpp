@@ -3,11 +3,14 @@
 #include "database/xrConnectDatabase.h"
 #include "database/xrLegacyConnections.h"
 #include "database/xrUtils_DDL.h"
+#include "export/html/xrReportExportHtml.h"
+#include "export/xrReportExport.h"
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/Printer.h"
 #include "xrreport/xrFileIcons.h"
 #include "xrreport/xrReportClasses.h"
+#include "xrreport/XRReport.h"
 #include "xrreport/xrReportUtils.h"
 
 TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics,
@@ -22,6 +25,12 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     RegisterLegacyConnectionClasses();
     InitDeviceMetrics();
     InstallFileIconTheme();
+    // The PDF, XLSX and HTML exporters and the engine's page drawing are installed
+    // here into the export dispatcher (RegisterReportExporter, SetExportPageDrawer).
+    RegisterReportExporter(retHtml, CreateReportExportHtml);
+    SetExportPageDrawer([](TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight) {
+        Report.DrawPageEx(Canvas, nullptr, false, PageNum, AWidth, AHeight);
+    });
 }
 
 TProcessServices::~TProcessServices()
@@ -31,6 +40,8 @@ TProcessServices::~TProcessServices()
     } catch (...) {
         // Ending the program: a link that fails to close has nothing left to tell.
     }
+    SetExportPageDrawer(nullptr);
+    ClearReportExporters();
     UnRegisterLegacyConnectionClasses();
     UnRegisterReportClasses();
     rtl::SetDeviceMetricsProvider(nullptr);

@@ -2,6 +2,8 @@
 // of a style and a table cell.
 
 #include "export/html/xrHtml.h"
+#include "export/html/xrHtmlCellStyle.h"
+#include "export/html/xrHtmlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "tools/xrprobe/Probe.h"
 
@@ -110,4 +112,19 @@ XRPROBE(GetHtmlTableCellText)
     cell.ColSpan = int(args.integer(3));
     cell.RowSpan = int(args.integer(4));
     return GetHtmlTableCellText(cell);
+}
+
+// The export's safe forms of template and report texts.
+XRPROBE(HtmlFontFamily) { return HtmlFontFamily(args.text(0)); }
+XRPROBE(IsScriptLink) { return IsScriptLink(args.text(0)); }
+// Data, link: the data inside the link, or alone.
+XRPROBE(HtmlLinkedData) { return HtmlLinkedData(args.text(0), args.text(1)); }
+XRPROBE(UrlPathSegment) { return UrlPathSegment(args.text(0)); }
+// Text, encoding name, chosen encoding (Ansi, Ascii, Utf8, Utf16LE, Utf16BE): the
+// declared charset and the bytes.
+XRPROBE(HtmlEncode)
+{
+    const auto chosen = rtl::TTextEncoding(ordinal(args.text(2), {"Ansi", "Ascii", "Utf8", "Utf16LE", "Utf16BE"}));
+    const TxrHtmlEncoding encoding(args.text(1), chosen);
+    return QStringList{encoding.Charset(), QString::fromLatin1(encoding.Encode(args.text(0)).toHex())};
 }

@@ -27,7 +27,7 @@ XRPROBE(FormatPages)
         data.Open();
         report.DataOptions()->SetDataset(&data);
     }
-    TXRPageImage image;
+    TxrPageImage image;
     if (!report.FormatPages(100, &image, nullptr, nullptr, nullptr))
         return QStringList{QStringLiteral("aborted")};
     if (!args.text(2).isEmpty())
@@ -40,8 +40,8 @@ XRPROBE(MaxBottom)
 {
     TXRReport report;
     report.LoadFromFile(args.text(0));
-    TXRPageImage image;
-    image.SetBounds(0, 0, 794, 1123);
+    TxrPageImage image;
+    image.SetSize(794, 1123);
     return QString::number(report.MaxBottom(args.integer(1), &image.Canvas()));
 }
 

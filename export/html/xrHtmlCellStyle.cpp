@@ -1,0 +1,134 @@
+#include "export/html/xrHtmlCellStyle.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+const QString Q = QStringLiteral("\"");
+
+bool isPlainLook(const TxrHtmlCellLook& l)
+{
+    const bool usualSize = l.FontSize == 0 || (l.FontSize >= 10 && l.FontSize <= 13);
+    return l.FontColor.isEmpty() && usualSize && l.FontName.isEmpty() && l.FontStyle == 0 && l.HorzAlign <= 0 &&
+           l.VertAlign == 2 && l.Rotation == 0 && l.Background.isEmpty() && l.Frame <= 0 && l.Height <= 0 &&
+           l.Width <= 0 && l.Left <= 0 && l.Top <= 0 && l.Padding <= 0 && l.WordWrap && l.Position == cpStatic;
+}
+
+} // namespace
+
+QString CssColorHex(const QString& NormalisedHex, const QString& Default)
+{
+    static const QRegularExpression hex(QStringLiteral("^([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6})$"));
+    return hex.match(NormalisedHex).hasMatch() ? NormalisedHex : Default;
+}
+
+QString HtmlFontFamily(const QString& FontName)
+{
+    const QString name = FontName.toLower();
+    if ((name.contains(QLatin1String("sans")) && name.contains(QLatin1String("serif"))) ||
+        name.contains(QLatin1String("arial")) || name.contains(QLatin1String("helvetica")))
+        return QStringLiteral("Arial, Helvetica, sans-serif");
+    if (name.startsWith(QLatin1String("times")))
+        return Q + QStringLiteral("Times New Roman") + Q + QStringLiteral(", Times, serif");
+    if (name.contains(QLatin1String("courier")))
+        return Q + QStringLiteral("Courier New") + Q + QStringLiteral(", Courier, monospace");
+    if (name.startsWith(QLatin1String("georgia")))
+        return QStringLiteral("Georgia, ") + Q + QStringLiteral("Times New Roman") + Q + QStringLiteral(", Times, serif");
+    if (name.startsWith(QLatin1String("verdana")))
+        return QStringLiteral("Verdana, Arial, Helvetica, sans-serif");
+    if (name.startsWith(QLatin1String("geneva")))
+        return QStringLiteral("Geneva, Arial, Helvetica, sans-serif");
+    // Quotes, semicolons, braces, "<" and backslashes could end the string, the
+    // declaration or the style element.
+    QString kept;
+    for (const QChar c : FontName)
+        if (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_' || c == u'.')
+            kept += c;
+    kept = kept.trimmed();
+    return kept.isEmpty() ? QString() : Q + kept + Q;
+}
+
+TCssBorderStyle PenStyleToCssBorderStyle(int PenStyle)
+{
+    switch (PenStyle) {
+    case 1:
+        return cbsDashed;
+    case 2:
+        return cbsDotted;
+    default:
+        return cbsSolid;
+    }
+}
+
+std::optional<TCssStyle> MakeHtmlCellStyle(const TxrHtmlCellLook& Look)
+{
+    if (isPlainLook(Look))
+        return std::nullopt;
+    TCssStyle s;
+    s.Position = Look.Position;
+    s.Height = Look.Height;
+    s.Width = Look.Width;
+    s.Left = Look.Left;
+    s.Top = Look.Top;
+    s.Padding = Look.Padding;
+    if (!Look.FontColor.isEmpty())
+        s.TextStyle.Color = CssColorHex(HtmlTextColorHex(Look.FontColor), QStringLiteral("000000"));
+    if (!Look.Background.isEmpty())
+        s.Background = CssColorHex(HtmlBackgroundColorHex(Look.Background), QStringLiteral("FFFFFF"));
+    const QString borderHex = CssColorHex(HtmlTextColorHex(Look.BorderColor), QStringLiteral("000000"));
+    if (!Look.BorderColor.isEmpty())
+        for (TCssCellBorderStyle* b : {&s.BorderLeft, &s.BorderRight, &s.BorderTop, &s.BorderBottom})
+            b->Color = borderHex;
+    s.TextStyle.FontSize = Look.FontSize;
+    s.TextStyle.FontFamily = HtmlFontFamily(Look.FontName);
+    if (Look.FontStyle & 1)
+        s.TextStyle.FontWeight = cfwBold;
+    if (Look.FontStyle & 2)
+        s.TextStyle.FontStyle = cfsItalic;
+    if (Look.FontStyle & 4)
+        s.TextStyle.TextDecoration = tdLineThrough;
+    else if (Look.FontStyle & 8)
+        s.TextStyle.TextDecoration = ctdUnderline;
+    s.TextHorzAlign = Look.HorzAlign == 1 ? chaRight : Look.HorzAlign == 2 ? chaCenter : chaLeft;
+    s.VertAlign = Look.VertAlign == 1 ? cvaBottom : Look.VertAlign == 2 ? cvaMiddle : cvaTop;
+    s.RotationAngle = Look.Rotation;
+    s.WordWrap = Look.WordWrap;
+    if (Look.Frame > 0) {
+        const std::pair<int, TCssCellBorderStyle*> borders[] = {
+            {1, &s.BorderLeft}, {2, &s.BorderRight}, {4, &s.BorderTop}, {8, &s.BorderBottom}};
+        for (const auto& [bit, border] : borders) {
+            if (!(Look.Frame & bit))
+                continue;
+            border->Width = qMax(Look.PenWidth, 0);
+            // The frame's colour keeps its "#": the border text writes it as it stands.
+            border->Color = QLatin1Char('#') + borderHex;
+            border->Style = PenStyleToCssBorderStyle(Look.PenStyle);
+        }
+    }
+    return s;
+}
+
+bool IsScriptLink(const QString& Link)
+{
+    QString scheme;
+    for (const QChar c : Link)
+        if (c.unicode() > 0x20 && c.category() != QChar::Other_Control && !c.isSpace())
+            scheme += c;
+    scheme = scheme.toLower();
+    return scheme.startsWith(QLatin1String("javascript:")) || scheme.startsWith(QLatin1String("vbscript:")) ||
+           scheme.startsWith(QLatin1String("data:"));
+}
+
+QString HtmlLinkedData(const QString& Data, const QString& HyperLink)
+{
+    const QString link = HyperLink.trimmed();
+    if (link.isEmpty() || IsScriptLink(link))
+        return Data;
+    return QStringLiteral("<a href=") + Q + HtmlEscape(link) + Q + QLatin1Char('>') + Data + QStringLiteral("</a>");
+}
+
+QString UrlPathSegment(const QString& Name)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(Name));
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The prepared pages as one HTML document, in one of two layouts: every object an
+// absolutely placed division, the pages one under the other; or the bands' objects in
+// one table on the export's grid, with column and row spans. Every object gets a class
+// from a shared list of distinct styles; pictures go to a folder beside the document.
+// Report data is always written as text, never as markup.
+
+#include "export/html/xrHtml.h"
+#include "export/html/xrHtmlCellStyle.h"
+#include "export/html/xrHtmlEncoding.h"
+#include "export/xrReportExport.h"
+
+#include <QSet>
+#include <memory>
+#include <optional>
+
+namespace rtl {
+class TMemoryStream;
+}
+class TXRLabel;
+
+class TxrReportExportHtml : public TxrReportExport {
+public:
+    explicit TxrReportExportHtml(TXRReport& Report);
+    ~TxrReportExportHtml() override;
+
+    // "PNG" (trimmed, any case) gives PNG pictures, anything else JPEG.
+    QString TargetImageType = QStringLiteral("PNG");
+    // 5 or more: HTML 5; 4 to below 5: HTML 4.0.
+    float HTMLVer = 5;
+    QString DocTitle;
+    THtmlDocumentLayout DocumentLayout() const { return FDocumentLayout; }
+    // The table lays objects out by row and column, so it sorts them.
+    void SetDocumentLayout(THtmlDocumentLayout Value);
+
+protected:
+    void NewRow() override;
+    void EndRow() override;
+    void BeginExport() override;
+    void EndExport() override;
+    void BeginPage(qint32 PageNum) override;
+    void EndPage() override;
+    void WriteObject(TXRPrintable& Obj, bool IsReportObject, const rtl::TRect& ObjRect,
+                     const TxrReportCellPosition& Position) override;
+    TStringArray GetAllowedClasses() override;
+
+private:
+    // The number of the look's style in the style sheet, 0 for none.
+    int AddCellStyle(const TxrHtmlCellLook& Look);
+    int GetColumnsWidth(int Start, int Count) const;
+    // Whether a cell above spans over grid cell (Row, Col), also from the rows of an
+    // earlier page: a page's last cells may reach into the row the next page opens.
+    bool IsCellCovered(int Row, int Col) const;
+    void coverCells(int Row, const THtmlTableCell& Cell);
+    void AddEmptyCell();
+    void AddEmptyRow();
+    void FillRowToColumn(int Col);
+    // The <img> of the object's picture saved beside the document; empty when none.
+    QString SaveObjectPicture(TXRPrintable& Obj);
+    QString LabelTextToHtml(const TXRLabel& Label) const;
+    // The class's look and its data, for a division or a table cell.
+    TxrHtmlCellLook ObjectLook(TXRPrintable& Obj) const;
+    QString ObjectData(TXRPrintable& Obj);
+    // Text in the export's bytes (the style sheet escapes as CSS does).
+    void writeText(rtl::TStream& Stream, const QString& S, bool Css = false);
+    void writeLine(const QString& S);
+
+    THtmlDocumentLayout FDocumentLayout = hdlDivs;
+    std::unique_ptr<rtl::TMemoryStream> FMemoryStream;
+    TCssStyles FCellStyles;
+    THtmlDivs FHtmlDivs;
+    THtmlTableRows FPageTableRows;
+    int FImageCounter = 0;
+    int FLastBandStyleIndex = 0;
+    bool FRowOpened = false;
+    // The grid cells that cells above span over, as row << 32 | column.
+    QSet<qint64> FCoveredCells;
+    int FPageOffset = 0;
+    int FObjectMaxBottom = 0;
+    std::optional<TxrHtmlEncoding> encoding_;
+};
+
+// The dispatcher's factory: an HTML exporter with the export's title, encoding,
+// picture type and layout ("TABLE", any case, for the table with every row and column
+// kept and the cells fitted to their objects).
+std::unique_ptr<TxrReportExport> CreateReportExportHtml(TXRReport& Report, const TxrReportExportOptions& Options);

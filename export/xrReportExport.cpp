@@ -1,0 +1,212 @@
+#include "export/xrReportExport.h"
+
+#include "export/xrReportExportTxt.h"
+#include "export/xrReportExportXls.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "xrcommon/xrGraphicUtils.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrPageOptions.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <QHash>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+struct KindFacts {
+    const char* ext;
+    const char* name;
+    int pictureFormat;
+};
+
+// In the order of TxrReportExportType. The static report's extension and name come
+// from the program's static-report extension.
+const KindFacts kindFacts[] = {
+    {"txt", "HTML", 1}, {nullptr, nullptr, 1}, {"pdf", "PDF", 1},   {"xlsx", "XLSX", 1},
+    {"html", "HTML", 1}, {"xls", "XLS", 1},    {"txt", "TEXT", 1},  {"bmp", "BMP", 1},
+    {"png", "PNG", 2},  {"jpg", "JPEG", 3},    {"gif", "GIF", 4},   {"emf", "EMF", 5},
+};
+
+const KindFacts& factsOf(TxrReportExportType kind)
+{
+    const int i = int(kind);
+    return kindFacts[i >= 0 && i < int(std::size(kindFacts)) ? i : int(retNone)];
+}
+
+QString staticReportExt()
+{
+    return StaticReportExt.mid(1);
+}
+
+QHash<int, TxrReportExporterFactory>& factories()
+{
+    static QHash<int, TxrReportExporterFactory> table;
+    return table;
+}
+
+TxrExportPageDrawer& pageDrawer()
+{
+    static TxrExportPageDrawer drawer;
+    return drawer;
+}
+
+// The pages of a finished page stream; a report without one has none.
+qint32 pageCountOf(TXRReport& report)
+{
+    return TxrReportExport(report).PageCount();
+}
+
+} // namespace
+
+int ExportKindToPictureFormat(TxrReportExportType Kind)
+{
+    return factsOf(Kind).pictureFormat;
+}
+
+QString ExportKindToExt(TxrReportExportType Kind, bool WithDot)
+{
+    const QString ext = Kind == retSrq ? staticReportExt() : QString::fromLatin1(factsOf(Kind).ext);
+    return WithDot ? QLatin1Char('.') + ext : ext;
+}
+
+QString ExportKindToName(TxrReportExportType Kind)
+{
+    return Kind == retSrq ? staticReportExt().toUpper() : QString::fromLatin1(factsOf(Kind).name);
+}
+
+TxrReportExportType ExportKindFromName(const QString& Name)
+{
+    // In the order the names are tried; the static report's name is its extension's.
+    static const std::pair<const char*, TxrReportExportType> named[] = {
+        {"TEXT", RetText}, {"TXT", RetText}, {"CSV", RetText}, {"XLS", retXls},   {"PDF", retPdf}, {"XLSX", retXlsx},
+        {nullptr, retSrq}, {"BMP", retBmp},  {"JPEG", retJpeg}, {"EMF", retEmf}, {"GIF", retGif}, {"PNG", retPng},
+    };
+    const QString name = Name.toUpper();
+    for (const auto& [text, kind] : named)
+        if (name == (text ? QString::fromLatin1(text) : staticReportExt().toUpper()))
+            return kind;
+    return retHtml;
+}
+
+void RegisterReportExporter(TxrReportExportType Kind, TxrReportExporterFactory Factory)
+{
+    factories().insert(int(Kind), std::move(Factory));
+}
+
+void ClearReportExporters()
+{
+    factories().clear();
+}
+
+std::unique_ptr<TxrReportExport> CreateReportExporter(TXRReport& Report, TxrReportExportType Kind,
+                                                      const TxrReportExportOptions& Options)
+{
+    switch (Kind) {
+    case retPdf:
+    case retXlsx:
+    case retHtml: {
+        const auto factory = factories().constFind(int(Kind));
+        // Never a text file under another format's name.
+        if (factory == factories().constEnd() || !*factory)
+            throw rtl::Exception(ExportKindNotAvailableMessage.arg(ExportKindToName(Kind)));
+        return (*factory)(Report, Options);
+    }
+    case retXls: {
+        auto xls = std::make_unique<TxrReportExportXls>(Report);
+        xls->SuppressBlankRows = true;
+        xls->SuppressBlankCols = true;
+        return xls;
+    }
+    case RetText: {
+        auto text = std::make_unique<TxrReportExportTxt>(Report);
+        text->TextSeparator = QString(Options.TextSeparator);
+        text->Encoding = Options.Encoding;
+        return text;
+    }
+    default:
+        return std::make_unique<TxrReportExportTxt>(Report);
+    }
+}
+
+void ExportReportToFile(TXRReport& Report, const QString& FileName, TxrReportExportType Kind,
+                        const TxrReportExportOptions& Options)
+{
+    if (Kind == retSrq) {
+        Report.SaveStaticReport(FileName);
+        return;
+    }
+    const std::unique_ptr<TxrReportExport> exporter = CreateReportExporter(Report, Kind, Options);
+    exporter->FileName = FileName;
+    exporter->SeparatePages = Options.SeparatePages;
+    exporter->SetHorzCellDiff(Options.HorzCellDiff);
+    exporter->SetVertCellDiff(Options.VertCellDiff);
+    exporter->LineSeparator = Options.LineSeparator;
+    exporter->PageStart = Options.PageStart;
+    // A range from the command line may end beyond the last page: those pages would
+    // only be empty ones.
+    exporter->PageEnd = Options.PageEnd >= 1 ? std::min(Options.PageEnd, exporter->PageCount()) : Options.PageEnd;
+    exporter->ReportExportAfterWritePage = Options.OnAfterWritePage;
+    exporter->Execute();
+}
+
+void SetExportPageDrawer(TxrExportPageDrawer Drawer)
+{
+    pageDrawer() = std::move(Drawer);
+}
+
+qint64 ExportPictureMaxSide(TxrReportExportType Kind)
+{
+    switch (Kind) {
+    case retJpeg:
+        return 65500;
+    case retGif:
+        return 65535;
+    default:
+        return rtl::kMaxBitmapSide;
+    }
+}
+
+void ExportPagesToPicture(TXRReport& Report, const QString& FileName, TxrReportExportType Kind, bool SeparatorLines,
+                          bool GrayScale, qint32 PageStart, qint32 PageEnd,
+                          const TReportExportAfterWritePageEvent& OnAfterWritePage)
+{
+    const TxrExportPageDrawer drawer = pageDrawer();
+    if (!drawer)
+        throw rtl::Exception(ExportKindNotAvailableMessage.arg(ExportKindToName(Kind)));
+    const qint32 w = Report.PageOptions()->PageW();
+    const qint32 h = Report.PageOptions()->PageH();
+    // A range from the command line may end beyond the last page.
+    const qint32 first = std::max(1, PageStart);
+    const qint32 last = std::min(PageEnd, pageCountOf(Report));
+    const qint64 n = std::max(0, last - first + 1);
+    const qint32 s = SeparatorLines ? 1 : 0;
+    const qint64 height = std::max<qint64>(0, n * h + (n - 1) * s);
+    const qint64 maxSide = ExportPictureMaxSide(Kind);
+    if (height > maxSide || w > maxSide)
+        throw rtl::Exception(
+            ExportPictureTooLargeMessage.arg(w).arg(height).arg(ExportKindToName(Kind)).arg(maxSide));
+    rtl::CheckBitmapSize(w, height);
+    rtl::TBitmap result(w, static_cast<int>(height),
+                        GrayScale ? rtl::TPixelFormat::pf24bit : rtl::TBitmap().PixelFormat());
+    rtl::TBitmap page(w, h);
+    for (qint32 i = first; i <= last; ++i) {
+        const qint32 k = i - first;
+        drawer(Report, page.Canvas(), i, w, h);
+        result.Canvas().Draw(0, k * (h + s), page);
+        if (SeparatorLines) {
+            rtl::TCanvas& canvas = result.Canvas();
+            canvas.Pen().Color = rtl::clBlack;
+            const int y = (k + 1) * (h + 1) - 1;
+            canvas.MoveTo(0, y);
+            canvas.LineTo(w, y);
+        }
+        if (OnAfterWritePage)
+            OnAfterWritePage(&Report, k + 1, static_cast<qint32>(n));
+    }
+    if (GrayScale)
+        BitmapToGrayscale(result);
+    SavePictureToFile(result, FileName, ExportKindToPictureFormat(Kind));
+}

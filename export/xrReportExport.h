@@ -1,0 +1,106 @@
+#pragma once
+// The one entry to the export subsystem: the export kinds, their extensions and
+// names, a document export (static report, PDF, XLSX, HTML, XLS, delimited text) run
+// by the exporter of its kind, and a range of pages exported as one picture.
+//
+// Text and XLS are built in. The PDF, XLSX and HTML exporters each provide their
+// factory from their own unit; the program's start-up registers them with
+// RegisterReportExporter, so this unit names none of their classes.
+
+#include "export/xrReportExportBase.h"
+
+#include <QChar>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace rtl {
+class TCanvas;
+}
+class TXRReport;
+
+// The ordinals are kept in settings and menus.
+enum TxrReportExportType {
+    retNone,
+    retSrq,
+    retPdf,
+    retXlsx,
+    retHtml,
+    retXls,
+    RetText,
+    retBmp,
+    retPng,
+    retJpeg,
+    retGif,
+    retEmf
+};
+
+// The picture format code of SavePictureToFile for a kind (1, the bitmap's own, for
+// every kind that is no picture).
+int ExportKindToPictureFormat(TxrReportExportType Kind);
+QString ExportKindToExt(TxrReportExportType Kind, bool WithDot);
+QString ExportKindToName(TxrReportExportType Kind);
+// By upper-cased name; every unknown name, "JPG" and "HTML" among them, is HTML.
+TxrReportExportType ExportKindFromName(const QString& Name);
+
+// The settings of one document export, under the names the export call gives them.
+struct TxrReportExportOptions {
+    bool SeparatePages = false;
+    qint32 HorzCellDiff = 12;
+    qint32 VertCellDiff = 8;
+    QString DocTitle;
+    QString Author;
+    QChar TextSeparator = QLatin1Char('\t');
+    QString LineSeparator = QStringLiteral("\r\n");
+    // Of the text exports: HTML and delimited text; empty is the system code page.
+    QString Encoding;
+    qint32 PageStart = -1;
+    qint32 PageEnd = -1;
+    TReportExportAfterWritePageEvent OnAfterWritePage;
+    QString TargetImageType;
+    QString Layout;
+};
+
+// Makes the exporter of one kind for the report and gives it the settings only its
+// kind has; the dispatcher sets the shared ones (file, range, tolerances, line end,
+// progress) afterwards.
+using TxrReportExporterFactory =
+    std::function<std::unique_ptr<TxrReportExport>(TXRReport& Report, const TxrReportExportOptions& Options)>;
+
+// Installs the factory of a document kind (PDF, XLSX, HTML), at start-up only.
+void RegisterReportExporter(TxrReportExportType Kind, TxrReportExporterFactory Factory);
+// Removes every registered factory (the built-in text and XLS remain).
+void ClearReportExporters();
+
+inline const QString ExportKindNotAvailableMessage = QStringLiteral("Export to %1 is not available yet.");
+
+// The exporter that ExportReportToFile would run for Kind, with its kind's settings;
+// the text exporter for every kind without one of its own. ExportKindNotAvailable-
+// Message for a registered kind whose factory is not installed.
+std::unique_ptr<TxrReportExport> CreateReportExporter(TXRReport& Report, TxrReportExportType Kind,
+                                                      const TxrReportExportOptions& Options);
+
+// Exports the report's prepared pages as a document. retSrq only saves the static
+// report (no range, no progress). A range end beyond the last page is cut to it.
+void ExportReportToFile(TXRReport& Report, const QString& FileName, TxrReportExportType Kind,
+                        const TxrReportExportOptions& Options);
+
+// Draws prepared page PageNum of the report on the canvas, first clearing AWidth x
+// AHeight to white: the report engine's page drawing, which the program's start-up
+// installs (the engine's DrawPageEx, not printing).
+using TxrExportPageDrawer =
+    std::function<void(TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight)>;
+void SetExportPageDrawer(TxrExportPageDrawer Drawer);
+
+// The tallest picture each kind holds: JPEG's 16-bit sides stop at 65500, GIF's at 65535.
+qint64 ExportPictureMaxSide(TxrReportExportType Kind);
+inline const QString ExportPictureTooLargeMessage =
+    QStringLiteral("A picture of %1 x %2 pixels is larger than %3 holds (%4 pixels a side). Export fewer pages.");
+
+// Pages PageStart to PageEnd, one below the other, as one picture of the kind; with
+// SeparatorLines a black pixel row between pages, with GrayScale in shades of grey.
+// A range end beyond the last page is cut to it; a picture its kind cannot hold, or one
+// too large to allocate, raises before any file is written.
+void ExportPagesToPicture(TXRReport& Report, const QString& FileName, TxrReportExportType Kind, bool SeparatorLines,
+                          bool GrayScale, qint32 PageStart, qint32 PageEnd,
+                          const TReportExportAfterWritePageEvent& OnAfterWritePage);

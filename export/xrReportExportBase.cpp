@@ -1,0 +1,307 @@
+#include "export/xrReportExportBase.h"
+
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "xrcommon/xrUtils.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrBand.h"
+#include "xrreport/xrPageStream.h"
+#include "xrreport/xrPrintable.h"
+#include "xrreport/xrReportCellPositions.h"
+#include "xrreport/xrReportOptions.h"
+#include "xrreport/xrReportUtils.h"
+
+#include <QFileDevice>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Page streams before this engine carry no stored table of cell positions.
+const QString StoredCellTableVersion = QStringLiteral("3.0.3.0");
+
+rtl::TStream& pageStreamOf(const TXRReport& report)
+{
+    if (!report.Stream())
+        RaiseInvalidReportStructure();
+    return *report.Stream();
+}
+
+// The byte size of the anchor table that ends before the stream's last int32, checked
+// against the stream.
+qint32 anchorTableSize(rtl::TStream& stream)
+{
+    return 4 * PageStreamPageCount(stream);
+}
+
+} // namespace
+
+TxrReportExport::TxrReportExport(TXRReport& Report) : FReport(Report) {}
+
+TxrReportExport::~TxrReportExport() = default;
+
+qint32 TxrReportExport::PageCount() const
+{
+    return PageStreamPageCount(pageStreamOf(FReport));
+}
+
+qint32 TxrReportExport::RangeFirst() const
+{
+    return PageStart < 1 ? 1 : PageStart;
+}
+
+qint32 TxrReportExport::RangeLast() const
+{
+    if (PageStart < 1 && PageEnd < 1)
+        return PageCount();
+    return PageEnd;
+}
+
+qint32 TxrReportExport::Snap(qint32 X, qint32 Step)
+{
+    const qint32 step = std::max(1, Step);
+    return static_cast<qint32>(std::nearbyint(double(X) / step)) * step;
+}
+
+bool TxrReportExport::StartsNewRow(const rtl::TRect& ObjRect) const
+{
+    return FPreviousTop != -10000 && Snap(ObjRect.Top, FVertCellDiff) > Snap(FPreviousTop, FVertCellDiff);
+}
+
+bool TxrReportExport::Execute()
+{
+    try {
+        ReadPageAnchorsSize(FPageAnchorsSize);
+        BeginExport();
+        const qint32 last = RangeLast();
+        for (qint32 p = RangeFirst(); p <= last; ++p)
+            WritePage(p);
+        EndExport();
+    } catch (const rtl::EWriteError&) {
+        const QFileDevice* file = FStream ? qobject_cast<const QFileDevice*>(FStream->Device()) : nullptr;
+        throw rtl::EWriteError(ExportWriteErrorMessage.arg(FileName, file ? file->errorString() : QString()));
+    }
+    flushOutput();
+    return true;
+}
+
+void TxrReportExport::flushOutput()
+{
+    auto* file = FStream ? qobject_cast<QFileDevice*>(FStream->Device()) : nullptr;
+    // Written bytes wait in the file's buffer: a full disk shows only when they leave it.
+    if (file && !file->flush())
+        throw rtl::EWriteError(ExportWriteErrorMessage.arg(FileName, file->errorString()));
+}
+
+void TxrReportExport::ReadPageAnchorsSize(qint32& Size)
+{
+    FReportEngineVersion = EngineVersionConst;
+    if (FReport.Static() && !FReport.ReportOptions()->EngineVersion().isEmpty())
+        FReportEngineVersion = FReport.ReportOptions()->EngineVersion();
+    rtl::TStream& stream = pageStreamOf(FReport);
+    Size = anchorTableSize(stream);
+    stream.Seek(-(qint64(Size) + 4), rtl::soEnd);
+}
+
+void TxrReportExport::NewRow()
+{
+    ++FCurRow;
+    FCurCol = 0;
+}
+
+void TxrReportExport::EndRow() {}
+
+void TxrReportExport::BeginExport()
+{
+    FCurRow = -1;
+    FCurCol = -1;
+    FColCount = 0;
+    FRowCount = 0;
+    if (UseBaseStream) {
+        FStream.reset();
+        FStream = std::make_unique<rtl::TFileStream>(FileName, rtl::TFileMode::fmCreate);
+    }
+    if (FCellCoords)
+        FCellCoords->Clear();
+    else
+        FCellCoords = std::make_unique<TxrReportCellPositions>();
+    FCellCoords->HorzCellDiff = FHorzCellDiff;
+    FCellCoords->VertCellDiff = FVertCellDiff;
+    CollectCellPositions();
+}
+
+void TxrReportExport::EndExport()
+{
+    FCellCoords.reset();
+    pagePositions_.clear();
+}
+
+TStringArray TxrReportExport::GetAllowedClasses()
+{
+    return {QStringLiteral("TxrBand"), QStringLiteral("TxrLabel"), QStringLiteral("TxrImage"),
+            QStringLiteral("TxrShape"), QStringLiteral("TxrCheckbox")};
+}
+
+void TxrReportExport::CollectCellPositions()
+{
+    FAllowedClasses = GetAllowedClasses();
+    FCellCoords->HorzCellDiff = FHorzCellDiff;
+    FCellCoords->VertCellDiff = FVertCellDiff;
+    FCellCoords->SeparatePages = SeparatePages;
+    bool rebuild = CompareVersions(FReportEngineVersion, StoredCellTableVersion) < 0;
+    if (!rebuild) {
+        FCellCoords->ReportEngineVersion =
+            FReport.EngineVersion().isEmpty() ? EngineVersionConst : FReport.EngineVersion();
+        rtl::TStream& stream = pageStreamOf(FReport);
+        stream.Seek(-(qint64(anchorTableSize(stream)) + 4), rtl::soEnd);
+        FCellCoords->LoadFromStream(stream);
+        // A table that points beside its records is not trusted: the pages say where
+        // the objects are.
+        rebuild = !StoredPositionsHold(FReport, *FCellCoords);
+        if (!rebuild) {
+            const bool allPages = PageStart < 1 && PageEnd < 1;
+            FCellCoords->Filter(FAllowedClasses, allPages ? -1 : RangeFirst(), allPages ? -1 : RangeLast());
+        }
+    }
+    if (rebuild)
+        rebuildCellPositions();
+    if (SortObjects)
+        FCellCoords->Sort();
+    if (CalculateColumnAndRowPositions)
+        FCellCoords->CalculateColumnAndRowPositions(SeparatePages, SuppressBlankRows, SuppressBlankCols,
+                                                    CollapseBlankCols, CollapseBlankRows, AdjustCellBounds,
+                                                    FColumnPositions, FRowPositions, FBlankRowPositions);
+    FColCount = static_cast<qint32>(FColumnPositions.size());
+    FRowCount = static_cast<qint32>(FRowPositions.size());
+    groupPositionsByPage();
+}
+
+void TxrReportExport::rebuildCellPositions()
+{
+    FCellCoords->Clear();
+    if (FAllowedClasses.isEmpty())
+        return;
+    qint32 zOrder = -1;
+    const qint32 pages = PageCount();
+    for (qint32 p = 1; p <= pages; ++p) {
+        TxrReportCellPositions read;
+        ReadPageRecords(FReport, LocatePage(FReport, p), FAllowedClasses, read);
+        for (int i = 0; i < read.Count(); ++i) {
+            const TxrReportCellPosition& item = *read.GetItem(i);
+            const qint32 band = item.BandIndex();
+            if (!SeparatePages && (band == PageHeaderBandIndex || band == PageFooterBandIndex ||
+                                   (p > 1 && band == ColumnHeaderBandIndex)))
+                continue;
+            // Older engines recorded no positions: the rebuilt ones lie on the grid the
+            // stored ones would have been snapped to.
+            FCellCoords->Add(Snap(item.Left(), FHorzCellDiff), Snap(item.Top(), FVertCellDiff), ++zOrder,
+                             Snap(item.Width(), FHorzCellDiff), Snap(item.Height(), FVertCellDiff),
+                             item.ObjectType(), p, -1, item.StreamPos());
+        }
+    }
+}
+
+void TxrReportExport::groupPositionsByPage()
+{
+    pagePositions_.clear();
+    for (int i = 0; i < FCellCoords->Count(); ++i)
+        pagePositions_[FCellCoords->GetItem(i)->PageNum()].append(i);
+}
+
+void TxrReportExport::BeginPage(qint32 PageNum)
+{
+    // A page beyond the anchor table has nothing to read: the range may run past the
+    // last page, and its pages still open their rows and report their progress.
+    pageLocated_ = PageNum >= 1 && PageNum <= PageCount();
+    if (pageLocated_) {
+        currentPage_ = LocatePage(FReport, PageNum);
+        pageStreamOf(FReport).SetPosition(currentPage_.RecordsStart);
+    }
+    // Every page of the range but its first starts a new row.
+    if (PageNum > RangeFirst())
+        NewRow();
+}
+
+void TxrReportExport::EndPage()
+{
+    EndRow();
+}
+
+void TxrReportExport::WritePage(qint32 PageNum)
+{
+    BeginPage(PageNum);
+    QVector<int> list;
+    if (FCellCoords && pageLocated_)
+        list = pagePositions_.value(PageNum);
+    if (SortObjects)
+        std::stable_sort(list.begin(), list.end(), [this](int a, int b) {
+            const TxrReportCellPosition& x = *FCellCoords->GetItem(a);
+            const TxrReportCellPosition& y = *FCellCoords->GetItem(b);
+            return x.Row() < y.Row() || (x.Row() == y.Row() && x.Col() < y.Col());
+        });
+    FPreviousTop = -10000;
+    rtl::TStream& stream = pageStreamOf(FReport);
+    for (int index : list) {
+        const TxrReportCellPosition& position = *FCellCoords->GetItem(index);
+        if (qint64(position.StreamPos()) < currentPage_.RecordsStart ||
+            qint64(position.StreamPos()) + 4 > currentPage_.End)
+            RaiseInvalidReportStructure();
+        stream.SetPosition(position.StreamPos());
+        const qint32 code = ReadPageInt32(stream);
+        const std::unique_ptr<TXRPrintable> object = CreateRecordObject(code, FReport);
+        rtl::TRect r;
+        bool visible = true;
+        object->Draw(nullptr, r, visible);
+        if (stream.Position() > currentPage_.End)
+            RaiseInvalidReportStructure();
+        WriteObject(*object, code > 200, r, position);
+        FPreviousTop = r.Top;
+    }
+    EndPage();
+    if (ReportExportAfterWritePage) {
+        if (PageStart < 1 && PageEnd < 1)
+            ReportExportAfterWritePage(this, PageNum, PageCount());
+        else
+            ReportExportAfterWritePage(this, PageNum - RangeFirst() + 1, RangeLast() - RangeFirst() + 1);
+    }
+}
+
+void TxrReportExport::WriteObject(TXRPrintable& /*Obj*/, bool /*IsReportObject*/, const rtl::TRect& /*ObjRect*/,
+                                  const TxrReportCellPosition& /*Position*/)
+{
+}
+
+void TxrReportExport::SetEncodingFromName()
+{
+    const QString name = Encoding.toUpper();
+    if (name == QLatin1String("UTF-8") || name == QLatin1String("UTF8")) {
+        FEncodingObj = rtl::TTextEncoding::Utf8;
+        Encoding = QStringLiteral("UTF-8");
+    } else if (name == QLatin1String("UTF-16") || name == QLatin1String("UTF16") ||
+               name == QLatin1String("UTF-16LE") || name == QLatin1String("UNICODELITTLE")) {
+        FEncodingObj = rtl::TTextEncoding::Utf16LE;
+        Encoding = QStringLiteral("UTF-16");
+    } else if (name == QLatin1String("UTF-16BE") || name == QLatin1String("UNICODEBIG")) {
+        FEncodingObj = rtl::TTextEncoding::Utf16BE;
+    } else if (name == QLatin1String("ASCII")) {
+        FEncodingObj = rtl::TTextEncoding::Ascii;
+    } else {
+        FEncodingObj = rtl::TTextEncoding::Ansi;
+    }
+}
+
+void TxrReportExport::WriteBOM()
+{
+    if (FStream)
+        FStream->WriteBytes(rtl::Encode(QString(), FEncodingObj, true));
+}
+
+void TxrReportExport::WriteString(rtl::TStream& Stream, const QString& S)
+{
+    Stream.WriteBytes(rtl::Encode(S, FEncodingObj));
+}
+
+void TxrReportExport::WriteStringLine(rtl::TStream& Stream, const QString& S)
+{
+    WriteString(Stream, S + LineSeparator);
+}

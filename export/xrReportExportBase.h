@@ -1,0 +1,146 @@
+#pragma once
+// The base of every document exporter. It walks the prepared pages of a report (its
+// page stream, of a run just made or of a static report) and turns them into calls a
+// format writer answers: BeginExport, per page BeginPage, one WriteObject per printed
+// object in grid order, NewRow and EndRow, EndPage, then EndExport. It owns what the
+// formats share: the output file and its text encoding, the page range and the
+// progress event, and the cell positions of the exported pages snapped to a tolerance
+// grid and turned into columns and rows.
+//
+// An exporter is made for one run: created with the report, given its options, run
+// once with Execute and freed (which closes the output file).
+
+#include "platform/components/Classes.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "xrcommon/xrTypes.h"
+#include "xrreport/xrPageStreamFormat.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace rtl {
+class TStream;
+}
+class TXRReport;
+class TXRPrintable;
+class TxrReportCellPosition;
+class TxrReportCellPositions;
+
+// Progress after each exported page: how many pages of the range are done, of how many.
+using TReportExportAfterWritePageEvent =
+    std::function<void(rtl::TPersistent* Sender, qint32 aPagesDone, qint32 aPageCount)>;
+
+// The message of a failed write: the file's name and the system's reason.
+inline const QString ExportWriteErrorMessage = QStringLiteral("Cannot write file \"%1\". %2");
+
+class TxrReportExport : public rtl::TPersistent {
+public:
+    explicit TxrReportExport(TXRReport& Report);
+    ~TxrReportExport() override;
+    TxrReportExport(const TxrReportExport&) = delete;
+    TxrReportExport& operator=(const TxrReportExport&) = delete;
+
+    // Runs the whole export; returns true whenever it returns.
+    virtual bool Execute();
+
+    TXRReport& Report() const { return FReport; }
+    qint32 HorzCellDiff() const { return FHorzCellDiff; }
+    void SetHorzCellDiff(qint32 Value) { FHorzCellDiff = Value; }
+    qint32 VertCellDiff() const { return FVertCellDiff; }
+    void SetVertCellDiff(qint32 Value) { FVertCellDiff = Value; }
+
+    QString FileName;
+    // The name of the text encoding; read only by exporters that call SetEncodingFromName.
+    QString Encoding;
+    QString LineSeparator = QStringLiteral("\r\n");
+    // Off: the objects of page headers and footers, and the column headers of pages
+    // after the first, are left out.
+    bool SeparatePages = false;
+    bool SuppressBlankRows = true;
+    bool SuppressBlankCols = true;
+    bool CollapseBlankCols = false;
+    bool CollapseBlankRows = false;
+    bool AdjustCellBounds = false;
+    // On: BeginExport creates FileName as the output stream.
+    bool UseBaseStream = true;
+    // 1-based; both below 1 exports every page.
+    qint32 PageStart = -1;
+    qint32 PageEnd = -1;
+    bool SortObjects = true;
+    bool CalculateColumnAndRowPositions = true;
+    TReportExportAfterWritePageEvent ReportExportAfterWritePage;
+
+    // The number of pages the page stream holds.
+    qint32 PageCount() const;
+
+protected:
+    virtual void NewRow();
+    virtual void EndRow();
+    virtual void BeginExport();
+    virtual void EndExport();
+    virtual void BeginPage(qint32 PageNum);
+    virtual void EndPage();
+    virtual void WritePage(qint32 PageNum);
+    // Obj is re-created from its record and freed right after the call; IsReportObject
+    // says its record code is above 200 (an object of the report itself). The code is
+    // Position.ObjectType(): below 100 a band.
+    virtual void WriteObject(TXRPrintable& Obj, bool IsReportObject, const rtl::TRect& ObjRect,
+                             const TxrReportCellPosition& Position);
+    virtual TStringArray GetAllowedClasses();
+
+    // Sets FEncodingObj from Encoding and names the Unicode ones the one way.
+    void SetEncodingFromName();
+    // The byte-order mark of a Unicode encoding; nothing for ANSI and ASCII.
+    void WriteBOM();
+    void WriteString(rtl::TStream& Stream, const QString& S);
+    void WriteStringLine(rtl::TStream& Stream, const QString& S);
+    void CollectCellPositions();
+    void ReadPageAnchorsSize(qint32& Size);
+
+    // The row test of the row formats: an object whose top, snapped to VertCellDiff,
+    // lies below the snapped top of the object handed out before it on the page.
+    bool StartsNewRow(const rtl::TRect& ObjRect) const;
+    // The snapped value of X on a grid of Step (at least 1), halves to the even neighbour.
+    static qint32 Snap(qint32 X, qint32 Step);
+    // The first and last page of the range Execute walks (Last < First: none).
+    qint32 RangeFirst() const;
+    qint32 RangeLast() const;
+    // The version whose layout the page stream is in.
+    const QString& ReportEngineVersion() const { return FReportEngineVersion; }
+
+    std::unique_ptr<rtl::TStream> FStream;
+    rtl::TTextEncoding FEncodingObj = rtl::TTextEncoding::Ansi;
+    TIntArray FColumnPositions;
+    TIntArray FRowPositions;
+    TIntArray FBlankRowPositions;
+    std::unique_ptr<TxrReportCellPositions> FCellCoords;
+    qint32 FHorzCellDiff = 12;
+    qint32 FVertCellDiff = 8;
+    qint32 FPageAnchorsSize = 0;
+    qint32 FCurRow = -1;
+    qint32 FCurCol = -1;
+    qint32 FColCount = 0;
+    qint32 FRowCount = 0;
+    qint32 FPreviousTop = -10000;
+
+private:
+    // Rebuilds the positions by replaying every page's records (streams without a
+    // stored table, and stored tables that do not match their pages).
+    void rebuildCellPositions();
+    // The indexes into FCellCoords of each page's positions, in the collection's order.
+    void groupPositionsByPage();
+    // Flushes the output file; a failure raises with the file's name.
+    void flushOutput();
+
+    TXRReport& FReport;
+    TStringArray FAllowedClasses;
+    QString FReportEngineVersion;
+    QHash<qint32, QVector<int>> pagePositions_;
+    // The page BeginPage located, while it lies inside the page stream.
+    TPageExtent currentPage_;
+    bool pageLocated_ = false;
+};

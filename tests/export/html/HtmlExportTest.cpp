@@ -1,0 +1,305 @@
+// The HTML exporter on pages recorded through the page stream's writer: the documents
+// of both layouts and several encodings are read by xmllint and by python3-html5lib's
+// strict parser (html_checks.py), the pictures by ImageMagick and pngcheck.
+
+#include "../ExportPages.h"
+
+#include "export/html/xrHtmlCellStyle.h"
+#include "export/html/xrReportExportHtml.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "support/TestSupport.h"
+#include "xrreport/xrImages.h"
+#include "xrreport/xrPageOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Script = QStringLiteral("<script>alert(1)</script>");
+const QString Attribute = QStringLiteral("\" onmouseover=\"x");
+const QString Cyrillic = QStringLiteral("Петро Іваненко");
+const QString Link = QStringLiteral("http://example.org/?a=1&b=\"2\"");
+const QString MaliciousFont = QStringLiteral("x\";}</style><script>alert(2)</script>");
+
+// Two pages: labels with report data that looks like markup, a link with "&" and
+// quotes, a script link, a Cyrillic name, a font name that tries to leave the style
+// sheet, two pictures (one kept at its own size of 5 x 1), a shape, a check box, a
+// free label; on page 2 a label two rows high beside two short ones.
+struct HtmlPages {
+    TExportTestReport report;
+
+    HtmlPages()
+    {
+        tlytest::ensureGuiApplication();
+        HeaderToStream(report, report.PageStream);
+        TPageStreamWriter writer(report);
+        TXRBand& header = *report.Bands(PageHeaderBandIndex);
+        TXRBand& data = *report.Bands(DataBandIndex);
+        data.SetBackgroundColor(QStringLiteral("#FFFF00"));
+        const auto label = [&](TXRBand* band, rtl::TRect r, const QString& text, const QString& link = {},
+                               const QString& font = QStringLiteral("Arial")) {
+            TXRLabel l(band ? static_cast<rtl::TComponent*>(band) : &report);
+            l.SetText(text);
+            l.SetFontName(font);
+            l.SetHyperLink(link);
+            l.SetForegroundColor(QStringLiteral("#FF0000"));
+            writer.WriteRecord(l, r);
+        };
+        const auto write = [&](TXRPrintable& object, rtl::TRect r) { writer.WriteRecord(object, r); };
+        writer.OpenPage(1);
+        write(header, {38, 38, 756, 70});
+        label(&header, {40, 40, 200, 60}, QStringLiteral("Page header"));
+        write(data, {38, 100, 756, 200});
+        label(&data, {40, 100, 200, 120}, Script, Link);
+        label(&data, {200, 100, 400, 120}, Attribute, QStringLiteral(" JaVa\tScript:alert(1)"));
+        label(&data, {400, 100, 600, 120}, Cyrillic, {}, MaliciousFont);
+        TXRImage own(&data);
+        rtl::TBitmap thin(5, 1);
+        thin.SetPixel(0, 0, 0x0000FF);
+        own.AssignPicture(&thin);
+        write(own, {40, 140, 100, 170});
+        TXRImage stretched(&data);
+        rtl::TBitmap square(4, 4);
+        stretched.AssignPicture(&square);
+        stretched.SetStretch(true);
+        write(stretched, {120, 140, 160, 170});
+        TXRShape shape(&data);
+        shape.SetBackgroundColor(QStringLiteral("#0000FF"));
+        write(shape, {200, 140, 240, 170});
+        TXRCheckbox box(&data);
+        write(box, {260, 140, 280, 160});
+        label(nullptr, {600, 40, 700, 60}, QStringLiteral("Free"));
+        writer.OpenPage(2);
+        write(data, {38, 100, 756, 200});
+        label(&data, {40, 100, 200, 148}, QStringLiteral("Tall"));
+        label(&data, {200, 100, 400, 124}, QStringLiteral("First"));
+        label(&data, {200, 124, 400, 148}, QStringLiteral("Second"));
+        writer.Finish();
+    }
+
+    // The exporter the dispatcher makes, run on the pages.
+    void exportTo(const QString& path, const QString& layout, const QString& encoding,
+                  const QString& imageType = QStringLiteral("PNG"))
+    {
+        TxrReportExportOptions options;
+        options.Layout = layout;
+        options.Encoding = encoding;
+        options.TargetImageType = imageType;
+        options.DocTitle = QStringLiteral("Sales & <Co>");
+        const std::unique_ptr<TxrReportExport> exporter = CreateReportExportHtml(report, options);
+        exporter->FileName = path;
+        exporter->Execute();
+    }
+};
+
+QString python()
+{
+    return QStringLiteral("/usr/bin/python3");
+}
+
+// html_checks.py's findings, pictures listed apart.
+QStringList findings(const QString& document, QStringList* pictures = nullptr)
+{
+    QJsonObject expected;
+    expected[QStringLiteral("texts")] =
+        QJsonArray{Script, Attribute, Cyrillic, QStringLiteral("Free"), QStringLiteral("Tall"), QStringLiteral("Second")};
+    expected[QStringLiteral("links")] = QJsonArray{Link};
+    expected[QStringLiteral("forbidden")] = QJsonArray{QStringLiteral("</style"), QStringLiteral("<script"),
+                                                       QStringLiteral("alert("), QStringLiteral("\";}")};
+    const QString json = document + QStringLiteral(".json");
+    QFile f(json);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(expected).toJson());
+    f.close();
+    int code = -1;
+    const QString out = tlytest::runProgram(
+        python(), {tlytest::sourcePath(QStringLiteral("tests/export/html/html_checks.py")), document, json}, &code);
+    EXPECT_EQ(code, 0) << "python3 with html5lib is needed: " << qPrintable(out);
+    QStringList lines;
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("picture\t"))) {
+            if (pictures)
+                *pictures << line;
+        } else {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+QString xmllintErrors(const QString& document)
+{
+    int code = -1;
+    QProcess process;
+    process.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), document});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("xmllint did not run");
+    code = process.exitCode();
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    return code == 0 ? errors : QStringLiteral("exit %1: %2").arg(code).arg(errors);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(HtmlExport, BothLayoutsInEveryEncodingAreSoundHtmlWithTheDataAsText)
+{
+    struct Case { const char* name; QString layout, encoding; };
+    const Case cases[] = {
+        {"divisions, UTF-8", QStringLiteral("DIVS"), QStringLiteral("utf-8")},
+        {"table, UTF-8", QStringLiteral("table"), QStringLiteral("UTF-8")},
+        {"divisions, UTF-16", QStringLiteral("DIVS"), QStringLiteral("UTF-16")},
+        {"table, windows-1251", QStringLiteral("TABLE"), QStringLiteral("windows-1251")},
+        {"divisions, ASCII", QStringLiteral("DIVS"), QStringLiteral("ASCII")},
+        {"table, the ANSI page", QStringLiteral("TABLE"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HtmlPages pages;
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("report.html"));
+        pages.exportTo(document, c.layout, c.encoding);
+        EXPECT_EQ(xmllintErrors(document), QString());
+        EXPECT_EQ(findings(document), QStringList());
+        const QByteArray bytes = bytesOf(document);
+        const QString text = c.encoding == QLatin1String("UTF-16")
+                                 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                                 : QString::fromLatin1(bytes);
+        EXPECT_FALSE(text.contains(QStringLiteral("Page header"))) << "page headers are left out without separate pages";
+        EXPECT_TRUE(text.contains(QStringLiteral("<title>Sales &amp; &lt;Co&gt;</title>")));
+    }
+}
+
+TEST(HtmlExport, TheBytesAndTheDeclaredCharsetAgree)
+{
+    HtmlPages pages;
+    QTemporaryDir dir;
+    const QString utf16 = dir.filePath(QStringLiteral("utf16.html"));
+    pages.exportTo(utf16, QStringLiteral("DIVS"), QStringLiteral("utf16"));
+    const QByteArray wide = bytesOf(utf16);
+    EXPECT_EQ(wide.left(2).toHex(), QByteArray("fffe"));
+    const QString wideText = QString::fromUtf16(reinterpret_cast<const char16_t*>(wide.constData() + 2), (wide.size() - 2) / 2);
+    EXPECT_TRUE(wideText.contains(QStringLiteral("<meta charset=\"UTF-16\">")));
+    int code = -1;
+    const QString roundTrip = tlytest::runProgram(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-16"),
+                                                                            QStringLiteral("-t"), QStringLiteral("UTF-8"), utf16},
+                                                  &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(roundTrip.contains(Cyrillic));
+
+    const QString cp1251 = dir.filePath(QStringLiteral("cp1251.html"));
+    pages.exportTo(cp1251, QStringLiteral("DIVS"), QStringLiteral("windows-1251"));
+    const QByteArray single = bytesOf(cp1251);
+    EXPECT_TRUE(single.contains("<meta charset=\"windows-1251\">"));
+    EXPECT_TRUE(single.contains(QByteArray::fromHex("cfe5f2f0ee20b2e2e0ede5edeaee"))) << "the name in cp1251";
+
+    const QString ascii = dir.filePath(QStringLiteral("ascii.html"));
+    pages.exportTo(ascii, QStringLiteral("DIVS"), QStringLiteral("ASCII"));
+    const QByteArray plain = bytesOf(ascii);
+    EXPECT_TRUE(plain.contains("&#1055;&#1077;&#1090;&#1088;&#1086; &#1030;"));
+    EXPECT_EQ(findings(ascii), QStringList()) << "html5lib decodes the references to the name";
+}
+
+TEST(HtmlExport, PicturesLieBesideTheDocumentAtTheirOwnSize)
+{
+    struct Case { const char* name; QString type, extension; };
+    for (const Case& c : {Case{"PNG", QStringLiteral("  png "), QStringLiteral("png")},
+                          Case{"JPEG", QStringLiteral("JPEG"), QStringLiteral("jpg")},
+                          Case{"anything else", QStringLiteral("gif"), QStringLiteral("jpg")}}) {
+        SCOPED_TRACE(c.name);
+        HtmlPages pages;
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("R&D #2.html"));
+        pages.exportTo(document, QStringLiteral("DIVS"), QStringLiteral("UTF-8"), c.type);
+        QStringList pictures;
+        EXPECT_EQ(findings(document, &pictures), QStringList());
+        EXPECT_TRUE(bytesOf(document).contains("src=\"R%26D%20%232_files/xrrepexp000001." + c.extension.toLatin1() + "\""));
+        // The image kept at its size, the stretched one, the shape and the check box.
+        ASSERT_EQ(pictures.size(), 4);
+        for (const QString& line : pictures) {
+            const QStringList p = line.split(u'\t');
+            EXPECT_TRUE(p[1].endsWith(c.extension));
+            const QString size = tlytest::runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), p[1]});
+            EXPECT_EQ(size, p[2] + u' ' + p[3]) << "the <img> carries the picture's own size";
+            if (c.extension == QLatin1String("png")) {
+                int code = -1;
+                tlytest::runProgram(QStringLiteral("pngcheck"), {p[1]}, &code);
+                EXPECT_EQ(code, 0);
+            }
+        }
+        EXPECT_EQ(pictures[0].section(u'\t', 2), c.extension == QLatin1String("png") ? QStringLiteral("5\t1")
+                                                                                      : QStringLiteral("5\t2"))
+            << "kept at its own size; a JPEG one pixel high is made two high";
+    }
+}
+
+TEST(HtmlExport, AFolderForThePicturesThatCannotBeMadeIsReportedByName)
+{
+    HtmlPages pages;
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("report_files")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        pages.exportTo(dir.filePath(QStringLiteral("report.html")), QStringLiteral("DIVS"), QStringLiteral("UTF-8"));
+        ADD_FAILURE() << "the export went on without its pictures";
+    } catch (const rtl::EFCreateError& e) {
+        EXPECT_TRUE(e.Message().contains(dir.filePath(QStringLiteral("report_files")))) << qPrintable(e.Message());
+    }
+}
+
+TEST(HtmlExport, TemplateTextsNeverLeaveTheirPlaceInTheStyleSheetOrTheMarkup)
+{
+    struct ColourCase { const char* name; QString text, normalised; };
+    for (const ColourCase& c : {ColourCase{"six digits", QStringLiteral(" #12 34AB "), QStringLiteral("1234AB")},
+                                ColourCase{"three digits", QStringLiteral("#abc"), QStringLiteral("abc")},
+                                ColourCase{"markup", QStringLiteral("#000;}</style><script>"), QStringLiteral("000000")},
+                                ColourCase{"four digits", QStringLiteral("#1234"), QStringLiteral("000000")}}) {
+        SCOPED_TRACE(c.name);
+        TxrHtmlCellLook look;
+        look.FontColor = c.text;
+        look.BorderColor = c.text;
+        look.Frame = 1;
+        look.PenWidth = 1;
+        const std::optional<TCssStyle> style = MakeHtmlCellStyle(look);
+        ASSERT_TRUE(style.has_value());
+        EXPECT_EQ(style->TextStyle.Color, c.normalised);
+        EXPECT_EQ(style->BorderLeft.Color, u'#' + c.normalised) << "a border keeps its #";
+    }
+    EXPECT_EQ(HtmlFontFamily(MaliciousFont), QStringLiteral("\"xstylescriptalert2script\""));
+    EXPECT_EQ(HtmlFontFamily(QStringLiteral("Microsoft Sans Serif")), QStringLiteral("Arial, Helvetica, sans-serif"))
+        << "the family table first: sans and serif";
+    EXPECT_EQ(HtmlFontFamily(QStringLiteral("DejaVu Sans Mono")), QStringLiteral("\"DejaVu Sans Mono\""));
+    for (const char* link : {"javascript:alert(1)", " JaVaScRiPt:x", "java\tscript:x", "\x01vbscript:x", "DATA:text/html,x"})
+        EXPECT_TRUE(IsScriptLink(QString::fromLatin1(link))) << link;
+    EXPECT_FALSE(IsScriptLink(QStringLiteral("https://example.org/javascript:")));
+    EXPECT_EQ(HtmlLinkedData(QStringLiteral("x"), QStringLiteral(" a?b=1&c=\"2\" ")),
+              QStringLiteral("<a href=\"a?b=1&amp;c=&quot;2&quot;\">x</a>"));
+    EXPECT_EQ(HtmlLinkedData(QStringLiteral("x"), QStringLiteral("plain")), QStringLiteral("<a href=\"plain\">x</a>"))
+        << "a plain link gives the same bytes as before";
+    EXPECT_EQ(UrlPathSegment(QStringLiteral("R&D #2_files")), QStringLiteral("R%26D%20%232_files"));
+}
+
+TEST(HtmlExport, TheProbesGiveTheSafeForms)
+{
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("HtmlEncode"),
+                                {QStringLiteral("Пä\twindows-1251\tAnsi"), QStringLiteral("П\tno-such\tAnsi")}),
+              (QStringList{QStringLiteral("windows-1251\tcf26233232383b"), QStringLiteral("windows-1252\t2623313035353b")}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("IsScriptLink"), {QStringLiteral(" vbScript:x"), QStringLiteral("mailto:x")}),
+              (QStringList{QStringLiteral("True"), QStringLiteral("False")}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("HtmlLinkedData"), {QStringLiteral("d\tjavascript:x")}),
+              QStringList{QStringLiteral("d")});
+}

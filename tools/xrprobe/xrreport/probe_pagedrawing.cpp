@@ -1,0 +1,39 @@
+// Probes of page drawing: a page of a static report drawn as the preview draws it.
+
+#include "tools/xrprobe/Probe.h"
+
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "xrcommon/xrGraphicUtils.h"
+#include "xrreport/XRReport.h"
+#include "xrreport/xrPageImage.h"
+#include "xrreport/xrPageOptions.h"
+
+#include <memory>
+
+// .srq path, page, zoom percent, output PNG path: the picture's width and height. At
+// 100 % the page picture is written; at any other zoom the zoomed picture the viewer
+// makes (its size the page's times the zoom, rounded), with its frame below 96 %.
+XRPROBE(DrawPage)
+{
+    TXRReport report;
+    report.HeaderFromFile(args.text(0));
+    rtl::TFileStream file(args.text(0), rtl::TFileMode::fmOpenRead);
+    report.SetStream(&file);
+    TxrReportPageOptions& page = *report.PageOptions();
+    // Without a printer the page is A4 at the screen's resolution, turned for landscape.
+    if (page.Landscape())
+        std::swap(page.FPageW, page.FPageH);
+    const int zoom = int(args.integer(2));
+    if (zoom <= 0 || zoom > 1000)
+        throw rtl::EConvertError(QStringLiteral("'%1' is no zoom between 1 and 1000").arg(zoom));
+    TxrPageImage image1(page.PageW(), page.PageH());
+    image1.Visible = zoom == 100;
+    std::unique_ptr<TxrPageImage> image2;
+    if (zoom != 100)
+        image2 = std::make_unique<TxrPageImage>(qRound(zoom * page.PageW() / 100.0), qRound(zoom * page.PageH() / 100.0));
+    report.DrawPage(false, false, int(args.integer(1)), zoom, image1, image2.get(), nullptr);
+    const TxrPageImage& shown = image2 ? *image2 : image1;
+    SavePictureToFile(shown.Picture, args.text(3), kPictureKindPng);
+    return QStringList{QString::number(shown.Width()), QString::number(shown.Height())};
+}
