@@ -86,7 +86,7 @@ public:
     void Finish()
     {
         writer_->Finish();
-        positions_.Assign(&writer_->CellPositions());
+        positions_.Assign(writer_->CellPositions().get());
         writer_.reset();
     }
 
