@@ -125,6 +125,7 @@ public:
     void DrawPage(bool ToPrinter, bool OwnPrintMode, qint32 Current, qint32 ZoomFactor, TXRPageImage& Image1,
                   TXRPageImage* Image2, rtl::TCanvas* PreviewFormCanvas);
     void DrawPreviewSmallFrame(TXRPageImage& SmallImage, qint32 ZoomFactor);
+    bool FVisible = false;
 
     void LoadBuilder() { FUseUndoRedo = true; }
     void UnloadBuilder() { FUseUndoRedo = false; }
@@ -155,7 +156,6 @@ public:
     qint32 CurrentPage = 0;
     qint32 PageCount = 0;
     qint32 FRecordCount = 0;
-    bool FVisible = false;
     // The running record numbers that the report functions read.
     qint32 FGroup1RecNo = 0, FGroup2RecNo = 0, FGroup3RecNo = 0;
     qint32 FGroup1Number = 0, FGroup2Number = 0, FGroup3Number = 0;

@@ -220,9 +220,6 @@ void RaiseWhileFormatting()
 bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImage* Image2,
                             rtl::TCanvas* PreviewFormCanvas, const rtl::TStringList* VarInitValues)
 {
-    Q_UNUSED(ZoomFactor);
-    Q_UNUSED(Image2);
-    Q_UNUSED(PreviewFormCanvas);
     RaiseWhileFormatting();
     TxrReportPageOptions* page = PageOptions();
     qint32 pageWidth = 0, pageHeight = 0;
@@ -242,6 +239,8 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
         pageHeight = PageHeightPix;
     }
     LoadPreview(ScreenPixInMMx, ScreenPixInMMy, QString(), VarInitValues);
+    // Data-bound check boxes and pictures read the current record through the report.
+    FDataset = DataOptions()->Dataset();
     TWarningDescrs warnings;
     CollectPreviewWarnings(warnings);
     if (OnBeforePreview) {
@@ -265,7 +264,9 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
     Sizing(pageWidth, pageHeight);
     TXRPageImage measureImage;
     TXRPageImage* image = Image1 ? Image1 : &measureImage;
-    image->SetBounds(0, 0, pageWidth, pageHeight);
+    image->SetSize(pageWidth, pageHeight);
+    const auto drawFirstPage = [=, this] { DrawPage(false, false, 1, ZoomFactor, *image, Image2, PreviewFormCanvas); };
+    bool doublePassApplied = false;
 
     if (Static()) {
         CurrentPage = 1;
@@ -287,16 +288,21 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
                 report.FreeTempResources();
             }
         } cleanup{*this};
-        TFormatRun run(*this, image->Canvas(), DBStats(), {});
+        TFormatRun run(*this, image->Canvas(), DBStats(), drawFirstPage);
         if (!run.FormatRecords())
             return false;
         if (!FDoublePassAnchors.isEmpty()) {
             FFinalPass = true;
             for (const TDoublePassAnchor& anchor : FDoublePassAnchors)
                 ApplyDoublePassValue(anchor);
+            doublePassApplied = true;
         }
         run.Finish();
     }
+    // A report of several pages showed page 1 when page 2 opened; it is drawn again only
+    // when the second pass changed its texts.
+    if (!FVisible || doublePassApplied)
+        drawFirstPage();
     CurrentPage = 1;
     return true;
 }

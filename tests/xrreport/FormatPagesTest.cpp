@@ -467,3 +467,24 @@ TEST(DoublePass, PageCountTextKeepsItsLengthAndAlignment)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormatProbes, FitAndMeasureThroughXrprobe)
+{
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ApplyDoublePassValue"),
+                                {QStringLiteral("Page 3 of 12\t16\t0"), QStringLiteral("Page 3 of 12\t16\t1"),
+                                 QStringLiteral("Page 3 of 12\t17\t2"), QStringLiteral("Page 3 of 12\t6\t0")}),
+              (QStringList{QStringLiteral("Page 3 of 12    "), QStringLiteral("    Page 3 of 12"),
+                           QStringLiteral("  Page 3 of 12   "), QStringLiteral("Page 3")}));
+    // The example's data band without data: the stretching notes label keeps its own
+    // height of 5 mm (19 px) below its top of 0; the totals band has nothing to stretch.
+    const QString example = tlytest::sourcePath(QStringLiteral("examples/sales.drq"));
+    const QStringList bottoms =
+        tlytest::runProbe(QStringLiteral("MaxBottom"), {example + QStringLiteral("\t4"), example + QStringLiteral("\t7")});
+    ASSERT_EQ(bottoms.size(), 2);
+    EXPECT_EQ(bottoms[0], QStringLiteral("19"));
+    EXPECT_EQ(bottoms[1], QStringLiteral("0"));
+}
+
+} // namespace

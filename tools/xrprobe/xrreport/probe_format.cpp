@@ -41,7 +41,7 @@ XRPROBE(MaxBottom)
     TXRReport report;
     report.LoadFromFile(args.text(0));
     TXRPageImage image;
-    image.SetBounds(0, 0, 794, 1123);
+    image.SetSize(794, 1123);
     return QString::number(report.MaxBottom(args.integer(1), &image.Canvas()));
 }
 
