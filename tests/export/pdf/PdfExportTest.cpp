@@ -350,20 +350,12 @@ TEST(PdfExport, ProbeExportsAStaticReportFile)
 
 namespace {
 
-// Page 1 as the report model paints it: each record replayed on a white page of the
-// report's pixel size, saved as PNG.
+// Page 1 as the engine draws it for the preview, saved as PNG.
 void paintFirstPage(TXRReport& Report, const QString& Png)
 {
     const TxrReportPageOptions& options = *Report.PageOptions();
     rtl::TBitmap page(options.PageW(), options.PageH());
-    TxrReportCellPositions records;
-    ReadPageRecords(Report, LocatePage(Report, 1), {}, records);
-    rtl::TStream& stream = *Report.Stream();
-    for (int i = 0; i < records.Count(); ++i) {
-        stream.SetPosition(records.GetItem(i)->StreamPos());
-        const qint32 code = stream.ReadInt32();
-        ReplayRecord(Report, page.Canvas(), code);
-    }
+    Report.DrawPageEx(page.Canvas(), nullptr, false, 1, options.PageW(), options.PageH());
     page.SaveToFile(Png);
 }
 
@@ -418,13 +410,15 @@ qint64 renderedDifference(TXRReport& Painted, TXRReport& Exported, const QTempor
 
 } // namespace
 
-// Frames, fills, a picture, a check box and one-line labels land where the model paints
+// Frames, fills, a picture, a check box and one-line labels land where the engine draws
 // them; the same page with the band moved by 5 pixels does not.
-TEST(PdfExport, RenderedPageMatchesTheModelsPainting)
+TEST(PdfExport, RenderedPageMatchesTheEnginesDrawing)
 {
     const QTemporaryDir dir;
     TPdfPages pages;
     picturePage(pages, 0);
+    // The PDF keeps what stands in the margins; the preview would blank them.
+    pages.report.PageOptions()->SetClearMargins(false);
     const qint64 same = renderedDifference(pages.report, pages.report, dir);
     EXPECT_GE(same, 0);
     EXPECT_LE(same, kRenderedBound) << same;
