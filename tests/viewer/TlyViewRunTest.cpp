@@ -277,6 +277,32 @@ print("ok" if got == want and b"\r\n" not in open(sys.argv[1], "rb").read() else
     EXPECT_EQ(python(check, {list, file("listed")}, &status).trimmed(), QStringLiteral("ok"));
 }
 
+// Warnings before the preview go to standard error; the run goes on and ends with 0.
+TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
+{
+    REQUIRE_TOOL("sqlite3");
+    QFile source(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArrayList lines = source.readAll().split('\n');
+    // The group bands stay, their grouping expression goes.
+    const qsizetype before = lines.size();
+    lines.removeIf([](const QByteArray& line) { return line.contains("GroupingExpression1"); });
+    ASSERT_EQ(lines.size(), before - 1);
+    QFile warned(file("warned.drq"));
+    ASSERT_TRUE(warned.open(QIODevice::WriteOnly));
+    warned.write(lines.join('\n'));
+    warned.close();
+
+    const TRun r = run({file("warned.drq"), QStringLiteral("/changedb=") + exampleDatabase()});
+    EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral(
+        "Report Warnings: Group related band(s) visible, but the corresponding grouping expression not assigned")))
+        << qPrintable(r.Err);
+    const TRun plain = run(example({}));
+    EXPECT_EQ(plain.Status, 0) << qPrintable(plain.Err);
+    EXPECT_FALSE(plain.Err.contains(QStringLiteral("Report Warnings"))) << qPrintable(plain.Err);
+}
+
 // A print run on the test command's scheduler, into a file through the queue's driver:
 // only the listed pages are printed, each as the export shows it.
 TEST_F(TlyViewRun, PrintsTheListedPagesOfTheExample)

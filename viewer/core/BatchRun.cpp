@@ -11,14 +11,9 @@
 
 namespace {
 
-QString text(int Id)
-{
-    return TranslateText(Id, ViewerTextDefault(Id));
-}
-
 QString quotedLine(int Id, const QString& Path)
 {
-    return text(Id) + QStringLiteral("\r\n\"") + Path + QLatin1Char('"');
+    return ViewerText(Id) + QStringLiteral("\r\n\"") + Path + QLatin1Char('"');
 }
 
 // The report the command line names, or an error message.
@@ -47,7 +42,7 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
     }
     const QString Folder = Info.isDir() ? Path : Info.absolutePath();
     if (!QDir::setCurrent(Folder)) {
-        Error = text(82);
+        Error = ViewerText(82);
         return false;
     }
     Path = QDir(ProgramFolder).filePath(PrintFolderTemplate);

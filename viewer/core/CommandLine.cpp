@@ -16,11 +16,6 @@
 
 namespace {
 
-QString text(int Id)
-{
-    return TranslateText(Id, ViewerTextDefault(Id));
-}
-
 // The option's text after its "-" or "/", when Argument is an option.
 bool optionRemainder(const QString& Argument, QString& Remainder)
 {
@@ -229,17 +224,17 @@ void checkLists(TParsedCommandLine& Parsed, TCommandLineState& State)
 {
     const TRunOptions& O = State.RunOptions;
     if (!O.SQLMacroNames.isEmpty() && countSeparators(O.SQLMacroNames) != countSeparators(O.SQLMacroValues))
-        AddBadParam(Parsed.Errors, text(180));
+        AddBadParam(Parsed.Errors, ViewerText(180));
     if (!O.SQLParamNames.isEmpty()) {
         const int Names = countSeparators(O.SQLParamNames);
         if (countSeparators(O.SQLParamValues) != Names)
-            AddBadParam(Parsed.Errors, text(181));
+            AddBadParam(Parsed.Errors, ViewerText(181));
         else if (O.SQLParamTypes.isEmpty() || countSeparators(O.SQLParamTypes) != Names)
-            AddBadParam(Parsed.Errors, text(182));
+            AddBadParam(Parsed.Errors, ViewerText(182));
     }
     if (!O.VarNames.isEmpty()) {
         if (countSeparators(O.VarNames) != countSeparators(O.VarValues)) {
-            AddBadParam(Parsed.Errors, text(183));
+            AddBadParam(Parsed.Errors, ViewerText(183));
             return;
         }
         auto Variables = std::make_shared<rtl::TStringList>();
@@ -248,7 +243,7 @@ void checkLists(TParsedCommandLine& Parsed, TCommandLineState& State)
         for (int i = 0; i < Names.size(); ++i) {
             const QString Name = Names[i].trimmed();
             if (!IsValidNewVariableName(Name, *Variables))
-                AddBadParam(Parsed.Errors, text(179).replace(QStringLiteral("%s"), Name));
+                AddBadParam(Parsed.Errors, ViewerText(179).replace(QStringLiteral("%s"), Name));
             else
                 Variables->Add(Name + QLatin1Char('=') + Values[i]);
         }
@@ -326,7 +321,7 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
         const QFileInfo Info(Result.ActionFile);
         if (!Info.exists() || Info.isDir()) {
             Result.Err = true;
-            Result.ErrMsg = text(93).replace(QStringLiteral("%s"), Result.ActionFile);
+            Result.ErrMsg = ViewerText(93).replace(QStringLiteral("%s"), Result.ActionFile);
             return Result;
         }
         try {
@@ -412,7 +407,7 @@ void HidePasswordArguments(int argc, char** argv)
 
 QString ParamErrorMessage(const QString& Details)
 {
-    QString Message = text(26);
+    QString Message = ViewerText(26);
     if (!Details.isEmpty())
         Message += QStringLiteral("\r\n\r\n") + Details;
     return Message;

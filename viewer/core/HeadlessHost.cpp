@@ -9,6 +9,7 @@
 #include "viewer/core/PrintJob.h"
 #include "viewer/core/PrinterOptions.h"
 #include "viewer/core/RepProcs.h"
+#include "viewer/core/ReportWarnings.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"
 #include "xrreport/XRReport.h"
@@ -20,11 +21,6 @@
 #include <QUrl>
 
 namespace {
-
-QString text(int Id)
-{
-    return TranslateText(Id, ViewerTextDefault(Id));
-}
 
 bool isPictureKind(TxrReportExportType Kind)
 {
@@ -45,6 +41,11 @@ THeadlessHost::THeadlessHost()
     : connectionOwner_(std::make_unique<rtl::TComponent>(nullptr)), report_(std::make_unique<TXRReport>())
 {
     SetReportHost(this);
+    // Nobody is there to cancel the preview: the warnings are told and the run goes on.
+    report_->OnBeforePreview = [](rtl::TPersistent*, const TWarningDescrs& Warnings, bool&) {
+        for (const QString& Line : ReportWarningLines(Warnings))
+            WriteStandardError(ViewerText(40742) + QStringLiteral(": ") + Line);
+    };
 }
 
 THeadlessHost::~THeadlessHost()
@@ -132,7 +133,7 @@ void THeadlessHost::PrintReport(const QString& DestFile, const QString& Pages, i
         }
         status_.clear();
     };
-    status_ = text(40784);
+    status_ = ViewerText(40784);
     BeginBusyProgress();
     try {
         PrintPages(
@@ -179,7 +180,7 @@ void THeadlessHost::ExportReport(const TExportRequest& Request)
         }
     } catch (const rtl::Exception& E) {
         EndBusyProgress(crDefault);
-        ShowPromptDlg(text(27) + QStringLiteral("\r\n") + text(22) + QStringLiteral("\r\n\r\n") + E.Message(), 0, 16);
+        ShowPromptDlg(ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(), 0, 16);
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     }
     EndBusyProgress(crDefault);

@@ -331,3 +331,8 @@ QString ObsoleteLanguagePackWarning()
     return TranslateText(50001, ViewerTextDefault(50001)).replace(QStringLiteral("%s"), LoadedFileName) +
            QStringLiteral("\r\n") + TranslateText(50002, ViewerTextDefault(50002));
 }
+
+QString ViewerText(int Id)
+{
+    return TranslateText(Id, ViewerTextDefault(Id));
+}

@@ -19,6 +19,8 @@ struct TViewerText {
 const QVector<TViewerText>& ViewerTexts();
 // The English default of an id; empty for an id outside the table.
 QString ViewerTextDefault(int Id);
+// The text in the interface language: the loaded module's, else the English default.
+QString ViewerText(int Id);
 
 // The version a module must have at least.
 inline const QString LanguagePackVersion = QStringLiteral("6.4.2.1");

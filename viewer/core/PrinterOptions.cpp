@@ -10,11 +10,6 @@
 
 namespace {
 
-QString text(int Id)
-{
-    return TranslateText(Id, ViewerTextDefault(Id));
-}
-
 // Runs Work, then Clear, also when Work raises.
 template <typename W, typename C>
 void thenClear(W Work, C Clear)
@@ -40,7 +35,7 @@ void SelectPrinter(TXRReport& Report, const TPrinterChooser& Choose)
             const QString Name = FromCommandLine ? Options.PrinterName : Report.ReportOptions()->PrinterName();
             rtl::TPrinter& Printer = rtl::Printer();
             int Index = -1;
-            const bool Default = Name.compare(text(40072), Qt::CaseInsensitive) == 0 ||
+            const bool Default = Name.compare(ViewerText(40072), Qt::CaseInsensitive) == 0 ||
                                  Name.compare(QLatin1String("Default printer"), Qt::CaseInsensitive) == 0;
             if (!Default) {
                 const QStringList& Names = Printer.Printers();
@@ -50,7 +45,7 @@ void SelectPrinter(TXRReport& Report, const TPrinterChooser& Choose)
                         Index = i;
                 if (Index < 0) {
                     const QString Prompt =
-                        text(59).replace(QStringLiteral("%s"), Name) + QLatin1Char(' ') + text(60);
+                        ViewerText(59).replace(QStringLiteral("%s"), Name) + QLatin1Char(' ') + ViewerText(60);
                     if (!Choose || !Choose(Prompt, Printer.Printers(), Index) || Index < -1 ||
                         Index >= Printer.Printers().size())
                         throw rtl::EAbort(QStringLiteral("Operation aborted"));

@@ -41,11 +41,6 @@ std::unique_ptr<rtl::TDataSet>& runDataset()
     return Dataset;
 }
 
-QString text(int Id)
-{
-    return TranslateText(Id, ViewerTextDefault(Id));
-}
-
 IReportHost& host()
 {
     if (!Host)
@@ -61,7 +56,7 @@ public:
         if (!shown_)
             return;
         saved_ = Host->StatusText();
-        Host->SetStatusText(text(903));
+        Host->SetStatusText(ViewerText(903));
         // Painted before the connection blocks.
         QCoreApplication::processEvents();
         BeginBusyProgress();
@@ -118,8 +113,8 @@ void getUserADODriver(void*, int DriverListIndex, QString& SelectedDriver, bool&
 void getUserADOConnectionString(void*, const QString& LastErrorMessage, QString& ConnectionString, bool& Cancelled)
 {
     if (LastErrorMessage.contains(QLatin1String("architecture mismatch"))) {
-        ShowPromptDlg(text(31) + QStringLiteral("\r\n\r\n") + LastErrorMessage + QStringLiteral("\r\n\r\n") +
-                          text(118).replace(QLatin1String("%s"), QLatin1String("32")),
+        ShowPromptDlg(ViewerText(31) + QStringLiteral("\r\n\r\n") + LastErrorMessage + QStringLiteral("\r\n\r\n") +
+                          ViewerText(118).replace(QLatin1String("%s"), QLatin1String("32")),
                       0, 16);
         Cancelled = true;
         return;
@@ -330,7 +325,7 @@ void RunReportFile()
     rtl::TPrinter& Printer = rtl::Printer();
     Printer.SetCopies(State.CommandLineRun && State.RunOptions.Copies > 0 ? State.RunOptions.Copies
                                                                           : Report.ReportOptions()->PrinterCopies());
-    QString Caption = text(40736);
+    QString Caption = ViewerText(40736);
     if (!Printer.Printers().isEmpty())
         Caption += QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
     Run.SetPrintCaptions(Caption);
@@ -349,7 +344,7 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
     // A connect that leaves nothing to query (the folder engine, a data description)
     // cannot feed a database report.
     if (Index < 0 || Index >= List.Count() || !List.Items(Index)->ConnectionObjects()->Connection())
-        throw rtl::EDatabaseError(text(156));
+        throw rtl::EDatabaseError(ViewerText(156));
     TDBConnectionInfo& Item = *List.Items(Index);
     const TDbEngine Engine = Item.DBInterface();
     rtl::TComponent* Component = Item.ConnectionObjects()->Connection();
@@ -416,7 +411,7 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
 bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* Attrs, bool NeedCreate,
                         bool MoveDBToTopInList, QString& DBName, int& DBInfoListIndex)
 {
-    const QString Unknown = text(155);
+    const QString Unknown = ViewerText(155);
     if (DBInfoListIndex < 0 && attrsEmpty(Attrs))
         throw rtl::EDatabaseError(QString(Unknown).replace(QLatin1String("%s"), QString()));
     if (Attrs->DBInterface() != dbtFireDAC) {

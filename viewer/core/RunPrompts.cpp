@@ -5,11 +5,6 @@
 
 namespace {
 
-QString text(int Id)
-{
-    return TranslateText(Id, ViewerTextDefault(Id));
-}
-
 IRunPrompts* Installed = nullptr;
 
 } // namespace
@@ -24,34 +19,34 @@ bool TUnattendedPrompts::Login(const QString& LastError, const QString& DBName, 
 {
     // The line names the database and the server's reason, never a user's password.
     const QString Error = StripDriverTags(LastError).simplified();
-    AnswerUnattended(text(20001), Error.isEmpty() ? DBName : DBName + QStringLiteral(": ") + Error);
+    AnswerUnattended(ViewerText(20001), Error.isEmpty() ? DBName : DBName + QStringLiteral(": ") + Error);
     return false;
 }
 
 bool TUnattendedPrompts::ChooseDriver(const QStringList&, int, QString&)
 {
-    AnswerUnattended(text(20602), text(20603));
+    AnswerUnattended(ViewerText(20602), ViewerText(20603));
     return false;
 }
 
 bool TUnattendedPrompts::EditConnectionString(const QString& LastError, QString&)
 {
     if (LastError.isEmpty())
-        AnswerUnattended(text(4007), text(20008));
+        AnswerUnattended(ViewerText(4007), ViewerText(20008));
     else
-        AnswerUnattended(text(20089), text(119) + QLatin1Char(' ') + StripDriverTags(LastError).simplified());
+        AnswerUnattended(ViewerText(20089), ViewerText(119) + QLatin1Char(' ') + StripDriverTags(LastError).simplified());
     return false;
 }
 
 bool TUnattendedPrompts::CheckStaticPassword(const QString& ReportPath, const QString&)
 {
-    AnswerUnattended(text(20007), ReportPath);
+    AnswerUnattended(ViewerText(20007), ReportPath);
     return false;
 }
 
 bool TUnattendedPrompts::EditSQLParam(TDBDrv, TxrSQLParam& Param)
 {
-    AnswerUnattended(text(20282), Param.PromptText.isEmpty() ? Param.Name : Param.Name + QStringLiteral(": ") + Param.PromptText);
+    AnswerUnattended(ViewerText(20282), Param.PromptText.isEmpty() ? Param.Name : Param.Name + QStringLiteral(": ") + Param.PromptText);
     return false;
 }
 

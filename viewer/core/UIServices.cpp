@@ -22,14 +22,14 @@ TPromptDlgHandler& promptHandler()
 bool Unattended = false;
 int UnattendedPrompts = 0;
 
-void writeError(const QString& Line)
+} // namespace
+
+void WriteStandardError(const QString& Line)
 {
     const QByteArray Bytes = Line.toLocal8Bit() + '\n';
     std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stderr);
     std::fflush(stderr);
 }
-
-} // namespace
 
 QTranslator* LanguageModule()
 {
@@ -72,7 +72,7 @@ int PromptEscapeResult(int Buttons)
 int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID, const QString& HelpTopic)
 {
     if (Unattended || !promptHandler()) {
-        writeError(Msg);
+        WriteStandardError(Msg);
         return PromptEscapeResult(Buttons);
     }
     return promptHandler()(Msg, Buttons, Icon, CheckID, HelpTopic);
@@ -91,7 +91,7 @@ void SetUnattendedMode(bool Value)
 void AnswerUnattended(const QString& Caption, const QString& WhatIsAsked)
 {
     ++UnattendedPrompts;
-    writeError(Caption + QStringLiteral(": ") + WhatIsAsked);
+    WriteStandardError(Caption + QStringLiteral(": ") + WhatIsAsked);
 }
 
 int UnattendedPromptCount()

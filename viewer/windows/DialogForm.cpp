@@ -8,11 +8,6 @@
 #include <QPalette>
 #include <QPushButton>
 
-QString ViewerText(int Id)
-{
-    return TranslateText(Id, ViewerTextDefault(Id));
-}
-
 TDialogForm::TDialogForm(QWidget* Parent)
     : QDialog(Parent)
 {

@@ -3,6 +3,8 @@
 // 8 points, no resizing grip), texts from the language module with their English
 // defaults, and the OK and Cancel buttons with their keys.
 
+#include "viewer/core/LanguageModules.h"
+
 #include <QDialog>
 #include <QString>
 #include <initializer_list>
@@ -10,9 +12,6 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-
-// The text with that id from the language module, else its English default.
-QString ViewerText(int Id);
 
 class TDialogForm : public QDialog {
 public:

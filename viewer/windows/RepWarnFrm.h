@@ -4,6 +4,7 @@
 // model's descriptors, any record with WarningType, ComponentName, PropertyName and
 // ProblemName.
 
+#include "viewer/core/ReportWarnings.h"
 #include "viewer/windows/DialogForm.h"
 
 #include <QStringList>
@@ -11,24 +12,6 @@
 
 class QCheckBox;
 class QListWidget;
-
-// The line of one warning; empty for a kind that has none.
-QString ReportWarningLine(int WarningType, const QString& ComponentName, const QString& PropertyName,
-                          const QString& ProblemName);
-
-// The lines of the warnings in order, each line once, empty lines left out.
-template <class TWarningDescrs>
-QStringList ReportWarningLines(const TWarningDescrs& Warnings)
-{
-    QStringList Lines;
-    for (const auto& Warning : Warnings) {
-        const QString Line =
-            ReportWarningLine(Warning.WarningType, Warning.ComponentName, Warning.PropertyName, Warning.ProblemName);
-        if (!Line.isEmpty() && !Lines.contains(Line))
-            Lines << Line;
-    }
-    return Lines;
-}
 
 class TRepWarnFrm : public TDialogForm {
 public:
