@@ -163,3 +163,45 @@ TEST(PageSearch, WhileARunWritesThePositionIsPutBack)
     EXPECT_THROW(PreviewObjectAtPos(s.report, 3, {500, 130}, true), rtl::Exception);
     EXPECT_EQ(s.report.PageStream.Position(), at);
 }
+
+// Texts as the label code records them: a whole-word search compares the whole text, a
+// search with letter case passes the label whose case differs.
+TEST(PageSearch, RecordedLabelTextsAreFound)
+{
+    tlytest::ensureGuiApplication();
+    TCalcReport report;
+    HeaderToStream(report, report.PageStream);
+    TPageStreamWriter writer(report);
+    TXRBand& band = *report.Bands(DataBandIndex);
+    TXRLabel total(&band), grand(&band);
+    total.SetText(QStringLiteral("Total: 5"));
+    grand.SetText(QStringLiteral("Grand total"));
+    {
+        TReportStateGuard guard;
+        guard.Formatting();
+        writer.OpenPage(1);
+        rtl::TRect r1{10, 105, 110, 125};
+        writer.WriteRecord(total, r1);
+        rtl::TRect r2{10, 200, 110, 220};
+        writer.WriteRecord(grand, r2);
+        writer.Finish();
+    }
+    struct Case {
+        const char* search;
+        bool matchCase, wholeWord;
+        rtl::TRect start;
+        const char* found;
+    } cases[] = {
+        {"total", false, true, {}, "0,0,0,0"},
+        {"total", false, false, {}, "10,105,110,125"},
+        {"Total: 5", true, true, {}, "10,105,110,125"},
+        {"total", true, false, {}, "10,200,110,220"},
+        {"total", false, false, {10, 105, 110, 125}, "10,200,110,220"},
+        {"TOTAL", true, false, {}, "0,0,0,0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rectText(PreviewFindTextStatic(report, 1, c.start, QString::fromUtf8(c.search), true, c.matchCase,
+                                                 c.wholeWord)),
+                  QString::fromLatin1(c.found))
+            << c.search << " " << c.matchCase << c.wholeWord;
+}
