@@ -277,6 +277,68 @@ print("ok" if got == want and b"\r\n" not in open(sys.argv[1], "rb").read() else
     EXPECT_EQ(python(check, {list, file("listed")}, &status).trimmed(), QStringLiteral("ok"));
 }
 
+// The example in the other kinds, each read by a reader of its own; the static report,
+// run again without the database, gives the template's text again.
+TEST_F(TlyViewRun, ExampleInEveryOtherKind)
+{
+    for (const char* tool : {"sqlite3", "xmllint", "identify", "pngcheck"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            TLY_CHECKER_MISSING(tool);
+    QDir().mkpath(file("out"));
+    const struct {
+        const char* name;
+        QStringList options;
+        const char* check;  // python3 with the file's path; prints "ok"
+    } cases[] = {
+        {"sales.xls", {}, R"PY(
+import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+cells = [str(v) for r in range(sheet.nrows) for v in sheet.row_values(r)]
+print("ok" if "Customer" in cells and "Pacific Office Co." in cells else cells[:20])
+)PY"},
+        {"sales.html", {}, R"PY(
+import sys, subprocess, html5lib
+ok = subprocess.run(["xmllint", "--html", "--noout", sys.argv[1]]).returncode == 0
+doc = html5lib.parse(open(sys.argv[1], "rb").read(), namespaceHTMLElements=False)
+text = "".join(doc.itertext())
+print("ok" if ok and "Orders by region" in text and doc.find(".//script") is None else "bad")
+)PY"},
+        {"sales.csv", {QStringLiteral("/exporttextseparator=#59"), QStringLiteral("/lineterminator=unix")}, R"PY(
+import csv, sys
+raw = open(sys.argv[1], "rb").read()
+rows = list(csv.reader(open(sys.argv[1], newline="", encoding="cp1252"), delimiter=";"))
+print("ok" if b"\r\n" not in raw and any("Pacific Office Co." in r for r in rows) else rows[:5])
+)PY"},
+        {"sales.png", {}, R"PY(
+import subprocess, sys
+size = subprocess.run(["identify", "-format", "%m %w", sys.argv[1]], capture_output=True, text=True).stdout
+ok = subprocess.run(["pngcheck", "-q", sys.argv[1]]).returncode == 0
+print("ok" if ok and size == "PNG 794" else size)
+)PY"},
+    };
+    for (const auto& c : cases) {
+        const QString path = file("out/") + QString::fromLatin1(c.name);
+        const TRun r = run(example(QStringList{QStringLiteral("/exporttofile=") + path} + c.options));
+        ASSERT_EQ(r.Status, 0) << c.name << "\n" << qPrintable(r.Err);
+        int status = -1;
+        EXPECT_EQ(python(c.check, {path}, &status).trimmed(), QStringLiteral("ok")) << c.name;
+    }
+
+    const QString srq = file("out/sales.srq");
+    ASSERT_EQ(run(example({QStringLiteral("/exporttofile=") + srq})).Status, 0);
+    const QString direct = file("out/direct.txt");
+    const QString again = file("out/again.txt");
+    ASSERT_EQ(run(example({QStringLiteral("/exporttofile=") + direct})).Status, 0);
+    const TRun r = run({srq, QStringLiteral("/exporttofile=") + again});
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+    QFile a(direct), b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray text = a.readAll();
+    EXPECT_TRUE(text.contains("Pacific Office Co."));
+    EXPECT_EQ(b.readAll(), text);
+}
+
 // Warnings before the preview go to standard error; the run goes on and ends with 0.
 TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
 {
