@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -389,6 +390,55 @@ TEST_F(TlyViewRun, PrintsTheListedPagesOfTheExample)
     EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Page 2 of \\d+")))) << qPrintable(pages[0]);
     EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page 4 of \\d+")))) << qPrintable(pages[1]);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Orders by region")));
+}
+
+// A job submitted to the test scheduler's queue: the listed pages reach its device; a
+// queue that does not exist ends the run as a prompt nobody answered.
+TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("pdftotext");
+    REQUIRE_TOOL("pdfinfo");
+    const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+    const QDir jobs(tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("JOBS")));
+    const QStringList before = jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const TRun r = run(example({QStringLiteral("/print"), QStringLiteral("/printername=") + queue,
+                                QStringLiteral("/pages=1,3-4"), QStringLiteral("/copies=2"),
+                                QStringLiteral("/closewhendone")}));
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+    QString job;
+    for (int i = 0; i < 300 && job.isEmpty(); ++i) {
+        for (const QString& name : jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (!before.contains(name))
+                job = jobs.filePath(name);
+        if (job.isEmpty())
+            QThread::msleep(200);
+    }
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue's device";
+    int status = -1;
+    // The device may still be writing the file: read it once pdfinfo accepts it.
+    for (int i = 0; i < 50; ++i) {
+        tlytest::runProgram(QStringLiteral("pdfinfo"), {job}, &status);
+        if (status == 0)
+            break;
+        QThread::msleep(200);
+    }
+    const QString text = tlytest::runProgram(QStringLiteral("pdftotext"),
+                                             {QStringLiteral("-layout"), job, QStringLiteral("-")}, &status);
+    QStringList printed;
+    static const QRegularExpression pageLine(QStringLiteral("Page (\\d+) of \\d+"));
+    for (auto it = pageLine.globalMatch(text); it.hasNext();) {
+        const QString page = it.next().captured(1);
+        if (!printed.contains(page))
+            printed << page;
+    }
+    EXPECT_EQ(printed, (QStringList{"1", "3", "4"})) << qPrintable(text.left(400));
+
+    const TRun nope = run(example({QStringLiteral("/print"), QStringLiteral("/printername=Nope"),
+                                   QStringLiteral("/closewhendone")}));
+    EXPECT_EQ(nope.Status, 4) << qPrintable(nope.Err);
+    EXPECT_TRUE(nope.Err.contains(QStringLiteral("Printer Nope not found."))) << qPrintable(nope.Err);
 }
 
 // While a run waits on its database, other users see no password on its command line.
