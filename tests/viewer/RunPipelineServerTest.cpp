@@ -13,6 +13,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,6 +170,88 @@ TEST_F(RunPipelineServer, PostgreSQLLogsPlaceholdersWithTheRunOptionsValuesAndTh
     EXPECT_TRUE(logLines[at + 1].contains(
         QStringLiteral("parameters: $1 = '%1', $2 = 'x''1', $3 = '1990'").arg(year)))
         << logLines[at + 1].toStdString();
+}
+
+// tlyview as a process, its lists and password in an action file in each form the
+// program reads: the parameters reach PostgreSQL bound and the macro substituted.
+TEST_F(RunPipelineServer, TlyViewActionFilesReachTheStatementLog)
+{
+    TLY_REQUIRE_SERVER("PG");
+    for (const char* tool : {"psql", "iconv"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            TLY_CHECKER_MISSING(tool);
+    psql(QStringLiteral("drop table if exists runp_cli; create table runp_cli (name varchar(10), born int); "
+                        "insert into runp_cli values ('bob', 1990), ('al', 1985), ('cy', 1990)"));
+    const QString tlyview = QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/tlyview");
+    const struct {
+        const char* name;
+        const char* encoding;
+        bool mark;
+        const char* lineEnd;
+    } forms[] = {
+        {"UTF-16LE with mark", "UTF-16LE", true, "\n"},
+        {"UTF-8 with mark", "UTF-8", true, "\n"},
+        {"UTF-8 with CRLF", "UTF-8", false, "\r\n"},
+    };
+    int n = 0;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const QString mark = QStringLiteral("runp_cli_%1_%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++n);
+        const QString report = writeTemplate(
+            dir, QStringLiteral("cli%1.drq").arg(n),
+            QStringLiteral("select name, '%1' as mark from <<TBL>> where name <> :a and born = :b order by name")
+                .arg(mark),
+            [](TConnectionAttrs& a) { pgAttrs(a, env("TLY_TEST_PG_PASSWORD")); });
+        const QStringList lines = {QStringLiteral("; the run's lists"),
+                                   QStringLiteral("/sqlparamnames=a%#%b"),
+                                   QStringLiteral("/sqlparamvalues=x'1%#%1990"),
+                                   QStringLiteral("/sqlparamtypes=string%#%integer"),
+                                   QStringLiteral("-sqlmacronames=TBL"),
+                                   QStringLiteral("/sqlmacrovalues=runp_cli"),
+                                   QStringLiteral("/password=") + env("TLY_TEST_PG_PASSWORD"),
+                                   QStringLiteral("/exporttofile=") + dir.filePath(QStringLiteral("cli%1.txt").arg(n))};
+        const QString text = (form.mark ? QStringLiteral("\uFEFF") : QString()) +
+                             lines.join(QString::fromLatin1(form.lineEnd)) + QString::fromLatin1(form.lineEnd);
+        const QString plain = dir.filePath(QStringLiteral("plain%1.txt").arg(n));
+        const QString actions = dir.filePath(QStringLiteral("actions%1.txt").arg(n));
+        {
+            QFile f(plain);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        }
+        QProcess iconv;
+        iconv.setStandardInputFile(plain);
+        iconv.setStandardOutputFile(actions);
+        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
+                                               QString::fromLatin1(form.encoding)});
+        ASSERT_TRUE(iconv.waitForFinished());
+        ASSERT_EQ(iconv.exitCode(), 0);
+
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(environment);
+        p.start(tlyview, {report, QStringLiteral("/actionfile=") + actions});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+        QFile log(env("TLY_TEST_PG_LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the server's log";
+        const QStringList logLines = QString::fromUtf8(log.readAll()).split(u'\n');
+        int at = -1;
+        for (int i = 0; i < logLines.size(); ++i)
+            if (logLines[i].contains(mark) && logLines[i].contains(QLatin1String("execute")))
+                at = i;
+        ASSERT_GE(at, 0) << "no statement with the mark in the log";
+        EXPECT_TRUE(logLines[at].contains(
+            QStringLiteral("select name, '%1' as mark from runp_cli where name <> $1 and born = $2 order by name")
+                .arg(mark)))
+            << logLines[at].toStdString();
+        ASSERT_LT(at + 1, logLines.size());
+        EXPECT_TRUE(logLines[at + 1].contains(QStringLiteral("parameters: $1 = 'x''1', $2 = '1990'")))
+            << logLines[at + 1].toStdString();
+    }
 }
 
 TEST_F(RunPipelineServer, PostgreSQLConnectionsAreReusedAndFreedAsTheServerCountsThem)

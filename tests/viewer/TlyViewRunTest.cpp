@@ -124,7 +124,8 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
     {
         QFile broken(file("broken.drq"));
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write(QByteArray("\x00\x01\x02 not a template", 20));
+        static const char bytes[] = "\x00\x01\x02 not a template";
+        broken.write(bytes, sizeof bytes - 1);
     }
     {
         QFile ini(file("config/Tallyra/Tallyra Viewer/6.ini"));
