@@ -95,6 +95,23 @@ QString writeTemplate(const QTemporaryDir& dir, const QString& name, const QStri
     return path;
 }
 
+// The server's log holds the last executed statement carrying Mark as Statement, and
+// its parameters line as Parameters.
+void expectLogged(const QString& Mark, const QString& Statement, const QString& Parameters)
+{
+    QFile log(env("TLY_TEST_PG_LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the server's log";
+    const QStringList logLines = QString::fromUtf8(log.readAll()).split(u'\n');
+    int at = -1;
+    for (int i = 0; i < logLines.size(); ++i)
+        if (logLines[i].contains(Mark) && logLines[i].contains(QLatin1String("execute")))
+            at = i;
+    ASSERT_GE(at, 0) << "no statement with the mark in the log";
+    EXPECT_TRUE(logLines[at].contains(Statement)) << logLines[at].toStdString();
+    ASSERT_LT(at + 1, logLines.size());
+    EXPECT_TRUE(logLines[at + 1].contains(Parameters)) << logLines[at + 1].toStdString();
+}
+
 // Client backends of the test user other than the asking one.
 int pgBackends()
 {
@@ -154,22 +171,11 @@ TEST_F(RunPipelineServer, PostgreSQLLogsPlaceholdersWithTheRunOptionsValuesAndTh
     EXPECT_EQ(expected.size(), 2);
     EXPECT_EQ(rowsOf(host.report), expected);
 
-    QFile log(env("TLY_TEST_PG_LOG"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the server's log";
-    const QStringList logLines = QString::fromUtf8(log.readAll()).split(u'\n');
-    int at = -1;
-    for (int i = 0; i < logLines.size(); ++i)
-        if (logLines[i].contains(mark) && logLines[i].contains(QLatin1String("execute")))
-            at = i;
-    ASSERT_GE(at, 0) << "no statement with the mark in the log";
-    EXPECT_TRUE(logLines[at].contains(QStringLiteral("select name, $1 as y, '%1' as mark from runp_people where name <> $2 "
-                                                     "and born = $3 order by name")
-                                          .arg(mark)))
-        << logLines[at].toStdString();
-    ASSERT_LT(at + 1, logLines.size());
-    EXPECT_TRUE(logLines[at + 1].contains(
-        QStringLiteral("parameters: $1 = '%1', $2 = 'x''1', $3 = '1990'").arg(year)))
-        << logLines[at + 1].toStdString();
+    expectLogged(mark,
+                 QStringLiteral("select name, $1 as y, '%1' as mark from runp_people where name <> $2 "
+                                "and born = $3 order by name")
+                     .arg(mark),
+                 QStringLiteral("parameters: $1 = '%1', $2 = 'x''1', $3 = '1990'").arg(year));
 }
 
 // tlyview as a process, its lists and password in an action file in each form the
@@ -236,21 +242,10 @@ TEST_F(RunPipelineServer, TlyViewActionFilesReachTheStatementLog)
         ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
-        QFile log(env("TLY_TEST_PG_LOG"));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the server's log";
-        const QStringList logLines = QString::fromUtf8(log.readAll()).split(u'\n');
-        int at = -1;
-        for (int i = 0; i < logLines.size(); ++i)
-            if (logLines[i].contains(mark) && logLines[i].contains(QLatin1String("execute")))
-                at = i;
-        ASSERT_GE(at, 0) << "no statement with the mark in the log";
-        EXPECT_TRUE(logLines[at].contains(
-            QStringLiteral("select name, '%1' as mark from runp_cli where name <> $1 and born = $2 order by name")
-                .arg(mark)))
-            << logLines[at].toStdString();
-        ASSERT_LT(at + 1, logLines.size());
-        EXPECT_TRUE(logLines[at + 1].contains(QStringLiteral("parameters: $1 = 'x''1', $2 = '1990'")))
-            << logLines[at + 1].toStdString();
+        expectLogged(mark,
+                     QStringLiteral("select name, '%1' as mark from runp_cli where name <> $1 and born = $2 order by name")
+                         .arg(mark),
+                     QStringLiteral("parameters: $1 = 'x''1', $2 = '1990'"));
     }
 }
 
