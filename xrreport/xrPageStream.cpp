@@ -3,6 +3,8 @@
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlStreams.h"
 
+#include <QtEndian>
+
 void RaiseInvalidReportStructure()
 {
     throw EInvalidReportStructure(InvalidReportStructureMessage);
@@ -32,18 +34,22 @@ QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor)
     return ReadStreamString(Stream, EngineMajor, ReadPageInt32(Stream));
 }
 
+// A short read is the stream's end: the values of a record are read without asking a
+// page file for its size each time (that is a system call per value).
 qint32 ReadPageInt32(rtl::TStream& Stream)
 {
-    if (Stream.Remaining() < 4)
+    uchar bytes[4];
+    if (Stream.Read(bytes, sizeof bytes) != qint64(sizeof bytes))
         RaiseInvalidReportStructure();
-    return Stream.ReadInt32();
+    return qFromLittleEndian<qint32>(bytes);
 }
 
 quint8 ReadPageByte(rtl::TStream& Stream)
 {
-    if (Stream.Remaining() < 1)
+    uchar byte = 0;
+    if (Stream.Read(&byte, 1) != 1)
         RaiseInvalidReportStructure();
-    return Stream.ReadUInt8();
+    return byte;
 }
 
 qint32 ReadPageInt32At(rtl::TStream& Stream, qint64 Offset)
