@@ -7,6 +7,7 @@
 #include "RunPipelineSupport.h"
 
 #include "support/GuiTestApplication.h"
+#include "support/ServerClients.h"
 #include "support/TestSupport.h"
 #include "viewer/core/UIServices.h"
 #include "xrreport/xrDataOptions.h"
@@ -27,52 +28,21 @@ using runtest::rowsOf;
 using runtest::TRecordingHost;
 using runtest::TScriptedPrompts;
 
-QString env(const char* name)
-{
-    return qEnvironmentVariable(name);
-}
-
-QStringList lines(const QString& output, QChar separator)
-{
-    QStringList rows;
-    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
-        QString row = line.trimmed();
-        row.replace(separator, u'|');
-        if (!row.isEmpty())
-            rows << row;
-    }
-    return rows;
-}
+using servertest::env;
 
 QStringList psql(const QString& sql)
 {
-    return lines(tlytest::runProgram(QStringLiteral("psql"),
-                                     {QStringLiteral("-h"), env("TLY_TEST_PG_SOCKET_DIR"), QStringLiteral("-p"),
-                                      env("TLY_TEST_PG_PORT"), QStringLiteral("-U"), env("TLY_TEST_PG_USER"),
-                                      QStringLiteral("-d"), env("TLY_TEST_PG_DATABASE"), QStringLiteral("-At"),
-                                      QStringLiteral("-c"), sql}),
-                 u'|');
+    return servertest::rowLines(servertest::psql(sql), u'|');
 }
 
 QStringList mariadb(const QString& sql, const QString& database)
 {
-    return lines(tlytest::runProgram(QStringLiteral("mariadb"),
-                                     {QStringLiteral("-h"), env("TLY_TEST_MY_HOST"), QStringLiteral("-P"),
-                                      env("TLY_TEST_MY_PORT"), QStringLiteral("-u"), env("TLY_TEST_MY_USER"),
-                                      QStringLiteral("-p") + env("TLY_TEST_MY_PASSWORD"), QStringLiteral("-N"),
-                                      QStringLiteral("-B"), QStringLiteral("-e"), sql, database}),
-                 u'\t');
+    return servertest::rowLines(servertest::mariadbIn(sql, database), u'\t');
 }
 
 QStringList isql(const QString& sql)
 {
-    const QByteArray script = "set heading off;\n" + sql.toUtf8() + ";\ncommit;\n";
-    return lines(tlytest::runProgram(QStringLiteral("isql-fb"),
-                                     {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                      QStringLiteral("-user"), env("TLY_TEST_FB_USER"), QStringLiteral("-password"),
-                                      env("TLY_TEST_FB_PASSWORD"), env("TLY_TEST_FB_DATABASE")},
-                                     nullptr, script),
-                 u'|');
+    return servertest::rowLines(servertest::isqlFbAs(sql, QStringLiteral("UTF8")), u'|');
 }
 
 void pgAttrs(TConnectionAttrs& attrs, const QString& password)

@@ -4,7 +4,7 @@
 // server's WHERE.
 
 #include "DataTestSupport.h"
-#include "ServerClients.h"
+#include "support/ServerClients.h"
 
 #include "database/xrConnectDatabase.h"
 #include "platform/data/DataSet.h"
@@ -40,18 +40,6 @@ const char* const Setup[] = {
     "insert into dopt_people values ('cy', 'lima')",
     "insert into dopt_people values ('al', 'zurich')",
 };
-
-QStringList cleanLines(const QString& output, QChar separator)
-{
-    QStringList rows;
-    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
-        QString row = line.trimmed();
-        row.replace(separator, u'|');
-        if (!row.isEmpty())
-            rows << row;
-    }
-    return rows;
-}
 
 QStringList rowsOf(TxrReportDataOptions& options)
 {
@@ -154,7 +142,7 @@ TEST(DataOptionsServerTest, SQLite)
         attrs.Initialize(dbtFireDAC, ddSQLite, dntFile);
         attrs.SetParamValue(cprDatabase, file);
     };
-    kit.rows = [&](const QString& sql) { return cleanLines(sqlite(sql), u'|'); };
+    kit.rows = [&](const QString& sql) { return servertest::rowLines(sqlite(sql), u'|'); };
     kit.limit = QStringLiteral("limit 3");
     checkServer(kit);
 }
@@ -168,7 +156,7 @@ TEST(DataOptionsServerTest, PostgreSQL)
     ServerKit kit;
     kit.client = QStringLiteral("psql");
     kit.attrs = [](TConnectionAttrs& attrs) { serverAttrs(attrs, ddPGSQL, "PG", "PG"); };
-    kit.rows = [&](const QString& sql) { return cleanLines(psql(sql), u'|'); };
+    kit.rows = [&](const QString& sql) { return servertest::rowLines(psql(sql), u'|'); };
     kit.limit = QStringLiteral("fetch first 3 rows only");
     checkServer(kit);
 }
@@ -182,7 +170,7 @@ TEST(DataOptionsServerTest, MariaDB)
     ServerKit kit;
     kit.client = QStringLiteral("mariadb");
     kit.attrs = [](TConnectionAttrs& attrs) { serverAttrs(attrs, ddMYSQL, "MySQL", "MY"); };
-    kit.rows = [&](const QString& sql) { return cleanLines(mariadb(sql), u'\t'); };
+    kit.rows = [&](const QString& sql) { return servertest::rowLines(mariadb(sql), u'\t'); };
     kit.limit = QStringLiteral("limit 3");
     checkServer(kit);
 }
@@ -203,7 +191,7 @@ TEST(DataOptionsServerTest, Firebird)
     kit.rows = [&](const QString& sql) {
         QString joined = sql;
         joined.replace(QStringLiteral("select name, city"), QStringLiteral("select name || '|' || city"));
-        return cleanLines(isql(joined), u'|');
+        return servertest::rowLines(isql(joined), u'|');
     };
     kit.limit = QStringLiteral("fetch first 3 rows only");
     checkServer(kit);

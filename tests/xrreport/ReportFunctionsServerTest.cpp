@@ -4,7 +4,7 @@
 // go with the preview.
 
 #include "DataTestSupport.h"
-#include "ServerClients.h"
+#include "support/ServerClients.h"
 
 #include "database/xrConnectDatabase.h"
 #include "platform/data/DataSet.h"

@@ -1,18 +1,32 @@
 #pragma once
-// The servers that the test command started, as the report engine's tests reach them:
-// the connection parameters for the data options and each server's own command line
-// client, whose answers are the expected values.
+// The servers that the test command started, as the tests reach them: the connection
+// parameters and each server's own command line client, whose answers are the
+// expected values.
 
 #include "database/xrDBConnection.h"
 #include "support/TestSupport.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace servertest {
 
 inline QString env(const char* name)
 {
     return qEnvironmentVariable(name);
+}
+
+// A client's output as rows: lines trimmed, empty ones left out, cells joined by "|".
+inline QStringList rowLines(const QString& output, QChar separator)
+{
+    QStringList rows;
+    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        QString row = line.trimmed();
+        row.replace(separator, u'|');
+        if (!row.isEmpty())
+            rows << row;
+    }
+    return rows;
 }
 
 // The parameters of a server that the test command started (TLY_TEST_<KIND>_*).
@@ -48,24 +62,38 @@ inline QString psql(const QString& sql)
                                 QStringLiteral("-c"), sql});
 }
 
-// The mariadb client's rows, cells joined by a TAB.
-inline QString mariadb(const QString& sql)
+// The mariadb client's rows in that database, cells joined by a TAB.
+inline QString mariadbIn(const QString& sql, const QString& database)
 {
     return tlytest::runProgram(QStringLiteral("mariadb"),
                                {QStringLiteral("-h"), env("TLY_TEST_MY_HOST"), QStringLiteral("-P"),
                                 env("TLY_TEST_MY_PORT"), QStringLiteral("-u"), env("TLY_TEST_MY_USER"),
                                 QStringLiteral("-p") + env("TLY_TEST_MY_PASSWORD"), QStringLiteral("-N"),
-                                QStringLiteral("-B"), QStringLiteral("-e"), sql, env("TLY_TEST_MY_DATABASE")});
+                                QStringLiteral("-B"), QStringLiteral("-e"), sql, database});
 }
 
-// isql-fb's output without headings; the statement is committed.
-inline QString isqlFb(const QString& sql)
+// The same in the test database.
+inline QString mariadb(const QString& sql)
+{
+    return mariadbIn(sql, env("TLY_TEST_MY_DATABASE"));
+}
+
+// isql-fb's output without headings over a connection of that character set (none:
+// the server's default); the statement is committed.
+inline QString isqlFbAs(const QString& sql, const QString& charset)
 {
     const QByteArray script = "set heading off;\n" + sql.toUtf8() + ";\ncommit;\n";
-    return tlytest::runProgram(QStringLiteral("isql-fb"),
-                               {QStringLiteral("-q"), QStringLiteral("-user"), env("TLY_TEST_FB_USER"),
-                                QStringLiteral("-password"), env("TLY_TEST_FB_PASSWORD"), env("TLY_TEST_FB_DATABASE")},
-                               nullptr, script);
+    QStringList arguments{QStringLiteral("-q")};
+    if (!charset.isEmpty())
+        arguments << QStringLiteral("-ch") << charset;
+    arguments << QStringLiteral("-user") << env("TLY_TEST_FB_USER") << QStringLiteral("-password")
+              << env("TLY_TEST_FB_PASSWORD") << env("TLY_TEST_FB_DATABASE");
+    return tlytest::runProgram(QStringLiteral("isql-fb"), arguments, nullptr, script);
+}
+
+inline QString isqlFb(const QString& sql)
+{
+    return isqlFbAs(sql, QString());
 }
 
 } // namespace servertest
