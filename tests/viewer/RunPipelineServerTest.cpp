@@ -83,11 +83,11 @@ void expectLogged(const QString& Mark, const QString& Statement, const QString& 
 }
 
 // Client backends of the test user other than the asking one.
-int pgBackends()
+// Backends under one application name: other tests reach the same server at the same time.
+int backendsNamed(const QString& application)
 {
-    const QStringList out = psql(QStringLiteral("select count(*) from pg_stat_activity where usename = '") +
-                                 env("TLY_TEST_PG_USER") +
-                                 QStringLiteral("' and backend_type = 'client backend' and pid <> pg_backend_pid()"));
+    const QStringList out = psql(QStringLiteral("select count(*) from pg_stat_activity where application_name = '") +
+                                 application + QStringLiteral("' and backend_type = 'client backend'"));
     return out.isEmpty() ? -1 : out.first().toInt();
 }
 
@@ -224,13 +224,19 @@ TEST_F(RunPipelineServer, PostgreSQLConnectionsAreReusedAndFreedAsTheServerCount
     TLY_REQUIRE_SERVER("PG");
     if (QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty())
         TLY_CHECKER_MISSING("psql");
+    const QString application =
+        QStringLiteral("runp_count_%1").arg(QCoreApplication::applicationPid());
+    const auto pgBackends = [&application] { return backendsNamed(application); };
     const int before = pgBackends();
-    ASSERT_GE(before, 0);
+    ASSERT_EQ(before, 0);
     {
         // The template's own password opens the database: no login is asked.
         TRecordingHost host;
         TScriptedPrompts prompts;
-        const auto attrs = [](TConnectionAttrs& a) { pgAttrs(a, env("TLY_TEST_PG_PASSWORD")); };
+        const auto attrs = [&application](TConnectionAttrs& a) {
+            pgAttrs(a, env("TLY_TEST_PG_PASSWORD"));
+            a.SetParamValue(cprApplication, application);
+        };
         SetCurrentReportPath(writeTemplate(dir, QStringLiteral("one.drq"), QStringLiteral("select 1 as one"), attrs));
         RunReportFile();
         EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("1")});

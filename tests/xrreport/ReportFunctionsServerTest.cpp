@@ -20,26 +20,27 @@
 
 namespace {
 
-const char* const AmountsTable[] = {
-    "create table rf_amounts (id integer, amount numeric(10,2))",
-    "insert into rf_amounts values (1, 5.5)",
-    "insert into rf_amounts values (2, 20)",
-    "insert into rf_amounts values (3, null)",
-    "insert into rf_amounts values (4, 150.25)",
+// Each test has a table of its own: tests on one server run at the same time.
+struct TAmounts {
+    QString table;
+    QString reportQuery() const { return QStringLiteral("select id, amount from ") + table; }
+    QString countQuery() const
+    {
+        return QStringLiteral("select count(*) from ") + table + QStringLiteral(" where amount > 10 and 7731 = 7731");
+    }
 };
-const QString ReportQuery = QStringLiteral("select id, amount from rf_amounts");
-const QString CountQuery = QStringLiteral("select count(*) from rf_amounts where amount > 10 and 7731 = 7731");
 
 // Makes the table afresh through a server's client.
-void makeAmounts(const std::function<QString(const QString&)>& client, bool recreate = false)
+void makeAmounts(const TAmounts& amounts, const std::function<QString(const QString&)>& client, bool recreate = false)
 {
+    const QString t = amounts.table;
     if (!recreate)
-        client(QStringLiteral("drop table if exists rf_amounts"));
-    for (const char* statement : AmountsTable) {
-        const QString sql = QString::fromLatin1(statement);
-        // Firebird has no "drop table if exists"; recreate replaces the table.
-        client(recreate && sql.startsWith(u"create") ? QStringLiteral("re") + sql : sql);
-    }
+        client(QStringLiteral("drop table if exists ") + t);
+    // Firebird has no "drop table if exists"; recreate replaces the table.
+    client((recreate ? QStringLiteral("recreate") : QStringLiteral("create")) + QStringLiteral(" table ") + t +
+           QStringLiteral(" (id integer, amount numeric(10,2))"));
+    for (const char* values : {"1, 5.5", "2, 20", "3, null", "4, 150.25"})
+        client(QStringLiteral("insert into ") + t + QStringLiteral(" values (") + QLatin1String(values) + u')');
 }
 
 QString evaluate(TXRReport& report, const QString& expression)
@@ -65,11 +66,13 @@ void openReport(TXRReport& report, const std::function<void(TConnectionAttrs&)>&
 }
 
 // query_res equals the client's answer to the same statement.
-void checkQueryResult(const std::function<void(TConnectionAttrs&)>& attrsOf, const QString& clientAnswer)
+void checkQueryResult(const TAmounts& amounts, const std::function<void(TConnectionAttrs&)>& attrsOf,
+                      const QString& clientAnswer)
 {
     TXRReport report;
-    ASSERT_NO_FATAL_FAILURE(openReport(report, attrsOf, ReportQuery));
-    EXPECT_EQ(evaluate(report, QStringLiteral("query_res(1, '") + CountQuery + QStringLiteral("')")).toStdString(),
+    ASSERT_NO_FATAL_FAILURE(openReport(report, attrsOf, amounts.reportQuery()));
+    EXPECT_EQ(evaluate(report, QStringLiteral("query_res(1, '") + amounts.countQuery() + QStringLiteral("')"))
+                  .toStdString(),
               clientAnswer.trimmed().toStdString());
     FreeDriverLink(nullptr);
 }
@@ -80,9 +83,10 @@ TEST(ReportFunctionsServerTest, PostgreSQLRunsTheQueryOnTheReportsBackend)
 {
     TLY_REQUIRE_SERVER("PG");
     tlytest::ensureGuiApplication();
-    makeAmounts(servertest::psql);
+    const TAmounts amounts{QStringLiteral("rf_amounts_backend")};
+    makeAmounts(amounts, servertest::psql);
     const auto attrs = [](TConnectionAttrs& a) { servertest::serverAttrs(a, ddPGSQL, "PG", "PG"); };
-    ASSERT_NO_FATAL_FAILURE(checkQueryResult(attrs, servertest::psql(CountQuery)));
+    ASSERT_NO_FATAL_FAILURE(checkQueryResult(amounts, attrs, servertest::psql(amounts.countQuery())));
 
     // The log line prefix holds the backend's process id: "... [PID] LOG:  statement: ...".
     QFile log(tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("LOG")));
@@ -92,9 +96,9 @@ TEST(ReportFunctionsServerTest, PostgreSQLRunsTheQueryOnTheReportsBackend)
     for (const QByteArray& bytes : log.readAll().split('\n')) {
         const QString line = QString::fromUtf8(bytes);
         const QString found = pid.match(line).captured(1);
-        if (line.contains(ReportQuery) && !line.contains(u"7731"))
+        if (line.contains(amounts.reportQuery()) && !line.contains(u"7731"))
             reportPid = found;
-        if (line.contains(CountQuery) && !reportPid.isEmpty() && !line.contains(u"psql"))
+        if (line.contains(amounts.countQuery()) && !reportPid.isEmpty() && !line.contains(u"psql"))
             queryPid = found;
     }
     EXPECT_FALSE(reportPid.isEmpty());
@@ -105,9 +109,10 @@ TEST(ReportFunctionsServerTest, PostgreSQLSeesThePreviewsOrderAndLosesItAfterwar
 {
     TLY_REQUIRE_SERVER("PG");
     tlytest::ensureGuiApplication();
-    makeAmounts(servertest::psql);
+    const TAmounts amounts{QStringLiteral("rf_amounts_order")};
+    makeAmounts(amounts, servertest::psql);
     TXRReport report;
-    const QString sql = ReportQuery + QStringLiteral(" where 8842 = 8842");
+    const QString sql = amounts.reportQuery() + QStringLiteral(" where 8842 = 8842");
     ASSERT_NO_FATAL_FAILURE(
         openReport(report, [](TConnectionAttrs& a) { servertest::serverAttrs(a, ddPGSQL, "PG", "PG"); }, sql));
     TxrReportDataOptions* data = report.DataOptions();
@@ -120,7 +125,8 @@ TEST(ReportFunctionsServerTest, PostgreSQLSeesThePreviewsOrderAndLosesItAfterwar
     for (dataset->First(); !dataset->Eof(); dataset->Next())
         ids << dataset->FieldByName(QStringLiteral("id"))->AsString();
     const QString expected =
-        servertest::psql(QStringLiteral("select id from rf_amounts where amount > 10 order by amount desc"));
+        servertest::psql(QStringLiteral("select id from ") + amounts.table +
+                         QStringLiteral(" where amount > 10 order by amount desc"));
     EXPECT_EQ(ids.join(u'\n').toStdString(), expected.trimmed().toStdString());
 
     QFile log(tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("LOG")));
@@ -144,17 +150,19 @@ TEST(ReportFunctionsServerTest, MariaDB)
 {
     TLY_REQUIRE_SERVER("MY");
     tlytest::ensureGuiApplication();
-    makeAmounts(servertest::mariadb);
-    checkQueryResult([](TConnectionAttrs& a) { servertest::serverAttrs(a, ddMYSQL, "MySQL", "MY"); },
-                     servertest::mariadb(CountQuery));
+    const TAmounts amounts{QStringLiteral("rf_amounts")};
+    makeAmounts(amounts, servertest::mariadb);
+    checkQueryResult(amounts, [](TConnectionAttrs& a) { servertest::serverAttrs(a, ddMYSQL, "MySQL", "MY"); },
+                     servertest::mariadb(amounts.countQuery()));
 }
 
 TEST(ReportFunctionsServerTest, Firebird)
 {
     TLY_REQUIRE_SERVER("FB");
     tlytest::ensureGuiApplication();
-    makeAmounts(servertest::isqlFb, true);
-    checkQueryResult(servertest::firebirdAttrs, servertest::isqlFb(CountQuery));
+    const TAmounts amounts{QStringLiteral("rf_amounts")};
+    makeAmounts(amounts, servertest::isqlFb, true);
+    checkQueryResult(amounts, servertest::firebirdAttrs, servertest::isqlFb(amounts.countQuery()));
 }
 
 TEST(ReportFunctionsServerTest, ODBC)
@@ -168,17 +176,18 @@ TEST(ReportFunctionsServerTest, ODBC)
         return tlytest::runProgram(QStringLiteral("isql"), {dsn, QStringLiteral("-b"), QStringLiteral("-x0x7c")},
                                    nullptr, sql.toUtf8() + '\n');
     };
-    makeAmounts(isql);
+    const TAmounts amounts{QStringLiteral("rf_amounts")};
+    makeAmounts(amounts, isql);
     // isql frames its table; the answer is the one line of digits inside.
     QString answer;
-    for (QString line : isql(CountQuery).split(u'\n')) {
+    for (QString line : isql(amounts.countQuery()).split(u'\n')) {
         line.remove(u'|');
         if (!line.trimmed().isEmpty() && line.trimmed().toLongLong() > 0)
             answer = line.trimmed();
     }
     ASSERT_FALSE(answer.isEmpty());
     checkQueryResult(
-        [&](TConnectionAttrs& a) {
+        amounts, [&](TConnectionAttrs& a) {
             a.Initialize(dbtFireDAC, ddSQLite, dntAlias);
             a.SetParamValue(cprDriverID, QStringLiteral("ODBC"));
             a.SetParamValue(cprDataSource, dsn);
