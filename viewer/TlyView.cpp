@@ -6,6 +6,7 @@
 #include "viewer/core/StartUp.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerStartUp.h"
+#include "viewer/windows/PrinterSetupDlg.h"
 #include "viewer/windows/WindowPrompts.h"
 
 #include "platform/printing/Printer.h"
@@ -37,5 +38,5 @@ int main(int argc, char** argv)
     // texts of a run already speak the chosen language.
     LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(), !UnattendedMode());
     // The command-line run in place of the window, until the window exists.
-    return RunHeadlessCommandLine(argc, argv);
+    return RunHeadlessCommandLine(argc, argv, UnattendedMode() ? std::function<void()>() : ShowPrinterSetupDialog);
 }

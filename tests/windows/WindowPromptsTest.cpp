@@ -6,15 +6,18 @@
 
 #include "viewer/core/UIServices.h"
 #include "viewer/windows/EnterFrm.h"
+#include "viewer/windows/FileFrm.h"
 #include "viewer/windows/ListFrm.h"
 #include "viewer/windows/LoginFrm.h"
 #include "viewer/windows/PassFrm.h"
 #include "viewer/windows/WindowPrompts.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -132,6 +135,39 @@ TEST_F(WindowPrompts, DriversConnectionStringsValuesAndStaticPasswords)
         Pass.NextBtn->click();
     });
     EXPECT_TRUE(Prompts.CheckStaticPassword(QStringLiteral("/r.srq"), QStringLiteral("Secret")));
+}
+
+// A printer that was not found: the list of printers offered without typing or browsing,
+// the chosen one's index given back, Cancel leaving the index alone.
+TEST_F(WindowPrompts, APrinterNotFoundIsChosenFromTheList)
+{
+    const QStringList Printers{QStringLiteral("Office"), QStringLiteral("Plotter"), QStringLiteral("q")};
+    const QString Prompt = QStringLiteral("Printer Nope not found. Select the printer from the list:");
+    QString Label;
+    QStringList Offered;
+    bool Typing = true;
+    bool Browsing = true;
+    answerNext<TFileFrm>([&](TFileFrm& Chooser) {
+        Label = Chooser.Label1->text();
+        for (int i = 0; i < Chooser.FileEdit->count(); ++i)
+            Offered << Chooser.FileEdit->itemText(i);
+        Typing = Chooser.FileEdit->isEditable();
+        Browsing = Chooser.BrowseBtn->isVisible();
+        Chooser.FileEdit->setCurrentIndex(1);
+        Chooser.OkBtn->click();
+    });
+    int Index = -1;
+    EXPECT_TRUE(Prompts.ChoosePrinter(Prompt, Printers, Index));
+    EXPECT_EQ(Label, Prompt);
+    EXPECT_EQ(Offered, Printers);
+    EXPECT_FALSE(Typing);
+    EXPECT_FALSE(Browsing);
+    EXPECT_EQ(Index, 1);
+
+    answerNext<TFileFrm>([](TFileFrm& Chooser) { Chooser.CancelBtn->click(); });
+    Index = 2;
+    EXPECT_FALSE(Prompts.ChoosePrinter(Prompt, Printers, Index));
+    EXPECT_EQ(Index, 2);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "viewer/core/PrintJob.h"
 #include "viewer/core/PrinterOptions.h"
 #include "viewer/core/RepProcs.h"
+#include "viewer/core/RunPrompts.h"
 #include "viewer/core/ReportWarnings.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"
@@ -16,7 +17,6 @@
 #include "xrreport/xrPageImage.h"
 #include "xrreport/xrReportOptions.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -27,12 +27,11 @@ bool isPictureKind(TxrReportExportType Kind)
     return Kind == retBmp || Kind == retPng || Kind == retJpeg || Kind == retGif || Kind == retEmf;
 }
 
-// Without a window the printer chooser is the run's prompt: unattended, it answers
-// Cancel with the question on standard error.
-bool choosePrinter(const QString& Prompt, const QStringList&, int&)
+// The printer chooser is one of the run's questions: the windows' list when there is a
+// person, else Cancel with the question on standard error.
+bool choosePrinter(const QString& Prompt, const QStringList& Printers, int& Index)
 {
-    AnswerUnattended(QCoreApplication::applicationName(), Prompt);
-    return false;
+    return RunPrompts().ChoosePrinter(Prompt, Printers, Index);
 }
 
 } // namespace

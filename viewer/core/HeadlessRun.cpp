@@ -7,8 +7,9 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <utility>
 
-int RunHeadlessCommandLine(int argc, char** argv)
+int RunHeadlessCommandLine(int argc, char** argv, std::function<void()> ShowPrinterSetup)
 {
     const QStringList Arguments = QCoreApplication::arguments().mid(1);
     HidePasswordArguments(argc, argv);
@@ -20,6 +21,7 @@ int RunHeadlessCommandLine(int argc, char** argv)
     THeadlessHost Host;
     TCommandLineHost Run;
     Run.ProgramFolder = QCoreApplication::applicationDirPath();
+    Run.ShowPrinterSetup = std::move(ShowPrinterSetup);
     Run.RunReportFile = [](const QString& FileName) {
         SetCurrentReportPath(FileName);
         RunReportFile();

@@ -3,6 +3,8 @@
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 IRunPrompts* Installed = nullptr;
@@ -47,6 +49,12 @@ bool TUnattendedPrompts::CheckStaticPassword(const QString& ReportPath, const QS
 bool TUnattendedPrompts::EditSQLParam(TDBDrv, TxrSQLParam& Param)
 {
     AnswerUnattended(ViewerText(20282), Param.PromptText.isEmpty() ? Param.Name : Param.Name + QStringLiteral(": ") + Param.PromptText);
+    return false;
+}
+
+bool TUnattendedPrompts::ChoosePrinter(const QString& Prompt, const QStringList&, int&)
+{
+    AnswerUnattended(QCoreApplication::applicationName(), Prompt);
     return false;
 }
 

@@ -1,17 +1,20 @@
 #include "viewer/windows/WindowPrompts.h"
 
 #include "viewer/windows/EnterFrm.h"
+#include "viewer/windows/FileFrm.h"
 #include "viewer/windows/ListFrm.h"
 #include "viewer/windows/LoginFrm.h"
 #include "viewer/windows/ParamFrm.h"
 #include "viewer/windows/PassFrm.h"
 #include "viewer/windows/PromptDlg.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QToolButton>
 
 bool TWindowPrompts::EnterValue(const QString& Caption, const QString& Prompt, QString& Value)
 {
@@ -85,6 +88,21 @@ bool TWindowPrompts::CheckStaticPassword(const QString&, const QString& Password
 bool TWindowPrompts::EditSQLParam(TDBDrv DBDrv, TxrSQLParam& Param)
 {
     return ::EditSQLParam(nullptr, DBDrv, Param);
+}
+
+bool TWindowPrompts::ChoosePrinter(const QString& Prompt, const QStringList& Printers, int& Index)
+{
+    TFileFrm Dialog;
+    Dialog.Label1->setText(Prompt);
+    Dialog.SetDropDownList(true);
+    Dialog.FileEdit->addItems(Printers);
+    // The list takes the place of the browse button, which has nothing to browse here.
+    Dialog.FileEdit->setMinimumWidth(Dialog.FileEdit->minimumWidth() + Dialog.BrowseBtn->sizeHint().width());
+    Dialog.BrowseBtn->hide();
+    if (Dialog.exec() != QDialog::Accepted || Dialog.FileEdit->currentIndex() < 0)
+        return false;
+    Index = Dialog.FileEdit->currentIndex();
+    return true;
 }
 
 void InstallWindowPrompts()
