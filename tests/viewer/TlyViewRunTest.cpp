@@ -2,6 +2,7 @@
 // configuration folder and temporary folder: its exit status and standard error for
 // each way a command-line run ends, and what it leaves behind.
 
+#include "support/OutsideTools.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -111,12 +112,6 @@ protected:
 };
 
 
-#define REQUIRE_TOOL(name)                                                                     \
-    do {                                                                                       \
-        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                    \
-            TLY_CHECKER_MISSING(name);                                                         \
-    } while (0)
-
 TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
 {
     REQUIRE_TOOL("sqlite3");
@@ -187,7 +182,8 @@ TEST_F(TlyViewRun, ExampleToPdfMatchesTheDatabase)
     tlytest::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &status);
     EXPECT_EQ(status, 0);
 
-    // Each order's line: its number, date, customer and amount as the database holds them.
+    // Each order's line: its number, date, customer and amount as the database holds them;
+    // each region's totals and the grand total as sqlite3 sums them.
     const char* check = R"PY(
 import sqlite3, subprocess, sys, re
 text = subprocess.run(["pdftotext", "-layout", sys.argv[1], "-"], capture_output=True, text=True).stdout
@@ -201,6 +197,17 @@ for order_id, date, customer, amount in rows:
     if not re.search(want, text, re.M):
         bad += 1
         print("missing:", order_id, date, customer, amount)
+# Each region's totals line and the grand total: the count of orders and the sum of amounts.
+db = sqlite3.connect(sys.argv[2])
+totals = db.execute(
+    "select r.name, count(o.order_id), sum(o.amount) from orders o join customers c using (customer_id) "
+    "join regions r using (region_id) group by r.name").fetchall()
+totals.append(("Grand total",) + db.execute("select count(order_id), sum(amount) from orders").fetchone())
+for name, count, amount in totals:
+    want = r"^\s*%s\s+%d\s+%s\s*$" % (re.escape(name), count, re.escape("{:,.2f}".format(amount or 0)))
+    if len(re.findall(want, text, re.M)) != 1:
+        bad += 1
+        print("totals missing:", name, count, amount)
 print(len(rows), bad)
 )PY";
     const QString out = python(check, {pdf, exampleDatabase()}, &status);
@@ -401,9 +408,12 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
     REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("pdftotext");
     REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("ipptool");
+    REQUIRE_TOOL("lpstat");
     const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
     const QDir jobs(tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("JOBS")));
     const QStringList before = jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QList<int> jobsBefore = queueJobIds(queue);
     const TRun r = run(example({QStringLiteral("/print"), QStringLiteral("/printername=") + queue,
                                 QStringLiteral("/pages=1,3-4"), QStringLiteral("/copies=2"),
                                 QStringLiteral("/closewhendone")}));
@@ -417,6 +427,11 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
             QThread::msleep(200);
     }
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue's device";
+    // One job, carrying the copies for the scheduler to make.
+    QList<int> submitted = queueJobIds(queue);
+    submitted.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_EQ(jobAttributes(submitted.first()).value(QStringLiteral("copies")), QStringLiteral("2"));
     int status = -1;
     // The device may still be writing the file: read it once pdfinfo accepts it.
     for (int i = 0; i < 50; ++i) {

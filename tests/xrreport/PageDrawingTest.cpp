@@ -4,7 +4,7 @@
 // ImageMagick, the PDF pages by poppler's tools.
 
 #include "ImagePixels.h"
-#include "OutsideTools.h"
+#include "support/OutsideTools.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 // every job it prints. CUPS's own tools (lpoptions, ipptool, lpadmin), python3 reading
 // the PPD and poppler's pdfinfo check the results.
 
-#include "OutsideTools.h"
+#include "support/OutsideTools.h"
 #include "support/TestSupport.h"
 
 #include "platform/printing/Printer.h"
@@ -91,25 +91,6 @@ QStringList lpoptionsChoices(const QString& option)
         return choices;
     }
     return {};
-}
-
-// The job's attributes as ipptool reads them from the scheduler: name -> value.
-QHash<QString, QString> jobAttributes(int jobId)
-{
-    const QString uri = QStringLiteral("ipp://127.0.0.1:%1/jobs/%2")
-                            .arg(tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")))
-                            .arg(jobId);
-    const QString out = tlytest::runProgram(tool("ipptool"), {QStringLiteral("-tv"), uri, QStringLiteral("get-job-attributes.test")});
-    static const QRegularExpression attribute(QStringLiteral("^\\s+(\\S+) \\([^)]*\\) = (.*)$"));
-    QHash<QString, QString> values;
-    for (const QString& line : out.split(u'\n')) {
-        const QRegularExpressionMatch m = attribute.match(line);
-        // ipptool writes a backslash before quotes and backslashes of a value.
-        static const QRegularExpression escaped(QStringLiteral("\\\\(.)"));
-        if (m.hasMatch())
-            values.insert(m.captured(1), m.captured(2).trimmed().replace(escaped, QStringLiteral("\\1")));
-    }
-    return values;
 }
 
 QString pdfinfoField(const QString& path, const QString& field)
