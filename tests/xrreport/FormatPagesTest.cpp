@@ -20,8 +20,11 @@
 #include "xrreport/xrReportState.h"
 #include "xrreport/xrStaticReport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -376,6 +379,57 @@ TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(ids.join(u'\n'), expected);
     EXPECT_EQ(run.report.FRecNo, 300);
+}
+
+// Each page of the example drawn at 100 % with no printer, against reference pictures
+// that were looked at by eye when made. Set TLY_WRITE_REFERENCE_PAGES to a folder to
+// write the pictures there instead, to look at and commit on purpose (the committed ones
+// were reduced to 64 colours with ImageMagick, equal within the comparison's fuzz).
+TEST_F(FormatPagesTest, ExamplePagesMatchTheirReferencePictures)
+{
+    for (const char* tool : {"sqlite3", "pngcheck", "identify", "compare"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            TLY_CHECKER_MISSING(tool);
+    QFile script(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(makeDatabase(QString::fromUtf8(script.readAll())));
+    QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+    ASSERT_TRUE(drq.open(QIODevice::ReadOnly));
+    Opened run(QString::fromUtf8(drq.readAll()), db);
+    ASSERT_TRUE(run.format());
+
+    const QString writeTo = qEnvironmentVariable("TLY_WRITE_REFERENCE_PAGES");
+    const QDir references(tlytest::fixturePath(QStringLiteral("report/example-pages")));
+    if (writeTo.isEmpty()) {
+        EXPECT_EQ(references.entryList({QStringLiteral("page-*.png")}, QDir::Files).size(), run.report.PageCount);
+    }
+    for (qint32 k = 1; k <= run.report.PageCount; ++k) {
+        SCOPED_TRACE(k);
+        TXRPageImage image(794, 1123);
+        run.report.DrawPage(false, false, k, 100, image, nullptr, nullptr);
+        const QString name = QStringLiteral("page-%1.png").arg(k, 2, 10, QLatin1Char('0'));
+        const QString drawn = writeTo.isEmpty() ? dir.filePath(name) : QDir(writeTo).filePath(name);
+        ASSERT_TRUE(image.Bitmap.Image().save(drawn));
+        int rc = -1;
+        tlytest::runProgram(QStringLiteral("pngcheck"), {QStringLiteral("-q"), drawn}, &rc);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(tlytest::runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w x %h"), drawn}),
+                  QStringLiteral("794 x 1123"));
+        if (!writeTo.isEmpty())
+            continue;
+        // compare writes the count of differing pixels to standard error.
+        QProcess compare;
+        compare.setProcessChannelMode(QProcess::MergedChannels);
+        compare.start(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                                                  QStringLiteral("10%"), drawn, references.filePath(name),
+                                                  QStringLiteral("null:")});
+        ASSERT_TRUE(compare.waitForFinished(60000));
+        const QString differing = QString::fromUtf8(compare.readAll()).trimmed();
+        bool number = false;
+        const double count = differing.toDouble(&number);
+        ASSERT_TRUE(number) << qPrintable(differing);
+        EXPECT_LE(count, 50) << "pixels differing from the reference " << qPrintable(name);
+    }
 }
 
 TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
