@@ -344,6 +344,14 @@ TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
         &rc);
     EXPECT_EQ(rc, 0) << qPrintable(walked);
     EXPECT_TRUE(walked.contains(QStringLiteral("pages %1\n").arg(run.report.PageCount)));
+    // The first page's labels where the template's millimetres put them.
+    const QString placed = tlytest::runProgram(
+        QStringLiteral("python3"),
+        {tlytest::sourcePath(QStringLiteral("tests/xrreport/label_positions.py")), srq,
+         tlytest::sourcePath(QStringLiteral("examples/sales.drq"))},
+        &rc);
+    EXPECT_EQ(rc, 0) << qPrintable(placed);
+    EXPECT_TRUE(placed.startsWith(QLatin1String("checked "))) << qPrintable(placed);
 
     // The first label of each data band is the order number; the group totals hold the
     // region, the count and the sum; the page footer the page of the page count.
