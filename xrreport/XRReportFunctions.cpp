@@ -339,7 +339,8 @@ void TXRReport::datasetFunctionValue(const QString& name, const TFunctionParams&
         const TFunctionParam& p = param(1);
         if (p.ParamType != fptNumeric || !isIntegerText(p.ParamValue, level))
             fault(TypeMismatchText.arg(name));
-        if (level < 0)
+        // -1 is the page's level: page totals, and what templates with page sums migrate to.
+        if (level < -1)
             fault(InvalidGroupLevelText.arg(name));
     }
 

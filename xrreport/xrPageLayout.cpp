@@ -283,7 +283,10 @@ bool TFormatRun::CheckPageBreak(int BandIndex)
         pageBreak = qint64(CurrentTop) + totals + footer + BandHeight > pageHeight_ - bottomMargin_;
     }
     if (!pageBreak) {
-        fillPending();
+        // The record counts on the page its data band lands on: a group header that fits
+        // says nothing of that, as the data band may still break the page.
+        if (BandIndex == DataBandIndex)
+            fillPending();
         return false;
     }
     PrintPageTotals();

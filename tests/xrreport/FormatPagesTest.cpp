@@ -389,6 +389,51 @@ TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
     EXPECT_EQ(run.report.FRecNo, 300);
 }
 
+// The example with its page totals shown: each page's total is the sum of the orders on
+// that page, as sqlite3 adds them up, also where a group header still fits on a page and
+// its first order does not.
+TEST_F(FormatPagesTest, PageTotalsAreTheSumsOfTheirPagesOrders)
+{
+    QFile script(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    if (!makeDatabase(QString::fromUtf8(script.readAll())))
+        TLY_CHECKER_MISSING("sqlite3");
+    QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+    ASSERT_TRUE(drq.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(drq.readAll());
+    const QString hidden = QStringLiteral("  object PageTotalsBand: TXRBand\n    HeightMM = 6s\n    Visible = False\n  end\n");
+    ASSERT_TRUE(text.contains(hidden));
+    text.replace(hidden, QStringLiteral("  object PageTotalsBand: TXRBand\n    HeightMM = 6s\n    Visible = True\n  end\n"
+                                        "  object PageSum: TXRExpression\n    LeftMM = 86s\n    WidthMM = 25s\n"
+                                        "    HeightMM = 6s\n    Align = 1\n    Mask = '0.00'\n"
+                                        "    Text = 'dataset_sum(1, -1, ''amount'')'\n    CalcType = 1\n  end\n"));
+    Opened run(text, db);
+    ASSERT_TRUE(run.format());
+    ASSERT_GT(run.report.PageCount, 1);
+    const auto inner = [](const QString& record) { return record.mid(1, record.size() - 2).trimmed(); };
+    for (qint32 k = 1; k <= run.report.PageCount; ++k) {
+        SCOPED_TRACE(k);
+        const QStringList records = pageRecordList(run.report, k);
+        QStringList ids;
+        QStringList totals;
+        for (int i = 0; i + 1 < records.size(); ++i) {
+            if (records[i] == u"4")
+                ids << inner(records[i + 1]);
+            if (records[i] == u"6")
+                totals << inner(records[i + 1]);
+        }
+        // The report totals may open a page of their own after the last page totals.
+        if (ids.isEmpty()) {
+            EXPECT_TRUE(totals.isEmpty());
+            continue;
+        }
+        const QString sum = sqlite(db, QStringLiteral("select printf('%.2f', coalesce(sum(amount), 0)) from orders "
+                                                      "where order_id in (%1)")
+                                           .arg(ids.join(u',')));
+        EXPECT_EQ(totals.join(u'|').toStdString(), sum.toStdString()) << qPrintable(pageRecords(run.report, k));
+    }
+}
+
 // Each page of the example drawn at 100 % with no printer, against reference pictures
 // that were looked at by eye when made. Set TLY_WRITE_REFERENCE_PAGES to a folder to
 // write the pictures there instead, to look at and commit on purpose (the committed ones
