@@ -260,6 +260,59 @@ TEST_F(FormatPagesTest, LayoutVariantsGiveTheirPages)
     }
 }
 
+// Three grouping levels: a change cascades inward (a new region restarts the customer
+// and year groups even where their values repeat), ended groups close innermost first
+// with their own values and aggregates, headers open outermost first.
+TEST_F(FormatPagesTest, ThreeGroupLevelsCascadeAndCloseInnermostFirst)
+{
+    if (!makeDatabase(QStringLiteral("create table t(id integer primary key, a text, b text, c integer, amount integer);"
+                                     "insert into t values (1,'A','x',1,10),(2,'A','x',1,11),(3,'A','x',2,12),"
+                                     "(4,'A','y',2,13),(5,'B','y',2,14),(6,'B','y',2,15),(7,'B','z',1,16);")))
+        TLY_CHECKER_MISSING("sqlite3");
+    // A band 5 mm high with expressions 20 mm wide side by side.
+    const auto band = [](const char* name, QStringList expressions, bool visible = true) {
+        QString text = QStringLiteral("  object %1: TXRBand\n    HeightMM = 5s\n    Visible = %2\n  end\n")
+                           .arg(QLatin1String(name), visible ? QStringLiteral("True") : QStringLiteral("False"));
+        for (int i = 0; i < expressions.size(); ++i)
+            text += QStringLiteral("  object %1E%2: TXRExpression\n    LeftMM = %3s\n    WidthMM = 20s\n"
+                                   "    HeightMM = 5s\n    Text = '%4'\n  end\n")
+                        .arg(QLatin1String(name))
+                        .arg(i)
+                        .arg(i * 20)
+                        .arg(expressions[i].replace(u'\'', QStringLiteral("''")));
+        return text;
+    };
+    const auto field = [](const char* f) { return QStringLiteral("dataset_field_val(1, '%1')").arg(QLatin1String(f)); };
+    const auto totals = [&](const char* f, int level) {
+        return QStringList{field(f), QStringLiteral("dataset_count(1, %1, 'id')").arg(level),
+                           QStringLiteral("dataset_sum(1, %1, 'amount')").arg(level)};
+    };
+    const QString text =
+        QStringLiteral("object TXRReport\n  object ReportOptions: TxrReportReportOptions\n"
+                       "    EngineVersion = '4.0.2.1'\n"
+                       "    GroupingExpression1 = 'dataset_field_val(1, ''a'')'\n"
+                       "    GroupingExpression2 = 'dataset_field_val(1, ''b'')'\n"
+                       "    GroupingExpression3 = 'dataset_field_val(1, ''c'')'\n  end\n"
+                       "  object DataOptions: TxrReportDataOptions\n    DatasetText = 'select * from t order by id'\n"
+                       "  end\n") +
+        band("PageHeaderBand", {}, false) + band("ReportTitleBand", {}, false) + band("ColumnHeaderBand", {}, false) +
+        band("GroupHeaderBand", {field("a")}) + band("DataBand", {field("id")}) +
+        band("GroupTotalsBand", totals("a", 1)) + band("PageTotalsBand", {}, false) + band("TotalsBand", {}, false) +
+        band("PageFooterBand", {}, false) + band("SubGroup1HeaderBand", {field("b")}) +
+        band("SubGroup2HeaderBand", {field("c")}) + band("SubGroup1TotalsBand", totals("b", 2)) +
+        band("SubGroup2TotalsBand", totals("c", 3)) + QStringLiteral("end\n");
+    Opened run(text, db);
+    ASSERT_TRUE(run.format());
+    ASSERT_EQ(run.report.PageCount, 1);
+    EXPECT_EQ(run.pages().join(u'\n').toStdString(),
+              "3 [A] 9 [x] 10 [1] 4 [1] 4 [2] "
+              "12 [1] [2] [21] 10 [2] 4 [3] "
+              "12 [2] [1] [12] 11 [x] [3] [33] 9 [y] 10 [2] 4 [4] "
+              "12 [2] [1] [13] 11 [y] [1] [13] 5 [A] [4] [46] 3 [B] 9 [y] 10 [2] 4 [5] 4 [6] "
+              "12 [2] [2] [29] 11 [y] [2] [29] 9 [z] 10 [1] 4 [7] "
+              "12 [1] [1] [16] 11 [z] [1] [16] 5 [B] [3] [45]");
+}
+
 TEST_F(FormatPagesTest, ThreeColumnsFillLeftToRightAndRepeatTheColumnHeader)
 {
     // 60 rows of one group: page 1 holds 22 data bands in column 1 (below the group
