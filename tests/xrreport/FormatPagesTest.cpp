@@ -313,6 +313,53 @@ TEST_F(FormatPagesTest, ThreeGroupLevelsCascadeAndCloseInnermostFirst)
               "12 [1] [1] [16] 11 [z] [1] [16] 5 [B] [3] [45]");
 }
 
+// A wrapped label that stretches its data band: with AdjustBottoms the band's other
+// label reaches down to the same bottom, without it keeps its own height.
+TEST_F(FormatPagesTest, AdjustBottomsExtendsTheOtherLabelsOfAStretchedBand)
+{
+    if (!makeDatabase(QStringLiteral("create table t(id integer, note text);"
+                                     "insert into t values (1, 'one two three four five six seven eight nine ten "
+                                     "eleven twelve thirteen fourteen fifteen sixteen');")))
+        TLY_CHECKER_MISSING("sqlite3");
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        const QString text =
+            QStringLiteral("object TXRReport\n  object ReportOptions: TxrReportReportOptions\n"
+                           "    EngineVersion = '4.0.2.1'\n  end\n"
+                           "  object DataOptions: TxrReportDataOptions\n    DatasetText = 'select id, note from t'\n"
+                           "  end\n"
+                           "  object DataBand: TXRBand\n    HeightMM = 6s\n    AutoStretch = True\n"
+                           "    AdjustBottoms = %1\n  end\n"
+                           "  object Note: TXRDBText\n    WidthMM = 20s\n    HeightMM = 5s\n    WordWrap = True\n"
+                           "    AutoStretch = True\n    Text = 'note'\n  end\n"
+                           "  object Id: TXRDBText\n    LeftMM = 30s\n    WidthMM = 10s\n    HeightMM = 5s\n"
+                           "    Text = 'id'\n  end\nend\n")
+                .arg(adjust ? QStringLiteral("True") : QStringLiteral("False"));
+        Opened run(text, db);
+        ASSERT_TRUE(run.format());
+        TxrReportCellPositions positions;
+        ReadPageRecords(run.report, LocatePage(run.report, 1), {}, positions);
+        QList<const TxrReportCellPosition*> labels;
+        const TxrReportCellPosition* dataBand = nullptr;
+        for (int i = 0; i < positions.Count(); ++i) {
+            const TxrReportCellPosition* item = positions.GetItem(i);
+            if (item->BandIndex() == DataBandIndex && item->ObjectType() == prcLabel)
+                labels << item;
+            if (item->ObjectType() == DataBandIndex)
+                dataBand = item;
+        }
+        ASSERT_EQ(labels.size(), 2);
+        ASSERT_NE(dataBand, nullptr);
+        const TxrReportCellPosition& note = *labels[0];
+        const TxrReportCellPosition& id = *labels[1];
+        // The note wraps over several lines: the band grew past its own 6 mm (23 px).
+        EXPECT_GT(note.Height(), 3 * 19);
+        EXPECT_GE(dataBand->Height(), note.Height());
+        EXPECT_EQ(id.Top(), note.Top());
+        EXPECT_EQ(id.Height(), adjust ? note.Height() : 19);
+    }
+}
+
 TEST_F(FormatPagesTest, ThreeColumnsFillLeftToRightAndRepeatTheColumnHeader)
 {
     // 60 rows of one group: page 1 holds 22 data bands in column 1 (below the group
