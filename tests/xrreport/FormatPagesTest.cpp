@@ -4,8 +4,10 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/SqliteEngine.h"
+#include "database/xrConnectDatabase.h"
 #include "platform/rtl/rtlStreams.h"
 #include "support/GuiTestApplication.h"
+#include "support/ServerClients.h"
 #include "support/TestSupport.h"
 #include "xrreport/XRReport.h"
 #include "xrreport/xrDataOptions.h"
@@ -26,6 +28,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -180,6 +183,18 @@ struct FormatPagesTest : ::testing::Test {
         int rc = 0;
         tlytest::runProgram(QStringLiteral("sqlite3"), {db}, &rc, script.toUtf8());
         return rc == 0 && QFile::exists(db);
+    }
+
+    // The example database made from its script; the example template's text, empty
+    // when either could not be had.
+    QString exampleTemplate()
+    {
+        QFile script(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
+        QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+        if (!script.open(QIODevice::ReadOnly) || !drq.open(QIODevice::ReadOnly) ||
+            !makeDatabase(QString::fromUtf8(script.readAll())))
+            return QString();
+        return QString::fromUtf8(drq.readAll());
     }
 };
 
@@ -426,14 +441,10 @@ TEST_F(FormatPagesTest, AbortAtPageThreeLeavesNoTail)
 
 TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
 {
-    const QString script = tlytest::sourcePath(QStringLiteral("examples/sales.sql"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    if (!makeDatabase(QString::fromUtf8(file.readAll())))
+    const QString templateText = exampleTemplate();
+    if (templateText.isEmpty())
         TLY_CHECKER_MISSING("sqlite3");
-    QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
-    ASSERT_TRUE(drq.open(QIODevice::ReadOnly));
-    Opened run(QString::fromUtf8(drq.readAll()), db);
+    Opened run(templateText, db);
     ASSERT_TRUE(run.format());
 
     const QString srq = dir.filePath(QStringLiteral("sales.srq"));
@@ -494,13 +505,9 @@ TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
 // its first order does not.
 TEST_F(FormatPagesTest, PageTotalsAreTheSumsOfTheirPagesOrders)
 {
-    QFile script(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    if (!makeDatabase(QString::fromUtf8(script.readAll())))
+    QString text = exampleTemplate();
+    if (text.isEmpty())
         TLY_CHECKER_MISSING("sqlite3");
-    QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
-    ASSERT_TRUE(drq.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(drq.readAll());
     const QString hidden = QStringLiteral("  object PageTotalsBand: TXRBand\n    HeightMM = 6s\n    Visible = False\n  end\n");
     ASSERT_TRUE(text.contains(hidden));
     text.replace(hidden, QStringLiteral("  object PageTotalsBand: TXRBand\n    HeightMM = 6s\n    Visible = True\n  end\n"
@@ -534,6 +541,153 @@ TEST_F(FormatPagesTest, PageTotalsAreTheSumsOfTheirPagesOrders)
     }
 }
 
+// Each page's records and the geometry of its cell items, one text a page.
+QStringList preparedPages(TXRReport& report)
+{
+    QStringList out;
+    for (qint32 k = 1; k <= report.PageCount; ++k) {
+        TxrReportCellPositions positions;
+        ReadPageRecords(report, LocatePage(report, k), {}, positions);
+        QString cells;
+        for (int i = 0; i < positions.Count(); ++i) {
+            const TxrReportCellPosition* c = positions.GetItem(i);
+            cells += QStringLiteral(" %1:%2@%3,%4,%5x%6")
+                         .arg(c->ObjectType())
+                         .arg(c->BandIndex())
+                         .arg(c->Left())
+                         .arg(c->Top())
+                         .arg(c->Width())
+                         .arg(c->Height());
+        }
+        out << pageRecords(report, k) + u'\n' + cells;
+    }
+    return out;
+}
+
+// The example's orders copied to each server by its own client (tables of their own,
+// rows as sqlite3 reads them from the example database), and SQLite reached through
+// ODBC: the example's run there gives the pages of the run on the SQLite file.
+TEST_F(FormatPagesTest, TheExampleOnEveryServerGivesTheSameRecordsAndCells)
+{
+    for (const char* kind : {"PG", "MY", "FB", "ODBC"})
+        TLY_REQUIRE_SERVER(QString::fromLatin1(kind));
+    const QString templateText = exampleTemplate();
+    if (templateText.isEmpty())
+        TLY_CHECKER_MISSING("sqlite3");
+    Opened direct(templateText, db);
+    ASSERT_TRUE(direct.format());
+    const QStringList expected = preparedPages(direct.report);
+    ASSERT_EQ(expected.size(), 10);
+
+    // The same statements for every server; only the date literals differ.
+    const auto statements = [this](const QString& datePrefix) {
+        const QString date = QStringLiteral("case when %1 is null then 'null' else '") + datePrefix +
+                             QStringLiteral("' || quote(%1) end");
+        const QString sql =
+            QStringLiteral("select printf('insert into xr_regions values (%d, %s);', region_id, quote(name)) "
+                           "from regions; "
+                           "select printf('insert into xr_customers values (%d, %s, %d, %s);', customer_id, "
+                           "quote(name), region_id, ") +
+            date.arg(QStringLiteral("since")) +
+            QStringLiteral(") from customers; "
+                           "select printf('insert into xr_orders values (%d, %d, %s, %s, %s, %s);', order_id, "
+                           "customer_id, ") +
+            date.arg(QStringLiteral("order_date")) +
+            QStringLiteral(", coalesce(amount, 'null'), case when paid then 'true' else 'false' end, quote(notes)) "
+                           "from orders;");
+        return QStringList{
+            QStringLiteral("create table xr_regions (region_id integer not null primary key, name varchar(40) not null)"),
+            QStringLiteral("create table xr_customers (customer_id integer not null primary key, name varchar(80) not "
+                           "null, region_id integer not null, since date)"),
+            QStringLiteral("create table xr_orders (order_id integer not null primary key, customer_id integer not null, "
+                           "order_date date not null, amount numeric(12,2), paid boolean not null, notes varchar(400))")}
+            + sqlite(db, sql).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QString odbcFile = [] {
+        QFile ini(qEnvironmentVariable("ODBCINI"));
+        if (!ini.open(QIODevice::ReadOnly))
+            return QString();
+        const QString text = QString::fromUtf8(ini.readAll());
+        const QString section = text.section(QStringLiteral("[tly_sqlite]"), 1).section(u'[', 0, 0);
+        return section.section(QStringLiteral("Database="), 1).section(u'\n', 0, 0).trimmed();
+    }();
+    ASSERT_FALSE(odbcFile.isEmpty());
+
+    struct Server {
+        const char* name;
+        QString datePrefix;
+        // Runs the statements, the old tables dropped first.
+        std::function<void(const QStringList&)> load;
+        std::function<void(TConnectionAttrs&)> attrs;
+    };
+    const QStringList tables{QStringLiteral("xr_orders"), QStringLiteral("xr_customers"), QStringLiteral("xr_regions")};
+    const auto dropThen = [&tables](const QString& drop, const QStringList& all) {
+        QStringList out;
+        for (const QString& t : tables)
+            out << drop.arg(t);
+        return out + all;
+    };
+    const Server servers[] = {
+        {"PostgreSQL", QStringLiteral("date "),
+         [&](const QStringList& all) {
+             servertest::psql(dropThen(QStringLiteral("drop table if exists %1"), all).join(QStringLiteral(";\n")));
+         },
+         [](TConnectionAttrs& a) { servertest::serverAttrs(a, ddPGSQL, "PG", "PG"); }},
+        {"MariaDB", QStringLiteral("date "),
+         [&](const QStringList& all) {
+             servertest::mariadb(dropThen(QStringLiteral("drop table if exists %1"), all).join(QStringLiteral(";\n")));
+         },
+         [](TConnectionAttrs& a) { servertest::serverAttrs(a, ddMYSQL, "MySQL", "MY"); }},
+        {"Firebird", QStringLiteral("date "),
+         [&](const QStringList& all) {
+             // Firebird has no "drop table if exists"; a missing table's error changes nothing.
+             for (const QString& t : tables)
+                 servertest::isqlFb(QStringLiteral("drop table ") + t);
+             servertest::isqlFbAs(all.join(QStringLiteral(";\n")), QStringLiteral("UTF8"));
+         },
+         servertest::firebirdAttrs},
+        {"SQLite through ODBC", QString(),
+         [&](const QStringList& all) {
+             int rc = -1;
+             tlytest::runProgram(QStringLiteral("sqlite3"), {odbcFile}, &rc,
+                                 dropThen(QStringLiteral("drop table if exists %1"), all).join(QStringLiteral(";\n")).toUtf8() +
+                                     ";\n");
+             EXPECT_EQ(rc, 0);
+         },
+         [](TConnectionAttrs& a) {
+             a.Initialize(dbtFireDAC, ddSQLite, dntAlias);
+             a.SetParamValue(cprDriverID, QStringLiteral("ODBC"));
+             a.SetParamValue(cprDataSource, tlytest::serverSetting(QStringLiteral("ODBC"), QStringLiteral("DATABASE")));
+         }},
+    };
+    for (const Server& server : servers) {
+        SCOPED_TRACE(server.name);
+        server.load(statements(server.datePrefix));
+        TXRReport report;
+        report.SetAsText(templateText);
+        TConnectionAttrs attrs;
+        server.attrs(attrs);
+        TxrReportDataOptions* data = report.DataOptions();
+        data->SetConnectionAttrs(attrs);
+        QString sql = data->DatasetText();
+        for (const char* table : {"orders", "customers", "regions"})
+            sql.replace(QStringLiteral(" %1 ").arg(QLatin1String(table)),
+                        QStringLiteral(" xr_%1 ").arg(QLatin1String(table)));
+        data->SetDatasetText(sql);
+        QString error;
+        ASSERT_TRUE(data->OpenDataset(error)) << error.toStdString();
+        data->Dataset()->Open();
+        TXRPageImage image;
+        ASSERT_TRUE(report.FormatPages(100, &image, nullptr, nullptr, nullptr));
+        const QStringList pages = preparedPages(report);
+        ASSERT_EQ(pages.size(), expected.size());
+        for (int k = 0; k < pages.size(); ++k)
+            EXPECT_EQ(pages[k].toStdString(), expected[k].toStdString()) << "page " << k + 1;
+        report.UnloadPreview();
+        FreeDriverLink(nullptr);
+    }
+}
+
 // Each page of the example drawn at 100 % with no printer, against reference pictures
 // that were looked at by eye when made. Set TLY_WRITE_REFERENCE_PAGES to a folder to
 // write the pictures there instead, to look at and commit on purpose (the committed ones
@@ -543,12 +697,9 @@ TEST_F(FormatPagesTest, ExamplePagesMatchTheirReferencePictures)
     for (const char* tool : {"sqlite3", "pngcheck", "identify", "compare"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             TLY_CHECKER_MISSING(tool);
-    QFile script(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(makeDatabase(QString::fromUtf8(script.readAll())));
-    QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
-    ASSERT_TRUE(drq.open(QIODevice::ReadOnly));
-    Opened run(QString::fromUtf8(drq.readAll()), db);
+    const QString text = exampleTemplate();
+    ASSERT_FALSE(text.isEmpty());
+    Opened run(text, db);
     ASSERT_TRUE(run.format());
 
     const QString writeTo = qEnvironmentVariable("TLY_WRITE_REFERENCE_PAGES");
