@@ -439,6 +439,10 @@ void TxrReportDataOptions::GetDatasetFieldList(rtl::TStringList& List) const
 
 bool TxrReportDataOptions::DatasetFieldUnknown(const QString& FieldName) const
 {
+    // A dataset's definitions remember the names asked for: this is asked on every
+    // record by the field functions.
+    if (FDataSourceType == rdstDB)
+        return !FDataset || FDataset->FieldDefs().IndexOf(FieldName) < 0;
     rtl::TStringList names;
     GetDatasetFieldList(names);
     for (int i = 0; i < names.Count(); ++i)
