@@ -272,6 +272,7 @@ TPageStreamWriter::TPageStreamWriter(TXRCustomReport& Report)
 {
     item_.ReportEngineVersion = EngineVersionConst;
     item_.Add();
+    withBandIndex_ = item_.HasBandIndex();
 }
 
 TPageStreamWriter::~TPageStreamWriter()
@@ -311,16 +312,24 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
 {
     checkLimit();
     const qint64 codePos = stream_.Position();
-    stream_.WriteInt32(Code);
     const TXRObjectState state = Printable.ObjectState();
-    Printable.SetObjectState(osWriting);
+    // The record reaches the file as one write.
+    stream_.StartGathering();
     try {
+        stream_.WriteInt32(Code);
+        Printable.SetObjectState(osWriting);
         Printable.Draw(nullptr, R, Visible);
     } catch (...) {
         Printable.SetObjectState(state);
+        // The first failure is the one reported.
+        try {
+            stream_.EndGathering();
+        } catch (const std::exception&) {
+        }
         throw;
     }
     Printable.SetObjectState(state);
+    stream_.EndGathering();
     checkLimit();
     if (!Visible)
         return false;
@@ -340,7 +349,7 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
     item.SetPageNum(pageNum_);
     item.SetBandIndex(static_cast<qint8>(band));
     item.SetStreamPos(static_cast<quint32>(codePos));
-    item.SaveToStream(*cells_);
+    item.SaveToStream(*cells_, withBandIndex_);
     return true;
 }
 

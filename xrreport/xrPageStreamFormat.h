@@ -119,4 +119,6 @@ private:
     qint64 openPage_ = -1;
     qint32 pageNum_ = 0;
     qint32 zOrder_ = 0;
+    // The items' form, fixed by this engine's version.
+    bool withBandIndex_ = true;
 };

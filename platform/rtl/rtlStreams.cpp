@@ -46,13 +46,50 @@ void writeLittleEndian(TStream& stream, T value)
 
 } // namespace
 
+namespace {
+
+// Larger writes go to the device directly.
+constexpr qint64 GatherCapacity = 16 * 1024;
+
+} // namespace
+
+void TStream::StartGathering()
+{
+    if (!gathered_)
+        gathered_ = std::make_unique<char[]>(GatherCapacity);
+    gathering_ = true;
+}
+
+void TStream::EndGathering()
+{
+    gathering_ = false;
+    flushGathered();
+}
+
+QIODevice* TStream::Device() const
+{
+    flushGathered();
+    return device_;
+}
+
+void TStream::flushGathered() const
+{
+    if (gatheredCount_ == 0)
+        return;
+    const qint64 count = gatheredCount_;
+    gatheredCount_ = 0;
+    if (device_->write(gathered_.get(), count) != count)
+        raiseWriteError();
+}
+
 qint64 TStream::Position() const
 {
-    return positionBeyondEnd_ >= 0 ? positionBeyondEnd_ : device_->pos();
+    return positionBeyondEnd_ >= 0 ? positionBeyondEnd_ : device_->pos() + gatheredCount_;
 }
 
 void TStream::SetPosition(qint64 position)
 {
+    flushGathered();
     if (position < 0)
         throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
     if (position > device_->size()) {
@@ -66,6 +103,7 @@ void TStream::SetPosition(qint64 position)
 
 qint64 TStream::Size() const
 {
+    flushGathered();
     return device_->size();
 }
 
@@ -73,6 +111,7 @@ void TStream::SetSize(qint64 size)
 {
     if (size < 0)
         throw EStreamError(QStringLiteral("Invalid stream size %1").arg(size));
+    flushGathered();
     const qint64 position = Position();
     bool resized = false;
     if (auto* buffer = qobject_cast<QBuffer*>(device_); buffer && buffer->isWritable()) {
@@ -119,19 +158,34 @@ qint64 TStream::Read(void* buffer, qint64 count)
 {
     if (count <= 0 || positionBeyondEnd_ >= 0)
         return 0;
+    flushGathered();
     const qint64 done = device_->read(static_cast<char*>(buffer), count);
     return std::max<qint64>(0, done);
 }
 
 qint64 TStream::Write(const void* buffer, qint64 count)
 {
-    if (count <= 0 || !device_->isWritable())
+    if (count <= 0)
+        return 0;
+    // Bytes already gathered mean the device took writes at this position.
+    if (gatheredCount_ > 0 && gathering_ && gatheredCount_ + count <= GatherCapacity) {
+        std::memcpy(gathered_.get() + gatheredCount_, buffer, static_cast<size_t>(count));
+        gatheredCount_ += count;
+        return count;
+    }
+    flushGathered();
+    if (!device_->isWritable())
         return 0;
     if (positionBeyondEnd_ >= 0) {
         // The gap up to the position reads as zeros, as a file's hole does.
         if (!device_->seek(positionBeyondEnd_))
             return 0;
         positionBeyondEnd_ = -1;
+    }
+    if (gathering_ && count < GatherCapacity) {
+        std::memcpy(gathered_.get(), buffer, static_cast<size_t>(count));
+        gatheredCount_ = count;
+        return count;
     }
     const qint64 done = device_->write(static_cast<const char*>(buffer), count);
     return std::max<qint64>(0, done);

@@ -61,23 +61,43 @@ public:
     void WriteFloat64(double v);
     void WriteExtended(double v);
 
-    QIODevice* Device() const { return device_; }
+    // While gathering, small writes are kept and handed to the device together: a
+    // page record is a few dozen values of four bytes, and each call through the
+    // device's layers costs more than the copy. Any other use of the stream hands
+    // them over first, so readers and Device() see them. EndGathering hands them
+    // over and stops, EWriteError when the device takes fewer.
+    void StartGathering();
+    void EndGathering();
+
+    // The device, with any gathered writes handed to it.
+    QIODevice* Device() const;
 
 protected:
     void setDevice(QIODevice* device) { device_ = device; }
+    void flushGathered() const;
 
 private:
+
     // Set while the position lies beyond the end: the device is moved there (and
     // the gap filled) only when something is written.
     qint64 positionBeyondEnd_ = -1;
     QIODevice* device_;
+    // The gathered bytes, which belong at the device's position; kept between
+    // gatherings.
+    std::unique_ptr<char[]> gathered_;
+    bool gathering_ = false;
+    mutable qint64 gatheredCount_ = 0;
 };
 
 class TMemoryStream : public TStream {
 public:
     TMemoryStream();
     explicit TMemoryStream(const QByteArray& data);  // a copy of data, position 0
-    const QByteArray& Data() const { return buffer_.data(); }
+    const QByteArray& Data() const
+    {
+        flushGathered();
+        return buffer_.data();
+    }
     void Clear();
     void LoadFromFile(const QString& fileName);  // replaces the content, position 0
     void SaveToFile(const QString& fileName) const;
