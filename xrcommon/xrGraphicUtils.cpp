@@ -25,6 +25,9 @@ QString ColorToHtml(TColor color)
 
 TColor HtmlToColor(const QString& text)
 {
+    // Most objects leave their colours blank, and every record asks.
+    if (text.isEmpty())
+        return clNone;
     QString s = Trim(text);
     s.remove(u' ');
     QString digits;
