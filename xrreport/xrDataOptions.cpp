@@ -382,8 +382,10 @@ QString TxrReportDataOptions::DatasetFieldStringVal(const QString& FieldName) co
     } else {
         value = field->AsString();
     }
-    if (FReport && FReport->ReportOptions()->TrimTrailingSpaces() && FConnectionAttrs->DBInterface() == dbtADO &&
-        (field->DataType() == rtl::ftString || field->DataType() == rtl::ftWideString))
+    // The connection's interface is read from its parameters: asked last.
+    if (FReport && FReport->ReportOptions()->TrimTrailingSpaces() &&
+        (field->DataType() == rtl::ftString || field->DataType() == rtl::ftWideString) &&
+        FConnectionAttrs->DBInterface() == dbtADO)
         value = rtl::TrimRight(value);
     return value;
 }
