@@ -36,21 +36,6 @@ T readLittleEndian(TStream& stream)
     return qFromLittleEndian<T>(bytes);
 }
 
-template <typename T>
-void writeLittleEndian(TStream& stream, T value)
-{
-    uchar bytes[sizeof(T)];
-    qToLittleEndian<T>(value, bytes);
-    stream.WriteBuffer(bytes, sizeof bytes);
-}
-
-} // namespace
-
-namespace {
-
-// Larger writes go to the device directly.
-constexpr qint64 GatherCapacity = 16 * 1024;
-
 } // namespace
 
 void TStream::StartGathering()
@@ -168,11 +153,8 @@ qint64 TStream::Write(const void* buffer, qint64 count)
     if (count <= 0)
         return 0;
     // Bytes already gathered mean the device took writes at this position.
-    if (gatheredCount_ > 0 && gathering_ && gatheredCount_ + count <= GatherCapacity) {
-        std::memcpy(gathered_.get() + gatheredCount_, buffer, static_cast<size_t>(count));
-        gatheredCount_ += count;
+    if (gatherInto(buffer, count))
         return count;
-    }
     flushGathered();
     if (!device_->isWritable())
         return 0;
@@ -197,10 +179,9 @@ void TStream::ReadBuffer(void* buffer, qint64 count)
         raiseReadError();
 }
 
-void TStream::WriteBuffer(const void* buffer, qint64 count)
+void TStream::raiseShortWrite()
 {
-    if (count != 0 && Write(buffer, count) != count)
-        raiseWriteError();
+    raiseWriteError();
 }
 
 QByteArray TStream::ReadBytes(qint64 count)
@@ -254,16 +235,8 @@ double TStream::ReadExtended()
     return ExtendedToDouble(bytes);
 }
 
-void TStream::WriteInt8(qint8 v) { writeLittleEndian(*this, v); }
-void TStream::WriteUInt8(quint8 v) { writeLittleEndian(*this, v); }
-void TStream::WriteInt16(qint16 v) { writeLittleEndian(*this, v); }
-void TStream::WriteUInt16(quint16 v) { writeLittleEndian(*this, v); }
-void TStream::WriteInt32(qint32 v) { writeLittleEndian(*this, v); }
-void TStream::WriteUInt32(quint32 v) { writeLittleEndian(*this, v); }
-void TStream::WriteInt64(qint64 v) { writeLittleEndian(*this, v); }
-void TStream::WriteUInt64(quint64 v) { writeLittleEndian(*this, v); }
-void TStream::WriteFloat32(float v) { writeLittleEndian(*this, std::bit_cast<quint32>(v)); }
-void TStream::WriteFloat64(double v) { writeLittleEndian(*this, std::bit_cast<quint64>(v)); }
+void TStream::WriteFloat32(float v) { WriteUInt32(std::bit_cast<quint32>(v)); }
+void TStream::WriteFloat64(double v) { WriteUInt64(std::bit_cast<quint64>(v)); }
 
 void TStream::WriteExtended(double v)
 {
