@@ -16,7 +16,7 @@ void WriteStreamString(rtl::TStream& Stream, const QString& Text)
     Stream.WriteInt32(static_cast<qint32>(Text.size()));
     // The text's own code units are the bytes on a little-endian machine.
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
-        Stream.WriteBuffer(Text.utf16(), Text.size() * 2);
+        Stream.WriteBuffer(Text.constData(), Text.size() * 2);
     else
         Stream.WriteBytes(rtl::Encode(Text, rtl::TTextEncoding::Utf16LE));
 }
