@@ -16,6 +16,8 @@
 #include "xrreport/xrStaticReport.h"
 
 #include <QHash>
+#include <typeindex>
+#include <unordered_map>
 
 namespace {
 
@@ -113,20 +115,50 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
 
 } // namespace
 
+namespace {
+
+// What a component's class makes of a record, found by casting once per class: every
+// record of a run asks.
+struct TClassKind {
+    bool band = false;
+    bool report = false;
+    qint32 code = prcPlain;  // of a printable that is no band
+};
+
+const TClassKind& classKind(const rtl::TComponent& component)
+{
+    thread_local std::unordered_map<std::type_index, TClassKind> kinds;
+    const auto [at, added] = kinds.try_emplace(std::type_index(typeid(component)));
+    TClassKind& kind = at->second;
+    if (added) {
+        kind.band = dynamic_cast<const TXRBand*>(&component);
+        kind.report = dynamic_cast<const TXRCustomReport*>(&component);
+        if (dynamic_cast<const TXRLabel*>(&component))
+            kind.code = prcLabel;
+        else if (dynamic_cast<const TXRImage*>(&component))
+            kind.code = prcImage;
+        else if (dynamic_cast<const TXRShape*>(&component))
+            kind.code = prcShape;
+        else if (dynamic_cast<const TXRCheckbox*>(&component))
+            kind.code = prcCheckbox;
+    }
+    return kind;
+}
+
+// The band a component is, or none.
+const TXRBand* asBand(const rtl::TComponent* component)
+{
+    return component && classKind(*component).band ? static_cast<const TXRBand*>(component) : nullptr;
+}
+
+} // namespace
+
 qint32 RecordCodeOf(const TXRPrintable& Printable)
 {
-    if (const auto* band = dynamic_cast<const TXRBand*>(&Printable))
+    if (const TXRBand* band = asBand(&Printable))
         return band->BandIndex();
-    qint32 code = prcPlain;
-    if (dynamic_cast<const TXRLabel*>(&Printable))
-        code = prcLabel;
-    else if (dynamic_cast<const TXRImage*>(&Printable))
-        code = prcImage;
-    else if (dynamic_cast<const TXRShape*>(&Printable))
-        code = prcShape;
-    else if (dynamic_cast<const TXRCheckbox*>(&Printable))
-        code = prcCheckbox;
-    if (code != prcPlain && dynamic_cast<const TXRCustomReport*>(Printable.Owner()))
+    qint32 code = classKind(Printable).code;
+    if (code != prcPlain && Printable.Owner() && classKind(*Printable.Owner()).report)
         code += prcFreeOffset;
     return code;
 }
@@ -334,10 +366,10 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
     if (!Visible)
         return false;
     qint32 band = -1;
-    if (const auto* own = dynamic_cast<const TXRBand*>(&Printable))
+    if (const TXRBand* own = asBand(&Printable))
         band = own->BandIndex();
     else if (Code > prcPlain && Code < prcPlain + prcFreeOffset)
-        if (const auto* owner = dynamic_cast<const TXRBand*>(Printable.Owner()))
+        if (const TXRBand* owner = asBand(Printable.Owner()))
             band = owner->BandIndex();
     TxrReportCellPosition& item = *item_.GetItem(0);
     item.SetLeft(R.Left);
