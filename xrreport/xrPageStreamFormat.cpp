@@ -115,40 +115,33 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
 
 } // namespace
 
-namespace {
-
-// What a component's class makes of a record, found by casting once per class: every
-// record of a run asks.
-struct TClassKind {
-    bool band = false;
-    bool report = false;
-    qint32 code = prcPlain;  // of a printable that is no band
-};
-
-const TClassKind& classKind(const rtl::TComponent& component)
+const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
 {
-    thread_local std::unordered_map<std::type_index, TClassKind> kinds;
-    const auto [at, added] = kinds.try_emplace(std::type_index(typeid(component)));
-    TClassKind& kind = at->second;
+    thread_local std::unordered_map<std::type_index, TRecordClass> classes;
+    const auto [at, added] = classes.try_emplace(std::type_index(typeid(Component)));
+    TRecordClass& kind = at->second;
     if (added) {
-        kind.band = dynamic_cast<const TXRBand*>(&component);
-        kind.report = dynamic_cast<const TXRCustomReport*>(&component);
-        if (dynamic_cast<const TXRLabel*>(&component))
-            kind.code = prcLabel;
-        else if (dynamic_cast<const TXRImage*>(&component))
-            kind.code = prcImage;
-        else if (dynamic_cast<const TXRShape*>(&component))
-            kind.code = prcShape;
-        else if (dynamic_cast<const TXRCheckbox*>(&component))
-            kind.code = prcCheckbox;
+        kind.Printable = dynamic_cast<const TXRPrintable*>(&Component);
+        kind.Band = dynamic_cast<const TXRBand*>(&Component);
+        kind.Report = dynamic_cast<const TXRCustomReport*>(&Component);
+        if (dynamic_cast<const TXRLabel*>(&Component))
+            kind.Code = prcLabel;
+        else if (dynamic_cast<const TXRImage*>(&Component))
+            kind.Code = prcImage;
+        else if (dynamic_cast<const TXRShape*>(&Component))
+            kind.Code = prcShape;
+        else if (dynamic_cast<const TXRCheckbox*>(&Component))
+            kind.Code = prcCheckbox;
     }
     return kind;
 }
 
+namespace {
+
 // The band a component is, or none.
 const TXRBand* asBand(const rtl::TComponent* component)
 {
-    return component && classKind(*component).band ? static_cast<const TXRBand*>(component) : nullptr;
+    return component && RecordClassOf(*component).Band ? static_cast<const TXRBand*>(component) : nullptr;
 }
 
 } // namespace
@@ -157,8 +150,8 @@ qint32 RecordCodeOf(const TXRPrintable& Printable)
 {
     if (const TXRBand* band = asBand(&Printable))
         return band->BandIndex();
-    qint32 code = classKind(Printable).code;
-    if (code != prcPlain && Printable.Owner() && classKind(*Printable.Owner()).report)
+    qint32 code = RecordClassOf(Printable).Code;
+    if (code != prcPlain && Printable.Owner() && RecordClassOf(*Printable.Owner()).Report)
         code += prcFreeOffset;
     return code;
 }
