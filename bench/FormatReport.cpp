@@ -5,12 +5,21 @@
 // kernel's peak mark reset through clear_refs first), at 100,000 and 1,000,000 rows.
 // Nothing may grow per record: the 1M peak should stay near the 100k one.
 //
-// Measured on this machine (shared, heavily loaded), Debug build, one run each:
-//   dataset read          186k rows/s (100k), 251k rows/s (1M)
-//   formatting run        11k rows/s (100k); run peak 5.6 MB at 100k, 3.4 MB at 1M;
+// Measured on this machine (8 cores shared with other builds and test runs, load
+// average 8 to 16), RelWithDebInfo build, three runs at 100k and one at 1M; rates
+// are per CPU second:
+//   dataset read          330k-350k rows/s (100k), 300k rows/s (1M)
+//   formatting run        78k-82k rows/s (100k), 82k rows/s (1M): about a quarter of
+//                         the read's rate (it was 30k before the record writes were
+//                         gathered, field names remembered and class casts cached);
+//                         run peak 13.8 MB at 100k, 13.9 MB at 1M;
 //                         page stream 117 MB at 100k, 1.2 GB at 1M
-// The memory goal holds; the rate is far below a third of the read's (the field
-// readers look fields up by name per record, and a Debug build inlines nothing).
+// The memory goal holds. The page stream's 1,225 bytes a row are what its format
+// stores: nine records (a band's frame, eight labels with their font and texts,
+// about 945 bytes) and nine 31-byte cell items in the tail. What is left of the run's
+// time is spread: the fields' texts (dates and numbers formatted), the grouping
+// expression evaluated per record, the frames and label records themselves, and the
+// file writes.
 
 #include "bench/support/DataSetReadAll.h"
 #include "platform/data/DataSet.h"
