@@ -16,7 +16,7 @@
 #include "xrreport/xrStaticReport.h"
 
 #include <QHash>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace {
@@ -117,8 +117,10 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
 
 const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
 {
-    thread_local std::unordered_map<std::type_index, TRecordClass> classes;
-    const auto [at, added] = classes.try_emplace(std::type_index(typeid(Component)));
+    // Keyed by the type's own record: hashing its name costs more than the casts. A
+    // type with two records has two equal entries.
+    thread_local std::unordered_map<const std::type_info*, TRecordClass> classes;
+    const auto [at, added] = classes.try_emplace(&typeid(Component));
     TRecordClass& kind = at->second;
     if (added) {
         kind.Printable = dynamic_cast<const TXRPrintable*>(&Component);
