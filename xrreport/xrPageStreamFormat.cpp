@@ -16,6 +16,8 @@
 #include "xrreport/xrStaticReport.h"
 
 #include <QHash>
+#include <array>
+#include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -118,10 +120,21 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
 const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
 {
     // Keyed by the type's own record: hashing its name costs more than the casts. A
-    // type with two records has two equal entries.
+    // type with two records has two equal entries. The last classes found sit in a
+    // few slots before the table.
+    const std::type_info* type = &typeid(Component);
+    struct TSlot {
+        const std::type_info* type = nullptr;
+        const TRecordClass* kind = nullptr;
+    };
+    thread_local std::array<TSlot, 16> recent;
+    TSlot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) % recent.size()];
+    if (slot.type == type)
+        return *slot.kind;
     thread_local std::unordered_map<const std::type_info*, TRecordClass> classes;
-    const auto [at, added] = classes.try_emplace(&typeid(Component));
+    const auto [at, added] = classes.try_emplace(type);
     TRecordClass& kind = at->second;
+    slot = {type, &kind};
     if (added) {
         kind.Printable = dynamic_cast<const TXRPrintable*>(&Component);
         kind.Band = dynamic_cast<const TXRBand*>(&Component);
