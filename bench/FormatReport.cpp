@@ -6,13 +6,15 @@
 // Nothing may grow per record: the 1M peak should stay near the 100k one.
 //
 // Measured on this machine (8 cores shared with other builds and test runs, load
-// average 8 to 16), RelWithDebInfo build, three runs at 100k and one at 1M; rates
-// are per CPU second:
-//   dataset read          330k-350k rows/s (100k), 300k rows/s (1M)
-//   formatting run        78k-82k rows/s (100k), 82k rows/s (1M): about a quarter of
-//                         the read's rate (it was 30k before the record writes were
-//                         gathered, field names remembered and class casts cached);
-//                         run peak 13.8 MB at 100k, 13.9 MB at 1M;
+// average 4 to 16, which moves both rates by up to twice), RelWithDebInfo build,
+// several runs at 100k and two at 1M; rates are per CPU second:
+//   dataset read          180k-650k rows/s (100k), 260k-300k rows/s (1M)
+//   formatting run        60k-133k rows/s (100k), 82k-109k rows/s (1M): under load
+//                         0.27 to 0.42 of the read beside it, on the quiet machine
+//                         a fifth (132k beside 645k); it was 30k before the
+//                         record writes were gathered, field names remembered and
+//                         class casts cached;
+//                         run peak 13.8-14.0 MB at 100k, 10.2-13.9 MB at 1M;
 //                         page stream 117 MB at 100k, 1.2 GB at 1M
 // The memory goal holds. The page stream's 1,225 bytes a row are what its format
 // stores: nine records (a band's frame, eight labels with their font and texts,
