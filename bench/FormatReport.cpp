@@ -5,12 +5,23 @@
 // kernel's peak mark reset through clear_refs first), at 100,000 and 1,000,000 rows.
 // Nothing may grow per record: the 1M peak should stay near the 100k one.
 //
-// Measured on this machine (shared, heavily loaded), Debug build, one run each:
-//   dataset read          186k rows/s (100k), 251k rows/s (1M)
-//   formatting run        11k rows/s (100k); run peak 5.6 MB at 100k, 3.4 MB at 1M;
+// Measured on this machine (8 cores shared with other builds and test runs, load
+// average 4 to 16, which moves both rates by up to twice), RelWithDebInfo build,
+// several runs at 100k and two at 1M; rates are per CPU second:
+//   dataset read          180k-650k rows/s (100k), 260k-300k rows/s (1M)
+//   formatting run        60k-133k rows/s (100k), 82k-109k rows/s (1M): under load
+//                         0.27 to 0.42 of the read beside it, on the quiet machine
+//                         a fifth (132k beside 645k); it was 30k before the
+//                         record writes were gathered, field names remembered and
+//                         class casts cached;
+//                         run peak 13.8-14.0 MB at 100k, 10.2-13.9 MB at 1M;
 //                         page stream 117 MB at 100k, 1.2 GB at 1M
-// The memory goal holds; the rate is far below a third of the read's (the field
-// readers look fields up by name per record, and a Debug build inlines nothing).
+// The memory goal holds. The page stream's 1,225 bytes a row are what its format
+// stores: nine records (a band's frame, eight labels with their font and texts,
+// about 945 bytes) and nine 31-byte cell items in the tail. What is left of the run's
+// time is spread: the fields' texts (dates and numbers formatted), the grouping
+// expression evaluated per record, the frames and label records themselves, and the
+// file writes.
 
 #include "bench/support/DataSetReadAll.h"
 #include "platform/data/DataSet.h"

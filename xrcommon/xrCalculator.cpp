@@ -912,6 +912,15 @@ bool IsInCommaList(const QString& Word, const QString& List, bool CaseSensitive)
 {
     const Qt::CaseSensitivity cs = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qsizetype n = Word.size();
+    // A plain word is one of the entries that a comma ends: only entries of its length
+    // are compared (function names are asked for on every record).
+    if (n > 0 && !Word.contains(u',')) {
+        const QStringView list(List);
+        for (qsizetype start = 0, comma; (comma = list.indexOf(u',', start)) >= 0; start = comma + 1)
+            if (comma - start == n && list.sliced(start, n).compare(Word, cs) == 0)
+                return true;
+        return false;
+    }
     qsizetype from = 0;
     while (true) {
         const qsizetype at = List.indexOf(Word, from, cs);

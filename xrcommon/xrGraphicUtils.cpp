@@ -23,8 +23,44 @@ QString ColorToHtml(TColor color)
         .toUpper();
 }
 
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// A text of exactly "#RGB" or "#RRGGBB" (any first character but a blank), as colour
+// texts nearly always are, read without the copies of the general path.
+bool plainHtmlColor(const QString& text, TColor& color)
+{
+    const qsizetype n = text.size();
+    if ((n != 4 && n != 7) || text[0].unicode() <= u' ')
+        return false;
+    int d[6];
+    for (qsizetype i = 1; i < n; ++i)
+        if ((d[i - 1] = hexDigit(text[i])) < 0)
+            return false;
+    color = n == 4 ? RGB(d[0] * 17, d[1] * 17, d[2] * 17) : RGB(d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5]);
+    return true;
+}
+
+} // namespace
+
 TColor HtmlToColor(const QString& text)
 {
+    // Every record asks for its objects' colours, most of them blank.
+    if (text.isEmpty())
+        return clNone;
+    if (TColor color = clNone; plainHtmlColor(text, color))
+        return color;
     QString s = Trim(text);
     s.remove(u' ');
     QString digits;

@@ -334,10 +334,12 @@ const QString ReportFunctionNames = QStringLiteral(
     "page_width,page_left_margin,page_right_margin,page_top_margin,page_bottom_margin,");
 
 // "VARIABLES" "." NAME become the one name VARIABLES_NAME when NAME is a variable.
-QString joinVariableReferences(const QString& expression, const QString& variableNames)
+QString joinVariableReferences(const QString& expression, const TxrReportReportOptions& options)
 {
-    if (!expression.toUpper().contains(QLatin1String("VARIABLES")))
+    // Only a token equal to it without case can start a reference; asked on every record.
+    if (!expression.contains(QLatin1String("VARIABLES"), Qt::CaseInsensitive))
         return expression;
+    const QString variableNames = options.VarsCommaSeparated(false, u'_');
     TObjectTextTokens tokens;
     GetObjectTextTokens(tokens, expression, true, true, false);
     bool joined = false;
@@ -396,8 +398,7 @@ void TXRReport::FreeTempResources()
 
 QString TXRReport::ExpressionValue(const QString& Expression, const rtl::TComponent* Component)
 {
-    const QString expression =
-        joinVariableReferences(Expression, ReportOptions()->VarsCommaSeparated(false, u'_'));
+    const QString expression = joinVariableReferences(Expression, *ReportOptions());
     InitCalculator();
     if (const auto* object = dynamic_cast<const TXRExpression*>(Component)) {
         TFunctionParam level;

@@ -382,8 +382,10 @@ QString TxrReportDataOptions::DatasetFieldStringVal(const QString& FieldName) co
     } else {
         value = field->AsString();
     }
-    if (FReport && FReport->ReportOptions()->TrimTrailingSpaces() && FConnectionAttrs->DBInterface() == dbtADO &&
-        (field->DataType() == rtl::ftString || field->DataType() == rtl::ftWideString))
+    // The connection's interface is read from its parameters: asked last.
+    if (FReport && FReport->ReportOptions()->TrimTrailingSpaces() &&
+        (field->DataType() == rtl::ftString || field->DataType() == rtl::ftWideString) &&
+        FConnectionAttrs->DBInterface() == dbtADO)
         value = rtl::TrimRight(value);
     return value;
 }
@@ -439,6 +441,10 @@ void TxrReportDataOptions::GetDatasetFieldList(rtl::TStringList& List) const
 
 bool TxrReportDataOptions::DatasetFieldUnknown(const QString& FieldName) const
 {
+    // A dataset's definitions remember the names asked for: this is asked on every
+    // record by the field functions.
+    if (FDataSourceType == rdstDB)
+        return !FDataset || FDataset->FieldDefs().IndexOf(FieldName) < 0;
     rtl::TStringList names;
     GetDatasetFieldList(names);
     for (int i = 0; i < names.Count(); ++i)

@@ -3,6 +3,7 @@
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlStreams.h"
 
+#include <QSysInfo>
 #include <QtEndian>
 
 void RaiseInvalidReportStructure()
@@ -13,7 +14,11 @@ void RaiseInvalidReportStructure()
 void WriteStreamString(rtl::TStream& Stream, const QString& Text)
 {
     Stream.WriteInt32(static_cast<qint32>(Text.size()));
-    Stream.WriteBytes(rtl::Encode(Text, rtl::TTextEncoding::Utf16LE));
+    // The text's own code units are the bytes on a little-endian machine.
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        Stream.WriteBuffer(Text.constData(), Text.size() * 2);
+    else
+        Stream.WriteBytes(rtl::Encode(Text, rtl::TTextEncoding::Utf16LE));
 }
 
 QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length)

@@ -16,6 +16,10 @@
 #include "xrreport/xrStaticReport.h"
 
 #include <QHash>
+#include <array>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace {
 
@@ -113,20 +117,56 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
 
 } // namespace
 
+const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
+{
+    // Keyed by the type's own record: hashing its name costs more than the casts. A
+    // type with two records has two equal entries. The last classes found sit in a
+    // few slots before the table.
+    const std::type_info* type = &typeid(Component);
+    struct TSlot {
+        const std::type_info* type = nullptr;
+        const TRecordClass* kind = nullptr;
+    };
+    thread_local std::array<TSlot, 16> recent;
+    TSlot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) % recent.size()];
+    if (slot.type == type)
+        return *slot.kind;
+    thread_local std::unordered_map<const std::type_info*, TRecordClass> classes;
+    const auto [at, added] = classes.try_emplace(type);
+    TRecordClass& kind = at->second;
+    slot = {type, &kind};
+    if (added) {
+        kind.Printable = dynamic_cast<const TXRPrintable*>(&Component);
+        kind.Band = dynamic_cast<const TXRBand*>(&Component);
+        kind.Report = dynamic_cast<const TXRCustomReport*>(&Component);
+        if (dynamic_cast<const TXRLabel*>(&Component))
+            kind.Code = prcLabel;
+        else if (dynamic_cast<const TXRImage*>(&Component))
+            kind.Code = prcImage;
+        else if (dynamic_cast<const TXRShape*>(&Component))
+            kind.Code = prcShape;
+        else if (dynamic_cast<const TXRCheckbox*>(&Component))
+            kind.Code = prcCheckbox;
+    }
+    return kind;
+}
+
+namespace {
+
+// The band a component is, or none.
+const TXRBand* asBand(const rtl::TComponent* component)
+{
+    return component && RecordClassOf(*component).Band ? static_cast<const TXRBand*>(component) : nullptr;
+}
+
+} // namespace
+
 qint32 RecordCodeOf(const TXRPrintable& Printable)
 {
-    if (const auto* band = dynamic_cast<const TXRBand*>(&Printable))
+    if (const TXRBand* band = asBand(&Printable))
         return band->BandIndex();
-    qint32 code = prcPlain;
-    if (dynamic_cast<const TXRLabel*>(&Printable))
-        code = prcLabel;
-    else if (dynamic_cast<const TXRImage*>(&Printable))
-        code = prcImage;
-    else if (dynamic_cast<const TXRShape*>(&Printable))
-        code = prcShape;
-    else if (dynamic_cast<const TXRCheckbox*>(&Printable))
-        code = prcCheckbox;
-    if (code != prcPlain && dynamic_cast<const TXRCustomReport*>(Printable.Owner()))
+    qint32 code = RecordClassOf(Printable).Code;
+    if (code != prcPlain && Printable.Owner() && RecordClassOf(*Printable.Owner()).Report)
         code += prcFreeOffset;
     return code;
 }
@@ -272,6 +312,7 @@ TPageStreamWriter::TPageStreamWriter(TXRCustomReport& Report)
 {
     item_.ReportEngineVersion = EngineVersionConst;
     item_.Add();
+    withBandIndex_ = item_.HasBandIndex();
 }
 
 TPageStreamWriter::~TPageStreamWriter()
@@ -311,24 +352,32 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
 {
     checkLimit();
     const qint64 codePos = stream_.Position();
-    stream_.WriteInt32(Code);
     const TXRObjectState state = Printable.ObjectState();
-    Printable.SetObjectState(osWriting);
+    // The record reaches the file as one write.
+    stream_.StartGathering();
     try {
+        stream_.WriteInt32(Code);
+        Printable.SetObjectState(osWriting);
         Printable.Draw(nullptr, R, Visible);
     } catch (...) {
         Printable.SetObjectState(state);
+        // The first failure is the one reported.
+        try {
+            stream_.EndGathering();
+        } catch (const std::exception&) {
+        }
         throw;
     }
     Printable.SetObjectState(state);
+    stream_.EndGathering();
     checkLimit();
     if (!Visible)
         return false;
     qint32 band = -1;
-    if (const auto* own = dynamic_cast<const TXRBand*>(&Printable))
+    if (const TXRBand* own = asBand(&Printable))
         band = own->BandIndex();
     else if (Code > prcPlain && Code < prcPlain + prcFreeOffset)
-        if (const auto* owner = dynamic_cast<const TXRBand*>(Printable.Owner()))
+        if (const TXRBand* owner = asBand(Printable.Owner()))
             band = owner->BandIndex();
     TxrReportCellPosition& item = *item_.GetItem(0);
     item.SetLeft(R.Left);
@@ -340,7 +389,7 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
     item.SetPageNum(pageNum_);
     item.SetBandIndex(static_cast<qint8>(band));
     item.SetStreamPos(static_cast<quint32>(codePos));
-    item.SaveToStream(*cells_);
+    item.SaveToStream(*cells_, withBandIndex_);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 namespace rtl {
+class TComponent;
 class TStream;
 class TMemoryStream;
 }
@@ -37,6 +38,17 @@ enum TPageRecordCode : qint32 {
     prcCheckbox = 107,
     prcFreeOffset = 100,
 };
+
+// What a component's class is among the kinds the page stream records, found by
+// casting once per class: a formatting run asks it of every object of every record.
+struct TRecordClass {
+    bool Printable = false;
+    bool Band = false;
+    bool Report = false;
+    // A printable's kind that is no band, before the offset of the report's own objects.
+    qint32 Code = prcPlain;
+};
+const TRecordClass& RecordClassOf(const rtl::TComponent& Component);
 
 // The code a printable's record is written under.
 qint32 RecordCodeOf(const TXRPrintable& Printable);
@@ -119,4 +131,6 @@ private:
     qint64 openPage_ = -1;
     qint32 pageNum_ = 0;
     qint32 zOrder_ = 0;
+    // The items' form, fixed by this engine's version.
+    bool withBandIndex_ = true;
 };

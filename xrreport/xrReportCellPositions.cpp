@@ -6,6 +6,7 @@
 #include "xrreport/xrPageStream.h"
 #include "xrreport/xrReportUtils.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -145,16 +146,28 @@ void TxrReportCellPosition::Assign(const rtl::TPersistent* Source)
 void TxrReportCellPosition::SaveToStream(rtl::TStream& Stream) const
 {
     const auto* owner = dynamic_cast<const TxrReportCellPositions*>(Collection());
-    Stream.WriteInt32(FLeft);
-    Stream.WriteInt32(FTop);
-    Stream.WriteInt32(FZOrder);
-    Stream.WriteInt32(FWidth);
-    Stream.WriteInt32(FHeight);
-    Stream.WriteUInt16(FObjectType);
-    Stream.WriteInt32(FPageNum);
-    if (!owner || owner->HasBandIndex())
-        Stream.WriteInt8(FBandIndex);
-    Stream.WriteUInt32(FStreamPos);
+    SaveToStream(Stream, !owner || owner->HasBandIndex());
+}
+
+void TxrReportCellPosition::SaveToStream(rtl::TStream& Stream, bool WithBandIndex) const
+{
+    uchar record[RecordSizeWithBand];
+    uchar* at = record;
+    const auto put = [&at](auto value) {
+        qToLittleEndian(value, at);
+        at += sizeof value;
+    };
+    put(FLeft);
+    put(FTop);
+    put(FZOrder);
+    put(FWidth);
+    put(FHeight);
+    put(FObjectType);
+    put(FPageNum);
+    if (WithBandIndex)
+        put(FBandIndex);
+    put(FStreamPos);
+    Stream.WriteBuffer(record, at - record);
 }
 
 void TxrReportCellPosition::LoadFromStream(rtl::TStream& Stream)

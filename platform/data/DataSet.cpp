@@ -65,15 +65,32 @@ TFieldDef& TFieldDefs::Add(const QString& name, TFieldType type, int size, bool 
     def.Size = size;
     def.Required = required;
     items_.append(def);
+    found_.clear();
     return items_.last();
+}
+
+void TFieldDefs::Clear()
+{
+    items_.clear();
+    found_.clear();
 }
 
 int TFieldDefs::IndexOf(const QString& name) const
 {
+    if (const auto known = found_.constFind(name); known != found_.cend())
+        return *known;
+    int index = -1;
     for (int i = 0; i < Count(); ++i)
-        if (AnsiSameText(items_[i].Name, name))
-            return i;
-    return -1;
+        if (AnsiSameText(items_[i].Name, name)) {
+            index = i;
+            break;
+        }
+    // Names made up per record must not grow the table without end.
+    constexpr qsizetype MaxRemembered = 256;
+    if (found_.size() >= MaxRemembered)
+        found_.clear();
+    found_.insert(name, index);
+    return index;
 }
 
 const TFieldDef* TFieldDefs::Find(const QString& name) const

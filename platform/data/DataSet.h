@@ -7,6 +7,7 @@
 #include "platform/data/DataSetBuffer.h"
 #include "platform/data/FieldTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -39,13 +40,17 @@ public:
     TFieldDef& Add(const QString& name, TFieldType type, int size = 0, bool required = false);
     int IndexOf(const QString& name) const;  // case ignored; -1 when missing
     const TFieldDef* Find(const QString& name) const;
-    void Clear() { items_.clear(); }
+    void Clear();
     // Reads the definitions of the owner's statement without fetching a row.
     void Update();
 
 private:
     TDataSet* owner_;
     QVector<TFieldDef> items_;
+    // The answers of IndexOf by the name as asked: a report asks for the same few
+    // names on every record, and each case-blind comparison goes through the
+    // locale's collator. Forgotten whenever the definitions change.
+    mutable QHash<QString, int> found_;
 };
 
 class TField {

@@ -36,23 +36,45 @@ T readLittleEndian(TStream& stream)
     return qFromLittleEndian<T>(bytes);
 }
 
-template <typename T>
-void writeLittleEndian(TStream& stream, T value)
+} // namespace
+
+void TStream::StartGathering()
 {
-    uchar bytes[sizeof(T)];
-    qToLittleEndian<T>(value, bytes);
-    stream.WriteBuffer(bytes, sizeof bytes);
+    if (!gathered_)
+        gathered_ = std::make_unique<char[]>(GatherCapacity);
+    gathering_ = true;
 }
 
-} // namespace
+void TStream::EndGathering()
+{
+    gathering_ = false;
+    flushGathered();
+}
+
+QIODevice* TStream::Device() const
+{
+    flushGathered();
+    return device_;
+}
+
+void TStream::flushGathered() const
+{
+    if (gatheredCount_ == 0)
+        return;
+    const qint64 count = gatheredCount_;
+    gatheredCount_ = 0;
+    if (device_->write(gathered_.get(), count) != count)
+        raiseWriteError();
+}
 
 qint64 TStream::Position() const
 {
-    return positionBeyondEnd_ >= 0 ? positionBeyondEnd_ : device_->pos();
+    return positionBeyondEnd_ >= 0 ? positionBeyondEnd_ : device_->pos() + gatheredCount_;
 }
 
 void TStream::SetPosition(qint64 position)
 {
+    flushGathered();
     if (position < 0)
         throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
     if (position > device_->size()) {
@@ -66,6 +88,7 @@ void TStream::SetPosition(qint64 position)
 
 qint64 TStream::Size() const
 {
+    flushGathered();
     return device_->size();
 }
 
@@ -73,6 +96,7 @@ void TStream::SetSize(qint64 size)
 {
     if (size < 0)
         throw EStreamError(QStringLiteral("Invalid stream size %1").arg(size));
+    flushGathered();
     const qint64 position = Position();
     bool resized = false;
     if (auto* buffer = qobject_cast<QBuffer*>(device_); buffer && buffer->isWritable()) {
@@ -119,19 +143,31 @@ qint64 TStream::Read(void* buffer, qint64 count)
 {
     if (count <= 0 || positionBeyondEnd_ >= 0)
         return 0;
+    flushGathered();
     const qint64 done = device_->read(static_cast<char*>(buffer), count);
     return std::max<qint64>(0, done);
 }
 
 qint64 TStream::Write(const void* buffer, qint64 count)
 {
-    if (count <= 0 || !device_->isWritable())
+    if (count <= 0)
+        return 0;
+    // Bytes already gathered mean the device took writes at this position.
+    if (gatherInto(buffer, count))
+        return count;
+    flushGathered();
+    if (!device_->isWritable())
         return 0;
     if (positionBeyondEnd_ >= 0) {
         // The gap up to the position reads as zeros, as a file's hole does.
         if (!device_->seek(positionBeyondEnd_))
             return 0;
         positionBeyondEnd_ = -1;
+    }
+    if (gathering_ && count < GatherCapacity) {
+        std::memcpy(gathered_.get(), buffer, static_cast<size_t>(count));
+        gatheredCount_ = count;
+        return count;
     }
     const qint64 done = device_->write(static_cast<const char*>(buffer), count);
     return std::max<qint64>(0, done);
@@ -143,10 +179,9 @@ void TStream::ReadBuffer(void* buffer, qint64 count)
         raiseReadError();
 }
 
-void TStream::WriteBuffer(const void* buffer, qint64 count)
+void TStream::raiseShortWrite()
 {
-    if (count != 0 && Write(buffer, count) != count)
-        raiseWriteError();
+    raiseWriteError();
 }
 
 QByteArray TStream::ReadBytes(qint64 count)
@@ -200,16 +235,8 @@ double TStream::ReadExtended()
     return ExtendedToDouble(bytes);
 }
 
-void TStream::WriteInt8(qint8 v) { writeLittleEndian(*this, v); }
-void TStream::WriteUInt8(quint8 v) { writeLittleEndian(*this, v); }
-void TStream::WriteInt16(qint16 v) { writeLittleEndian(*this, v); }
-void TStream::WriteUInt16(quint16 v) { writeLittleEndian(*this, v); }
-void TStream::WriteInt32(qint32 v) { writeLittleEndian(*this, v); }
-void TStream::WriteUInt32(quint32 v) { writeLittleEndian(*this, v); }
-void TStream::WriteInt64(qint64 v) { writeLittleEndian(*this, v); }
-void TStream::WriteUInt64(quint64 v) { writeLittleEndian(*this, v); }
-void TStream::WriteFloat32(float v) { writeLittleEndian(*this, std::bit_cast<quint32>(v)); }
-void TStream::WriteFloat64(double v) { writeLittleEndian(*this, std::bit_cast<quint64>(v)); }
+void TStream::WriteFloat32(float v) { WriteUInt32(std::bit_cast<quint32>(v)); }
+void TStream::WriteFloat64(double v) { WriteUInt64(std::bit_cast<quint64>(v)); }
 
 void TStream::WriteExtended(double v)
 {

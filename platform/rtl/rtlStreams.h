@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QtEndian>
+#include <cstring>
 #include <memory>
 
 namespace rtl {
@@ -33,7 +35,11 @@ public:
     qint64 Read(void* buffer, qint64 count);        // may return fewer
     qint64 Write(const void* buffer, qint64 count);  // may write fewer
     void ReadBuffer(void* buffer, qint64 count);    // EReadError when short
-    void WriteBuffer(const void* buffer, qint64 count);  // EWriteError when short
+    void WriteBuffer(const void* buffer, qint64 count)  // EWriteError when short
+    {
+        if (!gatherInto(buffer, count) && count != 0 && Write(buffer, count) != count)
+            raiseShortWrite();
+    }
     QByteArray ReadBytes(qint64 count);             // checks count against Remaining() first
     void WriteBytes(const QByteArray& bytes);
     qint64 CopyFrom(TStream& source, qint64 count);  // count 0 copies all from position 0
@@ -49,35 +55,76 @@ public:
     float ReadFloat32();
     double ReadFloat64();
     double ReadExtended();  // 10-byte x87 extended; beyond double's range gives infinity
-    void WriteInt8(qint8 v);
-    void WriteUInt8(quint8 v);
-    void WriteInt16(qint16 v);
-    void WriteUInt16(quint16 v);
-    void WriteInt32(qint32 v);
-    void WriteUInt32(quint32 v);
-    void WriteInt64(qint64 v);
-    void WriteUInt64(quint64 v);
+    void WriteInt8(qint8 v) { writeLittleEndian(v); }
+    void WriteUInt8(quint8 v) { writeLittleEndian(v); }
+    void WriteInt16(qint16 v) { writeLittleEndian(v); }
+    void WriteUInt16(quint16 v) { writeLittleEndian(v); }
+    void WriteInt32(qint32 v) { writeLittleEndian(v); }
+    void WriteUInt32(quint32 v) { writeLittleEndian(v); }
+    void WriteInt64(qint64 v) { writeLittleEndian(v); }
+    void WriteUInt64(quint64 v) { writeLittleEndian(v); }
     void WriteFloat32(float v);
     void WriteFloat64(double v);
     void WriteExtended(double v);
 
-    QIODevice* Device() const { return device_; }
+    // While gathering, small writes are kept and handed to the device together: a
+    // page record is a few dozen values of four bytes, and each call through the
+    // device's layers costs more than the copy. Any other use of the stream hands
+    // them over first, so readers and Device() see them. EndGathering hands them
+    // over and stops, EWriteError when the device takes fewer.
+    void StartGathering();
+    void EndGathering();
+
+    // The device, with any gathered writes handed to it.
+    QIODevice* Device() const;
 
 protected:
     void setDevice(QIODevice* device) { device_ = device; }
+    void flushGathered() const;
 
 private:
+    // Larger writes go to the device directly.
+    static constexpr qint64 GatherCapacity = 16 * 1024;
+
+    // Appends to gathered bytes when there are some and room for these: the values of
+    // a record are written here without a call.
+    bool gatherInto(const void* buffer, qint64 count)
+    {
+        if (gatheredCount_ == 0 || !gathering_ || count > GatherCapacity - gatheredCount_)
+            return false;
+        std::memcpy(gathered_.get() + gatheredCount_, buffer, static_cast<size_t>(count));
+        gatheredCount_ += count;
+        return true;
+    }
+    template <typename T>
+    void writeLittleEndian(T value)
+    {
+        uchar bytes[sizeof(T)];
+        qToLittleEndian<T>(value, bytes);
+        WriteBuffer(bytes, sizeof bytes);
+    }
+    [[noreturn]] static void raiseShortWrite();
+
     // Set while the position lies beyond the end: the device is moved there (and
     // the gap filled) only when something is written.
     qint64 positionBeyondEnd_ = -1;
     QIODevice* device_;
+    // The gathered bytes, which belong at the device's position; kept between
+    // gatherings.
+    std::unique_ptr<char[]> gathered_;
+    bool gathering_ = false;
+    mutable qint64 gatheredCount_ = 0;
 };
 
 class TMemoryStream : public TStream {
 public:
     TMemoryStream();
     explicit TMemoryStream(const QByteArray& data);  // a copy of data, position 0
-    const QByteArray& Data() const { return buffer_.data(); }
+    const QByteArray& Data() const
+    {
+        flushGathered();
+        return buffer_.data();
+    }
     void Clear();
     void LoadFromFile(const QString& fileName);  // replaces the content, position 0
     void SaveToFile(const QString& fileName) const;

@@ -162,6 +162,42 @@ TEST_F(SqliteTable, FieldByNameReportsTheMissingField)
     }
 }
 
+// Names are looked up once and remembered; another statement's fields answer anew.
+TEST_F(SqliteTable, FieldNamesAreFoundInTheOpenStatementsFields)
+{
+    struct Step {
+        const char* sql;
+        const char* name;
+        int index;
+        const char* firstValue;
+    };
+    const Step steps[] = {
+        {"select id, name from t", "NAME", 1, "apple"},
+        {"select id, name from t", "qty", -1, nullptr},
+        {"select qty, id from t", "name", -1, nullptr},
+        {"select qty, id from t", "QTY", 0, "5"},
+        {"select qty, id from t", "Id", 1, "1"},
+        {"select name as qty from t", "qty", 0, "apple"},
+    };
+    for (const Step& step : steps) {
+        data.Close();
+        data.SetSQL(QString::fromLatin1(step.sql));
+        data.Open();
+        for (int pass = 0; pass < 2; ++pass) {
+            const QString name = QString::fromLatin1(step.name);
+            EXPECT_EQ(data.FieldDefs().IndexOf(name), step.index) << step.sql << " " << step.name;
+            TField* field = data.FindField(name);
+            EXPECT_EQ(field != nullptr, step.index >= 0);
+            if (field)
+                EXPECT_EQ(field->AsString(), QString::fromLatin1(step.firstValue));
+        }
+    }
+    // Many names asked once each leave the lookups right.
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(data.FieldDefs().IndexOf(QStringLiteral("none%1").arg(i)), -1);
+    EXPECT_EQ(data.FieldDefs().IndexOf(QStringLiteral("QTY")), 0);
+}
+
 TEST_F(SqliteTable, FieldDefsUpdateDoesNotOpen)
 {
     data.SetSQL(QStringLiteral("select id, born from t"));

@@ -342,6 +342,58 @@ TEST(Streams, CopyFromAndMemoryFiles)
     EXPECT_THROW(loaded.LoadFromFile(dir.filePath(QStringLiteral("missing"))), EFOpenError);
 }
 
+// Gathered writes land where unbuffered ones would: what reads, sizes and the device
+// see meanwhile, and the bytes at the end, are the same for a memory and a file stream.
+TEST(Streams, GatheredWritesLandAsWrittenAndAreSeenMeanwhile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("gathered.bin"));
+    const QByteArray big(20000, 'b');  // more than is gathered at once
+    QByteArray expected;
+    const auto run = [&](TStream& stream) {
+        stream.StartGathering();
+        stream.WriteInt32(0x01020304);
+        EXPECT_EQ(stream.Position(), 4);
+        EXPECT_EQ(stream.Size(), 4);
+        stream.WriteBytes(big);
+        stream.WriteUInt8(7);
+        EXPECT_EQ(stream.Position(), 20005);
+        stream.SetPosition(0);
+        EXPECT_EQ(stream.ReadInt32(), 0x01020304);
+        stream.SetPosition(2);
+        stream.WriteUInt16(0xAAAA);  // over what was gathered before
+        stream.SetPosition(20008);   // beyond the end: the gap reads as zeros
+        stream.WriteUInt8(9);
+        stream.WriteUInt8(10);
+        EXPECT_EQ(stream.Remaining(), 0);
+        stream.WriteInt16(-1);
+        ASSERT_NE(stream.Device(), nullptr);
+        EXPECT_EQ(stream.Device()->size(), 20012);
+        stream.WriteUInt8(11);
+        stream.EndGathering();
+        stream.WriteUInt8(12);
+        EXPECT_EQ(stream.Size(), 20014);
+    };
+    expected = QByteArray::fromHex("0403AAAA") + big + QByteArray::fromHex("07000000090AFFFF0B0C");
+
+    TMemoryStream memory;
+    run(memory);
+    EXPECT_EQ(memory.Data(), expected);
+    {
+        TFileStream file(path, TFileMode::fmCreate);
+        run(file);
+    }
+    EXPECT_EQ(readFile(path), expected);
+    {
+        TFileStream read(path, TFileMode::fmOpenRead);
+        read.StartGathering();
+        EXPECT_THROW(read.WriteUInt8(1), EWriteError);
+        read.EndGathering();
+        EXPECT_EQ(read.ReadBytes(4), expected.left(4));
+    }
+}
+
 TEST(Streams, FileModes)
 {
     QTemporaryDir dir;
