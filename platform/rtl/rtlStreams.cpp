@@ -55,7 +55,7 @@ void TStream::SetPosition(qint64 position)
 {
     if (position < 0)
         throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
-    if (position > device_->size()) {
+    if (position > Size()) {
         positionBeyondEnd_ = position;
         return;
     }
@@ -66,7 +66,11 @@ void TStream::SetPosition(qint64 position)
 
 qint64 TStream::Size() const
 {
-    return device_->size();
+    if (!soleUser_)
+        return device_->size();
+    if (knownSize_ < 0)
+        knownSize_ = device_->size();
+    return knownSize_;
 }
 
 void TStream::SetSize(qint64 size)
@@ -83,6 +87,8 @@ void TStream::SetSize(qint64 size)
     }
     if (!resized)
         raiseWriteError();
+    if (soleUser_)
+        knownSize_ = size;
     SetPosition(std::min(position, size));
 }
 
@@ -134,6 +140,8 @@ qint64 TStream::Write(const void* buffer, qint64 count)
         positionBeyondEnd_ = -1;
     }
     const qint64 done = device_->write(static_cast<const char*>(buffer), count);
+    if (done > 0 && knownSize_ >= 0)
+        knownSize_ = std::max(knownSize_, device_->pos());
     return std::max<qint64>(0, done);
 }
 

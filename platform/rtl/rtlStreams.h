@@ -64,13 +64,23 @@ public:
     QIODevice* Device() const { return device_; }
 
 protected:
-    void setDevice(QIODevice* device) { device_ = device; }
+    // SoleUser: nothing but this stream writes to or resizes the device (a private
+    // file it made), so its size is asked once and then kept up to date here: for a
+    // file each question is a system call, and readers ask before every value.
+    void setDevice(QIODevice* device, bool SoleUser = false)
+    {
+        device_ = device;
+        soleUser_ = SoleUser;
+        knownSize_ = -1;
+    }
 
 private:
     // Set while the position lies beyond the end: the device is moved there (and
     // the gap filled) only when something is written.
     qint64 positionBeyondEnd_ = -1;
     QIODevice* device_;
+    bool soleUser_ = false;
+    mutable qint64 knownSize_ = -1;  // for a sole user once asked, else -1
 };
 
 class TMemoryStream : public TStream {
