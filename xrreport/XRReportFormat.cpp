@@ -265,7 +265,12 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
     TXRPageImage measureImage;
     TXRPageImage* image = Image1 ? Image1 : &measureImage;
     image->SetSize(pageWidth, pageHeight);
-    const auto drawFirstPage = [=, this] { DrawPage(false, false, 1, ZoomFactor, *image, Image2, PreviewFormCanvas); };
+    // Page 1 is drawn for the preview's picture; a run that asks for none (an
+    // unattended export or print) has nobody to show it to.
+    const auto drawFirstPage = [=, this] {
+        if (Image1)
+            DrawPage(false, false, 1, ZoomFactor, *image, Image2, PreviewFormCanvas);
+    };
     bool doublePassApplied = false;
 
     if (Static()) {

@@ -178,6 +178,18 @@ struct FormatPagesTest : ::testing::Test {
         tlytest::runProgram(QStringLiteral("sqlite3"), {db}, &rc, script.toUtf8());
         return rc == 0 && QFile::exists(db);
     }
+
+    // The example's database made from its script (false without sqlite3) and its
+    // template's text.
+    bool openExample(QString& templateText)
+    {
+        QFile script(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
+        QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+        if (!script.open(QIODevice::ReadOnly) || !drq.open(QIODevice::ReadOnly))
+            return false;
+        templateText = QString::fromUtf8(drq.readAll());
+        return makeDatabase(QString::fromUtf8(script.readAll()));
+    }
 };
 
 struct Opened {
@@ -323,14 +335,10 @@ TEST_F(FormatPagesTest, AbortAtPageThreeLeavesNoTail)
 
 TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
 {
-    const QString script = tlytest::sourcePath(QStringLiteral("examples/sales.sql"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    if (!makeDatabase(QString::fromUtf8(file.readAll())))
+    QString templateText;
+    if (!openExample(templateText))
         TLY_CHECKER_MISSING("sqlite3");
-    QFile drq(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
-    ASSERT_TRUE(drq.open(QIODevice::ReadOnly));
-    Opened run(QString::fromUtf8(drq.readAll()), db);
+    Opened run(templateText, db);
     ASSERT_TRUE(run.format());
 
     const QString srq = dir.filePath(QStringLiteral("sales.srq"));
@@ -376,6 +384,26 @@ TEST_F(FormatPagesTest, ExampleReportHoldsEveryOrderInQueryOrder)
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(ids.join(u'\n'), expected);
     EXPECT_EQ(run.report.FRecNo, 300);
+}
+
+TEST_F(FormatPagesTest, APictureOfPageOneIsDrawnOnlyWhenAskedFor)
+{
+    QString text;
+    if (!openExample(text))
+        TLY_CHECKER_MISSING("sqlite3");
+    Opened shown(text, db);
+    ASSERT_TRUE(shown.format());
+    Opened unattended(text, db);
+    ASSERT_TRUE(unattended.report.FormatPages(100, nullptr, nullptr, nullptr, nullptr));
+    // The same pages either way; only the preview's picture holds page 1.
+    EXPECT_GT(shown.report.PageCount, 1);
+    EXPECT_EQ(unattended.pages(), shown.pages());
+    const QImage picture = shown.image.Bitmap.Image();
+    ASSERT_FALSE(picture.isNull());
+    QImage white(picture.size(), picture.format());
+    white.fill(Qt::white);
+    EXPECT_NE(picture, white);
+    EXPECT_TRUE(unattended.image.Bitmap.Image().isNull());
 }
 
 TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
