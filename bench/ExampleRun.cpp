@@ -2,6 +2,21 @@
 // Qt program that starts on the offscreen platform, loads the Liberation fonts and
 // ends. Goal: the whole run takes at most three times the bare program's time. Peak
 // memory of both is reported.
+//
+// Measured on this machine (8 cores shared with other builds and test runs, load
+// average 3 to 9), RelWithDebInfo; medians of 41 alternating runs of each program,
+// the benchmark's own three iterations agreeing within the noise:
+//   tlyview   0.23 s (fastest 0.17 s), peak 39.5 MB
+//   bare Qt   0.08 s (fastest 0.05 s), peak 19.6 MB
+//   ratio     about 3 (the benchmark's runs gave 1.7 to 3.7 as the load moved)
+// tlyview with no report starts and ends in 0.09 s, peak 30 MB.
+// Before, in the same conditions: tlyview 0.40 to 0.57 s (fastest 0.32 s), peak 47 MB,
+// ratio 5 to 6. The page file's size was asked of the system before every value read
+// (33,000 statx calls), ldconfig was started to find the SQLite library, and page 1
+// was drawn twice into page-sized pictures nobody looks at. What remains: loading and
+// relocating the libraries (Qt Widgets, CUPS and libzip with their TLS and Kerberos
+// libraries, libpq), about 7,300 seeks of the page file while the PDF is written, the
+// PDF writer's pre-scan of every page, and font loading.
 
 #include "bench/support/ChildRun.h"
 

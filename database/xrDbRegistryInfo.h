@@ -20,3 +20,7 @@ void GetOracleHomes(rtl::TStringList& List);
 // The path of a library in "ldconfig -p" output (the 64-bit entry when there are
 // several); empty when it is not listed. Split out so that it can be tested on text.
 QString FindLibraryInLoaderCache(const QString& LoaderCacheText, const QString& LibraryName);
+// The same answer read from the loader's cache file itself (/etc/ld.so.cache, the
+// file ldconfig lists), without starting ldconfig. Valid is false when the bytes are
+// not a cache of the current format; the answer is then empty.
+QString FindLibraryInLoaderCacheFile(const QByteArray& CacheFile, const QString& LibraryName, bool& Valid);

@@ -177,6 +177,8 @@ public:
     // Lays the loaded template's records out into the page stream; false when the
     // caller or the template's handlers aborted. Image1 is the page image the objects
     // are measured on and page 1 is shown in; Image2 (optional) the zoomed one.
+    // Without Image1 the objects are measured on a small image of the run's own and no
+    // page is drawn.
     bool FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImage* Image2, rtl::TCanvas* PreviewFormCanvas,
                      const rtl::TStringList* VarInitValues);
     // The lowest bottom, in band pixels, that the band's stretching objects need.

@@ -262,10 +262,20 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
         PrepareAggregates(aggregates);
     }
     Sizing(pageWidth, pageHeight);
+    // Objects are only measured on the run's own image: its size changes no measure
+    // (the resolution is the image's, not its size), so it takes no page of memory.
     TXRPageImage measureImage;
     TXRPageImage* image = Image1 ? Image1 : &measureImage;
-    image->SetSize(pageWidth, pageHeight);
-    const auto drawFirstPage = [=, this] { DrawPage(false, false, 1, ZoomFactor, *image, Image2, PreviewFormCanvas); };
+    if (Image1)
+        image->SetSize(pageWidth, pageHeight);
+    else
+        image->SetSize(1, 1);
+    // Page 1 is drawn for the preview's picture; a run that asks for none (an
+    // unattended export or print) has nobody to show it to.
+    const auto drawFirstPage = [=, this] {
+        if (Image1)
+            DrawPage(false, false, 1, ZoomFactor, *image, Image2, PreviewFormCanvas);
+    };
     bool doublePassApplied = false;
 
     if (Static()) {

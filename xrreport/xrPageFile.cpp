@@ -74,7 +74,8 @@ TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nul
         ::unlink(QFile::encodeName(FileName).constData());
         createFailed(FileName, EIO);
     }
-    setDevice(&file_);
+    // Made exclusively and private: only this stream writes to it.
+    setDevice(&file_, true);
 }
 
 TPageFile::~TPageFile()

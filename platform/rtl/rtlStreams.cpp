@@ -65,6 +65,8 @@ void TStream::flushGathered() const
     gatheredCount_ = 0;
     if (device_->write(gathered_.get(), count) != count)
         raiseWriteError();
+    if (knownSize_ >= 0)
+        knownSize_ = std::max(knownSize_, device_->pos());
 }
 
 qint64 TStream::Position() const
@@ -77,7 +79,7 @@ void TStream::SetPosition(qint64 position)
     flushGathered();
     if (position < 0)
         throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
-    if (position > device_->size()) {
+    if (position > Size()) {
         positionBeyondEnd_ = position;
         return;
     }
@@ -89,7 +91,11 @@ void TStream::SetPosition(qint64 position)
 qint64 TStream::Size() const
 {
     flushGathered();
-    return device_->size();
+    if (!soleUser_)
+        return device_->size();
+    if (knownSize_ < 0)
+        knownSize_ = device_->size();
+    return knownSize_;
 }
 
 void TStream::SetSize(qint64 size)
@@ -107,6 +113,8 @@ void TStream::SetSize(qint64 size)
     }
     if (!resized)
         raiseWriteError();
+    if (soleUser_)
+        knownSize_ = size;
     SetPosition(std::min(position, size));
 }
 
@@ -170,6 +178,8 @@ qint64 TStream::Write(const void* buffer, qint64 count)
         return count;
     }
     const qint64 done = device_->write(static_cast<const char*>(buffer), count);
+    if (done > 0 && knownSize_ >= 0)
+        knownSize_ = std::max(knownSize_, device_->pos());
     return std::max<qint64>(0, done);
 }
 

@@ -79,7 +79,15 @@ public:
     QIODevice* Device() const;
 
 protected:
-    void setDevice(QIODevice* device) { device_ = device; }
+    // SoleUser: nothing but this stream writes to or resizes the device (a private
+    // file it made), so its size is asked once and then kept up to date here: for a
+    // file each question is a system call, and readers ask before every value.
+    void setDevice(QIODevice* device, bool SoleUser = false)
+    {
+        device_ = device;
+        soleUser_ = SoleUser;
+        knownSize_ = -1;
+    }
     void flushGathered() const;
 
 private:
@@ -114,6 +122,8 @@ private:
     std::unique_ptr<char[]> gathered_;
     bool gathering_ = false;
     mutable qint64 gatheredCount_ = 0;
+    bool soleUser_ = false;
+    mutable qint64 knownSize_ = -1;  // for a sole user once asked, else -1
 };
 
 class TMemoryStream : public TStream {

@@ -188,8 +188,9 @@ TEST_F(SqliteTable, FieldNamesAreFoundInTheOpenStatementsFields)
             EXPECT_EQ(data.FieldDefs().IndexOf(name), step.index) << step.sql << " " << step.name;
             TField* field = data.FindField(name);
             EXPECT_EQ(field != nullptr, step.index >= 0);
-            if (field)
+            if (field) {
                 EXPECT_EQ(field->AsString(), QString::fromLatin1(step.firstValue));
+            }
         }
     }
     // Many names asked once each leave the lookups right.

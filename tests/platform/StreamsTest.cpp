@@ -557,3 +557,55 @@ TEST(Streams, PositionsBeyondFourGigabytes)
     }
     EXPECT_EQ(QFileInfo(path).size(), far + 10);
 }
+
+namespace {
+
+// A file stream whose device only it uses, as a private page file is: it keeps the
+// file's size itself instead of asking the system.
+class TSoleUserFileStream : public TStream {
+public:
+    explicit TSoleUserFileStream(const QString& path) : TStream(nullptr), file_(path)
+    {
+        EXPECT_TRUE(file_.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        setDevice(&file_, true);
+    }
+
+private:
+    QFile file_;
+};
+
+} // namespace
+
+TEST(Streams, ASoleUserKeepsTheSizeAsTheFileHasIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TSoleUserFileStream kept(dir.filePath(QStringLiteral("kept.bin")));
+    TFileStream asked(dir.filePath(QStringLiteral("asked.bin")), TFileMode::fmCreate);
+    // The same random moves, writes, reads and resizes on both: every answer agrees,
+    // and the kept size is the file's.
+    std::mt19937 random(7);
+    for (int step = 0; step < 3000; ++step) {
+        const int action = int(random() % 6);
+        const qint64 amount = qint64(random() % 300);
+        char bytes[300];
+        std::memset(bytes, char(step), sizeof bytes);
+        for (TStream* stream : {static_cast<TStream*>(&kept), static_cast<TStream*>(&asked)}) {
+            switch (action) {
+            case 0: stream->Seek(std::max(-stream->Size(), amount - 100), soEnd); break;
+            case 1: stream->SetPosition(amount * 3); break;
+            case 2: stream->WriteBuffer(bytes, amount); break;
+            case 3: stream->Read(bytes, amount); break;
+            case 4: stream->SetSize(amount * 2); break;
+            default: stream->Seek(-std::min(stream->Position(), amount), soCurrent); break;
+            }
+        }
+        ASSERT_EQ(kept.Size(), asked.Size()) << "step " << step;
+        ASSERT_EQ(kept.Position(), asked.Position()) << "step " << step;
+        ASSERT_EQ(kept.Remaining(), asked.Remaining()) << "step " << step;
+        ASSERT_EQ(kept.Size(), static_cast<QFileDevice*>(kept.Device())->size()) << "step " << step;
+    }
+    kept.SetPosition(0);
+    asked.SetPosition(0);
+    EXPECT_EQ(kept.ReadBytes(kept.Size()), asked.ReadBytes(asked.Size()));
+}

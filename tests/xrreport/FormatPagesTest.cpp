@@ -736,6 +736,26 @@ TEST_F(FormatPagesTest, ExamplePagesMatchTheirReferencePictures)
     }
 }
 
+TEST_F(FormatPagesTest, APictureOfPageOneIsDrawnOnlyWhenAskedFor)
+{
+    const QString text = exampleTemplate();
+    if (text.isEmpty())
+        TLY_CHECKER_MISSING("sqlite3");
+    Opened shown(text, db);
+    ASSERT_TRUE(shown.format());
+    Opened unattended(text, db);
+    ASSERT_TRUE(unattended.report.FormatPages(100, nullptr, nullptr, nullptr, nullptr));
+    // The same pages either way; only the preview's picture holds page 1.
+    EXPECT_GT(shown.report.PageCount, 1);
+    EXPECT_EQ(unattended.pages(), shown.pages());
+    const QImage picture = shown.image.Bitmap.Image();
+    ASSERT_FALSE(picture.isNull());
+    QImage white(picture.size(), picture.format());
+    white.fill(Qt::white);
+    EXPECT_NE(picture, white);
+    EXPECT_TRUE(unattended.image.Bitmap.Image().isNull());
+}
+
 TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
 {
     if (!makeDatabase(QString::fromLatin1(GroupRowsSql)))
