@@ -54,7 +54,18 @@ void TStream::EndGathering()
 QIODevice* TStream::Device() const
 {
     flushGathered();
+    applySeek();
     return device_;
+}
+
+void TStream::applySeek() const
+{
+    if (seekTo_ < 0)
+        return;
+    const qint64 position = seekTo_;
+    seekTo_ = -1;
+    if (!device_->seek(position))
+        throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
 }
 
 void TStream::flushGathered() const
@@ -71,7 +82,9 @@ void TStream::flushGathered() const
 
 qint64 TStream::Position() const
 {
-    return positionBeyondEnd_ >= 0 ? positionBeyondEnd_ : device_->pos() + gatheredCount_;
+    if (positionBeyondEnd_ >= 0)
+        return positionBeyondEnd_;
+    return seekTo_ >= 0 ? seekTo_ : device_->pos() + gatheredCount_;
 }
 
 void TStream::SetPosition(qint64 position)
@@ -81,11 +94,13 @@ void TStream::SetPosition(qint64 position)
         throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
     if (position > Size()) {
         positionBeyondEnd_ = position;
+        seekTo_ = -1;
         return;
     }
     positionBeyondEnd_ = -1;
-    if (!device_->seek(position))
-        throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
+    // The device moves when it is next read or written: readers often move twice in a
+    // row, and a file's seek is a system call even inside its buffer.
+    seekTo_ = position == device_->pos() ? -1 : position;
 }
 
 qint64 TStream::Size() const
@@ -109,13 +124,23 @@ void TStream::SetSize(qint64 size)
         buffer->buffer().resize(size, '\0');
         resized = true;
     } else if (auto* file = qobject_cast<QFileDevice*>(device_)) {
+        // Qt keeps what it read ahead across a resize while the position moves inside
+        // it, so bytes cut off would still be read; moving back before the position
+        // always drops them.
+        if (file->pos() == 0)
+            file->seek(1);
+        file->seek(0);
         resized = file->resize(size);
     }
     if (!resized)
         raiseWriteError();
     if (soleUser_)
         knownSize_ = size;
-    SetPosition(std::min(position, size));
+    positionBeyondEnd_ = -1;
+    seekTo_ = -1;
+    const qint64 target = std::min(position, size);
+    if (!device_->seek(target))
+        throw EStreamError(QStringLiteral("Invalid stream position %1").arg(target));
 }
 
 qint64 TStream::Seek(qint64 offset, int origin)
@@ -152,6 +177,7 @@ qint64 TStream::Read(void* buffer, qint64 count)
     if (count <= 0 || positionBeyondEnd_ >= 0)
         return 0;
     flushGathered();
+    applySeek();
     const qint64 done = device_->read(static_cast<char*>(buffer), count);
     return std::max<qint64>(0, done);
 }
@@ -166,6 +192,7 @@ qint64 TStream::Write(const void* buffer, qint64 count)
     flushGathered();
     if (!device_->isWritable())
         return 0;
+    applySeek();
     if (positionBeyondEnd_ >= 0) {
         // The gap up to the position reads as zeros, as a file's hole does.
         if (!device_->seek(positionBeyondEnd_))

@@ -87,8 +87,11 @@ protected:
         device_ = device;
         soleUser_ = SoleUser;
         knownSize_ = -1;
+        seekTo_ = -1;
     }
     void flushGathered() const;
+    // Moves the device to a position set since it was last read or written.
+    void applySeek() const;
 
 private:
     // Larger writes go to the device directly.
@@ -116,6 +119,8 @@ private:
     // Set while the position lies beyond the end: the device is moved there (and
     // the gap filled) only when something is written.
     qint64 positionBeyondEnd_ = -1;
+    // A position within the stream that the device has not been moved to yet, or -1.
+    mutable qint64 seekTo_ = -1;
     QIODevice* device_;
     // The gathered bytes, which belong at the device's position; kept between
     // gatherings.

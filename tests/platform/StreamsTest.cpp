@@ -609,3 +609,73 @@ TEST(Streams, ASoleUserKeepsTheSizeAsTheFileHasIt)
     asked.SetPosition(0);
     EXPECT_EQ(kept.ReadBytes(kept.Size()), asked.ReadBytes(asked.Size()));
 }
+
+// Moves are handed to the device only when it is read or written: after any mix of
+// moves, reads, writes and resizes a memory stream and a file stream agree with a
+// plain byte array, and the device stands at the stream's position once asked for.
+TEST(Streams, MovesWaitForTheNextReadOrWriteAndLoseNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TMemoryStream memory;
+    TFileStream file(dir.filePath(QStringLiteral("moves.bin")), TFileMode::fmCreate);
+    QByteArray model;
+    qint64 position = 0;
+    std::mt19937 random(11);
+    for (int step = 0; step < 4000; ++step) {
+        const int action = int(random() % 7);
+        const qint64 amount = qint64(random() % 200);
+        QByteArray bytes(amount, char('a' + step % 26));
+        QByteArray got[2];
+        int i = 0;
+        for (TStream* stream : {static_cast<TStream*>(&memory), static_cast<TStream*>(&file)}) {
+            switch (action) {
+            case 0:
+            case 1: stream->SetPosition(amount * 2); break;
+            case 2: stream->WriteBuffer(bytes.constData(), amount); break;
+            case 3: got[i].resize(amount); got[i].resize(stream->Read(got[i].data(), amount)); break;
+            case 4: stream->SetSize(amount * 3); break;
+            case 5: stream->Seek(-std::min(stream->Position(), amount), soCurrent); break;
+            default:
+                // A position beyond the end reaches the device only with the next write.
+                if (stream->Position() <= stream->Size()) {
+                    ASSERT_EQ(stream->Device()->pos(), stream->Position()) << "step " << step;
+                }
+                break;
+            }
+            ++i;
+        }
+        switch (action) {
+        case 0:
+        case 1: position = amount * 2; break;
+        case 2:
+            // Writing nothing leaves a position beyond the end where it is.
+            if (amount > 0 && model.size() < position + amount)
+                model.resize(position + amount, '\0');
+            model.replace(position, amount, bytes);
+            position += amount;
+            break;
+        case 3: {
+            const QByteArray expected = position < model.size() ? model.mid(position, amount) : QByteArray();
+            EXPECT_EQ(got[0], expected) << "step " << step;
+            EXPECT_EQ(got[1], expected) << "step " << step;
+            position += expected.size();
+            break;
+        }
+        case 4:
+            model.resize(amount * 3, '\0');
+            position = std::min(position, qint64(model.size()));
+            break;
+        case 5: position -= std::min(position, amount); break;
+        default: break;
+        }
+        ASSERT_EQ(memory.Position(), position) << "step " << step;
+        ASSERT_EQ(file.Position(), position) << "step " << step;
+        ASSERT_EQ(memory.Size(), model.size()) << "step " << step;
+        ASSERT_EQ(file.Size(), model.size()) << "step " << step;
+    }
+    memory.SetPosition(0);
+    file.SetPosition(0);
+    EXPECT_EQ(memory.ReadBytes(memory.Size()), model);
+    EXPECT_EQ(file.ReadBytes(file.Size()), model);
+}
