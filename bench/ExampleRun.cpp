@@ -3,20 +3,20 @@
 // ends. Goal: the whole run takes at most three times the bare program's time. Peak
 // memory of both is reported.
 //
-// Measured on this machine (8 cores shared with other builds and test runs, load
-// average 3 to 9), RelWithDebInfo; medians of 41 alternating runs of each program,
-// the benchmark's own three iterations agreeing within the noise:
-//   tlyview   0.23 s (fastest 0.17 s), peak 39.5 MB
-//   bare Qt   0.08 s (fastest 0.05 s), peak 19.6 MB
-//   ratio     about 3 (the benchmark's runs gave 1.7 to 3.7 as the load moved)
-// tlyview with no report starts and ends in 0.09 s, peak 30 MB.
-// Before, in the same conditions: tlyview 0.40 to 0.57 s (fastest 0.32 s), peak 47 MB,
-// ratio 5 to 6. The page file's size was asked of the system before every value read
-// (33,000 statx calls), ldconfig was started to find the SQLite library, and page 1
-// was drawn twice into page-sized pictures nobody looks at. What remains: loading and
-// relocating the libraries (Qt Widgets, CUPS and libzip with their TLS and Kerberos
-// libraries, libpq), about 7,300 seeks of the page file while the PDF is written, the
-// PDF writer's pre-scan of every page, and font loading.
+// Measured on this machine, quiet (load average about 1), RelWithDebInfo; means of 20
+// repetitions of three runs each, in three runs of the benchmark:
+//   tlyview   0.145-0.165 s, peak 39.5 MB
+//   bare Qt   0.053-0.057 s, peak 19.7 MB
+//   ratio     2.6-2.9 by the means (single repetitions 2.3 to 3.9: the virtual
+//             machine's timing moves both programs by a third between runs)
+// Before, on the machine shared with builds: tlyview 0.29-0.57 s, peak 47 MB, ratio 5
+// to 6. The page file's size was asked of the system before every value read (33,000
+// statx calls), its device was moved on every seek even when the next seek came
+// before any read (7,332 lseek calls, now 2,734), ldconfig was started to find the
+// SQLite library, and page 1 was drawn twice into page-sized pictures nobody looks at.
+// What remains: loading and relocating tlyview's 80 libraries (Qt Widgets, CUPS and
+// libzip with their TLS and Kerberos libraries, libpq; the dynamic loader is about
+// 15 % of the run), the PDF writer's pre-scan and pages, and font loading.
 
 #include "bench/support/ChildRun.h"
 

@@ -16,6 +16,9 @@
 //                         class casts cached;
 //                         run peak 13.8-14.0 MB at 100k, 10.2-13.9 MB at 1M;
 //                         page stream 117 MB at 100k, 1.2 GB at 1M
+// Quiet (load average about 1), after those changes, one run: read 708k rows/s (100k)
+// and 493k (1M); formatting 136k and 147k rows/s, 0.19 and 0.30 of the read; run peak
+// 13.95 MB and 10.2 MB.
 // The memory goal holds. The page stream's 1,225 bytes a row are what its format
 // stores: nine records (a band's frame, eight labels with their font and texts,
 // about 945 bytes) and nine 31-byte cell items in the tail. What is left of the run's
