@@ -19,15 +19,23 @@ cmake --build "$dir" --target fuzz_all -- --quiet
 # The same libraries that keep their caches to the end in the tests (fontconfig's, for
 # targets that draw text) are no leaks of ours here either.
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+run_fuzzer() {
+  "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix="$dir/" "$work" "${seeds[@]}" >"$dir/$name.log" 2>&1
+}
 for fuzzer in "$dir"/bin/fuzz_*; do
   name=$(basename "$fuzzer")
   work="$dir/corpus/$name"
   mkdir -p "$work"
   seeds=()
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
-  if ! "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-       -artifact_prefix="$dir/" "$work" "${seeds[@]}" >"$dir/$name.log" 2>&1; then
-    echo "fuzz: $name found a fault:"; tail -40 "$dir/$name.log"; exit 1
+  if ! run_fuzzer; then
+    # LeakSanitizer's exit-time check now and then crashes while stopping threads
+    # ("Tracer caught signal 11") after the fuzzing itself is done, as in the tests:
+    # such a run gets one more, so a real fault still fails twice.
+    if ! grep -q "LeakSanitizer has encountered a fatal error" "$dir/$name.log" || ! run_fuzzer; then
+      echo "fuzz: $name found a fault:"; tail -40 "$dir/$name.log"; exit 1
+    fi
   fi
   echo "fuzz: $name ran ${seconds}s without a fault"
 done
