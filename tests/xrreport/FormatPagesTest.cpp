@@ -603,15 +603,9 @@ TEST_F(FormatPagesTest, TheExampleOnEveryServerGivesTheSameRecordsAndCells)
                            "order_date date not null, amount numeric(12,2), paid boolean not null, notes varchar(400))")}
             + sqlite(db, sql).split(u'\n', Qt::SkipEmptyParts);
     };
-    const QString odbcFile = [] {
-        QFile ini(qEnvironmentVariable("ODBCINI"));
-        if (!ini.open(QIODevice::ReadOnly))
-            return QString();
-        const QString text = QString::fromUtf8(ini.readAll());
-        const QString section = text.section(QStringLiteral("[tly_sqlite]"), 1).section(u'[', 0, 0);
-        return section.section(QStringLiteral("Database="), 1).section(u'\n', 0, 0).trimmed();
-    }();
-    ASSERT_FALSE(odbcFile.isEmpty());
+    // A file of its own, reached through the SQLite ODBC driver by a connection string:
+    // the test data source's file is written by other tests at the same time.
+    const QString odbcFile = dir.filePath(QStringLiteral("odbc.sqlite"));
 
     struct Server {
         const char* name;
@@ -654,10 +648,10 @@ TEST_F(FormatPagesTest, TheExampleOnEveryServerGivesTheSameRecordsAndCells)
                                      ";\n");
              EXPECT_EQ(rc, 0);
          },
-         [](TConnectionAttrs& a) {
+         [&odbcFile](TConnectionAttrs& a) {
              a.Initialize(dbtFireDAC, ddSQLite, dntAlias);
              a.SetParamValue(cprDriverID, QStringLiteral("ODBC"));
-             a.SetParamValue(cprDataSource, tlytest::serverSetting(QStringLiteral("ODBC"), QStringLiteral("DATABASE")));
+             a.SetParamValue(cprDataSource, QStringLiteral("DRIVER={SQLite3};Database=") + odbcFile);
          }},
     };
     for (const Server& server : servers) {
