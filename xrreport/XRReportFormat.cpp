@@ -158,11 +158,11 @@ void TFormatRun::processRecord()
                 BandHeight += dataBand.PenWidth();
         }
         CheckNextColumn(BandHeight);
-        if (CheckPageBreak(DataBandIndex)) {
-            if (!ContinueRun)
-                return;
-            fillPending();
-        }
+        if (CheckPageBreak(DataBandIndex) && !ContinueRun)
+            return;
+        // The record counts on the page its data band lands on, before the band is
+        // placed; a group header that fitted says nothing of that.
+        fillPending();
         placeColumnBand(DataBandIndex);
         CurrentTop += BandHeight;
         LastBand = DataBandIndex;
@@ -266,10 +266,7 @@ bool TXRReport::FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImag
     // (the resolution is the image's, not its size), so it takes no page of memory.
     TXRPageImage measureImage;
     TXRPageImage* image = Image1 ? Image1 : &measureImage;
-    if (Image1)
-        image->SetSize(pageWidth, pageHeight);
-    else
-        image->SetSize(1, 1);
+    image->SetSize(Image1 ? pageWidth : 1, Image1 ? pageHeight : 1);
     // Page 1 is drawn for the preview's picture; a run that asks for none (an
     // unattended export or print) has nobody to show it to.
     const auto drawFirstPage = [=, this] {

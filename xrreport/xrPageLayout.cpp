@@ -22,22 +22,6 @@ bool canForceNewPage(int bandIndex)
            bandIndex == SubGroup1HeaderBandIndex || bandIndex == SubGroup2HeaderBandIndex;
 }
 
-// The component as its class's kind, or none: casts made once per class.
-TXRPrintable* asPrintable(rtl::TComponent* component)
-{
-    return component && RecordClassOf(*component).Printable ? static_cast<TXRPrintable*>(component) : nullptr;
-}
-
-TXRLabel* asLabel(rtl::TComponent* component)
-{
-    return component && RecordClassOf(*component).Code == prcLabel ? static_cast<TXRLabel*>(component) : nullptr;
-}
-
-TXRImage* asImage(rtl::TComponent* component)
-{
-    return component && RecordClassOf(*component).Code == prcImage ? static_cast<TXRImage*>(component) : nullptr;
-}
-
 rtl::TRect moved(rtl::TRect r, qint32 x, qint32 y)
 {
     return {r.Left + x, r.Top + y, r.Right + x, r.Bottom + y};
@@ -132,7 +116,7 @@ qint32 TXRReport::MaxBottom(int BandIndex, rtl::TCanvas* Canvas)
     for (int i = 0; i < owner->ComponentCount(); ++i) {
         rtl::TComponent* object = owner->Components(i);
         qint32 candidate = 0;
-        if (TXRLabel* label = asLabel(object)) {
+        if (TXRLabel* label = AsLabel(object)) {
             if (!label->AutoStretch() || !label->IsOnPaper())
                 continue;
             QString text = label->Value();
@@ -140,7 +124,7 @@ qint32 TXRReport::MaxBottom(int BandIndex, rtl::TCanvas* Canvas)
                 text.chop(1);
             const rtl::TRect r = label->AdjustBounds(Canvas, text, false);
             candidate = label->TopPix() + (r.Bottom - r.Top);
-        } else if (TXRImage* image = asImage(object)) {
+        } else if (TXRImage* image = AsImage(object)) {
             if (!image->AutoSize() || !image->IsOnPaper())
                 continue;
             const rtl::TRect r = image->AdjustBounds(nullptr, false);
@@ -169,8 +153,8 @@ void TFormatRun::PlaceBandObject(qint32 X, qint32 Y, int BandIndex, TXRPrintable
         if (r.Bottom - r.Top > BandHeight)
             r.Bottom = r.Top + BandHeight;
     };
-    TXRLabel* label = asLabel(&Object);
-    TXRImage* image = asImage(&Object);
+    TXRLabel* label = AsLabel(&Object);
+    TXRImage* image = AsImage(&Object);
     if (label && (label->AutoSize() || label->AutoStretch())) {
         r = moved(label->AdjustBounds(&canvas_, label->Value(), false), X, Y);
         limitHeight();
@@ -190,7 +174,7 @@ void TFormatRun::placeBand(int BandIndex, qint32 X, qint32 Y, qint32 Height)
     WriteObjectRecord(owner, rtl::TRect(X, Y, X + report_.BandWidth(BandIndex), Y + Height));
     ContentBottom = qMin(report_.MaxBottom(BandIndex, &canvas_), Height);
     for (int i = 0; i < owner.ComponentCount(); ++i)
-        if (TXRPrintable* object = asPrintable(owner.Components(i)))
+        if (TXRPrintable* object = AsPrintable(owner.Components(i)))
             PlaceBandObject(X, Y, BandIndex, *object);
 }
 
@@ -298,13 +282,8 @@ bool TFormatRun::CheckPageBreak(int BandIndex)
         const qint32 footer = shownOnPage(PageFooterBandIndex) ? band(PageFooterBandIndex).HeightPix() : 0;
         pageBreak = qint64(CurrentTop) + totals + footer + BandHeight > pageHeight_ - bottomMargin_;
     }
-    if (!pageBreak) {
-        // The record counts on the page its data band lands on: a group header that fits
-        // says nothing of that, as the data band may still break the page.
-        if (BandIndex == DataBandIndex)
-            fillPending();
+    if (!pageBreak)
         return false;
-    }
     PrintPageTotals();
     PrintFreeObjects();
     closePage();
@@ -361,9 +340,9 @@ void TFormatRun::PrintFreeObjects()
     PrintPageFooter();
     for (int i = 0; i < report_.ComponentCount(); ++i) {
         rtl::TComponent* component = report_.Components(i);
-        if (component && RecordClassOf(*component).Band)
+        if (AsBand(component))
             continue;
-        if (TXRPrintable* object = asPrintable(component))
+        if (TXRPrintable* object = AsPrintable(component))
             PlaceBandObject(0, 0, -1, *object);
     }
 }

@@ -151,19 +151,29 @@ const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
     return kind;
 }
 
-namespace {
-
-// The band a component is, or none.
-const TXRBand* asBand(const rtl::TComponent* component)
+TXRPrintable* AsPrintable(rtl::TComponent* Component)
 {
-    return component && RecordClassOf(*component).Band ? static_cast<const TXRBand*>(component) : nullptr;
+    return Component && RecordClassOf(*Component).Printable ? static_cast<TXRPrintable*>(Component) : nullptr;
 }
 
-} // namespace
+const TXRBand* AsBand(const rtl::TComponent* Component)
+{
+    return Component && RecordClassOf(*Component).Band ? static_cast<const TXRBand*>(Component) : nullptr;
+}
+
+TXRLabel* AsLabel(rtl::TComponent* Component)
+{
+    return Component && RecordClassOf(*Component).Code == prcLabel ? static_cast<TXRLabel*>(Component) : nullptr;
+}
+
+TXRImage* AsImage(rtl::TComponent* Component)
+{
+    return Component && RecordClassOf(*Component).Code == prcImage ? static_cast<TXRImage*>(Component) : nullptr;
+}
 
 qint32 RecordCodeOf(const TXRPrintable& Printable)
 {
-    if (const TXRBand* band = asBand(&Printable))
+    if (const TXRBand* band = AsBand(&Printable))
         return band->BandIndex();
     qint32 code = RecordClassOf(Printable).Code;
     if (code != prcPlain && Printable.Owner() && RecordClassOf(*Printable.Owner()).Report)
@@ -374,10 +384,10 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
     if (!Visible)
         return false;
     qint32 band = -1;
-    if (const TXRBand* own = asBand(&Printable))
+    if (const TXRBand* own = AsBand(&Printable))
         band = own->BandIndex();
     else if (Code > prcPlain && Code < prcPlain + prcFreeOffset)
-        if (const TXRBand* owner = asBand(Printable.Owner()))
+        if (const TXRBand* owner = AsBand(Printable.Owner()))
             band = owner->BandIndex();
     TxrReportCellPosition& item = *item_.GetItem(0);
     item.SetLeft(R.Left);

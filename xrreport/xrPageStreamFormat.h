@@ -20,6 +20,9 @@ class TStream;
 class TMemoryStream;
 }
 class TXRCustomReport;
+class TXRBand;
+class TXRImage;
+class TXRLabel;
 class TXRPrintable;
 class TPageFile;
 
@@ -49,6 +52,11 @@ struct TRecordClass {
     qint32 Code = prcPlain;
 };
 const TRecordClass& RecordClassOf(const rtl::TComponent& Component);
+// The component as that kind, or none, through RecordClassOf.
+TXRPrintable* AsPrintable(rtl::TComponent* Component);
+const TXRBand* AsBand(const rtl::TComponent* Component);
+TXRLabel* AsLabel(rtl::TComponent* Component);
+TXRImage* AsImage(rtl::TComponent* Component);
 
 // The code a printable's record is written under.
 qint32 RecordCodeOf(const TXRPrintable& Printable);

@@ -58,8 +58,9 @@ TEST(ExportDispatch, KindsHaveTheirExtensionsNamesAndPictureFormats)
         EXPECT_EQ(ExportKindToExt(r.kind, true), QLatin1Char('.') + QString::fromLatin1(r.ext)) << r.name;
         EXPECT_EQ(ExportKindToName(r.kind), QString::fromLatin1(r.name)) << r.name;
         EXPECT_EQ(ExportKindToPictureFormat(r.kind), r.picture) << r.name;
-        if (r.kind != retNone)
+        if (r.kind != retNone) {
             EXPECT_EQ(ExportKindFromName(ExportKindToName(r.kind)), r.kind) << r.name;
+        }
     }
 }
 

@@ -76,8 +76,9 @@ TEST(PrinterOptions, NamedPrintersAndTheDefaultOneInEveryLanguage)
         EXPECT_EQ(aborted, c.aborted) << c.name;
         EXPECT_EQ(choice.Prompts.join(QLatin1Char('|')).toStdString(), c.prompt) << c.name;
         EXPECT_EQ(state.RunOptions.PrinterName.isEmpty(), !c.nameKept || !*c.printerName) << c.name;
-        if (!c.aborted)
+        if (!c.aborted) {
             EXPECT_EQ(rtl::Printer().PrinterIndex(), -1) << c.name;
+        }
     }
     ResetCommandLineState();
 }
