@@ -138,22 +138,26 @@ void FormatReport(benchmark::State& state)
     qint64 streamSize = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TXRReport report;
-        report.SetAsText(listTemplate());
-        rtl::TSQLiteConnection connection(path);
-        rtl::TDataSet data;
-        data.SetConnection(&connection);
-        data.SetSQL(QString::fromLatin1(Query));
-        data.Open();
-        report.DataOptions()->SetDataset(&data);
-        TXRPageImage image;
-        resetPeak();
-        const qint64 openKb = statusKb("VmRSS");
-        state.ResumeTiming();
-        report.FormatPages(100, &image, nullptr, nullptr, nullptr);
-        state.PauseTiming();
-        runPeakKb = qMax(runPeakKb, statusKb("VmHWM") - openKb);
-        streamSize = report.Stream()->Size();
+        {
+            // Only FormatPages is timed: opening the dataset before it and freeing the
+            // report, its page file and the rows after it are not the run.
+            TXRReport report;
+            report.SetAsText(listTemplate());
+            rtl::TSQLiteConnection connection(path);
+            rtl::TDataSet data;
+            data.SetConnection(&connection);
+            data.SetSQL(QString::fromLatin1(Query));
+            data.Open();
+            report.DataOptions()->SetDataset(&data);
+            TXRPageImage image;
+            resetPeak();
+            const qint64 openKb = statusKb("VmRSS");
+            state.ResumeTiming();
+            report.FormatPages(100, &image, nullptr, nullptr, nullptr);
+            state.PauseTiming();
+            runPeakKb = qMax(runPeakKb, statusKb("VmHWM") - openKb);
+            streamSize = report.Stream()->Size();
+        }
         state.ResumeTiming();
     }
     state.counters["rows_per_s"] =

@@ -289,14 +289,18 @@ bool TXrCalculator::isExternal(const QString& name) const
     return IsInCommaList(name, externalFunctions_, caseSensitive_);
 }
 
+int TXrCalculator::externalParamCount(const QString& name, TFunctionParamDefs& defs)
+{
+    int count = 0;
+    if (OnGetFunctionParamCount)
+        OnGetFunctionParamCount(this, name, count, defs);
+    return count;
+}
+
 int TXrCalculator::GetFunctionParamCount(const QString& FunctionName, TFunctionParamDefs& FunctionParamDefs)
 {
-    if (isExternal(FunctionName)) {
-        int count = 0;
-        if (OnGetFunctionParamCount)
-            OnGetFunctionParamCount(this, FunctionName, count, FunctionParamDefs);
-        return count;
-    }
+    if (isExternal(FunctionName))
+        return externalParamCount(FunctionName, FunctionParamDefs);
     const int index = FindBuiltInFunction(FunctionName, caseSensitive_);
     if (index >= 0) {
         FunctionParamDefs = BuiltInFunctionParamDefs(index);
@@ -418,8 +422,10 @@ std::shared_ptr<const TXrCalculator::Compiled> TXrCalculator::compile(const QStr
 
 bool TXrCalculator::callFunction(const Token& fn, QVector<Token>& stack, bool& cancel, QString& error)
 {
+    // A compiled function without a built-in index was the host's when it was compiled,
+    // and the compiled code is dropped whenever the host's names change.
     TFunctionParamDefs defs;
-    const int count = fn.code >= 0 ? BuiltInFunctionParamCount(fn.code) : GetFunctionParamCount(fn.text, defs);
+    const int count = fn.code >= 0 ? BuiltInFunctionParamCount(fn.code) : externalParamCount(fn.text, defs);
     if (stack.size() < count) {
         error = tooFewParameters(fn.text);
         return false;

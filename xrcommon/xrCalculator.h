@@ -122,6 +122,7 @@ private:
     bool evaluate(const Compiled& code, QVector<Token>& stack, bool& cancel, QString& error);
     bool callFunction(const Token& fn, QVector<Token>& stack, bool& cancel, QString& error);
     bool isExternal(const QString& name) const;
+    int externalParamCount(const QString& name, TFunctionParamDefs& defs);
     bool findEmbedded(const QString& text, qsizetype from, qsizetype& start, QString& whole,
                       QString& expression) const;
     QString parsePartially(const QString& text, bool& cancel, char16_t& resultType);

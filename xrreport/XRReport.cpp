@@ -20,6 +20,8 @@
 #include "xrreport/xrStaticReport.h"
 #include "xrreport/xrReportUtils.h"
 
+#include <QStringMatcher>
+
 namespace {
 
 using L = TXRLegacyReportFields;
@@ -337,7 +339,8 @@ const QString ReportFunctionNames = QStringLiteral(
 QString joinVariableReferences(const QString& expression, const TxrReportReportOptions& options)
 {
     // Only a token equal to it without case can start a reference; asked on every record.
-    if (!expression.contains(QLatin1String("VARIABLES"), Qt::CaseInsensitive))
+    static const QStringMatcher variables(QStringLiteral("VARIABLES"), Qt::CaseInsensitive);
+    if (variables.indexIn(expression) < 0)
         return expression;
     const QString variableNames = options.VarsCommaSeparated(false, u'_');
     TObjectTextTokens tokens;

@@ -18,6 +18,7 @@
 #include "xrreport/xrReportOptions.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -98,7 +99,15 @@ TFunctionParamType dateKindOf(rtl::TFieldType type)
 
 bool isAggregate(const QString& name)
 {
-    return IsInCommaList(name, AggregateFunctionNames, false) && !name.startsWith(QLatin1String("dataset_row_count"));
+    // Asked on every call of a dataset function: the names are looked up, not scanned
+    // for, and compared without case as the list's own lookup does.
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const QString& entry : AggregateFunctionNames.split(u',', Qt::SkipEmptyParts))
+            set.insert(entry.toCaseFolded());
+        return set;
+    }();
+    return names.contains(name.toCaseFolded()) && !name.startsWith(QLatin1String("dataset_row_count"));
 }
 
 bool isConditional(const QString& name)
