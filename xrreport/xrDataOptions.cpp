@@ -371,8 +371,9 @@ QString TxrReportDataOptions::DatasetFieldStringVal(const QString& FieldName) co
         return rtl::SameText(FieldName, QStringLiteral("ListItem")) ? currentLine() : QString();
 
     const rtl::TField* field = dataset().FieldByName(FieldName);
+    const rtl::TFieldType type = field->DataType();
     QString value;
-    if (field->DataType() == rtl::ftFMTBcd && rtl::FormatSettings().DecimalSeparator == u'.') {
+    if (type == rtl::ftFMTBcd && rtl::FormatSettings().DecimalSeparator == u'.') {
         // The exact number's text with ".", through settings of its own: the
         // process-wide record stays as it is.
         rtl::TFormatSettings settings = rtl::FormatSettings();
@@ -382,9 +383,8 @@ QString TxrReportDataOptions::DatasetFieldStringVal(const QString& FieldName) co
     } else {
         value = field->AsString();
     }
-    // The connection's interface is read from its parameters: asked last.
     if (FReport && FReport->ReportOptions()->TrimTrailingSpaces() &&
-        (field->DataType() == rtl::ftString || field->DataType() == rtl::ftWideString) &&
+        (type == rtl::ftString || type == rtl::ftWideString) &&
         FConnectionAttrs->DBInterface() == dbtADO)
         value = rtl::TrimRight(value);
     return value;
