@@ -374,12 +374,9 @@ QString TxrReportDataOptions::DatasetFieldStringVal(const QString& FieldName) co
     const rtl::TFieldType type = field->DataType();
     QString value;
     if (type == rtl::ftFMTBcd && rtl::FormatSettings().DecimalSeparator == u'.') {
-        // The exact number's text with ".", through settings of its own: the
-        // process-wide record stays as it is.
-        rtl::TFormatSettings settings = rtl::FormatSettings();
-        settings.DecimalSeparator = u',';
-        value = field->IsNull() ? QString() : rtl::FloatToStr(field->AsFloat(), settings);
-        value.replace(u',', u'.');
+        // The exact number's general text with "." (the process's separator here):
+        // the same text as writing it with another separator and putting "." back.
+        value = field->IsNull() ? QString() : rtl::FloatToStr(field->AsFloat());
     } else {
         value = field->AsString();
     }
