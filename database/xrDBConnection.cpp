@@ -212,6 +212,8 @@ void TConnectionAttr::Assign(const rtl::TPersistent* Source)
     IsCustom = source->IsCustom;
     ReadOnly = source->ReadOnly;
     TConnectionAttrs* attrs = owner();
+    if (attrs)
+        attrs->parametersChanged();
     if (ParameterClientName.isEmpty() && attrs && attrs->OnTranslateConnectionAttrName)
         attrs->OnTranslateConnectionAttrName(parameter_, ParameterClientName);
 }
@@ -222,6 +224,8 @@ void TConnectionAttr::SetParameter(TConnectionParameter Value)
         return;
     parameter_ = Value;
     TConnectionAttrs* attrs = owner();
+    if (attrs)
+        attrs->parametersChanged();
     if (attrs && attrs->OnTranslateConnectionAttrName) {
         QString name;
         attrs->OnTranslateConnectionAttrName(Value, name);
@@ -252,6 +256,7 @@ void TConnectionAttr::SetValue(const QString& Value)
     TConnectionAttrs* attrs = owner();
     if (!attrs)
         return;
+    attrs->parametersChanged();
     attrs->Modified = true;
     if (parameter_ != cprDatabase)
         return;
@@ -261,6 +266,13 @@ void TConnectionAttr::SetValue(const QString& Value)
     TConnectionAttr* kindAttr = kind != dntUnknown ? attrs->AttrByParam(cprDbKind) : nullptr;
     if (kindAttr)
         kindAttr->SetValue(DbKindToStr(kind));
+}
+
+void TConnectionAttr::SetStoredValue(const QString& Value)
+{
+    value_ = Value;
+    if (TConnectionAttrs* attrs = owner())
+        attrs->parametersChanged();
 }
 
 QString TConnectionAttr::AsString() const
@@ -313,6 +325,24 @@ const rtl::TClassInfo& TConnectionAttrs::StaticClassInfo()
 TConnectionAttrs::TConnectionAttrs(const rtl::TClassInfo& ConnectionAttrClass, rtl::TCollectionItemFactory Factory)
     : rtl::TCollection(ConnectionAttrClass, std::move(Factory))
 {
+}
+
+void TConnectionAttrs::Update(rtl::TCollectionItem* Item)
+{
+    parametersChanged();
+    rtl::TCollection::Update(Item);
+}
+
+TDbEngine TConnectionAttrs::DBInterface() const
+{
+    // Within an update, attributes may have come or gone without word yet.
+    if (UpdateCount() > 0)
+        return StrToDbEngine(GetParamValue(cprDbEngine));
+    if (engineRevision_ != revision_) {
+        engine_ = StrToDbEngine(GetParamValue(cprDbEngine));
+        engineRevision_ = revision_;
+    }
+    return engine_;
 }
 
 TConnectionAttr* TConnectionAttrs::Items(int Index) const

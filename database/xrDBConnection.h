@@ -41,7 +41,7 @@ public:
     void SetValue(const QString& Value);
     // The text as stored: for the password its protected form.
     const QString& StoredValue() const { return value_; }
-    void SetStoredValue(const QString& Value) { value_ = Value; }
+    void SetStoredValue(const QString& Value);
 
     // Key text "=" value (a password in plain text: for lists kept in memory only).
     QString AsString() const;
@@ -137,7 +137,7 @@ public:
     QString ConnectionString() const { return GetParamValue(cprConnectionString); }
     QString DBDriverString() const { return DBDrvToDisplayName(DBDriver()); }
     TDBDrv DBDriver() const { return StrToDBDrv(GetParamValue(cprDbType)); }
-    TDbEngine DBInterface() const { return StrToDbEngine(GetParamValue(cprDbEngine)); }
+    TDbEngine DBInterface() const;
     TDbKind DBKind() const;
     bool IsUnicodeBased() const;
 
@@ -155,7 +155,18 @@ public:
     void LoadFromStream(rtl::TStream& Stream, std::optional<rtl::TTextEncoding> Encoding = std::nullopt);
     void LoadFromFile(const QString& FileName, std::optional<rtl::TTextEncoding> Encoding = std::nullopt);
 
+protected:
+    void Update(rtl::TCollectionItem* Item) override;
+
 private:
+    friend class TConnectionAttr;
+    // A report asks for the engine on every record: it is read from the parameters
+    // again only after an attribute's kind or value or the set itself has changed.
+    void parametersChanged() { ++revision_; }
+    quint64 revision_ = 0;
+    mutable quint64 engineRevision_ = ~quint64(0);
+    mutable TDbEngine engine_ = dbtUnknown;
+
     // Appends one attribute of a template row.
     void addRow(TConnectionParameter Parameter, bool Required, bool Hidden, bool IsCustom, bool ReadOnly,
                 const QString& Value = QString(), const QString& DefaultValue = QString(),

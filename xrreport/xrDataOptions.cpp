@@ -371,20 +371,17 @@ QString TxrReportDataOptions::DatasetFieldStringVal(const QString& FieldName) co
         return rtl::SameText(FieldName, QStringLiteral("ListItem")) ? currentLine() : QString();
 
     const rtl::TField* field = dataset().FieldByName(FieldName);
+    const rtl::TFieldType type = field->DataType();
     QString value;
-    if (field->DataType() == rtl::ftFMTBcd && rtl::FormatSettings().DecimalSeparator == u'.') {
-        // The exact number's text with ".", through settings of its own: the
-        // process-wide record stays as it is.
-        rtl::TFormatSettings settings = rtl::FormatSettings();
-        settings.DecimalSeparator = u',';
-        value = field->IsNull() ? QString() : rtl::FloatToStr(field->AsFloat(), settings);
-        value.replace(u',', u'.');
+    if (type == rtl::ftFMTBcd && rtl::FormatSettings().DecimalSeparator == u'.') {
+        // The exact number's general text with "." (the process's separator here):
+        // the same text as writing it with another separator and putting "." back.
+        value = field->IsNull() ? QString() : rtl::FloatToStr(field->AsFloat());
     } else {
         value = field->AsString();
     }
-    // The connection's interface is read from its parameters: asked last.
     if (FReport && FReport->ReportOptions()->TrimTrailingSpaces() &&
-        (field->DataType() == rtl::ftString || field->DataType() == rtl::ftWideString) &&
+        (type == rtl::ftString || type == rtl::ftWideString) &&
         FConnectionAttrs->DBInterface() == dbtADO)
         value = rtl::TrimRight(value);
     return value;

@@ -52,6 +52,17 @@ bool readsAsZero(const QString& text)
     return true;
 }
 
+// Whether the fraction of a float field's value shows in its 15-digit text, that is
+// whether that text is longer than one digit. Only a fraction that rounds up to 1
+// there (at least 0.999) needs the text written to tell.
+bool showsFraction(double x)
+{
+    const double fraction = std::abs(rtl::Frac(x));
+    if (fraction == 0)
+        return false;
+    return fraction < 0.999 || rtl::FloatToStr(fraction).size() > 1;
+}
+
 bool isUkrainianMask(const QString& mask)
 {
     return mask.toLower().startsWith(QLatin1String("{uk-ua}"));
@@ -140,8 +151,9 @@ QString TXRDBText::GetValue()
         return value;
     try {
         const double x = rtl::StrToFloat(value);
-        if (rtl::FloatToStr(std::abs(rtl::Frac(x))).size() > 1)
-            return rtl::Format(QStringLiteral("%f"), {x});
+        // Two decimals, as Format's "%f" writes them.
+        if (showsFraction(x))
+            return rtl::FloatToStrF(x, rtl::TFloatFormat::ffFixed, 18, 2);
         return value;
     } catch (const std::exception&) {
         return QStringLiteral("???");

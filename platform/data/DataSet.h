@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,12 +46,24 @@ public:
     void Update();
 
 private:
+    void forget();
+    int lookUp(const QString& name) const;
+
     TDataSet* owner_;
     QVector<TFieldDef> items_;
     // The answers of IndexOf by the name as asked: a report asks for the same few
     // names on every record, and each case-blind comparison goes through the
     // locale's collator. Forgotten whenever the definitions change.
     mutable QHash<QString, int> found_;
+    // The latest answers by the very text asked with, placed by its address: a
+    // report's field label asks with its own copy of the name on every record, which
+    // then needs no hashing. An entry holds its text, so while it is here no other
+    // text can take that address.
+    struct Recent {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<Recent, 32> recent_;
 };
 
 class TField {

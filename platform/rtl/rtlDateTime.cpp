@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace rtl {
@@ -28,11 +29,17 @@ struct TimeStamp {
 // which is what makes the fraction of a negative serial count forward.
 TimeStamp toTimeStamp(TDateTime value)
 {
-    const long double ms = std::nearbyint(static_cast<long double>(value) * kMSecsPerDay);
-    // The platform's Round traps (EInvalidOp) when the result leaves the 64-bit range.
-    if (!std::isfinite(ms) || std::fabs(ms) >= 9223372036854775807.0L)
-        throw EInvalidOp(QString::fromLatin1(msg::InvalidOp));
-    const auto total = static_cast<qint64>(ms);
+    qint64 total;
+    if (std::fabs(value) < 1e9 && value == std::trunc(value)) {
+        // A whole day, as most dates are, has exact milliseconds: nothing to round.
+        total = static_cast<qint64>(value) * kMSecsPerDay;
+    } else {
+        const long double ms = std::nearbyint(static_cast<long double>(value) * kMSecsPerDay);
+        // The platform's Round traps (EInvalidOp) when the result leaves the 64-bit range.
+        if (!std::isfinite(ms) || std::fabs(ms) >= 9223372036854775807.0L)
+            throw EInvalidOp(QString::fromLatin1(msg::InvalidOp));
+        total = static_cast<qint64>(ms);
+    }
     TimeStamp stamp;
     stamp.date = kDateDelta + total / kMSecsPerDay;
     stamp.time = static_cast<int>(std::abs(total % kMSecsPerDay));
@@ -103,9 +110,16 @@ int dayOfWeek(qint64 dayNumber)
     return static_cast<int>(((dayNumber % 7) + 7) % 7) + 1;
 }
 
-QString padded(qint64 number, int digits)
+// The number's digits with zeros in front up to the given count (before a minus sign
+// too), written straight onto the text: a date has several of them.
+void appendPadded(QString& out, qint64 number, int digits)
 {
-    return QString::number(number).rightJustified(digits, u'0');
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, number);
+    const int length = static_cast<int>(result.ptr - text);
+    for (int i = length; i < digits; ++i)
+        out += u'0';
+    out += QLatin1StringView(text, length);
 }
 
 // The platform reads format texts up to the first NUL character.
@@ -157,6 +171,8 @@ public:
 
     QString run(const QString& format)
     {
+        // Room for the usual date and time, so that the text grows at most once.
+        out_.reserve(32);
         append(format.isEmpty() ? QStringLiteral("C") : format);
         return out_;
     }
@@ -228,13 +244,13 @@ private:
             switch (token.unicode()) {
             case u'Y': {
                 const int c = count();
-                out_ += c <= 2 ? padded(date().year % 100, 2) : padded(date().year, 4);
+                appendPadded(out_, c <= 2 ? date().year % 100 : date().year, c <= 2 ? 2 : 4);
                 break;
             }
             case u'M': {
                 const int c = count();
                 if (c <= 2)
-                    out_ += padded(date().month, c);
+                    appendPadded(out_, date().month, c);
                 else if (c == 3)
                     out_ += name(settings_.ShortMonthNames, date().month);
                 else
@@ -244,7 +260,7 @@ private:
             case u'D': {
                 const int c = count();
                 if (c <= 2)
-                    out_ += padded(date().day, c);
+                    appendPadded(out_, date().day, c);
                 else if (c == 3)
                     out_ += name(settings_.ShortDayNames, dayOfWeek(stamp().date));
                 else if (c == 4)
@@ -260,17 +276,17 @@ private:
                 int h = hour();
                 if (twelveHour)
                     h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
-                out_ += padded(h, c);
+                appendPadded(out_, h, c);
                 break;
             }
             case u'N':
-                out_ += padded(minute(), std::min(count(), 2));
+                appendPadded(out_, minute(), std::min(count(), 2));
                 break;
             case u'S':
-                out_ += padded(second(), std::min(count(), 2));
+                appendPadded(out_, second(), std::min(count(), 2));
                 break;
             case u'Z':
-                out_ += padded(msec(), std::min(count(), 3));
+                appendPadded(out_, msec(), std::min(count(), 3));
                 break;
             case u'T':
                 append(count() == 1 ? settings_.ShortTimeFormat : settings_.LongTimeFormat);

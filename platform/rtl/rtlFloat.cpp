@@ -530,6 +530,62 @@ bool normaliseFloatText(const QString& s, QChar decimalSeparator, AsciiNumber& a
     return i == length;
 }
 
+// The value of the C text when it is exact enough to need no full conversion: a
+// mantissa of at most 2^53 times or over a power of ten up to 10^22 are both exact
+// doubles, and one multiplication or division rounds them correctly, as the full
+// conversion does.
+bool exactShortFloat(const char* text, double& value)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int maxPower = 22;
+    constexpr quint64 maxExactMantissa = quint64(1) << 53;
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    quint64 mantissa = 0;
+    int digits = 0;  // significant ones: leading zeros do not count
+    int exponent = 0;
+    bool afterPoint = false;
+    for (;; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9')
+            break;
+        if (mantissa != 0 || *p != '0') {
+            if (++digits > 17)
+                return false;
+            mantissa = mantissa * 10 + quint64(*p - '0');
+        }
+        if (afterPoint)
+            --exponent;
+    }
+    if (*p == 'e') {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        int written = 0;
+        int length = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (++length > 4)
+                return false;
+            written = written * 10 + (*p - '0');
+        }
+        exponent += negativeExponent ? -written : written;
+    }
+    if (mantissa > maxExactMantissa || exponent < -maxPower || exponent > maxPower)
+        return false;
+    const double m = double(mantissa);
+    const double magnitude = exponent >= 0 ? m * powers[exponent] : m / powers[-exponent];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
 
 QString FloatToStr(double value)
@@ -539,6 +595,13 @@ QString FloatToStr(double value)
 
 QString FloatToStr(double value, const TFormatSettings& settings)
 {
+    // A whole number of up to 15 digits is its digits alone in the general form: no
+    // decimal expansion needed.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char text[24];
+        const auto result = std::to_chars(text, text + sizeof text, static_cast<qint64>(value));
+        return QString::fromLatin1(text, result.ptr - text);
+    }
     return FloatToStrF(value, TFloatFormat::ffGeneral, kGeneralPrecision, 0, settings);
 }
 
@@ -617,6 +680,8 @@ bool TryStrToFloat(const QString& s, double& value, const TFormatSettings& setti
     AsciiNumber ascii;
     if (!normaliseFloatText(s, settings.DecimalSeparator, ascii))
         return false;
+    if (exactShortFloat(ascii.constData(), value))
+        return true;
     const double parsed = strtod_l(ascii.constData(), nullptr, cLocale());
     // Beyond the range of a double: not a value this type can hold.
     if (std::isinf(parsed))

@@ -12,6 +12,7 @@
 #include "platform/rtl/rtlStringList.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,6 +256,60 @@ TEST_F(DBConnection, DBKindFollowsKindEngineDriverPrefixAndTheFileSystem)
         attrs.SetParamValue(cprDbType, c.type);
         attrs.SetParamValue(cprDatabase, c.database);
         EXPECT_EQ(attrs.DBKind(), c.expected) << c.what;
+    }
+}
+
+// The engine is remembered between changes: after every kind of change it reads as
+// the parameters say, within an update too.
+TEST_F(DBConnection, EngineFollowsEveryChangeOfTheParameters)
+{
+    TConnectionAttrs attrs;
+    const QString engineKey = ConnectionParameterToStr(cprDbEngine);
+    TConnectionAttrs other;
+    other.SetParamValue(cprDbEngine, QStringLiteral("Interbase"));
+    TConnectionAttrs third;
+    third.SetParamValue(cprDbEngine, QStringLiteral("ADO"));
+    rtl::TStringList lines;
+    lines.Add(engineKey + QStringLiteral("=FD"));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        TDbEngine expected;
+    } steps[] = {
+        {"none yet", [] {}, dbtUnknown},
+        {"set by key", [&] { attrs.SetParamValue(cprDbEngine, QStringLiteral("ADO")); }, dbtADO},
+        {"item value", [&] { attrs.AttrByParam(cprDbEngine)->SetValue(QStringLiteral("FD")); }, dbtFireDAC},
+        {"stored value", [&] { attrs.AttrByParam(cprDbEngine)->SetStoredValue(QStringLiteral("IB")); }, dbtIB},
+        {"kind changed away", [&] { attrs.Items(0)->SetParameter(cprServer); }, dbtUnknown},
+        {"added as text", [&] { attrs.Add()->SetAsString(engineKey + QStringLiteral("=ADO")); }, dbtADO},
+        {"another one first",
+         [&] {
+             TConnectionAttr* first = static_cast<TConnectionAttr*>(attrs.Insert(0));
+             first->SetParameter(cprDbEngine);
+             first->SetValue(QStringLiteral("BDE"));
+         },
+         dbtBDE},
+        {"moved behind", [&] { attrs.Items(0)->SetIndex(2); }, dbtADO},
+        {"deleted", [&] { attrs.Delete(1); }, dbtBDE},
+        {"assigned", [&] { attrs.Assign(&other); }, dbtIB},
+        {"item assigned", [&] { attrs.Items(0)->Assign(third.Items(0)); }, dbtADO},
+        {"lines", [&] { attrs.Assign(lines); }, dbtFireDAC},
+        {"within an update",
+         [&] {
+             rtl::TCollectionUpdate update(&attrs);
+             EXPECT_EQ(attrs.DBInterface(), dbtFireDAC);
+             attrs.Delete(attrs.IndexOfParameterName(engineKey));
+             EXPECT_EQ(attrs.DBInterface(), dbtUnknown);
+             static_cast<TConnectionAttr*>(attrs.Add())->SetAsString(engineKey + QStringLiteral("=ADO"));
+             EXPECT_EQ(attrs.DBInterface(), dbtADO);
+         },
+         dbtADO},
+        {"cleared", [&] { attrs.Clear(); }, dbtUnknown},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(attrs.DBInterface(), step.expected) << step.what;
+        EXPECT_EQ(attrs.DBInterface(), StrToDbEngine(attrs.GetParamValue(cprDbEngine))) << step.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <limits>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace rtl;
 
@@ -179,13 +180,17 @@ TEST_F(SqliteTable, FieldNamesAreFoundInTheOpenStatementsFields)
         {"select qty, id from t", "Id", 1, "1"},
         {"select name as qty from t", "qty", 0, "apple"},
     };
+    // Names kept by their askers, as report labels keep theirs, asked again and again.
+    std::map<std::string, QString> kept;
     for (const Step& step : steps) {
         data.Close();
         data.SetSQL(QString::fromLatin1(step.sql));
         data.Open();
+        const QString& keptName = kept.try_emplace(step.name, QString::fromLatin1(step.name)).first->second;
         for (int pass = 0; pass < 2; ++pass) {
             const QString name = QString::fromLatin1(step.name);
             EXPECT_EQ(data.FieldDefs().IndexOf(name), step.index) << step.sql << " " << step.name;
+            EXPECT_EQ(data.FieldDefs().IndexOf(keptName), step.index) << step.sql << " kept " << step.name;
             TField* field = data.FindField(name);
             EXPECT_EQ(field != nullptr, step.index >= 0);
             if (field) {
@@ -194,8 +199,12 @@ TEST_F(SqliteTable, FieldNamesAreFoundInTheOpenStatementsFields)
         }
     }
     // Many names asked once each leave the lookups right.
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         EXPECT_EQ(data.FieldDefs().IndexOf(QStringLiteral("none%1").arg(i)), -1);
+        for (const auto& [name, text] : kept)
+            EXPECT_EQ(data.FieldDefs().IndexOf(text), text.compare(u"qty", Qt::CaseInsensitive) == 0 ? 0 : -1)
+                << name;
+    }
     EXPECT_EQ(data.FieldDefs().IndexOf(QStringLiteral("QTY")), 0);
 }
 

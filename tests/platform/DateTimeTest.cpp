@@ -82,6 +82,31 @@ TEST(DateTime, DecodesSerialsTheWayThePlatformCountsThem)
         EXPECT_EQ(decoded(c.serial), QString::fromLatin1(c.expected)) << c.serial;
 }
 
+// A whole day is split without rounding; less than half a millisecond either side of
+// it goes through the rounding and must land on the very same day and time.
+TEST(DateTime, WholeDaysSplitAsTheRoundedSerialsBesideThem)
+{
+    const TFormatSettings s = DefaultFormatSettings();
+    const QString pattern = QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz ddd");
+    QVector<double> days = {0,        1,        -1,       -2,       60,        61,       36585,
+                            45351,    2958465,  2958466,  -693593,  -693594,   -693595,  -700000,
+                            -1000000, 3000000,  9999999,  -9999999, 1e6 + 17,  -36524,   -109572};
+    QRandomGenerator random(11);
+    for (int i = 0; i < 2000; ++i)
+        days << double(random.bounded(-2000000, 4000000));
+    const double nearly = 0.4 / kMSecsPerDay;
+    for (const double day : days) {
+        const QString whole = FormatDateTime(pattern, day, s);
+        EXPECT_EQ(whole, FormatDateTime(pattern, day + nearly, s)) << day;
+        EXPECT_EQ(whole, FormatDateTime(pattern, day - nearly, s)) << day;
+        EXPECT_EQ(whole.chopped(4), decoded(day)) << day;
+    }
+    // Far out the serial has no room for milliseconds: the rounding path alone.
+    EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), 1e9, s), QStringLiteral("00:00:00.000"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), 1e9 - 1, s), QStringLiteral("00:00:00.000"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), -1e9 + 1, s), QStringLiteral("00:00:00.000"));
+}
+
 TEST(DateTime, EncodesAndDecodesLikePythonsCalendar)
 {
     // Python's proleptic Gregorian calendar counts the days independently of us.

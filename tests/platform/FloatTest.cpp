@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace rtl;
 
@@ -71,6 +72,28 @@ TEST(FloatToStr, GeneralFormWithFifteenDigits)
     const TFormatSettings s = dotComma();
     for (const GeneralCase& c : cases)
         EXPECT_EQ(FloatToStr(c.value, s), q(c.expected)) << c.value;
+}
+
+// Whole numbers are written without the decimal expansion: the same text as the
+// general form gives, up to 15 digits and past them, for either sign.
+TEST(FloatToStr, WholeNumbersAsTheGeneralFormWritesThem)
+{
+    std::vector<double> values = {0.0,    -0.0,   1.0,    -1.0,   9.0,    10.0,   1e14,   -1e14,
+                                  1e15 - 1, -(1e15 - 1), 1e15, -1e15, 1e15 + 2, 9007199254740992.0,
+                                  1e300,  -1e300, 0.5,    -0.5,   1e15 - 0.5, 999999999999999.9};
+    std::mt19937_64 random(99);
+    for (int i = 0; i < 3000; ++i) {
+        const double whole = std::trunc(std::ldexp(double(random() >> 11), int(random() % 60) - 53));
+        const double sign = random() % 2 ? -1.0 : 1.0;
+        values.push_back(sign * whole);
+        values.push_back(sign * (whole + 0.5));
+        values.push_back(std::nextafter(sign * whole, 0.0));
+    }
+    TFormatSettings comma = dotComma();
+    comma.DecimalSeparator = u',';
+    for (const TFormatSettings& s : {dotComma(), comma})
+        for (const double v : values)
+            EXPECT_EQ(FloatToStr(v, s), FloatToStrF(v, TFloatFormat::ffGeneral, 15, 0, s)) << v;
 }
 
 TEST(FloatToStr, UsesTheProcessSettingsOrTheGivenOnes)
@@ -429,11 +452,14 @@ TEST(StrToFloat, AgreesWithPythonOnGeneratedTexts)
 {
     std::mt19937_64 random(4711);
     QStringList texts;
-    for (int i = 0; i < 400; ++i) {
+    // The second half stays where a short text is converted without the C library:
+    // up to 17 digits and exponents near zero, around 2^53 and the power 10^22.
+    for (int i = 0; i < 1200; ++i) {
+        const bool wide = i < 400;
         QString t;
         if (random() % 4 == 0)
             t += u'-';
-        const int digits = 1 + int(random() % 25);
+        const int digits = 1 + int(random() % (wide ? 25 : 18));
         const int point = int(random() % (digits + 1));
         for (int d = 0; d < digits; ++d) {
             if (d == point)
@@ -441,9 +467,16 @@ TEST(StrToFloat, AgreesWithPythonOnGeneratedTexts)
             t += QChar(u'0' + int(random() % 10));
         }
         if (random() % 2)
-            t += QStringLiteral("e%1").arg(int(random() % 640) - 330);
+            t += QStringLiteral("e%1").arg(wide ? int(random() % 640) - 330 : int(random() % 51) - 25);
         texts << t;
     }
+    texts << QStringLiteral("9007199254740992") << QStringLiteral("9007199254740993")
+          << QStringLiteral("9007199254740993e-22") << QStringLiteral("9007199254740992e22")
+          << QStringLiteral("1e22") << QStringLiteral("1e23") << QStringLiteral("1e-22")
+          << QStringLiteral("1e-23") << QStringLiteral("-0") << QStringLiteral("0.0000e-25")
+          << QStringLiteral("0e99999") << QStringLiteral("000000000000000000000001.5")
+          << QStringLiteral("1.00000000000000000000") << QStringLiteral("0.1") << QStringLiteral("0.3")
+          << QStringLiteral("14285.7142857143") << QStringLiteral("2.675") << QStringLiteral("1e00022");
     const auto answers = tlytest::pythonLines(
         QStringLiteral("import sys, struct\n"
                        "for line in sys.stdin:\n"

@@ -4,7 +4,10 @@
 // never a FIFO; an expression's value formatted by its type and its lower-cased mask.
 
 #include "platform/data/DataSet.h"
+#include "platform/rtl/rtlFloat.h"
 #include "platform/rtl/rtlFormatSettings.h"
+#include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +124,33 @@ TEST_F(FieldTextsTest, FieldTextsThatCannotBeRead)
     // With a mask the conversion error reaches the engine.
     unreadable.SetMask(QStringLiteral("0.00"));
     EXPECT_THROW(unreadable.GetValue(), rtl::EConvertError);
+}
+
+// A float field's text gets two decimals when the fraction of its value shows in the
+// value's own 15-digit text: the same answer as writing that text out to see.
+TEST_F(FieldTextsTest, FloatTextsGetTwoDecimalsWhenTheirFractionShows)
+{
+    QStringList texts = {QStringLiteral("2.5"), QStringLiteral("3"), QStringLiteral("-0"),
+                         QStringLiteral("0.9995"), QStringLiteral("0.999"), QStringLiteral("0.99899999999999999"),
+                         QStringLiteral("0.9999999999999994"), QStringLiteral("0.9999999999999995"),
+                         QStringLiteral("0.99999999999999995"), QStringLiteral("-7.9999999999999996"),
+                         QStringLiteral("1e-300"), QStringLiteral("4.9e-324"), QStringLiteral("1e15"),
+                         QStringLiteral("123456789012345.9"), QStringLiteral("-2.675"), QStringLiteral("9e307")};
+    for (int i = -300; i <= 300; ++i) {
+        texts << rtl::FloatToStr(i / 7.0) << rtl::FloatToStr(i + 0.999 + i * 1e-6)
+              << QString::number(i + 1 - std::ldexp(1.0, -40 - (i + 300) % 13), 'g', 17);
+    }
+    TextFieldReport report;
+    TXRDBText field(&report);
+    field.SetText(QStringLiteral("F"));
+    for (const QString& text : texts) {
+        report.text = text;
+        const double x = rtl::StrToFloat(text);
+        const QString expected = rtl::FloatToStr(std::abs(rtl::Frac(x))).size() > 1
+                                     ? rtl::Format(QStringLiteral("%f"), {x})
+                                     : text;
+        EXPECT_EQ(field.GetValue(), expected) << qPrintable(text);
+    }
 }
 
 TEST_F(FieldTextsTest, TrailingBlanksGoOnlyForSizingTexts)
