@@ -71,7 +71,10 @@ public:
     // page record is a few dozen values of four bytes, and each call through the
     // device's layers costs more than the copy. Any other use of the stream hands
     // them over first, so readers and Device() see them. EndGathering hands them
-    // over and stops, EWriteError when the device takes fewer.
+    // over and stops, EWriteError when the device takes fewer. A sole user's stream
+    // (see setDevice) gathers all the time and hands its writes over only when they
+    // fill the buffer or the stream is used otherwise, so EndGathering leaves them
+    // kept there.
     void StartGathering();
     void EndGathering();
 
@@ -81,27 +84,27 @@ public:
 protected:
     // SoleUser: nothing but this stream writes to or resizes the device (a private
     // file it made), so its size is asked once and then kept up to date here: for a
-    // file each question is a system call, and readers ask before every value.
-    void setDevice(QIODevice* device, bool SoleUser = false)
-    {
-        device_ = device;
-        soleUser_ = SoleUser;
-        knownSize_ = -1;
-        seekTo_ = -1;
-    }
+    // file each question is a system call, and readers ask before every value. Such
+    // a stream also keeps its writes behind (see StartGathering): nobody else could
+    // see them missing, and a file takes one large write for the cost of a small one.
+    // Its owner hands them over with closeDevice before the device goes.
+    void setDevice(QIODevice* device, bool SoleUser = false);
     void flushGathered() const;
+    // Hands the kept writes to the device and closes it, for the destructor of a
+    // stream that owns its device: a failure then has nobody to be raised to.
+    void closeDevice() noexcept;
     // Moves the device to a position set since it was last read or written.
     void applySeek() const;
 
 private:
     // Larger writes go to the device directly.
-    static constexpr qint64 GatherCapacity = 16 * 1024;
+    static constexpr qint64 GatherCapacity = 64 * 1024;
 
     // Appends to gathered bytes when there are some and room for these: the values of
     // a record are written here without a call.
     bool gatherInto(const void* buffer, qint64 count)
     {
-        if (gatheredCount_ == 0 || !gathering_ || count > GatherCapacity - gatheredCount_)
+        if (gatheredCount_ == 0 || !(gathering_ || writeBehind_) || count > GatherCapacity - gatheredCount_)
             return false;
         std::memcpy(gathered_.get() + gatheredCount_, buffer, static_cast<size_t>(count));
         gatheredCount_ += count;
@@ -128,6 +131,11 @@ private:
     bool gathering_ = false;
     mutable qint64 gatheredCount_ = 0;
     bool soleUser_ = false;
+    // A sole user's: gathering never stops.
+    bool writeBehind_ = false;
+    // The sole user's file, whose own buffer is emptied with each hand-over so that a
+    // failure to write is raised then.
+    QFileDevice* soleFile_ = nullptr;
     mutable qint64 knownSize_ = -1;  // for a sole user once asked, else -1
 };
 
