@@ -362,25 +362,21 @@ void TXRLabel::SetHighlightFontStrikeOut(bool Value)
 
 TLabelLook TXRLabel::CurrentLook() const
 {
-    QString foreground = FForegroundColor, highlightForeground = FHighlightForegroundColor;
-    if (FOwnReport && FOwnReport->ReportOptions()->FReportEngineMajorVersion < 3) {
-        if (foreground.isEmpty())
-            foreground = ColorToHtml(ColorIndexToColor(FFontColor));
-        if (highlightForeground.isEmpty())
-            highlightForeground = ColorToHtml(ColorIndexToColor(FHighlightFontColor));
-    }
+    // Asked for every record a label writes: only the strings it uses are copied.
     TLabelLook look;
     if (FIsHighlighted) {
-        look.Foreground = highlightForeground;
+        look.Foreground = FHighlightForegroundColor;
         look.FontSize = FHighlightFontSize;
         look.FontStyle = FHighlightFontStyle;
         look.FontName = FHighlightFontName;
     } else {
-        look.Foreground = foreground;
+        look.Foreground = FForegroundColor;
         look.FontSize = FFontSize;
         look.FontStyle = FFontStyle;
         look.FontName = FFontName;
     }
+    if (look.Foreground.isEmpty() && FOwnReport && FOwnReport->ReportOptions()->FReportEngineMajorVersion < 3)
+        look.Foreground = ColorToHtml(ColorIndexToColor(FIsHighlighted ? FHighlightFontColor : FFontColor));
     look.FontCharset = FFontCharset;
     look.Angle = ((FTextAngle % 360) + 360) % 360;
     look.Indent = FTextIndent;

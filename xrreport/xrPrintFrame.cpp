@@ -87,24 +87,19 @@ void readFrame(rtl::TStream& stream, qint32 e, const TxrReportPageOptions& page,
 
 void writeFrame(rtl::TStream& stream, const rtl::TRect& R, const FrameValues& v, TXRPrintable& printable)
 {
-    stream.WriteInt32(R.Left);
-    stream.WriteInt32(R.Right);
-    stream.WriteInt32(R.Top);
-    stream.WriteInt32(R.Bottom);
-    stream.WriteInt32(v.flags);
-    stream.WriteInt32(v.penStyle);
-    stream.WriteInt32(v.penWidth);
-    stream.WriteInt32(v.linkType);
-    QString link = v.link;
-    if (link.startsWith(u'=')) {
-        link = printable.OwnReport()->ExpressionValue(link.mid(1).trimmed(), &printable);
+    stream.WriteValues(qint32(R.Left), qint32(R.Right), qint32(R.Top), qint32(R.Bottom), v.flags, v.penStyle,
+                       v.penWidth, v.linkType);
+    if (v.link.startsWith(u'=')) {
+        QString link = printable.OwnReport()->ExpressionValue(v.link.mid(1).trimmed(), &printable);
         if (v.linkType == 0 && link.toLower().startsWith(QLatin1String("www.")))
             link.prepend(QStringLiteral("http://"));
+        WriteStreamString(stream, link);
+    } else {
+        WriteStreamString(stream, v.link);
     }
-    WriteStreamString(stream, link);
-    stream.WriteInt32(ColorFromText(v.background, &printable));
+    const rtl::TColor background = ColorFromText(v.background, &printable);
     const rtl::TColor line = ColorFromText(v.line, &printable);
-    stream.WriteInt32(line == rtl::clNone ? 0 : line);
+    stream.WriteValues(qint32(background), qint32(line == rtl::clNone ? 0 : line));
 }
 
 rtl::TPenStyle penStyleOf(qint32 style)

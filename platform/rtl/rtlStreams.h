@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace rtl {
 
@@ -55,14 +56,25 @@ public:
     float ReadFloat32();
     double ReadFloat64();
     double ReadExtended();  // 10-byte x87 extended; beyond double's range gives infinity
-    void WriteInt8(qint8 v) { writeLittleEndian(v); }
-    void WriteUInt8(quint8 v) { writeLittleEndian(v); }
-    void WriteInt16(qint16 v) { writeLittleEndian(v); }
-    void WriteUInt16(quint16 v) { writeLittleEndian(v); }
-    void WriteInt32(qint32 v) { writeLittleEndian(v); }
-    void WriteUInt32(quint32 v) { writeLittleEndian(v); }
-    void WriteInt64(qint64 v) { writeLittleEndian(v); }
-    void WriteUInt64(quint64 v) { writeLittleEndian(v); }
+    void WriteInt8(qint8 v) { WriteValues(v); }
+    void WriteUInt8(quint8 v) { WriteValues(v); }
+    void WriteInt16(qint16 v) { WriteValues(v); }
+    void WriteUInt16(quint16 v) { WriteValues(v); }
+    void WriteInt32(qint32 v) { WriteValues(v); }
+    void WriteUInt32(quint32 v) { WriteValues(v); }
+    void WriteInt64(qint64 v) { WriteValues(v); }
+    void WriteUInt64(quint64 v) { WriteValues(v); }
+    // Whole numbers side by side, each as its own write would put it, in one write:
+    // the fixed fields of a record.
+    template <typename... T>
+    void WriteValues(T... values)
+    {
+        static_assert((std::is_integral_v<T> && ...));
+        uchar bytes[(sizeof(T) + ...)];
+        uchar* at = bytes;
+        ((qToLittleEndian<T>(values, at), at += sizeof(T)), ...);
+        WriteBuffer(bytes, sizeof bytes);
+    }
     void WriteFloat32(float v);
     void WriteFloat64(double v);
     void WriteExtended(double v);
@@ -109,13 +121,6 @@ private:
         std::memcpy(gathered_.get() + gatheredCount_, buffer, static_cast<size_t>(count));
         gatheredCount_ += count;
         return true;
-    }
-    template <typename T>
-    void writeLittleEndian(T value)
-    {
-        uchar bytes[sizeof(T)];
-        qToLittleEndian<T>(value, bytes);
-        WriteBuffer(bytes, sizeof bytes);
     }
     [[noreturn]] static void raiseShortWrite();
 

@@ -156,11 +156,12 @@ TEST(Streams, TypedValuesAreLittleEndianAsPythonPacks)
     stream.WriteUInt64(0xFEDCBA9876543210ULL);
     stream.WriteFloat32(-1.5f);
     stream.WriteFloat64(0.1);
+    stream.WriteValues(qint32(-7), quint8(9), qint16(-300), quint64(1) << 40);  // packed as they come
     const QString python = tlytest::runProgram(
         QStringLiteral("python3"),
         {QStringLiteral("-S"), QStringLiteral("-c"),
-         QStringLiteral("import struct; print(struct.pack('<bBhHiIqQfd', -2, 250, -12345, 54321, -1234567890, "
-                        "4000000000, -2**63 + 7, 0xFEDCBA9876543210, -1.5, 0.1).hex().upper())")});
+         QStringLiteral("import struct; print(struct.pack('<bBhHiIqQfdiBhQ', -2, 250, -12345, 54321, -1234567890, "
+                        "4000000000, -2**63 + 7, 0xFEDCBA9876543210, -1.5, 0.1, -7, 9, -300, 2**40).hex().upper())")});
     EXPECT_EQ(hex(stream.Data()), python.trimmed());
 
     stream.SetPosition(0);
@@ -174,6 +175,10 @@ TEST(Streams, TypedValuesAreLittleEndianAsPythonPacks)
     EXPECT_EQ(stream.ReadUInt64(), 0xFEDCBA9876543210ULL);
     EXPECT_EQ(stream.ReadFloat32(), -1.5f);
     EXPECT_EQ(stream.ReadFloat64(), 0.1);
+    EXPECT_EQ(stream.ReadInt32(), -7);
+    EXPECT_EQ(stream.ReadUInt8(), 9);
+    EXPECT_EQ(stream.ReadInt16(), -300);
+    EXPECT_EQ(stream.ReadUInt64(), quint64(1) << 40);
     EXPECT_EQ(stream.Remaining(), 0);
 }
 
