@@ -172,14 +172,48 @@ qint32 RecordEngineMajorVersion(const TXRPrintable& Printable)
     return major;
 }
 
+namespace {
+
+// The frame as the object shows it now: before engine 3 an empty colour falls back to
+// its colour index, and a highlighted object outside the designer shows its highlight
+// background. Built in place (not cleared first): every record asks.
+FrameValues currentFrame(const TXRPrintable& Printable, const TXRCustomReport* report, TXRObjectState state)
+{
+    FrameValues v{.flags = Printable.Frame(),
+                  .penStyle = Printable.PenStyle(),
+                  .penWidth = Printable.PenWidth(),
+                  .linkType = Printable.HyperLinkType(),
+                  .link = Printable.HyperLink(),
+                  .background = Printable.BackgroundColor(),
+                  .line = Printable.LineColor()};
+    const bool highlighted = state != osDesign && Printable.IsHighlighted();
+    if (report && report->ReportOptions()->FReportEngineMajorVersion < 3) {
+        if (v.background.isEmpty())
+            v.background = legacyBrushText(Printable.BrushColor());
+        if (v.line.isEmpty())
+            v.line = ColorToHtml(ColorIndexToColor(Printable.PenColor()));
+        if (highlighted) {
+            v.background = Printable.HighlightBackgroundColor();
+            if (v.background.isEmpty())
+                v.background = legacyBrushText(Printable.HighlightBrushColor());
+        }
+    } else if (highlighted) {
+        v.background = Printable.HighlightBackgroundColor();
+    }
+    return v;
+}
+
+} // namespace
+
 void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Printable)
 {
     const TXRObjectState state = Printable.ObjectState();
     if (state == osInactive)
         return;
     TXRCustomReport* report = Printable.OwnReport();
-    FrameValues v;
-    if (state == osReading || state == osDrawing) {
+    const bool recorded = state == osReading || state == osDrawing;
+    FrameValues v = recorded ? FrameValues() : currentFrame(Printable, report, state);
+    if (recorded) {
         if (!report || !report->Stream())
             RaiseInvalidReportStructure();
         readFrame(*report->Stream(), RecordEngineMajorVersion(Printable), *report->PageOptions(), R, v);
@@ -197,25 +231,6 @@ void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Print
             Printable.FLineColor = v.line;
             return;
         }
-    } else {
-        v.flags = Printable.Frame();
-        v.penStyle = Printable.PenStyle();
-        v.penWidth = Printable.PenWidth();
-        v.linkType = Printable.HyperLinkType();
-        v.link = Printable.HyperLink();
-        v.background = Printable.BackgroundColor();
-        v.line = Printable.LineColor();
-        QString highlight = Printable.HighlightBackgroundColor();
-        if (report && report->ReportOptions()->FReportEngineMajorVersion < 3) {
-            if (v.background.isEmpty())
-                v.background = legacyBrushText(Printable.BrushColor());
-            if (v.line.isEmpty())
-                v.line = ColorToHtml(ColorIndexToColor(Printable.PenColor()));
-            if (highlight.isEmpty())
-                highlight = legacyBrushText(Printable.HighlightBrushColor());
-        }
-        if (state != osDesign && Printable.IsHighlighted())
-            v.background = highlight;
     }
     if (state == osWriting) {
         if (!report || !report->Stream())

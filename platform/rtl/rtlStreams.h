@@ -70,10 +70,17 @@ public:
     void WriteValues(T... values)
     {
         static_assert((std::is_integral_v<T> && ...));
-        uchar bytes[(sizeof(T) + ...)];
-        uchar* at = bytes;
+        constexpr qint64 size = (sizeof(T) + ...);
+        // Put straight into the gathered bytes: copied from a local array just
+        // stored, they would be read back before the stores had settled.
+        char* at = gatherRoom(size);
+        uchar bytes[size];
+        const bool direct = at != nullptr;
+        if (!direct)
+            at = reinterpret_cast<char*>(bytes);
         ((qToLittleEndian<T>(values, at), at += sizeof(T)), ...);
-        WriteBuffer(bytes, sizeof bytes);
+        if (!direct && Write(bytes, size) != size)
+            raiseShortWrite();
     }
     void WriteFloat32(float v);
     void WriteFloat64(double v);
@@ -112,15 +119,22 @@ private:
     // Larger writes go to the device directly.
     static constexpr qint64 GatherCapacity = 64 * 1024;
 
-    // Appends to gathered bytes when there are some and room for these: the values of
-    // a record are written here without a call.
-    bool gatherInto(const void* buffer, qint64 count)
+    // Where Count more bytes go among the gathered ones, when there are some and room
+    // for these, else none: the values of a record are written there without a call.
+    char* gatherRoom(qint64 count)
     {
         if (gatheredCount_ == 0 || !(gathering_ || writeBehind_) || count > GatherCapacity - gatheredCount_)
-            return false;
-        std::memcpy(gathered_.get() + gatheredCount_, buffer, static_cast<size_t>(count));
+            return nullptr;
+        char* at = gathered_.get() + gatheredCount_;
         gatheredCount_ += count;
-        return true;
+        return at;
+    }
+    bool gatherInto(const void* buffer, qint64 count)
+    {
+        char* at = gatherRoom(count);
+        if (at)
+            std::memcpy(at, buffer, static_cast<size_t>(count));
+        return at != nullptr;
     }
     [[noreturn]] static void raiseShortWrite();
 
