@@ -31,6 +31,21 @@ using namespace rtl;
 
 namespace {
 
+// A file stream whose device only it uses, as a private page file is: it keeps the
+// file's size itself instead of asking the system, and keeps its writes behind.
+class TSoleUserFileStream : public TStream {
+public:
+    explicit TSoleUserFileStream(const QString& path) : TStream(nullptr), file_(path)
+    {
+        EXPECT_TRUE(file_.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        setDevice(&file_, true);
+    }
+    ~TSoleUserFileStream() override { closeDevice(); }
+
+private:
+    QFile file_;
+};
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -356,7 +371,8 @@ TEST(Streams, GatheredWritesLandAsWrittenAndAreSeenMeanwhile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("gathered.bin"));
-    const QByteArray big(20000, 'b');  // more than is gathered at once
+    const qint64 n = 70000;
+    const QByteArray big(n, 'b');  // more than is gathered at once
     QByteArray expected;
     const auto run = [&](TStream& stream) {
         stream.StartGathering();
@@ -365,22 +381,22 @@ TEST(Streams, GatheredWritesLandAsWrittenAndAreSeenMeanwhile)
         EXPECT_EQ(stream.Size(), 4);
         stream.WriteBytes(big);
         stream.WriteUInt8(7);
-        EXPECT_EQ(stream.Position(), 20005);
+        EXPECT_EQ(stream.Position(), n + 5);
         stream.SetPosition(0);
         EXPECT_EQ(stream.ReadInt32(), 0x01020304);
         stream.SetPosition(2);
         stream.WriteUInt16(0xAAAA);  // over what was gathered before
-        stream.SetPosition(20008);   // beyond the end: the gap reads as zeros
+        stream.SetPosition(n + 8);   // beyond the end: the gap reads as zeros
         stream.WriteUInt8(9);
         stream.WriteUInt8(10);
         EXPECT_EQ(stream.Remaining(), 0);
         stream.WriteInt16(-1);
         ASSERT_NE(stream.Device(), nullptr);
-        EXPECT_EQ(stream.Device()->size(), 20012);
+        EXPECT_EQ(stream.Device()->size(), n + 12);
         stream.WriteUInt8(11);
         stream.EndGathering();
         stream.WriteUInt8(12);
-        EXPECT_EQ(stream.Size(), 20014);
+        EXPECT_EQ(stream.Size(), n + 14);
     };
     expected = QByteArray::fromHex("0403AAAA") + big + QByteArray::fromHex("07000000090AFFFF0B0C");
 
@@ -392,6 +408,12 @@ TEST(Streams, GatheredWritesLandAsWrittenAndAreSeenMeanwhile)
         run(file);
     }
     EXPECT_EQ(readFile(path), expected);
+    const QString solePath = dir.filePath(QStringLiteral("sole.bin"));
+    {
+        TSoleUserFileStream sole(solePath);
+        run(sole);
+    }
+    EXPECT_EQ(readFile(solePath), expected);
     {
         TFileStream read(path, TFileMode::fmOpenRead);
         read.StartGathering();
@@ -566,21 +588,6 @@ TEST(Streams, PositionsBeyondFourGigabytes)
 }
 
 namespace {
-
-// A file stream whose device only it uses, as a private page file is: it keeps the
-// file's size itself instead of asking the system, and keeps its writes behind.
-class TSoleUserFileStream : public TStream {
-public:
-    explicit TSoleUserFileStream(const QString& path) : TStream(nullptr), file_(path)
-    {
-        EXPECT_TRUE(file_.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        setDevice(&file_, true);
-    }
-    ~TSoleUserFileStream() override { closeDevice(); }
-
-private:
-    QFile file_;
-};
 
 // Files written by this process fail beyond Bytes while it lives, with EFBIG rather
 // than the signal that would end the process.
