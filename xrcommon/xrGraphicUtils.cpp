@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include <QtEndian>
+#include <array>
 #include <cmath>
 
 using namespace rtl;
@@ -25,30 +26,36 @@ QString ColorToHtml(TColor color)
 
 namespace {
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
+// The value of each hexadecimal digit among the first 128 characters, -1 for the rest.
+constexpr std::array<qint8, 128> HexDigitValues = [] {
+    std::array<qint8, 128> values{};
+    for (int c = 0; c < 128; ++c)
+        values[c] = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return values;
+}();
 
 // A text of exactly "#RGB" or "#RRGGBB" (any first character but a blank), as colour
-// texts nearly always are, read without the copies of the general path.
+// texts nearly always are, read without the copies of the general path; every record
+// asks for a colour or two.
 bool plainHtmlColor(const QString& text, TColor& color)
 {
     const qsizetype n = text.size();
     if ((n != 4 && n != 7) || text[0].unicode() <= u' ')
         return false;
-    int d[6];
-    for (qsizetype i = 1; i < n; ++i)
-        if ((d[i - 1] = hexDigit(text[i])) < 0)
-            return false;
-    color = n == 4 ? RGB(d[0] * 17, d[1] * 17, d[2] * 17) : RGB(d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5]);
+    quint32 value = 0;
+    int bad = 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        const int digit = u < HexDigitValues.size() ? HexDigitValues[u] : -1;
+        bad |= digit;
+        value = value << 4 | quint32(digit & 15);
+    }
+    if (bad < 0)
+        return false;
+    if (n == 4)
+        color = RGB(int(value >> 8) * 17, int(value >> 4 & 15) * 17, int(value & 15) * 17);
+    else
+        color = RGB(int(value >> 16), int(value >> 8 & 255), int(value & 255));
     return true;
 }
 

@@ -362,31 +362,21 @@ void TXRLabel::SetHighlightFontStrikeOut(bool Value)
 
 TLabelLook TXRLabel::CurrentLook() const
 {
-    QString foreground = FForegroundColor, highlightForeground = FHighlightForegroundColor;
-    if (FOwnReport && FOwnReport->ReportOptions()->FReportEngineMajorVersion < 3) {
-        if (foreground.isEmpty())
-            foreground = ColorToHtml(ColorIndexToColor(FFontColor));
-        if (highlightForeground.isEmpty())
-            highlightForeground = ColorToHtml(ColorIndexToColor(FHighlightFontColor));
-    }
-    TLabelLook look;
-    if (FIsHighlighted) {
-        look.Foreground = highlightForeground;
-        look.FontSize = FHighlightFontSize;
-        look.FontStyle = FHighlightFontStyle;
-        look.FontName = FHighlightFontName;
-    } else {
-        look.Foreground = foreground;
-        look.FontSize = FFontSize;
-        look.FontStyle = FFontStyle;
-        look.FontName = FFontName;
-    }
-    look.FontCharset = FFontCharset;
-    look.Angle = ((FTextAngle % 360) + 360) % 360;
-    look.Indent = FTextIndent;
-    look.Align = FAlign;
-    look.VertAlign = FVertAlign;
-    look.WordWrap = FWordWrap;
+    // Asked for every record a label writes: built in place (not cleared first), copying
+    // only the strings it uses.
+    const bool highlighted = FIsHighlighted;
+    TLabelLook look{.FontSize = highlighted ? FHighlightFontSize : FFontSize,
+                    .FontStyle = highlighted ? FHighlightFontStyle : FFontStyle,
+                    .FontCharset = FFontCharset,
+                    .FontName = highlighted ? FHighlightFontName : FFontName,
+                    .Angle = ((FTextAngle % 360) + 360) % 360,
+                    .Indent = FTextIndent,
+                    .Align = FAlign,
+                    .VertAlign = FVertAlign,
+                    .WordWrap = FWordWrap,
+                    .Foreground = highlighted ? FHighlightForegroundColor : FForegroundColor};
+    if (look.Foreground.isEmpty() && FOwnReport && FOwnReport->ReportOptions()->FReportEngineMajorVersion < 3)
+        look.Foreground = ColorToHtml(ColorIndexToColor(highlighted ? FHighlightFontColor : FFontColor));
     return look;
 }
 
@@ -423,23 +413,31 @@ bool TXRLabel::takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect)
     }
     Text = FObjectState == osDesign ? FText : GetValue();
     Look = CurrentLook();
-    if (FObjectState != osWriting)
-        return true;
+    return true;
+}
+
+void TXRLabel::writeRecord()
+{
+    QString text = GetValue();
     rtl::TStream* stream = FOwnReport ? FOwnReport->Stream() : nullptr;
     if (!stream)
-        return false;
+        return;
     if (FOwnReport->FDoublePass && !FOwnReport->FFinalPass && FOwnReport->FDoublePassComponents.contains(this)) {
         FOwnReport->FDoublePassAnchors.append({stream->Position(), this});
-        Text.prepend(NeedCalcPrefix);
+        text.prepend(NeedCalcPrefix);
     }
+    const TLabelLook look = CurrentLook();
     // A colour expression is evaluated only for a text that is printed.
-    const rtl::TColor foreground = Text.isEmpty() ? rtl::clNone : ColorFromText(Look.Foreground, this);
-    WriteLabelRecord(*stream, Text, Look, foreground);
-    return false;
+    const rtl::TColor foreground = text.isEmpty() ? rtl::clNone : ColorFromText(look.Foreground, this);
+    WriteLabelRecord(*stream, text, look, foreground);
 }
 
 void TXRLabel::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
 {
+    if (FObjectState == osWriting) {
+        writeRecord();
+        return;
+    }
     QString text;
     TLabelLook look;
     if (!takeText(text, look, OutRect) || text.isEmpty() || !Canvas)

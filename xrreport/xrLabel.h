@@ -108,6 +108,8 @@ private:
     void labelDefaults();
     // The text and look of the label's record, or of the label itself.
     bool takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect);
+    // The writing state's part: the value and its look as a page record.
+    void writeRecord();
     void setStyleSwitch(const char* Property, bool Value, bool& Field, qint32& Style, qint32 Bit);
     void setStyle(const char* Property, qint32 Value, qint32& Style, bool* Switches[4]);
 };

@@ -34,16 +34,10 @@ void WriteLabelRecord(rtl::TStream& Stream, const QString& Text, const TLabelLoo
     WriteStreamString(Stream, Text);
     if (Text.isEmpty())
         return;
-    Stream.WriteInt32(Look.FontSize);
-    Stream.WriteInt32(Look.FontStyle);
-    Stream.WriteInt32(Look.FontCharset);
+    Stream.WriteValues(Look.FontSize, Look.FontStyle, Look.FontCharset);
     WriteStreamString(Stream, Look.FontName);
-    Stream.WriteInt32(Look.Angle);
-    Stream.WriteInt32(Look.Indent);
-    Stream.WriteInt32(Look.Align);
-    Stream.WriteInt32(Look.VertAlign);
-    Stream.WriteUInt8(Look.WordWrap ? 1 : 0);
-    Stream.WriteInt32(Foreground == rtl::clNone ? rtl::clWindowText : Foreground);
+    Stream.WriteValues(Look.Angle, Look.Indent, Look.Align, Look.VertAlign, quint8(Look.WordWrap ? 1 : 0),
+                       qint32(Foreground == rtl::clNone ? rtl::clWindowText : Foreground));
 }
 
 void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look)

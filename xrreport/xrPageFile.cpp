@@ -80,6 +80,6 @@ TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nul
 
 TPageFile::~TPageFile()
 {
-    file_.close();
+    closeDevice();
     ::unlink(QFile::encodeName(fileName_).constData());
 }

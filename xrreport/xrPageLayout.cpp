@@ -154,7 +154,7 @@ void TFormatRun::PlaceBandObject(qint32 X, qint32 Y, int BandIndex, TXRPrintable
             r.Bottom = r.Top + BandHeight;
     };
     TXRLabel* label = AsLabel(&Object);
-    TXRImage* image = AsImage(&Object);
+    TXRImage* image = label ? nullptr : AsImage(&Object);
     if (label && (label->AutoSize() || label->AutoStretch())) {
         r = moved(label->AdjustBounds(&canvas_, label->Value(), false), X, Y);
         limitHeight();

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -115,22 +116,25 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
     }
 }
 
-} // namespace
+// Keyed by the type's own record: hashing its name costs more than the casts. A type
+// with two records has two equal entries. The last classes found sit in a few slots
+// before the table.
+struct TRecentClass {
+    const std::type_info* type = nullptr;
+    const TRecordClass* kind = nullptr;
+};
+thread_local std::array<TRecentClass, 16> recentClasses;
 
-const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
+TRecentClass& recentSlotOf(const std::type_info* type)
 {
-    // Keyed by the type's own record: hashing its name costs more than the casts. A
-    // type with two records has two equal entries. The last classes found sit in a
-    // few slots before the table.
-    const std::type_info* type = &typeid(Component);
-    struct TSlot {
-        const std::type_info* type = nullptr;
-        const TRecordClass* kind = nullptr;
-    };
-    thread_local std::array<TSlot, 16> recent;
-    TSlot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) % recent.size()];
-    if (slot.type == type)
-        return *slot.kind;
+    return recentClasses[(reinterpret_cast<std::uintptr_t>(type) >> 4) % recentClasses.size()];
+}
+
+// Kept apart from the look-up in the slots, which is all a run does once its classes
+// are known: that then saves no registers.
+[[gnu::noinline]] const TRecordClass& findRecordClass(const rtl::TComponent& Component, const std::type_info* type)
+{
+    TRecentClass& slot = recentSlotOf(type);
     thread_local std::unordered_map<const std::type_info*, TRecordClass> classes;
     const auto [at, added] = classes.try_emplace(type);
     TRecordClass& kind = at->second;
@@ -149,6 +153,15 @@ const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
             kind.Code = prcCheckbox;
     }
     return kind;
+}
+
+} // namespace
+
+const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
+{
+    const std::type_info* type = &typeid(Component);
+    const TRecentClass& slot = recentSlotOf(type);
+    return slot.type == type ? *slot.kind : findRecordClass(Component, type);
 }
 
 TXRPrintable* AsPrintable(rtl::TComponent* Component)
@@ -171,14 +184,38 @@ TXRImage* AsImage(rtl::TComponent* Component)
     return Component && RecordClassOf(*Component).Code == prcImage ? static_cast<TXRImage*>(Component) : nullptr;
 }
 
+namespace {
+
+// Where a printable's record goes: the code it is written under (Code when one is
+// given) and the band its cell item names, -1 for none. Each record asks, so the
+// printable's and its owner's classes are looked up once each.
+struct TRecordPlace {
+    qint32 Code;
+    qint32 Band;
+};
+
+TRecordPlace recordPlaceOf(const TXRPrintable& Printable, std::optional<qint32> Code = std::nullopt)
+{
+    const TRecordClass& kind = RecordClassOf(Printable);
+    if (kind.Band) {
+        const qint32 index = static_cast<const TXRBand&>(Printable).BandIndex();
+        return {Code.value_or(index), index};
+    }
+    const rtl::TComponent* owner = Printable.Owner();
+    const TRecordClass* ownerKind = owner ? &RecordClassOf(*owner) : nullptr;
+    qint32 code = kind.Code;
+    if (code != prcPlain && ownerKind && ownerKind->Report)
+        code += prcFreeOffset;
+    code = Code.value_or(code);
+    const bool inBand = code > prcPlain && code < prcPlain + prcFreeOffset && ownerKind && ownerKind->Band;
+    return {code, inBand ? static_cast<const TXRBand*>(owner)->BandIndex() : -1};
+}
+
+} // namespace
+
 qint32 RecordCodeOf(const TXRPrintable& Printable)
 {
-    if (const TXRBand* band = AsBand(&Printable))
-        return band->BandIndex();
-    qint32 code = RecordClassOf(Printable).Code;
-    if (code != prcPlain && Printable.Owner() && RecordClassOf(*Printable.Owner()).Report)
-        code += prcFreeOffset;
-    return code;
+    return recordPlaceOf(Printable).Code;
 }
 
 std::unique_ptr<TXRPrintable> CreateRecordObject(qint32 Code, TXRCustomReport& Report)
@@ -355,15 +392,22 @@ void TPageStreamWriter::OpenPage(qint32 PageNum)
 
 bool TPageStreamWriter::WriteRecord(TXRPrintable& Printable, rtl::TRect& R, bool Visible)
 {
-    return WriteRecord(RecordCodeOf(Printable), Printable, R, Visible);
+    const TRecordPlace place = recordPlaceOf(Printable);
+    return writeRecord(place.Code, place.Band, Printable, R, Visible);
 }
 
 bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::TRect& R, bool Visible)
 {
+    const TRecordPlace place = recordPlaceOf(Printable, Code);
+    return writeRecord(place.Code, place.Band, Printable, R, Visible);
+}
+
+bool TPageStreamWriter::writeRecord(qint32 Code, qint32 Band, TXRPrintable& Printable, rtl::TRect& R, bool Visible)
+{
     checkLimit();
     const qint64 codePos = stream_.Position();
     const TXRObjectState state = Printable.ObjectState();
-    // The record reaches the file as one write.
+    // The record reaches the device in one write, or with others in a larger one.
     stream_.StartGathering();
     try {
         stream_.WriteInt32(Code);
@@ -383,12 +427,6 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
     checkLimit();
     if (!Visible)
         return false;
-    qint32 band = -1;
-    if (const TXRBand* own = AsBand(&Printable))
-        band = own->BandIndex();
-    else if (Code > prcPlain && Code < prcPlain + prcFreeOffset)
-        if (const TXRBand* owner = AsBand(Printable.Owner()))
-            band = owner->BandIndex();
     TxrReportCellPosition& item = *item_.GetItem(0);
     item.SetLeft(R.Left);
     item.SetTop(R.Top);
@@ -397,7 +435,7 @@ bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::T
     item.SetHeight(R.Bottom - R.Top);
     item.SetObjectType(static_cast<quint16>(Code));
     item.SetPageNum(pageNum_);
-    item.SetBandIndex(static_cast<qint8>(band));
+    item.SetBandIndex(static_cast<qint8>(Band));
     item.SetStreamPos(static_cast<quint32>(codePos));
     item.SaveToStream(*cells_, withBandIndex_);
     return true;

@@ -128,6 +128,7 @@ public:
     std::unique_ptr<TxrReportCellPositions> CellPositions() const;
 
 private:
+    bool writeRecord(qint32 Code, qint32 Band, TXRPrintable& Printable, rtl::TRect& R, bool Visible);
     void checkLimit() const;
 
     TXRCustomReport& report_;

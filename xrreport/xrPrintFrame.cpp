@@ -87,24 +87,19 @@ void readFrame(rtl::TStream& stream, qint32 e, const TxrReportPageOptions& page,
 
 void writeFrame(rtl::TStream& stream, const rtl::TRect& R, const FrameValues& v, TXRPrintable& printable)
 {
-    stream.WriteInt32(R.Left);
-    stream.WriteInt32(R.Right);
-    stream.WriteInt32(R.Top);
-    stream.WriteInt32(R.Bottom);
-    stream.WriteInt32(v.flags);
-    stream.WriteInt32(v.penStyle);
-    stream.WriteInt32(v.penWidth);
-    stream.WriteInt32(v.linkType);
-    QString link = v.link;
-    if (link.startsWith(u'=')) {
-        link = printable.OwnReport()->ExpressionValue(link.mid(1).trimmed(), &printable);
+    stream.WriteValues(qint32(R.Left), qint32(R.Right), qint32(R.Top), qint32(R.Bottom), v.flags, v.penStyle,
+                       v.penWidth, v.linkType);
+    if (v.link.startsWith(u'=')) {
+        QString link = printable.OwnReport()->ExpressionValue(v.link.mid(1).trimmed(), &printable);
         if (v.linkType == 0 && link.toLower().startsWith(QLatin1String("www.")))
             link.prepend(QStringLiteral("http://"));
+        WriteStreamString(stream, link);
+    } else {
+        WriteStreamString(stream, v.link);
     }
-    WriteStreamString(stream, link);
-    stream.WriteInt32(ColorFromText(v.background, &printable));
+    const rtl::TColor background = ColorFromText(v.background, &printable);
     const rtl::TColor line = ColorFromText(v.line, &printable);
-    stream.WriteInt32(line == rtl::clNone ? 0 : line);
+    stream.WriteValues(qint32(background), qint32(line == rtl::clNone ? 0 : line));
 }
 
 rtl::TPenStyle penStyleOf(qint32 style)
@@ -177,14 +172,48 @@ qint32 RecordEngineMajorVersion(const TXRPrintable& Printable)
     return major;
 }
 
+namespace {
+
+// The frame as the object shows it now: before engine 3 an empty colour falls back to
+// its colour index, and a highlighted object outside the designer shows its highlight
+// background. Built in place (not cleared first): every record asks.
+FrameValues currentFrame(const TXRPrintable& Printable, const TXRCustomReport* report, TXRObjectState state)
+{
+    FrameValues v{.flags = Printable.Frame(),
+                  .penStyle = Printable.PenStyle(),
+                  .penWidth = Printable.PenWidth(),
+                  .linkType = Printable.HyperLinkType(),
+                  .link = Printable.HyperLink(),
+                  .background = Printable.BackgroundColor(),
+                  .line = Printable.LineColor()};
+    const bool highlighted = state != osDesign && Printable.IsHighlighted();
+    if (report && report->ReportOptions()->FReportEngineMajorVersion < 3) {
+        if (v.background.isEmpty())
+            v.background = legacyBrushText(Printable.BrushColor());
+        if (v.line.isEmpty())
+            v.line = ColorToHtml(ColorIndexToColor(Printable.PenColor()));
+        if (highlighted) {
+            v.background = Printable.HighlightBackgroundColor();
+            if (v.background.isEmpty())
+                v.background = legacyBrushText(Printable.HighlightBrushColor());
+        }
+    } else if (highlighted) {
+        v.background = Printable.HighlightBackgroundColor();
+    }
+    return v;
+}
+
+} // namespace
+
 void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Printable)
 {
     const TXRObjectState state = Printable.ObjectState();
     if (state == osInactive)
         return;
     TXRCustomReport* report = Printable.OwnReport();
-    FrameValues v;
-    if (state == osReading || state == osDrawing) {
+    const bool recorded = state == osReading || state == osDrawing;
+    FrameValues v = recorded ? FrameValues() : currentFrame(Printable, report, state);
+    if (recorded) {
         if (!report || !report->Stream())
             RaiseInvalidReportStructure();
         readFrame(*report->Stream(), RecordEngineMajorVersion(Printable), *report->PageOptions(), R, v);
@@ -202,25 +231,6 @@ void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Print
             Printable.FLineColor = v.line;
             return;
         }
-    } else {
-        v.flags = Printable.Frame();
-        v.penStyle = Printable.PenStyle();
-        v.penWidth = Printable.PenWidth();
-        v.linkType = Printable.HyperLinkType();
-        v.link = Printable.HyperLink();
-        v.background = Printable.BackgroundColor();
-        v.line = Printable.LineColor();
-        QString highlight = Printable.HighlightBackgroundColor();
-        if (report && report->ReportOptions()->FReportEngineMajorVersion < 3) {
-            if (v.background.isEmpty())
-                v.background = legacyBrushText(Printable.BrushColor());
-            if (v.line.isEmpty())
-                v.line = ColorToHtml(ColorIndexToColor(Printable.PenColor()));
-            if (highlight.isEmpty())
-                highlight = legacyBrushText(Printable.HighlightBrushColor());
-        }
-        if (state != osDesign && Printable.IsHighlighted())
-            v.background = highlight;
     }
     if (state == osWriting) {
         if (!report || !report->Stream())

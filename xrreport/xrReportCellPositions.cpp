@@ -151,23 +151,11 @@ void TxrReportCellPosition::SaveToStream(rtl::TStream& Stream) const
 
 void TxrReportCellPosition::SaveToStream(rtl::TStream& Stream, bool WithBandIndex) const
 {
-    uchar record[RecordSizeWithBand];
-    uchar* at = record;
-    const auto put = [&at](auto value) {
-        qToLittleEndian(value, at);
-        at += sizeof value;
-    };
-    put(FLeft);
-    put(FTop);
-    put(FZOrder);
-    put(FWidth);
-    put(FHeight);
-    put(FObjectType);
-    put(FPageNum);
+    // One write an item: a formatting run writes one for every visible record.
     if (WithBandIndex)
-        put(FBandIndex);
-    put(FStreamPos);
-    Stream.WriteBuffer(record, at - record);
+        Stream.WriteValues(FLeft, FTop, FZOrder, FWidth, FHeight, FObjectType, FPageNum, FBandIndex, FStreamPos);
+    else
+        Stream.WriteValues(FLeft, FTop, FZOrder, FWidth, FHeight, FObjectType, FPageNum, FStreamPos);
 }
 
 void TxrReportCellPosition::LoadFromStream(rtl::TStream& Stream)

@@ -210,7 +210,10 @@ QString NormalizeColorText(const QString& Text)
 
 rtl::TColor ColorFromText(const QString& Text, const rtl::TComponent* Component)
 {
-    if (!Text.startsWith(u'='))
+    // Most colour texts of a record are blank.
+    if (Text.isEmpty())
+        return rtl::clNone;
+    if (Text.front() != u'=')
         return HtmlToColor(Text);
     QString expression = Text.mid(1);
     while (!expression.isEmpty() && expression[0].isSpace())

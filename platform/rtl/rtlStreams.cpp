@@ -38,6 +38,31 @@ T readLittleEndian(TStream& stream)
 
 } // namespace
 
+void TStream::setDevice(QIODevice* device, bool SoleUser)
+{
+    device_ = device;
+    soleUser_ = SoleUser;
+    knownSize_ = -1;
+    seekTo_ = -1;
+    writeBehind_ = SoleUser;
+    soleFile_ = SoleUser ? qobject_cast<QFileDevice*>(device) : nullptr;
+    if (writeBehind_ && !gathered_)
+        gathered_ = std::make_unique<char[]>(GatherCapacity);
+}
+
+void TStream::closeDevice() noexcept
+{
+    if (!device_)
+        return;
+    try {
+        flushGathered();
+    } catch (const std::exception&) {
+        // Raised from a destructor it would end the program. An owner that needs the
+        // bytes asks for the size or reads them first, which raises the failure.
+    }
+    device_->close();
+}
+
 void TStream::StartGathering()
 {
     if (!gathered_)
@@ -48,7 +73,8 @@ void TStream::StartGathering()
 void TStream::EndGathering()
 {
     gathering_ = false;
-    flushGathered();
+    if (!writeBehind_)
+        flushGathered();
 }
 
 QIODevice* TStream::Device() const
@@ -74,7 +100,7 @@ void TStream::flushGathered() const
         return;
     const qint64 count = gatheredCount_;
     gatheredCount_ = 0;
-    if (device_->write(gathered_.get(), count) != count)
+    if (device_->write(gathered_.get(), count) != count || (soleFile_ && !soleFile_->flush()))
         raiseWriteError();
     if (knownSize_ >= 0)
         knownSize_ = std::max(knownSize_, device_->pos());
@@ -199,7 +225,7 @@ qint64 TStream::Write(const void* buffer, qint64 count)
             return 0;
         positionBeyondEnd_ = -1;
     }
-    if (gathering_ && count < GatherCapacity) {
+    if ((gathering_ || writeBehind_) && count < GatherCapacity) {
         std::memcpy(gathered_.get(), buffer, static_cast<size_t>(count));
         gatheredCount_ = count;
         return count;

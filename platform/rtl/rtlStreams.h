@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace rtl {
 
@@ -55,14 +56,32 @@ public:
     float ReadFloat32();
     double ReadFloat64();
     double ReadExtended();  // 10-byte x87 extended; beyond double's range gives infinity
-    void WriteInt8(qint8 v) { writeLittleEndian(v); }
-    void WriteUInt8(quint8 v) { writeLittleEndian(v); }
-    void WriteInt16(qint16 v) { writeLittleEndian(v); }
-    void WriteUInt16(quint16 v) { writeLittleEndian(v); }
-    void WriteInt32(qint32 v) { writeLittleEndian(v); }
-    void WriteUInt32(quint32 v) { writeLittleEndian(v); }
-    void WriteInt64(qint64 v) { writeLittleEndian(v); }
-    void WriteUInt64(quint64 v) { writeLittleEndian(v); }
+    void WriteInt8(qint8 v) { WriteValues(v); }
+    void WriteUInt8(quint8 v) { WriteValues(v); }
+    void WriteInt16(qint16 v) { WriteValues(v); }
+    void WriteUInt16(quint16 v) { WriteValues(v); }
+    void WriteInt32(qint32 v) { WriteValues(v); }
+    void WriteUInt32(quint32 v) { WriteValues(v); }
+    void WriteInt64(qint64 v) { WriteValues(v); }
+    void WriteUInt64(quint64 v) { WriteValues(v); }
+    // Whole numbers side by side, each as its own write would put it, in one write:
+    // the fixed fields of a record.
+    template <typename... T>
+    void WriteValues(T... values)
+    {
+        static_assert((std::is_integral_v<T> && ...));
+        constexpr qint64 size = (sizeof(T) + ...);
+        // Put straight into the gathered bytes: copied from a local array just
+        // stored, they would be read back before the stores had settled.
+        char* at = gatherRoom(size);
+        uchar bytes[size];
+        const bool direct = at != nullptr;
+        if (!direct)
+            at = reinterpret_cast<char*>(bytes);
+        ((qToLittleEndian<T>(values, at), at += sizeof(T)), ...);
+        if (!direct && Write(bytes, size) != size)
+            raiseShortWrite();
+    }
     void WriteFloat32(float v);
     void WriteFloat64(double v);
     void WriteExtended(double v);
@@ -71,7 +90,10 @@ public:
     // page record is a few dozen values of four bytes, and each call through the
     // device's layers costs more than the copy. Any other use of the stream hands
     // them over first, so readers and Device() see them. EndGathering hands them
-    // over and stops, EWriteError when the device takes fewer.
+    // over and stops, EWriteError when the device takes fewer. A sole user's stream
+    // (see setDevice) gathers all the time and hands its writes over only when they
+    // fill the buffer or the stream is used otherwise, so EndGathering leaves them
+    // kept there.
     void StartGathering();
     void EndGathering();
 
@@ -81,38 +103,38 @@ public:
 protected:
     // SoleUser: nothing but this stream writes to or resizes the device (a private
     // file it made), so its size is asked once and then kept up to date here: for a
-    // file each question is a system call, and readers ask before every value.
-    void setDevice(QIODevice* device, bool SoleUser = false)
-    {
-        device_ = device;
-        soleUser_ = SoleUser;
-        knownSize_ = -1;
-        seekTo_ = -1;
-    }
+    // file each question is a system call, and readers ask before every value. Such
+    // a stream also keeps its writes behind (see StartGathering): nobody else could
+    // see them missing, and a file takes one large write for the cost of a small one.
+    // Its owner hands them over with closeDevice before the device goes.
+    void setDevice(QIODevice* device, bool SoleUser = false);
     void flushGathered() const;
+    // Hands the kept writes to the device and closes it, for the destructor of a
+    // stream that owns its device: a failure then has nobody to be raised to.
+    void closeDevice() noexcept;
     // Moves the device to a position set since it was last read or written.
     void applySeek() const;
 
 private:
     // Larger writes go to the device directly.
-    static constexpr qint64 GatherCapacity = 16 * 1024;
+    static constexpr qint64 GatherCapacity = 64 * 1024;
 
-    // Appends to gathered bytes when there are some and room for these: the values of
-    // a record are written here without a call.
+    // Where Count more bytes go among the gathered ones, when there are some and room
+    // for these, else none: the values of a record are written there without a call.
+    char* gatherRoom(qint64 count)
+    {
+        if (gatheredCount_ == 0 || !(gathering_ || writeBehind_) || count > GatherCapacity - gatheredCount_)
+            return nullptr;
+        char* at = gathered_.get() + gatheredCount_;
+        gatheredCount_ += count;
+        return at;
+    }
     bool gatherInto(const void* buffer, qint64 count)
     {
-        if (gatheredCount_ == 0 || !gathering_ || count > GatherCapacity - gatheredCount_)
-            return false;
-        std::memcpy(gathered_.get() + gatheredCount_, buffer, static_cast<size_t>(count));
-        gatheredCount_ += count;
-        return true;
-    }
-    template <typename T>
-    void writeLittleEndian(T value)
-    {
-        uchar bytes[sizeof(T)];
-        qToLittleEndian<T>(value, bytes);
-        WriteBuffer(bytes, sizeof bytes);
+        char* at = gatherRoom(count);
+        if (at)
+            std::memcpy(at, buffer, static_cast<size_t>(count));
+        return at != nullptr;
     }
     [[noreturn]] static void raiseShortWrite();
 
@@ -128,6 +150,11 @@ private:
     bool gathering_ = false;
     mutable qint64 gatheredCount_ = 0;
     bool soleUser_ = false;
+    // A sole user's: gathering never stops.
+    bool writeBehind_ = false;
+    // The sole user's file, whose own buffer is emptied with each hand-over so that a
+    // failure to write is raised then.
+    QFileDevice* soleFile_ = nullptr;
     mutable qint64 knownSize_ = -1;  // for a sole user once asked, else -1
 };
 

@@ -12,10 +12,12 @@
 #include <QtEndian>
 
 #include <bit>
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -28,6 +30,21 @@
 using namespace rtl;
 
 namespace {
+
+// A file stream whose device only it uses, as a private page file is: it keeps the
+// file's size itself instead of asking the system, and keeps its writes behind.
+class TSoleUserFileStream : public TStream {
+public:
+    explicit TSoleUserFileStream(const QString& path) : TStream(nullptr), file_(path)
+    {
+        EXPECT_TRUE(file_.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        setDevice(&file_, true);
+    }
+    ~TSoleUserFileStream() override { closeDevice(); }
+
+private:
+    QFile file_;
+};
 
 QByteArray readFile(const QString& path)
 {
@@ -154,11 +171,12 @@ TEST(Streams, TypedValuesAreLittleEndianAsPythonPacks)
     stream.WriteUInt64(0xFEDCBA9876543210ULL);
     stream.WriteFloat32(-1.5f);
     stream.WriteFloat64(0.1);
+    stream.WriteValues(qint32(-7), quint8(9), qint16(-300), quint64(1) << 40);  // packed as they come
     const QString python = tlytest::runProgram(
         QStringLiteral("python3"),
         {QStringLiteral("-S"), QStringLiteral("-c"),
-         QStringLiteral("import struct; print(struct.pack('<bBhHiIqQfd', -2, 250, -12345, 54321, -1234567890, "
-                        "4000000000, -2**63 + 7, 0xFEDCBA9876543210, -1.5, 0.1).hex().upper())")});
+         QStringLiteral("import struct; print(struct.pack('<bBhHiIqQfdiBhQ', -2, 250, -12345, 54321, -1234567890, "
+                        "4000000000, -2**63 + 7, 0xFEDCBA9876543210, -1.5, 0.1, -7, 9, -300, 2**40).hex().upper())")});
     EXPECT_EQ(hex(stream.Data()), python.trimmed());
 
     stream.SetPosition(0);
@@ -172,6 +190,10 @@ TEST(Streams, TypedValuesAreLittleEndianAsPythonPacks)
     EXPECT_EQ(stream.ReadUInt64(), 0xFEDCBA9876543210ULL);
     EXPECT_EQ(stream.ReadFloat32(), -1.5f);
     EXPECT_EQ(stream.ReadFloat64(), 0.1);
+    EXPECT_EQ(stream.ReadInt32(), -7);
+    EXPECT_EQ(stream.ReadUInt8(), 9);
+    EXPECT_EQ(stream.ReadInt16(), -300);
+    EXPECT_EQ(stream.ReadUInt64(), quint64(1) << 40);
     EXPECT_EQ(stream.Remaining(), 0);
 }
 
@@ -349,7 +371,8 @@ TEST(Streams, GatheredWritesLandAsWrittenAndAreSeenMeanwhile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("gathered.bin"));
-    const QByteArray big(20000, 'b');  // more than is gathered at once
+    const qint64 n = 70000;
+    const QByteArray big(n, 'b');  // more than is gathered at once
     QByteArray expected;
     const auto run = [&](TStream& stream) {
         stream.StartGathering();
@@ -358,22 +381,22 @@ TEST(Streams, GatheredWritesLandAsWrittenAndAreSeenMeanwhile)
         EXPECT_EQ(stream.Size(), 4);
         stream.WriteBytes(big);
         stream.WriteUInt8(7);
-        EXPECT_EQ(stream.Position(), 20005);
+        EXPECT_EQ(stream.Position(), n + 5);
         stream.SetPosition(0);
         EXPECT_EQ(stream.ReadInt32(), 0x01020304);
         stream.SetPosition(2);
         stream.WriteUInt16(0xAAAA);  // over what was gathered before
-        stream.SetPosition(20008);   // beyond the end: the gap reads as zeros
+        stream.SetPosition(n + 8);   // beyond the end: the gap reads as zeros
         stream.WriteUInt8(9);
         stream.WriteUInt8(10);
         EXPECT_EQ(stream.Remaining(), 0);
         stream.WriteInt16(-1);
         ASSERT_NE(stream.Device(), nullptr);
-        EXPECT_EQ(stream.Device()->size(), 20012);
+        EXPECT_EQ(stream.Device()->size(), n + 12);
         stream.WriteUInt8(11);
         stream.EndGathering();
         stream.WriteUInt8(12);
-        EXPECT_EQ(stream.Size(), 20014);
+        EXPECT_EQ(stream.Size(), n + 14);
     };
     expected = QByteArray::fromHex("0403AAAA") + big + QByteArray::fromHex("07000000090AFFFF0B0C");
 
@@ -385,6 +408,12 @@ TEST(Streams, GatheredWritesLandAsWrittenAndAreSeenMeanwhile)
         run(file);
     }
     EXPECT_EQ(readFile(path), expected);
+    const QString solePath = dir.filePath(QStringLiteral("sole.bin"));
+    {
+        TSoleUserFileStream sole(solePath);
+        run(sole);
+    }
+    EXPECT_EQ(readFile(solePath), expected);
     {
         TFileStream read(path, TFileMode::fmOpenRead);
         read.StartGathering();
@@ -560,21 +589,206 @@ TEST(Streams, PositionsBeyondFourGigabytes)
 
 namespace {
 
-// A file stream whose device only it uses, as a private page file is: it keeps the
-// file's size itself instead of asking the system.
-class TSoleUserFileStream : public TStream {
+// Files written by this process fail beyond Bytes while it lives, with EFBIG rather
+// than the signal that would end the process.
+class TFileSizeLimit {
 public:
-    explicit TSoleUserFileStream(const QString& path) : TStream(nullptr), file_(path)
+    explicit TFileSizeLimit(rlim_t bytes)
     {
-        EXPECT_TRUE(file_.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        setDevice(&file_, true);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
     }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
 
 private:
-    QFile file_;
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// A stream beside the bytes it should hold, written and read in four-byte values as
+// page records are.
+struct TMirrored {
+    TStream& stream;
+    QByteArray model;
+    qint64 position = 0;
+
+    void put(const QByteArray& bytes)
+    {
+        if (model.size() < position + bytes.size())
+            model.resize(position + bytes.size(), '\0');
+        model.replace(position, bytes.size(), bytes);
+        position += bytes.size();
+    }
+    void writeValues(qint32 first, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            stream.WriteInt32(first + i);
+            char bytes[4];
+            qToLittleEndian<qint32>(first + i, bytes);
+            put(QByteArray(bytes, 4));
+        }
+    }
+    void writeBlock(const QByteArray& bytes)
+    {
+        stream.WriteBytes(bytes);
+        put(bytes);
+    }
+    void moveTo(qint64 to)
+    {
+        stream.SetPosition(to);
+        position = to;
+    }
+    void resize(qint64 size)
+    {
+        stream.SetSize(size);
+        model.resize(size, '\0');
+        position = std::min(position, size);
+    }
+    // Reads Count bytes at At and the stream's size, as the bytes and size they must be.
+    void check(qint64 at, qint64 count)
+    {
+        moveTo(at);
+        const QByteArray expected = model.mid(at, count);
+        EXPECT_EQ(stream.ReadBytes(expected.size()), expected) << "at " << at;
+        position += expected.size();
+        EXPECT_EQ(stream.Size(), model.size());
+        EXPECT_EQ(stream.Position(), position);
+    }
 };
 
 } // namespace
+
+// A sole user's writes are kept and reach its file in large pieces: whatever the stream
+// is asked meanwhile answers as if each had been written at once, and destroying the
+// stream hands over the rest.
+TEST(Streams, ASoleUserWritesBehindAndLosesNothing)
+{
+    constexpr qint64 Kept = 64 * 1024;  // at least what the stream keeps at once
+    const struct {
+        const char* name;
+        std::function<void(TMirrored&)> run;
+    } cases[] = {
+        {"reads across the buffer's edges",
+         [](TMirrored& m) {
+             m.writeValues(0, 50000);
+             m.check(Kept - 6, 12);
+             m.check(2 * Kept - 2, 8);
+             m.check(0, m.model.size());
+             m.moveTo(m.model.size());
+             m.writeValues(50000, 7000);
+         }},
+        {"seeking back to patch",
+         [](TMirrored& m) {
+             m.writeValues(0, 20000);
+             m.moveTo(4);
+             m.writeValues(-1, 1);
+             m.moveTo(Kept - 2);  // across a piece already handed over
+             m.writeValues(-2, 1);
+             m.moveTo(m.model.size());
+             m.writeValues(20000, 300);
+             m.moveTo(m.model.size() - 600);  // inside bytes still kept
+             m.writeValues(-3, 2);
+             m.check(0, m.model.size());
+             m.moveTo(m.model.size());
+             m.writeValues(30000, 5);
+         }},
+        {"sizes and resizes",
+         [](TMirrored& m) {
+             m.writeValues(0, 10000);
+             EXPECT_EQ(m.stream.Size(), 40000);
+             m.writeValues(0, 100);
+             m.resize(30002);  // back past what was kept
+             m.writeValues(7, 3);
+             m.resize(Kept + 100);
+             m.check(29990, 100);  // the grown part reads as zeros
+             m.moveTo(m.model.size() + 70000);  // beyond the end: a gap of zeros
+             m.writeValues(1, 20);
+             EXPECT_EQ(m.stream.Size(), Kept + 100 + 70000 + 80);
+             m.writeValues(2, 20);
+         }},
+        {"large writes between small ones",
+         [](TMirrored& m) {
+             m.writeValues(0, 10);
+             m.writeBlock(QByteArray(Kept + 1000, 'x'));
+             m.writeValues(10, 10);
+             m.writeBlock(QByteArray(Kept - 50, 'y'));
+             m.writeValues(20, 10);
+             m.check(0, m.model.size());
+             m.writeValues(30, 10);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("behind.bin"));
+        QByteArray model;
+        {
+            TSoleUserFileStream stream(path);
+            TMirrored m{stream, {}, 0};
+            c.run(m);
+            EXPECT_EQ(stream.Position(), m.position);
+            model = m.model;
+            // Each case ends with writes the file does not have yet.
+            EXPECT_LT(QFileInfo(path).size(), model.size());
+        }
+        EXPECT_EQ(readFile(path), model);
+    }
+}
+
+// A write the file refuses is raised by the stream when its kept bytes are handed
+// over, whatever the hand-over: never lost.
+TEST(Streams, ASoleUsersRefusedWriteIsRaised)
+{
+    const struct {
+        const char* name;
+        rlim_t limit;
+        int values;  // four-byte values written before the hand-over
+        std::function<void(TStream&)> handOver;
+    } cases[] = {
+        {"asking the size", 1000, 1000, [](TStream& s) { s.Size(); }},
+        {"reading", 1000, 1000, [](TStream& s) { s.SetPosition(0); s.ReadInt32(); }},
+        {"moving", 1000, 1000, [](TStream& s) { s.SetPosition(0); }},
+        {"resizing", 1000, 1000, [](TStream& s) { s.SetSize(10); }},
+        {"asking the device", 1000, 1000, [](TStream& s) { s.Device(); }},
+        {"a full buffer", 100000, 40000, [](TStream&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TSoleUserFileStream stream(dir.filePath(QStringLiteral("refused.bin")));
+        TFileSizeLimit limit(c.limit);
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < c.values; ++i)
+                    stream.WriteInt32(i);
+                c.handOver(stream);
+            },
+            EWriteError);
+    }
+    // Destroyed with refused bytes kept, a stream ends quietly.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dropped.bin"));
+    {
+        TFileSizeLimit limit(100);
+        EXPECT_NO_THROW({
+            TSoleUserFileStream stream(path);
+            stream.WriteBytes(QByteArray(1000, 'z'));
+        });
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 100);
+}
 
 TEST(Streams, ASoleUserKeepsTheSizeAsTheFileHasIt)
 {
@@ -619,6 +833,7 @@ TEST(Streams, MovesWaitForTheNextReadOrWriteAndLoseNothing)
     ASSERT_TRUE(dir.isValid());
     TMemoryStream memory;
     TFileStream file(dir.filePath(QStringLiteral("moves.bin")), TFileMode::fmCreate);
+    TSoleUserFileStream kept(dir.filePath(QStringLiteral("kept.bin")));
     QByteArray model;
     qint64 position = 0;
     std::mt19937 random(11);
@@ -626,9 +841,9 @@ TEST(Streams, MovesWaitForTheNextReadOrWriteAndLoseNothing)
         const int action = int(random() % 7);
         const qint64 amount = qint64(random() % 200);
         QByteArray bytes(amount, char('a' + step % 26));
-        QByteArray got[2];
+        QByteArray got[3];
         int i = 0;
-        for (TStream* stream : {static_cast<TStream*>(&memory), static_cast<TStream*>(&file)}) {
+        for (TStream* stream : {static_cast<TStream*>(&memory), static_cast<TStream*>(&file), static_cast<TStream*>(&kept)}) {
             switch (action) {
             case 0:
             case 1: stream->SetPosition(amount * 2); break;
@@ -659,6 +874,7 @@ TEST(Streams, MovesWaitForTheNextReadOrWriteAndLoseNothing)
             const QByteArray expected = position < model.size() ? model.mid(position, amount) : QByteArray();
             EXPECT_EQ(got[0], expected) << "step " << step;
             EXPECT_EQ(got[1], expected) << "step " << step;
+            EXPECT_EQ(got[2], expected) << "step " << step;
             position += expected.size();
             break;
         }
@@ -673,9 +889,13 @@ TEST(Streams, MovesWaitForTheNextReadOrWriteAndLoseNothing)
         ASSERT_EQ(file.Position(), position) << "step " << step;
         ASSERT_EQ(memory.Size(), model.size()) << "step " << step;
         ASSERT_EQ(file.Size(), model.size()) << "step " << step;
+        ASSERT_EQ(kept.Position(), position) << "step " << step;
+        ASSERT_EQ(kept.Size(), model.size()) << "step " << step;
     }
     memory.SetPosition(0);
     file.SetPosition(0);
+    kept.SetPosition(0);
     EXPECT_EQ(memory.ReadBytes(memory.Size()), model);
     EXPECT_EQ(file.ReadBytes(file.Size()), model);
+    EXPECT_EQ(kept.ReadBytes(kept.Size()), model);
 }

@@ -20,6 +20,12 @@ TEST(GraphicUtils, ColourTexts)
         {QStringLiteral("red"), clNone},           {QStringLiteral(""), clNone},
         {QStringLiteral("#GG0000"), clNone},       {QStringLiteral("#12345678"), clNone},
         {QStringLiteral("#-12345"), clNone},
+        // Every digit's case, and the characters beside the digits' ranges.
+        {QStringLiteral("#aBcDeF"), 0xEFCDAB},     {QStringLiteral("#FfF"), 0xFFFFFF},
+        {QStringLiteral("#09af9F"), 0x9FAF09},     {QStringLiteral("#0@0000"), clNone},
+        {QStringLiteral("#00`000"), clNone},       {QStringLiteral("#g00"), clNone},
+        {QStringLiteral("#0:0"), clNone},          {QStringLiteral("#/00"), clNone},
+        {QStringLiteral("#00\u0661000"), clNone},  {QStringLiteral("#\uFF21\uFF21\uFF21"), clNone},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HtmlToColor(c.text), c.color) << qPrintable(c.text);
