@@ -943,6 +943,8 @@ QString UnquoteString(const QString& Text)
     if (Text.size() < 2)
         return Text;
     QString inner = Text.front() == u'\'' && Text.back() == u'\'' ? Text.mid(1, Text.size() - 2) : Text;
-    inner.replace(QStringLiteral("''"), QStringLiteral("'"));
+    // Field names and conditions are unquoted on every call; few hold a quote.
+    if (inner.contains(u'\''))
+        inner.replace(QStringLiteral("''"), QStringLiteral("'"));
     return inner;
 }

@@ -97,6 +97,21 @@ TFunctionParamType dateKindOf(rtl::TFieldType type)
     }
 }
 
+// Function names reach the report on every call, nearly always in lower-case ASCII
+// already, which no case conversion changes.
+bool isPlainLowerCase(const QString& name)
+{
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+            return false;
+    return true;
+}
+
+QString lowerName(const QString& name)
+{
+    return isPlainLowerCase(name) ? name : name.toLower();
+}
+
 bool isAggregate(const QString& name)
 {
     // Asked on every call of a dataset function: the names are looked up, not scanned
@@ -107,7 +122,8 @@ bool isAggregate(const QString& name)
             set.insert(entry.toCaseFolded());
         return set;
     }();
-    return names.contains(name.toCaseFolded()) && !name.startsWith(QLatin1String("dataset_row_count"));
+    return names.contains(isPlainLowerCase(name) ? name : name.toCaseFolded()) &&
+           !name.startsWith(QLatin1String("dataset_row_count"));
 }
 
 bool isConditional(const QString& name)
@@ -166,7 +182,7 @@ void TXRReport::GetFunctionParamCount(TXrCalculator*, const QString& FunctionNam
         FunctionParamDefs.clear();
         return;
     }
-    const QString name = FunctionName.toLower();
+    const QString name = lowerName(FunctionName);
     const auto& table = parameterTable();
     if (const auto it = table.constFind(name); it != table.constEnd()) {
         FunctionParamDefs = it.value();
@@ -185,7 +201,7 @@ void TXRReport::GetFunctionParamCount(TXrCalculator*, const QString& FunctionNam
 void TXRReport::GetFunctionValue(TXrCalculator*, const QString& FunctionName, const TFunctionParams& FunctionParams,
                                  TFunctionValue& FunctionValue, bool& CancelCalcExpression, QString& ErrMsg)
 {
-    const QString name = FunctionName.toLower();
+    const QString name = lowerName(FunctionName);
     const bool datasetFunction = name.startsWith(QLatin1String("dataset_")) || name == QLatin1String("query_res");
     // Values that need the page count or the second pass wait for the final pass.
     if (FDoublePass && !FFinalPass &&

@@ -104,6 +104,12 @@ TEST_F(ReportFunctionsTest, AggregatesAfterARecordEqualSQLiteOverTheSameRows)
          "select count(amount) from r where rn <= :n and customer_id = :c and amount > 200"},
         {"conditional rows", "dataset_row_count_ex(1, 0, 'dataset_field_is_null(1, ''amount'')')",
          "select count(*) from r where rn <= :n and amount is null"},
+        // Function names are matched without case.
+        {"sum of the customer in capitals", "DATASET_SUM(1, 1, 'amount')",
+         "select sum(amount) from r where rn <= :n and customer_id = :c"},
+        {"conditional count in mixed case",
+         "Dataset_Count_Ex(1, 0, 'amount', 'Dataset_Field_Val(1, ''amount'') > 200')",
+         "select count(amount) from r where rn <= :n and amount > 200"},
         {"conditional minimum at level 2",
          "dataset_min_ex(1, 2, 'amount', 'dataset_field_val(1, ''amount'') > 50')",
          "select min(amount) from r where rn <= :n and customer_id = :c and paid = :p and amount > 50"},
