@@ -112,6 +112,19 @@ QString lowerName(const QString& name)
     return isPlainLowerCase(name) ? name : name.toLower();
 }
 
+// A template's field names come back quoted on every call: the same unquoted text is
+// handed out again while the quoted one repeats, so the dataset's lookups, which
+// remember the very texts they were asked with, find it without hashing.
+QString unquotedName(const QString& quoted)
+{
+    thread_local QString lastQuoted, lastName;
+    if (quoted != lastQuoted || quoted.isNull() != lastQuoted.isNull()) {
+        lastName = UnquoteString(quoted);
+        lastQuoted = quoted;
+    }
+    return lastName;
+}
+
 bool isAggregate(const QString& name)
 {
     // Asked on every call of a dataset function: the names are looked up, not scanned
@@ -390,7 +403,7 @@ void TXRReport::datasetFunctionValue(const QString& name, const TFunctionParams&
     if (fieldFunction || aggregate || name == QLatin1String("dataset_param_val")) {
         const TFunctionParam& p = param(aggregate ? 2 : 1);
         if (p.ParamType == fptString) {
-            field = UnquoteString(p.ParamValue);
+            field = unquotedName(p.ParamValue);
         } else if (p.ParamType == fptNumeric && fieldFunction && name != QLatin1String("dataset_field_exists")) {
             qint64 position = 0;
             if (!isIntegerText(p.ParamValue, position))
