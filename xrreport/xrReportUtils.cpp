@@ -16,7 +16,9 @@
 #include "xrreport/xrCustomReport.h"
 #include "xrreport/xrReportOptions.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 qint32 ScreenPixelsPerInchX = 96, ScreenPixelsPerInchY = 96;
@@ -208,13 +210,42 @@ QString NormalizeColorText(const QString& Text)
     return s;
 }
 
+namespace {
+
+// An object's colour texts stay the same from record to record, so a text parsed before
+// is found again by where its characters are. A slot keeps its text: while it shares
+// those characters they can be neither freed nor changed in place (a changed property
+// detaches or is new text), so the same place and length are the same text. Characters
+// a text does not own (a literal, raw data) are compared as well.
+struct TParsedColor {
+    QString text;
+    bool shared = false;
+    rtl::TColor color = rtl::clNone;
+};
+thread_local std::array<TParsedColor, 32> parsedColors;
+
+rtl::TColor plainColorFromText(const QString& Text)
+{
+    TParsedColor& slot = parsedColors[(reinterpret_cast<std::uintptr_t>(Text.constData()) >> 4) % parsedColors.size()];
+    if (slot.text.constData() == Text.constData() && slot.text.size() == Text.size() &&
+        (slot.shared || slot.text == Text))
+        return slot.color;
+    slot.color = HtmlToColor(Text);
+    slot.text = Text;
+    slot.shared = slot.text.data_ptr().isMutable();
+    return slot.color;
+}
+
+} // namespace
+
 rtl::TColor ColorFromText(const QString& Text, const rtl::TComponent* Component)
 {
     // Most colour texts of a record are blank.
     if (Text.isEmpty())
         return rtl::clNone;
+    // An expression is worked out for every record, and never remembered.
     if (Text.front() != u'=')
-        return HtmlToColor(Text);
+        return plainColorFromText(Text);
     QString expression = Text.mid(1);
     while (!expression.isEmpty() && expression[0].isSpace())
         expression.remove(0, 1);
