@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 qint32 ScreenPixelsPerInchX = 96, ScreenPixelsPerInchY = 96;
@@ -213,11 +214,12 @@ QString NormalizeColorText(const QString& Text)
 namespace {
 
 // An object's colour texts stay the same from record to record, so a text parsed before
-// is found again by where its characters are. A slot keeps its text: while it shares
-// those characters they can be neither freed nor changed in place (a changed property
-// detaches or is new text), so the same place and length are the same text. Characters
-// a text does not own (a literal, raw data) are compared as well.
+// is found again by where its characters are. A slot shares the text it remembers: while
+// it does, those characters can be neither freed nor changed in place (a changed
+// property detaches or is new text), so the same place and length are the same text.
+// Characters a text does not own (a literal, raw data) are kept as a copy and compared.
 struct TParsedColor {
+    const QChar* at = nullptr;
     QString text;
     bool shared = false;
     rtl::TColor color = rtl::clNone;
@@ -226,13 +228,15 @@ thread_local std::array<TParsedColor, 32> parsedColors;
 
 rtl::TColor plainColorFromText(const QString& Text)
 {
-    TParsedColor& slot = parsedColors[(reinterpret_cast<std::uintptr_t>(Text.constData()) >> 4) % parsedColors.size()];
-    if (slot.text.constData() == Text.constData() && slot.text.size() == Text.size() &&
-        (slot.shared || slot.text == Text))
+    const QChar* at = Text.constData();
+    TParsedColor& slot = parsedColors[(reinterpret_cast<std::uintptr_t>(at) >> 4) % parsedColors.size()];
+    if (slot.at == at && slot.text.size() == Text.size() &&
+        (slot.shared || std::memcmp(slot.text.constData(), at, size_t(Text.size()) * sizeof(QChar)) == 0))
         return slot.color;
     slot.color = HtmlToColor(Text);
-    slot.text = Text;
-    slot.shared = slot.text.data_ptr().isMutable();
+    slot.at = at;
+    slot.shared = Text.data_ptr().isMutable();
+    slot.text = slot.shared ? Text : QString(at, Text.size());
     return slot.color;
 }
 
