@@ -16,12 +16,18 @@ QString ColorToHtml(TColor color)
 {
     if (color == clNone)
         return {};
+    // Written digit by digit: a replayed record turns each of its colours into text.
     const TColor rgb = ColorToRGB(color);
-    return QStringLiteral("#%1%2%3")
-        .arg(GetRValue(rgb), 2, 16, QChar(u'0'))
-        .arg(GetGValue(rgb), 2, 16, QChar(u'0'))
-        .arg(GetBValue(rgb), 2, 16, QChar(u'0'))
-        .toUpper();
+    static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+    QString text(7, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    out[0] = u'#';
+    const int parts[] = {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)};
+    for (int i = 0; i < 3; ++i) {
+        out[1 + 2 * i] = Digits[parts[i] >> 4 & 15];
+        out[2 + 2 * i] = Digits[parts[i] & 15];
+    }
+    return text;
 }
 
 namespace {

@@ -33,6 +33,13 @@ TEST(GraphicUtils, ColourTexts)
     EXPECT_EQ(ColorToHtml(clNone), QString());
     EXPECT_EQ(ColorToHtml(clBtnFace), QStringLiteral("#D4D0C8"));
     EXPECT_EQ(ColorToHtml(0x0A0B0C), QStringLiteral("#0C0B0A"));
+    // Every value of every channel, against the C library's own upper-case hexadecimal.
+    for (int v = 0; v < 256; ++v) {
+        const int r = v, g = 255 - v, b = v ^ 0x5A;
+        const QString html = ColorToHtml(RGB(r, g, b));
+        EXPECT_EQ(html, QString::asprintf("#%02X%02X%02X", r, g, b));
+        EXPECT_EQ(HtmlToColor(html), RGB(r, g, b)) << qPrintable(html);
+    }
 }
 
 TEST(GraphicUtils, DarkerAndLighterShades)

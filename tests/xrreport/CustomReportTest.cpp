@@ -9,6 +9,8 @@
 #include "xrreport/xrReportState.h"
 #include "xrreport/xrReportUtils.h"
 
+#include <algorithm>
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -121,6 +123,17 @@ TEST_F(CustomReportTest, ColourExpressionsAreEvaluatedOnlyInPreview)
     EXPECT_EQ(ColorFromText(QStringLiteral("= '#FF0000'"), &label), 0x0000FF);
     EXPECT_EQ(ColorFromText(QStringLiteral("="), &label), rtl::clNone);
     EXPECT_EQ(ColorFromText(QStringLiteral("#00FF00"), nullptr), 0x00FF00);
+}
+
+// Parsed colours are remembered by where their characters are: characters the text does
+// not own may change at the same place, and are read again then.
+TEST_F(CustomReportTest, ColoursOfBorrowedCharactersAreReadAgainWhenTheyChange)
+{
+    char16_t chars[] = u"#00FF00";
+    for (const auto& [text, colour] : {std::pair{u"#FF0000", 0x0000FF}, {u"#0000FF", 0xFF0000}, {u"#0000FF", 0xFF0000}}) {
+        std::copy_n(text, 7, chars);
+        EXPECT_EQ(ColorFromText(QString::fromRawData(reinterpret_cast<const QChar*>(chars), 7), nullptr), colour);
+    }
 }
 
 TEST_F(CustomReportTest, TemplatePathsResolveOnlyToWhatExists)

@@ -317,3 +317,31 @@ TEST_F(LabelRecordTest, HighlightedAndLegacyLooksAreRecorded)
     old.SetForegroundColor(QString());
     EXPECT_EQ(old.CurrentLook().Foreground, QStringLiteral("#FF0000"));
 }
+
+// Parsed colours are remembered between records: a colour set between two records is the
+// one written, and a colour worked out by an expression is worked out for every record.
+TEST_F(LabelRecordTest, EachRecordWritesTheLabelsColourOfTheMoment)
+{
+    struct TShadeReport : TCalcReport {
+        QString Shade;
+        QString ExpressionValue(const QString&, const rtl::TComponent*) override { return Shade; }
+    } report;
+    report.SetInPreview(true);
+    TXRLabel label(&report);
+    makeAb(label);
+    const struct {
+        const char* colour;
+        const char* bytes;
+    } cases[] = {{"#FF0000", "FF000000"}, {"#00FF00", "00FF0000"}, {"#00FF00", "00FF0000"},
+                 {"#0000FF", "0000FF00"}, {"#F00", "FF000000"},   {"#123456", "12345600"}};
+    for (const auto& c : cases) {
+        label.SetForegroundColor(QString::fromLatin1(c.colour));
+        EXPECT_EQ(record(report, label).toHex().toUpper().right(8), QByteArray(c.bytes)) << c.colour;
+        EXPECT_EQ(record(report, label).toHex().toUpper().right(8), QByteArray(c.bytes)) << c.colour << " again";
+    }
+    label.SetForegroundColor(QStringLiteral("=Shade"));
+    for (const auto& c : cases) {
+        report.Shade = QStringLiteral("'%1'").arg(QLatin1String(c.colour));
+        EXPECT_EQ(record(report, label).toHex().toUpper().right(8), QByteArray(c.bytes)) << "=" << c.colour;
+    }
+}
