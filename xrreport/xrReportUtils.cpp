@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlMath.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlTextMemo.h"
 #include "xrcommon/xrCalculator.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrObjectTextParser.h"
@@ -16,10 +17,7 @@
 #include "xrreport/xrCustomReport.h"
 #include "xrreport/xrReportOptions.h"
 
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
 qint32 ScreenPixelsPerInchX = 96, ScreenPixelsPerInchY = 96;
@@ -213,31 +211,15 @@ QString NormalizeColorText(const QString& Text)
 
 namespace {
 
-// An object's colour texts stay the same from record to record, so a text parsed before
-// is found again by where its characters are. A slot shares the text it remembers: while
-// it does, those characters can be neither freed nor changed in place (a changed
-// property detaches or is new text), so the same place and length are the same text.
-// Characters a text does not own (a literal, raw data) are kept as a copy and compared.
-struct TParsedColor {
-    const QChar* at = nullptr;
-    QString text;
-    bool shared = false;
-    rtl::TColor color = rtl::clNone;
-};
-thread_local std::array<TParsedColor, 32> parsedColors;
-
+// An object's colour texts stay the same from record to record: each is parsed once.
 rtl::TColor plainColorFromText(const QString& Text)
 {
-    const QChar* at = Text.constData();
-    TParsedColor& slot = parsedColors[(reinterpret_cast<std::uintptr_t>(at) >> 4) % parsedColors.size()];
-    if (slot.at == at && slot.text.size() == Text.size() &&
-        (slot.shared || std::memcmp(slot.text.constData(), at, size_t(Text.size()) * sizeof(QChar)) == 0))
-        return slot.color;
-    slot.color = HtmlToColor(Text);
-    slot.at = at;
-    slot.shared = Text.data_ptr().isMutable();
-    slot.text = slot.shared ? Text : QString(at, Text.size());
-    return slot.color;
+    thread_local rtl::TTextMemo<rtl::TColor> parsed;
+    if (const rtl::TColor* known = parsed.Find(Text))
+        return *known;
+    const rtl::TColor color = HtmlToColor(Text);
+    parsed.Remember(Text, color);
+    return color;
 }
 
 } // namespace

@@ -78,29 +78,15 @@ void TFieldDefs::Clear()
 void TFieldDefs::forget()
 {
     found_.clear();
-    recent_.fill(Recent());
+    recent_.Clear();
 }
 
 int TFieldDefs::IndexOf(const QString& name) const
 {
-    // Only text in counted storage: raw or static data may be rewritten where it is.
-    if (!name.data_ptr().isMutable())
-        return lookUp(name);
-    // Two places for each address, the latest answer first.
-    const quintptr address = reinterpret_cast<quintptr>(name.constData()) >> 4;
-    const std::size_t first = (address ^ (address >> 6)) % recent_.size() & ~std::size_t(1);
-    Recent& latest = recent_[first];
-    Recent& earlier = recent_[first + 1];
-    const auto same = [&name](const Recent& r) {
-        return r.name.constData() == name.constData() && r.name.size() == name.size();
-    };
-    if (same(latest))
-        return latest.index;
-    if (same(earlier))
-        return earlier.index;
+    if (const int* known = recent_.Find(name))
+        return *known;
     const int index = lookUp(name);
-    earlier = std::move(latest);
-    latest = Recent{name, index};
+    recent_.Remember(name, index);
     return index;
 }
 

@@ -6,13 +6,13 @@
 
 #include "platform/data/DataSetBuffer.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/rtl/rtlTextMemo.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -55,15 +55,9 @@ private:
     // names on every record, and each case-blind comparison goes through the
     // locale's collator. Forgotten whenever the definitions change.
     mutable QHash<QString, int> found_;
-    // The latest answers by the very text asked with, placed by its address: a
-    // report's field label asks with its own copy of the name on every record, which
-    // then needs no hashing. An entry holds its text, so while it is here no other
-    // text can take that address.
-    struct Recent {
-        QString name;
-        int index = -1;
-    };
-    mutable std::array<Recent, 32> recent_;
+    // The latest answers by the very text asked with: a report's field label asks
+    // with its own copy of the name on every record, which then needs no hashing.
+    mutable TTextMemo<int> recent_;
 };
 
 class TField {
