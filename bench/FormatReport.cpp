@@ -5,26 +5,26 @@
 // kernel's peak mark reset through clear_refs first), at 100,000 and 1,000,000 rows.
 // Nothing may grow per record: the 1M peak should stay near the 100k one.
 //
-// Measured on this machine (8 cores shared with other builds and test runs, load
-// average 4 to 16, which moves both rates by up to twice), RelWithDebInfo build,
-// several runs at 100k and two at 1M; rates are per CPU second:
-//   dataset read          180k-650k rows/s (100k), 260k-300k rows/s (1M)
-//   formatting run        60k-133k rows/s (100k), 82k-109k rows/s (1M): under load
-//                         0.27 to 0.42 of the read beside it, on the quiet machine
-//                         a fifth (132k beside 645k); it was 30k before the
-//                         record writes were gathered, field names remembered and
-//                         class casts cached;
-//                         run peak 13.8-14.0 MB at 100k, 10.2-13.9 MB at 1M;
-//                         page stream 117 MB at 100k, 1.2 GB at 1M
-// Quiet (load average about 1), after those changes, one run: read 708k rows/s (100k)
-// and 493k (1M); formatting 136k and 147k rows/s, 0.19 and 0.30 of the read; run peak
-// 13.95 MB and 10.2 MB.
-// The memory goal holds. The page stream's 1,225 bytes a row are what its format
-// stores: nine records (a band's frame, eight labels with their font and texts,
-// about 945 bytes) and nine 31-byte cell items in the tail. What is left of the run's
-// time is spread: the fields' texts (dates and numbers formatted), the grouping
-// expression evaluated per record, the frames and label records themselves, and the
-// file writes.
+// Only FormatPages is timed; rates are per CPU second, RelWithDebInfo build, on this
+// machine (8 cores, shared: the same binary's rates move by up to half between runs,
+// the read and the run together, so only the ratio within one run means much).
+// Eight runs while the run's per-record work was being cut (page file written behind in
+// 64 KiB, record fields in one write each, field names and colour texts remembered by
+// the text asked with, the report functions' name checks without list scans, dates and
+// short numbers converted directly):
+//   dataset read          473k-750k rows/s (100k), 490k-840k rows/s (1M)
+//   formatting run        158k-253k rows/s (100k), 187k-291k rows/s (1M)
+//   formatting / read     0.33-0.37 at 100k, 0.34-0.44 at 1M (one run under a burst
+//                         of load: 0.28 at 1M); it was 0.19-0.30 before
+//   run peak              13.9 MB at 100k, 10.2 MB at 1M: nothing grows per record
+//   page stream           116.8 MB at 100k, 1.18 GB at 1M (1,225 bytes a row: nine
+//                         records, a band's frame and eight labels with their fonts
+//                         and texts, and nine 31-byte cell items in the tail)
+// At 100k about a tenth of the run is once per run: the first page is drawn into the
+// preview picture when the second opens, fonts loaded for it. What is left per record
+// is spread thin: the fields' texts (numbers to 15 digits, dates), the grouping
+// expression through the calculator, the label records, and the kernel's copy of the
+// page file's bytes.
 
 #include "bench/support/DataSetReadAll.h"
 #include "platform/data/DataSet.h"

@@ -452,7 +452,14 @@ void TQtCanvas::doTextOut(QPoint reference, unsigned align, const QString& text,
 
 void TQtCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source, bool transparent)
 {
-    const QImage part = transparent ? bitmap.MaskedImage(source) : bitmap.Image().copy(source.ToQRect());
+    // A whole picture (a page drawn onto the screen or the printer) is drawn as it is,
+    // not copied first.
+    const QImage& image = bitmap.Image();
+    if (!transparent && !image.isNull() && &image != image_ && source.ToQRect() == image.rect()) {
+        paint([&](QPainter& p) { p.drawImage(dest.ToQRect(), image); }, false);
+        return;
+    }
+    const QImage part = transparent ? bitmap.MaskedImage(source) : image.copy(source.ToQRect());
     if (part.isNull())
         return;
     paint([&](QPainter& p) { p.drawImage(dest.ToQRect(), part); }, false);
