@@ -11,6 +11,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFloat.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlTextMemo.h"
 #include "xrcommon/xrDBStats.h"
 #include "xrreport/xrBand.h"
 #include "xrreport/xrDataOptions.h"
@@ -112,17 +113,17 @@ QString lowerName(const QString& name)
     return isPlainLowerCase(name) ? name : name.toLower();
 }
 
-// A template's field names come back quoted on every call: the same unquoted text is
-// handed out again while the quoted one repeats, so the dataset's lookups, which
-// remember the very texts they were asked with, find it without hashing.
+// A template's field names come back quoted on every call, as the compiled expression's
+// own texts: the same unquoted text is handed out again for each, so the dataset's
+// lookups, which remember the very texts they were asked with, find it without hashing.
 QString unquotedName(const QString& quoted)
 {
-    thread_local QString lastQuoted, lastName;
-    if (quoted != lastQuoted || quoted.isNull() != lastQuoted.isNull()) {
-        lastName = UnquoteString(quoted);
-        lastQuoted = quoted;
-    }
-    return lastName;
+    thread_local rtl::TTextMemo<QString> names;
+    if (const QString* known = names.Find(quoted))
+        return *known;
+    const QString name = UnquoteString(quoted);
+    names.Remember(quoted, name);
+    return name;
 }
 
 bool isAggregate(const QString& name)

@@ -116,8 +116,6 @@ public:
 
     // The records, then the int32 byte size of the records.
     void SaveToStream(rtl::TStream& Stream) const;
-    // The same record in one write, the form given: for a writer of many records.
-    void SaveToStream(rtl::TStream& Stream, bool WithBandIndex) const;
     // Replaces the items with the table that ends at the stream's position (right after
     // its size field) and leaves the stream at the size field. The table comes from
     // other people's files: a size that is negative, larger than what lies before it or

@@ -44,9 +44,8 @@ void TStream::setDevice(QIODevice* device, bool SoleUser)
     soleUser_ = SoleUser;
     knownSize_ = -1;
     seekTo_ = -1;
-    writeBehind_ = SoleUser;
     soleFile_ = SoleUser ? qobject_cast<QFileDevice*>(device) : nullptr;
-    if (writeBehind_ && !gathered_)
+    if (soleUser_ && !gathered_)
         gathered_ = std::make_unique<char[]>(GatherCapacity);
 }
 
@@ -73,7 +72,7 @@ void TStream::StartGathering()
 void TStream::EndGathering()
 {
     gathering_ = false;
-    if (!writeBehind_)
+    if (!soleUser_)
         flushGathered();
 }
 
@@ -225,7 +224,7 @@ qint64 TStream::Write(const void* buffer, qint64 count)
             return 0;
         positionBeyondEnd_ = -1;
     }
-    if ((gathering_ || writeBehind_) && count < GatherCapacity) {
+    if ((gathering_ || soleUser_) && count < GatherCapacity) {
         std::memcpy(gathered_.get(), buffer, static_cast<size_t>(count));
         gatheredCount_ = count;
         return count;

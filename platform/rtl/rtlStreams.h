@@ -123,7 +123,7 @@ private:
     // for these, else none: the values of a record are written there without a call.
     char* gatherRoom(qint64 count)
     {
-        if (gatheredCount_ == 0 || !(gathering_ || writeBehind_) || count > GatherCapacity - gatheredCount_)
+        if (gatheredCount_ == 0 || !(gathering_ || soleUser_) || count > GatherCapacity - gatheredCount_)
             return nullptr;
         char* at = gathered_.get() + gatheredCount_;
         gatheredCount_ += count;
@@ -149,9 +149,8 @@ private:
     std::unique_ptr<char[]> gathered_;
     bool gathering_ = false;
     mutable qint64 gatheredCount_ = 0;
+    // A sole user's stream gathers all the time.
     bool soleUser_ = false;
-    // A sole user's: gathering never stops.
-    bool writeBehind_ = false;
     // The sole user's file, whose own buffer is emptied with each hand-over so that a
     // failure to write is raised then.
     QFileDevice* soleFile_ = nullptr;
