@@ -2,7 +2,7 @@
 // of 50, in shuffled order. Goal: Sort at most 3x std::stable_sort of the same items by
 // the same key (page, top, left, band code or 100); the grid's time is reported beside.
 
-#include "xrreport/xrReportCellPositions.h"
+#include "xrreport/model/xrReportCellPositions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -29,9 +29,9 @@
 #include "bench/support/DataSetReadAll.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/SqliteEngine.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrPageImage.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/pages/xrPageImage.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,12 +6,12 @@
 
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/xrCustomReport.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrRecordReplay.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrCustomReport.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/pages/xrRecordReplay.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QGuiApplication>
 #include <QImage>

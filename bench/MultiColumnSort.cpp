@@ -12,7 +12,7 @@
 // of both columns, the fresh index and key arrays of every run, and the comparison going
 // through the row indexes into separate key arrays.
 
-#include "xrreport/xrMultiColumnSort.h"
+#include "xrreport/model/xrMultiColumnSort.h"
 
 #include <QString>
 #include <algorithm>

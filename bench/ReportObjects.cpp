@@ -2,9 +2,9 @@
 // is named in the lowest free gap, so the cost must not grow with the objects a
 // report already holds. Goal: a report holding Label1..Label200 at most 2x an empty one.
 
-#include "xrreport/xrBand.h"
-#include "xrreport/xrCustomReport.h"
-#include "xrreport/xrLabel.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCustomReport.h"
+#include "xrreport/model/xrLabel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,12 +7,12 @@
 
 #include "export/xrReportExport.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageFile.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/pages/xrPageFile.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <QDir>
 #include <QTemporaryDir>

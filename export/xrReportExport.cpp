@@ -6,9 +6,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrGraphicUtils.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QHash>
 #include <algorithm>
@@ -45,18 +44,6 @@ QHash<int, TxrReportExporterFactory>& factories()
 {
     static QHash<int, TxrReportExporterFactory> table;
     return table;
-}
-
-TxrExportPageDrawer& pageDrawer()
-{
-    static TxrExportPageDrawer drawer;
-    return drawer;
-}
-
-// The pages of a finished page stream; a report without one has none.
-qint32 pageCountOf(TXRReport& report)
-{
-    return TxrReportExport(report).PageCount();
 }
 
 } // namespace
@@ -106,7 +93,7 @@ TxrReportExporterFactory ReportExporterFactory(TxrReportExportType Kind)
     return factories().value(int(Kind));
 }
 
-std::unique_ptr<TxrReportExport> CreateReportExporter(TXRReport& Report, TxrReportExportType Kind,
+std::unique_ptr<TxrReportExport> CreateReportExporter(const TxrPreparedPages& Pages, TxrReportExportType Kind,
                                                       const TxrReportExportOptions& Options)
 {
     switch (Kind) {
@@ -117,33 +104,34 @@ std::unique_ptr<TxrReportExport> CreateReportExporter(TXRReport& Report, TxrRepo
         // Never a text file under another format's name.
         if (factory == factories().constEnd() || !*factory)
             throw rtl::Exception(ExportKindNotAvailableMessage.arg(ExportKindToName(Kind)));
-        return (*factory)(Report, Options);
+        return (*factory)(Pages, Options);
     }
     case retXls: {
-        auto xls = std::make_unique<TxrReportExportXls>(Report);
+        auto xls = std::make_unique<TxrReportExportXls>(Pages);
         xls->SuppressBlankRows = true;
         xls->SuppressBlankCols = true;
         return xls;
     }
     case RetText: {
-        auto text = std::make_unique<TxrReportExportTxt>(Report);
+        auto text = std::make_unique<TxrReportExportTxt>(Pages);
         text->TextSeparator = QString(Options.TextSeparator);
         text->Encoding = Options.Encoding;
         return text;
     }
     default:
-        return std::make_unique<TxrReportExportTxt>(Report);
+        return std::make_unique<TxrReportExportTxt>(Pages);
     }
 }
 
-void ExportReportToFile(TXRReport& Report, const QString& FileName, TxrReportExportType Kind,
+void ExportReportToFile(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind,
                         const TxrReportExportOptions& Options)
 {
+    const TxrPreparedPages pages(Report);
     if (Kind == retSrq) {
-        Report.SaveStaticReport(FileName);
+        pages.SaveStaticReport(FileName);
         return;
     }
-    const std::unique_ptr<TxrReportExport> exporter = CreateReportExporter(Report, Kind, Options);
+    const std::unique_ptr<TxrReportExport> exporter = CreateReportExporter(pages, Kind, Options);
     exporter->FileName = FileName;
     exporter->SeparatePages = Options.SeparatePages;
     exporter->SetHorzCellDiff(Options.HorzCellDiff);
@@ -155,16 +143,6 @@ void ExportReportToFile(TXRReport& Report, const QString& FileName, TxrReportExp
     exporter->PageEnd = Options.PageEnd >= 1 ? std::min(Options.PageEnd, exporter->PageCount()) : Options.PageEnd;
     exporter->ReportExportAfterWritePage = Options.OnAfterWritePage;
     exporter->Execute();
-}
-
-void SetExportPageDrawer(TxrExportPageDrawer Drawer)
-{
-    pageDrawer() = std::move(Drawer);
-}
-
-TxrExportPageDrawer ExportPageDrawer()
-{
-    return pageDrawer();
 }
 
 qint64 ExportPictureMaxSide(TxrReportExportType Kind)
@@ -179,18 +157,16 @@ qint64 ExportPictureMaxSide(TxrReportExportType Kind)
     }
 }
 
-void ExportPagesToPicture(TXRReport& Report, const QString& FileName, TxrReportExportType Kind, bool SeparatorLines,
+void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind, bool SeparatorLines,
                           bool GrayScale, qint32 PageStart, qint32 PageEnd,
                           const TReportExportAfterWritePageEvent& OnAfterWritePage)
 {
-    const TxrExportPageDrawer drawer = pageDrawer();
-    if (!drawer)
-        throw rtl::Exception(ExportKindNotAvailableMessage.arg(ExportKindToName(Kind)));
-    const qint32 w = Report.PageOptions()->PageW();
-    const qint32 h = Report.PageOptions()->PageH();
+    const TxrPreparedPages pages(Report);
+    const qint32 w = pages.PageOptions().PageW();
+    const qint32 h = pages.PageOptions().PageH();
     // A range from the command line may end beyond the last page.
     const qint32 first = std::max(1, PageStart);
-    const qint32 last = std::min(PageEnd, pageCountOf(Report));
+    const qint32 last = std::min(PageEnd, pages.PageCount());
     const qint64 n = std::max(0, last - first + 1);
     const qint32 s = SeparatorLines ? 1 : 0;
     const qint64 height = std::max<qint64>(0, n * h + (n - 1) * s);
@@ -204,7 +180,7 @@ void ExportPagesToPicture(TXRReport& Report, const QString& FileName, TxrReportE
     rtl::TBitmap page(w, h);
     for (qint32 i = first; i <= last; ++i) {
         const qint32 k = i - first;
-        drawer(Report, page.Canvas(), i, w, h);
+        pages.DrawPage(page.Canvas(), i, w, h);
         result.Canvas().Draw(0, k * (h + s), page);
         if (SeparatorLines) {
             rtl::TCanvas& canvas = result.Canvas();
@@ -214,7 +190,7 @@ void ExportPagesToPicture(TXRReport& Report, const QString& FileName, TxrReportE
             canvas.LineTo(w, y);
         }
         if (OnAfterWritePage)
-            OnAfterWritePage(&Report, k + 1, static_cast<qint32>(n));
+            OnAfterWritePage(pages.Sender(), k + 1, static_cast<qint32>(n));
     }
     if (GrayScale)
         BitmapToGrayscale(result);

@@ -17,7 +17,7 @@
 namespace rtl {
 class TCanvas;
 }
-class TXRReport;
+class TXRCustomReport;
 
 // The ordinals are kept in settings and menus.
 enum TxrReportExportType {
@@ -65,7 +65,7 @@ struct TxrReportExportOptions {
 // kind has; the dispatcher sets the shared ones (file, range, tolerances, line end,
 // progress) afterwards.
 using TxrReportExporterFactory =
-    std::function<std::unique_ptr<TxrReportExport>(TXRReport& Report, const TxrReportExportOptions& Options)>;
+    std::function<std::unique_ptr<TxrReportExport>(const TxrPreparedPages& Pages, const TxrReportExportOptions& Options)>;
 
 // Installs the factory of a document kind (PDF, XLSX, HTML), at start-up only.
 void RegisterReportExporter(TxrReportExportType Kind, TxrReportExporterFactory Factory);
@@ -79,21 +79,15 @@ inline const QString ExportKindNotAvailableMessage = QStringLiteral("Export to %
 // The exporter that ExportReportToFile would run for Kind, with its kind's settings;
 // the text exporter for every kind without one of its own. ExportKindNotAvailable-
 // Message for a registered kind whose factory is not installed.
-std::unique_ptr<TxrReportExport> CreateReportExporter(TXRReport& Report, TxrReportExportType Kind,
+std::unique_ptr<TxrReportExport> CreateReportExporter(const TxrPreparedPages& Pages, TxrReportExportType Kind,
                                                       const TxrReportExportOptions& Options);
 
-// Exports the report's prepared pages as a document. retSrq only saves the static
-// report (no range, no progress). A range end beyond the last page is cut to it.
-void ExportReportToFile(TXRReport& Report, const QString& FileName, TxrReportExportType Kind,
+// Exports the report's prepared pages as a document: the report object (the engine's,
+// whose prepared pages this reads) is handed to the exporter only as its prepared
+// pages. retSrq only saves the static report (no range, no progress). A range end
+// beyond the last page is cut to it.
+void ExportReportToFile(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind,
                         const TxrReportExportOptions& Options);
-
-// Draws prepared page PageNum of the report on the canvas, first clearing AWidth x
-// AHeight to white: the report engine's page drawing, which the program's start-up
-// installs (the engine's DrawPageEx, not printing).
-using TxrExportPageDrawer =
-    std::function<void(TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight)>;
-void SetExportPageDrawer(TxrExportPageDrawer Drawer);
-TxrExportPageDrawer ExportPageDrawer();
 
 // The tallest picture each kind holds: JPEG's 16-bit sides stop at 65500, GIF's at 65535.
 qint64 ExportPictureMaxSide(TxrReportExportType Kind);
@@ -104,6 +98,6 @@ inline const QString ExportPictureTooLargeMessage =
 // SeparatorLines a black pixel row between pages, with GrayScale in shades of grey.
 // A range end beyond the last page is cut to it; a picture its kind cannot hold, or one
 // too large to allocate, raises before any file is written.
-void ExportPagesToPicture(TXRReport& Report, const QString& FileName, TxrReportExportType Kind, bool SeparatorLines,
+void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind, bool SeparatorLines,
                           bool GrayScale, qint32 PageStart, qint32 PageEnd,
                           const TReportExportAfterWritePageEvent& OnAfterWritePage);

@@ -3,13 +3,12 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrUtils.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportCellPositions.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportCellPositions.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QFileDevice>
 #include <algorithm>
@@ -20,13 +19,6 @@ namespace {
 // Page streams before this engine carry no stored table of cell positions.
 const QString StoredCellTableVersion = QStringLiteral("3.0.3.0");
 
-rtl::TStream& pageStreamOf(const TXRReport& report)
-{
-    if (!report.Stream())
-        RaiseInvalidReportStructure();
-    return *report.Stream();
-}
-
 // The byte size of the anchor table that ends before the stream's last int32, checked
 // against the stream.
 qint32 anchorTableSize(rtl::TStream& stream)
@@ -36,13 +28,13 @@ qint32 anchorTableSize(rtl::TStream& stream)
 
 } // namespace
 
-TxrReportExport::TxrReportExport(TXRReport& Report) : FReport(Report) {}
+TxrReportExport::TxrReportExport(const TxrPreparedPages& Pages) : FPages(Pages) {}
 
 TxrReportExport::~TxrReportExport() = default;
 
 qint32 TxrReportExport::PageCount() const
 {
-    return PageStreamPageCount(pageStreamOf(FReport));
+    return FPages.PageCount();
 }
 
 qint32 TxrReportExport::RangeFirst() const
@@ -96,9 +88,9 @@ void TxrReportExport::flushOutput()
 void TxrReportExport::ReadPageAnchorsSize(qint32& Size)
 {
     FReportEngineVersion = EngineVersionConst;
-    if (FReport.Static() && !FReport.ReportOptions()->EngineVersion().isEmpty())
-        FReportEngineVersion = FReport.ReportOptions()->EngineVersion();
-    rtl::TStream& stream = pageStreamOf(FReport);
+    if (FPages.Static() && !FPages.ReportOptions().EngineVersion().isEmpty())
+        FReportEngineVersion = FPages.ReportOptions().EngineVersion();
+    rtl::TStream& stream = FPages.Stream();
     Size = anchorTableSize(stream);
     stream.Seek(-(qint64(Size) + 4), rtl::soEnd);
 }
@@ -151,13 +143,13 @@ void TxrReportExport::CollectCellPositions()
     bool rebuild = CompareVersions(FReportEngineVersion, StoredCellTableVersion) < 0;
     if (!rebuild) {
         FCellCoords->ReportEngineVersion =
-            FReport.EngineVersion().isEmpty() ? EngineVersionConst : FReport.EngineVersion();
-        rtl::TStream& stream = pageStreamOf(FReport);
+            FPages.EngineVersion().isEmpty() ? EngineVersionConst : FPages.EngineVersion();
+        rtl::TStream& stream = FPages.Stream();
         stream.Seek(-(qint64(anchorTableSize(stream)) + 4), rtl::soEnd);
         FCellCoords->LoadFromStream(stream);
         // A table that points beside its records is not trusted: the pages say where
         // the objects are.
-        rebuild = !StoredPositionsHold(FReport, *FCellCoords);
+        rebuild = !FPages.StoredPositionsHold(*FCellCoords);
         if (!rebuild) {
             const bool allPages = PageStart < 1 && PageEnd < 1;
             FCellCoords->Filter(FAllowedClasses, allPages ? -1 : RangeFirst(), allPages ? -1 : RangeLast());
@@ -185,7 +177,7 @@ void TxrReportExport::rebuildCellPositions()
     const qint32 pages = PageCount();
     for (qint32 p = 1; p <= pages; ++p) {
         TxrReportCellPositions read;
-        ReadPageRecords(FReport, LocatePage(FReport, p), FAllowedClasses, read);
+        FPages.ReadPageRecords(FPages.LocatePage(p), FAllowedClasses, read);
         for (int i = 0; i < read.Count(); ++i) {
             const TxrReportCellPosition& item = *read.GetItem(i);
             const qint32 band = item.BandIndex();
@@ -214,8 +206,8 @@ void TxrReportExport::BeginPage(qint32 PageNum)
     // last page, and its pages still open their rows and report their progress.
     pageLocated_ = PageNum >= 1 && PageNum <= PageCount();
     if (pageLocated_) {
-        currentPage_ = LocatePage(FReport, PageNum);
-        pageStreamOf(FReport).SetPosition(currentPage_.RecordsStart);
+        currentPage_ = FPages.LocatePage(PageNum);
+        FPages.Stream().SetPosition(currentPage_.RecordsStart);
     }
     // Every page of the range but its first starts a new row.
     if (PageNum > RangeFirst())
@@ -240,7 +232,7 @@ void TxrReportExport::WritePage(qint32 PageNum)
             return x.Row() < y.Row() || (x.Row() == y.Row() && x.Col() < y.Col());
         });
     FPreviousTop = -10000;
-    rtl::TStream& stream = pageStreamOf(FReport);
+    rtl::TStream& stream = FPages.Stream();
     for (int index : list) {
         const TxrReportCellPosition& position = *FCellCoords->GetItem(index);
         if (qint64(position.StreamPos()) < currentPage_.RecordsStart ||
@@ -248,7 +240,7 @@ void TxrReportExport::WritePage(qint32 PageNum)
             RaiseInvalidReportStructure();
         stream.SetPosition(position.StreamPos());
         const qint32 code = ReadPageInt32(stream);
-        const std::unique_ptr<TXRPrintable> object = CreateRecordObject(code, FReport);
+        const std::unique_ptr<TXRPrintable> object = FPages.CreateRecordObject(code);
         rtl::TRect r;
         bool visible = true;
         object->Draw(nullptr, r, visible);

@@ -14,7 +14,8 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "xrcommon/xrTypes.h"
-#include "xrreport/xrPageStreamFormat.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/pages/xrPreparedPages.h"
 
 #include <QHash>
 #include <QString>
@@ -25,7 +26,6 @@
 namespace rtl {
 class TStream;
 }
-class TXRReport;
 class TXRPrintable;
 class TxrReportCellPosition;
 class TxrReportCellPositions;
@@ -39,7 +39,7 @@ inline const QString ExportWriteErrorMessage = QStringLiteral("Cannot write file
 
 class TxrReportExport : public rtl::TPersistent {
 public:
-    explicit TxrReportExport(TXRReport& Report);
+    explicit TxrReportExport(const TxrPreparedPages& Pages);
     ~TxrReportExport() override;
     TxrReportExport(const TxrReportExport&) = delete;
     TxrReportExport& operator=(const TxrReportExport&) = delete;
@@ -47,7 +47,7 @@ public:
     // Runs the whole export; returns true whenever it returns.
     virtual bool Execute();
 
-    TXRReport& Report() const { return FReport; }
+    const TxrPreparedPages& Pages() const { return FPages; }
     qint32 HorzCellDiff() const { return FHorzCellDiff; }
     void SetHorzCellDiff(qint32 Value) { FHorzCellDiff = Value; }
     qint32 VertCellDiff() const { return FVertCellDiff; }
@@ -136,7 +136,7 @@ private:
     // Flushes the output file; a failure raises with the file's name.
     void flushOutput();
 
-    TXRReport& FReport;
+    TxrPreparedPages FPages;
     TStringArray FAllowedClasses;
     QString FReportEngineVersion;
     QHash<qint32, QVector<int>> pagePositions_;

@@ -6,12 +6,11 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrGraphicUtils.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportCellPositions.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportCellPositions.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <algorithm>
 
@@ -56,7 +55,7 @@ bool labelItalic(const TXRLabel& label)
 
 } // namespace
 
-TxrReportExportPdf::TxrReportExportPdf(TXRReport& Report) : TxrReportExport(Report)
+TxrReportExportPdf::TxrReportExportPdf(const TxrPreparedPages& Pages) : TxrReportExport(Pages)
 {
     UseBaseStream = false;
     SortObjects = false;
@@ -67,10 +66,10 @@ TxrReportExportPdf::~TxrReportExportPdf() = default;
 
 std::unique_ptr<TXRPrintable> TxrReportExportPdf::readObject(qint32 StreamPos, rtl::TRect& R, bool& Visible)
 {
-    rtl::TStream& stream = *Report().Stream();
+    rtl::TStream& stream = Pages().Stream();
     stream.SetPosition(StreamPos);
     const qint32 code = stream.ReadInt32();
-    std::unique_ptr<TXRPrintable> object = CreateRecordObject(code, Report());
+    std::unique_ptr<TXRPrintable> object = Pages().CreateRecordObject(code);
     object->SetObjectState(osReading);
     R = rtl::TRect();
     Visible = true;
@@ -85,7 +84,7 @@ void TxrReportExportPdf::BeginExport()
     FXObjectCounter = 0;
     FObjectPointers.clear();
     FPointerIndex.clear();
-    const TxrReportPageOptions& page = *Report().PageOptions();
+    const TxrReportPageOptions& page = Pages().PageOptions();
     FPDFPageWidth = PixelsToPointsRounded(page.PageW());
     FPDFPageHeight = PixelsToPointsRounded(page.PageH());
 
@@ -312,9 +311,9 @@ void TxrReportExportPdf::WriteObject(TXRPrintable& Obj, bool IsReportObject, con
     }
 }
 
-std::unique_ptr<TxrReportExport> CreatePdfExporter(TXRReport& Report, const TxrReportExportOptions& Options)
+std::unique_ptr<TxrReportExport> CreatePdfExporter(const TxrPreparedPages& Pages, const TxrReportExportOptions& Options)
 {
-    auto pdf = std::make_unique<TxrReportExportPdf>(Report);
+    auto pdf = std::make_unique<TxrReportExportPdf>(Pages);
     pdf->DocTitle = Options.DocTitle;
     pdf->Author = Options.Author;
     return pdf;

@@ -31,7 +31,7 @@ inline const QString PdfExportProducer = QStringLiteral("Xarvolt Software");
 
 class TxrReportExportPdf : public TxrReportExport {
 public:
-    explicit TxrReportExportPdf(TXRReport& Report);
+    explicit TxrReportExportPdf(const TxrPreparedPages& Pages);
     ~TxrReportExportPdf() override;
 
     QString DocTitle;
@@ -70,4 +70,4 @@ private:
 };
 
 // The export dispatcher's factory of the PDF kind: title and author from the options.
-std::unique_ptr<TxrReportExport> CreatePdfExporter(TXRReport& Report, const TxrReportExportOptions& Options);
+std::unique_ptr<TxrReportExport> CreatePdfExporter(const TxrPreparedPages& Pages, const TxrReportExportOptions& Options);

@@ -1,8 +1,8 @@
 #include "export/xrReportExportTxt.h"
 
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrReportCellPositions.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrReportCellPositions.h"
 
 QString ExportCellValue(TXRPrintable& Obj, const QString& TrueText, const QString& FalseText)
 {
@@ -13,7 +13,7 @@ QString ExportCellValue(TXRPrintable& Obj, const QString& TrueText, const QStrin
     return {};
 }
 
-TxrReportExportTxt::TxrReportExportTxt(TXRReport& Report) : TxrReportExport(Report) {}
+TxrReportExportTxt::TxrReportExportTxt(const TxrPreparedPages& Pages) : TxrReportExport(Pages) {}
 
 TStringArray TxrReportExportTxt::GetAllowedClasses()
 {

@@ -8,7 +8,7 @@
 
 class TxrReportExportTxt : public TxrReportExport {
 public:
-    explicit TxrReportExportTxt(TXRReport& Report);
+    explicit TxrReportExportTxt(const TxrPreparedPages& Pages);
 
     QString TextSeparator = QStringLiteral("\t");
 

@@ -6,8 +6,8 @@
 #include "platform/rtl/rtlFloat.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrStrUtils.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrReportCellPositions.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrReportCellPositions.h"
 
 #include <QRegularExpression>
 #include <QtEndian>
@@ -97,7 +97,7 @@ quint16 XlsCodePageNumber(const QString& CodePageName)
     return ok && number > 0 && number <= 0xFFFF ? static_cast<quint16>(number) : 1252;
 }
 
-TxrReportExportXls::TxrReportExportXls(TXRReport& Report) : TxrReportExport(Report) {}
+TxrReportExportXls::TxrReportExportXls(const TxrPreparedPages& Pages) : TxrReportExport(Pages) {}
 
 TStringArray TxrReportExportXls::GetAllowedClasses()
 {

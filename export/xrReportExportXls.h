@@ -33,7 +33,7 @@ quint16 XlsCodePageNumber(const QString& CodePageName);
 
 class TxrReportExportXls : public TxrReportExport {
 public:
-    explicit TxrReportExportXls(TXRReport& Report);
+    explicit TxrReportExportXls(const TxrPreparedPages& Pages);
 
 protected:
     void BeginExport() override;

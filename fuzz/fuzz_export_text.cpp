@@ -6,7 +6,7 @@
 #include "fuzz/support/FuzzGui.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/XRReport.h"
+#include "xrreport/engine/XRReport.h"
 
 #include <QByteArray>
 

@@ -5,7 +5,7 @@
 #include "fuzz/support/FuzzPictures.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "xrreport/xrIconResources.h"
+#include "xrreport/model/xrIconResources.h"
 
 #include <QByteArray>
 

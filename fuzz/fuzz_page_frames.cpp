@@ -4,11 +4,11 @@
 #include "fuzz/support/FuzzGui.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/xrCustomReport.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrCustomReport.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QByteArray>
 

@@ -5,13 +5,13 @@
 #include "fuzz/support/FuzzGui.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/xrCustomReport.h"
-#include "xrreport/xrPageSearch.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportCellPositions.h"
-#include "xrreport/xrReportState.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/model/xrCustomReport.h"
+#include "xrreport/pages/xrPageSearch.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportCellPositions.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <QByteArray>
 

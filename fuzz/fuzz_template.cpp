@@ -4,8 +4,8 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrReportState.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrReportState.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const rtl::Exception&) {
     }
     // Every way out of a load leaves the report unlocked and the unit not loading.
-    if (r.LockCount() != 0 || TemplateLoading || LoadingReport)
+    if (r.LockCount() != 0 || TemplateLoading() || LoadingReport())
         std::abort();
     return 0;
 }

@@ -5,14 +5,13 @@
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrGraphicUtils.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrImages.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrReportCellPositions.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/model/xrReportCellPositions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +32,7 @@ bool isBandCode(qint32 code)
 
 } // namespace
 
-TxrReportExportHtml::TxrReportExportHtml(TXRReport& Report) : TxrReportExport(Report)
+TxrReportExportHtml::TxrReportExportHtml(const TxrPreparedPages& Pages) : TxrReportExport(Pages)
 {
     SortObjects = false;
 }
@@ -98,14 +97,14 @@ void TxrReportExportHtml::BeginPage(qint32 PageNum)
 {
     FPageTableRows.clear();
     if (PageNum > 1) {
-        const TxrReportPageOptions& page = *Report().PageOptions();
+        const TxrReportPageOptions& page = Pages().PageOptions();
         if (SeparatePages) {
             FPageOffset += page.PageH();
         } else {
             int offset = FObjectMaxBottom - page.TopMarginPix();
             for (const int band : {int(PageHeaderBandIndex), int(ColumnHeaderBandIndex)})
-                if (Report().Bands(band)->Visible())
-                    offset -= Report().Bands(band)->HeightPix();
+                if (Pages().Band(band).Visible())
+                    offset -= Pages().Band(band).HeightPix();
             FPageOffset += offset;
         }
         FObjectMaxBottom = 0;
@@ -154,7 +153,7 @@ void TxrReportExportHtml::EndExport()
     if (!FHtmlDivs.isEmpty())
         writeText(*FStream, GetHtmlDivsText(FHtmlDivs, FCellStyles, LineSeparator));
     if (FDocumentLayout == hdlTable) {
-        const TxrReportPageOptions& page = *Report().PageOptions();
+        const TxrReportPageOptions& page = Pages().PageOptions();
         const int width = FColumnPositions.isEmpty() ? 0 : FColumnPositions.last();
         writeLine(QStringLiteral("<table style=") + Q +
                   QStringLiteral("width:%1px; background:#FFFFFF; border-spacing:0; border-collapse:collapse; "
@@ -404,9 +403,9 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     FCurCol = Position.Col() + Position.ColSpan();
 }
 
-std::unique_ptr<TxrReportExport> CreateReportExportHtml(TXRReport& Report, const TxrReportExportOptions& Options)
+std::unique_ptr<TxrReportExport> CreateReportExportHtml(const TxrPreparedPages& Pages, const TxrReportExportOptions& Options)
 {
-    auto html = std::make_unique<TxrReportExportHtml>(Report);
+    auto html = std::make_unique<TxrReportExportHtml>(Pages);
     html->DocTitle = Options.DocTitle;
     html->Encoding = Options.Encoding;
     html->TargetImageType = Options.TargetImageType;

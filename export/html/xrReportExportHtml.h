@@ -21,7 +21,7 @@ class TXRLabel;
 
 class TxrReportExportHtml : public TxrReportExport {
 public:
-    explicit TxrReportExportHtml(TXRReport& Report);
+    explicit TxrReportExportHtml(const TxrPreparedPages& Pages);
     ~TxrReportExportHtml() override;
 
     // "PNG" (trimmed, any case) gives PNG pictures, anything else JPEG.
@@ -83,4 +83,4 @@ private:
 // The dispatcher's factory: an HTML exporter with the export's title, encoding,
 // picture type and layout ("TABLE", any case, for the table with every row and column
 // kept and the cells fitted to their objects).
-std::unique_ptr<TxrReportExport> CreateReportExportHtml(TXRReport& Report, const TxrReportExportOptions& Options);
+std::unique_ptr<TxrReportExport> CreateReportExportHtml(const TxrPreparedPages& Pages, const TxrReportExportOptions& Options);

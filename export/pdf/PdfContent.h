@@ -4,7 +4,7 @@
 // box lies, and the text operators that show it.
 
 #include "platform/rtl/Colors.h"
-#include "xrreport/xrReportTypes.h"
+#include "xrreport/model/xrReportTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,14 +3,13 @@
 #include "platform/graphics/Bitmap.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrUtils.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrImages.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportCellPositions.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportCellPositions.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +85,7 @@ TXlsxBorderStyle XlsxBorderOfObject(const TXRPrintable& Obj)
     return TXlsxBorderStyle::Create(side(1), side(2), side(4), side(8), color, color, color, color);
 }
 
-TxrReportExportXlsx::TxrReportExportXlsx(TXRReport& Report) : TxrReportExport(Report)
+TxrReportExportXlsx::TxrReportExportXlsx(const TxrPreparedPages& Pages) : TxrReportExport(Pages)
 {
     // The package writer makes the file itself.
     UseBaseStream = false;
@@ -103,7 +102,7 @@ void TxrReportExportXlsx::BeginExport()
     FDoc.SetUseSharedStrings(true);
     FLastBandNumber = -1;
     FDoc.WriteHeader();
-    const TxrReportPageOptions& page = *Report().PageOptions();
+    const TxrReportPageOptions& page = Pages().PageOptions();
     FDoc.AddSheet(QStringLiteral("Sheet1"), XlsxPaperSize(page.PaperSizeName()), page.Landscape(),
                   PixelsToInches(page.LeftMarginPix()), PixelsToInches(page.RightMarginPix()),
                   PixelsToInches(page.TopMarginPix()), PixelsToInches(page.BottomMarginPix()));
@@ -403,9 +402,9 @@ void TxrReportExportXlsx::EndPage()
     FPageTableRows.clear();
 }
 
-std::unique_ptr<TxrReportExport> CreateXlsxReportExport(TXRReport& Report, const TxrReportExportOptions& /*Options*/)
+std::unique_ptr<TxrReportExport> CreateXlsxReportExport(const TxrPreparedPages& Pages, const TxrReportExportOptions& /*Options*/)
 {
-    auto xlsx = std::make_unique<TxrReportExportXlsx>(Report);
+    auto xlsx = std::make_unique<TxrReportExportXlsx>(Pages);
     xlsx->SuppressBlankRows = false;
     xlsx->SuppressBlankCols = false;
     xlsx->CollapseBlankCols = true;

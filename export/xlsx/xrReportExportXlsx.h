@@ -20,7 +20,7 @@ TXlsxBorderStyle XlsxBorderOfObject(const TXRPrintable& Obj);
 
 class TxrReportExportXlsx : public TxrReportExport {
 public:
-    explicit TxrReportExportXlsx(TXRReport& Report);
+    explicit TxrReportExportXlsx(const TxrPreparedPages& Pages);
     ~TxrReportExportXlsx() override;
 
     // Checkboxes as pictures of themselves; otherwise as Boolean cells.
@@ -84,4 +84,4 @@ private:
 
 // The dispatcher's XLSX exporter: a grid that keeps blank rows and columns as the page
 // shows them, collapses empty columns and fits the cells to their objects.
-std::unique_ptr<TxrReportExport> CreateXlsxReportExport(TXRReport& Report, const TxrReportExportOptions& Options);
+std::unique_ptr<TxrReportExport> CreateXlsxReportExport(const TxrPreparedPages& Pages, const TxrReportExportOptions& Options);

@@ -24,7 +24,9 @@ LAYERS = [
     ("xrcommon/", "xrcommon"),
     ("database/", "database"),
     ("dialects/", "dialects"),
-    ("xrreport/", "xrreport"),
+    ("xrreport/model/", "report model"),
+    ("xrreport/pages/", "report pages"),
+    ("xrreport/engine/", "report engine"),
     ("export/", "export"),
     ("viewer/core/", "viewer core"),
     ("viewer/", "viewer windows"),
@@ -36,7 +38,8 @@ LAYERS = [
 
 PLATFORM = {"rtl", "components", "graphics", "data", "printing", "platform"}
 BELOW_REPORT = PLATFORM | {"xrcommon", "database"}
-HEADLESS_ALL = BELOW_REPORT | {"dialects", "xrreport", "export", "viewer core"}
+REPORT = {"report model", "report pages", "report engine"}
+HEADLESS_ALL = BELOW_REPORT | REPORT | {"dialects", "export", "viewer core"}
 
 # What each layer may include besides itself.
 ALLOWED = {
@@ -49,8 +52,10 @@ ALLOWED = {
     "xrcommon": PLATFORM,
     "database": PLATFORM | {"xrcommon"},
     "dialects": BELOW_REPORT,
-    "xrreport": BELOW_REPORT,
-    "export": BELOW_REPORT | {"xrreport"},
+    "report model": BELOW_REPORT,
+    "report pages": BELOW_REPORT | {"report model"},
+    "report engine": BELOW_REPORT | {"report model", "report pages"},
+    "export": BELOW_REPORT | {"report model", "report pages"},
     "viewer core": HEADLESS_ALL,
     "viewer windows": HEADLESS_ALL,
     "tools": HEADLESS_ALL,
@@ -69,8 +74,10 @@ RULES = {
     "xrcommon": "the common library includes only the platform",
     "database": "the connection layer includes only the common library and the platform",
     "dialects": "dialects include the connection layer and below",
-    "xrreport": "the report model and engine include the connection layer and below, never dialects",
-    "export": "exporters include the report engine and below, never dialects",
+    "report model": "the report model includes the connection layer and below, never dialects",
+    "report pages": "the prepared pages include the report model and below",
+    "report engine": "the report engine includes the prepared pages, the model and below",
+    "export": "exporters include the prepared pages, the report model and below, never the engine or dialects",
     "viewer core": "the headless viewer core includes export, dialects and below, never the windows",
     "viewer windows": "the windows include the viewer core and below",
     "tools": "tools include anything but the windows",
@@ -134,7 +141,8 @@ def check_sources(root, build, skipped=()):
 
 
 HEADLESS_TARGETS = {"platform_rtl", "platform_components", "platform_graphics", "platform_data",
-                    "platform_printing", "platform", "xrcommon", "database", "dialects", "xrreport",
+                    "platform_printing", "platform", "xrcommon", "database", "dialects", "xrreport_model",
+                    "xrreport_pages", "xrreport_engine",
                     "export", "viewer_core"}
 WIDGETS = {"Qt6::Widgets", "Qt6::PrintSupport", "Qt::Widgets", "Qt::PrintSupport"}
 

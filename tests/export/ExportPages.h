@@ -6,14 +6,14 @@
 
 #include "platform/rtl/rtlStreams.h"
 #include "support/GuiTestApplication.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrReportCellPositions.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/model/xrReportCellPositions.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,9 +8,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "support/TestSupport.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrRecordReplay.h"
+#include "xrreport/model/xrPageOptions.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,27 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The page drawing the engine installs at start-up, as its steps go: white, then every
-// record of the page replayed on the canvas.
-void replayPage(TXRReport& report, rtl::TCanvas& canvas, qint32 pageNum, qint32 width, qint32 height)
-{
-    canvas.Brush().Color = rtl::clWhite;
-    canvas.Brush().Style = rtl::TBrushStyle::bsSolid;
-    canvas.FillRect(rtl::TRect(0, 0, width, height));
-    const TPageExtent page = LocatePage(report, pageNum);
-    rtl::TStream& stream = *report.Stream();
-    stream.SetPosition(page.RecordsStart);
-    while (stream.Position() < page.End)
-        ReplayRecord(report, canvas, ReadPageInt32(stream));
-}
-
-// Installs this page drawing for a test and puts back the one installed before.
-struct PageDrawing {
-    PageDrawing() : before(ExportPageDrawer()) { SetExportPageDrawer(replayPage); }
-    ~PageDrawing() { SetExportPageDrawer(before); }
-    TxrExportPageDrawer before;
-};
 
 // A4 pages at 96 pixels per inch, each with a label and a line across it.
 void a4Pages(TExportTestReport& report, int count)
@@ -69,7 +46,6 @@ QString run(const char* name, const QStringList& args, int* code)
 
 TEST(PictureExport, PagesStackWithBlackRowsBetweenThem)
 {
-    PageDrawing drawing;
     TExportTestReport report;
     a4Pages(report, 3);
     QTemporaryDir dir;
@@ -107,7 +83,6 @@ TEST(PictureExport, PagesStackWithBlackRowsBetweenThem)
 
 TEST(PictureExport, EachKindIsReadByItsTool)
 {
-    PageDrawing drawing;
     TExportTestReport report;
     a4Pages(report, 2);
     QTemporaryDir dir;
@@ -147,7 +122,6 @@ TEST(PictureExport, EachKindIsReadByItsTool)
 
 TEST(PictureExport, RangesAreCutAndTooTallPicturesRefused)
 {
-    PageDrawing drawing;
     TExportTestReport report;
     a4Pages(report, 60);
     QTemporaryDir dir;
@@ -177,7 +151,6 @@ TEST(PictureExport, RangesAreCutAndTooTallPicturesRefused)
 
 TEST(PictureExport, TheMetafileShowsWhatThePngShows)
 {
-    PageDrawing drawing;
     TExportTestReport report;
     a4Pages(report, 1);
     QTemporaryDir dir;

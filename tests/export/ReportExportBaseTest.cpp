@@ -6,7 +6,7 @@
 
 #include "export/xrReportExportBase.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "xrreport/xrPageStream.h"
+#include "xrreport/model/xrPageStream.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -113,7 +113,7 @@ TEST(ReportExport, StartsWithTheDocumentedDefaults)
 {
     TExportTestReport report;
     TxrReportExport e(report);
-    EXPECT_EQ(&e.Report(), &report);
+    EXPECT_EQ(e.Pages().Sender(), &report);
     EXPECT_EQ(e.HorzCellDiff(), 12);
     EXPECT_EQ(e.VertCellDiff(), 8);
     EXPECT_EQ(e.LineSeparator, QStringLiteral("\r\n"));

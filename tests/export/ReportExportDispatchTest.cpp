@@ -123,9 +123,9 @@ TEST(ExportDispatch, KindsWithoutAnInstalledExporterWriteNothing)
     }
     // An installed factory is what the kind runs.
     bool made = false;
-    RegisterReportExporter(retPdf, [&made](TXRReport& Report, const TxrReportExportOptions&) {
+    RegisterReportExporter(retPdf, [&made](const TxrPreparedPages& Pages, const TxrReportExportOptions&) {
         made = true;
-        return std::make_unique<TxrReportExportTxt>(Report);
+        return std::make_unique<TxrReportExportTxt>(Pages);
     });
     ExportReportToFile(report, dir.filePath(QStringLiteral("made.pdf")), retPdf, {});
     EXPECT_TRUE(made);

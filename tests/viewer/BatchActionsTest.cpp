@@ -41,17 +41,19 @@ public:
 };
 
 // The host's calls for a command line; the state after the actions.
-QStringList actions(const QStringList& arguments, bool failExport = false, bool* raised = nullptr)
+QStringList actions(const QStringList& arguments, bool failExport = false, bool* raised = nullptr,
+                    TBatchActionsDone* done = nullptr)
 {
     ResetCommandLineState();
-    BatchOutcome() = TBatchOutcome();
     TCommandLineState& state = CommandLineState();
     EXPECT_FALSE(ParseCommandLine(arguments, state).Errors.Err);
     state.CommandLineRun = true;
     TRecordingHost host;
     host.FailExport = failExport;
     try {
-        RunBatchActions(host);
+        const TBatchActionsDone result = RunBatchActions(host, state);
+        if (done)
+            *done = result;
     } catch (const rtl::EAbort&) {
         if (raised)
             *raised = true;
@@ -102,8 +104,15 @@ TEST(BatchActions, AFailedExportClearsTheRunAndClosesNothing)
     EXPECT_FALSE(CommandLineState().CommandLineRun);
     EXPECT_FALSE(CommandLineState().BatchClosing);
     EXPECT_TRUE(CommandLineState().RunOptions.PrinterName.isEmpty());
-    EXPECT_TRUE(BatchOutcome().Printed);
-    EXPECT_FALSE(BatchOutcome().Exported);
+    ResetCommandLineState();
+
+    TBatchActionsDone done;
+    actions({"/exporttofile=/tmp/o.pdf", "/print"}, false, nullptr, &done);
+    EXPECT_TRUE(done.Printed);
+    EXPECT_TRUE(done.Exported);
+    actions({"/print"}, false, nullptr, &done);
+    EXPECT_TRUE(done.Printed);
+    EXPECT_FALSE(done.Exported);
     ResetCommandLineState();
 }
 

@@ -14,16 +14,42 @@
 
 namespace {
 
-// Runs the command line with a host that records the report it is given and does what
-// Run says; the messages shown are collected.
+// Does the batch actions as a test says: each asked for is recorded and done, or
+// fails as a failed print or export does.
+class TActions : public IBatchHost {
+public:
+    void ApplyPrinterOptions() override {}
+    void PrintReport(const QString&, const QString&, int, bool, bool) override
+    {
+        done << QStringLiteral("print");
+        if (fail)
+            throw rtl::EAbort(QStringLiteral("Operation aborted"));
+    }
+    int PageCount() const override { return 1; }
+    void ExportReport(const TExportRequest&) override
+    {
+        done << QStringLiteral("export");
+        if (fail)
+            throw rtl::EAbort(QStringLiteral("Operation aborted"));
+    }
+    void CloseWhenDone() override {}
+
+    bool fail = false;
+    QStringList done;
+};
+
+// Runs the command line with a host that records the report it is given and ends as
+// Run says (formatted when there is no Run); the messages shown are collected.
 struct TRecordedRun {
     int Status = -1;
     QString Ran;
     QStringList Messages;
+    QStringList Actions;
     bool SetupShown = false;
 };
 
-TRecordedRun runWith(const QStringList& arguments, const std::function<void()>& run = {})
+TRecordedRun runWith(const QStringList& arguments, const std::function<TRunOutcome()>& run = {},
+                     bool failActions = false)
 {
     TRecordedRun r;
     ResetCommandLineState();
@@ -37,12 +63,13 @@ TRecordedRun runWith(const QStringList& arguments, const std::function<void()>& 
     host.ShowPrinterSetup = [&] { r.SetupShown = true; };
     host.RunReportFile = [&](const QString& fileName) {
         r.Ran = fileName;
-        if (run)
-            run();
-        else
-            BatchOutcome().Formatted = true;
+        return run ? run() : TRunOutcome::Formatted;
     };
+    TActions actions;
+    actions.fail = failActions;
+    host.Batch = &actions;
     r.Status = ProcessParams(arguments, host);
+    r.Actions = actions.done;
     SetPromptDlgHandler(nullptr);
     return r;
 }
@@ -142,41 +169,48 @@ TEST(BatchRun, StatusTellsWhatTheRunDid)
     touch(report);
     const QString exportTo = QStringLiteral("/exporttofile=") + dir.filePath(QStringLiteral("o.pdf"));
 
+    const auto formatted = [] { return TRunOutcome::Formatted; };
     const struct {
         const char* name;
         QStringList arguments;
-        std::function<void()> run;
+        std::function<TRunOutcome()> run;
+        bool failActions;
         int status;
+        QString actions;
         QString messages;
     } cases[] = {
-        {"formatted, nothing else asked", {report}, [] { BatchOutcome().Formatted = true; }, esDone, {}},
-        {"exported as asked", {report, exportTo},
-         [] { BatchOutcome().Formatted = BatchOutcome().Exported = true; }, esDone, {}},
-        {"export asked, not done", {report, exportTo}, [] { BatchOutcome().Formatted = true; }, esRunFailed, {}},
-        {"print asked, not done", {report, QStringLiteral("/print")},
-         [] { BatchOutcome().Formatted = BatchOutcome().Exported = true; }, esRunFailed, {}},
-        {"formatting stopped without an error", {report}, [] {}, esRunFailed,
-         QStringLiteral("16:The report was not formatted.")},
-        {"load failed", {report}, [] { throw rtl::EReadError(QStringLiteral("XRR-00004: Invalid report structure.")); },
-         esRunFailed, QStringLiteral("16:XRR-00004: Invalid report structure.")},
+        {"formatted, nothing else asked", {report}, formatted, false, esDone, {}, {}},
+        {"exported as asked", {report, exportTo}, formatted, false, esDone, "export", {}},
+        {"printed and exported as asked", {report, exportTo, "/print"}, formatted, false, esDone, "print|export", {}},
+        {"export asked, formatting stopped", {report, exportTo}, [] { return TRunOutcome::NotFormatted; }, false,
+         esRunFailed, {}, QStringLiteral("16:The report was not formatted.")},
+        {"formatting stopped without an error", {report}, [] { return TRunOutcome::NotFormatted; }, false,
+         esRunFailed, {}, QStringLiteral("16:The report was not formatted.")},
+        {"load failed", {report},
+         []() -> TRunOutcome { throw rtl::EReadError(QStringLiteral("XRR-00004: Invalid report structure.")); },
+         false, esRunFailed, {}, QStringLiteral("16:XRR-00004: Invalid report structure.")},
         {"a prompt answered Cancel",
          {report},
-         [] {
+         []() -> TRunOutcome {
              AnswerUnattended(QStringLiteral("Login"), QStringLiteral("sales"));
              throw rtl::EAbort(QStringLiteral("Operation aborted"));
          },
-         esCancelled, {}},
-        {"an action failed", {report, exportTo},
+         false, esCancelled, {}, {}},
+        {"the static report's password cancelled",
+         {report, exportTo},
          [] {
-             BatchOutcome().Formatted = BatchOutcome().Exported = true;
-             BatchOutcome().Failed = true;
+             AnswerUnattended(QStringLiteral("Password"), QStringLiteral("r.srq"));
+             return TRunOutcome::Cancelled;
          },
-         esRunFailed, {}},
+         false, esCancelled, {}, {}},
+        {"the print failed", {report, "/print"}, formatted, true, esRunFailed, "print", {}},
+        {"the export failed", {report, exportTo}, formatted, true, esRunFailed, "export", {}},
     };
     for (const auto& c : cases) {
-        const TRecordedRun r = runWith(c.arguments, c.run);
+        const TRecordedRun r = runWith(c.arguments, c.run, c.failActions);
         EXPECT_EQ(r.Ran, report) << c.name;
         EXPECT_EQ(r.Status, c.status) << c.name;
+        EXPECT_EQ(r.Actions.join(QLatin1Char('|')), c.actions) << c.name;
         EXPECT_EQ(r.Messages.join(QLatin1Char('|')), c.messages) << c.name;
     }
     ResetUnattendedPromptCount();
@@ -194,7 +228,8 @@ TEST(BatchRun, RunReadsTheCollectedArgumentsActionFileFirst)
     f.write("-changedb=/data/a.sqlite\n/sqlmacronames=T\n/sqlmacrovalues=x\n");
     f.close();
     const TRecordedRun r = runWith({report, QStringLiteral("/actionfile=") + action, QStringLiteral("/print")});
-    EXPECT_EQ(r.Status, esRunFailed);  // printing was asked and not done
+    EXPECT_EQ(r.Status, esDone);
+    EXPECT_EQ(r.Actions, QStringList{QStringLiteral("print")});
     EXPECT_EQ(CommandLineState().ProgramArguments,
               QStringList({QStringLiteral("-changedb=/data/a.sqlite"), QStringLiteral("/sqlmacronames=T"),
                            QStringLiteral("/sqlmacrovalues=x"), report, QStringLiteral("/print")}));

@@ -7,7 +7,8 @@
 #include "platform/printing/Printer.h"
 #include "platform/printing/ScopedPrinter.h"
 #include "viewer/core/PrintJob.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrDeviceMetrics.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -8,9 +8,9 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "viewer/core/PrinterOptions.h"
 #include "viewer/core/RunOptions.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "support/ServerClients.h"
 #include "support/TestSupport.h"
 #include "viewer/core/UIServices.h"
-#include "xrreport/xrDataOptions.h"
+#include "xrreport/model/xrDataOptions.h"
 
 #include <QDate>
 #include <QFile>
@@ -127,13 +127,13 @@ TEST_F(RunPipelineServer, PostgreSQLLogsPlaceholdersWithTheRunOptionsValuesAndTh
                                             QStringLiteral("string%#%integer"), CommandLineListSeparator);
     // A mark of this run, so that its statement is found in a log other tests write to.
     const QString mark = QStringLiteral("runp_%1").arg(QDateTime::currentMSecsSinceEpoch());
-    SetCurrentReportPath(writeTemplate(
+    host.setPath(writeTemplate(
         dir, QStringLiteral("pg.drq"),
         QStringLiteral("select name, :<<SYSTEM_YEAR>> as y, '%1' as mark from <<TBL>> where name <> :a and born = :b "
                        "order by name")
             .arg(mark),
         [](TConnectionAttrs& a) { pgAttrs(a, env("TLY_TEST_PG_PASSWORD")); }));
-    RunReportFile();
+    host.run();
     EXPECT_EQ(UnattendedPromptCount(), 0);
     const QStringList expected =
         psql(QStringLiteral("select name, %1, '%2' from runp_people where name <> 'x''1' and born = 1990 order by name")
@@ -237,13 +237,13 @@ TEST_F(RunPipelineServer, PostgreSQLConnectionsAreReusedAndFreedAsTheServerCount
             pgAttrs(a, env("TLY_TEST_PG_PASSWORD"));
             a.SetParamValue(cprApplication, application);
         };
-        SetCurrentReportPath(writeTemplate(dir, QStringLiteral("one.drq"), QStringLiteral("select 1 as one"), attrs));
-        RunReportFile();
+        host.setPath(writeTemplate(dir, QStringLiteral("one.drq"), QStringLiteral("select 1 as one"), attrs));
+        host.run();
         EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("1")});
         const int afterFirst = pgBackends();
         EXPECT_EQ(afterFirst, before + 1);
-        SetCurrentReportPath(writeTemplate(dir, QStringLiteral("two.drq"), QStringLiteral("select 2 as two"), attrs));
-        RunReportFile();
+        host.setPath(writeTemplate(dir, QStringLiteral("two.drq"), QStringLiteral("select 2 as two"), attrs));
+        host.run();
         EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("2")});
         EXPECT_EQ(pgBackends(), afterFirst);
         FreeReportConnections();
@@ -260,9 +260,9 @@ TEST_F(RunPipelineServer, AWrongPasswordAsksForALoginWithThePasswordBoxEmpty)
     prompts.logins << qMakePair(env("TLY_TEST_PG_USER"), env("TLY_TEST_PG_PASSWORD"));
     CommandLineState().CommandLineRun = true;
     CommandLineState().RunOptions.Password = QStringLiteral("wrongpw");
-    SetCurrentReportPath(writeTemplate(dir, QStringLiteral("login.drq"), QStringLiteral("select 'in' as s"),
+    host.setPath(writeTemplate(dir, QStringLiteral("login.drq"), QStringLiteral("select 'in' as s"),
                                        [](TConnectionAttrs& a) { pgAttrs(a, QStringLiteral("wrongpw")); }));
-    RunReportFile();
+    host.run();
     ASSERT_EQ(prompts.asked.size(), 1);
     const QStringList shown = prompts.asked.first().split(u'|');
     ASSERT_GE(shown.size(), 5);
@@ -283,10 +283,10 @@ TEST_F(RunPipelineServer, UnattendedALoginEndsTheRunWithItsLineAndNoPassword)
     SetUnattendedMode(true);
     CommandLineState().CommandLineRun = true;
     CommandLineState().RunOptions.Password = QStringLiteral("wrongpw2");
-    SetCurrentReportPath(writeTemplate(dir, QStringLiteral("u.drq"), QStringLiteral("select 1"),
+    host.setPath(writeTemplate(dir, QStringLiteral("u.drq"), QStringLiteral("select 1"),
                                        [](TConnectionAttrs& a) { pgAttrs(a, QStringLiteral("wrongpw1")); }));
     QString error;
-    const QString written = runtest::standardErrorOf([&] { error = errorOf([] { RunReportFile(); }); });
+    const QString written = runtest::standardErrorOf([&] { error = errorOf([&] { host.run(); }); });
     EXPECT_EQ(UnattendedPromptCount(), 1);
     EXPECT_TRUE(written.startsWith(QStringLiteral("Database Login: ") + env("TLY_TEST_PG_DATABASE") + u':'))
         << written.toStdString();
@@ -311,7 +311,7 @@ TEST_F(RunPipelineServer, FirebirdAsksForAStringParameterAsAWideString)
     prompts.paramValue = QStringLiteral("Київ");
     // What the dialog gives for "String" on Firebird.
     prompts.paramType = rtl::ftWideString;
-    SetCurrentReportPath(writeTemplate(dir, QStringLiteral("fb.drq"),
+    host.setPath(writeTemplate(dir, QStringLiteral("fb.drq"),
                                        QStringLiteral("select name from runp_people where city = :city order by name"),
                                        [](TConnectionAttrs& a) {
                                            a.Initialize(dbtIB, ddFB, dntFile);
@@ -323,7 +323,7 @@ TEST_F(RunPipelineServer, FirebirdAsksForAStringParameterAsAWideString)
     const QStringList expected =
         isql(QStringLiteral("select name from runp_people where city = '%1' order by name").arg(QStringLiteral("Київ")));
     EXPECT_EQ(expected, (QStringList{QStringLiteral("bob"), QStringLiteral("cy")}));
-    RunReportFile();
+    host.run();
     ASSERT_EQ(prompts.asked.size(), 1);
     // The dialog is told the connection's kind, which gives a String its wide type.
     EXPECT_TRUE(prompts.asked.first().endsWith(u'|' + QString::number(int(ddFB)))) << prompts.asked.first().toStdString();
@@ -349,7 +349,7 @@ TEST_F(RunPipelineServer, MariaDBChangeDbReadsAnotherSchema)
     CommandLineState().CommandLineRun = true;
     CommandLineState().ProgramArguments = {QStringLiteral("/changedb=") + other};
     CommandLineState().RunOptions.Password = env("TLY_TEST_MY_PASSWORD");
-    SetCurrentReportPath(writeTemplate(dir, QStringLiteral("my.drq"),
+    host.setPath(writeTemplate(dir, QStringLiteral("my.drq"),
                                        QStringLiteral("select name from runp_people order by name"),
                                        [](TConnectionAttrs& a) {
                                            a.Initialize(dbtFireDAC, ddMYSQL, dntAlias);
@@ -360,7 +360,7 @@ TEST_F(RunPipelineServer, MariaDBChangeDbReadsAnotherSchema)
                                            a.SetParamValue(cprUserName, env("TLY_TEST_MY_USER"));
                                            a.SetParamValue(cprPassword, env("TLY_TEST_MY_PASSWORD"));
                                        }));
-    RunReportFile();
+    host.run();
     EXPECT_EQ(rowsOf(host.report), expected);
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrParams.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrParams.h"
 
 #include <QTemporaryFile>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "viewer/core/ReportHost.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
-#include "xrreport/XRReport.h"
+#include "xrreport/engine/XRReport.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +31,11 @@ public:
     }
     TXRReport& Report() override { return report; }
     void ApplyPageOptions() override { calls << QStringLiteral("ApplyPageOptions"); }
-    void FormatReport() override { calls << QStringLiteral("FormatReport"); }
+    bool FormatReport(const TXRDeviceMetrics&, const rtl::TStringList*) override
+    {
+        calls << QStringLiteral("FormatReport");
+        return true;
+    }
     QString StatusText() const override { return status; }
     void SetStatusText(const QString& Text) override
     {
@@ -41,8 +45,13 @@ public:
     void SetPrintCaptions(const QString& Caption) override { captions << Caption; }
     rtl::TComponent* ConnectionOwner() override { return &owner; }
 
+    // The report file the next run opens, and the run of it with the command-line state.
+    void setPath(const QString& Path) { path = Path; }
+    TRunOutcome run() { return RunReportFile(path, CommandLineState(), *this); }
+
     TXRReport report;
     rtl::TComponent owner;
+    QString path;
     QString status = QStringLiteral("Ready");
     QStringList calls;
     QStringList statuses;

@@ -10,7 +10,7 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "viewer/core/UIServices.h"
-#include "xrreport/xrDataOptions.h"
+#include "xrreport/model/xrDataOptions.h"
 
 #include <QDate>
 #include <QFile>
@@ -84,8 +84,8 @@ TEST_F(RunPipeline, CommandLineMacrosAndParametersReachTheDatasetAndTheHostIsAsk
     state.ProgramArguments = {QStringLiteral("/sqlmacronames=X%#%tbl"), QStringLiteral("/sqlmacrovalues=none%#%people")};
     state.RunSQLParams = ParseSQLParamLists(QStringLiteral("BORN%#%city"), QStringLiteral("1990%#%rome"),
                                             QStringLiteral("integer%#%string"), CommandLineListSeparator);
-    SetCurrentReportPath(path);
-    RunReportFile();
+    host.setPath(path);
+    host.run();
 
     EXPECT_EQ(rowsOf(host.report),
               sqlite(QStringLiteral("select name, city from people where born = 1990 and city <> 'rome' order by name")));
@@ -103,15 +103,15 @@ TEST_F(RunPipeline, ASecondRunReusesTheConnectionAndFreeingLeavesNone)
 {
     TRecordingHost host;
     TScriptedPrompts prompts;
-    SetCurrentReportPath(writeTemplate(QStringLiteral("a.drq"), rdstQuery, QStringLiteral("select name from people")));
-    RunReportFile();
+    host.setPath(writeTemplate(QStringLiteral("a.drq"), rdstQuery, QStringLiteral("select name from people")));
+    host.run();
     ASSERT_EQ(ReportConnectionList().Count(), 1);
     ASSERT_EQ(connectionsOf(host.owner), 1);
     rtl::TComponent* first = ReportConnectionList().Items(0)->ConnectionObjects()->Connection();
     ASSERT_NE(first, nullptr);
 
-    SetCurrentReportPath(writeTemplate(QStringLiteral("b.drq"), rdstTable, QStringLiteral("people")));
-    RunReportFile();
+    host.setPath(writeTemplate(QStringLiteral("b.drq"), rdstTable, QStringLiteral("people")));
+    host.run();
     EXPECT_EQ(ReportConnectionList().Count(), 1);
     EXPECT_EQ(connectionsOf(host.owner), 1);
     EXPECT_EQ(ReportConnectionList().Items(0)->ConnectionObjects()->Connection(), first);
@@ -135,12 +135,12 @@ TEST_F(RunPipeline, ClosingAfterThreeDatabasesFreesEveryConnectionAndDropsATempo
             tlytest::runProgram(QStringLiteral("sqlite3"),
                                 {files.last(), QStringLiteral("create table t (n int); insert into t values (%1)")
                                                    .arg(files.size())});
-            SetCurrentReportPath(writeTemplate(QStringLiteral("t.drq"), rdstQuery, QStringLiteral("select n from t"),
+            host.setPath(writeTemplate(QStringLiteral("t.drq"), rdstQuery, QStringLiteral("select n from t"),
                                                [&](TConnectionAttrs& attrs) {
                                                    attrs.Initialize(dbtFireDAC, ddSQLite, dntFile);
                                                    attrs.SetParamValue(cprDatabase, files.last());
                                                }));
-            RunReportFile();
+            host.run();
             EXPECT_EQ(rowsOf(host.report), QStringList{QString::number(files.size())});
         }
         ASSERT_EQ(ReportConnectionList().Count(), 3);
@@ -186,8 +186,8 @@ TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptLeavesThe
         prompts.value = c.typed;
         CommandLineState().CommandLineRun = c.commandLine;
         CommandLineState().ProgramArguments = c.arguments;
-        SetCurrentReportPath(writeTemplate(QStringLiteral("m.drq"), rdstQuery, QString::fromLatin1(c.sql)));
-        const QString error = errorOf([] { RunReportFile(); });
+        host.setPath(writeTemplate(QStringLiteral("m.drq"), rdstQuery, QString::fromLatin1(c.sql)));
+        const QString error = errorOf([&] { host.run(); });
         if (!c.row.isEmpty()) {
             EXPECT_EQ(error, QString()) << c.name;
             EXPECT_EQ(rowsOf(host.report), QStringList{c.row}) << c.name;
@@ -242,9 +242,9 @@ TEST_F(RunPipeline, QueryParametersFromTheCommandLineSystemNamesOrAPerson)
         state.CommandLineRun = c.commandLine;
         state.RunSQLParams = ParseSQLParamLists(QString::fromLatin1(c.names), QString::fromLatin1(c.values),
                                                 QStringLiteral("integer"), CommandLineListSeparator);
-        SetCurrentReportPath(
+        host.setPath(
             writeTemplate(QStringLiteral("p.drq"), rdstQuery, QStringLiteral("select :p as v"), {}, c.prompt));
-        const QString written = runtest::standardErrorOf([] { RunReportFile(); });
+        const QString written = runtest::standardErrorOf([&] { host.run(); });
         SetUnattendedMode(false);
         if (c.row) {
             EXPECT_EQ(rowsOf(host.report), QStringList{QString::fromLatin1(c.row)}) << c.name;
@@ -342,8 +342,8 @@ TEST_F(RunPipeline, ConnectionOverridesTakeTheFirstOccurrence)
     TRecordingHost host;
     CommandLineState().CommandLineRun = true;
     CommandLineState().ProgramArguments = {QStringLiteral("-changedb=") + other, QStringLiteral("/changedb=") + db};
-    SetCurrentReportPath(writeTemplate(QStringLiteral("c.drq"), rdstQuery, QStringLiteral("select name from people")));
-    RunReportFile();
+    host.setPath(writeTemplate(QStringLiteral("c.drq"), rdstQuery, QStringLiteral("select name from people")));
+    host.run();
     EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("zed")});
 }
 
@@ -384,8 +384,8 @@ TEST_F(RunPipeline, StaticReportsAndTheirPassword)
         const QString path = writeStatic(QString::fromLatin1(c.file), QString::fromLatin1(c.password));
         CommandLineState().CommandLineRun = c.commandLine;
         CommandLineState().RunOptions.StaticPassword = QString::fromLatin1(c.option);
-        SetCurrentReportPath(path);
-        RunReportFile();
+        host.setPath(path);
+        host.run();
         EXPECT_EQ(prompts.asked, c.dialog ? QStringList{QStringLiteral("static|") + path} : QStringList()) << c.name;
         EXPECT_EQ(host.calls.contains(QStringLiteral("FormatReport")), c.formatted) << c.name;
         EXPECT_EQ(CommandLineState().CommandLineRun, c.commandLineAfter) << c.name;
@@ -394,8 +394,8 @@ TEST_F(RunPipeline, StaticReportsAndTheirPassword)
     // ".srq" followed by a further extension is a template: its header is no template.
     TRecordingHost host;
     const QString tail = writeStatic(QStringLiteral("r.srq.drq"), QString());
-    SetCurrentReportPath(tail);
-    EXPECT_FALSE(errorOf([] { RunReportFile(); }).isEmpty());
+    host.setPath(tail);
+    EXPECT_FALSE(errorOf([&] { host.run(); }).isEmpty());
     EXPECT_TRUE(host.calls.isEmpty());
 }
 
@@ -423,8 +423,8 @@ TEST_F(RunPipeline, FailuresReachTheCallerWithTheStatusRestored)
     for (const auto& c : cases) {
         TRecordingHost host;
         TScriptedPrompts prompts;
-        SetCurrentReportPath(writeTemplate(QStringLiteral("f.drq"), rdstQuery, QStringLiteral("select 1"), c.attrs));
-        EXPECT_EQ(errorOf([] { RunReportFile(); }), QString::fromLatin1(c.error)) << c.name;
+        host.setPath(writeTemplate(QStringLiteral("f.drq"), rdstQuery, QStringLiteral("select 1"), c.attrs));
+        EXPECT_EQ(errorOf([&] { host.run(); }), QString::fromLatin1(c.error)) << c.name;
         EXPECT_EQ(host.status, QStringLiteral("Ready")) << c.name;
         EXPECT_TRUE(host.calls.isEmpty()) << c.name;
     }
@@ -435,8 +435,8 @@ TEST_F(RunPipeline, ADatasetThatCannotBeBuiltGivesUpItsConnection)
     TRecordingHost host;
     TScriptedPrompts prompts;
     prompts.paramFails = true;
-    SetCurrentReportPath(writeTemplate(QStringLiteral("e.drq"), rdstQuery, QStringLiteral("select :p as v")));
-    EXPECT_EQ(errorOf([] { RunReportFile(); }), QStringLiteral("The dialog failed"));
+    host.setPath(writeTemplate(QStringLiteral("e.drq"), rdstQuery, QStringLiteral("select :p as v")));
+    EXPECT_EQ(errorOf([&] { host.run(); }), QStringLiteral("The dialog failed"));
     ASSERT_EQ(ReportConnectionList().Count(), 1);
     EXPECT_EQ(ReportConnectionList().Items(0)->ConnectionObjects()->Connection(), nullptr);
     EXPECT_EQ(connectionsOf(host.owner), 0);
@@ -446,7 +446,7 @@ TEST_F(RunPipeline, ADatasetThatCannotBeBuiltGivesUpItsConnection)
     // The next run connects afresh.
     prompts.paramFails = false;
     prompts.paramValue = QStringLiteral("3");
-    RunReportFile();
+    host.run();
     EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("3")});
     EXPECT_EQ(connectionsOf(host.owner), 1);
     ASSERT_EQ(ReportConnectionList().Count(), 1);

@@ -8,8 +8,9 @@
 #include "platform/printing/Printer.h"
 #include "platform/printing/ScopedPrinter.h"
 #include "viewer/windows/PrinterSetupDlg.h"
-#include "xrreport/xrPrinterUtils.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/engine/xrPrinterUtils.h"
+#include "xrreport/model/xrDeviceMetrics.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -6,8 +6,8 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrReportCellPositions.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/model/xrReportCellPositions.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

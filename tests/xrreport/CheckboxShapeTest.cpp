@@ -10,11 +10,11 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrRecordReplay.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/pages/xrRecordReplay.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QImage>
 #include <QSet>

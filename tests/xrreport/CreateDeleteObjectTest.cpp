@@ -9,10 +9,10 @@
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 #include "xrcommon/xrObjectTextParser.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrReportCommands.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportCommands.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrReportState.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <algorithm>
 #include <utility>
@@ -56,8 +56,8 @@ TEST_F(CustomReportTest, ModifiedFiresOnChangeOnlyWhenSomeoneCanSeeIt)
     report.EndUpdate();
     EXPECT_EQ(changes, 1);
     {
-        TReportStateGuard guard;
-        guard.Loading(&report);
+        TReportStateGuard guard(report);
+        guard.Loading();
         report.SetModified(true);
         EXPECT_FALSE(report.Modified());
     }

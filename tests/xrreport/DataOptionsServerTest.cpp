@@ -10,7 +10,7 @@
 #include "platform/data/DataSet.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/DataReport.h"
-#include "xrreport/xrDataOptions.h"
+#include "xrreport/model/xrDataOptions.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -8,11 +8,11 @@
 #include "platform/rtl/rtlFormatSettings.h"
 #include "platform/rtl/rtlStringList.h"
 #include "tools/xrprobe/xrreport/DataReport.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrParams.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportState.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrParams.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +121,8 @@ TEST_F(DataOptionsTest, ParametersKeepTheirSettingsAndGoWithTheirName)
     // While a template loads, the parameters are the template's own.
     options->SetDatasetText(QStringLiteral("select * from t where x = :X"));
     {
-        TReportStateGuard guard;
-        guard.Loading(&report);
+        TReportStateGuard guard(report);
+        guard.Loading();
         options->SetDatasetText(QStringLiteral("delete from t"));
     }
     ASSERT_EQ(list->Count(), 1);

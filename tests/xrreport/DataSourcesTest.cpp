@@ -7,9 +7,9 @@
 #include "platform/rtl/rtlStringList.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/DataReport.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrFileFolderList.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrFileFolderList.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QDir>
 #include <QFile>

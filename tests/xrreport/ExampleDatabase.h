@@ -5,8 +5,8 @@
 
 #include "platform/data/DataSet.h"
 #include "support/TestSupport.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrDataOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -11,8 +11,8 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrFieldTexts.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrFieldTexts.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QDir>
 #include <QFile>

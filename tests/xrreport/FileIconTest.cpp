@@ -7,9 +7,9 @@
 #include "tools/xrprobe/xrreport/CalcReport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/xrFileIcons.h"
-#include "xrreport/xrIconResources.h"
-#include "xrreport/xrImages.h"
+#include "xrreport/model/xrFileIcons.h"
+#include "xrreport/model/xrIconResources.h"
+#include "xrreport/model/xrImages.h"
 
 #include <QDir>
 #include <QFile>

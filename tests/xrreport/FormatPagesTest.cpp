@@ -9,18 +9,18 @@
 #include "support/GuiTestApplication.h"
 #include "support/ServerClients.h"
 #include "support/TestSupport.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrFieldTexts.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrLabelRecord.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageImage.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrReportCellPositions.h"
-#include "xrreport/xrReportState.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrFieldTexts.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrLabelRecord.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/pages/xrPageImage.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/model/xrReportCellPositions.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,7 +271,7 @@ TEST_F(FormatPagesTest, LayoutVariantsGiveTheirPages)
         ASSERT_TRUE(run.format());
         EXPECT_EQ(run.pages().join(u'\n').toStdString(), c.pages.join(u'\n').toStdString());
         EXPECT_EQ(run.report.CurrentPage, 1);
-        EXPECT_FALSE(FormattingInProgress);
+        EXPECT_FALSE(FormattingInProgress());
     }
 }
 
@@ -423,7 +423,7 @@ TEST_F(FormatPagesTest, AbortAtPageThreeLeavesNoTail)
     };
     EXPECT_FALSE(run.format());
     EXPECT_EQ(asked, (QList<qint32>{2, 3}));
-    EXPECT_FALSE(FormattingInProgress);
+    EXPECT_FALSE(FormattingInProgress());
     // Two closed pages and nothing after them: no anchors, no cell table.
     rtl::TStream& stream = *run.report.Stream();
     const qint64 end = stream.Size();
@@ -813,7 +813,7 @@ TEST(DoublePass, PageCountTextKeepsItsLengthAndAlignment)
         report.FDoublePassComponents = {pageNo};
         report.CurrentPage = 3;
         {
-            TReportStateGuard formatting;
+            TReportStateGuard formatting(report);
             formatting.Formatting();
             TPageStreamWriter writer(report);
             writer.OpenPage(3);

@@ -9,11 +9,11 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrPrintFrame.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/model/xrPrintFrame.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QImage>
 #include <QSet>

@@ -12,9 +12,9 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
-#include "xrreport/xrImages.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrRecordReplay.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/pages/xrRecordReplay.h"
 
 #include <QFile>
 #include <QImage>

@@ -6,10 +6,10 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrLabelDrawing.h"
-#include "xrreport/xrPageOptions.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrLabelDrawing.h"
+#include "xrreport/model/xrPageOptions.h"
 
 #include <QImage>
 #include <QRegularExpression>

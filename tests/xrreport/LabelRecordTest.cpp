@@ -6,12 +6,12 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrFieldTexts.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrLabelRecord.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportState.h"
+#include "xrreport/model/xrFieldTexts.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrLabelRecord.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportState.h"
 
 #include <QFile>
 #include <QImage>
@@ -287,13 +287,15 @@ TEST_F(LabelRecordTest, HighlightedAndLegacyLooksAreRecorded)
     label.SetHighlightForegroundColor(QString());
     label.SetHighlightCondition(QStringLiteral("1 = 1"));
     // Pages being formatted: Prepare judges the highlight condition.
-    FormattingInProgress = true;
     report.PageStream.SetSize(0);
     label.SetObjectState(osWriting);
     rtl::TRect r(0, 0, 50, 20);
     bool visible = true;
-    label.Draw(nullptr, r, visible);
-    FormattingInProgress = false;
+    {
+        TReportStateGuard formatting(report);
+        formatting.Formatting();
+        label.Draw(nullptr, r, visible);
+    }
     const QByteArray bytes = report.PageStream.Data();
     // After the visible byte and the frame record: "x", size 14, style 2, charset, "Courier New".
     const QByteArray look = QByteArray::fromHex("0100000078000E00000002000000");

@@ -4,12 +4,12 @@
 
 #include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrFieldTexts.h"
-#include "xrreport/xrImages.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrFieldTexts.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <gtest/gtest.h>
 

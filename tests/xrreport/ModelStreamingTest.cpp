@@ -8,17 +8,17 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrFieldTexts.h"
-#include "xrreport/xrFrameOnlyObjects.h"
-#include "xrreport/xrImages.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrParams.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportState.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrFieldTexts.h"
+#include "xrreport/model/xrFrameOnlyObjects.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrParams.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportState.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -140,8 +140,8 @@ TEST(ModelStreaming, EveryClassRoundTripsThroughFreePascal)
         rtl::TComponent* b = make(target);
         {
             // As a template loads: the query parameters are read, not rebuilt from the text.
-            TReportStateGuard loading;
-            loading.Loading(&target);
+            TReportStateGuard loading(target);
+            loading.Loading();
             rtl::BinaryToComponent(binary, b);
         }
         EXPECT_EQ(valuesOf(*b).toStdString(), valuesOf(*a).toStdString()) << name;

@@ -5,7 +5,7 @@
 
 #include "platform/rtl/rtlFormatSettings.h"
 #include "support/TestSupport.h"
-#include "xrreport/xrMultiColumnSort.h"
+#include "xrreport/model/xrMultiColumnSort.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>

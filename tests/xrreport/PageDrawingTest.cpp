@@ -14,18 +14,18 @@
 #include "platform/printing/ScopedPrinter.h"
 #include "platform/rtl/rtlMath.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageDrawing.h"
-#include "xrreport/xrPageImage.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrReportState.h"
-#include "xrreport/xrReportUtils.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/pages/xrPageDrawing.h"
+#include "xrreport/pages/xrPageImage.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/model/xrReportUtils.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -138,10 +138,11 @@ public:
 void setPrinterOffsets(TXRReport& report)
 {
     TxrReportPageOptions& page = *report.PageOptions();
-    page.Fosx = rtl::MulDiv(PrinterOffsetX, ScreenPixelsPerInchX, PrinterPixelsPerInchX);
-    page.Fosy = rtl::MulDiv(PrinterOffsetY, ScreenPixelsPerInchY, PrinterPixelsPerInchY);
-    page.FPageW = PageWidthPix;
-    page.FPageH = PageHeightPix;
+    const TXRDeviceMetrics& m = report.Metrics();
+    page.Fosx = rtl::MulDiv(m.PrinterOffsetX, m.ScreenPixelsPerInchX, m.PrinterPixelsPerInchX);
+    page.Fosy = rtl::MulDiv(m.PrinterOffsetY, m.ScreenPixelsPerInchY, m.PrinterPixelsPerInchY);
+    page.FPageW = m.PageWidthPix;
+    page.FPageH = m.PageHeightPix;
 }
 
 // Page 1 of a PDF at 96 per inch, as poppler renders it.
@@ -342,7 +343,7 @@ namespace {
 // A formatting run still writing: the header, then page 1, open, with a blue shape.
 struct RunningPages {
     PreparedPages pages;
-    TReportStateGuard state;
+    TReportStateGuard state{pages.report};
     TPageStreamWriter writer{pages.report};
     TXRShape shape{pages.report.Bands(DataBandIndex)};
 
@@ -454,14 +455,15 @@ TEST(PageDrawing, OwnPrintModePutsPagePixelsAtTheirPhysicalPlaceOnThePrintedPage
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                          QPageLayout::Millimeter));
         ScopedPagedDevice device(&writer);
-        ASSERT_EQ(PrinterPixelsPerInchX, 300);
+        ASSERT_EQ(PrinterPixelsPerInchX(), 300);
         PreparedPages pages(false);
         setPrinterOffsets(pages.report);
         ASSERT_EQ(pages.report.PageOptions()->osx(), 19);
         QPainter painter(&writer);
         rtl::TQtCanvas canvas(&painter, true);
         canvas.SaveDC();
-        MapPageForOwnPrintMode(canvas, pages.report.PageOptions()->osx(), pages.report.PageOptions()->osy());
+        MapPageForOwnPrintMode(canvas, pages.report.Metrics(), pages.report.PageOptions()->osx(),
+                               pages.report.PageOptions()->osy());
         pages.report.DrawPageEx(canvas, nullptr, true, 1, 0, 0);
         canvas.RestoreDC();
         painter.end();

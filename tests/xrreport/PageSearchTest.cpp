@@ -3,12 +3,12 @@
 #include "PageStreamFixture.h"
 
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageSearch.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrReportState.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/pages/xrPageSearch.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct SearchPages {
         TXRLabel origin(&report), a(&band), hidden(&band), below(&band), later(&report);
         TXRPrintable over(&band);
         hidden.SetOnPrint(QStringLiteral("VISIBLE := 'no'"));
-        TReportStateGuard guard;
+        TReportStateGuard guard(report);
         guard.Formatting();
         writer->OpenPage(1);
         write(origin, {0, 0, 50, 10});
@@ -149,7 +149,7 @@ TEST(PageSearch, AHiddenLabelLeavesARecordButNoPosition)
 TEST(PageSearch, WhileARunWritesThePositionIsPutBack)
 {
     SearchPages s(false);
-    TReportStateGuard guard;
+    TReportStateGuard guard(s.report);
     guard.Formatting();
     const qint64 at = s.report.PageStream.Position();
     EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 1, {}, QString(), true, false, false)),
@@ -177,7 +177,7 @@ TEST(PageSearch, RecordedLabelTextsAreFound)
     total.SetText(QStringLiteral("Total: 5"));
     grand.SetText(QStringLiteral("Grand total"));
     {
-        TReportStateGuard guard;
+        TReportStateGuard guard(report);
         guard.Formatting();
         writer.OpenPage(1);
         rtl::TRect r1{10, 105, 110, 125};

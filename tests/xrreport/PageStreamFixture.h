@@ -6,9 +6,9 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <QStandardPaths>
 #include <QStringList>

@@ -9,13 +9,13 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageFile.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrReportState.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/pages/xrPageFile.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -94,7 +94,7 @@ TEST(PageStream, PagesAreFoundThroughTheAnchorsAndByWalking)
     const qint64 h = s.h;
     EXPECT_EQ(PageStreamPageCount(s.report.PageStream), 2);
     for (bool walking : {false, true}) {
-        TReportStateGuard guard;
+        TReportStateGuard guard(s.report);
         if (walking)
             guard.Formatting();
         s.report.PageStream.SetPosition(77);
@@ -129,7 +129,7 @@ TEST(PageStream, TheOpenPageIsReadToTheEndWhileARunWrites)
     const qint64 h = report.PageStream.Position();
     TPageStreamWriter writer(report);
     TXRPrintable plain(&report);
-    TReportStateGuard guard;
+    TReportStateGuard guard(report);
     guard.Formatting();
     writer.OpenPage(1);
     rtl::TRect r(1, 2, 3, 4);

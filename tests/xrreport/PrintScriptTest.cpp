@@ -5,9 +5,9 @@
 #include "platform/rtl/rtlStringList.h"
 #include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportState.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportState.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST(PrintScript, AHiddenObjectRecordsOnlyItsVisibleByte)
     TXRPrintable p(&report);
     p.SetOnPrint(QStringLiteral("VISIBLE := 'no'"));
     p.SetObjectState(osWriting);
-    TReportStateGuard guard;
+    TReportStateGuard guard(report);
     guard.Formatting();
     rtl::TRect r(0, 0, 10, 10);
     bool visible = true;

@@ -6,11 +6,11 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrFrameOnlyObjects.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportState.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrFrameOnlyObjects.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportState.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +50,11 @@ TEST_F(PrintableTest, NewObjectsAreNamedInTheLowestGap)
 TEST_F(PrintableTest, ObjectsMadeWhileATemplateLoadsFindTheirOwner)
 {
     TCalcReport report;
-    TReportStateGuard guard;
-    guard.Loading(&report, GroupHeaderBandIndex);
+    TReportStateGuard guard(report);
+    guard.Loading(GroupHeaderBandIndex);
     auto* inBand = new TXRChart(nullptr);
     EXPECT_EQ(inBand->Owner(), report.Bands(GroupHeaderBandIndex));
-    LoadingBandIndex = -1;
+    report.SetLoadingBandIndex(-1);
     auto* free = new TXRChart(nullptr);
     EXPECT_EQ(free->Owner(), &report);
     TXRBand band(nullptr);
@@ -247,7 +247,7 @@ TEST_F(PrintableTest, HighlightReplacesTheBackgroundWhileFormatting)
         p.Draw(nullptr, r, visible);  // outside a run: no highlight
     }
     {
-        TReportStateGuard guard;
+        TReportStateGuard guard(report);
         guard.Formatting();
         rtl::TRect r(0, 0, 4, 4);
         bool visible = true;

@@ -11,11 +11,12 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPrinterUtils.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportPrinter.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/engine/xrPrinterUtils.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/engine/xrReportPrinter.h"
+#include "xrreport/model/xrDeviceMetrics.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -445,15 +446,15 @@ TEST_F(QueueTest, TheSelectedPaperGivesThePageMetrics)
         ASSERT_EQ(size.size(), 2);
         ASSERT_EQ(area.size(), 4);
         const auto px = [dpi](const QString& points) { return qRound(points.toDouble() * dpi / 72.0); };
-        EXPECT_EQ(PrinterPageWidth, px(size[0]));
-        EXPECT_EQ(PrinterPageHeight, px(size[1]));
-        EXPECT_EQ(PrinterOffsetX, px(area[0]));
-        EXPECT_EQ(PrinterOffsetY, qRound((size[1].toDouble() - area[3].toDouble()) * dpi / 72.0));
-        EXPECT_EQ(PrinterPixelsPerInchX, dpi);
-        EXPECT_EQ(PageWidthPix, qRound(px(size[0]) * 96.0 / dpi));
-        EXPECT_EQ(PageHeightPix, qRound(px(size[1]) * 96.0 / dpi));
-        EXPECT_EQ(PageWidthPix, c.screenWidth);
-        EXPECT_EQ(PageHeightPix, c.screenHeight);
+        EXPECT_EQ(PrinterPageWidth(), px(size[0]));
+        EXPECT_EQ(PrinterPageHeight(), px(size[1]));
+        EXPECT_EQ(PrinterOffsetX(), px(area[0]));
+        EXPECT_EQ(PrinterOffsetY(), qRound((size[1].toDouble() - area[3].toDouble()) * dpi / 72.0));
+        EXPECT_EQ(PrinterPixelsPerInchX(), dpi);
+        EXPECT_EQ(PageWidthPix(), qRound(px(size[0]) * 96.0 / dpi));
+        EXPECT_EQ(PageHeightPix(), qRound(px(size[1]) * 96.0 / dpi));
+        EXPECT_EQ(PageWidthPix(), c.screenWidth);
+        EXPECT_EQ(PageHeightPix(), c.screenHeight);
     }
 }
 
@@ -521,8 +522,8 @@ TEST(NoSchedulerTest, NoQueueMeansNoPrinter)
         EXPECT_NO_THROW(ApplyReportPageSettings(report, QStringLiteral("A5")));
         EXPECT_NO_THROW(ResetReportPrinterSettings(report));
         InitDeviceMetrics();
-        EXPECT_EQ(PageWidthPix, 794);
-        EXPECT_EQ(PageHeightPix, 1123);
+        EXPECT_EQ(PageWidthPix(), 794);
+        EXPECT_EQ(PageHeightPix(), 1123);
         EXPECT_THROW(SetPrinterPaper(9), rtl::Exception);
         EXPECT_THROW(scope.Printer().BeginDoc(), rtl::Exception);
     }

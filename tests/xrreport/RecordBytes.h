@@ -3,8 +3,8 @@
 // them as an older engine recorded them.
 
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -8,8 +8,8 @@
 
 #include "database/xrConnectDatabase.h"
 #include "platform/data/DataSet.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrDataOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -8,11 +8,11 @@
 
 #include "platform/rtl/rtlFormatSettings.h"
 #include "tools/xrprobe/xrreport/ReportRecordLoop.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -7,14 +7,14 @@
 #include "platform/rtl/rtlStreams.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrFieldTexts.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrParams.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportState.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrFieldTexts.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrParams.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportState.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,9 +132,9 @@ TEST_F(ReportObjectTest, AssignCopiesOnlyFromAReport)
     EXPECT_TRUE(target.Bands(GroupHeaderBandIndex)->Visible());
     EXPECT_TRUE(target.Modified());
     EXPECT_EQ(target.LockCount(), 0);
-    EXPECT_FALSE(TemplateLoading);
-    EXPECT_EQ(LoadingReport, nullptr);
-    EXPECT_EQ(LoadingBandIndex, -1);
+    EXPECT_FALSE(TemplateLoading());
+    EXPECT_EQ(LoadingReport(), nullptr);
+    EXPECT_EQ(LoadingBandIndex(), -1);
 }
 
 TEST_F(ReportObjectTest, AReportIsEmptyWithAtMostOneFreeObjectAndOneFooterObject)

@@ -6,9 +6,9 @@
 #include "platform/rtl/rtlStringList.h"
 #include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrParams.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrParams.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,12 @@
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportState.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/model/xrDeviceMetrics.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QFile>
 #include <QProcess>
@@ -182,20 +183,20 @@ TEST(ReportUtils, OrderByIsAddedAfterTheOldOneIsDropped)
 
 TEST(ReportUtils, DeviceMetricsWithoutAndWithAPrinter)
 {
-    EXPECT_EQ(ScreenPixelsPerInchX, 96);
-    EXPECT_EQ(PageWidthPix, 794);
-    EXPECT_EQ(PageHeightPix, 1123);
+    EXPECT_EQ(ScreenPixelsPerInchX(), 96);
+    EXPECT_EQ(PageWidthPix(), 794);
+    EXPECT_EQ(PageHeightPix(), 1123);
     {
         rtl::TDeviceMetrics m;
         m.HasPrinter = true;
         m.Printer = {4960, 7016, 100, 120, 600, 600};
         ScopedMetrics printer(m);
-        EXPECT_EQ(PageWidthPix, 794);
-        EXPECT_EQ(PageHeightPix, 1123);  // 7016 * 96 / 600 = 1122.56
-        EXPECT_EQ(PrinterOffsetY, 120);
-        EXPECT_EQ(PrinterPixelsPerInchX, 600);
+        EXPECT_EQ(PageWidthPix(), 794);
+        EXPECT_EQ(PageHeightPix(), 1123);  // 7016 * 96 / 600 = 1122.56
+        EXPECT_EQ(PrinterOffsetY(), 120);
+        EXPECT_EQ(PrinterPixelsPerInchX(), 600);
     }
-    EXPECT_EQ(PrinterPageWidth, 0);
+    EXPECT_EQ(PrinterPageWidth(), 0);
 }
 
 TEST(ReportUtils, MillimetresRoundHalvesToEvenAtTheScreenFactor)
@@ -245,20 +246,34 @@ TEST(ReportUtils, UkrainianMonthsAgreeWithGlibc)
 
 TEST(ReportUtils, LoadingStateIsRestoredOnEveryExit)
 {
-    TCalcReport* report = nullptr;
+    TCalcReport report, other;
     try {
-        TReportStateGuard guard;
-        guard.Loading(report, 3);
+        TReportStateGuard guard(report);
+        guard.Loading(3);
         guard.Formatting();
-        EXPECT_TRUE(TemplateLoading);
-        EXPECT_EQ(LoadingBandIndex, 3);
+        EXPECT_TRUE(TemplateLoading());
+        EXPECT_EQ(LoadingReport(), &report);
+        EXPECT_EQ(LoadingBandIndex(), 3);
+        EXPECT_TRUE(report.FormattingInProgress());
+        // The state is the report's: another report is neither loading nor formatting.
+        EXPECT_FALSE(other.TemplateLoading());
+        EXPECT_FALSE(other.FormattingInProgress());
+        {
+            TReportStateGuard inner(other);
+            inner.Loading();
+            EXPECT_EQ(LoadingReport(), &other);
+            EXPECT_EQ(LoadingBandIndex(), -1);
+        }
+        EXPECT_EQ(LoadingReport(), &report);
         throw rtl::Exception(QStringLiteral("stop"));
     } catch (const rtl::Exception&) {
     }
-    EXPECT_FALSE(TemplateLoading);
-    EXPECT_FALSE(FormattingInProgress);
-    EXPECT_EQ(LoadingBandIndex, -1);
-    EXPECT_EQ(LoadingReport, nullptr);
+    EXPECT_FALSE(TemplateLoading());
+    EXPECT_FALSE(FormattingInProgress());
+    EXPECT_FALSE(report.TemplateLoading());
+    EXPECT_FALSE(report.FormattingInProgress());
+    EXPECT_EQ(LoadingBandIndex(), -1);
+    EXPECT_EQ(LoadingReport(), nullptr);
 }
 
 TEST(ReportUtils, TheModelRunsWithoutQtWidgets)

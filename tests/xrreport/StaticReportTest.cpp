@@ -9,13 +9,13 @@
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
 #include "xrcommon/xrUtils.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageSearch.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrPageStreamFormat.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/pages/xrPageSearch.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -11,13 +11,13 @@
 #include "support/TestSupport.h"
 #include "xrcommon/xrObjectTextParser.h"
 #include "database/xrDBConnection.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportState.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportState.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +144,7 @@ TEST_F(TemplateFormsTest, ATemplateReadsBackToTheSameText)
     EXPECT_TRUE(report.PageOptions()->Landscape());
     EXPECT_FALSE(report.Modified());
     EXPECT_EQ(report.LockCount(), 0);
-    EXPECT_FALSE(TemplateLoading);
+    EXPECT_FALSE(TemplateLoading());
     EXPECT_TRUE(report.UndoRedoManager().UndoList().isEmpty());
 
     const QString text = report.AsText();
@@ -228,7 +228,7 @@ TEST_F(TemplateFormsTest, ARefusedLoadKeepsThePreviousTemplate)
     EXPECT_EQ(report.AsText(), before) << "binary form: no object of the template is loaded";
     EXPECT_EQ(versions, QStringList({QStringLiteral("4.0.2.1"), QStringLiteral("4.0.2.1")}));
     EXPECT_EQ(report.LockCount(), 0);
-    EXPECT_FALSE(TemplateLoading);
+    EXPECT_FALSE(TemplateLoading());
 }
 
 TEST_F(TemplateFormsTest, AStaticReportIgnoresATextAndWritesItsOwnHead)
@@ -352,8 +352,8 @@ TEST_F(TemplateFormsTest, HostileBinariesAreRefusedCleanly)
         rtl::TMemoryStream stream(c.bytes);
         EXPECT_EQ(raised([&] { report.LoadFromStream(stream); }), invalid) << c.name;
         EXPECT_EQ(report.LockCount(), 0) << c.name;
-        EXPECT_FALSE(TemplateLoading) << c.name;
-        EXPECT_EQ(LoadingReport, nullptr) << c.name;
+        EXPECT_FALSE(TemplateLoading()) << c.name;
+        EXPECT_EQ(LoadingReport(), nullptr) << c.name;
     }
 }
 

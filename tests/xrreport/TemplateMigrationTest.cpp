@@ -6,14 +6,14 @@
 #include "DataTestSupport.h"
 
 #include "support/TestSupport.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrFieldTexts.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrFieldTexts.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "platform/rtl/rtlStringList.h"
 #include "support/GuiTestApplication.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrReportCommands.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrUndoRedo.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrReportCommands.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrUndoRedo.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "viewer/core/BatchActions.h"
 
-#include "viewer/core/BatchRun.h"
 #include "viewer/core/CommandLine.h"
 
 TExportRequest BatchExportRequest(const TRunOptions& Options, int PageCount)
@@ -26,12 +25,12 @@ TExportRequest BatchExportRequest(const TRunOptions& Options, int PageCount)
     return R;
 }
 
-void RunBatchActions(IBatchHost& Host)
+TBatchActionsDone RunBatchActions(IBatchHost& Host, TCommandLineState& State)
 {
-    TCommandLineState& State = CommandLineState();
+    TBatchActionsDone Done;
     TRunOptions& Options = State.RunOptions;
     if (!Options.PrintRequested && !Options.ExportRequested)
-        return;
+        return Done;
     struct TClearAfterwards {
         TCommandLineState& State;
         ~TClearAfterwards()
@@ -46,14 +45,15 @@ void RunBatchActions(IBatchHost& Host)
     Host.ApplyPrinterOptions();
     if (Options.PrintRequested) {
         Host.PrintReport(Options.PrintToFile, Options.Pages, Options.Copies, Options.Collate, Options.StretchPrint);
-        BatchOutcome().Printed = true;
+        Done.Printed = true;
     }
     if (Options.ExportRequested) {
         Host.ExportReport(BatchExportRequest(Options, Host.PageCount()));
-        BatchOutcome().Exported = true;
+        Done.Exported = true;
     }
     if (Options.CloseWhenDone) {
         State.BatchClosing = true;
         Host.CloseWhenDone();
     }
+    return Done;
 }

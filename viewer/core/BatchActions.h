@@ -45,7 +45,13 @@ public:
     virtual void CloseWhenDone() = 0;
 };
 
-// Runs the actions when /print or /exporttofile= was given; afterwards (also when an
-// action raised) the command-line run, its requests and the printer name are cleared.
-// Each action done is noted in BatchOutcome().
-void RunBatchActions(IBatchHost& Host);
+// Which of the actions asked for were done.
+struct TBatchActionsDone {
+    bool Printed = false;
+    bool Exported = false;
+};
+
+// Runs the actions of the command-line state when /print or /exporttofile= was given;
+// afterwards (also when an action raised) the command-line run, its requests and the
+// printer name are cleared. An action that fails raises.
+TBatchActionsDone RunBatchActions(IBatchHost& Host, TCommandLineState& State);

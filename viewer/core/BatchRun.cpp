@@ -51,12 +51,6 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
 
 } // namespace
 
-TBatchOutcome& BatchOutcome()
-{
-    static TBatchOutcome Outcome;
-    return Outcome;
-}
-
 void ShowParamError(const QString& Details)
 {
     ShowPromptDlg(ParamErrorMessage(Details), 0, 16);
@@ -65,7 +59,6 @@ void ShowParamError(const QString& Details)
 int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& Host)
 {
     TCommandLineState& State = CommandLineState();
-    BatchOutcome() = TBatchOutcome();
     ResetUnattendedPromptCount();
 
     const TCollectedParams Collected = GetCommandLineParams(ProgramArguments);
@@ -91,24 +84,30 @@ int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& H
     const bool PrintRequested = State.RunOptions.PrintRequested;
     const bool ExportRequested = State.RunOptions.ExportRequested;
     State.CommandLineRun = true;
+    bool Failed = false;
+    bool Formatted = false;
+    TBatchActionsDone Actions;
     try {
-        Host.RunReportFile(State.ReportPath);
+        Formatted = Host.RunReportFile(State.ReportPath) == TRunOutcome::Formatted;
+        if (Formatted && State.CommandLineRun && Host.Batch)
+            Actions = RunBatchActions(*Host.Batch, State);
     } catch (const rtl::EAbort&) {
-        BatchOutcome().Failed = true;
+        Failed = true;
     } catch (const std::exception& E) {
-        BatchOutcome().Failed = true;
+        Failed = true;
         ShowPromptDlg(QString::fromUtf8(E.what()), 0, 16);
     }
+    if (!Formatted)
+        State.CommandLineRun = false;
 
-    const TBatchOutcome& Outcome = BatchOutcome();
-    const bool Done = !Outcome.Failed && Outcome.Formatted && (!PrintRequested || Outcome.Printed) &&
-                      (!ExportRequested || Outcome.Exported);
+    const bool Done = !Failed && Formatted && (!PrintRequested || Actions.Printed) &&
+                      (!ExportRequested || Actions.Exported);
     if (Done)
         return esDone;
     if (UnattendedPromptCount() > 0)
         return esCancelled;
     // A formatting that stopped without an error has said nothing yet.
-    if (!Outcome.Failed && !Outcome.Formatted)
+    if (!Failed && !Formatted)
         ShowPromptDlg(ReportNotFormattedMessage, 0, 16);
     return esRunFailed;
 }

@@ -8,6 +8,9 @@
 
 #include <QString>
 #include <QStringList>
+#include "viewer/core/BatchActions.h"
+#include "viewer/core/RepProcs.h"
+
 #include <functional>
 
 enum TExitStatus { esDone = 0, esInvalidCommandLine = 2, esRunFailed = 3, esCancelled = 4 };
@@ -16,8 +19,10 @@ inline const QString ReportNotFormattedMessage = QStringLiteral("The report was 
 
 // What the run needs from the program around it.
 struct TCommandLineHost {
-    // Loads, connects, formats the report and thereby runs the batch actions.
-    std::function<void(const QString& FileName)> RunReportFile;
+    // Loads, connects and formats the report.
+    std::function<TRunOutcome(const QString& FileName)> RunReportFile;
+    // Prints and exports the formatted report as the command line asks.
+    IBatchHost* Batch = nullptr;
     // The platform's printer setup (/printersetup); its result is not used.
     std::function<void()> ShowPrinterSetup;
     // Where PrintFolderList.drq lies: the program's own folder.
@@ -33,12 +38,4 @@ void ShowParamError(const QString& Details);
 // The whole run for the program's arguments (without the program's name); the status.
 int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& Host);
 
-// What the batch actions report back, for the run's status: the report was formatted,
-// the print or export asked for was done, or an action failed.
-struct TBatchOutcome {
-    bool Formatted = false;
-    bool Printed = false;
-    bool Exported = false;
-    bool Failed = false;
-};
-TBatchOutcome& BatchOutcome();
+

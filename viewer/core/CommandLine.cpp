@@ -6,7 +6,7 @@
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 #include "xrcommon/xrUtils.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -13,9 +13,9 @@
 #include "viewer/core/ReportWarnings.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrPageImage.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/pages/xrPageImage.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -87,23 +87,9 @@ int THeadlessHost::PageCount() const
     return report_->PageCount;
 }
 
-void THeadlessHost::FormatReport()
+bool THeadlessHost::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStringList* VarInitValues)
 {
-    TCommandLineState& State = CommandLineState();
-    bool Formatted = false;
-    try {
-        Formatted = report_->FormatPages(100, nullptr, nullptr, nullptr, State.RunVariables.get());
-    } catch (...) {
-        State.CommandLineRun = false;
-        throw;
-    }
-    if (!Formatted) {
-        State.CommandLineRun = false;
-        return;
-    }
-    BatchOutcome().Formatted = true;
-    if (State.CommandLineRun)
-        RunBatchActions(*this);
+    return report_->FormatReport(Metrics, VarInitValues);
 }
 
 void THeadlessHost::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,

@@ -26,9 +26,8 @@ public:
 
     TXRReport& Report() override;
     void ApplyPageOptions() override;
-    // Formats the loaded report; after a successful formatting in a command-line run
-    // that asks for a print or an export, the batch actions run.
-    void FormatReport() override;
+    // Formats the loaded report; no page is drawn, nobody looks at it.
+    bool FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStringList* VarInitValues) override;
     QString StatusText() const override { return status_; }
     void SetStatusText(const QString& Text) override { status_ = Text; }
     void SetPrintCaptions(const QString&) override {}

@@ -22,9 +22,9 @@ int RunHeadlessCommandLine(int argc, char** argv, std::function<void()> ShowPrin
     TCommandLineHost Run;
     Run.ProgramFolder = QCoreApplication::applicationDirPath();
     Run.ShowPrinterSetup = std::move(ShowPrinterSetup);
-    Run.RunReportFile = [](const QString& FileName) {
-        SetCurrentReportPath(FileName);
-        RunReportFile();
+    Run.RunReportFile = [&Host](const QString& FileName) {
+        return RunReportFile(FileName, CommandLineState(), Host);
     };
+    Run.Batch = &Host;
     return ProcessParams(Arguments, Run);
 }

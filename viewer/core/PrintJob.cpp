@@ -1,7 +1,7 @@
 #include "viewer/core/PrintJob.h"
 
 #include "platform/printing/Printer.h"
-#include "xrreport/xrPrinterUtils.h"
+#include "xrreport/engine/xrPrinterUtils.h"
 
 bool PrintPages(const TPrintJob& Job, const TPrintedPages& Pages,
                 const std::function<void(int Page)>& DrawPage, const std::function<bool()>& Active,

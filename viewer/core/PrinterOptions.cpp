@@ -5,8 +5,8 @@
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrReportOptions.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "viewer/core/UIServices.h"
 #include "xrcommon/xrSQLParser.h"
 #include "xrcommon/xrStrUtils.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrParams.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrParams.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,13 +39,6 @@ std::unique_ptr<rtl::TDataSet>& runDataset()
 {
     static std::unique_ptr<rtl::TDataSet> Dataset;
     return Dataset;
-}
-
-IReportHost& host()
-{
-    if (!Host)
-        throw rtl::EInvalidOperation(QStringLiteral("No report host is set"));
-    return *Host;
 }
 
 // The status text and the cursor of a connection attempt, put back however it ends.
@@ -250,16 +243,6 @@ TDBConnectionInfoList& ReportConnectionList()
     return List;
 }
 
-QString CurrentReportPath()
-{
-    return CommandLineState().ReportPath;
-}
-
-void SetCurrentReportPath(const QString& Path)
-{
-    CommandLineState().ReportPath = Path;
-}
-
 void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Options, const QStringList& Arguments)
 {
     const struct {
@@ -278,27 +261,24 @@ void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Option
             Attrs.SetParamValue(Override.Parameter, Override.Value);
 }
 
-void RunReportFile()
+TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IReportHost& Host)
 {
-    IReportHost& Run = host();
-    TXRReport& Report = Run.Report();
-    TCommandLineState& State = CommandLineState();
-    const QString Path = CurrentReportPath();
+    TXRReport& Report = Host.Report();
     if (QFileInfo(Path).suffix().toLower() == QLatin1String("srq")) {
         Report.Clear();
         Report.HeaderFromFile(Path);
-        const bool Given = State.CommandLineRun && State.RunOptions.StaticPassword == Report.StaticPassword;
+        const bool Given = Options.CommandLineRun && Options.RunOptions.StaticPassword == Report.StaticPassword;
         if (!Report.StaticPassword.isEmpty() && !Given &&
             !RunPrompts().CheckStaticPassword(Path, Report.StaticPassword)) {
-            State.CommandLineRun = false;
-            return;
+            Options.CommandLineRun = false;
+            return TRunOutcome::Cancelled;
         }
     } else {
         Report.Clear();
         Report.LoadFromFile(Path);
-        if (State.CommandLineRun)
-            ApplyConnectionOverrides(*Report.DataOptions()->ConnectionAttrs(), State.RunOptions,
-                                     State.ProgramArguments);
+        if (Options.CommandLineRun)
+            ApplyConnectionOverrides(*Report.DataOptions()->ConnectionAttrs(), Options.RunOptions,
+                                     Options.ProgramArguments);
         Report.SetModified(false);
         TxrReportDataOptions& Data = *Report.DataOptions();
         if (Data.DataSourceType() == rdstDB) {
@@ -306,7 +286,7 @@ void RunReportFile()
             const bool Built = CreateReportDataset(Data, Dataset);
             runDataset().reset(Dataset);
             if (!Built)
-                return;
+                return TRunOutcome::Cancelled;
             // Datasets run without a time limit on every engine: the data-access layer
             // sets none for them.
             BeginBusyProgress();
@@ -320,16 +300,18 @@ void RunReportFile()
             Data.SetDataset(Dataset);
         }
     }
-    Run.ApplyPageOptions();
-    InitDeviceMetrics();
+    Host.ApplyPageOptions();
+    // The metrics this run formats on, read once the report's printer and paper are set.
+    const TXRDeviceMetrics Metrics = InitDeviceMetrics();
     rtl::TPrinter& Printer = rtl::Printer();
-    Printer.SetCopies(State.CommandLineRun && State.RunOptions.Copies > 0 ? State.RunOptions.Copies
-                                                                          : Report.ReportOptions()->PrinterCopies());
+    Printer.SetCopies(Options.CommandLineRun && Options.RunOptions.Copies > 0 ? Options.RunOptions.Copies
+                                                                              : Report.ReportOptions()->PrinterCopies());
     QString Caption = ViewerText(40736);
     if (!Printer.Printers().isEmpty())
         Caption += QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
-    Run.SetPrintCaptions(Caption);
-    Run.FormatReport();
+    Host.SetPrintCaptions(Caption);
+    return Host.FormatReport(Metrics, Options.RunVariables.get()) ? TRunOutcome::Formatted
+                                                                   : TRunOutcome::NotFormatted;
 }
 
 bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Dataset)

@@ -15,6 +15,7 @@
 
 class IReportHost;
 struct TRunOptions;
+struct TCommandLineState;
 class TDBConnectionInfoList;
 class TxrParamList;
 class TxrReportDataOptions;
@@ -31,19 +32,28 @@ void SetReportHost(IReportHost* Host);
 // The program-wide list of the connections the runs opened.
 TDBConnectionInfoList& ReportConnectionList();
 
-// The path of the report the next run opens (CommandLineState's report path).
-QString CurrentReportPath();
-void SetCurrentReportPath(const QString& Path);
-
 // A command-line run's connection overrides: the first "/changedbname=", "/changedb=",
 // "/changedbserver=" and "/changedbport=" of Arguments ("-" or "/"), then the run
 // options' user name and password; each that is not empty replaces its parameter.
 void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Options, const QStringList& Arguments);
 
-// Runs the current report path up to formatting. Errors reach the caller (status text
-// and cursor restored first); a run that a person cancelled ends silently, the report
-// loaded but not formatted.
-void RunReportFile();
+// What one run of a report file ended with.
+enum class TRunOutcome {
+    // Loaded, its data opened, and formatted.
+    Formatted,
+    // Loaded, but the formatting stopped: the report's handlers or the host aborted it.
+    NotFormatted,
+    // A person cancelled a question on the way (the static report's password, a login,
+    // a value): the report is loaded, nothing is formatted.
+    Cancelled,
+};
+
+// Runs one report file up to formatting for the host: a static report read with its
+// password, a template loaded (with the command line's connection overrides when
+// Options is a command-line run), its data opened, the report's page options applied
+// and the device metrics read once, then formatted by the host. Errors reach the
+// caller (status text and cursor restored first).
+TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IReportHost& Host);
 
 // Opens the database of the data options and builds their dataset (the one passed in
 // freed first); false when a person cancelled. The new dataset is the caller's.

@@ -7,9 +7,11 @@
 #include <QString>
 
 class TXRReport;
+struct TXRDeviceMetrics;
 
 namespace rtl {
 class TComponent;
+class TStringList;
 }
 
 class IReportHost {
@@ -19,8 +21,10 @@ public:
     virtual TXRReport& Report() = 0;
     // The report's printer and paper, before the device metrics are read again.
     virtual void ApplyPageOptions() = 0;
-    // Formats the loaded report and shows (or hands on) its pages.
-    virtual void FormatReport() = 0;
+    // Formats the loaded report on the run's device metrics (with the variables' first
+    // values, when given) and shows its pages where there is a window; false when the
+    // formatting was stopped.
+    virtual bool FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStringList* VarInitValues) = 0;
     // The first status panel's text.
     virtual QString StatusText() const = 0;
     virtual void SetStatusText(const QString& Text) = 0;

@@ -10,10 +10,10 @@
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/Printer.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrFileIcons.h"
-#include "xrreport/xrReportClasses.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrFileIcons.h"
+#include "xrreport/engine/xrReportClasses.h"
+#include "xrreport/model/xrReportUtils.h"
 
 TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics,
                                    std::shared_ptr<rtl::TPrinter> printer)
@@ -27,14 +27,10 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     RegisterLegacyConnectionClasses();
     InitDeviceMetrics();
     InstallFileIconTheme();
-    // The exporters of each kind and the engine's page drawing go into the export
-    // dispatcher here.
+    // The exporters of each kind go into the export dispatcher here.
     RegisterReportExporter(retHtml, CreateReportExportHtml);
     RegisterReportExporter(retPdf, CreatePdfExporter);
     RegisterReportExporter(retXlsx, CreateXlsxReportExport);
-    SetExportPageDrawer([](TXRReport& Report, rtl::TCanvas& Canvas, qint32 PageNum, qint32 AWidth, qint32 AHeight) {
-        Report.DrawPageEx(Canvas, nullptr, false, PageNum, AWidth, AHeight);
-    });
 }
 
 TProcessServices::~TProcessServices()
@@ -44,7 +40,6 @@ TProcessServices::~TProcessServices()
     } catch (...) {
         // Ending the program: a link that fails to close has nothing left to tell.
     }
-    SetExportPageDrawer(nullptr);
     ClearReportExporters();
     UnRegisterLegacyConnectionClasses();
     UnRegisterReportClasses();

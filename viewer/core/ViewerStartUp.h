@@ -4,7 +4,7 @@
 // state, the engine's version check and the interface language.
 
 #include "viewer/core/ViewerSettings.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrReportUtils.h"
 
 #include <QByteArray>
 #include <QString>

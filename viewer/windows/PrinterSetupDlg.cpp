@@ -1,7 +1,7 @@
 #include "viewer/windows/PrinterSetupDlg.h"
 
 #include "platform/rtl/rtlStringList.h"
-#include "xrreport/xrPrinterUtils.h"
+#include "xrreport/engine/xrPrinterUtils.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "support/TestSupport.h"
-#include "xrreport/xrImages.h"
-#include "xrreport/xrPageOptions.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrPageOptions.h"
 
 #include <QDir>
 #include <QFile>

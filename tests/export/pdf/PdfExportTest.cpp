@@ -9,9 +9,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "support/GuiTestApplication.h"
-#include "xrreport/xrImages.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrRecordReplay.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/pages/xrRecordReplay.h"
 
 #include <QFile>
 #include <QJsonArray>

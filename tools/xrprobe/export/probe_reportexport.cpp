@@ -6,7 +6,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "tools/xrprobe/Probe.h"
-#include "xrreport/XRReport.h"
+#include "xrreport/engine/XRReport.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "export/xlsx/xrReportExportXlsx.h"
 #include "export/xlsx/xrXlsx.h"
-#include "xrreport/xrPrintable.h"
+#include "xrreport/model/xrPrintable.h"
 #include "tools/xrprobe/Probe.h"
 
 XRPROBE(XmlEscape) { return XmlEscape(args.text(0), args.boolean(1)); }

@@ -5,8 +5,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrCalculator.h"
-#include "xrreport/xrCustomReport.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrCustomReport.h"
+#include "xrreport/model/xrReportUtils.h"
 
 class TCalcReport : public TXRCustomReport {
 public:

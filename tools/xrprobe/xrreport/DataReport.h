@@ -6,7 +6,7 @@
 #include "platform/rtl/rtlFloat.h"
 #include "platform/rtl/rtlFormatSettings.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrDataOptions.h"
+#include "xrreport/model/xrDataOptions.h"
 
 class TDataReport : public TCalcReport {
 public:

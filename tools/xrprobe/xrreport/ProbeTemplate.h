@@ -3,8 +3,8 @@
 // from an SQLite file in place of the database it names, and opened.
 
 #include "platform/rtl/rtlExceptions.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrDataOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
 
 #include <memory>
 

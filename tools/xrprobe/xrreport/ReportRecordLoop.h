@@ -6,9 +6,9 @@
 
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrDBStats.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/xrReportCellPositions.h"
+#include "xrreport/model/xrReportCellPositions.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "platform/components/TypInfo.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
-#include "xrreport/xrBand.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportCommands.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportCommands.h"
 
 #include <functional>
 #include <memory>

@@ -8,9 +8,9 @@
 #include "tools/xrprobe/Probe.h"
 
 #include "tools/xrprobe/xrreport/DataReport.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrFileFolderList.h"
-#include "xrreport/xrParams.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrFileFolderList.h"
+#include "xrreport/model/xrParams.h"
 
 XRPROBE(UpdateParams)
 {

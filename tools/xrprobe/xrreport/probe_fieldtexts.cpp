@@ -4,7 +4,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrTypes.h"
-#include "xrreport/xrFieldTexts.h"
+#include "xrreport/model/xrFieldTexts.h"
 
 namespace {
 

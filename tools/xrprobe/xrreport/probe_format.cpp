@@ -5,10 +5,10 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/SqliteEngine.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrDataOptions.h"
-#include "xrreport/xrLabelRecord.h"
-#include "xrreport/xrPageImage.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
+#include "xrreport/model/xrLabelRecord.h"
+#include "xrreport/pages/xrPageImage.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/xrFileIcons.h"
-#include "xrreport/xrIconResources.h"
+#include "xrreport/model/xrFileIcons.h"
+#include "xrreport/model/xrIconResources.h"
 
 // Path, IconIndex, output PNG path (optional): the icon's "WxH" ("0x0" for none).
 XRPROBE(FileIconBitmap)

@@ -12,10 +12,10 @@
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "xrreport/xrCheckboxes.h"
-#include "xrreport/xrImages.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QImage>
 #include <memory>

@@ -11,11 +11,11 @@
 #include "platform/components/TypInfo.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "xrreport/xrLabel.h"
-#include "xrreport/xrLabelDrawing.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrRecordReplay.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/model/xrLabelDrawing.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/pages/xrRecordReplay.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <QImage>
 #include <memory>
@@ -128,8 +128,8 @@ XRPROBE(DrawRecordToPng)
     TCalcReport report;
     report.PageStream.WriteBytes(args.bytes(1));
     report.PageStream.SetPosition(0);
-    report.PageOptions()->FLoadedScreenPixelsPerInchX = ScreenPixelsPerInchX;
-    report.PageOptions()->FLoadedScreenPixelsPerInchY = ScreenPixelsPerInchY;
+    report.PageOptions()->FLoadedScreenPixelsPerInchX = ScreenPixelsPerInchX();
+    report.PageOptions()->FLoadedScreenPixelsPerInchY = ScreenPixelsPerInchY();
     QImage image(int(args.integer(2)), int(args.integer(3)), QImage::Format_RGB32);
     if (image.isNull())
         throw rtl::EConvertError(QStringLiteral("no picture of that size"));

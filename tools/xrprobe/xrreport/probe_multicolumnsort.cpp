@@ -10,7 +10,7 @@
 #include "tools/xrprobe/Probe.h"
 
 #include "platform/rtl/rtlExceptions.h"
-#include "xrreport/xrMultiColumnSort.h"
+#include "xrreport/model/xrMultiColumnSort.h"
 
 #include <array>
 

@@ -5,9 +5,9 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrGraphicUtils.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrPageImage.h"
-#include "xrreport/xrPageOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/pages/xrPageImage.h"
+#include "xrreport/model/xrPageOptions.h"
 
 #include <memory>
 

@@ -8,11 +8,11 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageStream.h"
-#include "xrreport/xrPrintFrame.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/model/xrPrintFrame.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportOptions.h"
 
 // Name, the variable definition lines separated by "|".
 XRPROBE(BeautifyVarName)

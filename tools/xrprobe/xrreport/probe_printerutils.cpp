@@ -9,10 +9,10 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPrinterUtils.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrReportPrinter.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/engine/xrPrinterUtils.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/engine/xrReportPrinter.h"
 
 #include <QFile>
 
@@ -100,15 +100,15 @@ XRPROBE(PrinterMetrics)
     quint16 paper = 0;
     if (FindPaperByName(args.text(1), paper))
         SetPrinterPaper(paper);
-    InitDeviceMetrics();
-    return QStringList{QStringLiteral("PageWidth=%1").arg(PrinterPageWidth),
-                       QStringLiteral("PageHeight=%1").arg(PrinterPageHeight),
-                       QStringLiteral("OffsetX=%1").arg(PrinterOffsetX),
-                       QStringLiteral("OffsetY=%1").arg(PrinterOffsetY),
-                       QStringLiteral("PixelsPerInchX=%1").arg(PrinterPixelsPerInchX),
-                       QStringLiteral("PixelsPerInchY=%1").arg(PrinterPixelsPerInchY),
-                       QStringLiteral("PageWidthPix=%1").arg(PageWidthPix),
-                       QStringLiteral("PageHeightPix=%1").arg(PageHeightPix)};
+    const TXRDeviceMetrics& m = InitDeviceMetrics();
+    return QStringList{QStringLiteral("PageWidth=%1").arg(m.PrinterPageWidth),
+                       QStringLiteral("PageHeight=%1").arg(m.PrinterPageHeight),
+                       QStringLiteral("OffsetX=%1").arg(m.PrinterOffsetX),
+                       QStringLiteral("OffsetY=%1").arg(m.PrinterOffsetY),
+                       QStringLiteral("PixelsPerInchX=%1").arg(m.PrinterPixelsPerInchX),
+                       QStringLiteral("PixelsPerInchY=%1").arg(m.PrinterPixelsPerInchY),
+                       QStringLiteral("PageWidthPix=%1").arg(m.PageWidthPix),
+                       QStringLiteral("PageHeightPix=%1").arg(m.PageHeightPix)};
 }
 
 // Queue, template path (may be empty), duplex mode, paper source name, paper size name:

@@ -6,8 +6,8 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/XRReport.h"
-#include "xrreport/xrReportOptions.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrReportOptions.h"
 
 #include <memory>
 

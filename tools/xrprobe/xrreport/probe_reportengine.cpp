@@ -7,7 +7,7 @@
 #include "tools/xrprobe/xrreport/ReportRecordLoop.h"
 
 #include "xrcommon/xrUtils.h"
-#include "xrreport/XRReport.h"
+#include "xrreport/engine/XRReport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "tools/xrprobe/Probe.h"
 
 #include "platform/rtl/rtlStringList.h"
-#include "xrreport/xrReportUtils.h"
+#include "xrreport/model/xrReportUtils.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "tools/xrprobe/xrreport/CalcReport.h"
 
 #include "platform/rtl/rtlStreams.h"
-#include "xrreport/xrPageOptions.h"
-#include "xrreport/xrPageSearch.h"
-#include "xrreport/xrPrintable.h"
-#include "xrreport/xrReportCellPositions.h"
-#include "xrreport/xrReportOptions.h"
-#include "xrreport/xrStaticReport.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/pages/xrPageSearch.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportCellPositions.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/pages/xrStaticReport.h"
 
 #include <memory>
 

@@ -1,0 +1,58 @@
+#include "xrreport/engine/xrReportPrinter.h"
+
+#include "platform/printing/Printer.h"
+#include "xrreport/model/xrCustomReport.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/engine/xrPrinterUtils.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/model/xrReportUtils.h"
+
+namespace {
+
+bool printerInstalled()
+{
+    return !rtl::Printer().Printers().isEmpty();
+}
+
+} // namespace
+
+void ApplyReportPrinterSettings(TXRCustomReport& Report, int DuplexMode, const QString& PaperSourceName)
+{
+    if (!printerInstalled())
+        return;
+    const TDuplexMode reportDuplex = Report.ReportOptions()->DuplexMode();
+    const QString reportSource = Report.ReportOptions()->PaperSourceName();
+    if (DuplexMode <= 0 && reportDuplex == dpmNone && PaperSourceName.isEmpty() && reportSource.isEmpty())
+        return;
+    if ((DuplexMode > 0 || reportDuplex != dpmNone) && PrinterSupportsDuplex())
+        SetPrinterDuplexMode(DuplexMode > 0 ? DuplexMode : DuplexModeToInt(reportDuplex));
+    quint16 bin = 0;
+    if (!PaperSourceName.isEmpty() && FindPaperSourceByName(PaperSourceName, bin))
+        SetPrinterPaperSource(bin);
+    else if (!reportSource.isEmpty() && FindPaperSourceByName(reportSource, bin))
+        SetPrinterPaperSource(bin);
+}
+
+void ApplyReportPageSettings(TXRCustomReport& Report, const QString& PaperSizeName)
+{
+    if (!printerInstalled())
+        return;
+    const QString reportPaper = Report.PageOptions()->PaperSizeName();
+    if (PaperSizeName.isEmpty() && reportPaper.isEmpty())
+        return;
+    quint16 paper = 0;
+    if (!PaperSizeName.isEmpty() && FindPaperByName(PaperSizeName, paper))
+        SetPrinterPaper(paper);
+    else if (!reportPaper.isEmpty() && FindPaperByName(reportPaper, paper))
+        SetPrinterPaper(paper);
+    else
+        return;
+    InitDeviceMetrics();
+}
+
+void ResetReportPrinterSettings(TXRCustomReport& Report)
+{
+    Q_UNUSED(Report)
+    if (printerInstalled())
+        ResetPrinterDevice();
+}

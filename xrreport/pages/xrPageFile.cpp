@@ -1,0 +1,85 @@
+#include "xrreport/pages/xrPageFile.h"
+
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlSystem.h"
+#include "xrcommon/myutils.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Colliding GUIDs mean something is wrong with them; the numbered names take over.
+constexpr int GuidAttempts = 16;
+
+[[noreturn]] void createFailed(const QString& path, int error)
+{
+    throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+int openExclusive(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+} // namespace
+
+QString FreshGuidDigits()
+{
+    const rtl::TGUID guid = rtl::CreateGUID();
+    if (guid.uuid.isNull())
+        return QString();
+    QString text = rtl::GUIDToString(guid);
+    text.remove(u'-').remove(u'{').remove(u'}');
+    return text.toUpper();
+}
+
+std::unique_ptr<TPageFile> TPageFile::Create(const TGuidDigitsSource& NewGuid)
+{
+    const QString folder = GetTempFolder();
+    for (int attempt = 0; attempt < GuidAttempts; ++attempt) {
+        const QString digits = NewGuid ? NewGuid() : QString();
+        if (digits.isEmpty())
+            break;
+        const QString path = folder + QStringLiteral("RPT_") + digits + QStringLiteral(".tmp");
+        const int fd = openExclusive(path);
+        if (fd >= 0)
+            return std::unique_ptr<TPageFile>(new TPageFile(fd, path));
+        if (errno != EEXIST)
+            createFailed(path, errno);
+    }
+    // Made exclusively with mode 0600 in a folder where nobody can replace it.
+    const QString path = CreateUniqueTempFile(QStringLiteral("xrdtr"), QStringLiteral(".tmp"));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        createFailed(path, errno);
+    return std::unique_ptr<TPageFile>(new TPageFile(fd, path));
+}
+
+std::unique_ptr<TPageFile> TPageFile::CreateAt(const QString& FileName)
+{
+    const int fd = openExclusive(FileName);
+    if (fd < 0)
+        createFailed(FileName, errno);
+    return std::unique_ptr<TPageFile>(new TPageFile(fd, FileName));
+}
+
+TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nullptr), fileName_(FileName)
+{
+    if (!file_.open(Descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(Descriptor);
+        ::unlink(QFile::encodeName(FileName).constData());
+        createFailed(FileName, EIO);
+    }
+    // Made exclusively and private: only this stream writes to it.
+    setDevice(&file_, true);
+}
+
+TPageFile::~TPageFile()
+{
+    closeDevice();
+    ::unlink(QFile::encodeName(fileName_).constData());
+}

@@ -1,0 +1,481 @@
+#include "xrreport/pages/xrPageStreamFormat.h"
+
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStreams.h"
+#include "xrcommon/xrUtils.h"
+#include "xrreport/model/xrBand.h"
+#include "xrreport/model/xrCheckboxes.h"
+#include "xrreport/model/xrCustomReport.h"
+#include "xrreport/model/xrImages.h"
+#include "xrreport/model/xrLabel.h"
+#include "xrreport/pages/xrPageFile.h"
+#include "xrreport/model/xrPageStream.h"
+#include "xrreport/model/xrPrintable.h"
+#include "xrreport/model/xrReportState.h"
+#include "xrreport/model/xrReportUtils.h"
+#include "xrreport/pages/xrStaticReport.h"
+
+#include <QHash>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <typeinfo>
+#include <unordered_map>
+
+namespace {
+
+bool isBandCode(qint32 code)
+{
+    return code >= 0 && code < prcPlain;
+}
+
+// The anchors of a finished stream and where its pages must end.
+struct Tail {
+    qint64 anchorsStart = 0;
+    qint32 pageCount = 0;
+    qint64 pagesEnd = 0;
+};
+
+Tail readTail(rtl::TStream& stream, bool withStoredTable)
+{
+    const qint64 size = stream.Size();
+    if (size < 8 || size >= PageStreamLimit)
+        RaiseInvalidReportStructure();
+    const qint32 n = ReadPageInt32At(stream, size - 4);
+    if (n < 4 || n % 4 != 0 || n > size - 4)
+        RaiseInvalidReportStructure();
+    Tail tail;
+    tail.anchorsStart = size - 4 - n;
+    tail.pageCount = n / 4;
+    tail.pagesEnd = tail.anchorsStart;
+    if (withStoredTable) {
+        const qint32 table = ReadPageInt32At(stream, tail.anchorsStart - 4);
+        if (table < 0 || table > tail.anchorsStart - 4)
+            RaiseInvalidReportStructure();
+        tail.pagesEnd = tail.anchorsStart - 4 - table;
+    }
+    return tail;
+}
+
+// A closed page at SizePos that must end by Limit and carry the number PageNum.
+TPageExtent pageAt(rtl::TStream& stream, qint64 sizePos, qint64 limit, qint32 pageNum)
+{
+    if (sizePos < 0 || sizePos + 8 > limit)
+        RaiseInvalidReportStructure();
+    const qint32 size = ReadPageInt32At(stream, sizePos);
+    if (size < 4 || sizePos + 4 + size > limit)
+        RaiseInvalidReportStructure();
+    TPageExtent page;
+    page.SizePos = sizePos;
+    page.Number = stream.ReadInt32();
+    page.RecordsStart = sizePos + 8;
+    page.End = sizePos + 4 + size;
+    if (page.Number != pageNum)
+        RaiseInvalidReportStructure();
+    return page;
+}
+
+TPageExtent anchoredPage(rtl::TStream& stream, const Tail& tail, qint32 pageNum)
+{
+    if (pageNum < 1 || pageNum > tail.pageCount)
+        RaiseInvalidReportStructure();
+    const qint32 sizePos = ReadPageInt32At(stream, tail.anchorsStart + 4 * qint64(pageNum - 1));
+    return pageAt(stream, sizePos, tail.pagesEnd, pageNum);
+}
+
+// While a run writes there is no tail: pages are skipped from the header on, and the
+// page still open (its size a placeholder) runs to the stream's end.
+TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
+{
+    rtl::TStream& stream = *report.Stream();
+    if (pageNum < 1)
+        RaiseInvalidReportStructure();
+    SkipStaticHeader(report, stream);
+    qint64 sizePos = stream.Position();
+    const qint64 end = stream.Size();
+    for (qint32 k = 1;; ++k) {
+        if (sizePos + 8 > end)
+            RaiseInvalidReportStructure();
+        const qint32 size = ReadPageInt32At(stream, sizePos);
+        const bool open = sizePos == report.OpenPageStreamPos;
+        if (k == pageNum) {
+            if (!open)
+                return pageAt(stream, sizePos, end, pageNum);
+            TPageExtent page;
+            page.SizePos = sizePos;
+            page.Number = stream.ReadInt32();
+            page.RecordsStart = sizePos + 8;
+            page.End = end;
+            if (page.Number != pageNum)
+                RaiseInvalidReportStructure();
+            return page;
+        }
+        if (open || size < 4 || sizePos + 4 + size > end)
+            RaiseInvalidReportStructure();
+        sizePos += 4 + qint64(size);
+    }
+}
+
+// Keyed by the type's own record: hashing its name costs more than the casts. A type
+// with two records has two equal entries. The last classes found sit in a few slots
+// before the table.
+struct TRecentClass {
+    const std::type_info* type = nullptr;
+    const TRecordClass* kind = nullptr;
+};
+thread_local std::array<TRecentClass, 16> recentClasses;
+
+TRecentClass& recentSlotOf(const std::type_info* type)
+{
+    return recentClasses[(reinterpret_cast<std::uintptr_t>(type) >> 4) % recentClasses.size()];
+}
+
+// Kept apart from the look-up in the slots, which is all a run does once its classes
+// are known: that then saves no registers.
+[[gnu::noinline]] const TRecordClass& findRecordClass(const rtl::TComponent& Component, const std::type_info* type)
+{
+    TRecentClass& slot = recentSlotOf(type);
+    thread_local std::unordered_map<const std::type_info*, TRecordClass> classes;
+    const auto [at, added] = classes.try_emplace(type);
+    TRecordClass& kind = at->second;
+    slot = {type, &kind};
+    if (added) {
+        kind.Printable = dynamic_cast<const TXRPrintable*>(&Component);
+        kind.Band = dynamic_cast<const TXRBand*>(&Component);
+        kind.Report = dynamic_cast<const TXRCustomReport*>(&Component);
+        if (dynamic_cast<const TXRLabel*>(&Component))
+            kind.Code = prcLabel;
+        else if (dynamic_cast<const TXRImage*>(&Component))
+            kind.Code = prcImage;
+        else if (dynamic_cast<const TXRShape*>(&Component))
+            kind.Code = prcShape;
+        else if (dynamic_cast<const TXRCheckbox*>(&Component))
+            kind.Code = prcCheckbox;
+    }
+    return kind;
+}
+
+} // namespace
+
+const TRecordClass& RecordClassOf(const rtl::TComponent& Component)
+{
+    const std::type_info* type = &typeid(Component);
+    const TRecentClass& slot = recentSlotOf(type);
+    return slot.type == type ? *slot.kind : findRecordClass(Component, type);
+}
+
+TXRPrintable* AsPrintable(rtl::TComponent* Component)
+{
+    return Component && RecordClassOf(*Component).Printable ? static_cast<TXRPrintable*>(Component) : nullptr;
+}
+
+const TXRBand* AsBand(const rtl::TComponent* Component)
+{
+    return Component && RecordClassOf(*Component).Band ? static_cast<const TXRBand*>(Component) : nullptr;
+}
+
+TXRLabel* AsLabel(rtl::TComponent* Component)
+{
+    return Component && RecordClassOf(*Component).Code == prcLabel ? static_cast<TXRLabel*>(Component) : nullptr;
+}
+
+TXRImage* AsImage(rtl::TComponent* Component)
+{
+    return Component && RecordClassOf(*Component).Code == prcImage ? static_cast<TXRImage*>(Component) : nullptr;
+}
+
+namespace {
+
+// Where a printable's record goes: the code it is written under (Code when one is
+// given) and the band its cell item names, -1 for none. Each record asks, so the
+// printable's and its owner's classes are looked up once each.
+struct TRecordPlace {
+    qint32 Code;
+    qint32 Band;
+};
+
+TRecordPlace recordPlaceOf(const TXRPrintable& Printable, std::optional<qint32> Code = std::nullopt)
+{
+    const TRecordClass& kind = RecordClassOf(Printable);
+    if (kind.Band) {
+        const qint32 index = static_cast<const TXRBand&>(Printable).BandIndex();
+        return {Code.value_or(index), index};
+    }
+    const rtl::TComponent* owner = Printable.Owner();
+    const TRecordClass* ownerKind = owner ? &RecordClassOf(*owner) : nullptr;
+    qint32 code = kind.Code;
+    if (code != prcPlain && ownerKind && ownerKind->Report)
+        code += prcFreeOffset;
+    code = Code.value_or(code);
+    const bool inBand = code > prcPlain && code < prcPlain + prcFreeOffset && ownerKind && ownerKind->Band;
+    return {code, inBand ? static_cast<const TXRBand*>(owner)->BandIndex() : -1};
+}
+
+} // namespace
+
+qint32 RecordCodeOf(const TXRPrintable& Printable)
+{
+    return recordPlaceOf(Printable).Code;
+}
+
+std::unique_ptr<TXRPrintable> CreateRecordObject(qint32 Code, TXRCustomReport& Report)
+{
+    std::unique_ptr<TXRPrintable> object;
+    switch (Code) {
+    case prcLabel:
+    case prcLabel + prcFreeOffset:
+        object = std::make_unique<TXRLabel>(&Report);
+        break;
+    case prcImage:
+    case prcImage + prcFreeOffset:
+        object = std::make_unique<TXRImage>(&Report);
+        break;
+    case prcShape:
+    case prcShape + prcFreeOffset:
+        object = std::make_unique<TXRShape>(&Report);
+        break;
+    case prcCheckbox:
+    case prcCheckbox + prcFreeOffset:
+        object = std::make_unique<TXRCheckbox>(&Report);
+        break;
+    default:
+        object = std::make_unique<TXRPrintable>(&Report);
+    }
+    object->SetObjectState(osReading);
+    return object;
+}
+
+QString PageStreamEngineVersion(const TXRCustomReport& Report)
+{
+    if (Report.Static() && !Report.EngineVersion().isEmpty())
+        return Report.EngineVersion();
+    return EngineVersionConst;
+}
+
+bool HasStoredCellTable(const TXRCustomReport& Report)
+{
+    return CompareVersions(PageStreamEngineVersion(Report), QStringLiteral("3.0.3.0")) >= 0;
+}
+
+qint32 PageStreamPageCount(rtl::TStream& Stream)
+{
+    const qint64 position = Stream.Position();
+    const Tail tail = readTail(Stream, false);
+    Stream.SetPosition(position);
+    return tail.pageCount;
+}
+
+TPageExtent LocatePage(TXRCustomReport& Report, qint32 PageNum)
+{
+    rtl::TStream* stream = Report.Stream();
+    if (!stream)
+        RaiseInvalidReportStructure();
+    TStreamPositionKeeper keep(stream);
+    if (Report.FormattingInProgress())
+        return walkedPage(Report, PageNum);
+    return anchoredPage(*stream, readTail(*stream, HasStoredCellTable(Report)), PageNum);
+}
+
+void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TStringArray& Filter,
+                     TxrReportCellPositions& Positions)
+{
+    rtl::TStream& stream = *Report.Stream();
+    qint32 band = -1;
+    stream.SetPosition(Page.RecordsStart);
+    while (stream.Position() < Page.End) {
+        const qint64 codePos = stream.Position();
+        const qint32 code = ReadPageInt32(stream);
+        if (code >= prcPlain + prcFreeOffset)
+            band = -1;
+        std::unique_ptr<TXRPrintable> object = CreateRecordObject(code, Report);
+        rtl::TRect r;
+        bool visible = true;
+        object->Draw(nullptr, r, visible);
+        if (stream.Position() > Page.End)
+            RaiseInvalidReportStructure();
+        if (isBandCode(code))
+            band = code;
+        if (!visible)
+            continue;
+        if (!Filter.isEmpty() && !Filter.contains(object->ClassInfo().ClassName(), Qt::CaseInsensitive))
+            continue;
+        Positions.Add(r.Left, r.Top, Positions.Count() + 1, r.Right - r.Left, r.Bottom - r.Top,
+                      static_cast<quint16>(code), Page.Number, band, codePos);
+    }
+}
+
+bool StoredPositionsHold(TXRCustomReport& Report, const TxrReportCellPositions& Positions)
+{
+    rtl::TStream& stream = *Report.Stream();
+    TStreamPositionKeeper keep(&stream);
+    const Tail tail = readTail(stream, true);
+    QHash<qint32, TPageExtent> pages;
+    for (int i = 0; i < Positions.Count(); ++i) {
+        const TxrReportCellPosition* item = Positions.GetItem(i);
+        if (item->PageNum() < 1 || item->PageNum() > tail.pageCount)
+            return false;
+        auto page = pages.find(item->PageNum());
+        if (page == pages.end())
+            page = pages.insert(item->PageNum(), anchoredPage(stream, tail, item->PageNum()));
+        const qint64 pos = item->StreamPos();
+        if (pos < page->RecordsStart || pos + 4 > page->End)
+            return false;
+        const qint32 code = ReadPageInt32At(stream, pos);
+        const bool checkbox = item->ObjectType() == prcCheckbox || item->ObjectType() == prcCheckbox + prcFreeOffset;
+        if (code != item->ObjectType() && !(checkbox && code == prcPlain))
+            return false;
+    }
+    return true;
+}
+
+TStreamPositionKeeper::TStreamPositionKeeper(rtl::TStream* Stream) : stream_(Stream)
+{
+    if (stream_)
+        position_ = stream_->Position();
+}
+
+TStreamPositionKeeper::~TStreamPositionKeeper()
+{
+    if (stream_)
+        stream_->SetPosition(position_);
+}
+
+// ---- writer ----
+
+namespace {
+
+rtl::TStream& pageStreamOf(TXRCustomReport& report)
+{
+    if (!report.Stream())
+        throw rtl::EStreamError(QStringLiteral("The report has no page stream to write."));
+    return *report.Stream();
+}
+
+} // namespace
+
+TPageStreamWriter::TPageStreamWriter(TXRCustomReport& Report)
+    : report_(Report), stream_(pageStreamOf(Report)), cells_(TPageFile::Create()),
+      anchors_(std::make_unique<rtl::TMemoryStream>())
+{
+    item_.ReportEngineVersion = EngineVersionConst;
+    item_.Add();
+    withBandIndex_ = item_.HasBandIndex();
+}
+
+TPageStreamWriter::~TPageStreamWriter()
+{
+    if (openPage_ >= 0)
+        report_.OpenPageStreamPos = -1;
+}
+
+void TPageStreamWriter::checkLimit() const
+{
+    // Records are appended, so the position is the stream's end; asking a file for its
+    // size would flush its buffer on every record.
+    if (stream_.Position() >= PageStreamLimit)
+        throw rtl::Exception(PageStreamTooLargeMessage);
+}
+
+void TPageStreamWriter::OpenPage(qint32 PageNum)
+{
+    if (openPage_ >= 0)
+        ClosePage();
+    stream_.Seek(0, rtl::soEnd);
+    checkLimit();
+    openPage_ = stream_.Position();
+    report_.OpenPageStreamPos = openPage_;
+    pageNum_ = PageNum;
+    anchors_->WriteInt32(static_cast<qint32>(openPage_));
+    stream_.WriteInt32(static_cast<qint32>(openPage_));
+    stream_.WriteInt32(PageNum);
+}
+
+bool TPageStreamWriter::WriteRecord(TXRPrintable& Printable, rtl::TRect& R, bool Visible)
+{
+    const TRecordPlace place = recordPlaceOf(Printable);
+    return writeRecord(place.Code, place.Band, Printable, R, Visible);
+}
+
+bool TPageStreamWriter::WriteRecord(qint32 Code, TXRPrintable& Printable, rtl::TRect& R, bool Visible)
+{
+    const TRecordPlace place = recordPlaceOf(Printable, Code);
+    return writeRecord(place.Code, place.Band, Printable, R, Visible);
+}
+
+bool TPageStreamWriter::writeRecord(qint32 Code, qint32 Band, TXRPrintable& Printable, rtl::TRect& R, bool Visible)
+{
+    checkLimit();
+    const qint64 codePos = stream_.Position();
+    const TXRObjectState state = Printable.ObjectState();
+    // The record reaches the device in one write, or with others in a larger one.
+    stream_.StartGathering();
+    try {
+        stream_.WriteInt32(Code);
+        Printable.SetObjectState(osWriting);
+        Printable.Draw(nullptr, R, Visible);
+    } catch (...) {
+        Printable.SetObjectState(state);
+        // The first failure is the one reported.
+        try {
+            stream_.EndGathering();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    Printable.SetObjectState(state);
+    stream_.EndGathering();
+    checkLimit();
+    if (!Visible)
+        return false;
+    TxrReportCellPosition& item = *item_.GetItem(0);
+    item.SetLeft(R.Left);
+    item.SetTop(R.Top);
+    item.SetZOrder(++zOrder_);
+    item.SetWidth(R.Right - R.Left);
+    item.SetHeight(R.Bottom - R.Top);
+    item.SetObjectType(static_cast<quint16>(Code));
+    item.SetPageNum(pageNum_);
+    item.SetBandIndex(static_cast<qint8>(Band));
+    item.SetStreamPos(static_cast<quint32>(codePos));
+    item.SaveToStream(*cells_, withBandIndex_);
+    return true;
+}
+
+void TPageStreamWriter::ClosePage()
+{
+    if (openPage_ < 0)
+        return;
+    const qint64 end = stream_.Size();
+    checkLimit();
+    stream_.SetPosition(openPage_);
+    stream_.WriteInt32(static_cast<qint32>(end - openPage_ - 4));
+    stream_.SetPosition(end);
+    openPage_ = -1;
+    report_.OpenPageStreamPos = -1;
+}
+
+std::unique_ptr<TxrReportCellPositions> TPageStreamWriter::CellPositions() const
+{
+    rtl::TMemoryStream copy;
+    if (cells_->Size() > 0)
+        copy.CopyFrom(*cells_, 0);
+    copy.WriteInt32(static_cast<qint32>(cells_->Size()));
+    auto positions = std::make_unique<TxrReportCellPositions>();
+    positions->ReportEngineVersion = EngineVersionConst;
+    positions->LoadFromStream(copy);
+    return positions;
+}
+
+void TPageStreamWriter::Finish()
+{
+    ClosePage();
+    stream_.Seek(0, rtl::soEnd);
+    if (stream_.Size() + cells_->Size() + anchors_->Size() + 8 >= PageStreamLimit)
+        throw rtl::Exception(PageStreamTooLargeMessage);
+    if (cells_->Size() > 0)
+        stream_.CopyFrom(*cells_, 0);
+    stream_.WriteInt32(static_cast<qint32>(cells_->Size()));
+    stream_.WriteBytes(anchors_->Data());
+    stream_.WriteInt32(static_cast<qint32>(anchors_->Size()));
+    checkLimit();
+}
