@@ -237,7 +237,7 @@ void TxrReportExport::WritePage(qint32 PageNum)
         const TxrReportCellPosition& position = *FCellCoords->GetItem(index);
         if (qint64(position.StreamPos()) < currentPage_.RecordsStart ||
             qint64(position.StreamPos()) + 4 > currentPage_.End)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(currentPage_.SizePos);
         stream.SetPosition(position.StreamPos());
         const qint32 code = ReadPageInt32(stream);
         const std::unique_ptr<TXRPrintable> object = FPages.CreateRecordObject(code);
@@ -245,7 +245,7 @@ void TxrReportExport::WritePage(qint32 PageNum)
         bool visible = true;
         object->Draw(nullptr, r, visible);
         if (stream.Position() > currentPage_.End)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(position.StreamPos());
         WriteObject(*object, code > 200, r, position);
         FPreviousTop = r.Top;
     }

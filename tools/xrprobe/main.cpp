@@ -131,6 +131,9 @@ int main(int argc, char** argv)
             line = render((*fn)(probe::Args(items)));
         } catch (const rtl::Exception& e) {
             line = u'!' + e.ClassName() + QStringLiteral(": ") + probe::escape(e.Message());
+            // A stream error names where it happened, when it knows.
+            if (const auto* stream = dynamic_cast<const rtl::EStreamError*>(&e); stream && stream->Offset() >= 0)
+                line += QStringLiteral("\toffset=") + QString::number(stream->Offset());
         } catch (const std::exception& e) {
             line = QStringLiteral("!Exception: ") + probe::escape(QString::fromUtf8(e.what()));
         }

@@ -39,7 +39,7 @@ rtl::TStream& recordStream(const TXRPrintable& printable)
 {
     const TXRCustomReport* report = printable.OwnReport();
     if (!report || !report->Stream())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     return *report->Stream();
 }
 
@@ -48,18 +48,19 @@ double recordedScale(qint32 loadedPerInch, qint32 screenPerInch)
 {
     const double k = double(loadedPerInch) / double(screenPerInch);
     if (!std::isfinite(k) || k <= 0)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     return k;
 }
 
 // No page reaches this far; within it widths and heights stay inside 32 bits.
 constexpr double EdgeLimit = 1 << 30;
 
-qint32 rescaled(qint32 value, double k)
+// At: where the record's rectangle begins.
+qint32 rescaled(qint32 value, double k, qint64 at)
 {
     const double v = double(value) / k;
     if (!std::isfinite(v) || v < -EdgeLimit || v > EdgeLimit)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(at);
     return qint32(rtl::Round(v));
 }
 
@@ -442,9 +443,11 @@ void TXRShape::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
         const TXRDeviceMetrics& metrics = FOwnReport->Metrics();
         const double kx = recordedScale(page.FLoadedScreenPixelsPerInchX, metrics.ScreenPixelsPerInchX);
         const double ky = recordedScale(page.FLoadedScreenPixelsPerInchY, metrics.ScreenPixelsPerInchY);
+        const qint64 at = stream.Position();
         const qint32 left = ReadPageInt32(stream), right = ReadPageInt32(stream);
         const qint32 top = ReadPageInt32(stream), bottom = ReadPageInt32(stream);
-        OutRect = rtl::TRect(rescaled(left, kx), rescaled(top, ky), rescaled(right, kx), rescaled(bottom, ky));
+        OutRect = rtl::TRect(rescaled(left, kx, at), rescaled(top, ky, at), rescaled(right, kx, at),
+                             rescaled(bottom, ky, at));
         const qint32 penStyle = ReadPageInt32(stream);
         const qint32 penIndex = e < 3 ? ReadPageInt32(stream) : 0;
         const qint32 penWidth = ReadPageInt32(stream);

@@ -138,7 +138,7 @@ void TXRCustomReport::RaiseWhileFormatting() const
 TXRBand* TXRCustomReport::Bands(int Index) const
 {
     if (Index < 0 || Index >= xrBandCount)
-        throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw rtl::EListError(QString::fromLatin1(rtl::msg::ListIndexError).replace(QLatin1String("%d"), QString::number(Index)));
     return bands_[Index];
 }
 
@@ -181,10 +181,21 @@ double TXRCustomReport::ParseCondition(const QString& Condition, const rtl::TCom
 
 void TXRCustomReport::RaiseReportError(const QString& Message)
 {
+    deactivateForError();
+    throw rtl::Exception(Message);
+}
+
+void TXRCustomReport::RaiseInvalidReportStructure(qint64 Offset)
+{
+    deactivateForError();
+    ::RaiseInvalidReportStructure(Offset);
+}
+
+void TXRCustomReport::deactivateForError()
+{
     if (dataOptions_->DataSourceType() != rdstDB)
         dataOptions_->DeactivateDataset();
     DeactivateDataSource();
-    throw rtl::Exception(Message);
 }
 
 rtl::TComponent* TXRCustomReport::FindReportObject(const QString& Name) const
@@ -378,7 +389,7 @@ bool fileExists(const QString& path)
 QString TXRCustomReport::DatasetFieldStringVal(const QString& FieldName)
 {
     if (dataOptions_->DataSourceType() == rdstDB && !dataOptions_->Dataset())
-        throw rtl::EDatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
+        throw rtl::EDatabaseError(FieldNotFoundMessage.arg(FieldName));
     return dataOptions_->DatasetFieldStringVal(FieldName);
 }
 

@@ -9,6 +9,7 @@
 #include "xrcommon/xrCalculator.h"
 #include "xrreport/model/xrDeviceMetrics.h"
 #include "xrreport/model/xrObjectReference.h"
+#include "xrreport/model/xrReportErrors.h"
 #include "xrreport/model/xrReportTypes.h"
 #include "xrreport/model/xrUndoRedo.h"
 
@@ -39,10 +40,7 @@ struct TDoublePassAnchor {
 
 using TNotifyEvent = std::function<void(rtl::TPersistent* Sender)>;
 
-// A run writes its pages while it lets the window handle events: nothing may replace
-// or free the stream under it.
-inline const QString FormattingInProgressMessage =
-    QStringLiteral("The report is being formatted; wait until formatting ends.");
+
 using TxrReportUndoRedoEvent = std::function<void(rtl::TPersistent* Sender, const QString& Data)>;
 
 class TXRCustomReport;
@@ -104,6 +102,8 @@ public:
     double ParseCondition(const QString& Condition, const rtl::TComponent* Component);
     // Deactivates a non-database data source first; never returns.
     [[noreturn]] void RaiseReportError(const QString& Message);
+    // The same for XRR-00004 at a place in the page stream (-1: no place known).
+    [[noreturn]] void RaiseInvalidReportStructure(qint64 Offset);
     rtl::TComponent* FindReportObject(const QString& Name) const;
     rtl::TComponent* FindComponentByName(const QString& Name) const;
     // Also points the undo steps' reference to the object at nothing.
@@ -213,6 +213,8 @@ private:
         mutable qint64 firstFree = 1;
     };
     void createBands();
+    // A file listing, text file or list source closed before an error is raised.
+    void deactivateForError();
     // Tells OnUndoRedo and OnChange about the step just undone or redone.
     void stepDone(const IxrUndoRedoCommandPtr& Step);
 

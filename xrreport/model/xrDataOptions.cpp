@@ -282,7 +282,7 @@ const TStringArray& TxrReportDataOptions::currentRow() const
 {
     const qint32 row = recNo() - 1;
     if (row < 0 || row >= FFileFolderList.size())
-        throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(row));
+        throw rtl::EListError(QString::fromLatin1(rtl::msg::ListIndexError).replace(QLatin1String("%d"), QString::number(row)));
     return FFileFolderList.at(row);
 }
 
@@ -294,7 +294,7 @@ QString TxrReportDataOptions::currentLine() const
 rtl::TDataSet& TxrReportDataOptions::dataset() const
 {
     if (!FDataset)
-        throw rtl::EDatabaseError(QStringLiteral("The report has no dataset"));
+        throw rtl::EDatabaseError(NoDatasetMessage);
     return *FDataset;
 }
 

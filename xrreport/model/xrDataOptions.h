@@ -11,6 +11,7 @@
 #include "platform/components/Classes.h"
 #include "platform/data/FieldTypes.h"
 #include "xrcommon/xrTypes.h"
+#include "xrreport/model/xrReportErrors.h"
 #include "xrreport/model/xrReportTypes.h"
 
 #include <memory>
@@ -23,14 +24,6 @@ class TXRCustomReport;
 class TXRDBStat;
 class TxrParamList;
 
-inline const QString InvalidDatasetDescriptionMessage =
-    QStringLiteral("XRR-00001: Invalid XML description of the dataset.");
-inline const QString FolderDoesNotExistMessage = QStringLiteral("XRR-00002: Folder does not exist:\r\n%s");
-inline const QString FileDoesNotExistMessage = QStringLiteral("XRR-00003: File does not exist:\r\n%s");
-inline const QString InvalidSortOrderMessage = QStringLiteral("XRR-00100: Invalid sort order.");
-inline const QString InvalidFilterConditionMessage = QStringLiteral("XRR-00101: Invalid filter condition.");
-inline const QString SortErrorMessage = QStringLiteral("XRR-01000: Sort error:\r\n%s");
-inline const QString FilterErrorMessage = QStringLiteral("XRR-01001: Filter error:\r\n%s");
 
 class TxrReportDataOptions : public rtl::TComponent {
     RTL_DECLARE_CLASS()

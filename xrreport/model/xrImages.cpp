@@ -28,13 +28,13 @@ void readRecordBitmap(rtl::TStream& stream, rtl::TBitmap& bitmap)
     const qint64 start = stream.Position();
     const qint64 remaining = stream.Remaining();
     if (remaining < 14 + 12)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(start);
     const QByteArray head = stream.ReadBytes(qMin(remaining, InfoHeaderEnd));
     stream.SetPosition(start);
     const quint32 size = qFromLittleEndian<quint32>(head.constData() + 2);
     const quint32 headerSize = qFromLittleEndian<quint32>(head.constData() + 14);
     if (!head.startsWith("BM") || size < 14 + 12 || size > remaining)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(start);
     try {
         if (headerSize >= 40 && head.size() >= InfoHeaderEnd) {
             const qint64 height = qint32(qFromLittleEndian<quint32>(head.constData() + 22));
@@ -42,9 +42,9 @@ void readRecordBitmap(rtl::TStream& stream, rtl::TBitmap& bitmap)
         }
         bitmap.LoadFromStream(stream);
     } catch (const rtl::EInvalidGraphic&) {
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(start);
     } catch (const rtl::EOutOfMemory&) {
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(start);
     }
 }
 
@@ -135,14 +135,14 @@ QByteArray TXRImageBitmapData::Data() const
 void TXRImageBitmapData::SetData(const QByteArray& Value)
 {
     if (Value.size() < 4)
-        throw rtl::EReadError(QStringLiteral("Bitmap image is not valid"));
+        throw rtl::EReadError(InvalidBitmapMessage);
     const quint32 size = qFromLittleEndian<quint32>(Value.constData());
     if (size == 0) {
         FImage.Bitmap().Clear();
         return;
     }
     if (size > quint32(Value.size() - 4))
-        throw rtl::EReadError(QStringLiteral("Bitmap image is not valid"));
+        throw rtl::EReadError(InvalidBitmapMessage);
     rtl::TBitmap bitmap;
     bitmap.LoadFromBmp(Value.mid(4, size));
     FImage.Bitmap() = bitmap;
@@ -308,7 +308,7 @@ void TXRImage::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
 void TXRImage::readRecord(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
 {
     if (!FOwnReport || !FOwnReport->Stream())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     rtl::TStream& stream = *FOwnReport->Stream();
     const bool transparent = ReadPageByte(stream) != 0;
     const bool center = ReadPageByte(stream) != 0;
@@ -316,10 +316,10 @@ void TXRImage::readRecord(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
     const bool autoSize = RecordEngineMajorVersion(*this) >= 3 && ReadPageByte(stream) != 0;
     const qint32 count = ReadPageInt32(stream);
     if (count < 0)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(stream.Position() - 4);
     if (count > 0) {
         if (ReadPageInt32(stream) != RecordPictureBitmap)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(stream.Position() - 4);
         readRecordBitmap(stream, *FBitmap);
     } else {
         FBitmap->Clear();

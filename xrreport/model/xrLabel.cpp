@@ -385,7 +385,7 @@ bool TXRLabel::takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect)
     if (FObjectState == osReading || FObjectState == osDrawing) {
         rtl::TStream* stream = FOwnReport ? FOwnReport->Stream() : nullptr;
         if (!stream)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(-1);
         ReadLabelRecord(*stream, RecordEngineMajorVersion(*this), Text, Look);
         if (FObjectState == osReading) {
             FLeftPix = OutRect.Left;

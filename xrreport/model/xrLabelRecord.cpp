@@ -23,7 +23,7 @@ private:
 void skipBytes(rtl::TStream& stream, qint64 count)
 {
     if (stream.Remaining() < count)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(stream.Position());
     stream.SetPosition(stream.Position() + count);
 }
 
@@ -65,7 +65,7 @@ QString ReadAnchoredText(rtl::TStream& Stream, qint64 StreamPos, qint32& Align)
 {
     TKeepPosition keep(Stream);
     if (StreamPos < 0 || StreamPos > Stream.Size())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(StreamPos);
     Stream.SetPosition(StreamPos);
     const QString text = ReadPageString(Stream, 4);
     // Font size, style and character set, the font name, angle and indent lie between.

@@ -6,9 +6,9 @@
 #include <QSysInfo>
 #include <QtEndian>
 
-void RaiseInvalidReportStructure()
+void RaiseInvalidReportStructure(qint64 Offset)
 {
-    throw EInvalidReportStructure(InvalidReportStructureMessage);
+    throw EInvalidReportStructure(InvalidReportStructureMessage, Offset);
 }
 
 void WriteStreamString(rtl::TStream& Stream, const QString& Text)
@@ -23,14 +23,16 @@ void WriteStreamString(rtl::TStream& Stream, const QString& Text)
 
 QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length)
 {
+    // The count stands just before the characters.
+    const qint64 at = Stream.Position() - 4;
     if (Length < 0)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(at);
     const qint64 size = EngineMajor < 3 ? qint64(Length) : qint64(Length) * 2;
     if (size > Stream.Remaining())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(at);
     const QByteArray bytes = Stream.ReadBytes(size);
     if (bytes.size() != size)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(at);
     return EngineMajor < 3 ? rtl::StringFromAnsi(bytes) : rtl::Decode(bytes, rtl::TTextEncoding::Utf16LE);
 }
 
@@ -44,23 +46,25 @@ QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor)
 qint32 ReadPageInt32(rtl::TStream& Stream)
 {
     uchar bytes[4];
+    const qint64 at = Stream.Position();
     if (Stream.Read(bytes, sizeof bytes) != qint64(sizeof bytes))
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(at);
     return qFromLittleEndian<qint32>(bytes);
 }
 
 quint8 ReadPageByte(rtl::TStream& Stream)
 {
     uchar byte = 0;
+    const qint64 at = Stream.Position();
     if (Stream.Read(&byte, 1) != 1)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(at);
     return byte;
 }
 
 qint32 ReadPageInt32At(rtl::TStream& Stream, qint64 Offset)
 {
     if (Offset < 0 || Offset + 4 > Stream.Size())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(Offset);
     Stream.SetPosition(Offset);
     return Stream.ReadInt32();
 }

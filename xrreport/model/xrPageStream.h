@@ -3,25 +3,16 @@
 // character count, then the characters: UTF-16 code units, or single bytes in the
 // ANSI code page in records of engines before major version 3. Page streams come
 // from other people's files, so every read is checked: a short read, a negative
-// count or a count whose bytes pass the end stops the page with XRR-00004.
+// count or a count whose bytes pass the end stops the page with XRR-00004 at the
+// offset of the value that failed.
 
-#include "platform/rtl/rtlExceptions.h"
+#include "xrreport/model/xrReportErrors.h"
 
 #include <QString>
 
 namespace rtl {
 class TStream;
 }
-
-class EInvalidReportStructure : public rtl::Exception {
-public:
-    using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EInvalidReportStructure"); }
-};
-
-inline const QString InvalidReportStructureMessage = QStringLiteral("XRR-00004: Invalid report structure.");
-
-[[noreturn]] void RaiseInvalidReportStructure();
 
 void WriteStreamString(rtl::TStream& Stream, const QString& Text);
 // The characters of a string whose count the caller has read.

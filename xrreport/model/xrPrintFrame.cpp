@@ -37,7 +37,7 @@ float scaleFactor(qint32 loadedPerInch, qint32 screenPerInch)
 {
     const float k = float(double(loadedPerInch) / double(screenPerInch));
     if (!std::isfinite(k) || k <= 0)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     return k;
 }
 
@@ -45,11 +45,12 @@ float scaleFactor(qint32 loadedPerInch, qint32 screenPerInch)
 // border arithmetic of a recorded rectangle stay inside 32 bits.
 constexpr double EdgeLimit = 1 << 30;
 
-qint32 rescaled(qint32 value, float k)
+// At: where the record's rectangle begins.
+qint32 rescaled(qint32 value, float k, qint64 at)
 {
     const double v = double(value) / double(k);
     if (!std::isfinite(v) || v < -EdgeLimit || v > EdgeLimit)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(at);
     return RoundToInt32(v);
 }
 
@@ -62,11 +63,12 @@ void readFrame(rtl::TStream& stream, qint32 e, const TXRCustomReport& report, rt
     const TxrReportPageOptions& page = *report.PageOptions();
     const float kx = scaleFactor(page.FLoadedScreenPixelsPerInchX, report.Metrics().ScreenPixelsPerInchX);
     const float ky = scaleFactor(page.FLoadedScreenPixelsPerInchY, report.Metrics().ScreenPixelsPerInchY);
+    const qint64 at = stream.Position();
     const qint32 left = ReadPageInt32(stream);
     const qint32 right = ReadPageInt32(stream);
     const qint32 top = ReadPageInt32(stream);
     const qint32 bottom = ReadPageInt32(stream);
-    R = rtl::TRect(rescaled(left, kx), rescaled(top, ky), rescaled(right, kx), rescaled(bottom, ky));
+    R = rtl::TRect(rescaled(left, kx, at), rescaled(top, ky, at), rescaled(right, kx, at), rescaled(bottom, ky, at));
     qint32 brushIndex = 0, lineIndex = 0;
     if (e < 3)
         brushIndex = ReadPageInt32(stream);
@@ -216,7 +218,7 @@ void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Print
     FrameValues v = recorded ? FrameValues() : currentFrame(Printable, report, state);
     if (recorded) {
         if (!report || !report->Stream())
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(-1);
         readFrame(*report->Stream(), RecordEngineMajorVersion(Printable), *report, R, v);
         if (state == osReading) {
             Printable.FLeftPix = R.Left;

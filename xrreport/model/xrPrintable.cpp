@@ -519,7 +519,7 @@ void TXRPrintable::PrepareVisible(rtl::TRect& OutRect, bool& AVisible)
             FOwnReport->Static() && CompareVersions(FOwnReport->EngineVersion(), QStringLiteral("2.1.2.0")) < 0;
         if (!withoutVisibleByte) {
             if (!stream)
-                RaiseInvalidReportStructure();
+                RaiseInvalidReportStructure(-1);
             AVisible = ReadPageByte(*stream) != 0;
         }
     }

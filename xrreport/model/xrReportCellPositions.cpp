@@ -277,11 +277,11 @@ void TxrReportCellPositions::LoadFromStream(rtl::TStream& Stream)
     Clear();
     const qint64 sizeField = Stream.Position() - 4;
     if (sizeField < 0 || sizeField + 4 > Stream.Size())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(Stream.Position());
     Stream.SetPosition(sizeField);
     const qint32 size = Stream.ReadInt32();
     if (size < 0 || size > sizeField || size % RecordSize() != 0)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(sizeField);
     Stream.SetPosition(sizeField - size);
     rtl::TCollectionUpdate bracket(this);
     for (qint32 n = size / RecordSize(); n > 0; --n)

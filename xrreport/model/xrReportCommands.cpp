@@ -55,7 +55,7 @@ const rtl::TPropInfo& TxrReportPropertyCommand::property(bool IncludePublic) con
     const rtl::TPropInfo* info =
         IncludePublic ? cls.FindPublicProperty(FPropertyName) : cls.FindProperty(FPropertyName);
     if (!info)
-        throw rtl::EPropertyError(QStringLiteral("Unknown property: \"%1\"").arg(FPropertyName));
+        throw rtl::EPropertyError(UnknownPropertyMessage.arg(FPropertyName));
     return *info;
 }
 
@@ -77,7 +77,7 @@ void swapValue(TXRCustomReport* report, V& stored, Get get, Set set)
 void requireKind(const rtl::TPropInfo& info, bool matches)
 {
     if (!matches)
-        throw rtl::EPropertyError(QStringLiteral("Invalid property type: %1").arg(info.Name));
+        throw rtl::EPropertyError(InvalidPropertyTypeMessage.arg(info.Name));
 }
 
 bool isIntegerKind(rtl::TPropKind kind)

@@ -59,7 +59,7 @@ void CheckEngineVersionConstant(const QString& Version)
     for (int i = 0; valid && i < parts.size(); ++i)
         valid = !parts[i].isEmpty() && (i == 0 || parts[i].size() == 1);
     if (!valid)
-        throw rtl::Exception(QStringLiteral("XRR-10001: Invalid report engine version: %1").arg(Version));
+        throw rtl::Exception(InvalidEngineVersionMessage.arg(Version));
 }
 
 void SplitVersionNumber(qint32 Number, qint32& Major, qint32& Minor, qint32& Release, qint32& Build)

@@ -189,12 +189,12 @@ TXRPrintable* TXRTemplateReport::createTemplateObject(const QString& ClassName, 
 {
     const rtl::TClassInfo& info = rtl::FindClass(ClassName);
     if (!info.InheritsFrom(TXRPrintable::StaticClassInfo()) || info.InheritsFrom(TXRBand::StaticClassInfo()))
-        throw rtl::EReadError(QStringLiteral("Class %1 cannot be placed in a report").arg(info.ClassName()));
+        throw rtl::EReadError(ClassNotPlaceableMessage.arg(info.ClassName()));
     rtl::TPersistent* made = info.Create(Parent);
     auto* object = dynamic_cast<TXRPrintable*>(made);
     if (!object) {
         delete made;
-        throw rtl::EReadError(QStringLiteral("Class %1 cannot be placed in a report").arg(info.ClassName()));
+        throw rtl::EReadError(ClassNotPlaceableMessage.arg(info.ClassName()));
     }
     return object;
 }

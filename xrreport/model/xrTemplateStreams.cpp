@@ -46,7 +46,7 @@ qint64 readEndPosition(rtl::TStream& stream)
 {
     const qint64 end = ReadPageInt32(stream);
     if (end <= stream.Position() || end > stream.Size())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(stream.Position() - 4);
     return end;
 }
 
@@ -55,7 +55,7 @@ qint32 readCount(rtl::TStream& stream)
 {
     const qint32 count = ReadPageInt32(stream);
     if (count < 0 || count > (stream.Size() - stream.Position()) / 4)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(stream.Position() - 4);
     return count;
 }
 
@@ -91,7 +91,7 @@ void skipCounted(rtl::TStream& stream)
 {
     const qint32 count = ReadPageInt32(stream);
     if (count < 0 || count > stream.Size() - stream.Position())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(stream.Position() - 4);
     stream.Seek(count, rtl::soCurrent);
 }
 
@@ -111,7 +111,7 @@ void TXRTemplateReport::LoadFromStream(rtl::TStream& Stream, std::optional<rtl::
 {
     RaiseWhileFormatting();
     if (Stream.Size() - Stream.Position() < 10)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(Stream.Position());
     setStatic(false);
     const QByteArray bytes = Stream.ReadBytes(Stream.Size() - Stream.Position());
     const QString text = decodeTemplate(bytes, Encoding);
@@ -135,7 +135,7 @@ void TXRTemplateReport::readBinary(rtl::TMemoryStream& Stream)
     Stream.SetPosition(0);
     const qint32 number = ReadPageInt32(Stream);
     if (number < 1000 || number > 99999)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(0);
     qint32 major = 0, minor = 0, release = 0, build = 0;
     SplitVersionNumber(number, major, minor, release, build);
     const QString version = QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
@@ -153,7 +153,7 @@ void TXRTemplateReport::readBinaryBody(rtl::TMemoryStream& Stream, qint32 major)
     skipCounted(Stream);
     skipCounted(Stream);
     if (major <= 1)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(0);
 
     state.Loading();
     SetToDefaults();

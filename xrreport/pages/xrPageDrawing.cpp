@@ -78,7 +78,7 @@ void DrawPageEx(TXRCustomReport& Report, rtl::TCanvas& Canvas, rtl::TCanvas* Out
 
         rtl::TStream* stream = Report.Stream();
         if (!stream)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(-1);
         // A run in progress appends to the stream after the drawing: its position is
         // the writer's. Other readers position the stream themselves.
         std::optional<TStreamPositionKeeper> writerPosition;
@@ -87,9 +87,10 @@ void DrawPageEx(TXRCustomReport& Report, rtl::TCanvas& Canvas, rtl::TCanvas* Out
         const TPageExtent page = LocatePage(Report, PageNum);
         stream->SetPosition(page.RecordsStart);
         while (stream->Position() < page.End) {
+            const qint64 record = stream->Position();
             ReplayRecord(Report, Canvas, ReadPageInt32(*stream));
             if (stream->Position() > page.End)
-                RaiseInvalidReportStructure();
+                RaiseInvalidReportStructure(record);
         }
     }
     Canvas.Brush() = rtl::TBrush{rtl::clWhite, rtl::TBrushStyle::bsSolid};

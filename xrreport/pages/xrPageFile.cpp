@@ -1,6 +1,7 @@
 #include "xrreport/pages/xrPageFile.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlSystem.h"
 #include "xrcommon/myutils.h"
 
@@ -16,8 +17,8 @@ constexpr int GuidAttempts = 16;
 
 [[noreturn]] void createFailed(const QString& path, int error)
 {
-    throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    throw rtl::EFCreateError(
+        rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {path, QString::fromLocal8Bit(std::strerror(error))}));
 }
 
 int openExclusive(const QString& path)

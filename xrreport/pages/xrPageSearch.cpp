@@ -63,7 +63,7 @@ void LoadStaticPageObjects(TXRCustomReport& Report, qint32 PageNum, const TStrin
 {
     rtl::TStream* stream = Report.Stream();
     if (!stream)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     TStreamPositionKeeper keep(stream);
     Positions.ReportEngineVersion = PageStreamEngineVersion(Report);
     if (PageNum > 0) {

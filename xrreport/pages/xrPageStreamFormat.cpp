@@ -40,10 +40,10 @@ Tail readTail(rtl::TStream& stream, bool withStoredTable)
 {
     const qint64 size = stream.Size();
     if (size < 8 || size >= PageStreamLimit)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(qMax<qint64>(size - 4, 0));
     const qint32 n = ReadPageInt32At(stream, size - 4);
     if (n < 4 || n % 4 != 0 || n > size - 4)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(size - 4);
     Tail tail;
     tail.anchorsStart = size - 4 - n;
     tail.pageCount = n / 4;
@@ -51,7 +51,7 @@ Tail readTail(rtl::TStream& stream, bool withStoredTable)
     if (withStoredTable) {
         const qint32 table = ReadPageInt32At(stream, tail.anchorsStart - 4);
         if (table < 0 || table > tail.anchorsStart - 4)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(tail.anchorsStart - 4);
         tail.pagesEnd = tail.anchorsStart - 4 - table;
     }
     return tail;
@@ -61,24 +61,24 @@ Tail readTail(rtl::TStream& stream, bool withStoredTable)
 TPageExtent pageAt(rtl::TStream& stream, qint64 sizePos, qint64 limit, qint32 pageNum)
 {
     if (sizePos < 0 || sizePos + 8 > limit)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(sizePos);
     const qint32 size = ReadPageInt32At(stream, sizePos);
     if (size < 4 || sizePos + 4 + size > limit)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(sizePos);
     TPageExtent page;
     page.SizePos = sizePos;
     page.Number = stream.ReadInt32();
     page.RecordsStart = sizePos + 8;
     page.End = sizePos + 4 + size;
     if (page.Number != pageNum)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(sizePos + 4);
     return page;
 }
 
 TPageExtent anchoredPage(rtl::TStream& stream, const Tail& tail, qint32 pageNum)
 {
     if (pageNum < 1 || pageNum > tail.pageCount)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(tail.anchorsStart);
     const qint32 sizePos = ReadPageInt32At(stream, tail.anchorsStart + 4 * qint64(pageNum - 1));
     return pageAt(stream, sizePos, tail.pagesEnd, pageNum);
 }
@@ -89,13 +89,13 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
 {
     rtl::TStream& stream = *report.Stream();
     if (pageNum < 1)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     SkipStaticHeader(report, stream);
     qint64 sizePos = stream.Position();
     const qint64 end = stream.Size();
     for (qint32 k = 1;; ++k) {
         if (sizePos + 8 > end)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(sizePos);
         const qint32 size = ReadPageInt32At(stream, sizePos);
         const bool open = sizePos == report.OpenPageStreamPos;
         if (k == pageNum) {
@@ -107,11 +107,11 @@ TPageExtent walkedPage(TXRCustomReport& report, qint32 pageNum)
             page.RecordsStart = sizePos + 8;
             page.End = end;
             if (page.Number != pageNum)
-                RaiseInvalidReportStructure();
+                RaiseInvalidReportStructure(sizePos + 4);
             return page;
         }
         if (open || size < 4 || sizePos + 4 + size > end)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(sizePos);
         sizePos += 4 + qint64(size);
     }
 }
@@ -269,7 +269,7 @@ TPageExtent LocatePage(TXRCustomReport& Report, qint32 PageNum)
 {
     rtl::TStream* stream = Report.Stream();
     if (!stream)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     TStreamPositionKeeper keep(stream);
     if (Report.FormattingInProgress())
         return walkedPage(Report, PageNum);
@@ -284,6 +284,7 @@ void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TSt
     stream.SetPosition(Page.RecordsStart);
     while (stream.Position() < Page.End) {
         const qint64 codePos = stream.Position();
+        const qint64 record = stream.Position();
         const qint32 code = ReadPageInt32(stream);
         if (code >= prcPlain + prcFreeOffset)
             band = -1;
@@ -292,7 +293,7 @@ void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TSt
         bool visible = true;
         object->Draw(nullptr, r, visible);
         if (stream.Position() > Page.End)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(record);
         if (isBandCode(code))
             band = code;
         if (!visible)
@@ -347,7 +348,7 @@ namespace {
 rtl::TStream& pageStreamOf(TXRCustomReport& report)
 {
     if (!report.Stream())
-        throw rtl::EStreamError(QStringLiteral("The report has no page stream to write."));
+        throw rtl::EStreamError(NoPageStreamMessage);
     return *report.Stream();
 }
 

@@ -28,8 +28,6 @@ class TPageFile;
 
 // No stored offset may reach this: offsets are written as 32-bit signed numbers.
 inline constexpr qint64 PageStreamLimit = qint64(1) << 31;
-inline const QString PageStreamTooLargeMessage =
-    QStringLiteral("The prepared report has reached 2 GB, the largest size its pages can be stored in.");
 
 // Record codes: 0..12 a band by its index; these for objects owned by a band; 100 more
 // for the same kinds owned by the report itself.

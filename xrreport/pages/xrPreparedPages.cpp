@@ -44,7 +44,7 @@ const TXRBand& TxrPreparedPages::Band(int Index) const
 rtl::TStream& TxrPreparedPages::Stream() const
 {
     if (!report_->Stream())
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     return *report_->Stream();
 }
 

@@ -42,9 +42,10 @@ TCurrentPrinterNameSource& printerNameSource()
     return source;
 }
 
-[[noreturn]] void invalid(TXRCustomReport& report)
+// At: where the header's field that failed begins.
+[[noreturn]] void invalid(TXRCustomReport& report, qint64 at)
 {
-    report.RaiseReportError(InvalidReportStructureMessage);
+    report.RaiseInvalidReportStructure(at);
 }
 
 // Where the header's parts lie and which kind it is.
@@ -70,18 +71,18 @@ bool hasClassText(rtl::TStream& stream, qint32& number)
 HeaderLayout readLayout(TXRCustomReport& report, rtl::TStream& stream)
 {
     if (stream.Size() < MinHeaderSize)
-        invalid(report);
+        invalid(report, 0);
     HeaderLayout layout;
     qint32 number = 0;
     layout.current = hasClassText(stream, number);
     if (layout.current) {
         if (number < 1000 || number > 99999)
-            invalid(report);
+            invalid(report, 19);
         layout.version = EngineVersionOfNumber(number);
     }
     layout.part1Length = ReadPageInt32At(stream, 0);
     if (layout.part1Length < 4 || layout.part1Length > MaxPart1Length || layout.part1Length + 4 > stream.Size())
-        invalid(report);
+        invalid(report, 0);
     layout.part2Start = layout.part1Length;
     return layout;
 }
@@ -92,7 +93,7 @@ qint64 readPart2Length(TXRCustomReport& report, rtl::TStream& stream, const Head
     stream.SetPosition(layout.part2Start);
     const qint32 length = stream.ReadInt32();
     if (length < 4 || layout.part2Start + length > stream.Size())
-        invalid(report);
+        invalid(report, layout.part2Start);
     return length;
 }
 
@@ -122,7 +123,7 @@ public:
         if (!singleByte_)
             return UnscramblePassword(ReadStreamString(stream_, 3, n));
         if (n > stream_.Remaining())
-            invalid(report_);
+            invalid(report_, stream_.Position() - 4);
         return rtl::StringFromAnsi(UnscramblePasswordA(stream_.ReadBytes(n)));
     }
 
@@ -131,7 +132,7 @@ private:
     {
         const qint32 n = ReadPageInt32(stream_);
         if (n < 0 || (maxCount >= 0 && n > maxCount))
-            invalid(report_);
+            invalid(report_, stream_.Position() - 4);
         return n;
     }
 
@@ -144,17 +145,18 @@ qint32 boundedInt(TXRCustomReport& report, rtl::TStream& stream, qint32 low, qin
 {
     const qint32 v = ReadPageInt32(stream);
     if (v < low || v > high)
-        invalid(report);
+        invalid(report, stream.Position() - 4);
     return v;
 }
 
 float margin(TXRCustomReport& report, rtl::TStream& stream)
 {
+    const qint64 at = stream.Position();
     if (stream.Remaining() < 4)
-        invalid(report);
+        invalid(report, at);
     const float v = stream.ReadFloat32();
     if (!std::isfinite(v))
-        invalid(report);
+        invalid(report, at);
     return v;
 }
 
@@ -190,7 +192,7 @@ void readPart2(TXRCustomReport& report, rtl::TStream& stream, HeaderStrings& str
         const QString version = strings.text();
         qint32 major = 0;
         if (!rtl::TryStrToInt(version.section(u'.', 0, 0), major) || major < 1)
-            invalid(report);
+            invalid(report, stream.Position());
         options.SetEngineVersion(version);
         report.SetEngineVersion(version);
     }
@@ -212,7 +214,7 @@ void readPart2(TXRCustomReport& report, rtl::TStream& stream, HeaderStrings& str
     }
     report.StaticPassword = strings.password();
     if (stream.Position() > part2End)
-        invalid(report);
+        invalid(report, layout.part2Start);
 }
 
 void writeFloat(rtl::TStream& stream, float value)
@@ -225,7 +227,7 @@ void shiftOffset(rtl::TStream& source, qint64 offset, rtl::TStream& target, qint
 {
     const qint64 moved = qint64(ReadPageInt32At(source, offset)) + d;
     if (moved < 0 || moved >= PageStreamLimit)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(offset);
     target.SetPosition(offset + d);
     target.WriteInt32(static_cast<qint32>(moved));
 }
@@ -330,7 +332,7 @@ void HeaderFromStream(TXRCustomReport& Report, rtl::TStream& Stream, bool Skip, 
     strings.text();
     strings.text();
     if (Stream.Position() > layout.part1Length)
-        invalid(Report);
+        invalid(Report, 0);
     const qint64 length = readPart2Length(Report, Stream, layout);
     if (Clear)
         Clear();
@@ -366,7 +368,7 @@ qint64 SaveStaticReport(TXRCustomReport& Report, const QString& FileName)
 {
     rtl::TStream* pages = Report.Stream();
     if (!pages)
-        RaiseInvalidReportStructure();
+        RaiseInvalidReportStructure(-1);
     TStreamPositionKeeper keep(pages);
     // The header this stream carries says whose layout its body is in.
     qint32 number = 0;
@@ -379,7 +381,7 @@ qint64 SaveStaticReport(TXRCustomReport& Report, const QString& FileName)
 
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+        throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {FileName, file.errorString()}));
     rtl::TStream out(&file);
     qint64 d = 0;
     if (reHead)
@@ -393,7 +395,7 @@ qint64 SaveStaticReport(TXRCustomReport& Report, const QString& FileName)
         const qint64 size = pages->Size();
         const qint32 n = ReadPageInt32At(*pages, size - 4);
         if (n < 4 || n % 4 != 0 || n > size - 8 - oldHeaderEnd)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(size - 4);
         const qint64 anchors = size - 4 - n;
         for (qint64 at = anchors; at < size - 4; at += 4)
             shiftOffset(*pages, at, out, d);
@@ -401,12 +403,12 @@ qint64 SaveStaticReport(TXRCustomReport& Report, const QString& FileName)
         table.ReportEngineVersion = EngineVersionConst;
         const qint32 tableSize = ReadPageInt32At(*pages, anchors - 4);
         if (tableSize < 0 || tableSize > anchors - 4 - oldHeaderEnd || tableSize % table.RecordSize() != 0)
-            RaiseInvalidReportStructure();
+            RaiseInvalidReportStructure(anchors - 4);
         constexpr qint64 StreamPosField = 27;
         for (qint64 item = anchors - 4 - tableSize; item < anchors - 4; item += table.RecordSize())
             shiftOffset(*pages, item + StreamPosField, out, d);
     }
     if (!file.commit())
-        throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+        throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {FileName, file.errorString()}));
     return d;
 }

@@ -4,8 +4,8 @@
 
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/rtlEncoding.h"
-#include "ImagePixels.h"
-#include "RecordBytes.h"
+#include "xrreport/ImagePixels.h"
+#include "xrreport/RecordBytes.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "tools/xrprobe/xrreport/CalcReport.h"

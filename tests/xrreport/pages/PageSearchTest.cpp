@@ -1,6 +1,6 @@
 // Finding labels and objects on prepared pages written through the page-stream writer.
 
-#include "PageStreamFixture.h"
+#include "xrreport/PageStreamFixture.h"
 
 #include "tools/xrprobe/xrreport/CalcReport.h"
 #include "xrreport/model/xrBand.h"

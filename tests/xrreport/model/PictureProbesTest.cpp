@@ -1,7 +1,7 @@
 // The probes of check boxes, shapes, pictures and file icons, run end to end through
 // xrprobe; a drawn record is read back with ImageMagick.
 
-#include "RecordBytes.h"
+#include "xrreport/RecordBytes.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -13,25 +13,28 @@ TEST(PictureProbes, ReachTheRoutines)
     struct Case {
         const char* probe;
         QString input;
-        const char* output;
+        QString output;
     };
+    // A record of an engine before 3 has no auto-size byte.
+    const QByteArray olderImage = byteField(true) + byteField(true) + byteField(true) + le32({0});
     const Case cases[] = {
-        {"DrawForeGround", QStringLiteral("TXRCheckbox\tosWriting\tChecked=True"), "0001FFFFFF00"},
+        {"DrawForeGround", QStringLiteral("TXRCheckbox\tosWriting\tChecked=True"), hexOf(checkboxRecord({.checked = true}))},
         {"DrawForeGround",
          QStringLiteral("TXRShape\tosWriting\tRect=10,10,20,20|PenWidth=3|Shape=2|BackgroundColor=#FFFFFF|LineColor=#000000"),
-         "0A000000140000000A00000014000000000000000300000000000000000000000200000000000000"
-         "00000000FFFFFF0000000000"},
-        {"DrawForeGround", QStringLiteral("TXRImage\tosWriting\tCenter=True"), "0001000000000000"},
-        {"DrawForeGround", QStringLiteral("TXRCheckbox\tosReading\t0100FF000000\t2"), "True\tFalse\t#000000\t6"},
-        {"DrawForeGround", QStringLiteral("TXRImage\tosReading\t01010100000000\t2"),
-         "True\tTrue\tTrue\tFalse\t0x0\t7"},
-        {"FileIconBitmap", library + QStringLiteral("\t1"), "32x32"},
-        {"ProgramIconGroupImage", library + QStringLiteral("\t5"), ""},
+         hexOf(shapeRecord({.left = 10, .right = 20, .top = 10, .bottom = 20, .penWidth = 3, .shape = 2}))},
+        {"DrawForeGround", QStringLiteral("TXRImage\tosWriting\tCenter=True"), hexOf(imageRecord({.center = true}))},
+        {"DrawForeGround",
+         QStringLiteral("TXRCheckbox\tosReading\t%1\t2").arg(hexOf(checkboxRecord({.transparent = true, .color = 0xFF}))),
+         QStringLiteral("True\tFalse\t#000000\t6")},
+        {"DrawForeGround", QStringLiteral("TXRImage\tosReading\t%1\t2").arg(hexOf(olderImage)),
+         QStringLiteral("True\tTrue\tTrue\tFalse\t0x0\t7")},
+        {"FileIconBitmap", library + QStringLiteral("\t1"), QStringLiteral("32x32")},
+        {"ProgramIconGroupImage", library + QStringLiteral("\t5"), QString()},
     };
     for (const Case& c : cases) {
         const QStringList out = tlytest::runProbe(QString::fromLatin1(c.probe), {c.input});
         ASSERT_EQ(out.size(), 1) << c.probe;
-        EXPECT_EQ(out[0].toStdString(), std::string(c.output)) << c.probe << " " << qPrintable(c.input);
+        EXPECT_EQ(out[0], c.output) << c.probe << " " << qPrintable(c.input);
     }
 }
 

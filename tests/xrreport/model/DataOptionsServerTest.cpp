@@ -3,7 +3,7 @@
 // line client), a table sorted by index field names, and filters against the
 // server's WHERE.
 
-#include "DataTestSupport.h"
+#include "xrreport/DataTestSupport.h"
 #include "support/ServerClients.h"
 
 #include "database/xrConnectDatabase.h"

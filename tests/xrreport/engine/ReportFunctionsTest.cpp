@@ -3,8 +3,8 @@
 // rows, field values by type, the error texts, the locale's formats, query_res on the
 // report's connection, and the parameter table.
 
-#include "DataTestSupport.h"
-#include "ExampleDatabase.h"
+#include "xrreport/DataTestSupport.h"
+#include "xrreport/ExampleDatabase.h"
 
 #include "platform/rtl/rtlFormatSettings.h"
 #include "tools/xrprobe/xrreport/ReportRecordLoop.h"

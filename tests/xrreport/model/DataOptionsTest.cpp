@@ -2,7 +2,7 @@
 // parameters found in the SQL text, the record access over a dataset handed in, and
 // the filter and sort that they pass on to the dataset.
 
-#include "DataTestSupport.h"
+#include "xrreport/DataTestSupport.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/rtl/rtlFormatSettings.h"

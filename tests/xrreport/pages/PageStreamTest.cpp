@@ -2,7 +2,7 @@
 // by walking, checked by a walker in python written from the documented tables; the
 // private page file.
 
-#include "PageStreamFixture.h"
+#include "xrreport/PageStreamFixture.h"
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
@@ -188,19 +188,20 @@ TEST(PageStream, DamagedStreamsAreInvalidStructures)
         const char* name;
         QByteArray bytes;
         qint32 page;
+        qint64 at;  // where the field or record that failed begins
     } cases[] = {
-        {"anchor size not a multiple of 4", patched(size - 4, 6), 1},
-        {"anchor size beyond the stream", patched(size - 4, 0x7FFFFFF0), 1},
-        {"anchor size negative", patched(size - 4, -8), 1},
-        {"anchor into the header", patched(size - 12, 3), 1},
-        {"anchor past the pages", patched(size - 8, qint32(size - 20)), 2},
-        {"page number not its own", patched(h + 4, 2), 1},
-        {"page size beyond the pages", patched(h, 100000), 1},
-        {"page size negative", patched(h, -4), 1},
-        {"record past its page", patched(h + 160, 40), 2},
-        {"page not in the table", good, 3},
-        {"cell size beyond the stream", patched(h + 341, 1 << 30), 1},
-        {"cut short", good.left(6), 1},
+        {"anchor size not a multiple of 4", patched(size - 4, 6), 1, size - 4},
+        {"anchor size beyond the stream", patched(size - 4, 0x7FFFFFF0), 1, size - 4},
+        {"anchor size negative", patched(size - 4, -8), 1, size - 4},
+        {"anchor into the header", patched(size - 12, 3), 1, 3},
+        {"anchor past the pages", patched(size - 8, qint32(size - 20)), 2, size - 20},
+        {"page number not its own", patched(h + 4, 2), 1, h + 4},
+        {"page size beyond the pages", patched(h, 100000), 1, h},
+        {"page size negative", patched(h, -4), 1, h},
+        {"record past its page", patched(h + 160, 40), 2, h + 168},
+        {"page not in the table", good, 3, size - 12},
+        {"cell size beyond the stream", patched(h + 341, 1 << 30), 1, h + 341},
+        {"cut short", good.left(6), 1, 2},
     };
     for (const Case& c : cases) {
         s.report.PageStream.Clear();
@@ -210,8 +211,9 @@ TEST(PageStream, DamagedStreamsAreInvalidStructures)
             cells.ReportEngineVersion = EngineVersionConst;
             ReadPageRecords(s.report, LocatePage(s.report, c.page), {}, cells);
             ADD_FAILURE() << c.name << ": no error";
-        } catch (const rtl::Exception& e) {
+        } catch (const EInvalidReportStructure& e) {
             EXPECT_EQ(e.Message(), InvalidReportStructureMessage) << c.name;
+            EXPECT_EQ(e.Offset(), c.at) << c.name;
         }
     }
 }

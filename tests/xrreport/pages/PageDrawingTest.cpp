@@ -3,7 +3,7 @@
 // mode and the printer of the private scheduler. The pictures are read back by
 // ImageMagick, the PDF pages by poppler's tools.
 
-#include "ImagePixels.h"
+#include "xrreport/ImagePixels.h"
 #include "support/OutsideTools.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"

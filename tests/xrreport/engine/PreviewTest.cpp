@@ -2,8 +2,8 @@
 // variables' starting values, the private page file and its removal, the data put back
 // after the preview (real SQLite data, answers from sqlite3), and the template warnings.
 
-#include "DataTestSupport.h"
-#include "ExampleDatabase.h"
+#include "xrreport/DataTestSupport.h"
+#include "xrreport/ExampleDatabase.h"
 
 #include "platform/rtl/rtlExceptions.h"
 #include "tools/xrprobe/xrreport/ProbeTemplate.h"

@@ -3,7 +3,7 @@
 // backend process of the report's query, and a preview's sort order and filter come and
 // go with the preview.
 
-#include "DataTestSupport.h"
+#include "xrreport/DataTestSupport.h"
 #include "support/ServerClients.h"
 
 #include "database/xrConnectDatabase.h"

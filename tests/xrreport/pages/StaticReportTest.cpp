@@ -1,7 +1,7 @@
 // The static report header: its bytes as od and python see them, round trips, old
 // headers built in python, damaged headers, and saving a page stream as a file.
 
-#include "PageStreamFixture.h"
+#include "xrreport/PageStreamFixture.h"
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
@@ -260,27 +260,34 @@ TEST(StaticReport, DamagedHeadersAreInvalidStructures)
     struct Case {
         const char* name;
         QByteArray bytes;
+        qint64 at;  // where the header's field that failed begins
     } cases[] = {
-        {"nine bytes", good.left(9)},
-        {"twenty-two bytes", good.left(22)},
-        {"engine number below 1000", patched(good, 19, 999)},
-        {"engine number above 99999", patched(good, 19, 100000)},
-        {"part 1 above 9999 bytes", patched(good, 0, 10000)},
-        {"part 1 negative", patched(good, 0, -1)},
-        {"part 2 beyond the stream", patched(good, p2, 100000)},
-        {"pixels per inch below 10", patched(good, p2 + 4, 9)},
-        {"pixels per inch above 5000", patched(good, p2 + 8, 5001)},
-        {"description above 10000", patched(good, p2 + 12, 10001)},
-        {"records per page negative", patched(good, p2 + 19, -1)},
-        {"column count above 10000", patched(good, p2 + 23, 10001)},
-        {"password above 10000", patched(good, end - 4, 10001)},
-        {"title past the end", patched(good, 27, 1 << 20)},
-        {"cut in part 2", good.left(end - 10)},
+        {"nine bytes", good.left(9), 0},
+        {"twenty-two bytes", good.left(22), 0},
+        {"engine number below 1000", patched(good, 19, 999), 19},
+        {"engine number above 99999", patched(good, 19, 100000), 19},
+        {"part 1 above 9999 bytes", patched(good, 0, 10000), 0},
+        {"part 1 negative", patched(good, 0, -1), 0},
+        {"part 2 beyond the stream", patched(good, p2, 100000), p2},
+        {"pixels per inch below 10", patched(good, p2 + 4, 9), p2 + 4},
+        {"pixels per inch above 5000", patched(good, p2 + 8, 5001), p2 + 8},
+        {"description above 10000", patched(good, p2 + 12, 10001), p2 + 12},
+        {"records per page negative", patched(good, p2 + 19, -1), p2 + 19},
+        {"column count above 10000", patched(good, p2 + 23, 10001), p2 + 23},
+        {"password above 10000", patched(good, end - 4, 10001), end - 4},
+        {"title past the end", patched(good, 27, 1 << 20), 27},
+        {"cut in part 2", good.left(end - 10), p2},
     };
     for (const Case& c : cases) {
         TCalcReport report;
         rtl::TMemoryStream stream(c.bytes);
-        EXPECT_EQ(errorOf([&] { HeaderFromStream(report, stream, false); }), InvalidReportStructureMessage) << c.name;
+        try {
+            HeaderFromStream(report, stream, false);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EInvalidReportStructure& e) {
+            EXPECT_EQ(e.Message(), InvalidReportStructureMessage) << c.name;
+            EXPECT_EQ(e.Offset(), c.at) << c.name;
+        }
         EXPECT_FALSE(report.Static()) << c.name;
     }
 }

@@ -2,7 +2,7 @@
 // file (its order checked against python3) and a list; their description, filter,
 // sort, record walk and errors.
 
-#include "DataTestSupport.h"
+#include "xrreport/DataTestSupport.h"
 
 #include "platform/rtl/rtlStringList.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,9 @@
 // The label probes run end to end through xrprobe, and a label record replayed into a
 // picture that ImageMagick reads back.
 
+#include "platform/rtl/Colors.h"
 #include "support/GuiTestApplication.h"
+#include "xrreport/RecordBytes.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -11,28 +13,11 @@
 
 namespace {
 
-QString int32Hex(qint32 v)
-{
-    QString s;
-    for (int i = 0; i < 4; ++i)
-        s += QStringLiteral("%1").arg(quint8(quint32(v) >> (8 * i)), 2, 16, QLatin1Char('0')).toUpper();
-    return s;
-}
-
-QString utf16Hex(const QString& text)
-{
-    QString s = int32Hex(qint32(text.size()));
-    for (const QChar c : text)
-        s += int32Hex(c.unicode()).left(4);
-    return s;
-}
-
 // Visible byte and a frame record of (L, T)-(R, B): the borders that frame sets (pen width 2),
 // the background and the line colour.
 QString frameRecord(int L, int T, int R, int B, qint32 frame, qint32 background)
 {
-    return QStringLiteral("01") + int32Hex(L) + int32Hex(R) + int32Hex(T) + int32Hex(B) + int32Hex(frame) +
-           int32Hex(0) + int32Hex(2) + int32Hex(0) + int32Hex(0) + int32Hex(background) + int32Hex(0);
+    return hexOf(byteField(true) + le32({L, R, T, B, frame, 0, 2, 0, 0, background, 0}));
 }
 
 // The record drawn by the probe, read back by ImageMagick: "FORMAT WIDTH HEIGHT INKBOX".
@@ -52,37 +37,42 @@ QString replayedFacts(int code, const QString& record, int width, int height, co
 
 TEST(LabelProbes, ReachTheRoutines)
 {
-    struct Case { const char* probe; const char* input; const char* output; };
+    // "Ab" in bold Arial 10, indent 2, centred, red.
+    const QString ab = hexOf(labelRecord({.text = QStringLiteral("Ab"), .fontStyle = 1, .fontName = QStringLiteral("Arial"),
+                                          .indent = 2, .align = 2, .color = 0x0000FF}));
+    // The same in the window-text colour.
+    const QString abWindowText =
+        hexOf(labelRecord({.text = QStringLiteral("Ab"), .fontStyle = 1, .fontName = QStringLiteral("Arial"),
+                           .indent = 2, .align = 2, .color = qint32(rtl::clWindowText)}));
+    struct Case { const char* probe; QString input; QString output; };
     const Case cases[] = {
         {"DrawForeGround",
-         "TXRLabel\tosWriting\tText=Ab|FontName=Arial|FontSize=10|FontBold=True|FontCharset=1|TextIndent=2|Align=2|"
-         "ForegroundColor=#FF0000",
-         "02000000410062000A00000001000000010000000500000041007200690061006C000000000002000000020000000000000000FF000000"},
-        {"DrawForeGround", "TXRExpression\tosWriting\tText=", "00000000"},
+         QStringLiteral("TXRLabel\tosWriting\tText=Ab|FontName=Arial|FontSize=10|FontBold=True|FontCharset=1|TextIndent=2|"
+                        "Align=2|ForegroundColor=#FF0000"),
+         ab},
+        {"DrawForeGround", QStringLiteral("TXRExpression\tosWriting\tText="), hexOf(labelRecord({}))},
         // A field text with no data prints its field's name.
-        {"DrawForeGround", "TXRDBText\tosWriting\tText=Amount|FontName=|FontSize=8|TextIndent=0|ForegroundColor=#000000",
-         "0600000041006D006F0075006E0074000800000000000000010000000000000000000000000000000000000000000000"
-         "0000000000"},
         {"DrawForeGround",
-         "TXRLabel\tosReading\t02000000410062000A00000001000000010000000500000041007200690061006C0000000000020000000200"
-         "00000000000000FF000000\t4",
-         "Ab\t10\t1\t1\tArial\t0\t2\t2\t0\tFalse\t#FF0000"},
+         QStringLiteral("TXRDBText\tosWriting\tText=Amount|FontName=|FontSize=8|TextIndent=0|ForegroundColor=#000000"),
+         hexOf(labelRecord({.text = QStringLiteral("Amount"), .fontSize = 8}))},
+        {"DrawForeGround", QStringLiteral("TXRLabel\tosReading\t%1\t4").arg(ab),
+         QStringLiteral("Ab\t10\t1\t1\tArial\t0\t2\t2\t0\tFalse\t#FF0000")},
         // The window-text colour reads back as its current value.
-        {"DrawForeGround",
-         "TXRLabel\tosReading\t02000000410062000A00000001000000010000000500000041007200690061006C0000000000020000000200"
-         "00000000000000080000FF\t4",
-         "Ab\t10\t1\t1\tArial\t0\t2\t2\t0\tFalse\t#000000"},
-        {"RotatedTextPoint", "30\t0\t0,0,100,60\t16", "0\t50"},
-        {"RotatedTextPoint", "270\t0\t0,0,20,100\t16", "18\t0"},
-        {"AdjustBounds", "LeftPix=100|WidthPix=50|HeightPix=20|AutoSize=False\tHello", "100,0,150,20"},
-        {"FormatValue", "a + b\tftFloat\t0.00\tFalse\t3", "3.00"},
-        {"FormatValue", "a\tFloat\t0.00\tFalse\t3", "3"},
-        {"FormatValue", "a + b\tString\t{uk-UA}d mmmm yyyy\tFalse\t2024-01-05", "5 січня 2024"},
+        {"DrawForeGround", QStringLiteral("TXRLabel\tosReading\t%1\t4").arg(abWindowText),
+         QStringLiteral("Ab\t10\t1\t1\tArial\t0\t2\t2\t0\tFalse\t#000000")},
+        {"RotatedTextPoint", QStringLiteral("30\t0\t0,0,100,60\t16"), QStringLiteral("0\t50")},
+        {"RotatedTextPoint", QStringLiteral("270\t0\t0,0,20,100\t16"), QStringLiteral("18\t0")},
+        {"AdjustBounds", QStringLiteral("LeftPix=100|WidthPix=50|HeightPix=20|AutoSize=False\tHello"),
+         QStringLiteral("100,0,150,20")},
+        {"FormatValue", QStringLiteral("a + b\tftFloat\t0.00\tFalse\t3"), QStringLiteral("3.00")},
+        {"FormatValue", QStringLiteral("a\tFloat\t0.00\tFalse\t3"), QStringLiteral("3")},
+        {"FormatValue", QStringLiteral("a + b\tString\t{uk-UA}d mmmm yyyy\tFalse\t2024-01-05"),
+         QStringLiteral("5 січня 2024")},
     };
     for (const Case& c : cases) {
-        const QStringList out = tlytest::runProbe(QString::fromLatin1(c.probe), {QString::fromUtf8(c.input)});
+        const QStringList out = tlytest::runProbe(QString::fromLatin1(c.probe), {c.input});
         ASSERT_EQ(out.size(), 1) << c.probe;
-        EXPECT_EQ(out[0].toStdString(), std::string(c.output)) << c.probe << " " << c.input;
+        EXPECT_EQ(out[0], c.output) << c.probe << " " << qPrintable(c.input);
     }
 }
 
@@ -91,9 +81,9 @@ TEST(LabelProbes, ARecordReplaysIntoAPicture)
     tlytest::ensureGuiApplication();
     // Visible byte, frame record (10, 5)-(110, 35) without borders or background, then
     // the label record: "Ab" in Arial 20, red, left-aligned, indent 2.
-    const QString record = frameRecord(10, 5, 110, 35, 0, 0x1FFFFFFF) + utf16Hex(QStringLiteral("Ab")) + int32Hex(20) +
-                           int32Hex(0) + int32Hex(1) + utf16Hex(QStringLiteral("Arial")) + int32Hex(0) + int32Hex(2) +
-                           int32Hex(0) + int32Hex(0) + QStringLiteral("00") + int32Hex(0x0000FF);
+    const QString record = frameRecord(10, 5, 110, 35, 0, 0x1FFFFFFF) +
+                           hexOf(labelRecord({.text = QStringLiteral("Ab"), .fontSize = 20, .fontName = QStringLiteral("Arial"),
+                                              .indent = 2, .color = 0x0000FF}));
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("label.png"));
     const QString facts = replayedFacts(101, record, 120, 40, png);

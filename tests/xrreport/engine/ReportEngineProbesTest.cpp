@@ -2,7 +2,7 @@
 // texts, rewritten calls, warnings, parameter tables, and function values at a record
 // of the example database against sqlite3's answers over the same rows.
 
-#include "ExampleDatabase.h"
+#include "xrreport/ExampleDatabase.h"
 
 #include "support/TestSupport.h"
 

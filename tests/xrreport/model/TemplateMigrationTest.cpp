@@ -3,7 +3,7 @@
 // styles from bit sets) and of a version-2 one (colour indexes), and the rewrite of the
 // old upper-case functions with the host's say.
 
-#include "DataTestSupport.h"
+#include "xrreport/DataTestSupport.h"
 
 #include "support/TestSupport.h"
 #include "xrreport/engine/XRReport.h"

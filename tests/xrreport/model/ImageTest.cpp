@@ -3,7 +3,7 @@
 // and checked by file, python3-PIL and identify, their placement on a page, AutoSize,
 // the stored picture in templates, and files that are not regular files.
 
-#include "RecordBytes.h"
+#include "xrreport/RecordBytes.h"
 #include "platform/components/ComponentStreaming.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/SQLConnectionFactory.h"
