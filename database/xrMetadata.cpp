@@ -49,9 +49,10 @@ bool hasSpecialNameChar(const QString& name)
     return false;
 }
 
+// Double quotes whatever the kind, the one inside doubled.
 QString doubleQuoted(const QString& name)
 {
-    return u'"' + name + u'"';
+    return EncloseIdentifier(name, ddFB);
 }
 
 // The dialect's own name quoting, or the common identifier rule part by part.
