@@ -77,9 +77,11 @@ void UnregisterDialectServices(TDBDrv Drv);
 // The services of a kind, or nullptr.
 const TDialectServices* DialectServicesOf(TDBDrv Drv);
 
-// The full SQL type of a column read from a field definition, for a target kind.
-using TColumnTypeToSQL =
-    std::function<QString(const rtl::TFieldDef& FieldDef, const TxrColDef& ColDef, TDbEngine Engine, TDBDrv Drv)>;
+// The text after a column's name in a CREATE TABLE of TargetDrv, from a field
+// definition, a column definition or both (the dialects' ColumnTypeToSQL); with
+// PreferFieldDef it writes what it decided back into ColDef.
+using TColumnTypeToSQL = std::function<QString(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEngine Engine,
+                                               TDBDrv TargetDrv, bool PreferFieldDef, TDBDrv SourceDrv)>;
 void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn);
 
 // A comma list of names, each quoted by QuoteIdentifier (xrIdentifierQuoting), joined

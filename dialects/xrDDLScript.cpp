@@ -20,6 +20,11 @@ QString DDLDropText(const QString& Statement, bool CommentOut, bool AlwaysBlock)
     return text + QStringLiteral("\r\n");
 }
 
+QString JoinColumnBlock(const QStringList& Lines)
+{
+    return Lines.isEmpty() ? QString() : Lines.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n");
+}
+
 QString CannotExtractDDLText()
 {
     return QStringLiteral("/* Cannot extract DDL */\r\n");

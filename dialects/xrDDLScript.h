@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
@@ -25,6 +26,10 @@ QString DDLSectionLine(const QString& Title, TDDLCommentStyle Style);
 // CommentOut is on, between "/* " and " */" when it spans lines (or AlwaysBlock is
 // set, as InterBase and Firebird write it), else after "-- ".
 QString DDLDropText(const QString& Statement, bool CommentOut, bool AlwaysBlock = false);
+
+// The column block of a CREATE TABLE: each line as given ("  " + quoted name + " " +
+// type text), "," after all but the last, CR LF after every one; empty for no lines.
+QString JoinColumnBlock(const QStringList& Lines);
 
 // What a section leaves in the script when its last catalog query fails.
 QString CannotExtractDDLText();

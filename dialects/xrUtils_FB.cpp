@@ -24,3 +24,14 @@ QString FBGetEngineVersion(rtl::TDataSet& Dataset)
                            QStringLiteral("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database;"), {},
                            TTrim::Right);
 }
+
+QString FBColumnTypeText(const TIBColumnType& Column)
+{
+    return IBFamilyColumnTypeText(Column, TIBFamily::Firebird);
+}
+
+QString FBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
+                          QStringList* ColumnNames)
+{
+    return IBFamilyGetTableColDefs(Dataset, TableName, ColDefs, ColumnNames, TIBFamily::Firebird);
+}

@@ -4,7 +4,10 @@
 
 #include "platform/data/DataSet.h"
 
+#include "xrcommon/xrTypes.h"
+
 #include <QString>
+#include <QStringList>
 
 QString FBMakeSafeName(const QString& Name);
 QString FBPrivilegeName(const QString& Letter);
@@ -12,3 +15,12 @@ QString FBNormalizeTypeName(const QString& TypeName);
 // The server's engine version ("3.0.11"), right-trimmed; empty when no row comes back.
 // Errors of the query reach the caller.
 QString FBGetEngineVersion(rtl::TDataSet& Dataset);
+
+struct TIBColumnType;
+
+// The InterBase routines with Firebird's differences: BOOLEAN's own type code, the
+// identity clause, DEFAULT literals of Firebird, and identity columns read from
+// engine version 3 on (the engine version is probed first; its failure raises).
+QString FBColumnTypeText(const TIBColumnType& Column);
+QString FBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
+                          QStringList* ColumnNames);

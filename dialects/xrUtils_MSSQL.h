@@ -7,6 +7,7 @@
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"
+#include "xrcommon/xrTypes.h"
 
 #include <QString>
 
@@ -52,3 +53,33 @@ QString MSSQLDropStatement(const QString& Name, const QString& ObjectWord, const
 // The table's MS_Description, empty when none or on any failure.
 QString MSSQLGetTableComment(const QString& QualifiedName, const QString& ObjectName, const QString& Schema,
                              rtl::TDataSet& Dataset);
+
+// One SQL Server column as the catalog describes it, for MSSQLColumnTypeText.
+struct TMSSQLColumnType {
+    QString ColumnName;
+    QString TypeName;
+    QString Default;
+    QString Computed;
+    bool Persisted = false;
+    QString Length;  // bytes; "-1" for MAX
+    QString Scale;
+    QString Precision;
+    QString Collation;
+    bool NotNull = false;
+    QString IdentitySource;  // "IDENTITY" for an identity column
+    QString IdentityParams;
+    QString Comment;
+    TxrColDefs* ColDefs = nullptr;  // when given, a definition of the column is added
+    bool TypeOnly = false;
+    bool AttributesOnly = false;
+};
+
+// The column's type with its size clause and the attribute clauses (COLLATE, DEFAULT,
+// IDENTITY, NOT NULL), or AS expression [PERSISTED] for a computed column.
+QString MSSQLColumnTypeText(const TMSSQLColumnType& Column);
+// The column block of the table (object and schema bound, never pasted) and one
+// TxrColDef per column: SQL Server 2000's catalog first, the 2005 one when the server
+// names sysproperties in its error. Any failure gives an empty block; definitions
+// appended before stay.
+QString MSSQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& ObjectName, const QString& Schema,
+                             TxrColDefs* ColDefs);

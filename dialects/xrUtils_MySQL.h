@@ -6,6 +6,7 @@
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"
+#include "xrcommon/xrTypes.h"
 
 #include <QString>
 
@@ -42,3 +43,39 @@ QString MySQLDropStatement(const QString& Name, const QString& ObjectWord, const
                            const QString& Separator);
 // "IF NOT EXISTS " when Options have IfExists on.
 QString MySQLIfNotExists(const TDDLOptions* Options);
+
+// One MySQL column as information_schema.COLUMNS describes it, for MySQLColumnTypeText.
+struct TMySQLColumnType {
+    QString ColumnName;
+    QString FieldType;   // DATA_TYPE, lower case
+    QString ColumnType;  // COLUMN_TYPE as the server gives it
+    QString Default;
+    QString OnUpdate;
+    QString GenerationExpression;
+    bool Stored = false;
+    QString CharLength;
+    QString Scale;
+    QString Precision;
+    bool NotNull = false;
+    QString Comment;
+    bool WriteComment = false;
+    QString CharacterSet;
+    QString Collation;
+    QString Identity;  // "auto_increment"
+    QString IdentityParams;
+    TxrColDefs* ColDefs = nullptr;  // when given, a definition of the column is added
+    bool TypeOnly = false;
+    bool AttributesOnly = false;
+};
+
+// The column's full type and attribute clauses in MySQL's orders for generated and
+// other columns.
+QString MySQLColumnTypeText(const TMySQLColumnType& Column);
+// The column block of the table (database and table bound; a name the server does not
+// find is tried once in lower case) and one TxrColDef per column; with a column name
+// only that column's definition without the leading blanks; in the comments mode one
+// ALTER TABLE ... MODIFY per commented column. Any failure gives an empty text;
+// definitions appended before stay.
+QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
+                             const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
+                             bool CommentsMode, TxrColDefs* ColDefs);

@@ -7,6 +7,7 @@
 #include "platform/data/SQLConnection.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrSQLReservedWords.h"
+#include "xrcommon/xrStrUtils.h"
 
 namespace {
 
@@ -192,4 +193,188 @@ QString OraCommentOnTable(const QString& FullName, const QString& TableName, con
     }
     return QStringLiteral("COMMENT ON TABLE ") + name + QStringLiteral(" IS ") + SQLStringLiteral(Comment, ddORA) +
            Terminator;
+}
+
+QString OraColumnTypeText(const TOraColumnType& Column)
+{
+    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(Column.ColumnName, rtl::ftUnknown, false, -1, -1, {}, {},
+                                                             Column.Computed, {}, {}, {}, {}, false, false, {}, {})
+                                    : nullptr;
+    QString text;
+    if (!Column.AttributesOnly) {
+        text = Column.TypeName;
+        const QString precision =
+            Column.Precision.isEmpty() && Column.TypeName == u"NUMBER" ? QStringLiteral("38") : Column.Precision;
+        if (Column.TypeName != u"NUMBER" && !Column.CharLength.isEmpty() && Column.CharLength != u"0") {
+            text += u'(' + Column.CharLength + u')';
+            if (def)
+                def->Size = Column.CharLength.toInt();
+        } else if (Column.TypeName == u"RAW" && !Column.ByteLength.isEmpty()) {
+            text += u'(' + Column.ByteLength + u')';
+            if (def)
+                def->Size = Column.ByteLength.toInt();
+        } else if (!precision.isEmpty() && precision != u"0") {
+            text += u'(' + precision;
+            if (def)
+                def->Size = precision.toInt();
+            if (!Column.Scale.isEmpty() && Column.Scale != u"0") {
+                text += QStringLiteral(", ") + Column.Scale;
+                if (def)
+                    def->Scale = Column.Scale.toInt();
+            }
+            text += u')';
+        }
+    }
+    if (!Column.Collation.isEmpty() && Column.Collation != u"USING_NLS_COMP") {
+        text += QStringLiteral(" COLLATE ") + Column.Collation;
+        if (def)
+            def->Collation = Column.Collation;
+    }
+    if (!Column.Computed.isEmpty())
+        text += QStringLiteral(" GENERATED ALWAYS AS ") + EncloseInBrackets(Column.Computed, u'(');
+    if (!Column.Default.isEmpty()) {
+        text += QStringLiteral(" DEFAULT ") + Column.Default;
+        if (def)
+            def->DefaultValue = Column.Default;
+    }
+    if (!Column.IdentityType.isEmpty()) {
+        text += QStringLiteral(" GENERATED ") + Column.IdentityType + QStringLiteral(" AS IDENTITY");
+        if (def)
+            def->IdentityType = Column.IdentityType;
+        const QString clause = SequenceOptionsToDDL(Column.IdentityParams, ddORA);
+        if (!clause.isEmpty()) {
+            text += QStringLiteral(" (") + clause + u')';
+            if (def)
+                def->IdentityParams = Column.IdentityParams;
+        }
+    }
+    if (Column.Required) {
+        text += QStringLiteral(" NOT NULL");
+        if (def)
+            def->Required = true;
+    }
+    if (def) {
+        def->SQLType = Column.TypeName;
+        def->DataType = SQLTypeToFieldType(Column.TypeName, ddORA);
+        def->Comment = Column.Comment;
+    }
+    return text.trimmed();
+}
+
+namespace {
+
+// The catalog query of an Oracle server of the given major version.
+QString oracleColumnQuery(int version, bool comments, const QString& ownerCondition, bool ownViews)
+{
+    QString sql = QStringLiteral(
+        "SELECT c.column_id as FIELD_POSITION, c.column_name as FIELD_NAME, c.data_type as TYPE_NAME, "
+        "c.CHAR_LENGTH as CHAR_LENGTH, c.data_length as FIELD_LENGTH, c.DATA_PRECISION as FIELD_PRECISION, "
+        "c.DATA_SCALE as FIELD_SCALE, c.nullable as IS_NULLABLE, c.data_default as DEFAULT_SOURCE, "
+        "null as FIELD_DESCR, null as COLLATION, null as IDENTITY_COLUMN, null as DEFAULT_ON_NULL, "
+        "null as IDENTITY_TYPE, null as VIRTUAL_COLUMN FROM sys.all_tab_columns c %ADD%"
+        "WHERE c.table_name = :TableName");
+    sql += ownerCondition + QStringLiteral(" ORDER BY 1");
+    QString joins;
+    auto replaceFirst = [&sql](const QString& from, const QString& to) {
+        const qsizetype at = sql.indexOf(from);
+        if (at >= 0)
+            sql.replace(at, from.size(), to);
+    };
+    if (version > 10) {
+        replaceFirst(QStringLiteral("null as VIRTUAL_COLUMN"), QStringLiteral("hc.VIRTUAL_COLUMN"));
+        joins += QStringLiteral("LEFT JOIN sys.all_tab_cols hc on c.column_name = hc.column_name and "
+                                "c.table_name = hc.table_name and c.owner = hc.owner and hc.VIRTUAL_COLUMN = 'YES' ");
+    }
+    if (version > 11) {
+        replaceFirst(QStringLiteral("null as COLLATION"), QStringLiteral("c.COLLATION"));
+        replaceFirst(QStringLiteral("null as IDENTITY_COLUMN"), QStringLiteral("c.IDENTITY_COLUMN"));
+        replaceFirst(QStringLiteral("null as DEFAULT_ON_NULL"), QStringLiteral("c.DEFAULT_ON_NULL"));
+        replaceFirst(QStringLiteral("null as IDENTITY_TYPE"),
+                     QStringLiteral("ic.GENERATION_TYPE as IDENTITY_TYPE, ids.MIN_VALUE AS IDENTITY_MIN, "
+                                    "ids.MAX_VALUE AS IDENTITY_MAX, ids.INCREMENT_BY AS IDENTITY_INC, "
+                                    "ids.CYCLE_FLAG AS IDENTITY_CYCLE, ids.ORDER_FLAG AS IDENTITY_ORDER, "
+                                    "ids.CACHE_SIZE AS IDENTITY_CACHE_SIZE, ids.LAST_NUMBER AS IDENTITY_START"));
+        joins += QStringLiteral("LEFT JOIN sys.all_tab_identity_cols ic on c.column_name = ic.column_name and "
+                                "c.table_name = ic.table_name and c.owner = ic.owner "
+                                "LEFT JOIN sys.all_sequences ids on ids.sequence_owner = ic.owner and "
+                                "ids.sequence_name = ic.sequence_name ");
+    }
+    if (comments) {
+        replaceFirst(QStringLiteral("null as FIELD_DESCR"), QStringLiteral("cc.comments as FIELD_DESCR"));
+        joins += QStringLiteral("LEFT JOIN sys.all_col_comments cc on c.column_name = cc.column_name and "
+                                "c.table_name = cc.table_name and c.owner = cc.owner ");
+    }
+    replaceFirst(QStringLiteral("%ADD%"), joins);
+    if (ownViews)
+        sql.replace(QStringLiteral("sys.all_tab_columns"), QStringLiteral("sys.user_tab_columns"), Qt::CaseInsensitive);
+    return sql;
+}
+
+QString oracleColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs)
+{
+    const QString name = FieldText(data, QStringLiteral("FIELD_NAME"));
+    TOraColumnType column;
+    column.ColumnName = name;
+    column.TypeName = FieldText(data, QStringLiteral("TYPE_NAME"));
+    column.Default = FieldText(data, QStringLiteral("DEFAULT_SOURCE"));
+    if (FieldText(data, QStringLiteral("VIRTUAL_COLUMN")).toUpper() == u"YES") {
+        column.Computed = column.Default;
+        column.Default.clear();
+    }
+    if (FieldText(data, QStringLiteral("IDENTITY_COLUMN")).toUpper() == u"YES") {
+        column.IdentityType = FieldText(data, QStringLiteral("IDENTITY_TYPE")).toUpper();
+        if (column.IdentityType == u"BY DEFAULT" && FieldText(data, QStringLiteral("DEFAULT_ON_NULL")).toUpper() == u"YES")
+            column.IdentityType = QStringLiteral("BY DEFAULT ON NULL");
+        column.Default.clear();
+        auto field = [&](const char* fieldName) { return FieldText(data, QLatin1String(fieldName)); };
+        column.IdentityParams = SequenceOptionsToStr(
+            {field("IDENTITY_MIN"), field("IDENTITY_MAX"), field("IDENTITY_INC"), field("IDENTITY_START"), {},
+             field("IDENTITY_CACHE_SIZE"), field("IDENTITY_ORDER").toUpper(), field("IDENTITY_CYCLE").toUpper()},
+            QStringLiteral(" = "), false);
+    }
+    column.Required = FieldText(data, QStringLiteral("IS_NULLABLE")).toUpper() != u"Y";
+    const rtl::TField* comment = data.FieldByName(QStringLiteral("FIELD_DESCR"));
+    column.Comment = comment->IsNull() ? QString() : comment->AsString();
+    while (column.Comment.endsWith(u' '))
+        column.Comment.chop(1);
+    column.Collation = FieldText(data, QStringLiteral("COLLATION"));
+    column.CharLength = FieldText(data, QStringLiteral("CHAR_LENGTH"));
+    column.ByteLength = FieldText(data, QStringLiteral("FIELD_LENGTH"));
+    column.Scale = FieldText(data, QStringLiteral("FIELD_SCALE"));
+    column.Precision = FieldText(data, QStringLiteral("FIELD_PRECISION"));
+    column.ColDefs = colDefs;
+    return QStringLiteral("  ") + OraQuoteName(name, true) + u' ' + OraColumnTypeText(column);
+}
+
+} // namespace
+
+QString OraGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Owner,
+                           TxrColDefs* ColDefs)
+{
+    const int version = OraGetServerMajorVersion(Dataset);
+    QString owner = UnencloseName(Owner, u'"', u'"');
+    if (owner.isEmpty())
+        owner = OraGetCurrentUser(Dataset);
+    TBoundParams params{{QStringLiteral("TableName"), UnencloseName(TableName, u'"', u'"')}};
+    QString ownerCondition;
+    if (!owner.isEmpty()) {
+        ownerCondition = QStringLiteral(" and c.OWNER = :Owner");
+        params.append({QStringLiteral("Owner"), owner});
+    }
+    const QString sql = oracleColumnQuery(version, ColDefs != nullptr, ownerCondition, owner.isEmpty());
+    QStringList lines;
+    try {
+        const TCloseOnExit closer(Dataset);
+        OpenCatalogQuery(Dataset, sql, params);
+        const QString table = params[0].Value;
+        if (Dataset.IsEmpty() && table != table.toUpper()) {
+            params[0].Value = table.toUpper();
+            OpenCatalogQuery(Dataset, sql, params);
+        }
+        for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
+            lines << oracleColumnLine(Dataset, ColDefs);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return JoinColumnBlock(lines);
 }

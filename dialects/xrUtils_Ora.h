@@ -5,6 +5,7 @@
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"
+#include "xrcommon/xrTypes.h"
 
 #include <QString>
 
@@ -49,3 +50,33 @@ QString OraDropStatement(const QString& Name, const QString& ObjectType, const T
 QString OraSchedulerDropJobBlock(const QString& JobName, const QString& Terminator);
 QString OraCommentOnTable(const QString& FullName, const QString& TableName, const QString& Owner,
                           const QString& Comment, const QString& Terminator);
+
+// One Oracle column as the catalog describes it, for OraColumnTypeText.
+struct TOraColumnType {
+    QString ColumnName;
+    QString TypeName;
+    QString Default;
+    QString Computed;    // the expression of a virtual column
+    QString CharLength;
+    QString ByteLength;
+    QString Scale;
+    QString Precision;
+    bool Required = false;
+    QString Comment;
+    QString Collation;
+    QString IdentityType;
+    QString IdentityParams;
+    TxrColDefs* ColDefs = nullptr;  // when given, a definition of the column is added
+    bool AttributesOnly = false;    // only the clauses after the type
+};
+
+// The column's type and attribute clauses (COLLATE, GENERATED ALWAYS AS, DEFAULT, the
+// identity, NOT NULL), trimmed.
+QString OraColumnTypeText(const TOraColumnType& Column);
+// The column block of the table's CREATE TABLE, one TxrColDef per line when ColDefs is
+// given; the catalog query follows the server's version (10, 11, 12 on). A table not
+// found in the given case is tried once in upper case. A failing catalog query gives
+// an empty block (definitions appended before stay); the version and user probes
+// raise.
+QString OraGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Owner,
+                           TxrColDefs* ColDefs);

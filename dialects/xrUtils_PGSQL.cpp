@@ -7,6 +7,9 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrSQLParser.h"
 #include "xrcommon/xrSQLReservedWords.h"
+#include "xrcommon/xrStrUtils.h"
+
+#include <QHash>
 
 namespace {
 
@@ -264,4 +267,271 @@ QString PGFormatRoutineSignature(const QString& Definition)
     for (const TSQLToken& token : tokens)
         result += token.BlanksBeforeToken + token.TokenString;
     return result;
+}
+
+namespace {
+
+// Types whose catalog entry carries no size of their own.
+bool takesNoSize(const QString& type)
+{
+    static const QStringList names{
+        QStringLiteral("bytea"),  QStringLiteral("text"),     QStringLiteral("bool"),     QStringLiteral("boolean"),
+        QStringLiteral("regproc"), QStringLiteral("double precision"), QStringLiteral("real"), QStringLiteral("int"),
+        QStringLiteral("smallint"), QStringLiteral("integer"), QStringLiteral("bigint"),  QStringLiteral("serial"),
+        QStringLiteral("bigserial"), QStringLiteral("smallserial"), QStringLiteral("oid"), QStringLiteral("name"),
+        QStringLiteral("uuid"),   QStringLiteral("abstime"),  QStringLiteral("date")};
+    return names.contains(type);
+}
+
+} // namespace
+
+QString PGColumnTypeText(const TPGColumnType& Column)
+{
+    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(Column.ColumnName, rtl::ftUnknown, false, -1, -1, {}, {},
+                                                             {}, {}, {}, {}, {}, false, false, {}, {})
+                                    : nullptr;
+    QString text;
+    if (!Column.NoType) {
+        text = Column.SQLType;
+        QString size;
+        if (!takesNoSize(Column.SQLType)) {
+            if (!Column.Precision.isEmpty() && !Column.Scale.isEmpty()) {
+                size = Column.Precision + u',' + Column.Scale;
+                if (def) {
+                    def->Size = Column.Precision.toInt();
+                    def->Scale = Column.Scale.toInt();
+                }
+            } else if (!Column.CharLength.isEmpty() && !Column.CharLength.startsWith(u'-')) {
+                size = Column.CharLength;
+                if (def)
+                    def->Size = Column.CharLength.toInt();
+            }
+        }
+        if (!size.isEmpty())
+            text += u'(' + size + u')';
+    }
+    if (!Column.NoAttributes) {
+        if (!Column.Collation.isEmpty()) {
+            text += QStringLiteral(" COLLATE ") + PGQuoteName(Column.Collation, QString(), true);
+            if (def)
+                def->Collation = Column.Collation;
+        }
+        if (Column.NotNull) {
+            text += QStringLiteral(" NOT NULL");
+            if (def)
+                def->Required = true;
+        }
+        if (!Column.GenerationExpression.isEmpty()) {
+            text += QStringLiteral(" GENERATED ALWAYS AS ") + EncloseInBrackets(Column.GenerationExpression, u'(') +
+                    (Column.Stored ? QStringLiteral(" STORED") : QString());
+            if (def) {
+                def->Computed = Column.GenerationExpression;
+                def->ComputedStored = Column.Stored;
+            }
+        } else if (!Column.Default.isEmpty()) {
+            text += QStringLiteral(" DEFAULT ") + Column.Default;
+            if (def)
+                def->DefaultValue = Column.Default;
+        }
+        if (!Column.IdentityKind.isEmpty()) {
+            text += QStringLiteral(" GENERATED ") + Column.IdentityKind + QStringLiteral(" AS IDENTITY");
+            if (def)
+                def->IdentityType = Column.IdentityKind;
+            if (!Column.IdentityOptions.isEmpty()) {
+                const QString clause = SequenceOptionsToDDL(Column.IdentityOptions, ddPGSQL);
+                if (!clause.isEmpty())
+                    text += QStringLiteral(" (") + clause + u')';
+                if (def)
+                    def->IdentityParams = Column.IdentityOptions;
+            }
+        }
+        if (def) {
+            def->SQLType = Column.SQLType;
+            def->DataType = SQLTypeToFieldType(Column.SQLType, ddPGSQL);
+            def->Comment = Column.Comment;
+        }
+    }
+    return text.trimmed();
+}
+
+namespace {
+
+QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
+{
+    QString sql = QStringLiteral(
+        "SELECT a.attnum as FIELD_POSITION, a.attname AS FIELD_NAME, CASE t.typname WHEN 'int2' THEN 'smallint' "
+        "WHEN 'int4' THEN 'integer' WHEN 'int8' THEN 'bigint' WHEN 'bpchar' THEN 'char' WHEN 'varchar' THEN "
+        "'varchar' WHEN 'float4' THEN 'real' WHEN 'float8' THEN 'double precision' WHEN 'bool' THEN 'boolean' ELSE "
+        "t.typname END AS FIELD_TYPE, ");
+    sql += version >= 9 ? QStringLiteral("pg_catalog.format_type(atttypid, atttypmod) AS FIELD_TYPE_ALT, ")
+                        : QStringLiteral("NULL AS FIELD_TYPE_ALT, ");
+    if (version >= 10)
+        sql += QStringLiteral("attidentity, ");
+    if (version >= 12)
+        sql += QStringLiteral("attgenerated, ");
+    // The length comes from the type modifier only: a storage length is no size.
+    sql += QStringLiteral(
+        "NULL as DATA_TYPE, CASE WHEN a.atttypmod >= 0 THEN a.atttypmod - 4 ELSE NULL END as CHARACT_LENGTH, "
+        "CASE atttypid WHEN 21 /*int2*/ THEN 16 WHEN 23 /*int4*/ THEN 32 WHEN 20 /*int8*/ THEN 64 WHEN 1700 "
+        "/*numeric*/ THEN CASE WHEN atttypmod = -1 THEN null ELSE ((atttypmod - 4) >> 16) & 65535 END WHEN 700 "
+        "/*float4*/ THEN 24 /*FLT_MANT_DIG*/ WHEN 701 /*float8*/ THEN 53 /*DBL_MANT_DIG*/ ELSE null END AS "
+        "FIELD_PRECISION, CASE WHEN atttypid IN (21, 23, 20) THEN 0 WHEN atttypid IN (1700) THEN CASE WHEN "
+        "atttypmod = -1 THEN null ELSE (atttypmod - 4) & 65535 END ELSE null END AS FIELD_SCALE, CASE WHEN "
+        "a.attnotnull THEN 'NO' ELSE 'YES' END AS is_nullable, pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) AS "
+        "DEFAULT_SOURCE, cd.description AS comment, null AS collation, 0 AS identity_start FROM pg_catalog.pg_class c "
+        "JOIN pg_catalog.pg_namespace nsp on nsp.oid = c.relnamespace JOIN pg_catalog.pg_attribute a ON (a.attnum > 0 "
+        "AND a.attrelid = c.oid) JOIN pg_catalog.pg_type t ON (t.oid = a.atttypid) LEFT JOIN pg_catalog.pg_attrdef ad "
+        "ON (ad.adrelid = c.oid AND ad.adnum = a.attnum AND a.atthasdef) LEFT JOIN pg_catalog.pg_description cd ON "
+        "(cd.objoid = c.oid AND cd.objsubid = a.attnum) ");
+    auto replaceFirst = [&sql](const QString& from, const QString& to) {
+        const qsizetype at = sql.indexOf(from);
+        if (at >= 0)
+            sql.replace(at, from.size(), to);
+    };
+    if (version >= 9) {
+        replaceFirst(QStringLiteral("null AS collation"), QStringLiteral("coll.collname AS collation"));
+        sql += QStringLiteral("LEFT JOIN pg_catalog.pg_collation coll ON (coll.oid = a.attcollation AND a.attcollation "
+                              "<> t.typcollation) ");
+    }
+    if (version >= 10) {
+        replaceFirst(QStringLiteral("0 AS identity_start"),
+                     QStringLiteral("s.seqstart AS identity_start, s.seqincrement AS identity_inc, s.seqmin AS "
+                                    "identity_min, s.seqmax AS identity_max, s.seqcache AS identity_cache, case when "
+                                    "s.seqcycle then 'Y' else 'N' end AS identity_cycle "));
+        sql += QStringLiteral("LEFT JOIN pg_catalog.pg_depend d ON c.oid = d.refobjid AND d.refobjsubid = a.attnum AND "
+                              "d.deptype = 'i' AND a.attidentity IN ('a', 'd') LEFT JOIN pg_catalog.pg_class cs ON "
+                              "d.objid = cs.oid AND cs.relkind = 'S' LEFT JOIN pg_catalog.pg_sequence s ON s.seqrelid "
+                              "= cs.oid ");
+    }
+    sql += byId ? QStringLiteral("WHERE c.oid = :TableId ")
+                : QStringLiteral("WHERE c.relname = :TableName AND nsp.nspname = :SchemaName ");
+    if (ownColumnsOnly)
+        sql += QStringLiteral("AND attinhcount = 0 ");
+    sql += QStringLiteral("ORDER BY a.attnum");
+    if (version <= 8)
+        replaceFirst(QStringLiteral("cd.description AS comment"), QStringLiteral("cd.description::varchar(4000) AS comment"));
+    return sql;
+}
+
+// The type names of other servers that PostgreSQL spells its own way.
+QString pgTypeName(const QString& type)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("tinyint"), QStringLiteral("smallint")}, {QStringLiteral("datetime"), QStringLiteral("timestamp")},
+        {QStringLiteral("uniqueidentifier"), QStringLiteral("uuid")}, {QStringLiteral("nvarchar"), QStringLiteral("varchar")},
+        {QStringLiteral("nchar"), QStringLiteral("char")},       {QStringLiteral("ntext"), QStringLiteral("text")},
+        {QStringLiteral("decimal"), QStringLiteral("numeric")},  {QStringLiteral("float"), QStringLiteral("double precision")},
+        {QStringLiteral("image"), QStringLiteral("bytea")}};
+    return names.value(type, type);
+}
+
+// The types whose name and size the reader writes itself; from version 9 every other
+// one is written as format_type gives it, modifiers included (bit(8), money, point,
+// timestamp(3) with time zone, integer[]).
+bool writtenByReader(const QString& type)
+{
+    static const QStringList own{QStringLiteral("smallint"), QStringLiteral("integer"), QStringLiteral("bigint"),
+                                 QStringLiteral("char"),     QStringLiteral("varchar"), QStringLiteral("numeric"),
+                                 QStringLiteral("real"),     QStringLiteral("double precision"),
+                                 QStringLiteral("boolean")};
+    return own.contains(type) || takesNoSize(type);
+}
+
+QString pgColumnLine(const rtl::TDataSet& data, int version, TxrColDefs* colDefs)
+{
+    auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    // The name and the type are the second and third fields.
+    const QString name = FieldText(data, 1);
+    TPGColumnType column;
+    column.ColumnName = name;
+    QString type = rtl::LowerCase(FieldText(data, 2));
+    const QString alternative = field("FIELD_TYPE_ALT").toLower();
+    column.Default = field("DEFAULT_SOURCE");
+    column.Collation = field("collation");
+    const QString generated = version >= 12 ? field("attgenerated") : QString();
+    const QString identity = version >= 10 ? field("attidentity") : QString();
+    column.Precision = field("FIELD_PRECISION");
+    column.Scale = field("FIELD_SCALE");
+    column.CharLength = field("CHARACT_LENGTH");
+    const bool integerType = type == u"int" || type == u"integer" || type == u"bigint" || type == u"tinyint" ||
+                             type == u"smallint";
+    if (integerType && column.Default.startsWith(u"nextval(")) {
+        type = type == u"bigint" ? QStringLiteral("bigserial")
+               : type == u"int" || type == u"integer" ? QStringLiteral("serial")
+                                                       : QStringLiteral("smallserial");
+    } else {
+        type = pgTypeName(type);
+    }
+    if (version >= 9 && !writtenByReader(type) && !alternative.isEmpty()) {
+        type = alternative;
+        column.Precision.clear();
+        column.Scale.clear();
+        column.CharLength.clear();
+    }
+    if (type.contains(u"serial"))
+        column.Default.clear();
+    if (!column.Default.isEmpty() && generated == u"s") {
+        column.GenerationExpression = column.Default;
+        column.Stored = true;
+        column.Default.clear();
+    }
+    if (identity == u"a" || identity == u"d") {
+        column.IdentityKind = identity == u"a" ? QStringLiteral("ALWAYS") : QStringLiteral("BY DEFAULT");
+        column.IdentityOptions = SequenceOptionsToStr(
+            {field("identity_min"), field("identity_max"), field("identity_inc"), field("identity_start"), {},
+             field("identity_cache"), {}, field("identity_cycle")},
+            QStringLiteral(" = "), false);
+    }
+    column.SQLType = type;
+    column.NotNull = field("is_nullable").toUpper() != u"YES";
+    const rtl::TField* comment = data.FieldByName(QStringLiteral("comment"));
+    column.Comment = comment->IsNull() ? QString() : comment->AsString();
+    column.ColDefs = colDefs;
+    return QStringLiteral("  ") + PGQuoteName(name, QString(), true) + u' ' + PGColumnTypeText(column);
+}
+
+} // namespace
+
+QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
+                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly)
+{
+    int redshift = 0;
+    const int version = PGGetServerMajorVersion(Dataset, redshift);
+    const bool byId = !TableId.isEmpty();
+    const QString sql = pgColumnQuery(version, byId, OwnColumnsOnly);
+    TBoundParams params;
+    bool objectQuoted = false, schemaQuoted = false;
+    QString object, schema;
+    if (byId) {
+        params.append({QStringLiteral("TableId"), TableId});
+    } else {
+        QString database;
+        PGSplitObjectName(TableName, Schema, &Dataset, false, object, schema, database);
+        objectQuoted = IsEnclosedName(object, u'"', u'"');
+        schemaQuoted = IsEnclosedName(schema, u'"', u'"');
+        PGSplitObjectName(TableName, Schema, &Dataset, true, object, schema, database);
+        object = UnencloseName(object, u'"', u'"');
+        schema = UnencloseName(schema, u'"', u'"');
+        params.append({QStringLiteral("TableName"), object});
+        params.append({QStringLiteral("SchemaName"), schema});
+    }
+    QStringList lines;
+    try {
+        const TCloseOnExit closer(Dataset);
+        OpenCatalogQuery(Dataset, sql, params);
+        if (Dataset.IsEmpty() && !byId) {
+            const bool lowerObject = !objectQuoted && object != rtl::LowerCase(object);
+            const bool lowerSchema = !schemaQuoted && schema != rtl::LowerCase(schema);
+            if (lowerObject || lowerSchema) {
+                params[0].Value = lowerObject ? rtl::LowerCase(object) : object;
+                params[1].Value = lowerSchema ? rtl::LowerCase(schema) : schema;
+                OpenCatalogQuery(Dataset, sql, params);
+            }
+        }
+        for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
+            lines << pgColumnLine(Dataset, version, ColDefs);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return JoinColumnBlock(lines);
 }

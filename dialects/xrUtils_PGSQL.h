@@ -7,6 +7,7 @@
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"
+#include "xrcommon/xrTypes.h"
 
 #include <QString>
 
@@ -54,3 +55,34 @@ QString PGForeignKeyActionText(const QString& Letter);
 // The definition with each column of its RETURNS TABLE list after the first on a line
 // of its own, indented by two blanks.
 QString PGFormatRoutineSignature(const QString& Definition);
+
+// One PostgreSQL column as the catalog describes it, for PGColumnTypeText.
+struct TPGColumnType {
+    QString ColumnName;
+    QString SQLType;
+    QString Default;
+    QString GenerationExpression;
+    bool Stored = false;
+    QString CharLength;
+    QString Scale;
+    QString Precision;
+    bool NotNull = false;
+    QString Comment;
+    QString Collation;
+    QString IdentityKind;  // ALWAYS or BY DEFAULT
+    QString IdentityOptions;
+    TxrColDefs* ColDefs = nullptr;  // when given, a definition of the column is added
+    bool NoAttributes = false;      // only the type and its size
+    bool NoType = false;            // only the attribute clauses
+};
+
+// The column's type with its size and the attribute clauses (COLLATE, NOT NULL,
+// GENERATED ALWAYS AS ... STORED or DEFAULT, the identity), trimmed.
+QString PGColumnTypeText(const TPGColumnType& Column);
+// The column block of the table, by oid (TableId) or by name and schema (bound, a name
+// not found is tried once in lower case unless quoted), and one TxrColDef per column;
+// OwnColumnsOnly leaves out inherited columns. The query follows the server's version
+// (9, 10, 12 on); sizes come from the type modifier only. A failing version probe
+// raises; any other failure gives an empty block (definitions appended before stay).
+QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
+                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);

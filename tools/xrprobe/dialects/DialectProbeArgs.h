@@ -102,3 +102,62 @@ private:
 };
 
 } // namespace probe
+
+namespace probe {
+
+// A column definition's sixteen properties in published order, as texts: Booleans
+// True/False, DataType by its identifier.
+inline QStringList colDefCells(const TxrColDef& item)
+{
+    QStringList cells;
+    for (const rtl::TPropInfo& p : TxrColDef::StaticClassInfo().Properties()) {
+        switch (p.Kind) {
+        case rtl::TPropKind::String: cells << p.GetString(item); break;
+        case rtl::TPropKind::Boolean: cells << (p.GetOrd(item) ? QStringLiteral("True") : QStringLiteral("False")); break;
+        case rtl::TPropKind::Enumeration: cells << p.EnumNames.value(static_cast<qsizetype>(p.GetOrd(item))); break;
+        default: cells << QString::number(p.GetOrd(item)); break;
+        }
+    }
+    return cells;
+}
+
+// Sets the properties named in "Name=Value|Name=Value" items.
+inline void setColDefProperties(TxrColDef& item, const QString& items)
+{
+    for (const QString& assignment : items.split(u'|', Qt::SkipEmptyParts)) {
+        const qsizetype eq = assignment.indexOf(u'=');
+        const QString name = assignment.left(eq);
+        const QString value = eq < 0 ? QString() : assignment.mid(eq + 1);
+        const rtl::TPropInfo* found = nullptr;
+        for (const rtl::TPropInfo& p : TxrColDef::StaticClassInfo().Properties())
+            if (p.Name == name)
+                found = &p;
+        if (!found)
+            throw rtl::EConvertError(QStringLiteral("'%1' is no column definition property").arg(name));
+        switch (found->Kind) {
+        case rtl::TPropKind::String: found->SetString(item, value); break;
+        case rtl::TPropKind::Boolean: found->SetOrd(item, value == u"True" ? 1 : 0); break;
+        case rtl::TPropKind::Enumeration: {
+            const qsizetype index = found->EnumNames.indexOf(value);
+            if (index < 0)
+                throw rtl::EConvertError(QStringLiteral("'%1' is not a field type").arg(value));
+            found->SetOrd(item, index);
+            break;
+        }
+        default: found->SetOrd(item, value.toLongLong()); break;
+        }
+    }
+}
+
+// The block's lines, then one line per definition with its sixteen properties.
+inline Lines blockAndDefinitions(const QString& block, const TxrColDefs& defs)
+{
+    Lines out;
+    for (const QString& line : block.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        out.add(line);
+    for (int i = 0; i < defs.Count(); ++i)
+        out.add(colDefCells(*defs.GetItem(i)));
+    return out;
+}
+
+} // namespace probe
