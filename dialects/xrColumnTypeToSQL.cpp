@@ -217,7 +217,7 @@ QString floatType(Column& c)
     if (isIn(k, {ddIB, ddFB}) && c.ownSQLType == u"DOUBLE PRECISION")
         return c.bare("DOUBLE PRECISION");
     if (k == ddORA)
-        return c.size > 0 ? c.precise("NUMBER") : (c.sqlType = QStringLiteral("NUMBER"));
+        return c.size > 0 ? c.precise("NUMBER") : c.bare("NUMBER");
     if (isIn(k, {ddPGSQL, ddRedshift})) {
         if (c.size <= 0)
             return c.bare("DOUBLE PRECISION");
@@ -228,12 +228,19 @@ QString floatType(Column& c)
         }
         return c.precise("NUMERIC");
     }
-    if (isIn(k, {ddIB, ddFB, ddMSSQL, ddMYSQL, ddINFORMIX, ddDB2}) && c.size > 0)
+    if (isIn(k, {ddIB, ddFB, ddMSSQL, ddMYSQL, ddINFORMIX, ddDB2}) && c.size > 0) {
+        // InterBase and Firebird take at most 18 digits.
+        if (isIn(k, {ddIB, ddFB}) && c.size > 18) {
+            c.size = 18;
+            c.sizeText = QStringLiteral("18");
+            c.scale = qMin(c.scale, 18);
+            c.scaleText = QString::number(c.scale);
+        }
         return c.scale >= 0 ? c.precise("DECIMAL") : c.sized("FLOAT");
+    }
     if (k == ddACCESS)
-        return c.type == ftExtended ? (c.sqlType = QStringLiteral("NUMBER")) : (c.sqlType = QStringLiteral("FLOAT"));
-    c.sqlType = QStringLiteral("FLOAT");
-    return c.sqlType;
+        return c.bare(c.type == ftExtended ? "NUMBER" : "FLOAT");
+    return c.bare("FLOAT");
 }
 
 QString currencyType(Column& c)
@@ -245,10 +252,10 @@ QString currencyType(Column& c)
     if (isIn(k, {ddRedshift, ddMYSQL, ddDB2}))
         return c.fixed("DECIMAL", 19, 4);
     if (isIn(k, {ddORA, ddVFoxPro}))
-        return c.sqlType = QStringLiteral("FLOAT");
+        return c.bare("FLOAT");
     if (k == ddINFORMIX)
         return c.size > 0 ? c.precise("MONEY") : c.fixed("MONEY", 19, 4);
-    return c.sqlType = QStringLiteral("MONEY");
+    return c.bare("MONEY");
 }
 
 QString memoType(Column& c)
@@ -256,21 +263,21 @@ QString memoType(Column& c)
     const TDBDrv k = c.target;
     c.scale = -1;
     if (isIn(k, {ddDBASE, ddTXT, ddACCESS, ddLotus, ddCSV, ddVFoxPro}))
-        return c.sqlType = QStringLiteral("MEMO");
+        return c.bare("MEMO");
     if (isIn(k, {ddPDOX, ddHTML, ddExcel, ddOds, ddXML}))
         return c.fixed("TEXT", 255);
     if (isIn(k, {ddIB, ddFB}))
-        return c.sqlType = QStringLiteral("BLOB SUB_TYPE 1");
+        return c.bare("BLOB SUB_TYPE 1");
     if (isIn(k, {ddPGSQL, ddRedshift}))
         return c.bare("TEXT");
     if (k == ddORA) {
         if (c.type == ftWideMemo)
-            return c.sqlType = QStringLiteral("NCLOB");
+            return c.bare("NCLOB");
         if (c.type == ftOraClob)
-            return c.sqlType = QStringLiteral("CLOB");
+            return c.bare("CLOB");
         // VARCHAR2 holds at most 4000 characters; anything longer, or of no known
         // length, is a CLOB.
-        return c.size > 0 && c.size <= 4000 ? c.sized("VARCHAR2") : (c.sqlType = QStringLiteral("CLOB"));
+        return c.size > 0 && c.size <= 4000 ? c.sized("VARCHAR2") : c.bare("CLOB");
     }
     if (k == ddMSSQL) {
         if (c.size == -1 || c.size > 8000) {
@@ -290,10 +297,10 @@ QString memoType(Column& c)
     if (k == ddSYBASE)
         return c.fixed("VARCHAR", 255);
     if (k == ddDB2)
-        return c.sqlType = QStringLiteral("CLOB");
+        return c.bare("CLOB");
     if (k == ddSQLite)
-        return c.sqlType = c.type == ftWideMemo ? QStringLiteral("NCLOB") : QStringLiteral("CLOB");
-    return c.sqlType = QStringLiteral("BLOB");
+        return c.bare(c.type == ftWideMemo ? "NCLOB" : "CLOB");
+    return c.bare("BLOB");
 }
 
 // Step D: the type table.
@@ -373,8 +380,10 @@ QString tableType(Column& c, const TxrColDef* colDef)
     case ftAutoInc:
         if (k == ddACCESS)
             return c.bare("COUNTER");
-        if (k == ddPGSQL && c.ownSQLType.contains(u"SERIAL"))
+        if (k == ddPGSQL && c.ownSQLType.contains(u"SERIAL")) {
+            c.bare("");
             return c.sqlType = c.ownSQLType;
+        }
         // A counter is a whole number on every kind, never a FLOAT.
         return c.bare("INTEGER");
     case ftLargeint:
@@ -390,36 +399,36 @@ QString tableType(Column& c, const TxrColDef* colDef)
         if (isDocumentKind(k) || k == ddVFoxPro)
             return c.fixed("TEXT", 255);
         if (isIn(k, {ddACCESS, ddMSSQL, ddSYBASE}))
-            return c.sqlType = QStringLiteral("IMAGE");
+            return c.bare("IMAGE");
         if (isIn(k, {ddIB, ddFB}))
-            return c.sqlType = QStringLiteral("BLOB SUB_TYPE 0");
+            return c.bare("BLOB SUB_TYPE 0");
         if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.sqlType = QStringLiteral("BYTEA");
-        return c.sqlType = QStringLiteral("BLOB");
+            return c.bare("BYTEA");
+        return c.bare("BLOB");
     case ftFmtMemo:
         if (isDocumentKind(k) || k == ddVFoxPro)
             return c.fixed("TEXT", 255);
         if (k == ddACCESS)
-            return c.sqlType = QStringLiteral("LONGBINARY");
+            return c.bare("LONGBINARY");
         if (isIn(k, {ddIB, ddFB}))
-            return c.sqlType = QStringLiteral("BLOB SUB_TYPE 0");
+            return c.bare("BLOB SUB_TYPE 0");
         if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.sqlType = QStringLiteral("BYTEA");
+            return c.bare("BYTEA");
         if (isIn(k, {ddMSSQL, ddSYBASE}))
-            return c.sqlType = QStringLiteral("BINARY");
-        return c.sqlType = QStringLiteral("BLOB");
+            return c.bare("BINARY");
+        return c.bare("BLOB");
     case ftMemo: case ftOraClob: case ftWideMemo: return memoType(c);
     case ftOraBlob:
         if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.sqlType = QStringLiteral("BYTEA");
+            return c.bare("BYTEA");
         if (k == ddORA)
-            return c.sqlType = QStringLiteral("BLOB");
+            return c.bare("BLOB");
         return c.fixed("VARCHAR", 254);
     case ftGuid:
         if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.sqlType = QStringLiteral("UUID");
+            return c.bare("UUID");
         if (isIn(k, {ddMSSQL, ddSYBASE}))
-            return c.sqlType = QStringLiteral("UNIQUEIDENTIFIER");
+            return c.bare("UNIQUEIDENTIFIER");
         // A GUID's text with its braces: 38 characters; an INTEGER could hold none.
         return c.fixed("CHAR", 38);
     default: break;
