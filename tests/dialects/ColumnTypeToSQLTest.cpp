@@ -179,11 +179,11 @@ TEST(ColumnTypeToSQL, ServersAcceptEveryTextAndKeepTheValues)
     TLY_REQUIRE_SERVER("MY");
     TLY_REQUIRE_SERVER("FB");
     auto pg = postgres();
-    expectRoundTrip("PostgreSQL", *pg, ddPGSQL, "tly_types");
+    expectRoundTrip("PostgreSQL", *pg, ddPGSQL, "tly_dialect_types");
     auto my = mariadb();
-    expectRoundTrip("MariaDB", *my, ddMYSQL, "tly_types");
+    expectRoundTrip("MariaDB", *my, ddMYSQL, "tly_dialect_types");
     auto fb = firebird();
-    expectRoundTrip("Firebird", *fb, ddFB, "tly_types");
+    expectRoundTrip("Firebird", *fb, ddFB, "tly_dialect_types");
 }
 
 TEST(TableCheck, GetTableDDLOnEveryEngineAndTheFolderCheckOverPsqlodbc)
@@ -237,9 +237,14 @@ TEST(TableCheck, FallbackKeepsWhatTheColumnTypeWroteBackAndQuotedFirebirdNames)
     TLY_REQUIRE_SERVER("FB");
     isqlFbStrict("recreate table \"Mixed \"\"Name\"\"\" (\"Id\" integer);", &exit);
     ASSERT_EQ(exit, 0);
-    auto fb = firebird();
     TxrColDefs fbDefs;
-    GetTableDDL("\"Mixed \"\"Name\"\"\"", "", false, ddFB, &**fb, &fbDefs, ";", nullptr, nullptr, objectName);
+    {
+        auto fb = firebird();
+        GetTableDDL("\"Mixed \"\"Name\"\"\"", "", false, ddFB, &**fb, &fbDefs, ";", nullptr, nullptr, objectName);
+    }
+    // Other tests read isql's table list word by word: the awkward name goes again.
+    isqlFbStrict("drop table \"Mixed \"\"Name\"\"\";", &exit);
+    EXPECT_EQ(exit, 0);
     ASSERT_EQ(fbDefs.Count(), 1);
     EXPECT_EQ(fbDefs.GetItem(0)->Name, u"Id");
     EXPECT_EQ(fbDefs.GetItem(0)->SQLType, u"INTEGER");
