@@ -49,9 +49,10 @@ bool hasSpecialNameChar(const QString& name)
     return false;
 }
 
+// Double quotes whatever the kind, the one inside doubled.
 QString doubleQuoted(const QString& name)
 {
-    return u'"' + name + u'"';
+    return EncloseIdentifier(name, ddFB);
 }
 
 // The dialect's own name quoting, or the common identifier rule part by part.
@@ -142,9 +143,11 @@ void dialectTableAndOwner(TDBDrv drv, const QString& tableName, const QString& s
     switch (drv) {
     case ddIB:
     case ddFB:
+        // The catalog holds the name without its quotes (a doubled one made single).
         owner.clear();
-        if (!IsDoubleQuoted(tableName))
-            table = tableName.toUpper();
+        table = tableName.size() >= 2 && tableName.front() == u'"' && tableName.back() == u'"'
+                    ? RemoveDoubleQuotes(tableName).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                    : tableName.toUpper();
         break;
     case ddORA: {
         const QString quoted = quoteName(ddORA, dbtUnknown, tableName, QString(), false);
@@ -167,6 +170,8 @@ void dialectTableAndOwner(TDBDrv drv, const QString& tableName, const QString& s
     }
 }
 
+// One column definition per field definition; the column type text decides the rest
+// from the field definition and writes it back into the column definition.
 void addColumnDefs(const rtl::TDataSet& dataset, TxrColDefs& colDefs, TDBDrv drv)
 {
     const TDbEngine engine = GetDatasetEngine(&dataset);
@@ -176,7 +181,7 @@ void addColumnDefs(const rtl::TDataSet& dataset, TxrColDefs& colDefs, TDBDrv drv
         col->AssignFieldDef(def.Name, def.DataType, def.Size, false);
         col->Scale = -1;
         if (columnTypeToSQL())
-            col->SQLTypeFull = columnTypeToSQL()(def, *col, engine, drv);
+            columnTypeToSQL()(&def, col, engine, drv, true, ddUnknown);
     }
 }
 

@@ -17,8 +17,30 @@ namespace rtl {
 class TStringList;
 }
 
-// The switches of the DDL generators; passed through, never read here.
-struct TDDLOptions;
+// The switches that choose the parts of an object's DDL script; the caller fills them,
+// the dialects' generators and their DROP and IF NOT EXISTS pieces only read them. The
+// metadata services pass them through. Without a record a generator writes the
+// object's CREATE statement and nothing optional.
+struct TDDLOptions {
+    bool IncludeDrop = false;        // a DROP statement before the CREATE
+    bool DropCascade = false;        // " CASCADE" after it (PostgreSQL)
+    bool CommentDrop = false;        // the DROP statement commented out
+    bool IfExists = false;           // IF EXISTS in DROP, IF NOT EXISTS in CREATE
+    bool IncludeCreate = false;      // a table's DROP and CREATE TABLE
+    bool IncludePartitions = false;  // a partitioned table's partitions, level by level
+    bool IncludeData = false;        // "Copy table data"
+    bool IncludeGrants = false;
+    bool IncludeComments = false;
+    bool IncludeColumnComments = false;
+    bool IncludeIndexes = false;
+    bool IncludePrimaryKey = false;
+    bool IncludeForeignKeys = false;
+    bool IncludeCheckUnique = false;
+    bool IncludeStorage = false;     // an Oracle table's physical attributes
+    bool QualifyWithSchema = false;  // the owner stays in front of the target name (Oracle)
+    bool ViewAsTable = false;        // a view scripted as a table
+    bool InlineConstraints = false;  // constraints inside CREATE TABLE, not in sections
+};
 
 // What the dialect services of one database kind (or family) offer. Each entry may be
 // empty; the metadata services then use their own fallback.
@@ -55,9 +77,11 @@ void UnregisterDialectServices(TDBDrv Drv);
 // The services of a kind, or nullptr.
 const TDialectServices* DialectServicesOf(TDBDrv Drv);
 
-// The full SQL type of a column read from a field definition, for a target kind.
-using TColumnTypeToSQL =
-    std::function<QString(const rtl::TFieldDef& FieldDef, const TxrColDef& ColDef, TDbEngine Engine, TDBDrv Drv)>;
+// The text after a column's name in a CREATE TABLE of TargetDrv, from a field
+// definition, a column definition or both (the dialects' ColumnTypeToSQL); with
+// PreferFieldDef it writes what it decided back into ColDef.
+using TColumnTypeToSQL = std::function<QString(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEngine Engine,
+                                               TDBDrv TargetDrv, bool PreferFieldDef, TDBDrv SourceDrv)>;
 void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn);
 
 // A comma list of names, each quoted by QuoteIdentifier (xrIdentifierQuoting), joined

@@ -394,15 +394,6 @@ QString mysqlSQL(const TListQuery& q)
 
 } // namespace
 
-QString SQLStringLiteral(const QString& Text, TDBDrv Drv)
-{
-    const bool backslashEscapes = Drv == ddMYSQL || Drv == ddRedshift || Drv == ddPGSQL;
-    if (!backslashEscapes || !Text.contains(u'\\'))
-        return rtl::QuotedStr(Text);
-    const QString quoted = rtl::QuotedStr(QString(Text).replace(u'\\', QStringLiteral("\\\\")));
-    return Drv == ddPGSQL ? u'E' + quoted : quoted;
-}
-
 QString QuoteSQLStringList(const QStringList& Names, TDBDrv Drv, TDbEngine /*Engine*/)
 {
     const int letterCase = GetIdentifierCase(Drv);

@@ -25,11 +25,6 @@ struct TObjectListSearch {
     bool ExactNameFilter = false;
 };
 
-// A text as a string literal of the kind's SQL: quotes doubled, and backslashes made
-// literal where the kind's strings read them as escapes (MySQL, Redshift; PostgreSQL
-// through its E'' form, which reads the same whatever the server's setting).
-QString SQLStringLiteral(const QString& Text, TDBDrv Drv);
-
 // The names as a comma list of SQL strings: a name outside the kind's identifier
 // quotes takes the letter case the kind stores names in; inner quotes doubled.
 QString QuoteSQLStringList(const QStringList& Names, TDBDrv Drv, TDbEngine Engine);

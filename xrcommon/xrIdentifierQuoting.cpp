@@ -34,6 +34,27 @@ bool hasCharOutsideNameSet(QStringView text)
     return false;
 }
 
+// Encloses the name in the style's quotes, doubling every closing quote inside it, so
+// that the server reads back exactly the name: a"b becomes "a""b", a]b becomes [a]]b].
+QString encloseIdentifier(const QString& name, TQuoteStyle style)
+{
+    QChar open, close;
+    switch (style) {
+    case qsDoubleQuotes: open = close = u'"'; break;
+    case qsSingleQuotes: open = close = u'\''; break;
+    case qsBackQuotes: open = close = u'`'; break;
+    case qsBrackets: open = u'['; close = u']'; break;
+    default: return name;
+    }
+    return open + QString(name).replace(close, QString(2, close)) + close;
+}
+
+// The dialect rules have decided already: every name handed on is enclosed.
+bool alwaysEnclose(const QString&, TDBDrv)
+{
+    return true;
+}
+
 } // namespace
 
 QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QString& Extension,
@@ -56,7 +77,7 @@ QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QStrin
     }
     if (!needs)
         return Name;
-    QString result = quoted ? Name : QuoteByStyle(Name, style);
+    QString result = quoted ? Name : encloseIdentifier(Name, style);
     if (!Prefix.isEmpty() && !result.contains(Prefix) && Engine != dbtADO) {
         const QString ext = rtl::LowerCase(Extension);
         const bool bdeTable = (Drv == ddBdeStd || Drv == ddSQL) && (ext == u".db" || ext == u".dbf");
@@ -65,4 +86,9 @@ QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QStrin
             result = Prefix + u'.' + result;
     }
     return result;
+}
+
+QString EncloseIdentifier(const QString& Name, TDBDrv Drv)
+{
+    return QuoteIdentifier(Name, QString(), QString(), Drv, dbtUnknown, 0, &alwaysEnclose);
 }

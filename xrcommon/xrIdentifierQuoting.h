@@ -14,10 +14,16 @@ using TReservedWordTest = bool (*)(const QString& Word, TDBDrv Drv);
 
 // The name, quoted when the database kind needs it: a reserved word of the kind's
 // dialect, a number, a name in the wrong letter case or with other characters than
-// letters, digits and "_". Desktop-file kinds are quoted with brackets for ADO and
-// double quotes for the other engines; with dbtUnknown the object kind decides
-// (GetIdentifierQuoteStyle). A prefix applies only to desktop and BDE kinds and never
-// for ADO.
+// letters, digits and "_"; a closing quote inside the name is doubled. Desktop-file
+// kinds are quoted with brackets for ADO and double quotes for the other engines;
+// with dbtUnknown the object kind decides (GetIdentifierQuoteStyle). A prefix applies
+// only to desktop and BDE kinds and never for ADO. The dialect services pass their own
+// IsReservedWord test, which decides for them whether a name is to be enclosed.
 QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QString& Extension,
                         TDBDrv Drv, TDbEngine Engine, int ObjectKind = 0,
                         TReservedWordTest IsReservedWord = &IsSQLReservedWord);
+
+// The name in the identifier quotes of Drv (dbtUnknown's style) whatever it holds, a
+// closing quote inside doubled: for callers that have decided by their own rules that
+// the name needs them.
+QString EncloseIdentifier(const QString& Name, TDBDrv Drv);

@@ -3,6 +3,7 @@
 #include "platform/components/ComponentStreaming.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 
 #include <array>
@@ -679,4 +680,139 @@ void InsertIntArrayItem(TIntArray& Items, int Index, qint32 Value)
     if (Index < 0 || Index > Items.size())
         throw EAssertionFailed(QStringLiteral("Index out of range in InsertIntArrayItem"));
     Items.insert(Index, Value);
+}
+
+// ---- SQL literals, sequence options and default literals ----------------------------
+
+QString SQLStringLiteral(const QString& Text, TDBDrv Drv)
+{
+    const bool backslashEscapes = Drv == ddMYSQL || Drv == ddMariaDB || Drv == ddRedshift || Drv == ddPGSQL;
+    if (!backslashEscapes || !Text.contains(u'\\'))
+        return rtl::QuotedStr(Text);
+    const QString quoted = rtl::QuotedStr(QString(Text).replace(u'\\', QStringLiteral("\\\\")));
+    return Drv == ddPGSQL ? u'E' + quoted : quoted;
+}
+
+namespace {
+
+struct TSequenceOptionName {
+    const char16_t* name;
+    QString TSequenceOptions::*member;
+};
+
+// The options in the order every text and clause writes them.
+constexpr TSequenceOptionName sequenceOptionNames[] = {
+    {u"MINVALUE", &TSequenceOptions::MinValue}, {u"MAXVALUE", &TSequenceOptions::MaxValue},
+    {u"INCREMENT", &TSequenceOptions::Increment}, {u"START", &TSequenceOptions::Start},
+    {u"RESTART", &TSequenceOptions::Restart},   {u"CACHE", &TSequenceOptions::Cache},
+    {u"ORDER", &TSequenceOptions::Order},       {u"CYCLE", &TSequenceOptions::Cycle},
+};
+
+bool isYes(const QString& flag)
+{
+    return !flag.isEmpty() && flag != u"N";
+}
+
+} // namespace
+
+bool TSequenceOptions::IsEmpty() const
+{
+    for (const TSequenceOptionName& option : sequenceOptionNames)
+        if (!(this->*option.member).isEmpty())
+            return false;
+    return true;
+}
+
+QString SequenceOptionsToStr(const TSequenceOptions& Options, const QString& Separator, bool LineBreaks)
+{
+    QString result;
+    for (const TSequenceOptionName& option : sequenceOptionNames) {
+        const QString& value = Options.*option.member;
+        if (value.isEmpty())
+            continue;
+        if (!result.isEmpty())
+            result += LineBreaks ? QStringLiteral("\r\n") : QStringLiteral(", ");
+        result += QString::fromUtf16(option.name) + Separator + value;
+    }
+    return result;
+}
+
+TSequenceOptions ParseSequenceOptionList(const rtl::TStringList& Items)
+{
+    TSequenceOptions options;
+    for (int i = 0; i < Items.Count(); ++i) {
+        const QString& item = Items[i];
+        const qsizetype eq = item.indexOf(u'=');
+        const QString name = (eq < 0 ? item : item.left(eq)).toUpper();
+        for (const TSequenceOptionName& option : sequenceOptionNames) {
+            QString& value = options.*option.member;
+            if (name == QStringView(option.name) && value.isEmpty())
+                value = eq < 0 ? QString() : item.mid(eq + 1);
+        }
+    }
+    return options;
+}
+
+TSequenceOptions StrToSequenceOptions(const QString& Text)
+{
+    if (Text.trimmed().isEmpty())
+        return {};
+    rtl::TStringList items;
+    items.SetCommaText(QString(Text).remove(u' '));
+    return ParseSequenceOptionList(items);
+}
+
+QString SequenceOptionsToDDL(const QString& Text, TDBDrv Drv)
+{
+    TSequenceOptions options;
+    if (Drv == ddMSSQL && Text.isEmpty()) {
+        options.Increment = QStringLiteral("1");
+        options.Start = QStringLiteral("1");
+    } else {
+        options = StrToSequenceOptions(Text);
+    }
+    if (options.IsEmpty())
+        return {};
+    QStringList items;
+    auto add = [&](const char* word, const QString& value) {
+        if (!value.isEmpty())
+            items << QLatin1String(word) + value;
+    };
+    switch (Drv) {
+    case ddFB:
+        add("START WITH ", options.Start);
+        add("RESTART WITH ", options.Restart);
+        return items.join(u' ');
+    case ddMSSQL:
+        return FirstNonEmpty(options.Start, QStringLiteral("1")) + QStringLiteral(", ") +
+               FirstNonEmpty(options.Increment, QStringLiteral("1"));
+    case ddMYSQL:
+        return {};
+    default:
+        break;
+    }
+    add("MINVALUE ", options.MinValue);
+    add("MAXVALUE ", options.MaxValue);
+    add("INCREMENT BY ", options.Increment);
+    add("START WITH ", options.Start);
+    if (Drv == ddPGSQL)
+        add("RESTART WITH ", options.Restart);
+    items << (isYes(options.Cycle) ? QStringLiteral("CYCLE")
+                                   : (Drv == ddORA ? QStringLiteral("NOCYCLE") : QStringLiteral("NO CYCLE")));
+    if (Drv == ddORA || Drv == ddDB2)
+        items << (isYes(options.Order) ? QStringLiteral("ORDER") : QStringLiteral("NOORDER"));
+    add("CACHE ", options.Cache);
+    return items.join(u' ');
+}
+
+QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv)
+{
+    if (Default.isEmpty() || IsEnclosedBy(Default, u'\''))
+        return Default;
+    const QString type = SQLType.toUpper();
+    const bool memo = FieldType == ftMemo || FieldType == ftFmtMemo || FieldType == ftOraClob || FieldType == ftWideMemo;
+    const bool quote = IsStringFieldType(FieldType) || memo || type.contains(u"CHAR") ||
+                       (Drv == ddMYSQL && type.contains(u"ENUM")) ||
+                       (FieldType == ftUnknown && !IsNumeric(Default, true));
+    return quote ? SQLStringLiteral(Default, Drv) : Default;
 }

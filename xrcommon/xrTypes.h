@@ -20,6 +20,7 @@ using rtl::TFieldType;
 
 namespace rtl {
 class TStream;
+class TStringList;
 }
 
 // ---- Database kinds and key texts ------------------------------------------------
@@ -76,6 +77,46 @@ bool DBDrvHasColumnComments(TDBDrv Drv);
 // form; 2: letter case never forces quotes.
 int GetIdentifierCase(TDBDrv Drv);
 TQuoteStyle GetIdentifierQuoteStyle(TDBDrv Drv, int ObjectKind);
+
+// A text as a string literal of the kind's SQL: quotes doubled, and backslashes made
+// literal where the kind's strings read them as escapes (MySQL, MariaDB, Redshift;
+// PostgreSQL through its E'' form, which reads the same whatever the server's setting).
+// The one escaper of every literal that SQL text or a script carries.
+QString SQLStringLiteral(const QString& Text, TDBDrv Drv);
+
+// ---- Sequence options and default literals -------------------------------------------
+
+// The eight options of an identity column or a sequence, each empty when not given;
+// Order and Cycle are "N" (or empty) for no and any other text for yes.
+struct TSequenceOptions {
+    QString MinValue;
+    QString MaxValue;
+    QString Increment;
+    QString Start;
+    QString Restart;
+    QString Cache;
+    QString Order;
+    QString Cycle;
+
+    bool IsEmpty() const;
+};
+
+// The options as Name + Separator + value items ("MINVALUE", "MAXVALUE", "INCREMENT",
+// "START", "RESTART", "CACHE", "ORDER", "CYCLE", in this order, only those given),
+// joined by ", " or, with LineBreaks, by CR LF. The column readers use " = ".
+QString SequenceOptionsToStr(const TSequenceOptions& Options, const QString& Separator, bool LineBreaks);
+// Reads that text back: blanks removed, items split as a comma text (commas and line
+// breaks), names compared in upper case, the first item of a name winning.
+TSequenceOptions StrToSequenceOptions(const QString& Text);
+TSequenceOptions ParseSequenceOptionList(const rtl::TStringList& Items);
+// The option clause of a database kind, without leading or trailing blank: Firebird's
+// START WITH / RESTART WITH, SQL Server's "seed, step", nothing for MySQL, and the
+// MINVALUE ... CACHE clause of Oracle, PostgreSQL and the rest.
+QString SequenceOptionsToDDL(const QString& Text, TDBDrv Drv);
+// A column default as it follows DEFAULT: texts of character, memo and (MySQL) enum
+// columns, and non-numbers of an unknown type, become the kind's string literal; a
+// default already in single quotes, and any other, is returned as it stands.
+QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv);
 
 // The connection layer asks its host for a login through this event: Sender, DBObj,
 // DBDescr, DBE, Drv, Dnt, DBServer, DBName, LastErrorMessage, NeedRelog,

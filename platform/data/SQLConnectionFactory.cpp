@@ -22,7 +22,21 @@ QHash<QString, QString> parseItems(const QString& text)
     return items;
 }
 
+QHash<QString, TSQLDriverFactory>& registeredDrivers()
+{
+    static QHash<QString, TSQLDriverFactory> drivers;
+    return drivers;
+}
+
 } // namespace
+
+void RegisterSQLDriver(const QString& driver, TSQLDriverFactory factory)
+{
+    if (factory)
+        registeredDrivers().insert(driver.toUpper(), std::move(factory));
+    else
+        registeredDrivers().remove(driver.toUpper());
+}
 
 std::unique_ptr<TSQLConnection> CreateSQLConnection(const QString& driver, const QString& parameters)
 {
@@ -46,6 +60,8 @@ std::unique_ptr<TSQLConnection> CreateSQLConnection(const QString& driver, const
         info.Driver = QStringLiteral("QMYSQL");
     else if (kind == u"FB" || kind == u"IB")
         info.Driver = QStringLiteral("QIBASE");
+    else if (const auto it = registeredDrivers().constFind(kind); it != registeredDrivers().constEnd())
+        return it.value()(parameters);
     else
         throw EDatabaseError(QStringLiteral("Unknown database driver: %1").arg(driver));
     info.Host = items.value(QStringLiteral("server"));

@@ -4,6 +4,7 @@
 
 #include "platform/data/SQLConnection.h"
 
+#include <functional>
 #include <memory>
 
 namespace rtl {
@@ -12,7 +13,14 @@ namespace rtl {
 // "IB", "ODBC" (the parameters are an ODBC connection string or a data source name).
 // For the servers the parameters are "Key=Value" items separated by ";" with the
 // connection layer's keys: Server, Port, Database, User_Name, Password.
-// EDatabaseError for an unknown driver.
+// Other names are looked up among the registered drivers; EDatabaseError for an unknown
+// driver.
 std::unique_ptr<TSQLConnection> CreateSQLConnection(const QString& driver, const QString& parameters);
+
+// A driver known by name (case ignored) beside the built-in ones, such as the replay
+// connection of the tests and xrprobe; an empty factory removes it. Built-in names
+// cannot be taken over.
+using TSQLDriverFactory = std::function<std::unique_ptr<TSQLConnection>(const QString& parameters)>;
+void RegisterSQLDriver(const QString& driver, TSQLDriverFactory factory);
 
 } // namespace rtl

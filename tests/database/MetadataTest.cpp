@@ -1,6 +1,7 @@
 #include "database/xrMetadata.h"
 
 #include "DatabaseTestSupport.h"
+#include "dialects/xrDialectServices.h"
 #include "platform/data/SqliteEngine.h"
 #include "support/TestSupport.h"
 #include "xrcommon/xrIdentifierQuoting.h"
@@ -66,8 +67,23 @@ TEST(Metadata, DriverIDsAreExact)
     EXPECT_EQ(DriverIDToDBDrv(QStringLiteral("ADS")), ddAdvantageDB);
 }
 
+namespace {
+
+// The connection layer's own fallbacks answer without the dialect services that every
+// test program's start-up installs; they are back when the test ends.
+class WithoutDialects {
+public:
+    WithoutDialects() { UninstallDialectServices(); }
+    ~WithoutDialects() { InstallDialectServices(); }
+    WithoutDialects(const WithoutDialects&) = delete;
+    WithoutDialects& operator=(const WithoutDialects&) = delete;
+};
+
+} // namespace
+
 TEST(Metadata, ColumnDefinitionsThroughDispatchAndFallback)
 {
+    const WithoutDialects fallbacksOnly;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("m.db"));
     int exit = -1;

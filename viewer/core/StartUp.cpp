@@ -3,6 +3,7 @@
 #include "database/xrConnectDatabase.h"
 #include "database/xrLegacyConnections.h"
 #include "database/xrUtils_DDL.h"
+#include "dialects/xrDialectServices.h"
 #include "export/html/xrReportExportHtml.h"
 #include "export/xlsx/xrReportExportXlsx.h"
 #include "export/xrReportExport.h"
@@ -19,6 +20,7 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
                                    std::shared_ptr<rtl::TPrinter> printer)
 {
     InstallSQLParamScanner();
+    InstallDialectServices();
     rtl::SetPrinter(printer ? std::move(printer) : rtl::TPrinter::NoPrinter());
     rtl::SetDeviceMetricsProvider(deviceMetrics ? std::move(deviceMetrics)
                                                 : std::make_shared<rtl::TNoPrinterMetricsProvider>());
@@ -45,5 +47,6 @@ TProcessServices::~TProcessServices()
     UnRegisterReportClasses();
     rtl::SetDeviceMetricsProvider(nullptr);
     rtl::SetPrinter(nullptr);
+    UninstallDialectServices();
     rtl::SetSQLParamScanner(nullptr);
 }

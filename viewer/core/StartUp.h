@@ -11,10 +11,11 @@ class TPrinter;
 }
 
 // Installs the services for the life of the object and takes them down, in reverse,
-// when it goes: the SQL parameter scanner of the datasets, the printer object and the
-// device-metrics provider (no printer unless they are given; a program that prints
-// gives a printer over the scheduler and rtl::TPrinterMetricsProvider) and the end of
-// the connection layer's driver links.
+// when it goes: the SQL parameter scanner of the datasets, the dialect services of the
+// metadata dispatch table, the printer object and the device-metrics provider (no
+// printer unless they are given; a program that prints gives a printer over the
+// scheduler and rtl::TPrinterMetricsProvider) and the end of the connection layer's
+// driver links.
 class TProcessServices {
 public:
     explicit TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics = nullptr,

@@ -1,0 +1,647 @@
+#include "dialects/xrColumnTypeToSQL.h"
+
+#include "dialects/xrUtils_FB.h"
+#include "dialects/xrUtils_IB.h"
+#include "dialects/xrUtils_MSSQL.h"
+#include "dialects/xrUtils_MySQL.h"
+#include "dialects/xrUtils_Ora.h"
+#include "dialects/xrUtils_PGSQL.h"
+#include "xrcommon/xrStrUtils.h"
+
+#include <initializer_list>
+
+using namespace rtl;
+
+namespace {
+
+bool isIn(TDBDrv drv, std::initializer_list<TDBDrv> kinds)
+{
+    for (TDBDrv k : kinds)
+        if (k == drv)
+            return true;
+    return false;
+}
+
+bool isIn(TFieldType type, std::initializer_list<TFieldType> types)
+{
+    for (TFieldType t : types)
+        if (t == type)
+            return true;
+    return false;
+}
+
+bool isDocumentKind(TDBDrv drv)
+{
+    return isIn(drv, {ddTXT, ddHTML, ddLotus, ddExcel, ddOds, ddXML, ddCSV});
+}
+
+// dBASE, Paradox, Access and the document kinds write their character types alike.
+bool isCharacterRuleKind(TDBDrv drv)
+{
+    return isIn(drv, {ddDBASE, ddPDOX, ddACCESS}) || isDocumentKind(drv);
+}
+
+// The working values of one call.
+struct Column {
+    TFieldType type = ftUnknown;
+    QString sqlType;  // the type word written
+    int size = -1;
+    int scale = -1;
+    QString sizeText;
+    QString scaleText;
+    bool required = false;
+    QString defaultValue;
+    QString charset;
+    QString collation;
+    QString computed;
+    bool stored = false;
+    QString identityType;
+    QString identityParams;
+    QString comment;
+    QString ownSQLType;  // the column definition's own SQL type, upper case
+    TDbEngine engine = dbtUnknown;
+    TDBDrv target = ddUnknown;
+
+    void fixTexts()
+    {
+        sizeText = QString::number(size);
+        scaleText = QString::number(scale);
+    }
+    // T alone: no size, no scale.
+    QString bare(const char* word)
+    {
+        sqlType = QLatin1String(word);
+        size = -1;
+        scale = -1;
+        return sqlType;
+    }
+    // T(n): the size kept, no scale.
+    QString sized(const char* word)
+    {
+        sqlType = QLatin1String(word);
+        scale = -1;
+        return sqlType + u'(' + sizeText + u')';
+    }
+    // T(p[, s]).
+    QString precise(const char* word)
+    {
+        sqlType = QLatin1String(word);
+        return sqlType + u'(' + sizeText + (scale >= 0 ? QStringLiteral(", ") + scaleText : QString()) + u')';
+    }
+    // T(n) with a fixed size and scale.
+    QString fixed(const char* word, int n, int s = -1)
+    {
+        sqlType = QLatin1String(word);
+        size = n;
+        scale = s;
+        return sqlType + u'(' + QString::number(n) + (s >= 0 ? QStringLiteral(", ") + QString::number(s) : QString()) +
+               u')';
+    }
+};
+
+// Character types on dBASE, Paradox, Access and the document kinds.
+QString characterRule(Column& c)
+{
+    if (c.engine == dbtBDE && isIn(c.target, {ddBdeStd, ddPDOX}) && c.size > 255)
+        return c.fixed("BLOB", 240, 1);
+    if (c.engine == dbtBDE && c.target == ddDBASE && c.size > 254)
+        return c.fixed("BLOB", 254, 1);
+    c.sqlType.clear();
+    if (c.target == ddACCESS && c.size > 255) {
+        c.sqlType = QStringLiteral("MEMO");
+        c.size = -1;
+        c.scale = -1;
+    } else if (c.target == ddDBASE && c.size >= 255) {
+        c.scale = -1;
+        if (c.size == 255) {
+            c.size = 254;
+        } else {
+            c.sqlType = QStringLiteral("MEMO");
+            c.size = -1;
+        }
+    }
+    if (c.sqlType != u"MEMO")
+        c.sqlType = c.target == ddACCESS ? QStringLiteral("TEXT") : QStringLiteral("CHAR");
+    if (c.sqlType == u"MEMO")
+        return c.sqlType;
+    return c.sqlType + u'(' + QString::number(c.size) + u')';
+}
+
+// Step A: the BDE engine on its desktop kinds; empty when the type goes on.
+QString bdeType(Column& c)
+{
+    switch (c.type) {
+    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: return characterRule(c);
+    case ftBoolean: return c.bare("BOOLEAN");
+    case ftAutoInc: return c.bare("AUTOINC");
+    case ftBCD: case ftFMTBcd:
+        c.sqlType = QStringLiteral("DECIMAL");
+        return c.sqlType + u'(' + c.sizeText + QStringLiteral(", ") + c.scaleText + u')';
+    default: break;
+    }
+    int subType = 0;
+    switch (c.type) {
+    case ftMemo: case ftWideMemo: subType = 1; break;
+    case ftBlob: case ftTypedBinary: subType = 2; break;
+    case ftFmtMemo: subType = 3; break;
+    case ftParadoxOle: case ftDBaseOle: subType = 4; break;
+    case ftGraphic: subType = 5; break;
+    default: return {};
+    }
+    c.sqlType = QStringLiteral("BLOB");
+    c.scale = subType;
+    return c.sqlType + u'(' + c.sizeText + QStringLiteral(", ") + QString::number(subType) + u')';
+}
+
+QString stringType(Column& c)
+{
+    const TDBDrv k = c.target;
+    if (c.sizeText == u"0") {
+        c.size = 10;
+        c.sizeText = QStringLiteral("10");
+    }
+    c.scale = -1;
+    if (isCharacterRuleKind(k))
+        return characterRule(c);
+    if (isIn(k, {ddIB, ddFB}))
+        return c.size > 16382 ? c.bare("BLOB SUB_TYPE 1") : c.sized("VARCHAR");
+    if (isIn(k, {ddPGSQL, ddRedshift})) {
+        if (c.size > 0)
+            return c.sized("VARCHAR");
+        c.sqlType = QStringLiteral("TEXT");
+        return c.sqlType;
+    }
+    if (k == ddORA) {
+        if (c.size <= 4000)
+            return c.sized("VARCHAR2");
+        c.sqlType = QStringLiteral("CLOB");
+        c.size = 0;
+        c.sizeText.clear();
+        return c.sqlType;
+    }
+    if (k == ddMSSQL) {
+        const bool wide = c.type == ftWideString;
+        c.sqlType = wide ? QStringLiteral("NVARCHAR") : QStringLiteral("VARCHAR");
+        if (c.size == -1 || c.size > 8000 || (wide && c.size > 4000)) {
+            c.size = -1;
+            return c.sqlType + QStringLiteral("(max)");
+        }
+        return c.sqlType + u'(' + c.sizeText + u')';
+    }
+    if (k == ddSYBASE)
+        return c.sized("NVARCHAR");
+    if (k == ddSQLite)
+        return c.sized(c.type == ftWideString ? "NVARCHAR" : "VARCHAR");
+    if (k == ddVFoxPro)
+        return c.sized("CHAR");
+    return c.sized("VARCHAR");
+}
+
+QString fixedCharType(Column& c)
+{
+    c.scale = -1;
+    if (isCharacterRuleKind(c.target))
+        return characterRule(c);
+    const char* word = c.target == ddSQLite && c.type == ftFixedWideChar ? "NCHAR" : "CHAR";
+    if (c.target != ddSQLite && c.sizeText == u"0") {
+        c.size = 10;
+        c.sizeText = QStringLiteral("10");
+    }
+    c.sqlType = QLatin1String(word);
+    return c.size > 0 ? c.sqlType + u'(' + c.sizeText + u')' : c.sqlType;
+}
+
+QString floatType(Column& c)
+{
+    const TDBDrv k = c.target;
+    if (isIn(k, {ddIB, ddFB}) && c.ownSQLType == u"DOUBLE PRECISION")
+        return c.bare("DOUBLE PRECISION");
+    if (k == ddORA)
+        return c.size > 0 ? c.precise("NUMBER") : c.bare("NUMBER");
+    if (isIn(k, {ddPGSQL, ddRedshift})) {
+        if (c.size <= 0)
+            return c.bare("DOUBLE PRECISION");
+        const int limit = k == ddRedshift ? 38 : 53;
+        if (c.size > limit) {
+            c.size = limit;
+            c.sizeText = QString::number(limit);
+        }
+        return c.precise("NUMERIC");
+    }
+    if (isIn(k, {ddIB, ddFB, ddMSSQL, ddMYSQL, ddINFORMIX, ddDB2}) && c.size > 0) {
+        // InterBase and Firebird take at most 18 digits.
+        if (isIn(k, {ddIB, ddFB}) && c.size > 18) {
+            c.size = 18;
+            c.sizeText = QStringLiteral("18");
+            c.scale = qMin(c.scale, 18);
+            c.scaleText = QString::number(c.scale);
+        }
+        return c.scale >= 0 ? c.precise("DECIMAL") : c.sized("FLOAT");
+    }
+    if (k == ddACCESS)
+        return c.bare(c.type == ftExtended ? "NUMBER" : "FLOAT");
+    return c.bare("FLOAT");
+}
+
+QString currencyType(Column& c)
+{
+    const TDBDrv k = c.target;
+    // NUMERIC(18, 0) would drop a currency's four decimals.
+    if (isIn(k, {ddIB, ddFB}))
+        return c.fixed("NUMERIC", 18, 4);
+    if (isIn(k, {ddRedshift, ddMYSQL, ddDB2}))
+        return c.fixed("DECIMAL", 19, 4);
+    if (isIn(k, {ddORA, ddVFoxPro}))
+        return c.bare("FLOAT");
+    if (k == ddINFORMIX)
+        return c.size > 0 ? c.precise("MONEY") : c.fixed("MONEY", 19, 4);
+    return c.bare("MONEY");
+}
+
+QString memoType(Column& c)
+{
+    const TDBDrv k = c.target;
+    c.scale = -1;
+    if (isIn(k, {ddDBASE, ddTXT, ddACCESS, ddLotus, ddCSV, ddVFoxPro}))
+        return c.bare("MEMO");
+    if (isIn(k, {ddPDOX, ddHTML, ddExcel, ddOds, ddXML}))
+        return c.fixed("TEXT", 255);
+    if (isIn(k, {ddIB, ddFB}))
+        return c.bare("BLOB SUB_TYPE 1");
+    if (isIn(k, {ddPGSQL, ddRedshift}))
+        return c.bare("TEXT");
+    if (k == ddORA) {
+        if (c.type == ftWideMemo)
+            return c.bare("NCLOB");
+        if (c.type == ftOraClob)
+            return c.bare("CLOB");
+        // VARCHAR2 holds at most 4000 characters; anything longer, or of no known
+        // length, is a CLOB.
+        return c.size > 0 && c.size <= 4000 ? c.sized("VARCHAR2") : c.bare("CLOB");
+    }
+    if (k == ddMSSQL) {
+        if (c.size == -1 || c.size > 8000) {
+            c.sqlType = QStringLiteral("VARCHAR");
+            c.size = -1;
+            return c.sqlType + QStringLiteral("(max)");
+        }
+        if (c.size < 1)
+            return c.bare("TEXT");
+        return c.sized("VARCHAR");
+    }
+    if (k == ddMYSQL) {
+        if (c.ownSQLType == u"TINYTEXT" || c.ownSQLType == u"TEXT")
+            return c.sqlType = c.ownSQLType;
+        return c.bare(c.ownSQLType == u"LONGTEXT" ? "LONGTEXT" : "MEDIUMTEXT");
+    }
+    if (k == ddSYBASE)
+        return c.fixed("VARCHAR", 255);
+    if (k == ddDB2)
+        return c.bare("CLOB");
+    if (k == ddSQLite)
+        return c.bare(c.type == ftWideMemo ? "NCLOB" : "CLOB");
+    return c.bare("BLOB");
+}
+
+// Step D: the type table.
+QString tableType(Column& c, const TxrColDef* colDef)
+{
+    const TDBDrv k = c.target;
+    switch (c.type) {
+    case ftString: case ftWideString: return stringType(c);
+    case ftFixedChar: case ftFixedWideChar: return fixedCharType(c);
+    case ftSmallint: case ftShortint: return c.bare(k == ddVFoxPro ? "INTEGER" : "SMALLINT");
+    case ftInteger: case ftLongWord: return c.bare("INTEGER");
+    case ftWord: case ftByte:
+        return c.bare(isIn(k, {ddMSSQL, ddSYBASE}) ? "TINYINT" : k == ddVFoxPro ? "INTEGER" : "SMALLINT");
+    case ftBoolean:
+        if (isIn(k, {ddTXT, ddCSV}))
+            return c.fixed("TEXT", 1);
+        if (isIn(k, {ddIB, ddFB}))
+            return c.fixed("VARCHAR", 1);
+        if (k == ddORA)
+            return c.fixed("VARCHAR2", 1);
+        if (isIn(k, {ddPGSQL, ddRedshift, ddSQLite}))
+            return c.bare("BOOLEAN");
+        if (isIn(k, {ddMSSQL, ddSYBASE}))
+            return c.bare("BIT");
+        if (k == ddMYSQL) {
+            c.sqlType = QStringLiteral("TINYINT");
+            c.size = -1;
+            c.scale = -1;
+            return QStringLiteral("TINYINT(1)");
+        }
+        return c.bare(k == ddINFORMIX ? "INTEGER" : k == ddDB2 ? "SMALLINT" : "LOGICAL");
+    case ftFloat: case ftBCD: case ftFMTBcd: case ftExtended: case ftSingle: return floatType(c);
+    case ftCurrency: return currencyType(c);
+    case ftDate: return c.bare(isIn(k, {ddMSSQL, ddSYBASE}) ? "DATETIME" : "DATE");
+    case ftTime:
+        if (k == ddDBASE)
+            return c.fixed("TEXT", 12);
+        return c.bare(k == ddORA ? "DATE" : k == ddVFoxPro ? "DATETIME" : "TIME");
+    case ftDateTime:
+        if (isIn(k, {ddDBASE, ddORA}))
+            return c.bare("DATE");
+        if (isIn(k, {ddPGSQL, ddRedshift}))
+            return c.bare("TIMESTAMP");
+        return c.bare(isIn(k, {ddMSSQL, ddMYSQL, ddSYBASE, ddDB2, ddSQLite, ddVFoxPro}) ? "DATETIME" : "TIMESTAMP");
+    case ftTimeStamp:
+        if (k == ddDBASE)
+            return c.bare("DATE");
+        return c.bare(isIn(k, {ddMSSQL, ddSYBASE, ddSQLite, ddVFoxPro}) ? "DATETIME" : "TIMESTAMP");
+    case ftBytes:
+        c.scale = -1;
+        if (k == ddDBASE || isDocumentKind(k))
+            return c.sized("VARCHAR");
+        if (k == ddACCESS) {
+            c.size = qMin(c.size, 255);
+            c.sizeText = QString::number(c.size);
+            return c.sized("BINARY");
+        }
+        if (isIn(k, {ddIB, ddFB, ddORA, ddVFoxPro}))
+            return c.bare("BLOB");
+        if (isIn(k, {ddPGSQL, ddRedshift}))
+            return c.bare("BYTEA");
+        if (isIn(k, {ddMSSQL, ddMYSQL, ddSYBASE}))
+            return c.sized("BINARY");
+        return c.sized("BYTES");
+    case ftVarBytes:
+        if (k == ddDBASE || isDocumentKind(k))
+            return c.sized("VARCHAR");
+        if (isIn(k, {ddIB, ddFB, ddVFoxPro}))
+            return c.bare("BLOB");
+        if (isIn(k, {ddPGSQL, ddRedshift}))
+            return c.bare("BYTEA");
+        if (k == ddORA)
+            return c.sized("RAW");
+        if (k == ddMYSQL)
+            return c.bare("TINYBLOB");
+        return c.sized("VARBINARY");
+    case ftAutoInc:
+        if (k == ddACCESS)
+            return c.bare("COUNTER");
+        if (k == ddPGSQL && c.ownSQLType.contains(u"SERIAL")) {
+            c.bare("");
+            return c.sqlType = c.ownSQLType;
+        }
+        // A counter is a whole number on every kind, never a FLOAT.
+        return c.bare("INTEGER");
+    case ftLargeint:
+        if (isIn(k, {ddFB, ddPGSQL, ddRedshift, ddMSSQL, ddMYSQL, ddSYBASE, ddSQLite}))
+            return c.bare("BIGINT");
+        if (k == ddDB2)
+            return c.fixed("DECIMAL", 19, 0);
+        // InterBase has no BIGINT, and an INTEGER would cut 64-bit values off.
+        if (k == ddIB)
+            return c.fixed("NUMERIC", 18, 0);
+        return c.bare("INTEGER");
+    case ftBlob: case ftGraphic: case ftTypedBinary: case ftDataSet:
+        if (isDocumentKind(k) || k == ddVFoxPro)
+            return c.fixed("TEXT", 255);
+        if (isIn(k, {ddACCESS, ddMSSQL, ddSYBASE}))
+            return c.bare("IMAGE");
+        if (isIn(k, {ddIB, ddFB}))
+            return c.bare("BLOB SUB_TYPE 0");
+        if (isIn(k, {ddPGSQL, ddRedshift}))
+            return c.bare("BYTEA");
+        return c.bare("BLOB");
+    case ftFmtMemo:
+        if (isDocumentKind(k) || k == ddVFoxPro)
+            return c.fixed("TEXT", 255);
+        if (k == ddACCESS)
+            return c.bare("LONGBINARY");
+        if (isIn(k, {ddIB, ddFB}))
+            return c.bare("BLOB SUB_TYPE 0");
+        if (isIn(k, {ddPGSQL, ddRedshift}))
+            return c.bare("BYTEA");
+        if (isIn(k, {ddMSSQL, ddSYBASE}))
+            return c.bare("BINARY");
+        return c.bare("BLOB");
+    case ftMemo: case ftOraClob: case ftWideMemo: return memoType(c);
+    case ftOraBlob:
+        if (isIn(k, {ddPGSQL, ddRedshift}))
+            return c.bare("BYTEA");
+        if (k == ddORA)
+            return c.bare("BLOB");
+        return c.fixed("VARCHAR", 254);
+    case ftGuid:
+        if (isIn(k, {ddPGSQL, ddRedshift}))
+            return c.bare("UUID");
+        if (isIn(k, {ddMSSQL, ddSYBASE}))
+            return c.bare("UNIQUEIDENTIFIER");
+        // A GUID's text with its braces: 38 characters; an INTEGER could hold none.
+        return c.fixed("CHAR", 38);
+    default: break;
+    }
+    if (colDef && !colDef->SQLType.isEmpty()) {
+        c.sqlType = colDef->SQLType;
+        QString text = c.sqlType;
+        if (c.sizeText != u"0" && c.sizeText != u"-1")
+            text += u'(' + c.sizeText + u')';
+        if (isIn(k, {ddIB, ddFB}) && c.type == ftUnknown) {
+            const QString lower = c.sqlType.toLower();
+            if (lower == u"blob sub_type 0")
+                c.type = ftBlob;
+            else if (lower == u"blob sub_type 1")
+                c.type = ftMemo;
+        }
+        return text;
+    }
+    if (c.size < 1) {
+        c.size = 254;
+        c.sizeText = QStringLiteral("254");
+    }
+    return c.sized("VARCHAR");
+}
+
+// The dialect's attribute clauses in attributes-only mode.
+QString dialectAttributes(const Column& c)
+{
+    const QString fieldTypeName = FieldTypeToStr(c.type);
+    switch (c.target) {
+    case ddIB:
+    case ddFB: {
+        TIBColumnType column;
+        column.NotNull = c.required;
+        column.DefaultSource = c.defaultValue;
+        column.ComputedSource = c.computed;
+        column.CharacterSet = c.charset;
+        column.Collation = c.collation;
+        column.AttributesOnly = true;
+        if (c.target == ddIB)
+            return IBColumnTypeText(column);
+        column.IdentityType = c.identityType;
+        column.IdentityParams = c.identityParams;
+        return FBColumnTypeText(column);
+    }
+    case ddPGSQL:
+    case ddRedshift: {
+        TPGColumnType column;
+        column.SQLType = fieldTypeName;
+        column.Default = c.defaultValue;
+        column.GenerationExpression = c.computed;
+        column.Stored = c.stored;
+        column.NotNull = c.required;
+        column.Comment = c.comment;
+        column.Collation = c.collation;
+        column.IdentityKind = c.identityType;
+        column.IdentityOptions = c.identityParams;
+        column.NoType = true;
+        return PGColumnTypeText(column);
+    }
+    case ddORA: {
+        TOraColumnType column;
+        column.TypeName = fieldTypeName;
+        column.Default = c.defaultValue;
+        column.Computed = c.computed;
+        column.Required = c.required;
+        column.Collation = c.collation;
+        column.IdentityType = c.identityType;
+        column.IdentityParams = c.identityParams;
+        column.AttributesOnly = true;
+        return OraColumnTypeText(column);
+    }
+    case ddMSSQL: {
+        TMSSQLColumnType column;
+        column.TypeName = fieldTypeName;
+        column.Default = c.defaultValue;
+        column.Computed = c.computed;
+        column.Persisted = c.stored;
+        column.Collation = c.collation;
+        column.NotNull = c.required;
+        column.IdentitySource = c.identityType;
+        column.IdentityParams = c.identityParams;
+        column.AttributesOnly = true;
+        return MSSQLColumnTypeText(column);
+    }
+    case ddMYSQL: {
+        TMySQLColumnType column;
+        column.FieldType = fieldTypeName;
+        column.Default = c.defaultValue;
+        column.GenerationExpression = c.computed;
+        column.Stored = c.stored;
+        column.NotNull = c.required;
+        column.Comment = c.comment;
+        column.WriteComment = !c.comment.isEmpty();
+        column.CharacterSet = c.charset;
+        column.Collation = c.collation;
+        column.Identity = c.identityType;
+        column.IdentityParams = c.identityParams;
+        column.AttributesOnly = true;
+        return MySQLColumnTypeText(column);
+    }
+    default: return {};
+    }
+}
+
+QString genericAttributes(Column& c, TDBDrv source)
+{
+    QString text;
+    if (c.required)
+        text += QStringLiteral(" NOT NULL");
+    if (!c.charset.isEmpty())
+        text += QStringLiteral(" CHARACTER SET ") + c.charset;
+    if (!c.collation.isEmpty())
+        text += QStringLiteral(" COLLATE ") + c.collation;
+    if (c.target == ddDB2 && !c.computed.isEmpty()) {
+        text += QStringLiteral(" GENERATED ALWAYS AS ") + EncloseInBrackets(c.computed, u'(') +
+                (c.stored ? QStringLiteral(" STORED") : QString());
+    } else {
+        if (!IsNumeric(c.defaultValue, true) && source != ddUnknown && c.target != source)
+            c.defaultValue.clear();
+        if (!c.defaultValue.isEmpty())
+            text += QStringLiteral(" DEFAULT ") + QuoteDefaultValue(c.defaultValue, c.type, c.sqlType, c.target);
+    }
+    if (!c.identityType.isEmpty())
+        text += QStringLiteral(" GENERATED ") + c.identityType + QStringLiteral(" AS IDENTITY");
+    return text;
+}
+
+bool isDialectKind(TDBDrv drv)
+{
+    return isIn(drv, {ddIB, ddFB, ddPGSQL, ddRedshift, ddORA, ddMSSQL, ddMYSQL});
+}
+
+} // namespace
+
+QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEngine Engine, TDBDrv TargetDrv,
+                        bool PreferFieldDef, TDBDrv SourceDrv)
+{
+    Column c;
+    c.engine = Engine;
+    c.target = TargetDrv;
+    if (FieldDef && (!ColDef || PreferFieldDef)) {
+        c.type = FieldDef->DataType;
+        if (c.type == ftBCD || c.type == ftFMTBcd) {
+            // The platform's exact numbers keep their digits after the point in Scale.
+            c.size = 0;
+            c.scale = FieldDef->Scale;
+        } else {
+            c.size = FieldDef->Size;
+            c.scale = -1;
+        }
+        c.required = FieldDef->Required;
+    } else if (ColDef) {
+        c.size = ColDef->Size;
+        c.scale = ColDef->Scale;
+        c.required = ColDef->Required;
+        c.type = ColDef->DataType;
+        if (TargetDrv == SourceDrv || SourceDrv == ddUnknown) {
+            c.defaultValue = ColDef->DefaultValue;
+            c.charset = ColDef->Charset;
+            c.collation = ColDef->Collation;
+            c.identityType = ColDef->IdentityType;
+            c.computed = ColDef->Computed.trimmed();
+            c.stored = ColDef->ComputedStored;
+            c.identityParams = ColDef->IdentityParams;
+        } else if (IsNumeric(ColDef->DefaultValue, true) || IsEnclosedBy(ColDef->DefaultValue, u'\'')) {
+            c.defaultValue = ColDef->DefaultValue;
+        }
+        c.comment = ColDef->Comment;
+        if (c.type == ftUnknown && !ColDef->SQLType.isEmpty())
+            c.type = SQLTypeToFieldType(ColDef->SQLType, TargetDrv);
+        c.ownSQLType = ColDef->SQLType.toUpper();
+        if (c.size < 1 && TargetDrv != SourceDrv && IsStringFieldType(ColDef->DataType))
+            c.size = 8190;
+    }
+    if ((c.type == ftBCD || c.type == ftFMTBcd) && c.size < 1)
+        c.size = TargetDrv == ddORA ? 38 : IsDatabaseDBDrv(TargetDrv) ? 20 : 12;
+    if (c.scale > c.size)
+        c.scale = c.size;
+    c.fixTexts();
+
+    QString result;
+    if (Engine == dbtBDE && isIn(TargetDrv, {ddBdeStd, ddDBASE, ddPDOX}))
+        result = bdeType(c);
+    if (result.isEmpty() && Engine == dbtADO && TargetDrv == ddDBASE &&
+        isIn(c.type, {ftBlob, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary})) {
+        result = c.fixed("TEXT", 254);
+    } else if (result.isEmpty()) {
+        if (ColDef && !ColDef->SQLTypeFull.isEmpty() && (SourceDrv == ddUnknown || SourceDrv == TargetDrv))
+            return ColDef->SQLTypeFull;
+        result = tableType(c, ColDef);
+    }
+
+    if (isIn(TargetDrv, {ddIB, ddFB, ddMSSQL}) && !c.computed.isEmpty())
+        result.clear();
+    if (isDialectKind(TargetDrv)) {
+        const QString attributes = dialectAttributes(c);
+        if (!attributes.isEmpty())
+            result += (result.isEmpty() ? QString() : QStringLiteral(" ")) + attributes;
+    } else {
+        result += genericAttributes(c, SourceDrv);
+    }
+
+    if (!result.isEmpty() && ColDef && PreferFieldDef) {
+        ColDef->DataType = c.type;
+        ColDef->SQLType = c.sqlType;
+        ColDef->Size = c.size;
+        ColDef->Scale = c.scale;
+        ColDef->Required = c.required;
+        ColDef->DefaultValue = c.defaultValue;
+        if (DBDrvHasColumnComments(TargetDrv))
+            ColDef->Comment = c.comment;
+        ColDef->SQLTypeFull = result;
+    }
+    return result;
+}

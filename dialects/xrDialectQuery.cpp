@@ -1,0 +1,86 @@
+#include "dialects/xrDialectQuery.h"
+
+#include "database/xrFDUtils.h"
+
+#include <limits>
+
+TCloseOnExit::~TCloseOnExit()
+{
+    try {
+        dataset_.Close();
+    } catch (...) {
+        // Closing a buffered dataset only drops its rows; nothing is left to report.
+    }
+}
+
+void OpenCatalogQuery(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params)
+{
+    SetQuerySQLText(SQL, Dataset);
+    for (const TBoundParam& param : Params)
+        SetQueryParamValue(Dataset, param.Name, param.Value, param.DataType);
+    Dataset.Open();
+}
+
+QString QueryFirstValue(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params, TTrim Trim)
+{
+    const TCloseOnExit closer(Dataset);
+    OpenCatalogQuery(Dataset, SQL, Params);
+    Dataset.First();
+    if (Dataset.Eof() || Dataset.FieldCount() == 0 || Dataset.Fields(0)->IsNull())
+        return {};
+    const QString text = Dataset.Fields(0)->AsString();
+    if (Trim == TTrim::Both)
+        return text.trimmed();
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return text.left(end);
+}
+
+bool QueryReturnsRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params)
+{
+    const TCloseOnExit closer(Dataset);
+    OpenCatalogQuery(Dataset, SQL, Params);
+    return !Dataset.IsEmpty();
+}
+
+QString FieldText(const rtl::TDataSet& Dataset, int Index)
+{
+    const rtl::TField* field = Dataset.Fields(Index);
+    return field->IsNull() ? QString() : field->AsString().trimmed();
+}
+
+QString FieldText(const rtl::TDataSet& Dataset, const QString& Name)
+{
+    const rtl::TField* field = Dataset.FieldByName(Name);
+    return field->IsNull() ? QString() : field->AsString().trimmed();
+}
+
+bool IsYesText(const QString& Text)
+{
+    const QString text = Text.trimmed().toLower();
+    return text == u"t" || text == u"true" || text == u"1" || text == u"y";
+}
+
+bool FieldFlag(const rtl::TDataSet& Dataset, const QString& Name)
+{
+    return IsYesText(FieldText(Dataset, Name));
+}
+
+int LeadingInteger(const QString& Text)
+{
+    qsizetype i = 0;
+    while (i < Text.size() && Text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < Text.size() && (Text[i] == u'-' || Text[i] == u'+'))
+        negative = Text[i++] == u'-';
+    qint64 value = 0;
+    for (; i < Text.size() && Text[i] >= u'0' && Text[i] <= u'9'; ++i) {
+        const qint64 next = value * 10 + (Text[i].unicode() - u'0');
+        if (next > std::numeric_limits<int>::max())
+            break;
+        value = next;
+    }
+    return static_cast<int>(negative ? -value : value);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The catalog queries of the dialect services and the field reads they share. Every
+// query runs on the dataset that the caller hands in, with each name, owner, schema
+// and id bound as a parameter, never pasted into the SQL text; the dataset is closed
+// again on every exit, and the server's own message reaches the caller unchanged.
+
+#include "platform/data/DataSet.h"
+
+#include <QString>
+#include <QVector>
+
+// One value bound by name. DataType is set on ADO datasets only (as SetQueryParamValue
+// does); the other engines take the text and let the server type it.
+struct TBoundParam {
+    QString Name;
+    QString Value;
+    rtl::TFieldType DataType = rtl::ftUnknown;
+};
+using TBoundParams = QVector<TBoundParam>;
+
+// Closes the dataset when it goes out of scope, also when a read raises.
+class TCloseOnExit {
+public:
+    explicit TCloseOnExit(rtl::TDataSet& Dataset) : dataset_(Dataset) {}
+    ~TCloseOnExit();
+    TCloseOnExit(const TCloseOnExit&) = delete;
+    TCloseOnExit& operator=(const TCloseOnExit&) = delete;
+
+private:
+    rtl::TDataSet& dataset_;
+};
+
+// Sets the SQL text, binds the values and opens the dataset. The caller reads the rows
+// and closes it (TCloseOnExit); a failure to open leaves it closed.
+void OpenCatalogQuery(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params = {});
+
+enum class TTrim { Right, Both };
+
+// The probe of every dialect: the first field of the first row as text (trimmed on both
+// sides, or only on the right), empty when no row or no field comes back. Errors reach
+// the caller; the dataset is closed on every exit.
+QString QueryFirstValue(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params = {},
+                        TTrim Trim = TTrim::Both);
+// Whether the query returns a row; errors reach the caller; closed on every exit.
+bool QueryReturnsRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params = {});
+
+// A field of the current row as text, trimmed; empty for NULL. By name, a missing field
+// raises the dataset's error.
+QString FieldText(const rtl::TDataSet& Dataset, int Index);
+QString FieldText(const rtl::TDataSet& Dataset, const QString& Name);
+// A yes/no field as the engines render it ("t", "true", "1", "Y", any case, for yes).
+bool FieldFlag(const rtl::TDataSet& Dataset, const QString& Name);
+bool IsYesText(const QString& Text);
+
+// The value of the text's leading decimal digits, after optional blanks and a sign; 0
+// when there are none, and the digits that fit when there are too many.
+int LeadingInteger(const QString& Text);

@@ -1,0 +1,37 @@
+#include "dialects/xrUtils_FB.h"
+
+#include "dialects/xrDialectQuery.h"
+#include "dialects/xrUtils_IB.h"
+
+QString FBMakeSafeName(const QString& Name)
+{
+    return IBMakeSafeName(Name);
+}
+
+QString FBPrivilegeName(const QString& Letter)
+{
+    return IBPrivilegeName(Letter);
+}
+
+QString FBNormalizeTypeName(const QString& TypeName)
+{
+    return IBNormalizeTypeName(TypeName);
+}
+
+QString FBGetEngineVersion(rtl::TDataSet& Dataset)
+{
+    return QueryFirstValue(Dataset,
+                           QStringLiteral("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database;"), {},
+                           TTrim::Right);
+}
+
+QString FBColumnTypeText(const TIBColumnType& Column)
+{
+    return IBFamilyColumnTypeText(Column, TIBFamily::Firebird);
+}
+
+QString FBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
+                          QStringList* ColumnNames)
+{
+    return IBFamilyGetTableColDefs(Dataset, TableName, ColDefs, ColumnNames, TIBFamily::Firebird);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Firebird: the InterBase family's routines (xrUtils_IB) with the Firebird policy, and
+// the engine version probe that only Firebird has.
+
+#include "platform/data/DataSet.h"
+
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+QString FBMakeSafeName(const QString& Name);
+QString FBPrivilegeName(const QString& Letter);
+QString FBNormalizeTypeName(const QString& TypeName);
+// The server's engine version ("3.0.11"), right-trimmed; empty when no row comes back.
+// Errors of the query reach the caller.
+QString FBGetEngineVersion(rtl::TDataSet& Dataset);
+
+struct TIBColumnType;
+
+// The InterBase routines with Firebird's differences: BOOLEAN's own type code, the
+// identity clause, DEFAULT literals of Firebird, and identity columns read from
+// engine version 3 on (the engine version is probed first; its failure raises).
+QString FBColumnTypeText(const TIBColumnType& Column);
+QString FBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
+                          QStringList* ColumnNames);

@@ -1,0 +1,288 @@
+#include "dialects/xrUtils_IB.h"
+
+#include "database/xrUtils_DDL.h"
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectNames.h"
+#include "dialects/xrDialectQuery.h"
+#include "dialects/xrUtils_FB.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+#include "xrcommon/xrUtils.h"
+#include "platform/rtl/rtlStrUtils.h"
+
+#include <QHash>
+
+// Both members of the family test reserved words with the InterBase list.
+QString IBMakeSafeName(const QString& Name)
+{
+    return MakeSafeName(Name, u'T', rtl::UpperCase, ddIB, u"$");
+}
+
+QString IBPrivilegeName(const QString& Letter)
+{
+    static const QHash<QString, QString> words{
+        {QStringLiteral("R"), QStringLiteral("REFERENCES")}, {QStringLiteral("I"), QStringLiteral("INSERT")},
+        {QStringLiteral("U"), QStringLiteral("UPDATE")},     {QStringLiteral("D"), QStringLiteral("DELETE")},
+        {QStringLiteral("S"), QStringLiteral("SELECT")},     {QStringLiteral("X"), QStringLiteral("EXECUTE")}};
+    return words.value(Letter);
+}
+
+QString IBNormalizeTypeName(const QString& TypeName)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("DOUBLE"), QStringLiteral("DOUBLE PRECISION")},
+        {QStringLiteral("VARYING"), QStringLiteral("VARCHAR")},
+        {QStringLiteral("SHORT"), QStringLiteral("SMALLINT")},
+        {QStringLiteral("LONG"), QStringLiteral("INTEGER")},
+        {QStringLiteral("TEXT"), QStringLiteral("CHAR")},
+        {QStringLiteral("DATE"), QStringLiteral("DATE /*TIMESTAMP*/")}};
+    const QString upper = rtl::UpperCase(TypeName);
+    return names.value(upper, upper);
+}
+
+namespace {
+
+// A catalog number as an integer; a text that is none raises, as the column readers
+// turn any such failure into an empty block.
+int catalogInteger(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw rtl::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+// The type word of an RDB$FIELDS type code and sub-type.
+QString typeWord(int fieldType, int subType, const QString& subTypeText, TIBFamily family)
+{
+    auto integerWord = [subType](const char* plain) -> QString {
+        switch (subType) {
+        case 0: return QLatin1String(plain);
+        case 1: return QStringLiteral("NUMERIC");
+        case 2: return QStringLiteral("DECIMAL");
+        default: return {};
+        }
+    };
+    switch (fieldType) {
+    case 7: return integerWord("SMALLINT");
+    case 8: return integerWord("INTEGER");
+    case 16: return integerWord("BIGINT");
+    case 9: return QStringLiteral("QUAD");
+    case 10: return QStringLiteral("FLOAT");
+    case 11: return QStringLiteral("D_FLOAT");
+    case 12: return QStringLiteral("DATE");
+    case 13: return QStringLiteral("TIME");
+    case 14: return subType == 1 ? QStringLiteral("BINARY") : subType == 3 ? QStringLiteral("ACL") : QStringLiteral("CHAR");
+    case 17: return QStringLiteral("BOOLEAN");
+    // Firebird keeps its BOOLEAN under a code of its own.
+    case 23: return family == TIBFamily::Firebird ? QStringLiteral("BOOLEAN") : QStringLiteral("?");
+    case 27: return QStringLiteral("DOUBLE PRECISION");
+    case 35: return QStringLiteral("TIMESTAMP");
+    case 37: return subType == 1   ? QStringLiteral("TEXT")
+                    : subType == 3 ? QStringLiteral("ACL")
+                                   : QStringLiteral("VARCHAR");
+    case 40: return QStringLiteral("CSTRING");
+    case 45: return QStringLiteral("BLOB_ID");
+    case 261: return QStringLiteral("BLOB SUB_TYPE ") + subTypeText;
+    default: return QStringLiteral("?");
+    }
+}
+
+} // namespace
+
+QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
+{
+    TxrColDef* def = Column.ColDef;
+    const TDBDrv literalKind = Family == TIBFamily::Firebird ? ddFB : ddIB;
+    QString result, word, length;
+    if (!Column.AttributesOnly && Column.ComputedSource.isEmpty()) {
+        const int subType = Column.SubType.isEmpty() ? 0 : catalogInteger(Column.SubType);
+        word = typeWord(Column.FieldType, subType, Column.SubType, Family);
+        if (word == u"NUMERIC" || word == u"DECIMAL") {
+            // A catalog without precisions gives -1 (or nothing): the word stands alone.
+            if (!Column.Precision.isEmpty() && Column.Precision != u"-1") {
+                const int scale = -catalogInteger(Column.Scale);
+                length = Column.Precision + QStringLiteral(", ") + QString::number(scale);
+                if (def) {
+                    def->Size = catalogInteger(Column.Precision);
+                    def->Scale = scale;
+                }
+            }
+        } else if (word == u"CHAR" || word == u"VARCHAR" || word == u"CSTRING") {
+            const int bytes = catalogInteger(Column.FieldLength);
+            const int perChar = Column.BytesPerChar.isEmpty() ? 0 : catalogInteger(Column.BytesPerChar);
+            const int characters = perChar > 0 ? bytes / perChar : bytes;
+            length = QString::number(characters);
+            if (def)
+                def->Size = characters;
+        }
+        if (length.isEmpty() && (word == u"VARCHAR" || word == u"TEXT" || word == u"CSTRING"))
+            length = Column.FieldLength;
+        result = word + (length.isEmpty() ? QString() : u'(' + length + u')');
+    }
+    if (!Column.ComputedSource.isEmpty())
+        result += QStringLiteral("COMPUTED BY ") + EncloseInBrackets(Column.ComputedSource, u'(');
+    if (Column.TypeNameOnly)
+        return result.contains(u' ') ? u'"' + result + u'"' : result;
+    if (Column.ComputedSource.isEmpty()) {
+        if (!Column.SegmentLength.isEmpty() && word.startsWith(u"BLOB "))
+            result += QStringLiteral(" SEGMENT SIZE ") + Column.SegmentLength;
+        if (!Column.CharacterSet.isEmpty() && Column.CharacterSet != u"NONE") {
+            result += QStringLiteral(" CHARACTER SET ") + Column.CharacterSet;
+            if (def)
+                def->Charset = Column.CharacterSet;
+        }
+        if (!Column.DefaultSource.isEmpty()) {
+            result += QStringLiteral(" DEFAULT ") +
+                      QuoteDefaultValue(Column.DefaultSource, SQLTypeToFieldType(word, literalKind), word, literalKind);
+            if (def)
+                def->DefaultValue = Column.DefaultSource;
+        } else if (Family == TIBFamily::Firebird && !Column.IdentityType.isEmpty()) {
+            result += QStringLiteral(" GENERATED ") + Column.IdentityType + QStringLiteral(" AS IDENTITY");
+            if (def)
+                def->IdentityType = Column.IdentityType;
+            if (!Column.IdentityParams.isEmpty()) {
+                const QString clause = SequenceOptionsToDDL(Column.IdentityParams, ddFB);
+                if (!clause.isEmpty())
+                    result += QStringLiteral(" (") + clause + u')';
+                if (def)
+                    def->IdentityParams = Column.IdentityParams;
+            }
+        }
+        if (Column.NotNull) {
+            result += QStringLiteral(" NOT NULL");
+            if (def)
+                def->Required = true;
+        }
+        if (!Column.Collation.isEmpty() && Column.Collation != u"NONE") {
+            result += QStringLiteral(" COLLATE ") + Column.Collation;
+            if (def)
+                def->Collation = Column.Collation;
+        }
+    }
+    if (def) {
+        def->SQLType = word;
+        def->DataType = SQLTypeToFieldType(word, ddIB);
+    }
+    return result.trimmed();
+}
+
+QString IBColumnTypeText(const TIBColumnType& Column)
+{
+    return IBFamilyColumnTypeText(Column, TIBFamily::InterBase);
+}
+
+namespace {
+
+// The columns of a relation from RDB$RELATION_FIELDS, whatever the relation's kind.
+const QString ibColumnQuery = QStringLiteral(
+    "SELECT rf.RDB$RELATION_NAME as TABLE_NAME, rf.RDB$FIELD_POSITION as FIELD_POSITION, rf.rdb$field_name as "
+    "FIELD_NAME, f.rdb$field_type as FIELD_TYPE, t.rdb$type_name as TYPE_NAME, f.rdb$character_length as "
+    "CHARACT_LENGTH, f.rdb$field_length as FIELD_LENGTH, f.RDB$FIELD_PRECISION as FIELD_PRECISION, "
+    "f.RDB$FIELD_SCALE as FIELD_SCALE, cs.rdb$character_set_name as CHARACTER_SET, cs.rdb$BYTES_PER_CHARACTER as "
+    "BYTES_PER_CHARACTER, (select rdb$collation_name from rdb$collations  where rdb$character_set_id = "
+    "f.rdb$character_set_id    and rdb$collation_id = rf.rdb$collation_id) as COLLATION_NAME, "
+    "COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) AS DEFAULT_SOURCE, COALESCE(rf.RDB$NULL_FLAG, "
+    "f.RDB$NULL_FLAG) AS NOT_NULL, f.RDB$FIELD_SUB_TYPE as FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH, "
+    "f.rdb$computed_source as COMPUTED_SOURCE%IDENTITY% FROM RDB$RELATION_FIELDS rf LEFT JOIN RDB$FIELDS f ON "
+    "rf.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME LEFT JOIN RDB$TYPES t ON t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND "
+    "t.RDB$TYPE = f.RDB$FIELD_TYPE LEFT JOIN rdb$character_sets cs on (cs.rdb$character_set_id = "
+    "f.rdb$character_set_id) WHERE rf.RDB$RELATION_NAME = :TableName ORDER BY 1, 2");
+
+QString ibColumnSQL(TIBFamily family, bool identityColumns)
+{
+    QString sql = ibColumnQuery;
+    if (family == TIBFamily::InterBase) {
+        sql.replace(QStringLiteral("%IDENTITY%"), QString());
+    } else if (!identityColumns) {
+        sql.replace(QStringLiteral("%IDENTITY%"),
+                    QStringLiteral(", NULL AS IDENTITY_TYPE, NULL AS IDENTITY_START, NULL AS IDENTITY_INC"));
+    } else {
+        sql.replace(QStringLiteral("%IDENTITY%"),
+                    QStringLiteral(", rf.RDB$IDENTITY_TYPE AS IDENTITY_TYPE, gen.RDB$INITIAL_VALUE AS IDENTITY_START, "
+                                   "gen.RDB$GENERATOR_INCREMENT AS IDENTITY_INC"));
+        sql.replace(QStringLiteral("RDB$RELATION_FIELDS rf "),
+                    QStringLiteral("RDB$RELATION_FIELDS rf LEFT JOIN RDB$GENERATORS gen ON rf.RDB$IDENTITY_TYPE IS NOT "
+                                   "NULL AND rf.RDB$GENERATOR_NAME = gen.RDB$GENERATOR_NAME "));
+    }
+    return sql;
+}
+
+QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList* columnNames, TIBFamily family,
+                     TDbEngine engine)
+{
+    auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    const QString name = field("FIELD_NAME");
+    TIBColumnType column;
+    column.ComputedSource = field("COMPUTED_SOURCE");
+    if (colDefs)
+        column.ColDef = colDefs->AddItem(name, rtl::ftUnknown, false, -1, -1, {}, {}, column.ComputedSource, {}, {},
+                                         {}, {}, false, false, {}, {});
+    column.DefaultSource = field("DEFAULT_SOURCE");
+    if (column.DefaultSource.toLower().startsWith(u"default "))
+        column.DefaultSource = column.DefaultSource.mid(8);
+    if (column.ComputedSource.isEmpty() && columnNames)
+        columnNames->append(name);
+    column.FieldType = catalogInteger(field("FIELD_TYPE"));
+    column.NotNull = field("NOT_NULL") == u"1";
+    column.SubType = field("FIELD_SUB_TYPE");
+    column.FieldLength = field("FIELD_LENGTH");
+    column.Precision = field("FIELD_PRECISION");
+    column.Scale = field("FIELD_SCALE");
+    column.BytesPerChar = field("BYTES_PER_CHARACTER");
+    column.CharLength = field("CHARACT_LENGTH");
+    column.SegmentLength = field("SEGMENT_LENGTH");
+    column.CharacterSet = field("CHARACTER_SET");
+    column.Collation = field("COLLATION_NAME");
+    if (family == TIBFamily::Firebird) {
+        const QString kind = field("IDENTITY_TYPE");
+        if (!kind.isEmpty()) {
+            column.IdentityType = kind == u"1" ? QStringLiteral("BY DEFAULT") : QStringLiteral("ALWAYS");
+            TSequenceOptions options;
+            options.Start = field("IDENTITY_START");
+            column.IdentityParams = SequenceOptionsToStr(options, QStringLiteral(" = "), false);
+        }
+    }
+    return QStringLiteral("  ") + QuoteIdentifier(name, QString(), QString(), ddIB, engine) + u' ' +
+           IBFamilyColumnTypeText(column, family);
+}
+
+} // namespace
+
+QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
+                                QStringList* ColumnNames, TIBFamily Family)
+{
+    bool identityColumns = false;
+    if (Family == TIBFamily::Firebird) {
+        // RDB$IDENTITY_TYPE came with Firebird 3.
+        const QString version = FBGetEngineVersion(Dataset);
+        identityColumns = !version.isEmpty() && GetMajorVersion(version) >= 3;
+    }
+    QString sql = ibColumnSQL(Family, identityColumns);
+    const TBoundParams params{{QStringLiteral("TableName"), TableName, rtl::ftWideString}};
+    const TDbEngine engine = GetDatasetEngine(&Dataset);
+    QStringList lines;
+    try {
+        const TCloseOnExit closer(Dataset);
+        try {
+            OpenCatalogQuery(Dataset, sql, params);
+        } catch (const rtl::Exception& e) {
+            if (!e.Message().contains(u"RDB$FIELD_PRECISION"))
+                throw;
+            sql.replace(QStringLiteral("f.RDB$FIELD_PRECISION"), QStringLiteral("-1"), Qt::CaseInsensitive);
+            OpenCatalogQuery(Dataset, sql, params);
+        }
+        for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
+            lines << ibColumnLine(Dataset, ColDefs, ColumnNames, Family, engine);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return JoinColumnBlock(lines);
+}
+
+QString IBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
+                          QStringList* ColumnNames)
+{
+    return IBFamilyGetTableColDefs(Dataset, TableName, ColDefs, ColumnNames, TIBFamily::InterBase);
+}

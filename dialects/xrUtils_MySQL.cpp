@@ -1,0 +1,352 @@
+#include "dialects/xrUtils_MySQL.h"
+
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectNames.h"
+#include "dialects/xrDialectQuery.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+#include "dialects/xrUtils_MSSQL.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrSQLReservedWords.h"
+#include "xrcommon/xrStrUtils.h"
+
+namespace {
+
+constexpr QStringView identifierExtra = u"#$.";
+
+bool isBackQuoted(const QString& part)
+{
+    return part.size() >= 2 && part.front() == u'`' && part.back() == u'`';
+}
+
+QString quotePart(const QString& part)
+{
+    return MySQLNeedsQuoting(part) ? EncloseIdentifier(part, ddMYSQL) : part;
+}
+
+} // namespace
+
+QString MySQLMakeIdentifier(const QString& Text)
+{
+    return MSSQLMakeIdentifier(Text);
+}
+
+QString MySQLSafeName(const QString& Text)
+{
+    return MakeSafeName(Text, u't', [](const QString& s) { return s.toLower(); }, ddMYSQL, identifierExtra);
+}
+
+bool MySQLNeedsQuoting(const QString& Part)
+{
+    if (Part.isEmpty() || isBackQuoted(Part) || (Part.size() >= 2 && Part.front() == u'"' && Part.back() == u'"'))
+        return false;
+    if (StartsWithDigit(Part) || Part != Part.toLower() || IsSQLReservedWord(Part, ddMYSQL))
+        return true;
+    return HasCharOutside(Part, identifierExtra);
+}
+
+QString MySQLQuoteName(const QString& Name, const QString& Database, bool SinglePart)
+{
+    if (Name.isEmpty())
+        return Name;
+    if (SinglePart)
+        return quotePart(Name);
+    QString object, database, leftmost;
+    MySQLSplitObjectName(Name, Database, nullptr, false, object, database, leftmost);
+    return JoinNameParts(object, database, leftmost, quotePart);
+}
+
+void MySQLSplitObjectName(const QString& Name, const QString& Database, rtl::TDataSet* Dataset, bool Unquote,
+                          QString& ObjectName, QString& DatabaseName, QString& Leftmost)
+{
+    ObjectName.clear();
+    DatabaseName.clear();
+    Leftmost.clear();
+    if (!Database.isEmpty() && Name.startsWith(Database + u'.')) {
+        DatabaseName = Database;
+        ObjectName = Name.mid(Database.size() + 1);
+        return;
+    }
+    if (Name.indexOf(u'.') <= 0) {
+        ObjectName = Name;
+        DatabaseName = Database;
+        if (DatabaseName.isEmpty() && Dataset) {
+            try {
+                DatabaseName = MySQLGetCurrentDatabase(*Dataset);
+            } catch (const std::exception&) {
+                DatabaseName.clear();
+            }
+        }
+        return;
+    }
+    const QStringList parts = SplitNameParts(Name, ddMYSQL, 3);
+    auto unquote = [&](const QString& part) { return Unquote ? UnencloseName(part, u'`', u'`') : part; };
+    ObjectName = unquote(parts[0]);
+    DatabaseName = unquote(parts[1]);
+    Leftmost = unquote(parts[2]);
+}
+
+QString MySQLGetCurrentDatabase(rtl::TDataSet& Dataset)
+{
+    return QueryFirstValue(Dataset, QStringLiteral("select database()"), {}, TTrim::Right);
+}
+
+QString MySQLGetServerVersion(rtl::TDataSet& Dataset)
+{
+    return QueryFirstValue(Dataset, QStringLiteral("select version()"), {}, TTrim::Right);
+}
+
+int MySQLGetServerMajorVersion(rtl::TDataSet& Dataset)
+{
+    const QString version = MySQLGetServerVersion(Dataset);
+    const qsizetype dot = version.indexOf(u'.');
+    if (dot <= 0)
+        return 0;
+    bool ok = false;
+    const int major = version.left(dot).toInt(&ok);
+    return ok ? major : 0;
+}
+
+bool MySQLHasInformationSchema(rtl::TDataSet& Dataset)
+{
+    return MSSQLHasInformationSchema(Dataset);
+}
+
+QString MySQLGetTableComment(const QString& QualifiedName, const QString& ObjectName, const QString& Database,
+                             rtl::TDataSet& Dataset)
+{
+    try {
+        QString object = ObjectName, database = Database, leftmost;
+        if (!QualifiedName.isEmpty())
+            MySQLSplitObjectName(QualifiedName, Database, &Dataset, false, object, database, leftmost);
+        return QueryFirstValue(Dataset,
+                               QStringLiteral("SELECT TABLE_COMMENT FROM information_schema.TABLES c WHERE "
+                                              "c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :TableName"),
+                               {{QStringLiteral("SchemaName"), UnencloseName(database, u'`', u'`')},
+                                {QStringLiteral("TableName"), UnencloseName(object, u'`', u'`')}});
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString MySQLTableCommentStatement(const QString& QualifiedName, const QString& ObjectName, const QString& Database,
+                                   const QString& Comment, const QString& Separator)
+{
+    QString name = QualifiedName;
+    if (name.isEmpty()) {
+        name = MySQLQuoteName(ObjectName, QString(), true);
+        if (!Database.isEmpty())
+            name = MySQLQuoteName(Database, QString(), true) + u'.' + name;
+    }
+    return QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" COMMENT ") + SQLStringLiteral(Comment, ddMYSQL) +
+           Separator;
+}
+
+QString MySQLDropStatement(const QString& Name, const QString& ObjectWord, const TDDLOptions* Options,
+                           const QString& Separator)
+{
+    return MSSQLDropStatement(Name, ObjectWord, Options, Separator);
+}
+
+QString MySQLIfNotExists(const TDDLOptions* Options)
+{
+    return DDLOptionOn(Options, &TDDLOptions::IfExists) ? QStringLiteral("IF NOT EXISTS ") : QString();
+}
+
+QString MySQLColumnTypeText(const TMySQLColumnType& Column)
+{
+    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(Column.ColumnName, rtl::ftUnknown, false, -1, -1, {}, {},
+                                                             {}, {}, {}, {}, {}, false, false, {}, {})
+                                    : nullptr;
+    QString text;
+    if (!Column.AttributesOnly) {
+        text = Column.ColumnType;
+        if (def) {
+            if (!Column.Precision.isEmpty() && !Column.Scale.isEmpty()) {
+                def->Size = Column.Precision.toInt();
+                if (Column.Scale != u"0")
+                    def->Scale = Column.Scale.toInt();
+            } else if (!Column.CharLength.isEmpty() && SQLTypeTakesSize(ddMYSQL, Column.FieldType) &&
+                       Column.ColumnType.indexOf(u'(') > 0) {
+                bool ok = false;
+                const int length = Column.CharLength.toInt(&ok);
+                if (ok)
+                    def->Size = length;
+            }
+        }
+    }
+    if (!Column.TypeOnly) {
+        if (!Column.CharacterSet.isEmpty()) {
+            text += QStringLiteral(" CHARACTER SET ") + Column.CharacterSet;
+            if (def)
+                def->Charset = Column.CharacterSet;
+        }
+        auto collationPart = [&] {
+            if (Column.Collation.isEmpty())
+                return;
+            text += QStringLiteral(" COLLATE ") + Column.Collation;
+            if (def)
+                def->Collation = Column.Collation;
+        };
+        auto notNullPart = [&] {
+            if (!Column.NotNull)
+                return;
+            text += QStringLiteral(" NOT NULL");
+            if (def)
+                def->Required = true;
+        };
+        auto commentPart = [&] {
+            if (!Column.Comment.isEmpty() && Column.WriteComment)
+                text += QStringLiteral(" COMMENT ") + SQLStringLiteral(Column.Comment, ddMYSQL);
+            if (def)
+                def->Comment = Column.Comment;
+        };
+        if (!Column.GenerationExpression.isEmpty()) {
+            collationPart();
+            text += QStringLiteral(" GENERATED ALWAYS AS ") + EncloseInBrackets(Column.GenerationExpression, u'(') +
+                    (Column.Stored ? QStringLiteral(" STORED") : QString());
+            if (def) {
+                def->Computed = Column.GenerationExpression;
+                def->ComputedStored = Column.Stored;
+            }
+            notNullPart();
+            commentPart();
+        } else {
+            notNullPart();
+            if (!Column.Default.isEmpty()) {
+                const QString value = RemoveEnclosingChars(Column.Default, u'(', u')');
+                text += QStringLiteral(" DEFAULT ") +
+                        QuoteDefaultValue(value, SQLTypeToFieldType(Column.FieldType, ddMYSQL), Column.FieldType,
+                                          ddMYSQL);
+                if (def)
+                    def->DefaultValue = value;
+            }
+            if (!Column.Identity.isEmpty()) {
+                text += u' ' + Column.Identity;
+                if (def) {
+                    def->IdentityType = Column.Identity;
+                    def->IdentityParams = Column.IdentityParams;
+                }
+            }
+            commentPart();
+            collationPart();
+        }
+        if (!Column.OnUpdate.isEmpty())
+            text += u' ' + Column.OnUpdate;
+        if (def) {
+            def->SQLType = Column.FieldType;
+            def->DataType = SQLTypeToFieldType(Column.FieldType, ddMYSQL);
+            if ((def->DataType == rtl::ftString || def->DataType == rtl::ftWideString) && def->Size < 1)
+                def->Size = 255;
+        }
+    }
+    return text.trimmed();
+}
+
+namespace {
+
+const QString mySQLColumns = QStringLiteral(
+    "SELECT c.ordinal_position as FIELD_POSITION, c.column_name as FIELD_NAME, c.data_type as FIELD_TYPE, "
+    "c.character_maximum_length as CHARACT_LENGTH, c.numeric_precision as FIELD_PRECISION, c.numeric_scale as "
+    "FIELD_SCALE, c.is_nullable, c.column_default as DEFAULT_SOURCE, c.COLUMN_TYPE as DATA_TYPE, c.COLUMN_COMMENT, "
+    "c.CHARACTER_SET_NAME, c.COLLATION_NAME, c.COLUMN_KEY, c.EXTRA, c.GENERATION_EXPRESSION, "
+    "COALESCE(t.AUTO_INCREMENT, 0) as IDENTITY_START FROM information_schema.COLUMNS c JOIN "
+    "information_schema.TABLES t ON c.table_name = t.table_name AND c.table_schema = t.table_schema AND "
+    "c.TABLE_CATALOG = t.TABLE_CATALOG WHERE c.table_name = :TableName AND c.table_schema = :SchemaName ");
+
+// What follows the line's column name, from the current row.
+QString mySQLColumnText(const rtl::TDataSet& data, bool writeComment, TxrColDefs* colDefs)
+{
+    auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    TMySQLColumnType column;
+    column.ColumnName = field("FIELD_NAME");
+    column.FieldType = rtl::LowerCase(field("FIELD_TYPE"));
+    // The full type as the server wrote it: an enum's values keep their case.
+    column.ColumnType = field("DATA_TYPE");
+    column.Default = field("DEFAULT_SOURCE");
+    // MariaDB writes NULL where a nullable column has no default; a text default comes
+    // quoted, so an unquoted NULL is never the text.
+    if (column.Default.compare(u"NULL", Qt::CaseInsensitive) == 0)
+        column.Default.clear();
+    column.Precision = field("FIELD_PRECISION");
+    column.Scale = field("FIELD_SCALE");
+    column.CharLength = field("CHARACT_LENGTH");
+    const QString extra = field("EXTRA");
+    column.GenerationExpression = field("GENERATION_EXPRESSION");
+    column.Collation = field("COLLATION_NAME");
+    column.CharacterSet = field("CHARACTER_SET_NAME");
+    column.Comment = field("COLUMN_COMMENT");
+    column.NotNull = field("is_nullable").toUpper() != u"YES";
+    // The next value of the table's counter is where the column starts.
+    column.IdentityParams = QStringLiteral("START = ") + field("IDENTITY_START");
+    const QString lowerExtra = extra.toLower();
+    if (lowerExtra == u"auto_increment") {
+        column.Identity = extra;
+    } else if (const qsizetype at = lowerExtra.indexOf(u"on update"); at >= 0) {
+        // MySQL 8 writes "DEFAULT_GENERATED on update CURRENT_TIMESTAMP".
+        column.OnUpdate = extra.mid(at);
+    } else if (lowerExtra.contains(u"generated") && !column.GenerationExpression.isEmpty()) {
+        column.Stored = !lowerExtra.contains(u"virtual");
+    }
+    column.WriteComment = writeComment;
+    column.ColDefs = colDefs;
+    return MySQLColumnTypeText(column);
+}
+
+} // namespace
+
+QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
+                             const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
+                             bool CommentsMode, TxrColDefs* ColDefs)
+{
+    QString sql = mySQLColumns;
+    if (CommentsMode)
+        sql += QStringLiteral("AND c.COLUMN_COMMENT <> '' ");
+    TBoundParams params;
+    if (!ColumnName.isEmpty()) {
+        sql += QStringLiteral("AND column_name = :ColumnName");
+        params.append({QStringLiteral("ColumnName"), UnencloseName(ColumnName, u'`', u'`')});
+    } else {
+        sql += QStringLiteral("ORDER BY 1");
+    }
+    QString object, database, leftmost;
+    MySQLSplitObjectName(TableName, Database, &Dataset, true, object, database, leftmost);
+    Dataset.Close();
+    object = UnencloseName(object, u'`', u'`');
+    database = UnencloseName(database, u'`', u'`');
+    const bool writeComment = DDLOptionOn(Options, &TDDLOptions::IncludeColumnComments);
+    QString text;
+    try {
+        const TCloseOnExit closer(Dataset);
+        auto open = [&] {
+            TBoundParams values = params;
+            values.append({QStringLiteral("TableName"), object});
+            values.append({QStringLiteral("SchemaName"), database});
+            OpenCatalogQuery(Dataset, sql, values);
+        };
+        open();
+        // Servers that fold table names to lower case are asked once more so.
+        if (Dataset.IsEmpty() && (object != rtl::LowerCase(object) || database != rtl::LowerCase(database))) {
+            object = rtl::LowerCase(object);
+            database = rtl::LowerCase(database);
+            open();
+        }
+        const QString tableName =
+            MySQLQuoteName(database, QString(), true) + u'.' + MySQLQuoteName(object, QString(), true);
+        for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
+            const QString name = MySQLQuoteName(FieldText(Dataset, QStringLiteral("FIELD_NAME")), QString(), true);
+            const QString start = CommentsMode ? QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" MODIFY ")
+                                  : ColumnName.isEmpty() ? QStringLiteral("  ")
+                                                         : QString();
+            const QString line = start + name + u' ' + mySQLColumnText(Dataset, writeComment, ColDefs);
+            if (CommentsMode)
+                text += line + Separator + QStringLiteral("\r\n");
+            else
+                text += (text.isEmpty() ? QString() : QStringLiteral(",\r\n")) + line;
+        }
+        if (!CommentsMode && !text.isEmpty())
+            text += QStringLiteral("\r\n");
+    } catch (const std::exception&) {
+        return {};
+    }
+    return text;
+}

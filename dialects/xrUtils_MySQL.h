@@ -1,0 +1,81 @@
+#pragma once
+// MySQL and MariaDB: names split into database and object and put in back-quotes where
+// needed, identifiers folded for generated names, the server's version and current
+// database, whether INFORMATION_SCHEMA exists, a table's comment, and the DROP, IF NOT
+// EXISTS and ALTER TABLE ... COMMENT pieces of a script.
+
+#include "database/xrMetadata.h"
+#include "platform/data/DataSet.h"
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+
+QString MySQLMakeIdentifier(const QString& Text);
+// "t" + the lower-cased text when it begins with a digit, holds an upper-case letter or
+// is reserved; characters outside the identifier set become "_".
+QString MySQLSafeName(const QString& Text);
+// One name part: quoted when it begins with a digit, holds an upper-case letter or a
+// character other than letters, digits, "#", "$", "." and "_", or is reserved. Parts in
+// back-quotes or double quotes need none.
+bool MySQLNeedsQuoting(const QString& Part);
+// The name as DDL writes it: split into its parts (unless SinglePart), each back-quoted
+// where needed, joined by ".".
+QString MySQLQuoteName(const QString& Name, const QString& Database, bool SinglePart);
+// Splits database.object (a third part on the left goes to Leftmost). A name without a
+// dot takes Database, else the current database when a dataset is given. Unquoted
+// parts keep their case, as MariaDB compares table names by case; with Unquote a
+// back-quoted part loses its quotes.
+void MySQLSplitObjectName(const QString& Name, const QString& Database, rtl::TDataSet* Dataset, bool Unquote,
+                          QString& ObjectName, QString& DatabaseName, QString& Leftmost);
+// "select database()" and "select version()", right-trimmed; errors reach the caller.
+QString MySQLGetCurrentDatabase(rtl::TDataSet& Dataset);
+QString MySQLGetServerVersion(rtl::TDataSet& Dataset);
+// The number before the first "." of the version (10 for 10.11.6-MariaDB); 0 for a
+// text without one. A failing query reaches the caller.
+int MySQLGetServerMajorVersion(rtl::TDataSet& Dataset);
+bool MySQLHasInformationSchema(rtl::TDataSet& Dataset);
+// The table's comment, empty when none or on any failure.
+QString MySQLGetTableComment(const QString& QualifiedName, const QString& ObjectName, const QString& Database,
+                             rtl::TDataSet& Dataset);
+QString MySQLTableCommentStatement(const QString& QualifiedName, const QString& ObjectName, const QString& Database,
+                                   const QString& Comment, const QString& Separator);
+QString MySQLDropStatement(const QString& Name, const QString& ObjectWord, const TDDLOptions* Options,
+                           const QString& Separator);
+// "IF NOT EXISTS " when Options have IfExists on.
+QString MySQLIfNotExists(const TDDLOptions* Options);
+
+// One MySQL column as information_schema.COLUMNS describes it, for MySQLColumnTypeText.
+struct TMySQLColumnType {
+    QString ColumnName;
+    QString FieldType;   // DATA_TYPE, lower case
+    QString ColumnType;  // COLUMN_TYPE as the server gives it
+    QString Default;
+    QString OnUpdate;
+    QString GenerationExpression;
+    bool Stored = false;
+    QString CharLength;
+    QString Scale;
+    QString Precision;
+    bool NotNull = false;
+    QString Comment;
+    bool WriteComment = false;
+    QString CharacterSet;
+    QString Collation;
+    QString Identity;  // "auto_increment"
+    QString IdentityParams;
+    TxrColDefs* ColDefs = nullptr;  // when given, a definition of the column is added
+    bool TypeOnly = false;
+    bool AttributesOnly = false;
+};
+
+// The column's full type and attribute clauses in MySQL's orders for generated and
+// other columns.
+QString MySQLColumnTypeText(const TMySQLColumnType& Column);
+// The column block of the table (database and table bound; a name the server does not
+// find is tried once in lower case) and one TxrColDef per column; with a column name
+// only that column's definition without the leading blanks; in the comments mode one
+// ALTER TABLE ... MODIFY per commented column. Any failure gives an empty text;
+// definitions appended before stay.
+QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
+                             const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
+                             bool CommentsMode, TxrColDefs* ColDefs);

@@ -1,0 +1,88 @@
+#pragma once
+// PostgreSQL (and Redshift): quoting and splitting of object and role names, the
+// server's version (which tells Redshift apart), a relation's comment, and the short
+// statement pieces of scripts: DROP, IF NOT EXISTS, COMMENT ON, the pg_cron unschedule
+// call, a publication's publish option, a foreign key's action and the layout of a
+// routine's RETURNS TABLE list. Reserved words are always PostgreSQL's.
+
+#include "database/xrMetadata.h"
+#include "platform/data/DataSet.h"
+#include "xrcommon/xrTypes.h"
+
+#include <QString>
+
+// One part: quoted when it begins with "#", "$", "." or a digit, holds an upper-case
+// ASCII letter, a "." or a character other than letters, digits, "#", "$" and "_", or
+// is reserved. Empty, "public" and already quoted parts need none.
+bool PGNeedsQuoting(const QString& Name);
+// The name with its parts in double quotes where needed; without OnePart it is split
+// (a name without a dot takes DefaultSchema) and the parts joined by ".".
+QString PGQuoteName(const QString& Name, const QString& DefaultSchema, bool OnePart);
+bool PGRoleNeedsQuoting(const QString& Name);
+// The role name, in double quotes when needed ("PUBLIC" never).
+QString PGQuoteRoleName(const QString& Name);
+// "t" + the lower-cased name when it begins with a digit, holds an upper-case letter or
+// is reserved; characters outside the name set become "_".
+QString PGSafeName(const QString& Name);
+// Splits database.schema.object (text before a third dot is dropped). A name without a
+// dot takes DefaultSchema, else the current schema when a dataset is given (failures
+// leave it empty). Unquoted schema and database parts are lower-cased, quoted ones lose
+// their quotes with Unquote; the object keeps its case and quotes.
+void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::TDataSet* Dataset, bool Unquote,
+                       QString& ObjectName, QString& Schema, QString& Database);
+// The text of version(), right-trimmed; RedshiftVersion receives Redshift's version
+// when the text names it. Errors reach the caller.
+QString PGGetServerVersionText(rtl::TDataSet& Dataset, QString& RedshiftVersion);
+// PostgreSQL's major version (8 when version() does not begin "PostgreSQL ");
+// RedshiftMajor receives Redshift's or 0. Errors reach the caller.
+int PGGetServerMajorVersion(rtl::TDataSet& Dataset, int& RedshiftMajor);
+// A table's, view's or foreign table's comment by oid, or by schema and name; empty
+// when none or on any error.
+QString PGGetTableComment(const QString& FullName, const QString& ObjectName, const QString& Schema,
+                          const QString& Oid, rtl::TDataSet& Dataset);
+// "DROP [FOREIGN ]type [IF EXISTS ]name[ CASCADE]" + Terminator (a JOB: the unschedule
+// call) when Options ask for a DROP; commented out with CommentDrop; CR LF after it.
+QString PGDropStatement(const QString& JobId, const QString& ObjectName, const QString& ObjectType,
+                        const TDDLOptions* Options, const QString& Terminator, bool Foreign);
+QString PGIfNotExists(const TDDLOptions* Options);
+QString PGCommentStatement(const QString& FullName, const QString& ObjectName, const QString& Schema,
+                           const QString& ObjectKind, const QString& Comment, const QString& Terminator);
+QString PGCronUnscheduleStatement(const QString& JobId, const QString& Terminator);
+// publish = 'insert,update,delete,truncate' with the chosen operations.
+QString PGPublishOption(bool Insert, bool Update, bool Delete, bool Truncate);
+// The referential action of a pg_constraint action letter; empty for others.
+QString PGForeignKeyActionText(const QString& Letter);
+// The definition with each column of its RETURNS TABLE list after the first on a line
+// of its own, indented by two blanks.
+QString PGFormatRoutineSignature(const QString& Definition);
+
+// One PostgreSQL column as the catalog describes it, for PGColumnTypeText.
+struct TPGColumnType {
+    QString ColumnName;
+    QString SQLType;
+    QString Default;
+    QString GenerationExpression;
+    bool Stored = false;
+    QString CharLength;
+    QString Scale;
+    QString Precision;
+    bool NotNull = false;
+    QString Comment;
+    QString Collation;
+    QString IdentityKind;  // ALWAYS or BY DEFAULT
+    QString IdentityOptions;
+    TxrColDefs* ColDefs = nullptr;  // when given, a definition of the column is added
+    bool NoAttributes = false;      // only the type and its size
+    bool NoType = false;            // only the attribute clauses
+};
+
+// The column's type with its size and the attribute clauses (COLLATE, NOT NULL,
+// GENERATED ALWAYS AS ... STORED or DEFAULT, the identity), trimmed.
+QString PGColumnTypeText(const TPGColumnType& Column);
+// The column block of the table, by oid (TableId) or by name and schema (bound, a name
+// not found is tried once in lower case unless quoted), and one TxrColDef per column;
+// OwnColumnsOnly leaves out inherited columns. The query follows the server's version
+// (9, 10, 12 on); sizes come from the type modifier only. A failing version probe
+// raises; any other failure gives an empty block (definitions appended before stay).
+QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
+                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);

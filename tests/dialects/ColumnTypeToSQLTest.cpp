@@ -1,0 +1,252 @@
+// The column type text of a target kind: a table of field type by kind, the hand-over
+// to the dialects' attribute clauses, writing back, and the servers accepting every
+// text for PostgreSQL, MariaDB and Firebird with values that read back unchanged.
+
+#include "DialectTestSupport.h"
+#include "database/xrADOUtils.h"
+#include "database/xrConnectionComponents.h"
+#include "dialects/xrColumnTypeToSQL.h"
+#include "tools/xrprobe/dialects/DialectProbeArgs.h"
+
+using namespace dialecttest;
+
+namespace {
+
+rtl::TFieldDef fieldDef(TFieldType type, int size, bool required = false)
+{
+    rtl::TFieldDef def;
+    def.DataType = type;
+    def.Size = size;
+    def.Scale = size;
+    def.Required = required;
+    return def;
+}
+
+QString typeText(TFieldType type, int size, TDBDrv drv, TDbEngine engine = dbtFireDAC)
+{
+    const rtl::TFieldDef def = fieldDef(type, size);
+    return ColumnTypeToSQL(&def, nullptr, engine, drv, true, ddUnknown);
+}
+
+} // namespace
+
+TEST(ColumnTypeToSQL, FieldTypeByTargetKind)
+{
+    struct Case {
+        const char* label;
+        TFieldType type;
+        int size;
+        TDBDrv drv;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"string of size 0 on Firebird", rtl::ftString, 0, ddFB, "VARCHAR(10)"},
+        {"string of size 0 on Paradox", rtl::ftString, 0, ddPDOX, "CHAR(10)"},
+        {"wide string 4001 on SQL Server", rtl::ftWideString, 4001, ddMSSQL, "NVARCHAR(max)"},
+        {"string 4001 on SQL Server", rtl::ftString, 4001, ddMSSQL, "VARCHAR(4001)"},
+        {"string 8001 on SQL Server", rtl::ftString, 8001, ddMSSQL, "VARCHAR(max)"},
+        {"string 4001 on Oracle", rtl::ftString, 4001, ddORA, "CLOB"},
+        {"string 4000 on Oracle", rtl::ftString, 4000, ddORA, "VARCHAR2(4000)"},
+        {"BCD on SQL Server takes precision 20", rtl::ftBCD, 4, ddMSSQL, "DECIMAL(20, 4)"},
+        {"BCD on Firebird at most 18 digits", rtl::ftBCD, 4, ddFB, "DECIMAL(18, 4)"},
+        {"currency keeps its decimals on Firebird", rtl::ftCurrency, 0, ddFB, "NUMERIC(18, 4)"},
+        {"currency on InterBase", rtl::ftCurrency, 0, ddIB, "NUMERIC(18, 4)"},
+        {"large integer on InterBase", rtl::ftLargeint, 0, ddIB, "NUMERIC(18, 0)"},
+        {"large integer on Firebird", rtl::ftLargeint, 0, ddFB, "BIGINT"},
+        {"counter on Firebird is whole", rtl::ftAutoInc, 0, ddFB, "INTEGER"},
+        {"counter on Oracle is whole", rtl::ftAutoInc, 0, ddORA, "INTEGER"},
+        {"GUID on MySQL", rtl::ftGuid, 38, ddMYSQL, "CHAR(38)"},
+        {"GUID on PostgreSQL", rtl::ftGuid, 38, ddPGSQL, "UUID"},
+        {"memo of 300 on Oracle", rtl::ftMemo, 300, ddORA, "VARCHAR2(300)"},
+        {"memo of 5000 on Oracle", rtl::ftMemo, 5000, ddORA, "CLOB"},
+        {"memo of no length on Oracle", rtl::ftMemo, 0, ddORA, "CLOB"},
+        {"memo on MySQL", rtl::ftMemo, 0, ddMYSQL, "MEDIUMTEXT"},
+        {"boolean on MySQL", rtl::ftBoolean, 0, ddMYSQL, "TINYINT(1)"},
+        {"date-time on PostgreSQL", rtl::ftDateTime, 0, ddPGSQL, "TIMESTAMP"},
+        {"blob on Firebird", rtl::ftBlob, 0, ddFB, "BLOB SUB_TYPE 0"},
+        {"required integer on SQL Server Compact", rtl::ftInteger, 0, ddMSSQLCE, "INTEGER"},
+        {"unknown type", rtl::ftUnknown, 0, ddSQLite, "VARCHAR(254)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typeText(c.type, c.size, c.drv), QLatin1String(c.text)) << c.label;
+    EXPECT_EQ(typeText(rtl::ftBlob, 0, ddDBASE, dbtADO), u"TEXT(254)");
+    EXPECT_EQ(typeText(rtl::ftMemo, 10, ddDBASE, dbtBDE), u"BLOB(10, 1)");
+}
+
+TEST(ColumnTypeToSQL, ColumnDefinitionsAndWritingBack)
+{
+    TxrColDefs defs;
+    // A known full type of the same kind is taken as it stands.
+    TxrColDef* oracle = defs.AddItem("N", rtl::ftFloat, true, 10, 2, "NUMBER", {}, {}, {}, {}, {}, {}, false, false,
+                                     "NUMBER(10, 2)", {});
+    EXPECT_EQ(ColumnTypeToSQL(nullptr, oracle, dbtFireDAC, ddORA, false, ddORA), u"NUMBER(10, 2)");
+    // Another kind: a quoted default survives on the dialects, not on the generic tail.
+    TxrColDef* quoted = defs.AddItem("S", rtl::ftString, false, 20, -1, "varchar", "'x'", {}, {}, {}, {}, {}, false,
+                                     false, {}, {});
+    EXPECT_EQ(ColumnTypeToSQL(nullptr, quoted, dbtFireDAC, ddPGSQL, false, ddMYSQL), u"VARCHAR(20) DEFAULT 'x'");
+    EXPECT_EQ(ColumnTypeToSQL(nullptr, quoted, dbtFireDAC, ddSQLite, false, ddMYSQL), u"VARCHAR(20)");
+    TxrColDef* numeric = defs.AddItem("F", rtl::ftFloat, false, 60, 2, "numeric", "0", {}, {}, {}, {}, {}, false,
+                                      false, {}, {});
+    EXPECT_EQ(ColumnTypeToSQL(nullptr, numeric, dbtFireDAC, ddPGSQL, false, ddMYSQL), u"NUMERIC(53, 2) DEFAULT 0");
+    EXPECT_EQ(ColumnTypeToSQL(nullptr, numeric, dbtFireDAC, ddRedshift, false, ddMYSQL), u"NUMERIC(38, 2) DEFAULT 0");
+    EXPECT_EQ(ColumnTypeToSQL(nullptr, numeric, dbtFireDAC, ddSQLite, false, ddMYSQL), u"FLOAT DEFAULT 0");
+    // The generic tail writes NOT NULL before DEFAULT.
+    TxrColDef* compact = defs.AddItem("C", rtl::ftInteger, true, 0, -1, {}, "0", {}, {}, {}, {}, {}, false, false, {}, {});
+    EXPECT_EQ(ColumnTypeToSQL(nullptr, compact, dbtFireDAC, ddMSSQLCE, false, ddUnknown), u"INTEGER NOT NULL DEFAULT 0");
+    // Identity and character set through Firebird's clauses.
+    TxrColDef* identity = defs.AddItem("I", rtl::ftInteger, true, 0, -1, {}, {}, {}, "UTF8", {}, "BY DEFAULT",
+                                       "START = 5", false, false, {}, {});
+    EXPECT_EQ(ColumnTypeToSQL(nullptr, identity, dbtIB, ddFB, false, ddFB),
+              u"INTEGER CHARACTER SET UTF8 GENERATED BY DEFAULT AS IDENTITY (START WITH 5) NOT NULL");
+
+    // With the field definition preferred, what was decided is written back.
+    const rtl::TFieldDef money = fieldDef(rtl::ftCurrency, 0, true);
+    TxrColDef* target = defs.Add();
+    target->Name = QStringLiteral("price");
+    target->Comment = QStringLiteral("kept on PostgreSQL");
+    EXPECT_EQ(ColumnTypeToSQL(&money, target, dbtFireDAC, ddPGSQL, true, ddUnknown), u"MONEY NOT NULL");
+    EXPECT_EQ(probe::colDefCells(*target).join(u'|'),
+              u"price|ftCurrency|MONEY|MONEY NOT NULL|-1|-1|True|||False|False|||||");
+    EXPECT_EQ(tlytest::runProbe("ColumnTypeToSQL", {"ftCurrency\t0\tTrue\tFireDAC\tFIREBIRD\tName=p\tTrue\t"}),
+              (QStringList{"NUMERIC(18, 4) NOT NULL",
+                           "p\tftCurrency\tNUMERIC\tNUMERIC(18, 4) NOT NULL\t18\t4\tTrue\t\t\tFalse\tFalse\t\t\t\t\t"}));
+}
+
+namespace {
+
+struct ValueCase {
+    const char* label;
+    TFieldType type;
+    int size;
+    QString value;
+};
+
+// A value of each type, written as a literal every server reads alike.
+const ValueCase valueCases[] = {
+    {"currency", rtl::ftCurrency, 0, "12.34"},
+    {"large integer", rtl::ftLargeint, 0, "1099511627776"},
+    {"GUID", rtl::ftGuid, 38, "{0F8FAD5B-D9CB-469F-A165-70867728950E}"},
+    {"memo", rtl::ftMemo, 0, QString(100000, u'm')},
+    {"string", rtl::ftString, 40, "O'Neil"},
+    {"integer", rtl::ftInteger, 0, "42"},
+    {"counter", rtl::ftAutoInc, 0, "7"},
+    {"BCD", rtl::ftBCD, 2, "12.34"},
+};
+
+// Creates a table with one column per case and one row, and reads the row back.
+void expectRoundTrip(const char* label, ServerDataset& server, TDBDrv drv, const QString& tableName)
+{
+    QStringList columns, names, markers;
+    rtl::TParams params;
+    for (size_t i = 0; i < std::size(valueCases); ++i) {
+        const ValueCase& c = valueCases[i];
+        columns << QStringLiteral("c%1 ").arg(i) + typeText(c.type, c.size, drv);
+        names << QStringLiteral("c%1").arg(i);
+        markers << QStringLiteral(":p%1").arg(i);
+        // The PostgreSQL GUID is a uuid: its text without the braces.
+        const QString value = drv == ddPGSQL && c.type == rtl::ftGuid ? c.value.mid(1, 36) : c.value;
+        params.Add(QStringLiteral("p%1").arg(i)).SetAsString(value);
+    }
+    try {
+        server.execute("DROP TABLE " + tableName);
+    } catch (const rtl::EDatabaseError&) {
+    }
+    server.execute("CREATE TABLE " + tableName + " (" + columns.join(", ") + ")");
+    server.connection().Execute(rtl::BindStatement(
+        "INSERT INTO " + tableName + " (" + names.join(", ") + ") VALUES (" + markers.join(", ") + ")", params,
+        server.connection()));
+    (*server).SetSQL("SELECT " + names.join(", ") + " FROM " + tableName);
+    (*server).Open();
+    for (size_t i = 0; i < std::size(valueCases); ++i) {
+        QString got = (*server).Fields(static_cast<int>(i))->AsString();
+        // A CHAR column pads; Firebird's UTF8 CHAR comes back padded to its bytes.
+        if (valueCases[i].type == rtl::ftGuid)
+            got = got.trimmed();
+        QString expected = valueCases[i].value;
+        if (drv == ddPGSQL && valueCases[i].type == rtl::ftGuid) {
+            expected = expected.mid(1, 36).toLower();
+        }
+        EXPECT_EQ(got, expected) << label << ": " << valueCases[i].label;
+    }
+    (*server).Close();
+}
+
+} // namespace
+
+TEST(ColumnTypeToSQL, ServersAcceptEveryTextAndKeepTheValues)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TLY_REQUIRE_SERVER("MY");
+    TLY_REQUIRE_SERVER("FB");
+    auto pg = postgres();
+    expectRoundTrip("PostgreSQL", *pg, ddPGSQL, "tly_dialect_types");
+    auto my = mariadb();
+    expectRoundTrip("MariaDB", *my, ddMYSQL, "tly_dialect_types");
+    auto fb = firebird();
+    expectRoundTrip("Firebird", *fb, ddFB, "tly_dialect_types");
+}
+
+TEST(TableCheck, GetTableDDLOnEveryEngineAndTheFolderCheckOverPsqlodbc)
+{
+    TLY_REQUIRE_SERVER("PG");
+    int exit = -1;
+    psqlStrict("DROP TABLE IF EXISTS public.orders; CREATE TABLE public.orders (id integer, \"Note\" text)", &exit);
+    ASSERT_EQ(exit, 0);
+    // Natively and over ODBC the dialect answers, with the catalog's own type names.
+    auto pg = postgres();
+    ServerDataset odbc(QStringLiteral("ODBC"), servertest::env("TLY_TEST_ODBC_PG_DSN"), rtl::TDataSetEngineTag::ADO);
+    for (rtl::TDataSet* dataset : {&**pg, &*odbc}) {
+        TxrColDefs defs;
+        QString objectName;
+        GetTableDDL("public.orders", "", false, ddPGSQL, dataset, &defs, ";", nullptr, nullptr, objectName);
+        ASSERT_EQ(defs.Count(), 2);
+        EXPECT_EQ(defs.DBDrv, ddPGSQL);
+        EXPECT_EQ(defs.GetItem(0)->SQLType, u"integer");
+        EXPECT_EQ(defs.GetItem(1)->Name, u"Note");
+        EXPECT_EQ(objectName, u"");
+    }
+    // A missing table: nothing from the dialect, nothing from the fallback.
+    TxrColDefs missing;
+    QString objectName;
+    GetTableDDL("public.none", "", false, ddPGSQL, &**pg, &missing, ";", nullptr, nullptr, objectName);
+    EXPECT_EQ(missing.Count(), 0);
+    // The viewer's road: the folder connection's table check.
+    TADOConnection connection;
+    connection.ConnectionString = QStringLiteral("DSN=") + servertest::env("TLY_TEST_ODBC_PG_DSN") + u';';
+    connection.Open();
+    EXPECT_TRUE(ADOTableExists(connection, "public.orders", QString()));
+    EXPECT_FALSE(ADOTableExists(connection, "public.no_such_table", QString()));
+}
+
+TEST(TableCheck, FallbackKeepsWhatTheColumnTypeWroteBackAndQuotedFirebirdNames)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("f.db"));
+    int exit = -1;
+    tlytest::runProgram(QStringLiteral("sqlite3"), {file, QStringLiteral("create table t(id integer not null, name varchar(20));")},
+                        &exit);
+    ASSERT_EQ(exit, 0);
+    ServerDataset sqlite(QStringLiteral("SQLite"), file);
+    TxrColDefs defs;
+    QString objectName;
+    GetTableDDL("t", "", false, ddSQLite, &*sqlite, &defs, ";", nullptr, nullptr, objectName);
+    ASSERT_EQ(defs.Count(), 2);
+    EXPECT_EQ(probe::colDefCells(*defs.GetItem(1)).join(u'|'),
+              u"name|ftWideString|NVARCHAR|NVARCHAR(20)|20|-1|False|||False|False|||||");
+
+    TLY_REQUIRE_SERVER("FB");
+    isqlFbStrict("recreate table \"Mixed \"\"Name\"\"\" (\"Id\" integer);", &exit);
+    ASSERT_EQ(exit, 0);
+    TxrColDefs fbDefs;
+    {
+        auto fb = firebird();
+        GetTableDDL("\"Mixed \"\"Name\"\"\"", "", false, ddFB, &**fb, &fbDefs, ";", nullptr, nullptr, objectName);
+    }
+    // Other tests read isql's table list word by word: the awkward name goes again.
+    isqlFbStrict("drop table \"Mixed \"\"Name\"\"\";", &exit);
+    EXPECT_EQ(exit, 0);
+    ASSERT_EQ(fbDefs.Count(), 1);
+    EXPECT_EQ(fbDefs.GetItem(0)->Name, u"Id");
+    EXPECT_EQ(fbDefs.GetItem(0)->SQLType, u"INTEGER");
+    EXPECT_EQ(fbDefs.DBDrv, ddFB);
+}

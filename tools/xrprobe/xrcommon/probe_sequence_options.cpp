@@ -1,0 +1,29 @@
+// Sequence option texts and clauses, and column default literals.
+
+#include "tools/xrprobe/Probe.h"
+#include "tools/xrprobe/dialects/DialectProbeArgs.h"
+#include "xrcommon/xrTypes.h"
+
+using probe::fieldTypeArg;
+using probe::kindArg;
+
+// Minimum, maximum, increment, start, restart, cache, order, cycle, separator, line breaks.
+XRPROBE(SequenceOptionsToStr)
+{
+    const TSequenceOptions options{args.text(0), args.text(1), args.text(2), args.text(3),
+                                   args.text(4), args.text(5), args.text(6), args.text(7)};
+    return SequenceOptionsToStr(options, args.text(8), args.boolean(9));
+}
+// The eight options, TAB-separated.
+XRPROBE(StrToSequenceOptions)
+{
+    const TSequenceOptions o = StrToSequenceOptions(args.text(0));
+    return QStringList{o.MinValue, o.MaxValue, o.Increment, o.Start, o.Restart, o.Cache, o.Order, o.Cycle};
+}
+// Option text, kind.
+XRPROBE(SequenceOptionsToDDL) { return SequenceOptionsToDDL(args.text(0), kindArg(args, 1)); }
+// Default, field type (ordinal or identifier), SQL type, kind.
+XRPROBE(QuoteDefaultValue)
+{
+    return QuoteDefaultValue(args.text(0), fieldTypeArg(args, 1), args.text(2), kindArg(args, 3));
+}
