@@ -232,8 +232,9 @@ bool isCharacterType(TFieldType type)
     return type == ftFixedWideChar || type == ftWideString;
 }
 
-// Runs SQL in the server's own client program (psql, mariadb) and returns its output.
-QString runClient(Server server, const QString& sql, int* rc)
+// Runs SQL in the server's own client program (psql, mariadb) over TCP with the
+// test login, and returns its output; exitCode receives its status.
+QString runClient(Server server, const QString& sql, int* exitCode)
 {
     if (server == Server::PostgreSQL) {
         const QString url = QStringLiteral("postgresql://%1:%2@127.0.0.1:%3/%4")
@@ -242,14 +243,14 @@ QString runClient(Server server, const QString& sql, int* rc)
         return tlytest::runProgram(QStringLiteral("psql"),
                                    {url, QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                                     QStringLiteral("-c"), sql},
-                                   rc);
+                                   exitCode);
     }
     return tlytest::runProgram(QStringLiteral("mariadb"),
                                {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + setting("MY", "PORT"),
                                 QStringLiteral("-u") + setting("MY", "USER"),
                                 QStringLiteral("-p") + setting("MY", "PASSWORD"), setting("MY", "DATABASE"),
                                 QStringLiteral("-e"), sql},
-                               rc);
+                               exitCode);
 }
 
 // A 20 x 20 red PNG written by ImageMagick; empty when convert is missing.
