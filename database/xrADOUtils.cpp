@@ -988,8 +988,14 @@ bool ADOTableExists(TADOConnection& Connection, const QString& TableName, const 
     const QString folder = folderKind ? catalog : QString();
     rtl::TStringList objects;
     QString listUser = user;
-    GetDBObjectList(objects, true, true, true, false, false, true, QStringLiteral("NAME"), dbtADO, false, kind, folder,
-                    listUser, &Connection, {});
+    GetDBObjectList(objects,
+                    {.SystemObjects = true,
+                     .IncludeTextFiles = true,
+                     .Engine = dbtADO,
+                     .Drv = kind,
+                     .Folder = folder,
+                     .Connection = &Connection},
+                    listUser);
     bool found = false;
     for (int i = 0; i < objects.Count() && !found; ++i) {
         const QString item = objects[i];

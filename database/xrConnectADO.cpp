@@ -76,14 +76,14 @@ QString exceptionText(const std::exception& e)
 // The connection variables and messages of one call.
 class AdoConnect {
 public:
-    AdoConnect(rtl::TComponent* obj, TCustomConnection*& dbObj, const TOnGetConnectionParamsEvent& onLogin,
-               const TOnGetADODriverEvent& onDriver, const TOnGetADOConnectionStringEvent& onString,
-               rtl::TComponent* owner, TDBConnectionInfoList* list, TConnectionAttrs& attrs, bool moveToTop,
-               bool needCreate, bool needRelog, QString& user, QString& password, QString& dbName, int& index,
-               QString& errorMsg)
-        : obj_(obj), dbObj_(dbObj), onLogin_(onLogin), onDriver_(onDriver), onString_(onString), owner_(owner),
-          list_(list), attrs_(attrs), moveToTop_(moveToTop), needCreate_(needCreate), needRelog_(needRelog),
-          user_(user), password_(password), dbName_(dbName), index_(index), errorMsg_(errorMsg)
+    AdoConnect(const TConnectDatabaseOptions& options, TConnectionAttrs& attrs, TCustomConnection*& dbObj,
+               TConnectDatabaseState& state)
+        : obj_(options.Obj), dbObj_(dbObj), onLogin_(options.OnGetConnectionParamsEvent),
+          onDriver_(options.OnGetADODriverEvent), onString_(options.OnGetADOConnectionStringEvent),
+          owner_(options.ConnectionOwner), list_(options.DBList), attrs_(attrs),
+          moveToTop_(options.MoveDBToTopInList), needCreate_(options.NeedCreate), needRelog_(options.NeedRelog),
+          user_(state.DBUserName), password_(state.DBPassword), dbName_(state.DBName),
+          index_(state.DBInfoListIndex), errorMsg_(state.ErrorMsg)
     {
     }
 
@@ -793,16 +793,9 @@ qint32 ADOServerMajorVersion(TADOConnection& Connection)
     }
 }
 
-bool ConnectADO(rtl::TComponent* Obj, TCustomConnection*& DBObj,
-                const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,
-                const TOnGetADODriverEvent& OnGetADODriverEvent,
-                const TOnGetADOConnectionStringEvent& OnGetADOConnectionStringEvent,
-                rtl::TComponent* ConnectionOwner, TDBConnectionInfoList* DBList, TConnectionAttrs& ConnectionAttrs,
-                bool MoveDBToTopInList, bool NeedCreate, bool NeedRelog, QString& DBUserName, QString& DBPassword,
-                QString& DBName, int& DBInfoListIndex, QString& ErrorMsg)
+bool ConnectADO(const TConnectDatabaseOptions& Options, TConnectionAttrs& ConnectionAttrs, TCustomConnection*& DBObj,
+                TConnectDatabaseState& State)
 {
-    AdoConnect call(Obj, DBObj, OnGetConnectionParamsEvent, OnGetADODriverEvent, OnGetADOConnectionStringEvent,
-                    ConnectionOwner, DBList, ConnectionAttrs, MoveDBToTopInList, NeedCreate, NeedRelog, DBUserName,
-                    DBPassword, DBName, DBInfoListIndex, ErrorMsg);
+    AdoConnect call(Options, ConnectionAttrs, DBObj, State);
     return call.run();
 }

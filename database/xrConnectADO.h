@@ -11,17 +11,13 @@
 // The message of a database file or folder format that no driver here serves.
 inline constexpr const char* FormatNotFoundMessage = "ConErr-00001: Format not found.";
 
-// The arguments mean what they mean for ConnectDatabase. DBName on entry, when not
-// empty, is a connection string that takes the place of the Database; on a true result
-// it holds the connection string in use, without its password items. True also for an
-// XML data description, which needs no connection (DBObj then empty).
-bool ConnectADO(rtl::TComponent* Obj, TCustomConnection*& DBObj,
-                const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,
-                const TOnGetADODriverEvent& OnGetADODriverEvent,
-                const TOnGetADOConnectionStringEvent& OnGetADOConnectionStringEvent,
-                rtl::TComponent* ConnectionOwner, TDBConnectionInfoList* DBList, TConnectionAttrs& ConnectionAttrs,
-                bool MoveDBToTopInList, bool NeedCreate, bool NeedRelog, QString& DBUserName, QString& DBPassword,
-                QString& DBName, int& DBInfoListIndex, QString& ErrorMsg);
+// The road of ConnectDatabase for every engine but FireDAC, IBX and a folder; the
+// options, parameters and state mean what they mean there. State.DBName on entry, when
+// not empty, is a connection string that takes the place of the Database; on a true
+// result it holds the connection string in use, without its password items. True also
+// for an XML data description, which needs no connection (DBObj then empty).
+bool ConnectADO(const TConnectDatabaseOptions& Options, TConnectionAttrs& ConnectionAttrs, TCustomConnection*& DBObj,
+                TConnectDatabaseState& State);
 
 // The string without its password items ("Jet OLEDB:Database Password", "PASSWORD",
 // "PWD"): what is stored, shown and handed back.

@@ -41,7 +41,18 @@ public:
 
 enum class Road { FireDAC, IBX, ADO };
 
+// One call's options and state under the short names the roads use. Attrs is the set
+// worked on, which a road may point at a private copy.
 struct Call {
+    Call(const TConnectDatabaseOptions& options, TConnectionAttrs& attrs, TConnectDatabaseState& state)
+        : Obj(options.Obj), OnGetConnectionParams(options.OnGetConnectionParamsEvent),
+          ConnectionOwner(options.ConnectionOwner), DBList(options.DBList), Attrs(&attrs),
+          MoveDBToTopInList(options.MoveDBToTopInList), NeedCreate(options.NeedCreate),
+          NeedRelog(options.NeedRelog), DBUserName(state.DBUserName), DBPassword(state.DBPassword),
+          DBInfoListIndex(state.DBInfoListIndex), ErrorMsg(state.ErrorMsg)
+    {
+    }
+
     rtl::TComponent* Obj;
     const TOnGetConnectionParamsEvent& OnGetConnectionParams;
     rtl::TComponent* ConnectionOwner;
@@ -447,16 +458,10 @@ QString ApplicationModuleStatement(TDBDrv Drv, const QString& ApplicationName)
 
 // ---- ConnectDatabase --------------------------------------------------------------
 
-bool ConnectDatabase(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool CheckOnly,
-                     const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,
-                     const TOnGetADODriverEvent& OnGetADODriverEvent,
-                     const TOnGetADOConnectionStringEvent& OnGetADOConnectionStringEvent,
-                     rtl::TComponent* ConnectionOwner, TDBConnectionInfoList* DBList,
-                     TConnectionAttrs& ConnectionAttrs, rtl::TStringList* /*BDETempAliasList*/,
-                     bool MoveDBToTopInList, bool NeedCreate, bool NeedRelog, QString& DBUserName,
-                     QString& DBPassword, int& DBInfoListIndex, QString& DBName, QString& ErrorMsg)
+bool ConnectDatabase(const TConnectDatabaseOptions& Options, TConnectionAttrs& ConnectionAttrs,
+                     TCustomConnection*& DBObj, TConnectDatabaseState& State)
 {
-    DBInfoListIndex = -1;
+    State.DBInfoListIndex = -1;
     bool result = false;
     try {
         const TDbEngine engine = ConnectionAttrs.DBInterface();
@@ -467,35 +472,30 @@ bool ConnectDatabase(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool Check
             return true;
         }
         const Road road = engine == dbtFireDAC ? Road::FireDAC : engine == dbtIB ? Road::IBX : Road::ADO;
-        Call call{Obj,        OnGetConnectionParamsEvent, ConnectionOwner, DBList,         &ConnectionAttrs,
-                  MoveDBToTopInList, NeedCreate,          NeedRelog,       DBUserName,     DBPassword,
-                  DBInfoListIndex,   ErrorMsg};
+        Call call(Options, ConnectionAttrs, State);
         TCustomConnection* conn = DBObj;
         const bool callerGaveConnection = DBObj != nullptr;
         if (road == Road::ADO)
-            result = ConnectADO(Obj, conn, OnGetConnectionParamsEvent, OnGetADODriverEvent,
-                                OnGetADOConnectionStringEvent, ConnectionOwner, DBList, ConnectionAttrs,
-                                MoveDBToTopInList, NeedCreate, NeedRelog, DBUserName, DBPassword, DBName,
-                                DBInfoListIndex, ErrorMsg);
+            result = ConnectADO(Options, ConnectionAttrs, conn, State);
         else
             result = connectRoad(call, road, conn);
         if (!conn)
             DBObj = nullptr;
         if (result)
             stampListItem(call, road, conn);
-        if (result && !CheckOnly) {
+        if (result && !Options.CheckOnly) {
             DBObj = conn;
         } else if (result && conn) {
             conn->Close();
             if (!callerGaveConnection) {
-                forgetConnection(DBList, conn);
+                forgetConnection(Options.DBList, conn);
                 delete conn;
             }
         }
     } catch (const rtl::Exception& e) {
-        ErrorMsg = e.Message();
+        State.ErrorMsg = e.Message();
     } catch (const std::exception& e) {
-        ErrorMsg = QString::fromUtf8(e.what());
+        State.ErrorMsg = QString::fromUtf8(e.what());
     }
     return result;
 }

@@ -26,22 +26,54 @@ using TOnGetADODriverEvent =
 using TOnGetADOConnectionStringEvent = std::function<void(void* Sender, const QString& LastErrorMessage,
                                                           QString& ConnectionString, bool& Cancelled)>;
 
-// Opens (or reuses) the connection that ConnectionAttrs describe; true when an open
-// connection is handed back in DBObj (with CheckOnly: could be opened, nothing handed
-// back). DBInfoListIndex is set to -1 on entry and receives the list position of the
-// connection used. DBUserName and DBPassword, when empty, are filled from the
-// parameters and a reused list item; on return they hold the login that succeeded.
-// DBName, for the ADO road, on entry a connection string that takes the place of the
-// Database when not empty, and on a true result the string in use without its password.
-// BDETempAliasList is accepted and not read.
-bool ConnectDatabase(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool CheckOnly,
-                     const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,
-                     const TOnGetADODriverEvent& OnGetADODriverEvent,
-                     const TOnGetADOConnectionStringEvent& OnGetADOConnectionStringEvent,
-                     rtl::TComponent* ConnectionOwner, TDBConnectionInfoList* DBList,
-                     TConnectionAttrs& ConnectionAttrs, rtl::TStringList* BDETempAliasList, bool MoveDBToTopInList,
-                     bool NeedCreate, bool NeedRelog, QString& DBUserName, QString& DBPassword, int& DBInfoListIndex,
-                     QString& DBName, QString& ErrorMsg);
+// What a call to ConnectDatabase is asked to do. The defaults are the run pipeline's:
+// a connection is created and opened, a reused list item moves to the most recent
+// place, the known login is tried before the host is asked. Every field has an
+// initializer, so a call names only the fields it sets.
+struct TConnectDatabaseOptions {
+    // The sender passed to every callback and the owner of driver links the call creates.
+    rtl::TComponent* Obj = nullptr;
+    // Test the connection and hand nothing back.
+    bool CheckOnly = false;
+    TOnGetConnectionParamsEvent OnGetConnectionParamsEvent{};
+    TOnGetADODriverEvent OnGetADODriverEvent{};
+    TOnGetADOConnectionStringEvent OnGetADOConnectionStringEvent{};
+    // The owner of a connection component the call creates.
+    rtl::TComponent* ConnectionOwner = nullptr;
+    // The connection list to reuse from and register in; none: nothing is listed.
+    TDBConnectionInfoList* DBList = nullptr;
+    // Accepted and not read.
+    rtl::TStringList* BDETempAliasList = nullptr;
+    // A reused list item moves to the end of the list and a new one is appended; else
+    // a new one is inserted at the front.
+    bool MoveDBToTopInList = true;
+    // False: nothing is created or opened; the result tells whether the connection is
+    // already open.
+    bool NeedCreate = true;
+    // Ask OnGetConnectionParamsEvent at once instead of trying the known login first.
+    bool NeedRelog = false;
+};
+
+// The values carried both ways between the caller and ConnectDatabase.
+struct TConnectDatabaseState {
+    // The login to use; an empty one is filled from the parameters and a reused list
+    // item. On return the login that succeeded.
+    QString DBUserName{};
+    QString DBPassword{};
+    // Set to -1 on entry; on return the list position of the connection used, or -1.
+    int DBInfoListIndex = -1;
+    // ADO road: on entry, when not empty, a connection string that takes the place of
+    // the Database; on a true result the string in use without its password.
+    QString DBName{};
+    // Set on failure; left as it was on success.
+    QString ErrorMsg{};
+};
+
+// Opens (or reuses) the connection that ConnectionAttrs describe (which it updates in
+// place); true when an open connection is handed back in DBObj (with CheckOnly: could
+// be opened, nothing handed back). DBObj on entry is an existing connection or none.
+bool ConnectDatabase(const TConnectDatabaseOptions& Options, TConnectionAttrs& ConnectionAttrs,
+                     TCustomConnection*& DBObj, TConnectDatabaseState& State);
 
 // Makes sure the driver link of the parameters' DriverID exists; Link receives the
 // link only when this call created it.

@@ -47,14 +47,16 @@ void addItem(rtl::TStringList& list, const QString& name, bool withAttributes, c
 }
 
 // The server branch: the dialect's catalog query over the connection.
-void listServerObjects(rtl::TStringList& list, bool system, bool withAttributes, bool ownUnprefixed,
-                       bool partitions, const QString& sortBy, TDbEngine engine, TDBDrv drv, const QString& user,
-                       TCustomConnection& connection, const QStringList& schemas)
+void listServerObjects(rtl::TStringList& list, const TDBObjectListOptions& options, const QString& user,
+                       TCustomConnection& connection)
 {
+    const TDBDrv drv = options.Drv;
+    const bool ownUnprefixed = options.OwnObjectsUnprefixed;
     rtl::TDataSet query;
     query.SetConnection(connection.SQLConnection());
-    query.SetEngine(engine == dbtADO ? rtl::TDataSetEngineTag::ADO : rtl::TDataSetEngineTag::FireDAC);
-    query.SetSQL(BuildObjectListSQL(drv, engine, system, ownUnprefixed, sortBy, &query, schemas, true, partitions));
+    query.SetEngine(options.Engine == dbtADO ? rtl::TDataSetEngineTag::ADO : rtl::TDataSetEngineTag::FireDAC);
+    query.SetSQL(BuildObjectListSQL(drv, options.Engine, options.SystemObjects, ownUnprefixed, options.SortBy, &query,
+                                    options.SchemaNames, true, options.IncludePartitions));
     query.Open();
     for (query.First(); !query.Eof(); query.Next()) {
         const QString owner0 = fieldText(query, 0).trimmed();
@@ -104,7 +106,7 @@ void listServerObjects(rtl::TStringList& list, bool system, bool withAttributes,
         attrs.ObjectStatusSpec = 0;
         attrs.ObjectID = id;
         attrs.ObjectOwner = owner.isEmpty() ? user : owner;
-        addItem(list, item, withAttributes, attrs);
+        addItem(list, item, options.WithAttributes, attrs);
     }
 }
 
@@ -154,14 +156,14 @@ const TBusyCursorHook& BusyCursorHook()
     return busyCursorHook();
 }
 
-int GetDBObjectList(rtl::TStringList& List, bool SystemObjects, bool WithAttributes, bool IncludeTextFiles,
-                    bool ListSchemaIni, bool OwnObjectsUnprefixed, bool IncludePartitions, const QString& SortBy,
-                    TDbEngine Engine, bool AllFileTypes, TDBDrv Drv, const QString& Folder, QString& UserName,
-                    TCustomConnection* Connection, const QStringList& SchemaNames)
+int GetDBObjectList(rtl::TStringList& List, const TDBObjectListOptions& Options, QString& UserName)
 {
+    const TDbEngine engine = Options.Engine;
+    const TDBDrv drv = Options.Drv;
+    TCustomConnection* const connection = Options.Connection;
     List.Clear();
-    auto* ado = Engine == dbtADO ? dynamic_cast<TADOConnection*>(Connection) : nullptr;
-    if (UserName.isEmpty() && Connection) {
+    auto* ado = engine == dbtADO ? dynamic_cast<TADOConnection*>(connection) : nullptr;
+    if (UserName.isEmpty() && connection) {
         if (ado) {
             UserName = GetConStrUserName(ado->ConnectionString);
             if (UserName.isEmpty()) {
@@ -171,36 +173,37 @@ int GetDBObjectList(rtl::TStringList& List, bool SystemObjects, bool WithAttribu
                 }
             }
         } else {
-            UserName = Connection->Params.Values(QStringLiteral("USER_NAME"));
+            UserName = connection->Params.Values(QStringLiteral("USER_NAME"));
         }
     }
-    if ((Engine == dbtADO || Engine == dbtFireDAC || Engine == dbtBDE) && isServerKind(Drv) && Connection) {
+    if ((engine == dbtADO || engine == dbtFireDAC || engine == dbtBDE) && isServerKind(drv) && connection) {
         try {
-            listServerObjects(List, SystemObjects, WithAttributes, OwnObjectsUnprefixed, IncludePartitions, SortBy,
-                              Engine, Drv, UserName, *Connection, SchemaNames);
+            listServerObjects(List, Options, UserName, *connection);
         } catch (const std::exception&) {
         }
         if (List.Count() > 0)
             return List.Count();
     }
 
-    QString folder = Folder;
-    if (Engine == dbtADO && folder.isEmpty() && isFolderKind(Drv) && ado)
+    QString folder = Options.Folder;
+    if (engine == dbtADO && folder.isEmpty() && isFolderKind(drv) && ado)
         folder = discoverFolder(*ado);
-    if (AllFileTypes || (QFileInfo(folder).isDir() && isFolderKind(Drv))) {
+    if (Options.AllFileTypes || (QFileInfo(folder).isDir() && isFolderKind(drv))) {
         QString masks;
-        if (AllFileTypes)
-            masks = IncludeTextFiles ? QStringLiteral("*.db;*.dbf;*.txt;*.csv;*.sch") : QStringLiteral("*.db;*.dbf");
-        else if (Drv == ddDBASE || Drv == ddFoxPro)
+        if (Options.AllFileTypes)
+            masks = Options.IncludeTextFiles ? QStringLiteral("*.db;*.dbf;*.txt;*.csv;*.sch")
+                                             : QStringLiteral("*.db;*.dbf");
+        else if (drv == ddDBASE || drv == ddFoxPro)
             masks = QStringLiteral("*.dbf");
-        else if (Drv == ddPDOX)
+        else if (drv == ddPDOX)
             masks = QStringLiteral("*.db");
-        else if (Drv == ddTXT)
+        else if (drv == ddTXT)
             masks = QStringLiteral("*.txt;*.csv;*.asc;*.tab");
-        else if (Drv == ddXML)
+        else if (drv == ddXML)
             masks = QStringLiteral("*.xml");
         QStringList files = FolderFileNames(folder, masks);
-        if (Engine == dbtADO && Drv == ddTXT && ListSchemaIni && QFileInfo(QDir(folder).filePath(QStringLiteral("Schema.ini"))).isFile())
+        if (engine == dbtADO && drv == ddTXT && Options.ListSchemaIni &&
+            QFileInfo(QDir(folder).filePath(QStringLiteral("Schema.ini"))).isFile())
             files.prepend(QStringLiteral("Schema.ini"));
         while (folder.endsWith(u'/') && folder.size() > 1)
             folder.chop(1);
@@ -208,15 +211,15 @@ int GetDBObjectList(rtl::TStringList& List, bool SystemObjects, bool WithAttribu
         for (const QString& file : files) {
             const QString ext = QFileInfo(file).suffix().isEmpty() ? QString() : u'.' + QFileInfo(file).suffix().toLower();
             QString name = file;
-            if (Engine != dbtADO && ext != u".db" && ext != u".dbf" && ext != u".txt" && ext != u".csv") {
+            if (engine != dbtADO && ext != u".db" && ext != u".dbf" && ext != u".txt" && ext != u".csv") {
                 const QString base = QFileInfo(file).completeBaseName();
-                const bool companion = ListSchemaIni && ext == u".sch" &&
+                const bool companion = Options.ListSchemaIni && ext == u".sch" &&
                                        (QFileInfo(QDir(folder).filePath(base + QStringLiteral(".txt"))).isFile() ||
                                         QFileInfo(QDir(folder).filePath(base + QStringLiteral(".csv"))).isFile());
                 if (!companion)
                     continue;
             }
-            if (Engine == dbtADO && (ext == u".db" || ext == u".dbf" || ext == u".xml"))
+            if (engine == dbtADO && (ext == u".db" || ext == u".dbf" || ext == u".xml"))
                 name = QFileInfo(file).completeBaseName();
             TDBObjectAttrs attrs;
             attrs.ObjectTypeStr = ext;
@@ -230,11 +233,11 @@ int GetDBObjectList(rtl::TStringList& List, bool SystemObjects, bool WithAttribu
     // The engine's own listing; a connection that cannot list gives an empty list.
     try {
         if (ado)
-            GetADOTableNames(*ado, QString(), folder, List, SystemObjects, SortBy);
-        else if (auto* ibx = Engine == dbtIB ? dynamic_cast<TIBDatabase*>(Connection) : nullptr)
-            ibx->GetTableNames(List, SystemObjects);
-        else if (auto* fireDAC = Engine == dbtFireDAC ? dynamic_cast<TFDConnection*>(Connection) : nullptr)
-            fireDAC->GetTableNames(List, SystemObjects);
+            GetADOTableNames(*ado, QString(), folder, List, Options.SystemObjects, Options.SortBy);
+        else if (auto* ibx = engine == dbtIB ? dynamic_cast<TIBDatabase*>(connection) : nullptr)
+            ibx->GetTableNames(List, Options.SystemObjects);
+        else if (auto* fireDAC = engine == dbtFireDAC ? dynamic_cast<TFDConnection*>(connection) : nullptr)
+            fireDAC->GetTableNames(List, Options.SystemObjects);
     } catch (const std::exception&) {
         List.Clear();
     }

@@ -15,14 +15,33 @@ class TStringList;
 }
 class TCustomConnection;
 
+// What GetDBObjectList lists and how. The defaults list the user's tables and views
+// by name, each with its attributes, owners kept in the names, partitions included.
+// Every field has an initializer, so a call names only the fields it sets.
+struct TDBObjectListOptions {
+    bool SystemObjects = false;
+    // Each item carries a new TDBObjectAttrs that the caller frees.
+    bool WithAttributes = true;
+    bool IncludeTextFiles = false;
+    // The "Schema.ini" item and the ".sch" companions of text files.
+    bool ListSchemaIni = false;
+    // The user's own objects are named without their owner.
+    bool OwnObjectsUnprefixed = false;
+    bool IncludePartitions = true;
+    // "NAME" for name order, anything else for type order.
+    QString SortBy = QStringLiteral("NAME");
+    TDbEngine Engine = dbtUnknown;
+    bool AllFileTypes = false;
+    TDBDrv Drv = ddUnknown;
+    QString Folder{};
+    TCustomConnection* Connection = nullptr;
+    QStringList SchemaNames{};
+};
+
 // Fills List (cleared first) with the objects of a connection or folder and returns
-// their number (".sch" files not counted). With WithAttributes each item carries a
-// new TDBObjectAttrs that the caller frees. UserName, when empty, is taken from the
+// their number (".sch" files not counted). UserName, when empty, is taken from the
 // connection.
-int GetDBObjectList(rtl::TStringList& List, bool SystemObjects, bool WithAttributes, bool IncludeTextFiles,
-                    bool ListSchemaIni, bool OwnObjectsUnprefixed, bool IncludePartitions, const QString& SortBy,
-                    TDbEngine Engine, bool AllFileTypes, TDBDrv Drv, const QString& Folder, QString& UserName,
-                    TCustomConnection* Connection, const QStringList& SchemaNames);
+int GetDBObjectList(rtl::TStringList& List, const TDBObjectListOptions& Options, QString& UserName);
 
 // The names of a folder's files that match the masks ("*.dbf;*.db"; empty: all):
 // read-only files included, hidden ones (a name starting with ".") and subfolders not.

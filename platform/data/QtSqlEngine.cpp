@@ -241,6 +241,9 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
     const QSqlRecord record = q.record();
     defs.Clear();
     std::vector<TFieldType> types;
+    // Qt's Firebird driver hands a CHAR(n) value over padded to the column's length in
+    // bytes (four per character in UTF8); the value has n characters.
+    std::vector<int> fixedChars;
     QStringList names;
     for (int c = 0; c < record.count(); ++c) {
         const QSqlField f = record.field(c);
@@ -250,6 +253,7 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
         added.Precision = def.Precision;
         added.Scale = def.Scale;
         types.push_back(def.DataType);
+        fixedChars.push_back(info_.Driver == u"QIBASE" && def.DataType == ftFixedWideChar ? def.Size : -1);
         names.append(def.Name);
     }
     if (!rows)
@@ -257,8 +261,14 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
     rows->Reset(types, names);
     const int columns = record.count();
     while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            rows->AppendVariant(q.value(c));
+        for (int c = 0; c < columns; ++c) {
+            const QVariant value = q.value(c);
+            const int chars = fixedChars[static_cast<size_t>(c)];
+            if (chars >= 0 && !value.isNull())
+                rows->AppendVariant(value.toString().left(chars));
+            else
+                rows->AppendVariant(value);
+        }
         rows->EndRow();
     }
     if (q.lastError().isValid())

@@ -47,24 +47,17 @@ qint64 traceSize()
     return QFileInfo(traceFile()).size();
 }
 
-struct Outcome {
-    bool ok = false;
-    QString error;
-    TCustomConnection* connection = nullptr;
-    QString dbName;
-    int index = -1;
-};
+using Outcome = dbtest::ConnectOutcome;
 
 Outcome connectADO(TConnectionAttrs& attrs, TDBConnectionInfoList* list, rtl::TComponent& owner,
                    const TOnGetConnectionParamsEvent& login = {}, const TOnGetADODriverEvent& driver = {},
                    const TOnGetADOConnectionStringEvent& edit = {})
 {
-    Outcome r;
-    QString user, password;
-    attrs.Modified = false;
-    r.ok = ConnectDatabase(&owner, r.connection, false, login, driver, edit, &owner, list, attrs, nullptr, true, true,
-                           false, user, password, r.index, r.dbName, r.error);
-    return r;
+    return dbtest::connectAsThePipeline(attrs, owner,
+                                        {.OnGetConnectionParamsEvent = login,
+                                         .OnGetADODriverEvent = driver,
+                                         .OnGetADOConnectionStringEvent = edit,
+                                         .DBList = list});
 }
 
 void adoSet(TConnectionAttrs& attrs, const QString& name, const QString& database)

@@ -9,24 +9,13 @@
 
 namespace {
 
-struct Result {
-    bool ok = false;
-    QString error;
-    TCustomConnection* connection = nullptr;
-    int index = -1;
-};
+using Result = dbtest::ConnectOutcome;
 
-// One call as the run pipeline makes it: a fresh connection variable, the list, the
-// item moved to the end.
 Result connect(TConnectionAttrs& attrs, TDBConnectionInfoList* list, rtl::TComponent& owner,
                const TOnGetConnectionParamsEvent& login = {}, bool checkOnly = false)
 {
-    Result r;
-    QString user, password, database;
-    attrs.Modified = false;
-    r.ok = ConnectDatabase(&owner, r.connection, checkOnly, login, {}, {}, &owner, list, attrs, nullptr, true, true,
-                           false, user, password, r.index, database, r.error);
-    return r;
+    return dbtest::connectAsThePipeline(attrs, owner,
+                                        {.CheckOnly = checkOnly, .OnGetConnectionParamsEvent = login, .DBList = list});
 }
 
 void setAll(TConnectionAttrs& attrs, std::initializer_list<std::pair<TConnectionParameter, QString>> values)

@@ -199,8 +199,8 @@ TEST(BuildObjectListSQL, PostgreSQLListsWhatPsqlLists)
     // Through GetDBObjectList: names qualified by schema, views marked.
     rtl::TStringList list;
     QString user;
-    GetDBObjectList(list, false, true, false, false, false, true, QStringLiteral("NAME"), dbtFireDAC, false, ddPGSQL,
-                    QString(), user, &conn, {"tly_objs"});
+    GetDBObjectList(list, {.Engine = dbtFireDAC, .Drv = ddPGSQL, .Connection = &conn, .SchemaNames = {"tly_objs"}},
+                    user);
     EXPECT_EQ(user, pg("USER"));
     ASSERT_EQ(names(list), (QStringList{"tly_objs.order_view", "tly_objs.orders", "tly_objs.parts"}));
     EXPECT_EQ(static_cast<TDBObjectAttrs*>(list.GetObject(0))->ObjectType, 2);
@@ -316,9 +316,15 @@ TEST(GetDBObjectList, FilesOfAFolder)
     for (const Case& c : cases) {
         rtl::TStringList list;
         QString user;
-        const int count = GetDBObjectList(list, false, true, c.textFiles, c.schemaIni, false, false,
-                                          QStringLiteral("NAME"), c.engine, c.allFileTypes, c.drv, dir.path(), user,
-                                          nullptr, {});
+        const int count = GetDBObjectList(list,
+                                          {.IncludeTextFiles = c.textFiles,
+                                           .ListSchemaIni = c.schemaIni,
+                                           .IncludePartitions = false,
+                                           .Engine = c.engine,
+                                           .AllFileTypes = c.allFileTypes,
+                                           .Drv = c.drv,
+                                           .Folder = dir.path()},
+                                          user);
         QStringList got = names(list);
         if (c.drv != ddTXT)
             got.sort(Qt::CaseInsensitive);
@@ -361,8 +367,7 @@ TEST(GetDBObjectList, IBXListsTheDatabasesTables)
     rtl::TStringList list;
     QString user;
     // The server branch is not IBX's road: the database's own table names answer.
-    const int count = GetDBObjectList(list, false, true, false, false, false, true, QStringLiteral("NAME"), dbtIB,
-                                      false, ddFB, QString(), user, &conn, {});
+    const int count = GetDBObjectList(list, {.Engine = dbtIB, .Drv = ddFB, .Connection = &conn}, user);
     EXPECT_EQ(user, fb("USER"));
     EXPECT_EQ(names(list), theirs);
     EXPECT_EQ(count, theirs.size());
@@ -372,8 +377,8 @@ TEST(GetDBObjectList, IBXListsTheDatabasesTables)
     freeAttrs(list);
 
     // With system objects the system tables come too.
-    GetDBObjectList(list, true, false, false, false, false, true, QStringLiteral("NAME"), dbtIB, false, ddFB, QString(),
-                    user, &conn, {});
+    GetDBObjectList(
+        list, {.SystemObjects = true, .WithAttributes = false, .Engine = dbtIB, .Drv = ddFB, .Connection = &conn}, user);
     EXPECT_TRUE(names(list).contains(u"RDB$RELATIONS"));
     EXPECT_FALSE(names(list).contains(u"TLY_IBX_VIEW"));
 }
@@ -396,8 +401,7 @@ TEST(GetDBObjectList, FireDACListingsOfOtherKinds)
         conn.Open();
         rtl::TStringList list;
         QString user;
-        GetDBObjectList(list, false, true, false, false, false, true, QStringLiteral("NAME"), dbtFireDAC, false, drv,
-                        QString(), user, &conn, {});
+        GetDBObjectList(list, {.Engine = dbtFireDAC, .Drv = drv, .Connection = &conn}, user);
         QStringList out = names(list);
         freeAttrs(list);
         return out;

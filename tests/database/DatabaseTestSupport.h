@@ -1,6 +1,9 @@
 #pragma once
 // Test surroundings of the connection layer: a private config folder for the
-// password key, and ODBC ini files of the test's own (ODBCSYSINI, ODBCINI).
+// password key, ODBC ini files of the test's own (ODBCSYSINI, ODBCINI), and one
+// connect as the run pipeline makes it.
+
+#include "database/xrConnectDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +82,32 @@ inline QString useTestODBCFiles()
     qputenv("ODBCSYSINI", folder);
     qputenv("ODBCINI", dir.filePath(QStringLiteral("user-odbc.ini")).toLocal8Bit());
     return dir.path();
+}
+
+// What one call of ConnectDatabase gave.
+struct ConnectOutcome {
+    bool ok = false;
+    QString error;
+    TCustomConnection* connection = nullptr;
+    int index = -1;
+    QString dbName;
+};
+
+// One call as the run pipeline makes it: a fresh connection variable, parameters not
+// modified since they were read, the owner as sender and as owner of what is created.
+inline ConnectOutcome connectAsThePipeline(TConnectionAttrs& attrs, rtl::TComponent& owner,
+                                          TConnectDatabaseOptions options)
+{
+    options.Obj = &owner;
+    options.ConnectionOwner = &owner;
+    attrs.Modified = false;
+    ConnectOutcome r;
+    TConnectDatabaseState state;
+    r.ok = ConnectDatabase(options, attrs, r.connection, state);
+    r.error = state.ErrorMsg;
+    r.index = state.DBInfoListIndex;
+    r.dbName = state.DBName;
+    return r;
 }
 
 } // namespace dbtest

@@ -206,8 +206,6 @@ TEST(IsSQLiteDatabaseFile, ByContentOrAnEmptyFileNamedSo)
 
 namespace {
 
-struct Engine { const char* kind; const char* driver; QString parameters; };
-
 QString serverParams(const char* kind)
 {
     auto s = [&](const char* key) { return tlytest::serverSetting(QLatin1String(kind), QLatin1String(key)); };
@@ -215,8 +213,9 @@ QString serverParams(const char* kind)
         .arg(s("PORT"), s("DATABASE"), s("USER"), s("PASSWORD"));
 }
 
-// The exact type and precision are what each engine reports for numeric(10,2).
-void runSameQuery(const char* driver, const QString& parameters, TFieldType priceType = ftBCD, int precision = 10)
+// The field types each server gives numeric(10,2) are cases of the platform's table
+// of column types over the servers.
+void runSameQuery(const char* driver, const QString& parameters)
 {
     auto connection = CreateSQLConnection(QLatin1String(driver), parameters);
     InstallSQLParamScanner();
@@ -237,8 +236,6 @@ void runSameQuery(const char* driver, const QString& parameters, TFieldType pric
     data.Params().ParamByName(QStringLiteral("skip")).SetAsString(QStringLiteral("plum"));
     data.Open();
     EXPECT_EQ(rowsOf(data), (QStringList{QStringLiteral("1|apple|1.25"), QStringLiteral("2|pear|0.5")}));
-    EXPECT_EQ(data.FieldByName(QStringLiteral("price"))->DataType(), priceType);
-    EXPECT_EQ(data.FieldDefs().Items(2).Precision, precision);
 }
 
 } // namespace
@@ -318,13 +315,11 @@ TEST(ServerQuery, SameRowsOnFirebird)
     runSameQuery("FB", QStringLiteral("Database=%1;User_Name=%2;Password=%3")
                            .arg(tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("DATABASE")),
                                 tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("USER")),
-                                tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("PASSWORD"))),
-                 ftBCD, 18);  // kept as a 64-bit integer with scale 2
+                                tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("PASSWORD"))));
 }
 
 TEST(ServerQuery, SameRowsThroughODBC)
 {
     TLY_REQUIRE_SERVER("ODBC");
-    // The SQLite ODBC driver reports numeric columns as SQL_DOUBLE.
-    runSameQuery("ODBC", tlytest::serverSetting(QStringLiteral("ODBC"), QStringLiteral("DATABASE")), ftFloat, 0);
+    runSameQuery("ODBC", tlytest::serverSetting(QStringLiteral("ODBC"), QStringLiteral("DATABASE")));
 }

@@ -1,15 +1,12 @@
 #pragma once
-// What the server engine tests share: connecting to the test command's servers, a
-// table of expected field definitions, and a small picture made by ImageMagick.
+// What the server engine tests share: connecting to the test command's servers and
+// dropping a table that may not exist.
 
 #include "platform/data/DataSet.h"
 #include "platform/data/SQLConnectionFactory.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace enginetest {
@@ -38,61 +35,6 @@ inline void dropQuietly(rtl::TSQLConnection& connection, const QString& table)
         connection.Execute({QStringLiteral("drop table ") + table, {}});
     } catch (const rtl::EDatabaseError&) {
     }
-}
-
-struct ExpectedField {
-    const char* name;
-    rtl::TFieldType type;
-    int size, precision, scale;
-};
-
-// Opens "select * from TABLE" without rows and checks each column's definition.
-template <size_t N>
-void expectFieldDefs(rtl::TSQLConnection& connection, const QString& table, const ExpectedField (&expected)[N])
-{
-    rtl::TDataSet data;
-    data.SetConnection(&connection);
-    data.SetSQL(QStringLiteral("select * from ") + table);
-    data.FieldDefs().Update();
-    ASSERT_EQ(data.FieldDefs().Count(), static_cast<int>(N));
-    for (size_t i = 0; i < N; ++i) {
-        const ExpectedField& e = expected[i];
-        const rtl::TFieldDef& def = data.FieldDefs().Items(static_cast<int>(i));
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(def.Name.toLower(), QString::fromLatin1(e.name));
-        EXPECT_EQ(def.DataType, e.type);
-        EXPECT_EQ(def.Size, e.size);
-        EXPECT_EQ(def.Precision, e.precision);
-        EXPECT_EQ(def.Scale, e.scale);
-    }
-}
-
-// A 20 x 20 red PNG written by ImageMagick; empty when convert is missing.
-inline QByteArray picture(const QTemporaryDir& dir)
-{
-    const QString path = dir.filePath(QStringLiteral("red.png"));
-    int rc = -1;
-    tlytest::runProgram(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("20x20"),
-                                                    QStringLiteral("xc:red"), QStringLiteral("png:") + path},
-                        &rc);
-    QFile f(path);
-    if (rc != 0 || !f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-// The blob of the only row of SQL, read through the dataset's blob stream.
-inline QByteArray blobThroughStream(rtl::TSQLConnection& connection, const QString& sql)
-{
-    rtl::TDataSet data;
-    data.SetConnection(&connection);
-    data.SetSQL(sql);
-    data.Open();
-    EXPECT_EQ(data.RecordCount(), 1);
-    auto stream = data.CreateBlobStream(*data.Fields(0));
-    QByteArray bytes(static_cast<qsizetype>(stream->Size()), '\0');
-    stream->ReadBuffer(bytes.data(), static_cast<qint64>(bytes.size()));
-    return bytes;
 }
 
 } // namespace enginetest

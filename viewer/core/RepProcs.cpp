@@ -405,16 +405,23 @@ bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* At
     const TOpeningStatus Status(NeedCreate);
     Attrs->Modified = false;
     rtl::TComponent* Owner = Host ? Host->ConnectionOwner() : nullptr;
+    const TConnectDatabaseOptions Options{.Obj = Owner,
+                                          .OnGetConnectionParamsEvent = &getConnectionParams,
+                                          .OnGetADODriverEvent = &getUserADODriver,
+                                          .OnGetADOConnectionStringEvent = &getUserADOConnectionString,
+                                          .ConnectionOwner = Owner,
+                                          .DBList = &ReportConnectionList(),
+                                          .MoveDBToTopInList = MoveDBToTopInList,
+                                          .NeedCreate = NeedCreate};
+    TConnectDatabaseState State{.DBUserName = UserName, .DBPassword = Password, .DBName = DBName};
     TCustomConnection* DBObj = nullptr;
-    QString ErrorMsg;
-    const bool Connected =
-        ConnectDatabase(Owner, DBObj, false, &getConnectionParams, &getUserADODriver, &getUserADOConnectionString,
-                        Owner, &ReportConnectionList(), *Attrs, nullptr, MoveDBToTopInList, NeedCreate, false,
-                        UserName, Password, DBInfoListIndex, DBName, ErrorMsg);
+    const bool Connected = ConnectDatabase(Options, *Attrs, DBObj, State);
+    DBInfoListIndex = State.DBInfoListIndex;
+    DBName = State.DBName;
     if (Connected)
         return true;
-    if (!ErrorMsg.isEmpty())
-        throw rtl::EDatabaseError(ErrorMsg);
+    if (!State.ErrorMsg.isEmpty())
+        throw rtl::EDatabaseError(State.ErrorMsg);
     return false;
 }
 

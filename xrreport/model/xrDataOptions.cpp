@@ -674,19 +674,11 @@ QString TxrReportDataOptions::Description() const
     return u'(' + (none ? QStringLiteral("None") : ReportDataSourceTypeToStr(FDataSourceType)) + u')';
 }
 
-bool TxrReportDataOptions::Connect(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool CheckOnly,
-                                   const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,
-                                   const TOnGetADODriverEvent& OnGetADODriverEvent,
-                                   const TOnGetADOConnectionStringEvent& OnGetADOConnectionStringEvent,
-                                   TDBConnectionInfoList* DBList, rtl::TStringList* BDETempAliasList,
-                                   bool MoveDBToTopInList, bool NeedCreate, bool NeedRelog, QString& DBUserName,
-                                   QString& DBPassword, int& DBInfoListIndex, QString& DBName, QString& ErrorMsg)
+bool TxrReportDataOptions::Connect(const TConnectDatabaseOptions& Options, TCustomConnection*& DBObj,
+                                   TConnectDatabaseState& State)
 {
     disconnectDBObject();
-    const bool ok = ConnectDatabase(Obj, DBObj, CheckOnly, OnGetConnectionParamsEvent, OnGetADODriverEvent,
-                                    OnGetADOConnectionStringEvent, Obj, DBList, *FConnectionAttrs, BDETempAliasList,
-                                    MoveDBToTopInList, NeedCreate, NeedRelog, DBUserName, DBPassword,
-                                    DBInfoListIndex, DBName, ErrorMsg);
+    const bool ok = ConnectDatabase(Options, *FConnectionAttrs, DBObj, State);
     if (ok)
         FDBObj = DBObj;
     return ok;
@@ -701,11 +693,11 @@ bool TxrReportDataOptions::OpenDataset(QString& ErrorMsg)
         }
         if (!FDBObj) {
             FDestroyDBObj = true;
-            QString user, password, database;
-            int index = -1;
             // The options own what they connect, so the connection goes with them.
-            const bool ok = ConnectDatabase(this, FDBObj, false, {}, {}, {}, this, nullptr, *FConnectionAttrs,
-                                            nullptr, false, true, false, user, password, index, database, ErrorMsg);
+            const TConnectDatabaseOptions options{.Obj = this, .ConnectionOwner = this, .MoveDBToTopInList = false};
+            TConnectDatabaseState state{.ErrorMsg = ErrorMsg};
+            const bool ok = ConnectDatabase(options, *FConnectionAttrs, FDBObj, state);
+            ErrorMsg = state.ErrorMsg;
             if (!ok || !ErrorMsg.isEmpty()) {
                 FDBObj = nullptr;
                 return false;

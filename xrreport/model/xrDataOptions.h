@@ -108,13 +108,7 @@ public:
 
     // Connects through ConnectDatabase with the options' connection parameters and
     // keeps the connection it hands back.
-    bool Connect(rtl::TComponent* Obj, TCustomConnection*& DBObj, bool CheckOnly,
-                 const TOnGetConnectionParamsEvent& OnGetConnectionParamsEvent,
-                 const TOnGetADODriverEvent& OnGetADODriverEvent,
-                 const TOnGetADOConnectionStringEvent& OnGetADOConnectionStringEvent, TDBConnectionInfoList* DBList,
-                 rtl::TStringList* BDETempAliasList, bool MoveDBToTopInList, bool NeedCreate, bool NeedRelog,
-                 QString& DBUserName, QString& DBPassword, int& DBInfoListIndex, QString& DBName,
-                 QString& ErrorMsg);
+    bool Connect(const TConnectDatabaseOptions& Options, TCustomConnection*& DBObj, TConnectDatabaseState& State);
     // Opens Dataset, or connects and makes a dataset of the options' own; reports
     // failure in ErrorMsg instead of raising.
     bool OpenDataset(QString& ErrorMsg);

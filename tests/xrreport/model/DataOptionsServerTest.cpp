@@ -216,11 +216,11 @@ TEST(DataOptionsServerTest, ConnectKeepsTheConnectionThatOpenDatasetUses)
     options->SetDatasetText(QStringLiteral("select name from dopt_people where city = 'oslo'"));
 
     TCustomConnection* connection = nullptr;
-    QString user, password, database, error;
-    int index = -1;
-    ASSERT_TRUE(options->Connect(&owner, connection, false, {}, {}, {}, nullptr, nullptr, false, true, false, user,
-                                 password, index, database, error))
-        << error.toStdString();
+    TConnectDatabaseState state;
+    ASSERT_TRUE(options->Connect({.Obj = &owner, .ConnectionOwner = &owner, .MoveDBToTopInList = false}, connection,
+                                 state))
+        << state.ErrorMsg.toStdString();
+    QString error;
     EXPECT_EQ(options->DBObj(), connection);
     EXPECT_FALSE(options->DestroyDbObj());
     ASSERT_TRUE(options->OpenDataset(error)) << error.toStdString();

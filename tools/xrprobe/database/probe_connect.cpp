@@ -43,10 +43,9 @@ XRPROBE(Connect)
     rtl::TComponent owner;
     TDBConnectionInfoList list;
     TCustomConnection* connection = nullptr;
-    QString user, password, database, error;
-    int index = -1;
-    const bool ok = ConnectDatabase(&owner, connection, false, {}, {}, {}, &owner, &list, attrs, nullptr, true, true,
-                                    false, user, password, index, database, error);
+    TConnectDatabaseState state;
+    const bool ok =
+        ConnectDatabase({.Obj = &owner, .ConnectionOwner = &owner, .DBList = &list}, attrs, connection, state);
     QString version;
     if (ok && connection) {
         try {
@@ -56,7 +55,7 @@ XRPROBE(Connect)
         }
     }
     FreeDriverLink(nullptr);
-    QStringList lines{ok ? QStringLiteral("True") : QStringLiteral("False"), error, version};
+    QStringList lines{ok ? QStringLiteral("True") : QStringLiteral("False"), state.ErrorMsg, version};
     if (attrs.DBInterface() == dbtADO)
         lines << attrs.GetParamValue(cprConnectionString) << attrs.GetParamValue(cprDbType)
               << attrs.GetParamValue(cprDbKind);

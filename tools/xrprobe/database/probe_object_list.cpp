@@ -83,8 +83,15 @@ XRPROBE(GetDBObjectList)
     const QString flags = args.text(3);
     rtl::TStringList list;
     QString user;
-    GetDBObjectList(list, false, true, flags.contains(u'T'), flags.contains(u'S'), false, false, QStringLiteral("NAME"),
-                    engineArg(args, 0), flags.contains(u'A'), kindArg(args, 1), args.text(2), user, nullptr, {});
+    GetDBObjectList(list,
+                    {.IncludeTextFiles = flags.contains(u'T'),
+                     .ListSchemaIni = flags.contains(u'S'),
+                     .IncludePartitions = false,
+                     .Engine = engineArg(args, 0),
+                     .AllFileTypes = flags.contains(u'A'),
+                     .Drv = kindArg(args, 1),
+                     .Folder = args.text(2)},
+                    user);
     probe::Lines lines;
     for (int i = 0; i < list.Count(); ++i) {
         auto* attrs = static_cast<TDBObjectAttrs*>(list.GetObject(i));
