@@ -54,8 +54,8 @@ struct Page {
 
     Page()
     {
-        report.PageOptions()->FLoadedScreenPixelsPerInchX = ScreenPixelsPerInchX;
-        report.PageOptions()->FLoadedScreenPixelsPerInchY = ScreenPixelsPerInchY;
+        report.PageOptions()->FLoadedScreenPixelsPerInchX = ScreenPixelsPerInchX();
+        report.PageOptions()->FLoadedScreenPixelsPerInchY = ScreenPixelsPerInchY();
         TXRLabel label(&report);
         label.SetObjectState(osWriting);
         label.SetFontName(QStringLiteral("Arial"));
