@@ -348,6 +348,41 @@ print("ok" if ok and size == "PNG 794" else size)
     EXPECT_EQ(b.readAll(), text);
 }
 
+// The example's HTML in both layouts, laid out by headless Chromium: no two texts
+// cover the same pixels, each left-aligned column starts at its cell's left edge, and
+// the divisions of each page lie below the page before it.
+TEST_F(TlyViewRun, HtmlTextsStandApartInABrowser)
+{
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("chromium");
+    QDir().mkpath(file("out"));
+    const QStringList left = {QStringLiteral("No."), QStringLiteral("Date"), QStringLiteral("Customer"),
+                              QStringLiteral("Paid"), QStringLiteral("Notes"), QStringLiteral("Grand total"),
+                              QStringLiteral("Pacific Office Co.")};
+    const struct {
+        const char* layout;
+        QStringList checks;
+    } cases[] = {
+        {"TABLE", left},
+        {"DIVISIONS", QStringList{QStringLiteral("--pages-end-with"), QStringLiteral("Tallyra example")} + left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const QString path = file("out/") + QString::fromLatin1(c.layout) + QStringLiteral(".html");
+        const TRun r = run(example({QStringLiteral("/exporttofile=") + path,
+                                    QStringLiteral("/exportlayout=") + QString::fromLatin1(c.layout)}));
+        ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+        int status = -1;
+        const QString out = tlytest::runProgram(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{tlytest::sourcePath(QStringLiteral("tests/export/html/html_boxes.py")), tool("chromium"), path} +
+                c.checks,
+            &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(out.startsWith(QStringLiteral("ok "))) << qPrintable(out);
+    }
+}
+
 // Warnings before the preview go to standard error; the run goes on and ends with 0.
 TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
 {
