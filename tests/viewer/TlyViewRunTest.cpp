@@ -114,6 +114,28 @@ protected:
                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments, status);
     }
 
+    // The job the scheduler's device saved since Before was listed, once it can be read
+    // whole (pdfinfo accepts it); empty when none came.
+    static QString newJob(const QDir& Jobs, const QStringList& Before)
+    {
+        QString job;
+        for (int i = 0; i < 300 && job.isEmpty(); ++i) {
+            for (const QString& name : Jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                if (!Before.contains(name))
+                    job = Jobs.filePath(name);
+            if (job.isEmpty())
+                QThread::msleep(200);
+        }
+        int status = -1;
+        for (int i = 0; i < 50 && !job.isEmpty(); ++i) {
+            tlytest::runProgram(QStringLiteral("pdfinfo"), {job}, &status);
+            if (status == 0)
+                break;
+            QThread::msleep(200);
+        }
+        return job;
+    }
+
     QTemporaryDir home_;
 };
 
@@ -196,16 +218,6 @@ TEST_F(TlyViewRun, ExampleToPdfMatchesTheDatabase)
     REQUIRE_TOOL("qpdf");
     REQUIRE_TOOL("pdftotext");
     REQUIRE_TOOL("pdffonts");
-    // PostgreSQL where nothing listens: with a password the connection fails as the
-    // server's client says; without one the run needs a person for it.
-    runtest::writeTemplate(file("closed.drq"), rdstQuery, QStringLiteral("select 1"), [](TConnectionAttrs& a) {
-        a.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
-        a.SetParamValue(cprDriverID, QStringLiteral("PG"));
-        a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
-        a.SetParamValue(cprPort, QStringLiteral("1"));
-        a.SetParamValue(cprDatabase, QStringLiteral("none"));
-        a.SetParamValue(cprUserName, QStringLiteral("nobody"));
-    });
     exampleDatabase();
     const QStringList before = leftBehind();
     const QString pdf = file("out/sales.pdf");
@@ -619,14 +631,7 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
                                 QStringLiteral("/pages=1,3-4"), QStringLiteral("/copies=2"),
                                 QStringLiteral("/closewhendone")}));
     ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
-    QString job;
-    for (int i = 0; i < 300 && job.isEmpty(); ++i) {
-        for (const QString& name : jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(name))
-                job = jobs.filePath(name);
-        if (job.isEmpty())
-            QThread::msleep(200);
-    }
+    const QString job = newJob(jobs, before);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue's device";
     // One job, carrying the copies for the scheduler to make.
     QList<int> submitted = queueJobIds(queue);
@@ -634,13 +639,6 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
     ASSERT_EQ(submitted.size(), 1);
     EXPECT_EQ(jobAttributes(submitted.first()).value(QStringLiteral("copies")), QStringLiteral("2"));
     int status = -1;
-    // The device may still be writing the file: read it once pdfinfo accepts it.
-    for (int i = 0; i < 50; ++i) {
-        tlytest::runProgram(QStringLiteral("pdfinfo"), {job}, &status);
-        if (status == 0)
-            break;
-        QThread::msleep(200);
-    }
     const QString text = tlytest::runProgram(QStringLiteral("pdftotext"),
                                              {QStringLiteral("-layout"), job, QStringLiteral("-")}, &status);
     QStringList printed;
@@ -686,15 +684,7 @@ TEST_F(TlyViewRun, ALandscapeTemplateTurnsThePrinter)
     ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
     // "Page size: W x H pts", and its rotation.
     const auto pageOf = [](const QString& pdf) {
-        int status = -1;
-        QString info;
-        // The device may still be writing the job's file: read it once pdfinfo accepts it.
-        for (int i = 0; i < 50; ++i) {
-            info = tlytest::runProgram(QStringLiteral("pdfinfo"), {pdf}, &status);
-            if (status == 0)
-                break;
-            QThread::msleep(200);
-        }
+        const QString info = tlytest::runProgram(QStringLiteral("pdfinfo"), {pdf});
         const QRegularExpressionMatch size =
             QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
         const QRegularExpressionMatch rotation = QRegularExpression(QStringLiteral("Page rot:\\s+(\\d+)")).match(info);
@@ -705,14 +695,7 @@ TEST_F(TlyViewRun, ALandscapeTemplateTurnsThePrinter)
                (rotation.hasMatch() ? rotation.captured(1) : QStringLiteral("0"));
     };
     EXPECT_EQ(pageOf(exported).toStdString(), "landscape rot 0");
-    QString job;
-    for (int i = 0; i < 300 && job.isEmpty(); ++i) {
-        for (const QString& name : jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(name))
-                job = jobs.filePath(name);
-        if (job.isEmpty())
-            QThread::msleep(200);
-    }
+    const QString job = newJob(jobs, before);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue's device";
     EXPECT_EQ(pageOf(job).toStdString(), "landscape rot 0");
 }
