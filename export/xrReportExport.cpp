@@ -123,10 +123,17 @@ std::unique_ptr<TxrReportExport> CreateReportExporter(const TxrPreparedPages& Pa
     }
 }
 
+void CheckExportPageStart(qint32 PageStart, qint32 PageCount)
+{
+    if (PageStart > PageCount)
+        throw rtl::Exception(ExportRangePastEndMessage.arg(PageStart).arg(PageCount));
+}
+
 void ExportReportToFile(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind,
                         const TxrReportExportOptions& Options)
 {
     const TxrPreparedPages pages(Report);
+    CheckExportPageStart(Options.PageStart, pages.PageCount());
     if (Kind == retSrq) {
         pages.SaveStaticReport(FileName);
         return;
@@ -142,6 +149,7 @@ void ExportReportToFile(TXRCustomReport& Report, const QString& FileName, TxrRep
     // only be empty ones.
     exporter->PageEnd = Options.PageEnd >= 1 ? std::min(Options.PageEnd, exporter->PageCount()) : Options.PageEnd;
     exporter->ReportExportAfterWritePage = Options.OnAfterWritePage;
+    exporter->ReportExportWarning = Options.OnWarning;
     exporter->Execute();
 }
 
@@ -162,6 +170,7 @@ void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrR
                           const TReportExportAfterWritePageEvent& OnAfterWritePage)
 {
     const TxrPreparedPages pages(Report);
+    CheckExportPageStart(PageStart, pages.PageCount());
     const qint32 w = pages.PageOptions().PageW();
     const qint32 h = pages.PageOptions().PageH();
     // A range from the command line may end beyond the last page.

@@ -57,6 +57,8 @@ struct TxrReportExportOptions {
     qint32 PageStart = -1;
     qint32 PageEnd = -1;
     TReportExportAfterWritePageEvent OnAfterWritePage;
+    // Told what the export did otherwise than asked (an encoding no code page answers to).
+    TReportExportWarningEvent OnWarning;
     QString TargetImageType;
     QString Layout;
 };
@@ -82,10 +84,17 @@ inline const QString ExportKindNotAvailableMessage = QStringLiteral("Export to %
 std::unique_ptr<TxrReportExport> CreateReportExporter(const TxrPreparedPages& Pages, TxrReportExportType Kind,
                                                       const TxrReportExportOptions& Options);
 
+inline const QString ExportRangePastEndMessage =
+    QStringLiteral("The export starts at page %1, but the report has %2 page(s).");
+// Raises ExportRangePastEndMessage when a range starts past the last page: such a
+// range holds no page, and a document or picture without pages is no export.
+void CheckExportPageStart(qint32 PageStart, qint32 PageCount);
+
 // Exports the report's prepared pages as a document: the report object (the engine's,
 // whose prepared pages this reads) is handed to the exporter only as its prepared
-// pages. retSrq only saves the static report (no range, no progress). A range end
-// beyond the last page is cut to it.
+// pages. retSrq only saves the static report (no progress; it holds every page). A
+// range end beyond the last page is cut to it; a range that starts past it is refused
+// before any file is written.
 void ExportReportToFile(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind,
                         const TxrReportExportOptions& Options);
 
@@ -96,8 +105,8 @@ inline const QString ExportPictureTooLargeMessage =
 
 // Pages PageStart to PageEnd, one below the other, as one picture of the kind; with
 // SeparatorLines a black pixel row between pages, with GrayScale in shades of grey.
-// A range end beyond the last page is cut to it; a picture its kind cannot hold, or one
-// too large to allocate, raises before any file is written.
+// A range end beyond the last page is cut to it; a range that starts past it, a picture
+// its kind cannot hold, or one too large to allocate, raises before any file is written.
 void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind, bool SeparatorLines,
                           bool GrayScale, qint32 PageStart, qint32 PageEnd,
                           const TReportExportAfterWritePageEvent& OnAfterWritePage);

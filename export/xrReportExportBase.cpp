@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
+#include "xrcommon/myutils.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrPageStream.h"
@@ -27,6 +28,19 @@ qint32 anchorTableSize(rtl::TStream& stream)
 }
 
 } // namespace
+
+QString ExportCodePageNamed(const QString& Name)
+{
+    static const QString asciiProbe = QStringLiteral(" !\"#$%&'()*+,-./0123456789:;<=>?@AZ[\\]^_`az{|}~\r\n\t");
+    const QString name = Name.trimmed();
+    if (name.isEmpty())
+        return {};
+    try {
+        return rtl::AnsiFromString(asciiProbe, name) == asciiProbe.toLatin1() ? name : QString();
+    } catch (const rtl::Exception&) {
+        return {};
+    }
+}
 
 TxrReportExport::TxrReportExport(const TxrPreparedPages& Pages) : FPages(Pages) {}
 
@@ -265,21 +279,17 @@ void TxrReportExport::WriteObject(TXRPrintable& /*Obj*/, bool /*IsReportObject*/
 
 void TxrReportExport::SetEncodingFromName()
 {
-    const QString name = Encoding.toUpper();
-    if (name == QLatin1String("UTF-8") || name == QLatin1String("UTF8")) {
-        FEncodingObj = rtl::TTextEncoding::Utf8;
-        Encoding = QStringLiteral("UTF-8");
-    } else if (name == QLatin1String("UTF-16") || name == QLatin1String("UTF16") ||
-               name == QLatin1String("UTF-16LE") || name == QLatin1String("UNICODELITTLE")) {
-        FEncodingObj = rtl::TTextEncoding::Utf16LE;
-        Encoding = QStringLiteral("UTF-16");
-    } else if (name == QLatin1String("UTF-16BE") || name == QLatin1String("UNICODEBIG")) {
-        FEncodingObj = rtl::TTextEncoding::Utf16BE;
-    } else if (name == QLatin1String("ASCII")) {
-        FEncodingObj = rtl::TTextEncoding::Ascii;
-    } else {
-        FEncodingObj = rtl::TTextEncoding::Ansi;
-    }
+    FEncodingObj = EncodingByName(Encoding);
+    FCodePage.clear();
+    if (FEncodingObj != rtl::TTextEncoding::Ansi)
+        return;
+    const QString name = Encoding.trimmed();
+    FCodePage = ExportCodePageNamed(name);
+    if (!FCodePage.isEmpty())
+        return;
+    FCodePage = rtl::AnsiCodePage();
+    if (!name.isEmpty() && name.compare(QLatin1String("ANSI"), Qt::CaseInsensitive) != 0 && ReportExportWarning)
+        ReportExportWarning(ExportUnknownEncodingMessage.arg(name, FCodePage));
 }
 
 void TxrReportExport::WriteBOM()
@@ -290,7 +300,10 @@ void TxrReportExport::WriteBOM()
 
 void TxrReportExport::WriteString(rtl::TStream& Stream, const QString& S)
 {
-    Stream.WriteBytes(rtl::Encode(S, FEncodingObj));
+    if (FEncodingObj == rtl::TTextEncoding::Ansi && !FCodePage.isEmpty())
+        Stream.WriteBytes(rtl::AnsiFromString(S, FCodePage));
+    else
+        Stream.WriteBytes(rtl::Encode(S, FEncodingObj));
 }
 
 void TxrReportExport::WriteStringLine(rtl::TStream& Stream, const QString& S)

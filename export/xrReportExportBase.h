@@ -36,6 +36,18 @@ using TReportExportAfterWritePageEvent =
 
 // The message of a failed write: the file's name and the system's reason.
 inline const QString ExportWriteErrorMessage = QStringLiteral("Cannot write file \"%1\". %2");
+// The warning for an encoding name no code page answers to: the name, and the system
+// code page written instead.
+inline const QString ExportUnknownEncodingMessage =
+    QStringLiteral("The encoding \"%1\" is not known; the text is written in the system code page (%2).");
+// A warning of an export that goes on.
+using TReportExportWarningEvent = std::function<void(const QString& Message)>;
+
+// The code page of a text export named Name: Name itself when iconv knows it as a code
+// page that writes ASCII as ASCII (windows-1251, ISO-8859-5, KOI8-U, ...), else empty.
+// A code page that writes ASCII otherwise (UTF-7, EBCDIC, wide forms) would turn the
+// file's separators and markup into something else.
+QString ExportCodePageNamed(const QString& Name);
 
 class TxrReportExport : public rtl::TPersistent {
 public:
@@ -73,6 +85,7 @@ public:
     bool SortObjects = true;
     bool CalculateColumnAndRowPositions = true;
     TReportExportAfterWritePageEvent ReportExportAfterWritePage;
+    TReportExportWarningEvent ReportExportWarning;
 
     // The number of pages the page stream holds.
     qint32 PageCount() const;
@@ -92,7 +105,9 @@ protected:
                              const TxrReportCellPosition& Position);
     virtual TStringArray GetAllowedClasses();
 
-    // Sets FEncodingObj from Encoding and names the Unicode ones the one way.
+    // Sets FEncodingObj from Encoding and names the Unicode ones the one way; any other
+    // name selects the code page it names (FCodePage), or, when no code page answers to
+    // it, the system code page with a warning (none for no name or "ANSI").
     void SetEncodingFromName();
     // The byte-order mark of a Unicode encoding; nothing for ANSI and ASCII.
     void WriteBOM();
@@ -111,9 +126,13 @@ protected:
     qint32 RangeLast() const;
     // The version whose layout the page stream is in.
     const QString& ReportEngineVersion() const { return FReportEngineVersion; }
+    // The indexes into FCellCoords of a page's positions, in the collection's order.
+    QVector<int> PagePositions(qint32 PageNum) const { return pagePositions_.value(PageNum); }
 
     std::unique_ptr<rtl::TStream> FStream;
     rtl::TTextEncoding FEncodingObj = rtl::TTextEncoding::Ansi;
+    // The code page of the ANSI encoding; empty is the system code page.
+    QString FCodePage;
     TIntArray FColumnPositions;
     TIntArray FRowPositions;
     TIntArray FBlankRowPositions;

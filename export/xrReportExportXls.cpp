@@ -114,8 +114,9 @@ void TxrReportExportXls::BeginExport()
     TxrReportExport::BeginExport();
     writeRecord(XlsBofRecord());
     // The cell records carry no code page of their own: without this record a reader
-    // has to guess how the texts are encoded.
-    writeRecord(XlsCodePageRecord(XlsCodePageNumber(rtl::AnsiCodePage())));
+    // has to guess how the texts are encoded. A spreadsheet reads a Windows code page
+    // here, whatever the system's is (UTF-8 under most locales).
+    writeRecord(XlsCodePageRecord(XlsCodePageNumber(rtl::WindowsCodePage())));
 }
 
 void TxrReportExportXls::EndExport()
@@ -154,7 +155,7 @@ void TxrReportExportXls::writeCell(TXRPrintable& Obj)
     if (IsNumeric(text, true) && rtl::TryStrToFloat(text, value))
         writeRecord(XlsNumberRecord(FCurRow, FCurCol, value));
     else
-        writeRecord(XlsLabelRecord(FCurRow, FCurCol, rtl::AnsiFromString(text)));
+        writeRecord(XlsLabelRecord(FCurRow, FCurCol, rtl::AnsiFromString(text, rtl::WindowsCodePage())));
 }
 
 void TxrReportExportXls::WriteObject(TXRPrintable& Obj, bool IsReportObject, const rtl::TRect& ObjRect,

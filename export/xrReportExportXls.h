@@ -3,8 +3,8 @@
 // file): a worksheet's beginning-of-file record, its code page, one record per cell
 // and the end-of-file record. Labels and check boxes become cells; a label whose text
 // is a number in the user's format settings becomes a number cell. Texts are in the
-// system code page, which the code-page record names, so a character outside it
-// becomes "?".
+// Windows code page of the locale's language (rtl::WindowsCodePage), which the
+// code-page record names, so a character outside it becomes "?".
 
 #include "export/xrReportExportBase.h"
 

@@ -24,7 +24,7 @@ TEST_PACKAGES=(
   icoutils adwaita-icon-theme
   qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg librsvg2-bin
   unzip libreoffice-calc-nogui libxlsxwriter-dev libhpdf-dev locales
-  cups cups-client cups-ipp-utils
+  cups cups-client cups-ipp-utils chromium
 )
 
 # Installs the packages that are missing; silent when all are present.

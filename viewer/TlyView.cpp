@@ -33,7 +33,8 @@ int main(int argc, char** argv)
     if (!RunStartUpSequence(Language))
         return 1;
     // The user's scheduler and its default queue; page metrics come from its paper.
-    const TProcessServices Services(std::make_shared<rtl::TPrinterMetricsProvider>(), std::make_shared<rtl::TPrinter>());
+    const TProcessServices Services(std::make_shared<rtl::TPrinterMetricsProvider>(), std::make_shared<rtl::TPrinter>(),
+                                    TProcessCodePages::Locale);
     // The window loads the language's module when it is created; until it exists the
     // texts of a run already speak the chosen language.
     LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(), !UnattendedMode());

@@ -337,7 +337,10 @@ void GetObjectTextBlocks(TObjectTextBlocks& Blocks, const QString& Text, int Lev
                 if (Level == 0 && objectDepth > rtl::MaxStreamNesting)
                     refuse(token.TokenPos);
                 closedSinceObject = 0;
-                startPos = token.TokenPos;
+                // A block of a given level begins at its own "object": an object nested
+                // in it belongs to its text and does not move the start.
+                if (Level == 0 || objectDepth == Level)
+                    startPos = token.TokenPos;
                 if (Level > 0 && objectDepth == Level)
                     reset();
             } else if (keyword == u"item") {

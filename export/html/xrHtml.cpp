@@ -141,8 +141,9 @@ QString GetCssStyleText(const TCssStyle& Style, THtmlDocumentLayout Layout, cons
     auto add = [&](const QString& Piece) { Result += Piece + Sep; };
 
     // Divisions cannot align vertically by vertical-align: bottom and middle need a flex box.
+    // A table cell names its alignment also when it is left: it would take its row's.
     if (Layout == hdlTable || Style.VertAlign == cvaTop) {
-        if (Style.TextHorzAlign != chaLeft)
+        if (Style.TextHorzAlign != chaLeft || Layout == hdlTable)
             add(QStringLiteral("text-align:") + CssHorzAlignToStr(Style.TextHorzAlign) + QLatin1Char(';'));
         if (Style.VertAlign != cvaMiddle)
             add(QStringLiteral("vertical-align:") + CssVertAlignToStr(Style.VertAlign) + QLatin1Char(';'));

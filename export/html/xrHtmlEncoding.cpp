@@ -4,19 +4,6 @@
 
 namespace {
 
-// Markup and the texts around it are ASCII: a code page that writes these otherwise
-// (UTF-7, EBCDIC, wide forms) would turn the document into something else.
-const QString AsciiProbe = QStringLiteral(" !\"#$%&'()*+,-./0123456789:;<=>?@AZ[\\]^_`az{|}~");
-
-bool keepsAscii(const QString& codePage)
-{
-    try {
-        return rtl::AnsiFromString(AsciiProbe, codePage) == AsciiProbe.toLatin1();
-    } catch (const rtl::Exception&) {
-        return false;
-    }
-}
-
 QByteArray reference(char32_t code, THtmlUnmappable unmappable)
 {
     if (unmappable == THtmlUnmappable::CssEscape)
@@ -26,12 +13,12 @@ QByteArray reference(char32_t code, THtmlUnmappable unmappable)
 
 } // namespace
 
-TxrHtmlEncoding::TxrHtmlEncoding(const QString& Name, rtl::TTextEncoding Chosen) : kind_(Chosen), charset_(Name)
+TxrHtmlEncoding::TxrHtmlEncoding(const QString& Name, rtl::TTextEncoding Chosen, const QString& CodePage)
+    : kind_(Chosen), charset_(Name)
 {
     if (kind_ != rtl::TTextEncoding::Ansi)
         return;
-    const QString name = Name.trimmed();
-    codePage_ = !name.isEmpty() && keepsAscii(name) ? name : rtl::AnsiCodePage();
+    codePage_ = CodePage.isEmpty() ? rtl::AnsiCodePage() : CodePage;
     charset_ = codePage_;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // The bytes of an HTML export and the charset its meta line declares, so that the two
-// always agree. A name the framework leaves to ANSI is honoured when iconv knows it
-// as a code page that keeps ASCII as it is (windows-1251, ISO-8859-5, ...); any other
-// name falls back to the ANSI code page, declared by its own name. Where the bytes
-// cannot hold a character (ASCII, single-byte pages), it is written as a reference the
-// reader turns back into that character, never as "?".
+// always agree. For a name the framework leaves to ANSI it writes the code page the
+// framework chose (the one named, or the system code page), declared by its own name.
+// Where the bytes cannot hold a character (ASCII, single-byte pages), it is written as
+// a reference the reader turns back into that character, never as "?".
 
 #include "platform/rtl/rtlEncoding.h"
 
@@ -20,8 +19,8 @@ enum class THtmlUnmappable { CharacterReference, CssEscape };
 class TxrHtmlEncoding {
 public:
     // Name: the export's Encoding as SetEncodingFromName left it; Chosen: the encoding
-    // it chose.
-    TxrHtmlEncoding(const QString& Name, rtl::TTextEncoding Chosen);
+    // it chose; CodePage: the code page it chose for ANSI.
+    TxrHtmlEncoding(const QString& Name, rtl::TTextEncoding Chosen, const QString& CodePage);
 
     // The charset the meta line declares.
     const QString& Charset() const { return charset_; }

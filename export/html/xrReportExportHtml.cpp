@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -67,7 +69,7 @@ void TxrReportExportHtml::BeginExport()
     TxrReportExport::BeginExport();
     SetEncodingFromName();
     WriteBOM();
-    encoding_.emplace(Encoding, FEncodingObj);
+    encoding_.emplace(Encoding, FEncodingObj, FCodePage);
     TargetImageType = TargetImageType.trimmed().toUpper();
     FImageCounter = 0;
     FRowOpened = false;
@@ -91,25 +93,47 @@ void TxrReportExportHtml::BeginExport()
     FCellStyles.clear();
     FHtmlDivs.clear();
     FCoveredCells.clear();
+    FPageOffset = 0;
+    FDocumentBottom = 0;
 }
 
 void TxrReportExportHtml::BeginPage(qint32 PageNum)
 {
     FPageTableRows.clear();
+    FPageRowNumbers.clear();
+    FPageTopCells.clear();
+    FPageFirstRow = std::numeric_limits<int>::max();
+    for (const int i : PagePositions(PageNum))
+        if (FCellCoords->GetItem(i)->Row() >= 0)
+            FPageFirstRow = qMin(FPageFirstRow, FCellCoords->GetItem(i)->Row());
     if (PageNum > 1) {
-        const TxrReportPageOptions& page = Pages().PageOptions();
         if (SeparatePages) {
-            FPageOffset += page.PageH();
-        } else {
-            int offset = FObjectMaxBottom - page.TopMarginPix();
-            for (const int band : {int(PageHeaderBandIndex), int(ColumnHeaderBandIndex)})
-                if (Pages().Band(band).Visible())
-                    offset -= Pages().Band(band).HeightPix();
-            FPageOffset += offset;
+            FPageOffset += Pages().PageOptions().PageH();
+        } else if (const std::optional<int> top = PageDivisionsTop(PageNum)) {
+            // The page's highest division, whatever band or the report itself holds
+            // it, lands right under everything the pages before it placed.
+            FPageOffset = FDocumentBottom - *top;
         }
-        FObjectMaxBottom = 0;
     }
     TxrReportExport::BeginPage(PageNum);
+}
+
+bool TxrReportExportHtml::IsDivisionLeftOut(const TxrReportCellPosition& Position) const
+{
+    const int bandIndex = Position.BandIndex();
+    return !SeparatePages && (bandIndex == PageHeaderBandIndex || bandIndex == PageFooterBandIndex ||
+                              (bandIndex == ColumnHeaderBandIndex && Position.PageNum() > 1));
+}
+
+std::optional<int> TxrReportExportHtml::PageDivisionsTop(qint32 PageNum) const
+{
+    std::optional<int> top;
+    for (const int i : PagePositions(PageNum)) {
+        const TxrReportCellPosition& position = *FCellCoords->GetItem(i);
+        if (!IsDivisionLeftOut(position))
+            top = top ? qMin(*top, position.Top()) : position.Top();
+    }
+    return top;
 }
 
 void TxrReportExportHtml::NewRow()
@@ -119,6 +143,7 @@ void TxrReportExportHtml::NewRow()
         THtmlTableRow row;
         row.StyleIndex = FLastBandStyleIndex;
         FPageTableRows.append(row);
+        FPageRowNumbers.append(FCurRow);
     }
     FRowOpened = true;
 }
@@ -136,6 +161,15 @@ void TxrReportExportHtml::EndRow()
 void TxrReportExportHtml::EndPage()
 {
     TxrReportExport::EndPage();
+    if (!FPageTopCells.isEmpty()) {
+        // Above the page's own first row: a row the page opened for the rows of the page
+        // before it, which its cells may span into, stays where it is.
+        qsizetype at = 0;
+        while (at < FPageRowNumbers.size() && FPageRowNumbers[at] < FPageFirstRow)
+            ++at;
+        FPageTableRows.insert(at, PageTopRow());
+        FPageTopCells.clear();
+    }
     writeText(*FMemoryStream, GetHtmlTableRowsText(FPageTableRows, LineSeparator));
 }
 
@@ -220,15 +254,7 @@ void TxrReportExportHtml::AddEmptyCell()
 {
     if (FCurRow < 0 || FCurCol < 0 || IsCellCovered(FCurRow, FCurCol) || FPageTableRows.isEmpty())
         return;
-    TxrHtmlCellLook look;
-    look.VertAlign = 2;
-    look.Width = GetColumnsWidth(FCurCol, 1);
-    THtmlTableCell cell;
-    cell.Index = FCurCol;
-    cell.StyleIndex = AddCellStyle(look);
-    cell.ColSpan = 1;
-    cell.RowSpan = 1;
-    FPageTableRows.last().Cells.append(cell);
+    FPageTableRows.last().Cells.append(EmptyCell(FCurCol));
 }
 
 void TxrReportExportHtml::AddEmptyRow()
@@ -299,7 +325,7 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
            QString::number(height) + Q + QStringLiteral(" alt=") + Q + Q + QLatin1Char('>');
 }
 
-TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj) const
+TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) const
 {
     TxrHtmlCellLook look;
     look.VertAlign = 2;
@@ -322,20 +348,94 @@ TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj) const
         look.Background.clear();
         look.BorderColor.clear();
         look.Frame = 0;
-    } else if (!dynamic_cast<const TXRBand*>(&Obj)) {
+    } else if (!Band) {
         look.HorzAlign = 2;
     }
     return look;
 }
 
-QString TxrReportExportHtml::ObjectData(TXRPrintable& Obj)
+QString TxrReportExportHtml::ObjectData(TXRPrintable& Obj, bool Band)
 {
     if (const auto* label = dynamic_cast<const TXRLabel*>(&Obj))
         return LabelTextToHtml(*label);
-    if (dynamic_cast<const TXRBand*>(&Obj))
+    if (Band)
         return {};
     const bool picture = dynamic_cast<TXRImage*>(&Obj) || dynamic_cast<TXRShape*>(&Obj) || dynamic_cast<TXRCheckbox*>(&Obj);
     return HtmlLinkedData(picture ? SaveObjectPicture(Obj) : QString(), Obj.HyperLink());
+}
+
+void TxrReportExportHtml::AddReportObjectDivision(TXRPrintable& Obj, const TxrReportCellPosition& Position)
+{
+    TxrHtmlCellLook look = ObjectLook(Obj, false);
+    look.Position = cpAbsolute;
+    look.Height = Obj.HeightPix();
+    look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
+    look.Left = Obj.LeftPix();
+    look.Top = Obj.TopPix();
+    THtmlDiv div;
+    div.ZIndex = Position.ZOrder();
+    div.UseZIndex = true;
+    div.StyleIndex = AddCellStyle(look);
+    div.Data = ObjectData(Obj, false);
+    FHtmlDivs.append(div);
+}
+
+THtmlTableCell TxrReportExportHtml::ObjectCell(TXRPrintable& Obj, bool Band, const TxrReportCellPosition& Position)
+{
+    TxrHtmlCellLook look = ObjectLook(Obj, Band);
+    look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
+    THtmlTableCell cell;
+    cell.Index = Position.Col();
+    cell.StyleIndex = AddCellStyle(look);
+    cell.ColSpan = Position.ColSpan();
+    cell.RowSpan = Position.RowSpan();
+    cell.Data = ObjectData(Obj, Band);
+    return cell;
+}
+
+THtmlTableCell TxrReportExportHtml::EmptyCell(int Col)
+{
+    TxrHtmlCellLook look;
+    look.VertAlign = 2;
+    look.Width = GetColumnsWidth(Col, 1);
+    THtmlTableCell cell;
+    cell.Index = Col;
+    cell.StyleIndex = AddCellStyle(look);
+    cell.ColSpan = 1;
+    cell.RowSpan = 1;
+    return cell;
+}
+
+bool TxrReportExportHtml::AddPageTopCell(TXRPrintable& Obj, const TxrReportCellPosition& Position)
+{
+    const int from = Position.Col();
+    const int to = from + qMax(Position.ColSpan(), 1);
+    if (from < 0 || to > FColCount - 1)
+        return false;
+    for (const THtmlTableCell& other : FPageTopCells)
+        if (from < other.Index + qMax(other.ColSpan, 1) && other.Index < to)
+            return false;
+    THtmlTableCell cell = ObjectCell(Obj, false, Position);
+    cell.RowSpan = 1;
+    FPageTopCells.append(cell);
+    return true;
+}
+
+THtmlTableRow TxrReportExportHtml::PageTopRow()
+{
+    std::sort(FPageTopCells.begin(), FPageTopCells.end(),
+              [](const THtmlTableCell& a, const THtmlTableCell& b) { return a.Index < b.Index; });
+    THtmlTableRow row;
+    int col = 0;
+    for (const THtmlTableCell& cell : FPageTopCells) {
+        for (; col < cell.Index; ++col)
+            row.Cells.append(EmptyCell(col));
+        row.Cells.append(cell);
+        col = cell.Index + qMax(cell.ColSpan, 1);
+    }
+    for (; col < FColCount - 1; ++col)
+        row.Cells.append(EmptyCell(col));
+    return row;
 }
 
 void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, const rtl::TRect& ObjRect,
@@ -344,11 +444,9 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     TxrReportExport::WriteObject(Obj, IsReportObject, ObjRect, Position);
     const bool band = isBandCode(Position.ObjectType());
     if (FDocumentLayout == hdlDivs) {
-        const int bandIndex = Position.BandIndex();
-        if (!SeparatePages && (bandIndex == PageHeaderBandIndex || bandIndex == PageFooterBandIndex ||
-                               (bandIndex == ColumnHeaderBandIndex && Position.PageNum() > 1)))
+        if (IsDivisionLeftOut(Position))
             return;
-        TxrHtmlCellLook look = ObjectLook(Obj);
+        TxrHtmlCellLook look = ObjectLook(Obj, band);
         look.Position = cpAbsolute;
         THtmlDiv div;
         div.Left = Obj.LeftPix();
@@ -358,28 +456,27 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         div.ZIndex = Position.ZOrder();
         div.UseZIndex = true;
         div.StyleIndex = AddCellStyle(look);
-        div.Data = ObjectData(Obj);
+        div.Data = ObjectData(Obj, band);
         FHtmlDivs.append(div);
-        FObjectMaxBottom = qMax(FObjectMaxBottom, Obj.TopPix() + Obj.HeightPix());
+        FDocumentBottom = qMax(FDocumentBottom, div.Top + div.Height);
         return;
     }
-    if (IsReportObject) {
-        TxrHtmlCellLook look = ObjectLook(Obj);
-        look.Position = cpAbsolute;
-        look.Height = Obj.HeightPix();
-        look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
-        look.Left = Obj.LeftPix();
-        look.Top = Obj.TopPix();
-        THtmlDiv div;
-        div.ZIndex = Position.ZOrder();
-        div.UseZIndex = true;
-        div.StyleIndex = AddCellStyle(look);
-        div.Data = ObjectData(Obj);
-        FHtmlDivs.append(div);
+    // The table's rows stand where the page's bands stood only in their order: an
+    // object of the report itself takes its cell on the grid among them, so that it
+    // stays apart from the bands' objects as on the page; one above the page's first
+    // row takes a cell in a row of its own above them. One whose cell another object
+    // holds, or that lies outside the grid, keeps its place on the paper.
+    if (IsReportObject && Position.Row() < 0) {
+        if (!AddPageTopCell(Obj, Position))
+            AddReportObjectDivision(Obj, Position);
+        return;
+    }
+    if (IsReportObject && (Position.Row() < FCurRow || Position.Col() < 0)) {
+        AddReportObjectDivision(Obj, Position);
         return;
     }
     if (band)
-        FLastBandStyleIndex = AddCellStyle(ObjectLook(Obj));
+        FLastBandStyleIndex = AddCellStyle(ObjectLook(Obj, true));
     if (FCurRow < Position.Row()) {
         if (FRowOpened)
             EndRow();
@@ -387,17 +484,15 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
             AddEmptyRow();
         NewRow();
     }
-    if (band || Position.Col() < FCurCol || IsCellCovered(FCurRow, Position.Col()) || FPageTableRows.isEmpty())
+    if (band)
         return;
+    if (Position.Col() < FCurCol || IsCellCovered(FCurRow, Position.Col()) || FPageTableRows.isEmpty()) {
+        if (IsReportObject)
+            AddReportObjectDivision(Obj, Position);
+        return;
+    }
     FillRowToColumn(Position.Col());
-    TxrHtmlCellLook look = ObjectLook(Obj);
-    look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
-    THtmlTableCell cell;
-    cell.Index = Position.Col();
-    cell.StyleIndex = AddCellStyle(look);
-    cell.ColSpan = Position.ColSpan();
-    cell.RowSpan = Position.RowSpan();
-    cell.Data = ObjectData(Obj);
+    const THtmlTableCell cell = ObjectCell(Obj, band, Position);
     FPageTableRows.last().Cells.append(cell);
     coverCells(FCurRow, cell);
     FCurCol = Position.Col() + Position.ColSpan();

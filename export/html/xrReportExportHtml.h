@@ -58,9 +58,25 @@ private:
     // The <img> of the object's picture saved beside the document; empty when none.
     QString SaveObjectPicture(TXRPrintable& Obj);
     QString LabelTextToHtml(const TXRLabel& Label) const;
-    // The class's look and its data, for a division or a table cell.
-    TxrHtmlCellLook ObjectLook(TXRPrintable& Obj) const;
-    QString ObjectData(TXRPrintable& Obj);
+    // Without separate pages the page header and footer, and the column header of
+    // pages after the first, are no divisions.
+    bool IsDivisionLeftOut(const TxrReportCellPosition& Position) const;
+    // The top of the highest division of a page, in page pixels; none when it has none.
+    std::optional<int> PageDivisionsTop(qint32 PageNum) const;
+    // An object of the report itself in the table layout, as an absolutely placed
+    // division in page coordinates.
+    void AddReportObjectDivision(TXRPrintable& Obj, const TxrReportCellPosition& Position);
+    // The table cell of an object on its grid cells, and an empty one of a column.
+    THtmlTableCell ObjectCell(TXRPrintable& Obj, bool Band, const TxrReportCellPosition& Position);
+    THtmlTableCell EmptyCell(int Col);
+    // An object of the report itself above the page's first grid row, in the row of
+    // such objects that stands above the page's rows; false when its columns are taken.
+    bool AddPageTopCell(TXRPrintable& Obj, const TxrReportCellPosition& Position);
+    THtmlTableRow PageTopRow();
+    // The class's look and its data, for a division or a table cell; Band for a band's
+    // record (replayed as a plain printable).
+    TxrHtmlCellLook ObjectLook(TXRPrintable& Obj, bool Band) const;
+    QString ObjectData(TXRPrintable& Obj, bool Band);
     // Text in the export's bytes (the style sheet escapes as CSS does).
     void writeText(rtl::TStream& Stream, const QString& S, bool Css = false);
     void writeLine(const QString& S);
@@ -70,13 +86,21 @@ private:
     TCssStyles FCellStyles;
     THtmlDivs FHtmlDivs;
     THtmlTableRows FPageTableRows;
+    // The grid row of each of FPageTableRows.
+    QVector<int> FPageRowNumbers;
+    // The cells of the report's own objects above the current page's first row, and
+    // that row's number.
+    THtmlTableCells FPageTopCells;
+    int FPageFirstRow = 0;
     int FImageCounter = 0;
     int FLastBandStyleIndex = 0;
     bool FRowOpened = false;
     // The grid cells that cells above span over, as row << 32 | column.
     QSet<qint64> FCoveredCells;
+    // Added to the tops of the current page's divisions.
     int FPageOffset = 0;
-    int FObjectMaxBottom = 0;
+    // The lowest bottom of the divisions so far, in document pixels.
+    int FDocumentBottom = 0;
     std::optional<TxrHtmlEncoding> encoding_;
 };
 

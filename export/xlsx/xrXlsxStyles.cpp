@@ -423,6 +423,11 @@ void TxrXlsxDocument::writeStyles()
             xml.attr("wrapText", "1");
         xml.empty().end("xf");
     }
-    xml.end("cellXfs").end("styleSheet");
+    xml.end("cellXfs");
+    // The Normal style the cell formats derive from (xfId 0): readers expect the
+    // workbook to name its default style.
+    xml.open("cellStyles").attr("count", "1").close();
+    xml.open("cellStyle").attr("name", "Normal").attr("xfId", "0").attr("builtinId", "0").empty();
+    xml.end("cellStyles").end("styleSheet");
     writePart(QStringLiteral("xl/styles.xml"), xml.out);
 }

@@ -2,11 +2,14 @@
 
 #include "platform/rtl/rtlExceptions.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <iconv.h>
+#include <langinfo.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +46,7 @@ struct CodePageConverter {
 std::mutex converterLock;
 std::map<QByteArray, std::unique_ptr<CodePageConverter>> converters;
 QString ansiCodePage = QStringLiteral("windows-1252");
+QString windowsCodePage = QStringLiteral("windows-1252");
 
 void resetState(iconv_t cd)
 {
@@ -77,7 +81,9 @@ CodePageConverter& converterFor(const QString& codePage)
     }
     if (converter->toUtf16 == NoConverter || converter->fromUtf16 == NoConverter)
         throw EEncodingError(QStringLiteral("Code page \"%1\" is not supported").arg(codePage));
-    for (unsigned b = 0x80; b <= 0x9F; ++b)
+    // In UTF-8 a lone byte 80..9F is a broken sequence, which reads as U+FFFD.
+    const bool utf8 = key == "UTF-8" || key == "UTF8";
+    for (unsigned b = 0x80; b <= 0x9F && !utf8; ++b)
         converter->undefinedC1[b - 0x80] = !isDefinedByte(converter->toUtf16, static_cast<unsigned char>(b));
     return *converters.emplace(key, std::move(converter)).first->second;
 }
@@ -227,6 +233,75 @@ void SetAnsiCodePage(const QString& codePage)
     std::lock_guard guard(converterLock);
     converterFor(codePage);
     ansiCodePage = codePage.trimmed();
+}
+
+QString WindowsCodePage()
+{
+    std::lock_guard guard(converterLock);
+    return windowsCodePage;
+}
+
+void SetWindowsCodePage(const QString& codePage)
+{
+    std::lock_guard guard(converterLock);
+    converterFor(codePage);
+    windowsCodePage = codePage.trimmed();
+}
+
+TLocaleCodePages CodePagesOfLocale(const QString& Codeset, const QString& LocaleName)
+{
+    TLocaleCodePages pages;
+    const QString codeset = Codeset.trimmed();
+    // glibc names the C locale's ASCII this way.
+    pages.Ansi = codeset.isEmpty() || codeset.compare(QLatin1String("ANSI_X3.4-1968"), Qt::CaseInsensitive) == 0 ||
+                         codeset.compare(QLatin1String("ASCII"), Qt::CaseInsensitive) == 0
+                     ? QStringLiteral("windows-1252")
+                     : codeset;
+    QString language = LocaleName.trimmed();
+    const qsizetype end = language.indexOf(QRegularExpression(QStringLiteral("[_.@]")));
+    if (end >= 0)
+        language.truncate(end);
+    language = language.toLower();
+    static const struct {
+        int codePage;
+        const char* languages;
+    } windowsCodePages[] = {
+        {1251, " be bg kk ky mk mn ru sr tg tt uk "},
+        {1250, " bs cs hr hu pl ro sk sl sq "},
+        {1253, " el "},
+        {1254, " az tr "},
+        {1255, " he yi "},
+        {1256, " ar fa ur "},
+        {1257, " et lt lv "},
+        {1258, " vi "},
+        {874, " th "},
+    };
+    int windows = 1252;
+    if (!language.isEmpty())
+        for (const auto& entry : windowsCodePages)
+            if (QLatin1String(entry.languages).contains(u' ' + language + u' '))
+                windows = entry.codePage;
+    pages.Windows = QStringLiteral("windows-%1").arg(windows);
+    return pages;
+}
+
+TLocaleCodePages EnvironmentCodePages()
+{
+    QString name;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = QString::fromLocal8Bit(qgetenv(variable));
+        if (!name.isEmpty())
+            break;
+    }
+    QString codeset;
+    locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
+    if (locale) {
+        codeset = QString::fromLatin1(nl_langinfo_l(CODESET, locale));
+        freelocale(locale);
+    } else {
+        name.clear();
+    }
+    return CodePagesOfLocale(codeset, name);
 }
 
 QByteArray AnsiFromString(const QString& text)

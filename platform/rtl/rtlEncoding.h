@@ -1,7 +1,7 @@
 #pragma once
-// Text encodings: UTF-8, UTF-16LE/BE, ASCII and the single-byte "ANSI" code page
-// (one setting, default windows-1252, converted with iconv; unmappable characters
-// become "?"). Byte-order marks are detected; a text without one that is valid
+// Text encodings: UTF-8, UTF-16LE/BE, ASCII and the "ANSI" code page (one setting,
+// default windows-1252, converted with iconv; unmappable characters become "?"). The
+// program sets it from the locale at start-up (EnvironmentCodePages). Byte-order marks are detected; a text without one that is valid
 // UTF-8 is read as UTF-8, else as the code page.
 //
 // Reading as Windows does: a byte the code page leaves undefined in 80..9F reads as
@@ -21,6 +21,28 @@ enum class TTextEncoding { Ansi, Ascii, Utf8, Utf16LE, Utf16BE };
 // The process-wide ANSI code page name as iconv knows it ("windows-1252", "windows-1251", ...).
 QString AnsiCodePage();
 void SetAnsiCodePage(const QString& codePage);  // EEncodingError for a code page iconv lacks
+
+// The Windows code page that files naming one (XLS) carry: the one of the locale's
+// language. Default windows-1252.
+QString WindowsCodePage();
+void SetWindowsCodePage(const QString& codePage);  // EEncodingError for a code page iconv lacks
+
+// A locale's code pages. Ansi, the system code page, is the locale's character set as
+// iconv names it (Codeset, nl_langinfo(CODESET)): UTF-8 under a UTF-8 locale, KOI8-U or
+// ISO-8859-5 under such a single-byte one; the ASCII of the C and POSIX locales gives
+// windows-1252. Windows is the Windows code page of the locale's language (the part of
+// LocaleName before "_", "." or "@"): 1251 for the Cyrillic languages, 1250 for the
+// Central European ones, 1253 Greek, 1254 Turkish, 1255 Hebrew, 1256 Arabic, 1257 Baltic,
+// 1258 Vietnamese, 874 Thai, 1252 for every other.
+struct TLocaleCodePages {
+    QString Ansi;
+    QString Windows;
+};
+TLocaleCodePages CodePagesOfLocale(const QString& Codeset, const QString& LocaleName);
+// The code pages of the locale the environment selects for characters (LC_ALL, else
+// LC_CTYPE, else LANG; LOCPATH honoured), as setlocale(LC_CTYPE, "") would; a locale
+// that is not installed counts as C.
+TLocaleCodePages EnvironmentCodePages();
 
 // The forms with a code page raise EEncodingError for an unknown one.
 QByteArray AnsiFromString(const QString& text);                       // the current code page

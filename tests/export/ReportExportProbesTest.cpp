@@ -40,4 +40,22 @@ TEST(ReportExportProbes, ExportsAStaticReportFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("p2\np3\n"));
     EXPECT_EQ(QFileInfo(xls).size(), 22 + 3 * (12 + 2));
+
+    // A range past the last page writes nothing, in every kind; an encoding no code
+    // page answers to is told.
+    const QString past = dir.filePath(QStringLiteral("past"));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExportReportToFile"),
+                                {QStringList{srq, past, "srq", "4", "9", ""}.join('\t'),
+                                 QStringList{srq, past, "text", "4", "4", ""}.join('\t'),
+                                 QStringList{srq, txt, "text", "3", "3", "Encoding=no-such"}.join('\t')}),
+              (QStringList{"!Exception: The export starts at page 4, but the report has 3 page(s).",
+                           "!Exception: The export starts at page 4, but the report has 3 page(s).",
+                           "The encoding \"no-such\" is not known; the text is written in the system code page "
+                           "(windows-1252).\t1/1"}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExportPagesToPicture"),
+                                {QStringList{srq, past, "png", "False", "False", "4", "4"}.join('\t')}),
+              QStringList{"!Exception: The export starts at page 4, but the report has 3 page(s)."});
+    EXPECT_FALSE(QFileInfo::exists(past));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ExportCodePageNamed"), {"windows-1251", " KOI8-U ", "UTF-7", "no-such", ""}),
+              (QStringList{"windows-1251", "KOI8-U", "", "", ""}));
 }

@@ -108,31 +108,57 @@ TEST(TextExport, GivesTheGridToPythonsCsvReader)
     EXPECT_EQ(out, QStringLiteral("Name|Value|Done\nCaf\u00E9 & <x>|42|T\n?????|3.25|F\np2|3,25|T\n||end\n"));
 }
 
-TEST(TextExport, KeepsEveryCharacterInAUnicodeEncoding)
+// Each encoding as named: python3 decodes the bytes with the codec of that name and
+// reads the report's texts, where the encoding cannot hold a character a "?"; a name no
+// code page answers to writes the system code page and says so.
+TEST(TextExport, WritesTheEncodingItIsNamed)
 {
+    const QString py = python();
+    if (py.isEmpty())
+        TLY_CHECKER_MISSING("python3");
     struct Case {
         const char* name;
         QString encoding;
-        QByteArray start;
-        rtl::TTextEncoding decoded;
+        const char* mark;   // hex
+        const char* codec;  // python's, for the bytes after the mark
+        bool warned;
     };
     const Case cases[] = {
-        {"UTF-8 with its mark", QStringLiteral("utf8"), QByteArray("\xEF\xBB\xBF" "Name", 7), rtl::TTextEncoding::Utf8},
-        {"UTF-16 little endian with its mark", QStringLiteral("UTF-16"), QByteArray("\xFF\xFEN\0a\0", 6),
-         rtl::TTextEncoding::Utf16LE},
-        {"a code page name is the system code page", QStringLiteral("windows-1251"), QByteArray("Name"),
-         rtl::TTextEncoding::Ansi},
+        {"UTF-8 with its mark", QStringLiteral("utf8"), "efbbbf", "utf-8", false},
+        {"UTF-16 little endian with its mark", QStringLiteral("UTF-16"), "fffe", "utf-16-le", false},
+        {"a Cyrillic code page", QStringLiteral("windows-1251"), "", "cp1251", false},
+        {"a single-byte page of another name", QStringLiteral("KOI8-U"), "", "koi8_u", false},
+        {"ISO-8859-5", QStringLiteral("iso-8859-5"), "", "iso8859_5", false},
+        {"no name: the system code page", QString(), "", "cp1252", false},
+        {"ANSI: the system code page", QStringLiteral("ANSI"), "", "cp1252", false},
+        {"an unknown name: the system code page, told", QStringLiteral("no-such-page"), "", "cp1252", true},
+        {"UTF-7 would change the separators: the system code page, told", QStringLiteral("UTF-7"), "", "cp1252",
+         true},
     };
+    const QString texts = QStringLiteral("Name;Value;Done\r\nCaf\u00E9 & <x>;42;T\r\n") + Cyrillic +
+                          QStringLiteral(";3.25;F\r\np2;3,25;T\r\n;;end\r\n");
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "path, mark, codec, want = sys.argv[1], bytes.fromhex(sys.argv[2]), sys.argv[3], sys.argv[4]\n"
+        "raw = open(path, 'rb').read()\n"
+        "got = raw[len(mark):].decode(codec) if raw.startswith(mark) else 'no mark'\n"
+        "expected = want.encode(codec, 'replace').decode(codec)\n"
+        "print('ok' if got == expected else repr((got, expected)))\n");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TxrReportExportOptions options;
         options.Encoding = c.encoding;
         options.TextSeparator = QLatin1Char(';');
+        QStringList warnings;
+        options.OnWarning = [&warnings](const QString& message) { warnings << message; };
         Exported e(RetText, options);
-        const QByteArray bytes = readAll(e.path);
-        EXPECT_TRUE(bytes.startsWith(c.start)) << c.name << " " << bytes.left(8).toHex().constData();
-        const QString text = rtl::DecodeText(bytes);
-        EXPECT_EQ(text.contains(Cyrillic), c.decoded != rtl::TTextEncoding::Ansi) << c.name;
-        EXPECT_TRUE(text.contains(QStringLiteral("Caf\u00E9 & <x>;42;T"))) << c.name;
+        int code = -1;
+        const QString out = tlytest::runProgram(
+            py, {QStringLiteral("-c"), script, e.path, QString::fromLatin1(c.mark), QString::fromLatin1(c.codec), texts},
+            &code);
+        EXPECT_EQ(out.trimmed().toStdString(), "ok");
+        EXPECT_EQ(warnings, c.warned ? QStringList{ExportUnknownEncodingMessage.arg(c.encoding, QStringLiteral("windows-1252"))}
+                                     : QStringList());
     }
 }
 

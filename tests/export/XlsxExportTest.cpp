@@ -319,6 +319,51 @@ TEST(XlsxExport, LibreOfficeReadsTheValuesOfTheTextExport)
     EXPECT_EQ(fromSheet, fromText) << qPrintable(readText(dir.filePath(QStringLiteral("labels.csv"))));
 }
 
+// A label as high as three rows, before the second to fourth of five: its range merges the
+// three as openpyxl reads it and as LibreOffice keeps it when it saves the workbook
+// again; the workbook names its default style, so openpyxl has nothing to warn of.
+TEST(XlsxExport, ATallObjectMergesEveryRowItSpans)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/soffice")))
+        TLY_CHECKER_MISSING("/usr/bin/soffice");
+    XlsxPages pages;
+    pages.page(1);
+    pages.bandAt(DataBandIndex, {0, 0, 192, 100});
+    pages.label({0, 0, 96, 20}, QStringLiteral("h1"));
+    pages.label({96, 0, 192, 20}, QStringLiteral("h2"));
+    pages.label({0, 20, 96, 80}, QStringLiteral("Tall"));
+    pages.label({96, 20, 192, 40}, QStringLiteral("r2"));
+    pages.label({96, 40, 192, 60}, QStringLiteral("r3"));
+    pages.label({96, 60, 192, 80}, QStringLiteral("r4"));
+    pages.label({96, 80, 192, 100}, QStringLiteral("r5"));
+    QTemporaryDir dir;
+    const QString xlsx = pages.exportTo(dir.filePath(QStringLiteral("tall.xlsx")));
+    int code = -1;
+    const QString log = tlytest::runProgram(
+        QStringLiteral("/usr/bin/soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+         dir.filePath(QStringLiteral("again")), xlsx},
+        &code);
+    ASSERT_EQ(code, 0) << qPrintable(log);
+    static const char* const script = R"PY(
+import sys, warnings, openpyxl
+for path in sys.argv[1:]:
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter('always')
+        s = openpyxl.load_workbook(path).active
+    print(sorted(str(m) for m in s.merged_cells.ranges), s['A2'].value, [str(w.message) for w in caught])
+)PY";
+    const QString out = tlytest::runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(script), xlsx, dir.filePath(QStringLiteral("again/tall.xlsx"))}, &code);
+    EXPECT_EQ(code, 0) << qPrintable(out);
+    const QStringList lines = out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << qPrintable(out);
+    EXPECT_EQ(lines[0].toStdString(), "['A2:A4'] Tall []");
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("['A2:A4'] Tall"))) << qPrintable(lines[1]);
+}
+
 TEST(XlsxExport, AnUnwritableFileRaisesAndLeavesNoTemporaryFiles)
 {
     QTemporaryDir temp, dir;

@@ -25,6 +25,7 @@ public:
                           StretchPrint ? QStringLiteral("stretched") : QStringLiteral("-"));
     }
     int PageCount() const override { return 7; }
+    int ReportCopies() const override { return 5; }
     void ExportReport(const TExportRequest& R) override
     {
         Calls << QStringLiteral("export %1 %2 %3-%4 title=%5 author=%6 sep=%7 lines=%8 cells=%9")
@@ -71,6 +72,8 @@ TEST(BatchActions, RunInOrderWithTheCommandLinesValues)
         {"nothing asked", {"/closewhendone", "/printername=P"}, {}},
         {"print", {"/print", "/pages=1,3", "/copies=2", "/collate", "/printtofile=/tmp/o.pdf"},
          {"printer options", "print /tmp/o.pdf [1,3] 2 collated -"}},
+        {"no copies: the template's", {"/print", "/copies=0"}, {"printer options", "print  [] 5 - -"}},
+        {"negative copies: the template's", {"/print", "/copies=-3"}, {"printer options", "print  [] 5 - -"}},
         {"export to the end",
          {"/exporttofile=/tmp/o.xlsx", "/exportpagestart=2", "/exporttextseparator=#59", "/lineterminator=unix"},
          {"printer options", "export /tmp/o.xlsx XLSX 2-7 title=<default> author=<default> sep=; lines=LF cells=12"}},

@@ -26,6 +26,7 @@ public:
             throw rtl::EAbort(QStringLiteral("Operation aborted"));
     }
     int PageCount() const override { return 1; }
+    int ReportCopies() const override { return 1; }
     void ExportReport(const TExportRequest&) override
     {
         done << QStringLiteral("export");

@@ -276,26 +276,46 @@ TEST_F(RunPipelineServer, AWrongPasswordAsksForALoginWithThePasswordBoxEmpty)
     EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("in")});
 }
 
-TEST_F(RunPipelineServer, UnattendedALoginEndsTheRunWithItsLineAndNoPassword)
+// Without a person, a password the server refuses ends the run with the server's
+// message (a failed run); a login without any password is a value only a person has
+// (a question answered Cancel, counted). Neither shows a password.
+TEST_F(RunPipelineServer, UnattendedARefusedPasswordFailsTheRunAndAMissingOneAsks)
 {
     TLY_REQUIRE_SERVER("PG");
-    TRecordingHost host;
     SetUnattendedMode(true);
-    CommandLineState().CommandLineRun = true;
-    CommandLineState().RunOptions.Password = QStringLiteral("wrongpw2");
-    host.setPath(writeTemplate(dir, QStringLiteral("u.drq"), QStringLiteral("select 1"),
-                                       [](TConnectionAttrs& a) { pgAttrs(a, QStringLiteral("wrongpw1")); }));
-    QString error;
-    const QString written = runtest::standardErrorOf([&] { error = errorOf([&] { host.run(); }); });
-    EXPECT_EQ(UnattendedPromptCount(), 1);
-    EXPECT_TRUE(written.startsWith(QStringLiteral("Database Login: ") + env("TLY_TEST_PG_DATABASE") + u':'))
-        << written.toStdString();
-    EXPECT_TRUE(written.contains(QLatin1String("password authentication failed"))) << written.toStdString();
-    for (const QString& text : {written, error}) {
-        EXPECT_FALSE(text.contains(QLatin1String("wrongpw"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(env("TLY_TEST_PG_PASSWORD") + u'@')) << text.toStdString();
+    {
+        TRecordingHost host;
+        CommandLineState().CommandLineRun = true;
+        CommandLineState().RunOptions.Password = QStringLiteral("wrongpw2");
+        host.setPath(writeTemplate(dir, QStringLiteral("u.drq"), QStringLiteral("select 1"),
+                                   [](TConnectionAttrs& a) { pgAttrs(a, QStringLiteral("wrongpw1")); }));
+        QString error;
+        const QString written = runtest::standardErrorOf([&] { error = errorOf([&] { host.run(); }); });
+        EXPECT_EQ(UnattendedPromptCount(), 0);
+        EXPECT_TRUE(error.contains(QLatin1String("password authentication failed"))) << error.toStdString();
+        EXPECT_FALSE(written.contains(QStringLiteral("Database Login"))) << written.toStdString();
+        for (const QString& text : {written, error}) {
+            EXPECT_FALSE(text.contains(QLatin1String("wrongpw"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(env("TLY_TEST_PG_PASSWORD") + u'@')) << text.toStdString();
+        }
+        EXPECT_TRUE(host.calls.isEmpty());
     }
-    EXPECT_TRUE(host.calls.isEmpty());
+    {
+        TRecordingHost host;
+        CommandLineState().CommandLineRun = true;
+        host.setPath(writeTemplate(dir, QStringLiteral("none.drq"), QStringLiteral("select 1"),
+                                   [](TConnectionAttrs& a) { pgAttrs(a, QString()); }));
+        QString error;
+        TRunOutcome outcome = TRunOutcome::Formatted;
+        const QString written =
+            runtest::standardErrorOf([&] { error = errorOf([&] { outcome = host.run(); }); });
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(outcome, TRunOutcome::Cancelled);
+        EXPECT_EQ(UnattendedPromptCount(), 1);
+        EXPECT_TRUE(written.startsWith(QStringLiteral("Database Login: ") + env("TLY_TEST_PG_DATABASE") + u':'))
+            << written.toStdString();
+        EXPECT_TRUE(host.calls.isEmpty());
+    }
 }
 
 TEST_F(RunPipelineServer, FirebirdAsksForAStringParameterAsAWideString)

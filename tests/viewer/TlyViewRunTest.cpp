@@ -2,6 +2,7 @@
 // configuration folder and temporary folder: its exit status and standard error for
 // each way a command-line run ends, and what it leaves behind.
 
+#include "RunPipelineSupport.h"
 #include "support/OutsideTools.h"
 #include "support/TestSupport.h"
 
@@ -41,10 +42,15 @@ protected:
         QDir(home_.path()).mkpath(QStringLiteral("tmp"));
     }
 
-    TRun run(const QStringList& arguments)
+    // Locale: the program's LC_ALL, and LOCPATH where it is found when not empty.
+    TRun run(const QStringList& arguments, const QString& locale = QString(), const QString& localePath = QString())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!locale.isEmpty())
+            env.insert(QStringLiteral("LC_ALL"), locale);
+        if (!localePath.isEmpty())
+            env.insert(QStringLiteral("LOCPATH"), localePath);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("TMPDIR"), home_.filePath(QStringLiteral("tmp")));
@@ -108,6 +114,28 @@ protected:
                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments, status);
     }
 
+    // The job the scheduler's device saved since Before was listed, once it can be read
+    // whole (pdfinfo accepts it); empty when none came.
+    static QString newJob(const QDir& Jobs, const QStringList& Before)
+    {
+        QString job;
+        for (int i = 0; i < 300 && job.isEmpty(); ++i) {
+            for (const QString& name : Jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                if (!Before.contains(name))
+                    job = Jobs.filePath(name);
+            if (job.isEmpty())
+                QThread::msleep(200);
+        }
+        int status = -1;
+        for (int i = 0; i < 50 && !job.isEmpty(); ++i) {
+            tlytest::runProgram(QStringLiteral("pdfinfo"), {job}, &status);
+            if (status == 0)
+                break;
+            QThread::msleep(200);
+        }
+        return job;
+    }
+
     QTemporaryDir home_;
 };
 
@@ -128,7 +156,20 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Settings]\nLanguage=0\n");
     }
+    // PostgreSQL where nothing listens: with a password the connection fails as the
+    // server's client says; without one the run needs a person for it.
+    runtest::writeTemplate(file("closed.drq"), rdstQuery, QStringLiteral("select 1"), [](TConnectionAttrs& a) {
+        a.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
+        a.SetParamValue(cprDriverID, QStringLiteral("PG"));
+        a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+        a.SetParamValue(cprPort, QStringLiteral("1"));
+        a.SetParamValue(cprDatabase, QStringLiteral("none"));
+        a.SetParamValue(cprUserName, QStringLiteral("nobody"));
+    });
     exampleDatabase();
+    // A connection's password is kept protected with the user's key: the first run on
+    // a database makes the key, which stays as the user's.
+    run({file("closed.drq"), QStringLiteral("/password=Pw4closed")});
     const QStringList before = leftBehind();
     const struct {
         const char* name;
@@ -152,12 +193,21 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
          QStringLiteral("Cannot write the file.\r\nMessage:\r\n\r\n")},
         {"unknown printer", example({QStringLiteral("/printername=Nope"), QStringLiteral("/exporttofile=") + file("o.pdf")}),
          4, QStringLiteral("Printer Nope not found.")},
+        {"a database that cannot be reached",
+         {file("closed.drq"), QStringLiteral("/password=Pw4closed"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
+         QStringLiteral("Connection refused")},
+        {"a database that needs a password nobody gave",
+         {file("closed.drq"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 4, QStringLiteral("Database Login: none")},
+        {"a range past the last page", example({QStringLiteral("/exporttofile=") + file("o.pdf"),
+                                                QStringLiteral("/exportpagestart=99")}),
+         3, QStringLiteral("The export starts at page 99, but the report has ")},
     };
     for (const auto& c : cases) {
         const TRun r = run(c.arguments);
         EXPECT_EQ(r.Status, c.status) << c.name << "\n" << qPrintable(r.Err);
         EXPECT_TRUE(r.Err.contains(c.stderrHolds)) << c.name << "\n" << qPrintable(r.Err);
-        EXPECT_EQ(leftBehind(), before) << c.name;
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("Pw4closed"))) << c.name;
+        EXPECT_EQ(leftBehind().join(u'\n').toStdString(), before.join(u'\n').toStdString()) << c.name;
     }
 }
 
@@ -348,6 +398,169 @@ print("ok" if ok and size == "PNG 794" else size)
     EXPECT_EQ(b.readAll(), text);
 }
 
+// An action file written by an older editor in the system code page (windows-1252 in
+// the C locale): its title and the file it names keep their letters.
+TEST_F(TlyViewRun, AnActionFileInTheSystemCodePageKeepsItsLetters)
+{
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("pdfinfo");
+    QDir().mkpath(file("out"));
+    const QString output = file("out/") + QStringLiteral("Caf\u00E9.pdf");
+    {
+        QFile actions(file("actions.txt"));
+        ASSERT_TRUE(actions.open(QIODevice::WriteOnly));
+        const QString lines = QStringLiteral("/exportdoctitle=Caf\u00E9\r\n/exporttofile=") + output + QStringLiteral("\r\n");
+        actions.write(lines.toLatin1());
+    }
+    const TRun r = run(example({QStringLiteral("/actionfile=") + file("actions.txt")}), QStringLiteral("C"));
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+    ASSERT_TRUE(QFileInfo::exists(output)) << qPrintable(QDir(file("out")).entryList().join(u' '));
+    int status = -1;
+    const QString info = tlytest::runProgram(QStringLiteral("pdfinfo"), {output}, &status);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Caf\u00E9\n")))) << qPrintable(info);
+}
+
+// The system code page is the locale's: with no encoding named, the text export is in
+// the locale's character set (UTF-8 without a mark, a single-byte locale's own page,
+// windows-1252 in C), so python3 reads the report's texts back with that codec, where
+// the code page lacks a letter a "?"; XLS names and uses the Windows code page of the
+// locale's language, as xlrd reads it.
+TEST_F(TlyViewRun, TextExportsWriteTheLocalesCodePage)
+{
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("localedef");
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    for (const char* charset : {"UTF-8", "KOI8-U"}) {
+        int code = -1;
+        tlytest::runProgram(QStringLiteral("localedef"),
+                            {QStringLiteral("-i"), QStringLiteral("uk_UA"), QStringLiteral("-f"), QString::fromLatin1(charset),
+                             locales.filePath(QStringLiteral("uk_UA.") + QString::fromLatin1(charset))},
+                            &code);
+        ASSERT_EQ(code, 0) << "localedef uk_UA " << charset;
+    }
+    QDir().mkpath(file("out"));
+    // The report's texts, as UTF-16 keeps them all.
+    const QString reference = file("out/reference.txt");
+    ASSERT_EQ(run(example({QStringLiteral("/exporttofile=") + reference, QStringLiteral("/exportencoding=UTF-16")})).Status,
+              0);
+    static const char* const check = R"PY(
+import sys, xlrd
+reference, text, xls, codec, windows = sys.argv[1:6]
+texts = open(reference, 'rb').read().decode('utf-16')
+raw = open(text, 'rb').read()
+want = texts.encode(codec, 'replace').decode(codec)
+sheet = xlrd.open_workbook(xls)
+cells = [str(v) for r in range(sheet.sheet_by_index(0).nrows) for v in sheet.sheet_by_index(0).row_values(r)]
+kept = ('Дніпро Трейд' if windows == '1251' else '?????? ?????') in cells
+problems = []
+if raw.decode(codec) != want: problems.append('text differs')
+if raw.startswith(b'\xef\xbb\xbf'): problems.append('a mark')
+if str(sheet.codepage) != windows: problems.append('codepage %s' % sheet.codepage)
+if not kept: problems.append('xls names %r' % [c for c in cells if 'Трейд' in c or '??' in c][:2])
+print(' '.join(problems) or 'ok')
+)PY";
+    const struct {
+        const char* locale;
+        bool privateLocale;
+        const char* codec;
+        const char* windows;
+    } cases[] = {
+        {"C.UTF-8", false, "utf-8", "1252"},
+        {"uk_UA.UTF-8", true, "utf-8", "1251"},
+        {"uk_UA.KOI8-U", true, "koi8_u", "1251"},
+        {"C", false, "cp1252", "1252"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QString locale = QString::fromLatin1(c.locale);
+        const QString path = c.privateLocale ? locales.path() : QString();
+        const QString text = file("out/") + locale + QStringLiteral(".txt");
+        const QString xls = file("out/") + locale + QStringLiteral(".xls");
+        for (const QString& target : {text, xls}) {
+            const TRun r = run(example({QStringLiteral("/exporttofile=") + target}), locale, path);
+            ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+        }
+        int status = -1;
+        EXPECT_EQ(python(check, {reference, text, xls, QString::fromLatin1(c.codec), QString::fromLatin1(c.windows)},
+                         &status)
+                      .trimmed()
+                      .toStdString(),
+                  "ok");
+    }
+}
+
+// A range that starts past the last page, in every kind the command line exports:
+// status 3, the page count as pdfinfo reads it in the message, and no file.
+TEST_F(TlyViewRun, ARangePastTheLastPageWritesNothingInEveryKind)
+{
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("pdfinfo");
+    QDir().mkpath(file("out"));
+    const QString whole = file("out/whole.pdf");
+    ASSERT_EQ(run(example({QStringLiteral("/exporttofile=") + whole})).Status, 0);
+    int status = -1;
+    const QString info = tlytest::runProgram(QStringLiteral("pdfinfo"), {whole}, &status);
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    ASSERT_TRUE(pages.hasMatch()) << qPrintable(info);
+    const int count = pages.captured(1).toInt();
+    const QString start = QString::number(count + 1);
+    for (const char* extension : {"pdf", "xlsx", "html", "xls", "txt", "srq", "bmp", "png", "jpg", "emf"}) {
+        SCOPED_TRACE(extension);
+        const QString path = file("out/past.") + QString::fromLatin1(extension);
+        const TRun r = run(example({QStringLiteral("/exporttofile=") + path, QStringLiteral("/exportpagestart=") + start}));
+        EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("The export starts at page %1, but the report has %2 page(s).")
+                                       .arg(start)
+                                       .arg(count)))
+            << qPrintable(r.Err);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    // The last page alone is a range like any other.
+    const QString last = file("out/last.pdf");
+    ASSERT_EQ(run(example({QStringLiteral("/exporttofile=") + last, QStringLiteral("/exportpagestart=") +
+                                                                         QString::number(count)}))
+                  .Status,
+              0);
+    EXPECT_TRUE(tlytest::runProgram(QStringLiteral("pdfinfo"), {last}, &status).contains(QRegularExpression(
+        QStringLiteral("Pages:\\s+1\\n"))));
+}
+
+// The example's HTML in both layouts, laid out by headless Chromium: no two texts
+// cover the same pixels, each left-aligned column starts at its cell's left edge, and
+// the divisions of each page lie below the page before it.
+TEST_F(TlyViewRun, HtmlTextsStandApartInABrowser)
+{
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("chromium");
+    QDir().mkpath(file("out"));
+    const QStringList left = {QStringLiteral("No."), QStringLiteral("Date"), QStringLiteral("Customer"),
+                              QStringLiteral("Paid"), QStringLiteral("Notes"), QStringLiteral("Grand total"),
+                              QStringLiteral("Pacific Office Co.")};
+    const struct {
+        const char* layout;
+        QStringList checks;
+    } cases[] = {
+        {"TABLE", left},
+        {"DIVISIONS", QStringList{QStringLiteral("--pages-end-with"), QStringLiteral("Tallyra example")} + left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const QString path = file("out/") + QString::fromLatin1(c.layout) + QStringLiteral(".html");
+        const TRun r = run(example({QStringLiteral("/exporttofile=") + path,
+                                    QStringLiteral("/exportlayout=") + QString::fromLatin1(c.layout)}));
+        ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+        int status = -1;
+        const QString out = tlytest::runProgram(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{tlytest::sourcePath(QStringLiteral("tests/export/html/html_boxes.py")), tool("chromium"), path} +
+                c.checks,
+            &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(out.startsWith(QStringLiteral("ok "))) << qPrintable(out);
+    }
+}
+
 // Warnings before the preview go to standard error; the run goes on and ends with 0.
 TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
 {
@@ -418,14 +631,7 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
                                 QStringLiteral("/pages=1,3-4"), QStringLiteral("/copies=2"),
                                 QStringLiteral("/closewhendone")}));
     ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
-    QString job;
-    for (int i = 0; i < 300 && job.isEmpty(); ++i) {
-        for (const QString& name : jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(name))
-                job = jobs.filePath(name);
-        if (job.isEmpty())
-            QThread::msleep(200);
-    }
+    const QString job = newJob(jobs, before);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue's device";
     // One job, carrying the copies for the scheduler to make.
     QList<int> submitted = queueJobIds(queue);
@@ -433,13 +639,6 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
     ASSERT_EQ(submitted.size(), 1);
     EXPECT_EQ(jobAttributes(submitted.first()).value(QStringLiteral("copies")), QStringLiteral("2"));
     int status = -1;
-    // The device may still be writing the file: read it once pdfinfo accepts it.
-    for (int i = 0; i < 50; ++i) {
-        tlytest::runProgram(QStringLiteral("pdfinfo"), {job}, &status);
-        if (status == 0)
-            break;
-        QThread::msleep(200);
-    }
     const QString text = tlytest::runProgram(QStringLiteral("pdftotext"),
                                              {QStringLiteral("-layout"), job, QStringLiteral("-")}, &status);
     QStringList printed;
@@ -455,6 +654,50 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
                                    QStringLiteral("/closewhendone")}));
     EXPECT_EQ(nope.Status, 4) << qPrintable(nope.Err);
     EXPECT_TRUE(nope.Err.contains(QStringLiteral("Printer Nope not found."))) << qPrintable(nope.Err);
+}
+
+// A landscape template on the test scheduler's default queue, whose paper is portrait
+// A4: the printer is turned before the pages are laid out, so the exported pages and
+// the job's pages are landscape, as pdfinfo reads them.
+TEST_F(TlyViewRun, ALandscapeTemplateTurnsThePrinter)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("pdfinfo");
+    const QDir jobs(tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("JOBS")));
+    const QStringList before = jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QFile source(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    const QByteArray block = "object PageOptions: TxrReportPageOptions\n";
+    ASSERT_TRUE(text.contains(block));
+    text.replace(block, block + "    Landscape = True\n");
+    QFile landscape(file("landscape.drq"));
+    ASSERT_TRUE(landscape.open(QIODevice::WriteOnly));
+    landscape.write(text);
+    landscape.close();
+    QDir().mkpath(file("out"));
+    const QString exported = file("out/landscape.pdf");
+    const TRun r = run({file("landscape.drq"), QStringLiteral("/changedb=") + exampleDatabase(), QStringLiteral("/print"),
+                        QStringLiteral("/pages=1"), QStringLiteral("/exporttofile=") + exported,
+                        QStringLiteral("/closewhendone")});
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+    // "Page size: W x H pts", and its rotation.
+    const auto pageOf = [](const QString& pdf) {
+        const QString info = tlytest::runProgram(QStringLiteral("pdfinfo"), {pdf});
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+        const QRegularExpressionMatch rotation = QRegularExpression(QStringLiteral("Page rot:\\s+(\\d+)")).match(info);
+        if (!size.hasMatch())
+            return info;
+        const bool wide = size.captured(1).toDouble() > size.captured(2).toDouble();
+        return QString::fromLatin1(wide ? "landscape" : "portrait") + QStringLiteral(" rot ") +
+               (rotation.hasMatch() ? rotation.captured(1) : QStringLiteral("0"));
+    };
+    EXPECT_EQ(pageOf(exported).toStdString(), "landscape rot 0");
+    const QString job = newJob(jobs, before);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue's device";
+    EXPECT_EQ(pageOf(job).toStdString(), "landscape rot 0");
 }
 
 // While a run waits on its database, other users see no password on its command line.

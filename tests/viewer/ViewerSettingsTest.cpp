@@ -152,6 +152,42 @@ TEST(ViewerSettings, SaveWritesWhatConfigparserReadsAndLoadRestores)
     EXPECT_EQ(again.RecentReports, r.RecentReports);
 }
 
+// Every separator reads back as it was saved, and one written by hand without quotes
+// reads as written: ";" too, which QSettings alone takes for a comment.
+TEST(ViewerSettings, TheTextSeparatorReadsBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("6.ini"));
+    for (const QString& separator : {QStringLiteral(";"), QStringLiteral(","), QStringLiteral("#"), QStringLiteral(" "),
+                                     QStringLiteral("\t"), QStringLiteral("="), QStringLiteral("\""),
+                                     QStringLiteral("\\")}) {
+        TViewerSettings saved;
+        saved.ExportDefaults.ExportTextSeparator = separator;
+        SaveSettings(ini, saved);
+        TViewerSettings read;
+        LoadSettings(ini, read, QRect());
+        EXPECT_EQ(read.ExportDefaults.ExportTextSeparator, separator) << separator.toStdString();
+    }
+    const struct {
+        const char* line;
+        const char* separator;
+    } written[] = {
+        {"ExportTextSeparator=;", ";"},       {"ExportTextSeparator = ; ", ";"}, {"ExportTextSeparator=\";\"", ";"},
+        {"ExportTextSeparator=,", ","},       {"ExportTextSeparator=|", "|"},    {"ExportTextSeparator=", "\t"},
+        {"ExportTextSeparator=;x", ";"},
+    };
+    int n = 0;
+    for (const auto& c : written) {
+        // A file of its own each: QSettings keeps what it read of a path while its size
+        // and time look unchanged.
+        const QString hand = dir.filePath(QStringLiteral("hand%1.ini").arg(++n));
+        writeFile(hand, QByteArray("[Settings]\n") + c.line + "\nLanguage=1\n");
+        TViewerSettings read;
+        LoadSettings(hand, read, QRect());
+        EXPECT_EQ(read.ExportDefaults.ExportTextSeparator.toStdString(), c.separator) << c.line;
+    }
+}
+
 TEST(ViewerSettings, SavedRectangleOpensOnThePrimaryMonitorOnly)
 {
     const TMonitorArea primary{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040), true};

@@ -186,6 +186,18 @@ TEST(ObjectTextParser, BlocksCutAtCharacterPositions)
     EXPECT_TRUE(blocks[1].Text.endsWith(QStringLiteral("end>\n  end")));
     EXPECT_EQ(blocks[1].ComponentName, QStringLiteral("Label2"));
 
+    // A block of the level asked for holds the objects nested in it, from its own
+    // "object" on, with its own names.
+    GetObjectTextBlocks(blocks,
+                        QStringLiteral("object R: TR\n  object B: TB\n    H = 6\n    object L: TL\n      H = 5\n"
+                                       "    end\n  end\n  object C: TL\n  end\nend"),
+                        1, true);
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[0].Text, QStringLiteral("object B: TB\n    H = 6\n    object L: TL\n      H = 5\n    end\n  end"));
+    EXPECT_EQ(blocks[0].ComponentName, QStringLiteral("B"));
+    EXPECT_EQ(blocks[0].ClassName, QStringLiteral("TB"));
+    EXPECT_EQ(blocks[1].Text, QStringLiteral("object C: TL\n  end"));
+
     GetObjectTextBlocks(blocks, QStringLiteral("object TFoo\n  Left = 1\nend"), 0, false);
     ASSERT_EQ(blocks.size(), 1);
     EXPECT_EQ(blocks[0].ClassName, QStringLiteral("TFoo"));

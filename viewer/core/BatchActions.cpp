@@ -44,7 +44,8 @@ TBatchActionsDone RunBatchActions(IBatchHost& Host, TCommandLineState& State)
 
     Host.ApplyPrinterOptions();
     if (Options.PrintRequested) {
-        Host.PrintReport(Options.PrintToFile, Options.Pages, Options.Copies, Options.Collate, Options.StretchPrint);
+        const int Copies = Options.Copies > 0 ? Options.Copies : Host.ReportCopies();
+        Host.PrintReport(Options.PrintToFile, Options.Pages, Copies, Options.Collate, Options.StretchPrint);
         Done.Printed = true;
     }
     if (Options.ExportRequested) {

@@ -40,6 +40,9 @@ public:
     virtual void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                              bool StretchPrint) = 0;
     virtual int PageCount() const = 0;
+    // The copies the report's template asks for (PrinterCopies): a /copies= count
+    // below 1 prints those.
+    virtual int ReportCopies() const = 0;
     virtual void ExportReport(const TExportRequest& Request) = 0;
     // /closewhendone: the program ends after the actions.
     virtual void CloseWhenDone() = 0;

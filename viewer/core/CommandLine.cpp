@@ -1,5 +1,6 @@
 #include "viewer/core/CommandLine.h"
 
+#include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"
@@ -10,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 #include <cstring>
 #include <functional>
 
@@ -170,7 +170,8 @@ const std::vector<TOption>& optionTable()
         {"/copies=", K::Value,
          [](TOptionContext& C) {
              int N = 0;
-             if (!toInteger(C.Value.trimmed(), N) || N < 1 || N > MaxCopies) {
+             // A count below 1 stands for the template's own copies.
+             if (!toInteger(C.Value.trimmed(), N) || N > MaxCopies) {
                  AddBadParam(C.Parsed.Errors, C.Rebuilt);
                  return;
              }
@@ -287,9 +288,9 @@ void LoadActionFileLines(const QString& FileName, QStringList& Lines)
     if (File.Size() > MaxActionFileSize)
         throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
     const QByteArray Bytes = File.ReadBytes(File.Size());
-    // The mark decides; without one the file is UTF-8. The decoder drops the mark.
-    QStringDecoder Decoder(QStringConverter::encodingForData(Bytes).value_or(QStringConverter::Utf8));
-    QString Content = Decoder.decode(Bytes);
+    // As the platform reads a text file: the mark decides, else valid UTF-8, else the
+    // system code page (an action file written by an older editor).
+    QString Content = rtl::DecodeText(Bytes);
     Content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList Split = Content.split(QLatin1Char('\n'));

@@ -87,6 +87,11 @@ int THeadlessHost::PageCount() const
     return report_->PageCount;
 }
 
+int THeadlessHost::ReportCopies() const
+{
+    return report_->ReportOptions()->PrinterCopies();
+}
+
 bool THeadlessHost::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStringList* VarInitValues)
 {
     return report_->FormatReport(Metrics, VarInitValues);
@@ -159,6 +164,7 @@ void THeadlessHost::ExportReport(const TExportRequest& Request)
             Options.PageStart = Request.PageStart;
             Options.PageEnd = Request.PageEnd;
             Options.OnAfterWritePage = progress;
+            Options.OnWarning = [](const QString& Message) { WriteStandardError(Message); };
             Options.TargetImageType = Request.TargetImageType;
             Options.Layout = Request.Layout;
             ExportReportToFile(*report_, Request.FileName, Kind, Options);

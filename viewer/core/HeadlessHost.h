@@ -39,6 +39,7 @@ public:
     void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                      bool StretchPrint) override;
     int PageCount() const override;
+    int ReportCopies() const override;
     // Exports the formatted pages; a failure shows "Cannot write the file." with the
     // reason and ends the run with a silent abort.
     void ExportReport(const TExportRequest& Request) override;

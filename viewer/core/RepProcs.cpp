@@ -69,12 +69,28 @@ private:
     QString saved_;
 };
 
+// The server's message for a connection it refused or could not make, while nobody is
+// there to try again: the run ends with it instead of a question.
+QString& refusedConnection()
+{
+    static QString Message;
+    return Message;
+}
+
 // The callbacks of the connection layer and of the dataset: a person answers through
 // the run's prompts, or nobody does and the question is answered Cancel.
 void getConnectionParams(void*, void*, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&,
                          const QString& DBName, const QString& LastErrorMessage, bool, bool, QString& UserName,
                          QString& Password, bool&, bool& Cancelled)
 {
+    // Password holds the one just tried. Without a person, a login after the server
+    // refused that password or could not be reached would only try again; a login
+    // without any password asks for a value only a person has.
+    if (!LastErrorMessage.isEmpty() && !Password.isEmpty() && !PersonAnswersPrompts()) {
+        refusedConnection() = LastErrorMessage;
+        Cancelled = true;
+        return;
+    }
     QString User = UserName;
     QString Typed;
     Cancelled = !RunPrompts().Login(LastErrorMessage, DBName, User, Typed);
@@ -109,6 +125,12 @@ void getUserADOConnectionString(void*, const QString& LastErrorMessage, QString&
         ShowPromptDlg(ViewerText(31) + QStringLiteral("\r\n\r\n") + LastErrorMessage + QStringLiteral("\r\n\r\n") +
                           ViewerText(118).replace(QLatin1String("%s"), QLatin1String("32")),
                       0, 16);
+        Cancelled = true;
+        return;
+    }
+    // A connection string the server refused is not changed without a person.
+    if (!LastErrorMessage.isEmpty() && !PersonAnswersPrompts()) {
+        refusedConnection() = LastErrorMessage;
         Cancelled = true;
         return;
     }
@@ -415,6 +437,7 @@ bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* At
                                           .NeedCreate = NeedCreate};
     TConnectDatabaseState State{.DBUserName = UserName, .DBPassword = Password, .DBName = DBName};
     TCustomConnection* DBObj = nullptr;
+    refusedConnection().clear();
     const bool Connected = ConnectDatabase(Options, *Attrs, DBObj, State);
     DBInfoListIndex = State.DBInfoListIndex;
     DBName = State.DBName;
@@ -422,6 +445,11 @@ bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* At
         return true;
     if (!State.ErrorMsg.isEmpty())
         throw rtl::EDatabaseError(State.ErrorMsg);
+    if (!refusedConnection().isEmpty()) {
+        const QString Refused = StripDriverTags(refusedConnection()).trimmed();
+        refusedConnection().clear();
+        throw rtl::EDatabaseError(Refused);
+    }
     return false;
 }
 

@@ -61,9 +61,14 @@ bool TUnattendedPrompts::ChoosePrinter(const QString& Prompt, const QStringList&
 IRunPrompts& RunPrompts()
 {
     static TUnattendedPrompts Unattended;
-    if (!Installed || UnattendedMode())
+    if (!PersonAnswersPrompts())
         return Unattended;
     return *Installed;
+}
+
+bool PersonAnswersPrompts()
+{
+    return Installed && !UnattendedMode();
 }
 
 void SetRunPrompts(IRunPrompts* Prompts)

@@ -46,4 +46,6 @@ public:
 // The installed prompts, or the unattended answers when none is installed or the
 // program runs unattended. The caller keeps ownership of what it installs.
 IRunPrompts& RunPrompts();
+// True when a person answers the run's questions (prompts installed, not unattended).
+bool PersonAnswersPrompts();
 void SetRunPrompts(IRunPrompts* Prompts);

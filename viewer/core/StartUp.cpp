@@ -11,14 +11,36 @@
 #include "platform/data/DataSet.h"
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/Printer.h"
+#include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "xrreport/engine/XRReport.h"
 #include "xrreport/model/xrFileIcons.h"
 #include "xrreport/engine/xrReportClasses.h"
 #include "xrreport/model/xrReportUtils.h"
 
-TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics,
-                                   std::shared_ptr<rtl::TPrinter> printer)
+namespace {
+
+const QString WesternCodePage = QStringLiteral("windows-1252");
+
+void installCodePages(TProcessCodePages codePages)
 {
+    if (codePages == TProcessCodePages::Western)
+        return;
+    const rtl::TLocaleCodePages pages = rtl::EnvironmentCodePages();
+    // A character set iconv does not know leaves the Western code page.
+    try {
+        rtl::SetAnsiCodePage(pages.Ansi);
+    } catch (const rtl::Exception&) {
+    }
+    rtl::SetWindowsCodePage(pages.Windows);
+}
+
+} // namespace
+
+TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics,
+                                   std::shared_ptr<rtl::TPrinter> printer, TProcessCodePages codePages)
+{
+    installCodePages(codePages);
     InstallSQLParamScanner();
     InstallDialectServices();
     rtl::SetPrinter(printer ? std::move(printer) : rtl::TPrinter::NoPrinter());
@@ -49,4 +71,6 @@ TProcessServices::~TProcessServices()
     rtl::SetPrinter(nullptr);
     UninstallDialectServices();
     rtl::SetSQLParamScanner(nullptr);
+    rtl::SetAnsiCodePage(WesternCodePage);
+    rtl::SetWindowsCodePage(WesternCodePage);
 }

@@ -1,5 +1,6 @@
 #include "viewer/core/ViewerSettings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -52,6 +53,29 @@ QString readText(const QSettings& Ini, const QString& Key, const QString& Defaul
 QString setting(const char* Name)
 {
     return SettingsSection + QLatin1String(Name);
+}
+
+// The text after "=" of a key of the settings section as the file holds it, trimmed;
+// null when the file has no such line. QSettings takes an unquoted ";" as the start of
+// a comment, so a separator written so by hand reads as nothing through it.
+QString rawSettingText(const QString& IniPath, const char* Name)
+{
+    QFile File(IniPath);
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray Section = "[" + SettingsSection.chopped(1).toUtf8() + "]";
+    bool InSection = false;
+    while (!File.atEnd()) {
+        const QByteArray Line = File.readLine(64 * 1024).trimmed();
+        if (Line.startsWith('[')) {
+            InSection = Line.compare(Section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype Eq = Line.indexOf('=');
+        if (InSection && Eq > 0 && Line.left(Eq).trimmed() == Name)
+            return QString::fromUtf8(Line.mid(Eq + 1).trimmed());
+    }
+    return {};
 }
 
 QString placement(const char* Name)
@@ -110,7 +134,9 @@ void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect
     E.ExportSeparatePages = readBool(Ini, setting("ExportSeparatePages"), false);
     E.ExportHorzCellDiff = std::clamp(readInt(Ini, setting("ExportHorzCellDiff"), 2), 0, 12);
     E.ExportVertCellDiff = std::clamp(readInt(Ini, setting("ExportVertCellDiff"), 2), 0, 12);
-    const QString Separator = readText(Ini, setting("ExportTextSeparator"), QStringLiteral("\t"));
+    QString Separator = readText(Ini, setting("ExportTextSeparator"), QStringLiteral("\t"));
+    if (Separator.isEmpty() && rawSettingText(IniPath, "ExportTextSeparator").startsWith(QLatin1Char(';')))
+        Separator = QStringLiteral(";");
     E.ExportTextSeparator = Separator.isEmpty() ? QStringLiteral("\t") : Separator.left(1);
     E.ExportLineSeparator = readText(Ini, setting("ExportLineSeparator"), QStringLiteral("\r\n"));
     E.ExportEncoding = readText(Ini, setting("ExportEncoding"), QStringLiteral("UTF-8"));

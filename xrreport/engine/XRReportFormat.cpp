@@ -9,6 +9,7 @@
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrDataOptions.h"
 #include "xrreport/engine/xrFormatRun.h"
+#include "xrreport/engine/xrReportPrinter.h"
 #include "xrreport/pages/xrPageImage.h"
 #include "xrreport/model/xrPageOptions.h"
 #include "xrreport/model/xrReportOptions.h"
@@ -176,8 +177,10 @@ void TFormatRun::processRecord()
 void TFormatRun::endOfData()
 {
     TxrReportDataOptions* data = report_.DataOptions();
+    dataEnded_ = true;
     // The other sources count their items from 1 with no header row, so the record
-    // number left past the end comes back to the last item.
+    // number left past the end comes back to the last item: the last totals, page
+    // totals and footer read the last record, as a database's do.
     if (data->DataSourceType() == rdstFileSystem)
         report_.FRecNo = qMin(report_.FRecNo, qint32(data->FileFolderList().size()));
     else if ((data->DataSourceType() == rdstTextFile || data->DataSourceType() == rdstList) && data->DataList())
@@ -214,23 +217,26 @@ bool TXRReport::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TString
                              const TFirstPageDrawer& DrawFirstPage)
 {
     RaiseWhileFormatting();
-    SetMetrics(Metrics);
+    // The pages are laid out on the printer's paper in the report's orientation: a
+    // printer turned for it gives its metrics afresh.
+    const TXRDeviceMetrics metrics = Metrics.HasPrinter && ApplyReportOrientation(*this) ? InitDeviceMetrics() : Metrics;
+    SetMetrics(metrics);
     TxrReportPageOptions* page = PageOptions();
     qint32 pageWidth = 0, pageHeight = 0;
-    if (!Metrics.HasPrinter) {
+    if (!metrics.HasPrinter) {
         page->Fosx = 0;
         page->Fosy = 0;
-        pageWidth = roundHalfEven(double(Metrics.ScreenPixInMMx) * 210);
-        pageHeight = roundHalfEven(double(Metrics.ScreenPixInMMy) * 297);
+        pageWidth = roundHalfEven(double(metrics.ScreenPixInMMx) * 210);
+        pageHeight = roundHalfEven(double(metrics.ScreenPixInMMy) * 297);
         if (page->Landscape())
             std::swap(pageWidth, pageHeight);
     } else {
-        page->Fosx = rtl::MulDiv(Metrics.PrinterOffsetX, Metrics.ScreenPixelsPerInchX, Metrics.PrinterPixelsPerInchX);
-        page->Fosy = rtl::MulDiv(Metrics.PrinterOffsetY, Metrics.ScreenPixelsPerInchY, Metrics.PrinterPixelsPerInchY);
-        pageWidth = Metrics.PageWidthPix;
-        pageHeight = Metrics.PageHeightPix;
+        page->Fosx = rtl::MulDiv(metrics.PrinterOffsetX, metrics.ScreenPixelsPerInchX, metrics.PrinterPixelsPerInchX);
+        page->Fosy = rtl::MulDiv(metrics.PrinterOffsetY, metrics.ScreenPixelsPerInchY, metrics.PrinterPixelsPerInchY);
+        pageWidth = metrics.PageWidthPix;
+        pageHeight = metrics.PageHeightPix;
     }
-    LoadPreview(Metrics.ScreenPixInMMx, Metrics.ScreenPixInMMy, QString(), VarInitValues);
+    LoadPreview(metrics.ScreenPixInMMx, metrics.ScreenPixInMMy, QString(), VarInitValues);
     // Data-bound check boxes and pictures read the current record through the report.
     FDataset = DataOptions()->Dataset();
     TWarningDescrs warnings;

@@ -131,6 +131,8 @@ void TXRReport::LoadPreview(float ScreenPixInMMx, float ScreenPixInMMy, const QS
 
 void TXRReport::UnloadPreview()
 {
+    // The run is writing into the stream this would free.
+    RaiseWhileFormatting();
     FVisible = false;
     FDoublePassComponents.clear();
     ReportOptions()->EndVariableValues();

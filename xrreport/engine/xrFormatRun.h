@@ -92,4 +92,8 @@ private:
     qint32 pageWidth_ = 0, pageHeight_ = 0;
     qint32 leftMargin_ = 0, topMargin_ = 0, bottomMargin_ = 0;
     std::array<QString, 3> groupValues_;
+    // Set once the record loop has passed the last record: the sources that keep their
+    // cursor in the record number are brought back onto the last record then, which
+    // their own end test no longer sees.
+    bool dataEnded_ = false;
 };

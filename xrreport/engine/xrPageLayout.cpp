@@ -82,7 +82,7 @@ bool TFormatRun::shownOnPage(int BandIndex) const
 
 bool TFormatRun::dataAtEnd() const
 {
-    return report_.DataOptions()->IsDatasetEof();
+    return dataEnded_ || report_.DataOptions()->IsDatasetEof();
 }
 
 void TFormatRun::resetAggregates(qint32 Level)

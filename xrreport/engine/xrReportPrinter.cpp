@@ -56,3 +56,16 @@ void ResetReportPrinterSettings(TXRCustomReport& Report)
     if (printerInstalled())
         ResetPrinterDevice();
 }
+
+bool ApplyReportOrientation(TXRCustomReport& Report)
+{
+    if (!printerInstalled())
+        return false;
+    rtl::TPrinter& printer = rtl::Printer();
+    const rtl::TPrinterOrientation wanted =
+        Report.PageOptions()->Landscape() ? rtl::TPrinterOrientation::poLandscape : rtl::TPrinterOrientation::poPortrait;
+    if (printer.Orientation() == wanted)
+        return false;
+    printer.SetOrientation(wanted);
+    return printer.Orientation() == wanted;
+}

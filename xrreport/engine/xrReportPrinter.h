@@ -17,3 +17,7 @@ void ApplyReportPrinterSettings(TXRCustomReport& Report, int DuplexMode, const Q
 // after the paper changed.
 void ApplyReportPageSettings(TXRCustomReport& Report, const QString& PaperSizeName);
 void ResetReportPrinterSettings(TXRCustomReport& Report);
+// Turns the current printer to the report's orientation (Landscape of its page
+// options); true when it had to be turned, so that the page metrics are read again.
+// Nothing happens without a printer.
+bool ApplyReportOrientation(TXRCustomReport& Report);

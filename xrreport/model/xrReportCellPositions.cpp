@@ -466,13 +466,13 @@ void TxrReportCellPositions::CalculateColumnAndRowPositions(bool /*SeparatePages
         if (row == pageBegin)
             continue;
         const int r = static_cast<int>(row - pageRows.cbegin()) - 1;
+        // As for the columns: the span reaches the first boundary at or past the item's
+        // last pixel row, or the page's last row; an object several rows high merges
+        // them all, wherever on the page it starts.
         const qint32 end = pageRows[r].Position + item->FHeight - 1;
-        const auto last = std::lower_bound(pageBegin, pageEnd, end,
-                                           [](const TPageRowPosition& r, qint32 v) { return r.Position < v; });
-        // Without a boundary at its end the item spans no further rows (a negative span
-        // would point before its own row).
-        const int e = last != pageEnd && last->Position == end ? static_cast<int>(last - pageRows.cbegin()) : r;
+        const auto last = std::lower_bound(pageRows.cbegin() + r, pageEnd, end,
+                                           [](const TPageRowPosition& b, qint32 v) { return b.Position < v; });
         item->FRow = r;
-        item->FRowSpan = e - r;
+        item->FRowSpan = static_cast<int>(last - pageRows.cbegin()) - r;
     }
 }

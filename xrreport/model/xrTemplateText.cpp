@@ -135,6 +135,26 @@ void TXRTemplateReport::readText(const QString& Value, qint32 major)
         return !(optionBlocks >= 3 && FNonVisualOnly);
     };
 
+    int lineOffset = 0;
+    const auto record = [&](const rtl::Exception& e) {
+        FLastLoadingErrros.Add(shiftLineNumber(e.Message(), lineOffset));
+    };
+    // An object and, after it, the objects nested in its text, each placed as the older
+    // layout places them: a nested object goes to the band or report whose block came
+    // last, with its own properties, and never changes its container's.
+    std::function<bool(const rtl::TStreamObject&)> readTree = [&](const rtl::TStreamObject& object) {
+        try {
+            if (!readObject(object.ClassName, object.Name, [&] { return object; }))
+                return false;
+        } catch (const rtl::Exception& e) {
+            record(e);
+        }
+        for (const rtl::TStreamObject& child : object.Children)
+            if (!readTree(child))
+                return false;
+        return true;
+    };
+
     if (olderLayout) {
         // Older templates nest each band's objects inside the band and the bands
         // inside the report: the objects are read in the order they stand.
@@ -142,36 +162,29 @@ void TXRTemplateReport::readText(const QString& Value, qint32 major)
         try {
             root = rtl::ParseObjectText(Value);
         } catch (const rtl::Exception& e) {
-            FLastLoadingErrros.Add(e.Message());
+            record(e);
             return;
         }
-        std::function<bool(const rtl::TStreamObject&)> walk = [&](const rtl::TStreamObject& object) {
-            try {
-                if (!readObject(object.ClassName, object.Name, [&] { return object; }))
-                    return false;
-            } catch (const rtl::Exception& e) {
-                FLastLoadingErrros.Add(e.Message());
-            }
-            for (const rtl::TStreamObject& child : object.Children)
-                if (!walk(child))
-                    return false;
-            return true;
-        };
-        walk(root);
+        readTree(root);
         return;
     }
 
     TObjectTextBlocks blocks;
     GetObjectTextBlocks(blocks, Value, 1, true);
-    int lineOffset = 0;
     for (const TObjectTextBlock& block : blocks) {
         bool goOn = true;
+        rtl::TStreamObject parsed;
         try {
-            goOn = readObject(block.ClassName, block.ComponentName,
-                              [&] { return rtl::ParseObjectText(block.Text); });
+            goOn = readObject(block.ClassName, block.ComponentName, [&] {
+                parsed = rtl::ParseObjectText(block.Text);
+                return parsed;
+            });
         } catch (const rtl::Exception& e) {
-            FLastLoadingErrros.Add(shiftLineNumber(e.Message(), lineOffset));
+            record(e);
         }
+        for (const rtl::TStreamObject& child : parsed.Children)
+            if (goOn && !readTree(child))
+                goOn = false;
         // A band block that names no band counts for nothing, not even for lines.
         if (block.ClassName.compare(QLatin1String("TXRBand"), Qt::CaseInsensitive) != 0 ||
             dynamic_cast<TXRBand*>(FindReportObject(block.ComponentName)))

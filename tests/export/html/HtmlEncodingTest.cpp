@@ -2,6 +2,7 @@
 // declared charset and resolves the references, and must get the text back.
 
 #include "export/html/xrHtmlEncoding.h"
+#include "export/xrReportExportBase.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(HtmlEncoding, TheDeclaredCharsetReadsTheBytesBackWithoutLoss)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TxrHtmlEncoding encoding(c.encoding, c.chosen);
+        const TxrHtmlEncoding encoding(c.encoding, c.chosen, ExportCodePageNamed(c.encoding));
         EXPECT_EQ(encoding.Charset(), c.charset);
         const QByteArray bytes = encoding.Encode(text);
         EXPECT_EQ(bytes.toHex(), c.bytes.toHex());
@@ -66,7 +67,7 @@ TEST(HtmlEncoding, TheDeclaredCharsetReadsTheBytesBackWithoutLoss)
 
 TEST(HtmlEncoding, CharactersBeyondTheBasicPlaneAndLoneSurrogates)
 {
-    const TxrHtmlEncoding ascii(QStringLiteral("ASCII"), rtl::TTextEncoding::Ascii);
+    const TxrHtmlEncoding ascii(QStringLiteral("ASCII"), rtl::TTextEncoding::Ascii, QString());
     const QString text = QStringLiteral("a\U0001F600b") + QChar(0xD800) + QStringLiteral("c");
     EXPECT_EQ(ascii.Encode(text), QByteArray("a&#128512;b&#65533;c"));
     EXPECT_EQ(ascii.Encode(QStringLiteral("Пa"), THtmlUnmappable::CssEscape), QByteArray("\\41F a"))

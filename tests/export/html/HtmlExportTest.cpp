@@ -86,6 +86,7 @@ struct HtmlPages {
         label(&data, {40, 100, 200, 148}, QStringLiteral("Tall"));
         label(&data, {200, 100, 400, 124}, QStringLiteral("First"));
         label(&data, {200, 124, 400, 148}, QStringLiteral("Second"));
+        label(nullptr, {600, 40, 700, 60}, QStringLiteral("Free"));
         writer.Finish();
     }
 
@@ -312,11 +313,11 @@ TEST(HtmlExport, TheProbesGiveTheSafeForms)
 
 TEST(HtmlExport, DivisionsOfLaterPagesLieUnderThePreviousPage)
 {
-    struct Case { const char* name; bool separate; QByteArray tall; bool header; };
-    // Without separate pages page 2 starts at page 1's lowest bottom (200) less the top
-    // margin (53) and the page header (30): 117; with them a whole page (1123) down.
-    for (const Case& c : {Case{"one flow", false, "left:40px;top:217px;", false},
-                          Case{"separate pages", true, "left:40px;top:1223px;", true}}) {
+    struct Case { const char* name; bool separate; QByteArray tall, free; bool header; };
+    // Without separate pages page 2's highest division (the report's own label at 40)
+    // starts at page 1's lowest bottom (200): 160 down; with them a whole page (1123) down.
+    for (const Case& c : {Case{"one flow", false, "left:40px;top:260px;", "left:600px;top:200px;", false},
+                          Case{"separate pages", true, "left:40px;top:1223px;", "left:600px;top:1163px;", true}}) {
         SCOPED_TRACE(c.name);
         HtmlPages pages;
         QTemporaryDir dir;
@@ -331,6 +332,13 @@ TEST(HtmlExport, DivisionsOfLaterPagesLieUnderThePreviousPage)
             return QByteArray();
         };
         EXPECT_TRUE(line(">Tall</div>").contains(c.tall)) << line(">Tall</div>").constData();
+        QByteArrayList frees;
+        for (const QByteArray& l : lines)
+            if (l.contains(">Free</div>"))
+                frees << l;
+        ASSERT_EQ(frees.size(), 2);
+        EXPECT_TRUE(frees[0].contains("left:600px;top:40px;")) << frees[0].constData();
+        EXPECT_TRUE(frees[1].contains(c.free)) << frees[1].constData();
         EXPECT_EQ(bytes.contains("Page header"), c.header);
         // The two labels of one look share one class.
         const QByteArray first = line("&lt;script&gt;"), second = line("onmouseover");

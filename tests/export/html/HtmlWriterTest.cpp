@@ -40,7 +40,7 @@ TEST(HtmlStyleText, PiecesInOrderAndUnderTheirConditions)
              s.BorderRight = border(5, cbsNone);  // not drawn, so not subtracted; written for its width
          },
          hdlTable,
-         "vertical-align:top;\npadding:2px;\nwhite-space: nowrap;\noverflow: hidden;\nheight:25px;\nwidth:93px;\n"
+         "text-align:left;\nvertical-align:top;\npadding:2px;\nwhite-space: nowrap;\noverflow: hidden;\nheight:25px;\nwidth:93px;\n"
          "border-left:3px solid 000000;\nborder-right:5px  000000;\nborder-top:1px solid 000000;\n"},
         {"text style in its order",
          [](TCssStyle& s) {
@@ -104,7 +104,7 @@ TEST(HtmlStyleText, PiecesInOrderAndUnderTheirConditions)
              s.BorderLeft = border(1, cbsGroove);
          },
          hdlTable,
-         "vertical-align:top;\nborder-left:1px groove 000000;\nborder-right:1px outset 000000;\n"
+         "text-align:left;\nvertical-align:top;\nborder-left:1px groove 000000;\nborder-right:1px outset 000000;\n"
          "border-top:1px dotted 000000;\nborder-bottom:2px double #0000FF;\n"},
     };
     for (const StyleCase& c : cases) {
@@ -169,7 +169,7 @@ TEST(HtmlStyleSheet, TypeAttributeBelowHtml5AndCommentMarkersAlways)
               "<style>\r\n<!--\r\n-->\r\n</style>\r\n");
     EXPECT_EQ(GetCssStyleSheet({bold, right}, hdlTable, nl, QStringLiteral("  "), nl, 5.0f).toStdString(),
               "<style>\r\n<!--\r\n"
-              ".style1 {\r\n  font-weight:bold;\r\n  vertical-align:top;\r\n  }\r\n"
+              ".style1 {\r\n  font-weight:bold;\r\n  text-align:left;\r\n  vertical-align:top;\r\n  }\r\n"
               ".style2 {\r\n  font-weight:bold;\r\n  text-align:right;\r\n  vertical-align:top;\r\n  }\r\n"
               "-->\r\n</style>\r\n");
 }
@@ -343,7 +343,7 @@ TEST(HtmlProbes, StyleAndCellFromTheirFields)
         {"GetCssStyleText",
          "Height=30|Width=100|Padding=2|BorderTop.Width=1|BorderTop.Style=cbsSolid|BorderLeft.Width=3|"
          "BorderLeft.Style=cbsSolid|WordWrap=True\thdlTable",
-         "vertical-align:top;\\npadding:2px;\\nheight:25px;\\nwidth:93px;\\nborder-left:3px solid ;\\n"
+         "text-align:left;\\nvertical-align:top;\\npadding:2px;\\nheight:25px;\\nwidth:93px;\\nborder-left:3px solid ;\\n"
          "border-top:1px solid ;\\n"},
         {"GetCssStyleText", "VertAlign=cvaMiddle|TextStyle.FontWeight=cfwBold|WordWrap=1\thdlDivs",
          "font-weight:bold;\\ndisplay:flex;\\nalign-items:center;\\n"},

@@ -6,6 +6,7 @@
 #include "platform/data/SqliteEngine.h"
 #include "database/xrConnectDatabase.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStringList.h"
 #include "support/GuiTestApplication.h"
 #include "support/ServerClients.h"
 #include "support/TestSupport.h"
@@ -750,6 +751,177 @@ TEST_F(FormatPagesTest, APictureOfPageOneIsDrawnOnlyWhenAskedFor)
     EXPECT_TRUE(unattended.image.Bitmap.Image().isNull());
 }
 
+namespace {
+
+// Grouped by one field F of the source; two records a page; the data band, the group
+// totals and the page totals show F and the record number; the page footer, left off
+// the last page, shows F.
+QString sourceTemplate(const QString& field, const QString& sql)
+{
+    const QString value = QStringLiteral("dataset_field_val(1, ''%1'')").arg(field);
+    const auto pair = [&](const char* band) {
+        return QStringLiteral("  object %1: TXRBand\n    HeightMM = 8s\n  end\n"
+                              "  object %1Value: TXRExpression\n    WidthMM = 30s\n    HeightMM = 5s\n"
+                              "    Text = '%2'\n  end\n"
+                              "  object %1Row: TXRExpression\n    LeftMM = 40s\n    WidthMM = 20s\n"
+                              "    HeightMM = 5s\n    Text = 'dataset_row_number(1, 0)'\n  end\n")
+            .arg(QString::fromLatin1(band), value);
+    };
+    QString bands = pair("DataBand") + pair("GroupTotalsBand") + pair("PageTotalsBand");
+    bands += QStringLiteral("  object PageFooterBand: TXRBand\n    HeightMM = 8s\n    OnLastPage = False\n  end\n"
+                            "  object FooterValue: TXRExpression\n    WidthMM = 30s\n    HeightMM = 5s\n"
+                            "    Text = '%1'\n  end\n")
+                 .arg(value);
+    for (const char* hidden : {"PageHeaderBand", "ReportTitleBand", "ColumnHeaderBand", "GroupHeaderBand", "TotalsBand",
+                               "SubGroup1HeaderBand", "SubGroup2HeaderBand", "SubGroup1TotalsBand", "SubGroup2TotalsBand"})
+        bands += QStringLiteral("  object %1: TXRBand\n    Visible = False\n  end\n").arg(QString::fromLatin1(hidden));
+    return QStringLiteral("object TXRReport\n"
+                          "  object ReportOptions: TxrReportReportOptions\n    EngineVersion = '4.0.2.1'\n"
+                          "    GroupingExpression1 = '%1'\n  end\n"
+                          "  object PageOptions: TxrReportPageOptions\n    RecordsPerPage = 2\n  end\n"
+                          "  object DataOptions: TxrReportDataOptions\n    DatasetText = '%2'\n  end\n")
+               .arg(value, sql) +
+           bands + QStringLiteral("end\n");
+}
+
+} // namespace
+
+// File listings, text files and lists end as a database does: the last group totals and
+// page totals read the last record, and the page footer stays off the last page.
+TEST_F(FormatPagesTest, EverySourceEndsOnItsLastRecord)
+{
+    const QStringList lines = {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"),
+                               QStringLiteral("c")};
+    const QStringList files = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+    QString script = QStringLiteral("create table lines(ListItem text); create table files(ItemName text);");
+    for (const QString& line : lines)
+        script += QStringLiteral("insert into lines values ('%1');").arg(line);
+    for (const QString& name : files)
+        script += QStringLiteral("insert into files values ('%1');").arg(name);
+    if (!makeDatabase(script))
+        TLY_CHECKER_MISSING("sqlite3");
+    const QString textFile = dir.filePath(QStringLiteral("lines.txt"));
+    {
+        QFile f(textFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join(u'\n').toUtf8() + '\n');
+    }
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    for (const QString& name : files) {
+        QFile f(dir.filePath(QStringLiteral("folder/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    // The pages of the same template on SQLite, as sqlite3 holds the records.
+    const auto onSqlite = [&](const QString& field, const char* table) {
+        Opened run(sourceTemplate(field, QStringLiteral("select %1 from %2 order by rowid").arg(field,
+                                                                                               QString::fromLatin1(table))),
+                   db);
+        EXPECT_TRUE(run.format());
+        return run.pages();
+    };
+    const QStringList linePages = onSqlite(QStringLiteral("ListItem"), "lines");
+    const QStringList filePages = onSqlite(QStringLiteral("ItemName"), "files");
+    // The last page: the last record, its group's totals with its number, the page
+    // totals with it, and no footer.
+    EXPECT_TRUE(linePages.last().endsWith(QStringLiteral("4 [c] [5] 5 [c] [5] 6 [c] [5]"))) << qPrintable(linePages.last());
+    EXPECT_TRUE(filePages.last().endsWith(QStringLiteral("4 [c.txt] [3] 5 [c.txt] [3] 6 [c.txt] [3]")))
+        << qPrintable(filePages.last());
+    EXPECT_TRUE(linePages.first().endsWith(QStringLiteral("8 [a]"))) << qPrintable(linePages.first());
+
+    const struct {
+        const char* name;
+        TxrReportDataSourceType type;
+        QString field;
+        std::function<void(TxrReportDataOptions&)> set;
+        const QStringList& pages;
+    } cases[] = {
+        {"text file", rdstTextFile, QStringLiteral("ListItem"),
+         [&](TxrReportDataOptions& data) {
+             TConnectionAttrs attrs;
+             attrs.SetParamValue(cprDatabase, textFile);
+             data.SetConnectionAttrs(attrs);
+         },
+         linePages},
+        {"list", rdstList, QStringLiteral("ListItem"),
+         [&](TxrReportDataOptions& data) {
+             rtl::TStringList& list = data.CreateDataList();
+             for (const QString& line : lines)
+                 list.Add(line);
+         },
+         linePages},
+        {"folder listing", rdstFileSystem, QStringLiteral("ItemName"),
+         [&](TxrReportDataOptions& data) {
+             TConnectionAttrs attrs;
+             attrs.Initialize(dbtFileSystem, ddUnknown, dntFolder);
+             attrs.SetParamValue(cprDatabase, dir.filePath(QStringLiteral("folder")));
+             data.SetConnectionAttrs(attrs);
+             data.SetDatasetText(QStringLiteral("<DATASET><SOURCE>FILES</SOURCE></DATASET>"));
+         },
+         filePages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TXRReport report;
+        report.SetAsText(sourceTemplate(c.field, QString()));
+        TxrReportDataOptions& data = *report.DataOptions();
+        // The connection decides the source kind; the text file and the list name theirs.
+        c.set(data);
+        data.SetDataSourceType(c.type);
+        TXRPageImage image;
+        ASSERT_TRUE(report.FormatPages(100, &image, nullptr, nullptr, nullptr));
+        QStringList pages;
+        for (qint32 k = 1; k <= report.PageCount; ++k)
+            pages << pageRecords(report, k);
+        EXPECT_EQ(pages.join(u'\n').toStdString(), c.pages.join(u'\n').toStdString());
+    }
+}
+
+// A band block that nests its object, as templates written by hand or by other tools
+// do: the label is the band's object with its own size, and the band keeps its height.
+TEST_F(FormatPagesTest, AnObjectNestedInItsBandsBlockIsTheBandsObject)
+{
+    if (!makeDatabase(QString::fromLatin1(GroupRowsSql)))
+        TLY_CHECKER_MISSING("sqlite3");
+    QString text = QStringLiteral("object TXRReport\n"
+                                  "  object ReportOptions: TxrReportReportOptions\n    EngineVersion = '4.0.2.1'\n  end\n"
+                                  "  object PageOptions: TxrReportPageOptions\n  end\n"
+                                  "  object DataOptions: TxrReportDataOptions\n"
+                                  "    DatasetText = 'select id from t order by id'\n  end\n"
+                                  "  object DataBand: TXRBand\n    HeightMM = 6s\n"
+                                  "    object Row: TXRLabel\n      LeftMM = 10s\n      WidthMM = 30s\n"
+                                  "      HeightMM = 5s\n      Text = 'row'\n    end\n"
+                                  "  end\n");
+    for (const char* hidden : {"PageHeaderBand", "ReportTitleBand", "ColumnHeaderBand", "GroupHeaderBand",
+                               "GroupTotalsBand", "PageTotalsBand", "TotalsBand", "PageFooterBand", "SubGroup1HeaderBand",
+                               "SubGroup2HeaderBand", "SubGroup1TotalsBand", "SubGroup2TotalsBand"})
+        text += QStringLiteral("  object %1: TXRBand\n    Visible = False\n  end\n").arg(QString::fromLatin1(hidden));
+    text += QStringLiteral("end\n");
+    Opened run(text, db);
+    EXPECT_EQ(run.report.LastLoadingErrros().Count(), 0);
+    const TXRBand& band = *run.report.Bands(DataBandIndex);
+    EXPECT_FLOAT_EQ(band.HeightMM(), 6);
+    ASSERT_EQ(band.ComponentCount(), 1);
+    const auto* label = dynamic_cast<const TXRLabel*>(band.Components(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Name(), QStringLiteral("Row"));
+    EXPECT_FLOAT_EQ(label->WidthMM(), 30);
+    ASSERT_TRUE(run.format());
+    ASSERT_EQ(run.report.PageCount, 1);
+    EXPECT_EQ(pageRecords(run.report, 1), QStringList(12, QStringLiteral("4 [row]")).join(u' '));
+    TxrReportCellPositions positions;
+    ReadPageRecords(run.report, LocatePage(run.report, 1), {}, positions);
+    ASSERT_EQ(positions.Count(), 24);
+    for (int i = 0; i < positions.Count(); ++i) {
+        const TxrReportCellPosition& item = *positions.GetItem(i);
+        const bool isBand = item.ObjectType() == DataBandIndex;
+        EXPECT_EQ(item.Height(), isBand ? 23 : 19) << i;
+        if (i > 1 && isBand) {
+            EXPECT_EQ(item.Top() - positions.GetItem(i - 2)->Top(), 23) << i;
+        }
+    }
+}
+
 TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
 {
     if (!makeDatabase(QString::fromLatin1(GroupRowsSql)))
@@ -770,6 +942,7 @@ TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
             {"SetAsText", [&] { r.SetAsText(text); }},
             {"LoadFromFile", [&] { r.LoadFromFile(path); }},
             {"HeaderFromFile", [&] { r.HeaderFromFile(path); }},
+            {"UnloadPreview", [&] { r.UnloadPreview(); }},
         };
         for (const auto& [name, call] : calls) {
             try {
@@ -782,7 +955,7 @@ TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
     };
     ASSERT_TRUE(run.format());
     EXPECT_EQ(run.report.PageCount, 3);
-    EXPECT_EQ(refused.size(), 10) << qPrintable(refused.join(u' '));
+    EXPECT_EQ(refused.size(), 12) << qPrintable(refused.join(u' '));
     EXPECT_EQ(pageRecords(run.report, 3), QStringLiteral("0 2 4 [11] 4 [12] 5 [C] 6 7 8 [corner]"));
 }
 

@@ -27,6 +27,19 @@ TEST(PrinterProbesTest, ListsLookupsAndDuplex)
               (QStringList{QStringLiteral("True"), QStringLiteral("!Exception: Printer no-such-queue not found.")}));
 }
 
+// The printer turns to the report's orientation only when it is not in it already;
+// the page metrics read afterwards follow it (A4 at 300 per inch).
+TEST(PrinterProbesTest, TheReportTurnsThePrinter)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    const QString q = queue();
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ApplyReportOrientation"),
+                                {q + QStringLiteral("\tPortrait\tTrue"), q + QStringLiteral("\tLandscape\tTrue"),
+                                 q + QStringLiteral("\tLandscape\tFalse"), q + QStringLiteral("\tPortrait\tFalse")}),
+              (QStringList{QStringLiteral("True\tLandscape\t1123x794"), QStringLiteral("False\tLandscape\t1123x794"),
+                           QStringLiteral("True\tPortrait\t794x1123"), QStringLiteral("False\tPortrait\t794x1123")}));
+}
+
 TEST(PrinterProbesTest, MetricsAndJobOptions)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));

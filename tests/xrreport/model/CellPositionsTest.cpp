@@ -411,6 +411,11 @@ TEST(CellPositions, TheGridFollowsTheFixtures)
     const TItem top{0, 0, 1, 50, 10, 101, 1, 4, 0};      // rows 0..9
     const TItem below{0, 30, 2, 50, 10, 101, 1, 4, 0};   // rows 30..39, 20 px gap
     const TItem close{0, 12, 2, 50, 10, 101, 1, 4, 0};   // rows 12..21, gap within 4
+    // Rows touching one another from 20 down, and a label beside them as high as three.
+    const TItem row20{0, 20, 2, 50, 20, 101, 1, 4, 0};
+    const TItem row40{0, 40, 3, 50, 20, 101, 1, 4, 0};
+    const TItem row60{0, 60, 4, 50, 20, 101, 1, 4, 0};
+    const TItem tall{50, 20, 5, 50, 60, 101, 1, 4, 0};
     const std::vector<TGridCase> cases = {
         {"a shared boundary", {label1, label2}, false, false, false, false, "10,109,161", "0,13", "13",
          {"10,0,100,14 0,0,1,1", "109,0,50,14 1,0,1,1"}},
@@ -422,14 +427,19 @@ TEST(CellPositions, TheGridFollowsTheFixtures)
          {"0,0,50,10 0,0,1,1", "0,9,50,10 0,1,1,1"}},
         // A start within the tolerance of an end snaps onto it; nothing collapses.
         {"a gap within the tolerance", {top, close}, false, false, true, false, "0,49", "0,9,21", "21",
-         {"0,0,50,10 0,0,1,1", "0,9,50,10 0,1,1,0"}},
-        // Without an end boundary a row spans nothing further (never a negative span).
+         {"0,0,50,10 0,0,1,1", "0,9,50,10 0,1,1,1"}},
+        // Without an end boundary a row spans up to the next top, or the page's last row.
         {"blank rows suppressed", {top, below}, true, false, false, false, "0,49", "0,30", "",
-         {"0,0,50,10 0,0,1,0", "0,30,50,10 0,1,1,0"}},
+         {"0,0,50,10 0,0,1,1", "0,30,50,10 0,1,1,1"}},
+        // An object as high as three rows below the page's first merges the three, with
+        // or without their end boundaries.
+        {"a tall object below the first row", {top, row20, row40, row60, tall}, true, false, false, false, "0,49,99",
+         "0,20,39,59", "", {"0,0,50,10 0,0,1,1", "0,20,50,20 0,1,1,1", "0,39,50,20 0,2,1,1", "0,59,50,20 0,3,1,1",
+                            "49,20,50,60 1,1,1,3"}},
         {"a report label gets a cell", {label1, {10, 0, 3, 100, 14, 201, 1, -1, 0}}, false, false, false, false,
          "10,109", "0,13", "13", {"10,0,100,14 0,0,1,1", "10,0,100,14 0,0,1,1"}},
         {"a report label off the grid", {label1, {200, 40, 3, 10, 10, 201, 1, -1, 0}}, false, false, false, false,
-         "10,109", "0,13", "13", {"10,0,100,14 0,0,1,1", "200,40,10,10 1,1,1,0"}},
+         "10,109", "0,13", "13", {"10,0,100,14 0,0,1,1", "200,40,10,10 1,1,1,1"}},
         {"bounds adjusted", {label1, {12, 0, 2, 99, 14, 101, 1, 4, 0}}, false, false, false, true, "10,109", "0,13",
          "13", {"10,0,100,14 0,0,1,1", "10,0,100,14 0,0,1,1"}},
         {"two pages", {label1, {10, 5, 2, 100, 20, 101, 2, 4, 0}}, false, false, false, false, "10,109", "0,13,5,24",
@@ -442,8 +452,8 @@ TEST(CellPositions, TheGridFollowsTheFixtures)
         TIntArray cols{99}, rows{99}, blankRows{99};
         positions.CalculateColumnAndRowPositions(true, c.suppressBlankRows, c.suppressBlankCols, false,
                                                  c.collapseBlankRows, c.adjustCellBounds, cols, rows, blankRows);
-        EXPECT_EQ(joined(cols), QString::fromLatin1(c.cols)) << c.name;
-        EXPECT_EQ(joined(rows), QString::fromLatin1(c.rows)) << c.name;
+        EXPECT_EQ(joined(cols).toStdString(), c.cols) << c.name;
+        EXPECT_EQ(joined(rows).toStdString(), c.rows) << c.name;
         EXPECT_EQ(joined(blankRows), QString::fromLatin1(c.blankRows)) << c.name;
         ASSERT_EQ(positions.Count(), int(c.cells.size()));
         for (int i = 0; i < positions.Count(); ++i) {
@@ -451,7 +461,7 @@ TEST(CellPositions, TheGridFollowsTheFixtures)
             const QString cell = QStringLiteral("%1,%2,%3,%4 %5,%6,%7,%8")
                                      .arg(p->Left()).arg(p->Top()).arg(p->Width()).arg(p->Height())
                                      .arg(p->Col()).arg(p->Row()).arg(p->ColSpan()).arg(p->RowSpan());
-            EXPECT_EQ(cell, QString::fromLatin1(c.cells[size_t(i)])) << c.name << " item " << i;
+            EXPECT_EQ(cell.toStdString(), c.cells[size_t(i)]) << c.name << " item " << i;
         }
     }
 

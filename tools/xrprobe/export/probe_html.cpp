@@ -4,6 +4,7 @@
 #include "export/html/xrHtml.h"
 #include "export/html/xrHtmlCellStyle.h"
 #include "export/html/xrHtmlEncoding.h"
+#include "export/xrReportExportBase.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "tools/xrprobe/Probe.h"
 
@@ -125,6 +126,6 @@ XRPROBE(UrlPathSegment) { return UrlPathSegment(args.text(0)); }
 XRPROBE(HtmlEncode)
 {
     const auto chosen = rtl::TTextEncoding(ordinal(args.text(2), {"Ansi", "Ascii", "Utf8", "Utf16LE", "Utf16BE"}));
-    const TxrHtmlEncoding encoding(args.text(1), chosen);
+    const TxrHtmlEncoding encoding(args.text(1), chosen, ExportCodePageNamed(args.text(1)));
     return QStringList{encoding.Charset(), QString::fromLatin1(encoding.Encode(args.text(0)).toHex())};
 }

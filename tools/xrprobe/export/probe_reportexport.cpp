@@ -112,7 +112,14 @@ XRPROBE(ExportKindToPictureFormat)
     return qint64(ExportKindToPictureFormat(kindOf(args, 0)));
 }
 
-// Report path (.srq), output path, kind name, page start, page end, options.
+// Name: the code page a text export named so writes in, empty when none answers.
+XRPROBE(ExportCodePageNamed)
+{
+    return ExportCodePageNamed(args.textOr(0, QString()));
+}
+
+// Report path (.srq), output path, kind name, page start, page end, options: the
+// progress and the warnings.
 XRPROBE(ExportReportToFile)
 {
     OpenedReport opened(args.text(0));
@@ -121,6 +128,7 @@ XRPROBE(ExportReportToFile)
     options.PageEnd = qint32(args.integer(4));
     QStringList progress;
     options.OnAfterWritePage = progressInto(progress);
+    options.OnWarning = [&progress](const QString& message) { progress << message; };
     ExportReportToFile(opened.report, args.text(1), ExportKindFromName(args.text(2)), options);
     return progress;
 }

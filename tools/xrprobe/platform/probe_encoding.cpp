@@ -51,3 +51,17 @@ XRPROBE(ExtendedToDouble)
         throw rtl::EArgumentException(QStringLiteral("an extended value has 10 bytes, not %1").arg(bytes.size()));
     return rtl::ExtendedToDouble(reinterpret_cast<const unsigned char*>(bytes.constData()));
 }
+
+// Codeset, locale name: the system code page and the Windows code page.
+XRPROBE(CodePagesOfLocale)
+{
+    const rtl::TLocaleCodePages pages = rtl::CodePagesOfLocale(args.text(0), args.textOr(1, QString()));
+    return QStringList{pages.Ansi, pages.Windows};
+}
+
+// No arguments: the code pages of the locale the environment selects.
+XRPROBE(EnvironmentCodePages)
+{
+    const rtl::TLocaleCodePages pages = rtl::EnvironmentCodePages();
+    return QStringList{pages.Ansi, pages.Windows};
+}

@@ -111,6 +111,25 @@ XRPROBE(PrinterMetrics)
                        QStringLiteral("PageHeightPix=%1").arg(m.PageHeightPix)};
 }
 
+// Queue, orientation the printer starts in (Portrait or Landscape), the report's
+// Landscape (True or False): whether the printer was turned, its orientation, and the
+// page in screen pixels read afterwards.
+XRPROBE(ApplyReportOrientation)
+{
+    QueueScope queue(args.text(0));
+    rtl::TPrinter& printer = queue.scope.Printer();
+    printer.SetOrientation(args.text(1) == QLatin1String("Landscape") ? rtl::TPrinterOrientation::poLandscape
+                                                                      : rtl::TPrinterOrientation::poPortrait);
+    TCalcReport report;
+    report.PageOptions()->SetLandscape(args.boolean(2));
+    const bool turned = ApplyReportOrientation(report);
+    const TXRDeviceMetrics& m = InitDeviceMetrics();
+    return QStringList{turned ? QStringLiteral("True") : QStringLiteral("False"),
+                       printer.Orientation() == rtl::TPrinterOrientation::poLandscape ? QStringLiteral("Landscape")
+                                                                                       : QStringLiteral("Portrait"),
+                       QStringLiteral("%1x%2").arg(m.PageWidthPix).arg(m.PageHeightPix)};
+}
+
 // Queue, template path (may be empty), duplex mode, paper source name, paper size name:
 // the options the next job carries after ApplyPageSettings and ApplyPrinterSettings.
 // The template gives the report's own DuplexMode, PaperSourceName and PaperSizeName.
