@@ -135,6 +135,9 @@ struct TPGConstraintRequest {
     bool Exclusion = false;
     // Clauses for the inside of CREATE TABLE instead of ALTER TABLE statements.
     bool Inline = false;
+    // Only the table's own constraints, not those it takes from a parent (servers 11
+    // and later).
+    bool LocalOnly = false;
 };
 // The constraints asked for, the server's definition written as it stands; Attrs,
 // when given, is emptied and filled (foreign-key actions apart). Errors reach the

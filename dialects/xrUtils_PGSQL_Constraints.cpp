@@ -155,10 +155,12 @@ QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request
                         QStringLiteral("\r\n") + Request.Indent + QStringLiteral("  ") + definition;
         } else {
             QString definition = FieldText(Dataset, QStringLiteral("index_def"));
+            // The index of a partitioned table is made on its partitions too, where it
+            // takes the partitions' indexes that the script wrote before as its own.
+            definition.replace(QStringLiteral(" ON ONLY "), QStringLiteral(" ON "));
             QString indexName = name;
             if (split.Differs) {
-                definition.replace(QStringLiteral(" ON ") + sourceTable, QStringLiteral(" ON ") + targetTable);
-                definition.replace(QStringLiteral(" ON ONLY ") + sourceTable, QStringLiteral(" ON ONLY ") + targetTable);
+                definition.replace(QStringLiteral(" ON ") + sourceTable + u' ', QStringLiteral(" ON ") + targetTable + u' ');
                 const QString base = PGSafeName(split.TargetObject + u'_' + QString(columns).replace(u',', u'_'));
                 indexName = uniqueName(fittedName(base, QString(), QStringLiteral("_idx")), written);
                 const QString oldName = PGQuoteName(name, {}, true);
@@ -202,6 +204,10 @@ QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest
     const std::pair<bool, const char*> kinds[] = {{Request.PrimaryKey, "p"}, {Request.ForeignKeys, "f"},
                                                   {Request.Unique, "u"},     {Request.Check, "c"},
                                                   {Request.Exclusion, "x"}};
+    // Constraints that the table takes from its parent when it is created are not
+    // written again (a partition's copies of its parent's keys carry conparentid).
+    if (Request.LocalOnly)
+        sql += QStringLiteral(" AND a.conislocal AND a.conparentid = 0 ");
     for (const auto& [wanted, letter] : kinds)
         if (!wanted)
             sql += QStringLiteral(" AND contype <> '") + QLatin1String(letter) + QStringLiteral("' ");

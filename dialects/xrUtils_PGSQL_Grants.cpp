@@ -64,7 +64,7 @@ QString PGTablePrivilegesQuery(const QString& TableCondition, const QString& Out
            QStringLiteral(
                ", CASE WHEN x.privilege_type = 'SELECT' THEN 'YES' ELSE 'NO' END AS with_hierarchy FROM (SELECT "
                "cl.oid, cl.relname, cl.relowner, nc.nspname, (pg_catalog.aclexplode(COALESCE(cl.relacl, "
-               "pg_catalog.acldefault(CASE WHEN cl.relkind = 'S' THEN 's' ELSE 'r' END, cl.relowner)))).* FROM "
+               "pg_catalog.acldefault((CASE WHEN cl.relkind = 'S' THEN 's' ELSE 'r' END)::\"char\", cl.relowner)))).* FROM "
                "pg_catalog.pg_class cl JOIN pg_catalog.pg_namespace nc ON nc.oid = cl.relnamespace WHERE cl.relkind "
                "IN ('r', 'v', 'f', 'p', 'S') ") +
            TableCondition +

@@ -185,12 +185,23 @@ TPGTableNames tableNames(const TPGObject& object)
             object.ObjectId()};
 }
 
+// Whether the table's statements leave out the constraints it takes from its parent:
+// a child created after its parent's constraints exist gets them on creation. Only a
+// partition scripted with its constraints in sections comes before them (its parent's
+// sections follow the partitions) and writes its own, which its parent then takes.
+bool localConstraintsOnly(const TPGObject& object, const TTableFlags& flags)
+{
+    return flags.HasParent && object.Version >= 11 &&
+           (object.On(&TDDLOptions::InlineConstraints) || !flags.IsPartition);
+}
+
 // The constraints written inside CREATE TABLE when InlineConstraints asks for them.
-QString inlineConstraints(const TPGObject& object)
+QString inlineConstraints(const TPGObject& object, const TTableFlags& flags)
 {
     if (!object.On(&TDDLOptions::InlineConstraints))
         return {};
     TPGConstraintRequest request;
+    request.LocalOnly = localConstraintsOnly(object, flags);
     request.Names = tableNames(object);
     request.Indent = QStringLiteral("  ");
     request.Terminator = object.Separator();
@@ -268,7 +279,7 @@ QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr
                                    : flags.ParentName;
         result += QStringLiteral("\r\nPARTITION OF ") + parent;
         if (!flags.Foreign)
-            if (const QString constraints = inlineConstraints(object); !constraints.isEmpty())
+            if (const QString constraints = inlineConstraints(object, flags); !constraints.isEmpty())
                 result += QStringLiteral(" (\r\n") + constraints + u')';
         result += QStringLiteral("\r\n") + flags.Bound;
         if (flags.Partitioned)
@@ -279,7 +290,7 @@ QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr
         result += QStringLiteral(" (\r\n");
         if (columnBlock.isEmpty())
             readColumns(true);
-        const QString constraints = flags.Foreign ? QString() : inlineConstraints(object);
+        const QString constraints = flags.Foreign ? QString() : inlineConstraints(object, flags);
         if (!constraints.isEmpty()) {
             const QString block = trimmedRight(columnBlock);
             result += block + (block.isEmpty() ? QString() : QStringLiteral(",\r\n")) + constraints;
@@ -297,7 +308,7 @@ QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr
     QString constraints;
     if (!flags.Foreign) {
         try {
-            constraints = inlineConstraints(object);
+            constraints = inlineConstraints(object, flags);
         } catch (const std::exception&) {
             constraints.clear();
         }
@@ -462,6 +473,7 @@ QString PGTableDDL(TPGObject& Object)
     TPGConstraintRequest constraints;
     constraints.Names = tableNames(Object);
     constraints.Terminator = Object.Separator();
+    constraints.LocalOnly = localConstraintsOnly(Object, flags);
     const bool checkUnique = Object.On(&TDDLOptions::IncludeCheckUnique);
     if (checkUnique && !inlineMode) {
         result += title(Object, "Create partition check constraints", "Create check constraints");
