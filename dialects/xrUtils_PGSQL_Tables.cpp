@@ -368,6 +368,10 @@ QString partitionsBlock(TPGObject& object)
 QString dataCopy(TPGObject& object, const TTableFlags& flags, TxrColDefs* colDefs)
 {
     QString result = title(object, "Copy table partition data", "Copy table data");
+    // The partitioned table's own copy routes every row into its partitions: a copy
+    // per partition would write each row twice.
+    if (object.PartitionMode())
+        return result;
     if (flags.Foreign)
         return result + QStringLiteral("-- Cannot copy data into foreign table!\r\n");
     std::unique_ptr<TxrColDefs> own;

@@ -52,6 +52,7 @@ CREATE TABLE sales.orders (
     ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED);
 CREATE INDEX orders_lower_note ON sales.orders (lower(note));
 CREATE INDEX orders_big ON sales.orders (placed) WHERE amount > 100;
+CREATE INDEX orders_placed ON sales.orders (placed);
 CREATE TABLE sales.rooms (room integer, during tsrange,
   CONSTRAINT rooms_no_overlap EXCLUDE USING gist (room WITH =, during WITH &&));
 COMMENT ON TABLE sales.orders IS 'Orders, it''s said';
@@ -85,6 +86,9 @@ SELECT nextval('sales.asc_seq'), nextval('sales.asc_seq');
 CREATE SEQUENCE sales.desc_seq INCREMENT -2 MAXVALUE 100 START 100;
 SELECT nextval('sales.desc_seq'), nextval('sales.desc_seq'), nextval('sales.desc_seq');
 CREATE SEQUENCE sales.unused_seq AS integer START 7;
+INSERT INTO sales.customers VALUES (1, 'C1', 'Ann'), (2, 'C2', 'Bob');
+INSERT INTO sales.orders (customer_id, placed, amount) VALUES (1, '2024-05-01', 150), (2, '2024-06-01', 20);
+INSERT INTO sales.events VALUES (1, '2023-03-01', 'eu'), (2, '2023-04-01', 'us'), (3, '2024-02-01', 'us');
 )sql";
 
 QVector<TObject> salesObjects()
@@ -136,8 +140,250 @@ TEST(PostgresObjectDDL, TablesViewsRoutinesAndSequencesRoundTrip)
         SCOPED_TRACE(inlineConstraints ? "constraints inside CREATE TABLE" : "constraints in sections");
         TDDLOptions options = AllSectionsButDrop();
         options.InlineConstraints = inlineConstraints;
-        const TRoundTrip trip = RoundTrip(adapter, source.Name(), salesObjects(), options,
-                                          {QStringLiteral("CREATE SCHEMA sales;"), {}});
-        expectSameDescriptions(trip);
+        TRoundTripSetup setup{QStringLiteral("CREATE SCHEMA sales;"), {}, {}};
+        setup.AfterRun = [&](const QString& copy) {
+            // The sequences go on where the source's would: ascending, descending, unused.
+            for (const char* sequence : {"sales.asc_seq", "sales.desc_seq", "sales.unused_seq"}) {
+                const QString next = QStringLiteral("SELECT nextval('%1')").arg(QLatin1String(sequence));
+                EXPECT_EQ(adapter.Query(copy, next), adapter.Query(source.Name(), next)) << sequence;
+            }
+            // The grants as the information schema lists them.
+            for (const char* view : {"table_privileges", "column_privileges"}) {
+                const QString sql =
+                    QStringLiteral("SELECT grantor, grantee, table_name, %1privilege_type, is_grantable FROM "
+                                   "information_schema.%2 WHERE table_schema = 'sales' ORDER BY 1, 2, 3, 4, 5")
+                        .arg(QLatin1String(view == std::string_view("column_privileges") ? "column_name, " : ""),
+                             QLatin1String(view));
+                const QString expected = adapter.Query(source.Name(), sql);
+                EXPECT_TRUE(expected.contains(reader.Name()));
+                EXPECT_EQ(adapter.Query(copy, sql), expected) << view;
+            }
+        };
+        expectSameDescriptions(RoundTrip(adapter, source.Name(), salesObjects(), options, setup));
     }
+}
+
+namespace {
+
+QString scriptAs(TPostgresAdapter& adapter, const QString& database, TPGObjectDDLRequest request, bool privileged,
+                 QStringList* attributes = nullptr)
+{
+    auto dataset = adapter.Dataset(database, privileged);
+    rtl::TStringList lines;
+    request.Attributes = &lines;
+    const QString script = PGGenerateObjectDDL(**dataset, request);
+    if (attributes)
+        *attributes = lines.ToQStringList();
+    return script;
+}
+
+TPGObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
+                                const QString& schema, const TDDLOptions* options)
+{
+    TPGObjectDDLRequest request;
+    request.ObjectType = type;
+    request.SourceName = schema + u'.' + source;
+    request.SourceSchema = schema;
+    request.TargetName = schema + u'.' + target;
+    request.TargetSchema = schema;
+    request.Separator = QStringLiteral(";");
+    request.Options = options;
+    return request;
+}
+
+} // namespace
+
+// A table scripted under another name runs beside its original: constraint and index
+// names come from the target within 63 characters and unique, the rows are copied
+// (generated and always-identity columns included), partitions get numbered names.
+TEST(PostgresObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole reader(adapter);
+    const TScratchDatabase source(adapter, QStringLiteral("copies"));
+    ASSERT_TRUE(adapter
+                    .Run(source.Name(),
+                         QString::fromUtf8(salesFixture).replace(QStringLiteral("READER"), reader.quoted()), false)
+                    .Succeeded());
+    const TDDLOptions options = AllSectionsButDrop();
+    const QString longName = QStringLiteral("customers_with_a_name_that_reaches_the_limit_of_identifiers_x");
+    ASSERT_EQ(longName.size(), 61);
+    struct Copy {
+        const char* source;
+        QString target;
+    };
+    const Copy copies[] = {{"customers", longName}, {"orders", QStringLiteral("orders_copy")},
+                           {"events", QStringLiteral("events_copy")}, {"rooms", QStringLiteral("Rooms Copy")}};
+    for (const Copy& copy : copies) {
+        const QString script = scriptAs(
+            adapter, source.Name(),
+            copyRequest(QStringLiteral("TABLE"), QLatin1String(copy.source), copy.target, QStringLiteral("sales"), &options),
+            false);
+        EXPECT_TRUE(script.contains(QStringLiteral("-- Copy table data"))) << copy.source;
+        const TClientRun run = adapter.Run(source.Name(), script, false);
+        EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+        const QString count = QStringLiteral("SELECT count(*) FROM sales.%1");
+        EXPECT_EQ(adapter.Query(source.Name(), count.arg(PGQuoteName(copy.target, {}, true))),
+                  adapter.Query(source.Name(), count.arg(QLatin1String(copy.source))))
+            << copy.source;
+    }
+    // Names made from the targets: within 63 characters, told apart where they meet.
+    const QString names = adapter.Query(
+        source.Name(), QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid::regclass::text ILIKE '%copy%' OR "
+                                      "conrelid::regclass::text LIKE '%limit%' UNION ALL SELECT relname FROM pg_class "
+                                      "WHERE relkind IN ('i', 'I') AND (relname ILIKE '%copy%' OR relname LIKE '%limit%') "
+                                      "ORDER BY 1"));
+    for (const QString& name : names.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_LE(name.size(), 63) << name.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("orders_copy_placed_idx\n")));
+    EXPECT_TRUE(names.contains(QStringLiteral("orders_copy_placed_idx1\n")));
+    EXPECT_TRUE(names.contains(QStringLiteral("orders_copy_pkey\n")));
+    EXPECT_TRUE(names.contains(QStringLiteral("orders_copy_customer_id_fkey\n")));
+    EXPECT_TRUE(names.contains(longName.left(58) + QStringLiteral("_pkey\n")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Rooms Copy_room_during_exclude\n")));
+    EXPECT_EQ(adapter.Query(source.Name(), QStringLiteral("SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class "
+                                                          "WHERE relname LIKE 'events_copy%' AND relkind IN ('r', 'p')")),
+              QStringLiteral("events_copy,events_copy_1,events_copy_1_1,events_copy_1_2,events_copy_2\n"));
+}
+
+// Foreign servers with their user mappings, foreign tables, an extension and a
+// publication: read and replayed by the superuser; a password never reaches a script.
+TEST(PostgresObjectDDL, ForeignServersExtensionsAndPublicationsRoundTrip)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TScratchDatabase source(adapter, QStringLiteral("remote"));
+    const TClientRun fixture = adapter.Run(source.Name(), QStringLiteral(R"sql(
+CREATE EXTENSION postgres_fdw;
+CREATE SERVER "Remote Books" FOREIGN DATA WRAPPER postgres_fdw OPTIONS (host 'localhost', dbname 'it''s', port '5432');
+CREATE USER MAPPING FOR tly SERVER "Remote Books" OPTIONS (user 'reader', password 'secret');
+CREATE USER MAPPING FOR PUBLIC SERVER "Remote Books" OPTIONS (user 'guest');
+GRANT USAGE ON FOREIGN SERVER "Remote Books" TO tly;
+CREATE TABLE public.books (id integer PRIMARY KEY, title text);
+CREATE FOREIGN TABLE public.remote_books (id integer, title text) SERVER "Remote Books"
+  OPTIONS (schema_name 'public', table_name 'books');
+COMMENT ON FOREIGN TABLE public.remote_books IS 'Books far away';
+CREATE PUBLICATION "Book Feed" FOR TABLE public.books WITH (publish = 'insert,update');
+)sql"), true);
+    ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+    const QVector<TObject> objects{
+        {QStringLiteral("EXTENSION"), QStringLiteral("postgres_fdw"), QString(), true},
+        {QStringLiteral("DATABASE LINK"), QStringLiteral("Remote Books"), QString(), true},
+        {QStringLiteral("TABLE"), QStringLiteral("books"), QStringLiteral("public"), true},
+        {QStringLiteral("TABLE"), QStringLiteral("remote_books"), QStringLiteral("public"), true},
+        {QStringLiteral("PUBLICATION"), QStringLiteral("Book Feed"), QString(), true},
+    };
+    TRoundTripSetup setup;
+    setup.Renames.insert(QStringLiteral("password '********'"), QStringLiteral("password 'secret'"));
+    const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, AllSectionsButDrop(), setup);
+    expectSameDescriptions(trip);
+    const QString server = trip.Scripts.value(1);
+    EXPECT_TRUE(server.contains(QStringLiteral("    password '********'"))) << server.toStdString();
+    EXPECT_FALSE(server.contains(QStringLiteral("secret")));
+    EXPECT_TRUE(server.contains(QStringLiteral("    dbname 'it''s'")));
+    EXPECT_TRUE(trip.Scripts.value(3).contains(QStringLiteral("CREATE FOREIGN TABLE public.remote_books")));
+    EXPECT_TRUE(trip.Scripts.value(3).contains(QStringLiteral("-- Cannot copy data into foreign table!")) ||
+                !trip.Scripts.value(3).contains(QStringLiteral("INSERT")));
+}
+
+// A user and a role scripted under new names: unedited, the user's script stops at its
+// password placeholder; given one it runs, and the copies hold what the originals hold.
+TEST(PostgresObjectDDL, RolesAndUsersMatchTheirOriginals)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString user = QStringLiteral("tly_user_%1").arg(pid);
+    const QString copy = QStringLiteral("tly_copy_%1").arg(pid);
+    const QString owner = QStringLiteral("Tly Owner %1").arg(pid);
+    const QString roleCopy = QStringLiteral("Tly Owner Copy %1").arg(pid);
+    const QString quotedOwner = u'"' + owner + u'"';
+    auto cleanUp = [&] {
+        adapter.Run(QStringLiteral("postgres"),
+                    QStringLiteral("DROP ROLE IF EXISTS %1, %2, \"%3\", %4;").arg(copy, user, roleCopy, quotedOwner), true);
+    };
+    cleanUp();
+    ASSERT_TRUE(adapter
+                    .Run(QStringLiteral("postgres"),
+                         QStringLiteral("CREATE ROLE %1 NOLOGIN CREATEDB; CREATE ROLE %2 LOGIN PASSWORD 'pw' CONNECTION "
+                                        "LIMIT 3 VALID UNTIL '2031-01-01 00:00:00+00'; ALTER ROLE %2 SET work_mem = "
+                                        "'64MB'; ALTER ROLE %2 SET search_path = public, sales; ALTER ROLE %2 SET jit "
+                                        "= off; GRANT %1 TO %2 WITH ADMIN OPTION;")
+                             .arg(quotedOwner, user),
+                         true)
+                    .Succeeded());
+    {
+        const TScratchDatabase database(adapter, QStringLiteral("roles"));
+        ASSERT_TRUE(adapter
+                        .Run(database.Name(),
+                             QStringLiteral("CREATE SCHEMA sales; CREATE TABLE sales.t (a integer, b text); "
+                                            "CREATE FUNCTION sales.f(x integer[]) RETURNS integer LANGUAGE sql AS "
+                                            "'SELECT 1'; GRANT SELECT ON sales.t TO %1; GRANT UPDATE (b) ON sales.t TO "
+                                            "%1; GRANT USAGE ON SCHEMA sales TO %1; GRANT EXECUTE ON FUNCTION "
+                                            "sales.f(integer[]) TO %1; ALTER DEFAULT PRIVILEGES FOR ROLE tly IN "
+                                            "SCHEMA sales GRANT SELECT, TRUNCATE ON TABLES TO %1;")
+                                 .arg(user),
+                             true)
+                        .Succeeded());
+        TDDLOptions options = AllSectionsButDrop();
+        TPGObjectDDLRequest request;
+        request.ObjectType = QStringLiteral("USER");
+        request.SourceName = user;
+        request.TargetName = copy;
+        request.Separator = QStringLiteral(";");
+        request.Options = &options;
+        QStringList attributes;
+        const QString script = scriptAs(adapter, database.Name(), request, true, &attributes);
+        EXPECT_TRUE(script.contains(QStringLiteral("\r\n  PASSWORD :PASSWORD\r\n"))) << script.toStdString();
+        EXPECT_TRUE(script.contains(QStringLiteral("GRANT SELECT, TRUNCATE ON TABLES TO ") + copy));
+        EXPECT_TRUE(attributes.contains(QStringLiteral("CONNECTION LIMIT=3")));
+        EXPECT_TRUE(attributes.contains(QStringLiteral("work_mem=64MB")));
+
+        const TClientRun unedited = adapter.Run(database.Name(), script, true);
+        EXPECT_FALSE(unedited.Succeeded());
+        EXPECT_TRUE(unedited.Errors.contains(QStringLiteral(":PASSWORD"))) << unedited.Errors.toStdString();
+        EXPECT_EQ(adapter.Query(database.Name(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(copy)),
+                  QStringLiteral("0\n"));
+        const TClientRun given = adapter.Run(database.Name(), script, true,
+                                             {QStringLiteral("-v"), QStringLiteral("PASSWORD='Secret 1'")});
+        ASSERT_TRUE(given.Succeeded()) << given.Errors.toStdString() << script.toStdString();
+
+        request.ObjectType = QStringLiteral("ROLE");
+        request.SourceName = owner;
+        request.TargetName = roleCopy;
+        const QString roleScript = scriptAs(adapter, database.Name(), request, true);
+        EXPECT_FALSE(roleScript.contains(QStringLiteral("PASSWORD")));
+        const TClientRun role = adapter.Run(database.Name(), roleScript, true);
+        EXPECT_TRUE(role.Succeeded()) << role.Errors.toStdString() << roleScript.toStdString();
+
+        // What the server says of each copy is what it says of its original.
+        auto linesOf = [](const QString& text, const QString& name) {
+            QStringList lines;
+            for (const QString& line : text.split(u'\n'))
+                if (line.contains(name))
+                    lines << line;
+            lines.sort();
+            return lines.join(u'\n');
+        };
+        const QString roles =
+            RunClient(QStringLiteral("pg_dumpall"),
+                      adapter.connection(TPostgresAdapter::superuser())
+                          << QStringLiteral("--roles-only") << QStringLiteral("--no-role-passwords"))
+                .Output;
+        EXPECT_EQ(linesOf(roles, copy).replace(copy, user), linesOf(roles, user));
+        EXPECT_EQ(linesOf(roles, roleCopy).replace(roleCopy, owner), linesOf(roles, owner));
+        const QString dump = adapter.Describe(database.Name());
+        EXPECT_FALSE(linesOf(dump, user).isEmpty());
+        EXPECT_EQ(linesOf(dump, copy).replace(copy, user), linesOf(dump, user));
+        // The account logs in with the password it was given.
+        const TClientRun login =
+            RunClient(QStringLiteral("env"), {QStringLiteral("PGPASSWORD=Secret 1"), QStringLiteral("psql"),
+                                              QStringLiteral("-X"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                                              QStringLiteral("-p"), servertest::env("TLY_TEST_PG_PORT"),
+                                              QStringLiteral("-U"), copy, QStringLiteral("-d"), database.Name(),
+                                              QStringLiteral("-Atc"), QStringLiteral("SELECT current_user")});
+        EXPECT_EQ(login.Output, copy + u'\n') << login.Errors.toStdString();
+    }
+    cleanUp();
 }

@@ -83,6 +83,8 @@ TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVect
     }
     if (trip.Failure.isEmpty())
         trip.Failure = RunScripts(Adapter, copy.Name(), Objects, trip.Scripts);
+    if (trip.Failure.isEmpty() && Setup.AfterRun)
+        Setup.AfterRun(copy.Name());
     trip.Source = Adapter.Describe(Source);
     trip.Copy = Adapter.Describe(copy.Name());
     for (auto rename = Setup.Renames.cbegin(); rename != Setup.Renames.cend(); ++rename)

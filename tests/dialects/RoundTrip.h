@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace roundtrip {
@@ -103,6 +104,8 @@ struct TRoundTrip {
 struct TRoundTripSetup {
     QString Prelude;
     QMap<QString, QString> Renames;
+    // Further checks on the fresh database after the scripts ran, before it is dropped.
+    std::function<void(const QString& Copy)> AfterRun;
 };
 
 // Scripts the objects of Source, runs the scripts in a fresh database and describes
