@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlStringList.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 using namespace roundtrip;
 using dialecttest::ServerDataset;
@@ -386,4 +387,220 @@ TEST(PostgresObjectDDL, RolesAndUsersMatchTheirOriginals)
         EXPECT_EQ(login.Output, copy + u'\n') << login.Errors.toStdString();
     }
     cleanUp();
+}
+
+namespace {
+
+// A throw-away cluster started as the test command starts its own, stopped and removed
+// at the end.
+class TSecondCluster {
+public:
+    TSecondCluster()
+        : dir_(QFileInfo(servertest::env("TLY_TEST_PG_SOCKET_DIR")).absolutePath() +
+               QStringLiteral("/pg-second-%1").arg(QCoreApplication::applicationPid()))
+    {
+        const TClientRun run = RunClient(QStringLiteral("bash"), {QStringLiteral("-c"), script("start_pg_cluster")});
+        port_ = run.Output.trimmed();
+    }
+    ~TSecondCluster()
+    {
+        RunClient(QStringLiteral("bash"), {QStringLiteral("-c"), script("stop_pg_cluster") +
+                                                                     QStringLiteral(" && rm -rf ") + dir_ +
+                                                                     QStringLiteral(" ") + dir_ + QStringLiteral("-init.log")});
+    }
+    const QString& Dir() const { return dir_; }
+    const QString& Port() const { return port_; }
+
+private:
+    QString script(const char* function) const
+    {
+        return QStringLiteral("source %1/scripts/servers.sh && %2 %3")
+            .arg(QStringLiteral(TLY_SOURCE_DIR), QLatin1String(function), dir_);
+    }
+    QString dir_;
+    QString port_;
+};
+
+} // namespace
+
+// A subscription to a publication of a second cluster: read by the superuser, its
+// connection's password masked, and replayed in a fresh database once the original is
+// gone (its replication slot is the server's to hand out once).
+TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
+{
+    TLY_REQUIRE_SERVER("PG");
+    const TSecondCluster publisher;
+    ASSERT_FALSE(publisher.Port().isEmpty());
+    TPostgresAdapter remote(publisher.Dir(), publisher.Port());
+    ASSERT_TRUE(remote
+                    .Run(QStringLiteral("postgres"),
+                         QStringLiteral("CREATE TABLE books (id integer PRIMARY KEY, title text); CREATE PUBLICATION "
+                                        "book_feed FOR TABLE books;"),
+                         true)
+                    .Succeeded());
+    TPostgresAdapter adapter;
+    const QString slot = QStringLiteral("tly_slot_%1").arg(QCoreApplication::applicationPid());
+    const QString table = QStringLiteral("CREATE TABLE books (id integer PRIMARY KEY, title text);");
+    QString source, script;
+    {
+        const TScratchDatabase subscriber(adapter, QStringLiteral("subscriber"));
+        const TClientRun fixture = adapter.Run(
+            subscriber.Name(),
+            table + QStringLiteral("CREATE SUBSCRIPTION \"Book Sub\" CONNECTION 'host=%1 port=%2 dbname=postgres "
+                                   "user=postgres password=notused' PUBLICATION book_feed WITH (slot_name = '%3', "
+                                   "synchronous_commit = 'off');")
+                        .arg(publisher.Dir(), publisher.Port(), slot),
+            true);
+        ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+        QStringList attributes;
+        script = ScriptObject(adapter, subscriber.Name(),
+                              {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), true},
+                              AllSectionsButDrop(), &attributes);
+        EXPECT_TRUE(script.contains(QStringLiteral("password=********'"))) << script.toStdString();
+        EXPECT_FALSE(script.contains(QStringLiteral("notused")));
+        EXPECT_TRUE(attributes.contains(QStringLiteral("SLOT_NAME=") + slot));
+        // The report's own login may not read a connection string.
+        EXPECT_EQ(ScriptObject(adapter, subscriber.Name(),
+                               {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), false},
+                               AllSectionsButDrop()),
+                  QStringLiteral("/* Cannot extract DDL */\r\n"));
+        source = adapter.Describe(subscriber.Name());
+        ASSERT_TRUE(adapter.Run(subscriber.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true).Succeeded());
+    }
+    const TScratchDatabase copy(adapter, QStringLiteral("subscriber"));
+    const TClientRun run = adapter.Run(copy.Name(), table + script, true);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+    const QString copied = adapter.Describe(copy.Name()).replace(QStringLiteral("password=********"),
+                                                                 QStringLiteral("password=notused"));
+    EXPECT_TRUE(copied == source) << DescriptionDiff(source, copied).toStdString();
+    adapter.Run(copy.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true);
+}
+
+// A job of the cron extension, scripted by name with its user as schema, replaces the
+// original in the cron database; a job id that is no number reads nothing.
+TEST(PostgresObjectDDL, CronJobReplacesItsOriginal)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const QString database = servertest::env("TLY_TEST_PG_CRON_DATABASE");
+    ASSERT_FALSE(database.isEmpty());
+    const TClientRun extension = adapter.Run(database, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_cron;"), true);
+    ASSERT_TRUE(extension.Succeeded()) << extension.Errors.toStdString();
+    const QString job = QStringLiteral("tly_job_%1").arg(QCoreApplication::applicationPid());
+    adapter.Run(database, QStringLiteral("DELETE FROM cron.job WHERE jobname = '%1';").arg(job), true);
+    ASSERT_TRUE(adapter
+                    .Run(database,
+                         QStringLiteral("SELECT cron.schedule('%1', '5 4 * * *', $$DELETE FROM pg_temp.x WHERE note = "
+                                        "'it''s \\ here'$$);")
+                             .arg(job),
+                         true)
+                    .Succeeded());
+    const QString row = QStringLiteral("SELECT schedule, command, nodename, nodeport, database, username, active, "
+                                       "jobname FROM cron.job WHERE jobname = '%1'")
+                            .arg(job);
+    const QString before = adapter.Query(database, row);
+    QStringList attributes;
+    const QString script =
+        ScriptObject(adapter, database, {QStringLiteral("JOB"), job, QStringLiteral("postgres"), true},
+                     AllSectionsButDrop(), &attributes);
+    EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO cron.job"))) << script.toStdString();
+    EXPECT_TRUE(attributes.contains(QStringLiteral("job_name=") + job));
+    ASSERT_TRUE(adapter.Run(database, QStringLiteral("SELECT cron.unschedule('%1');").arg(job), true).Succeeded());
+    const TClientRun run = adapter.Run(database, script, true);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+    EXPECT_EQ(adapter.Query(database, row), before);
+    EXPECT_FALSE(before.isEmpty());
+
+    auto dataset = adapter.Dataset(database, true);
+    TPGObjectDDLRequest request;
+    request.ObjectType = QStringLiteral("JOB");
+    request.ObjectId = QStringLiteral("1 OR true");
+    request.SourceName = request.TargetName = job;
+    request.Separator = QStringLiteral(";");
+    EXPECT_EQ(PGGenerateObjectDDL(**dataset, request), QStringLiteral("/* Cannot extract DDL */\r\n"));
+    adapter.Run(database, QStringLiteral("SELECT cron.unschedule('%1');").arg(job), true);
+}
+
+// The entry's view check, the attribute lines of a table and an unknown type, which
+// asks the server nothing.
+TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole reader(adapter);
+    const TScratchDatabase source(adapter, QStringLiteral("entry"));
+    ASSERT_TRUE(adapter
+                    .Run(source.Name(),
+                         QString::fromUtf8(salesFixture).replace(QStringLiteral("READER"), reader.quoted()), false)
+                    .Succeeded());
+    QStringList attributes;
+    const QString view = ScriptObject(adapter, source.Name(),
+                                      {QStringLiteral("TABLE"), QStringLiteral("big_orders"), QStringLiteral("sales")},
+                                      AllSectionsButDrop(), &attributes);
+    EXPECT_TRUE(view.startsWith(QStringLiteral("-- Create view\r\nCREATE OR REPLACE VIEW sales.big_orders AS\r\n")));
+    EXPECT_TRUE(attributes.contains(QStringLiteral("TYPE=VIEW")));
+    EXPECT_TRUE(attributes.contains(QStringLiteral("COMMENTS=Big ones")));
+    ScriptObject(adapter, source.Name(), {QStringLiteral("TABLE"), QStringLiteral("orders"), QStringLiteral("sales")},
+                 AllSectionsButDrop(), &attributes);
+    EXPECT_EQ(attributes.mid(0, 2), (QStringList{QStringLiteral("COMMENTS=Orders, it's said"),
+                                                 QStringLiteral("OWNER=tly")}));
+    ScriptObject(adapter, source.Name(), {QStringLiteral("TABLE"), QStringLiteral("events"), QStringLiteral("sales")},
+                 AllSectionsButDrop(), &attributes);
+    EXPECT_EQ(attributes.mid(0, 2), (QStringList{QStringLiteral("PARTITIONED=1"),
+                                                 QStringLiteral("PARTITION BY=RANGE (happened)")}));
+
+    dialecttest::ReplayDataset silent(dialecttest::fixture("postgres-no-statements.json"));
+    const TDDLOptions options = AllSectionsButDrop();
+    for (const char* type : {"table", "INDEX", ""})
+        EXPECT_EQ(PGGetObjectDDL(ddPGSQL, {}, QLatin1String(type), QStringLiteral("orders"), QStringLiteral("sales"),
+                                 QStringLiteral(";"), *silent, &options, nullptr, {}),
+                  QString())
+            << type;
+    EXPECT_TRUE(silent.log().isEmpty()) << silent.log().join(u'\n').toStdString();
+}
+
+TEST(PostgresObjectDDL, PrivilegeLettersAndWords)
+{
+    struct Case {
+        const char* name;
+        const char* letters;
+        TDBDrv kind;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"table letters", "arwdDxt", ddPGSQL, "INSERT, SELECT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER"},
+        {"the four of the example", "arwd", ddPGSQL, "INSERT, SELECT, UPDATE, DELETE"},
+        {"other objects", "XUCcTsA", ddPGSQL, "EXECUTE, USAGE, CREATE, CONNECT, TEMPORARY, SET, ALTER SYSTEM"},
+        {"grant option marks and unknown letters skipped", "r*w*Pq", ddPGSQL, "SELECT, UPDATE"},
+        {"unknown first letter", "?r", ddPGSQL, "SELECT"},
+        {"nothing", "", ddPGSQL, ""},
+        {"Redshift's D drops", "D", ddRedshift, "DROP"},
+        {"Redshift's older letters", "PRTA", ddRedshift, "TRUNCATE, RULE, CREATE TEMP, ALTER"},
+        {"Redshift skips what it has not", "sc", ddRedshift, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PGAclPrivilegeNames(QLatin1String(c.letters), c.kind), QLatin1String(c.words)) << c.name;
+}
+
+TEST(PostgresObjectDDL, ConnectionPasswordsAreMasked)
+{
+    struct Case {
+        const char* name;
+        const char* connection;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"plain item", "host=db port=5432 password=secret user=app", "host=db port=5432 password=******** user=app"},
+        {"any letter case, others keep theirs", "Host=DB PASSWORD=Secret dbname=Sales",
+         "Host=DB PASSWORD=******** dbname=Sales"},
+        {"blanks around the sign", "user = app password = 'a b\\' c' sslmode=require",
+         "user = app password = ******** sslmode=require"},
+        {"no password", "host=db user=app", "host=db user=app"},
+        {"URI with a password", "postgresql://app:secret@db:5432/sales?sslmode=require",
+         "postgresql://app:********@db:5432/sales?sslmode=require"},
+        {"URI parameter", "postgres://app@db/sales?Password=secret&sslmode=require",
+         "postgres://app@db/sales?Password=********&sslmode=require"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PGMaskConnectionPassword(QString::fromUtf8(c.connection)), QString::fromUtf8(c.masked)) << c.name;
 }
