@@ -8,7 +8,9 @@
 #include "platform/rtl/rtlStringList.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace roundtrip;
 using dialecttest::ServerDataset;
@@ -548,6 +550,37 @@ TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
                  AllSectionsButDrop(), &attributes);
     EXPECT_EQ(attributes.mid(0, 2), (QStringList{QStringLiteral("PARTITIONED=1"),
                                                  QStringLiteral("PARTITION BY=RANGE (happened)")}));
+
+    // The connection layer's table request writes the script when it is given options
+    // and an attribute list; Redshift takes PostgreSQL's entry.
+    {
+        auto dataset = adapter.Dataset(source.Name(), false);
+        TxrColDefs defs;
+        rtl::TStringList lines;
+        QString queried;
+        const TDDLOptions options = AllSectionsButDrop();
+        const QString table = GetTableDDL(QStringLiteral("orders"), QStringLiteral("sales"), false, ddPGSQL,
+                                          &**dataset, &defs, QStringLiteral(";"), &options, &lines, queried);
+        EXPECT_TRUE(table.contains(QStringLiteral("\r\nCREATE TABLE sales.orders (\r\n  id bigint NOT NULL GENERATED ALWAYS")))
+            << table.toStdString();
+        EXPECT_EQ(defs.Count(), 6);
+        const TDialectServices* redshift = DialectServicesOf(ddRedshift);
+        ASSERT_TRUE(redshift && redshift->GetObjectDDL);
+    }
+    // The probe writes the script byte for byte and prints the attribute lines.
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("view.sql"));
+        const QStringList printed = tlytest::runProbe(
+            "GetObjectDDL", {QStringLiteral("FireDAC\tPG\tServer=127.0.0.1;Port=%1;Database=%2;User_Name=tly;Password=%3"
+                                            "\tPOSTGRESQL\tVIEW\tbig_orders\tsales\t;\tIncludeComments\t%4")
+                                 .arg(servertest::env("TLY_TEST_PG_PORT"), source.Name(),
+                                      servertest::env("TLY_TEST_PG_PASSWORD"), path)});
+        EXPECT_TRUE(printed.contains(QStringLiteral("COMMENTS=Big ones"))) << printed.join(u'\n').toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith("-- Create view\r\nCREATE OR REPLACE VIEW sales.big_orders AS\r\n"));
+    }
 
     dialecttest::ReplayDataset silent(dialecttest::fixture("postgres-no-statements.json"));
     const TDDLOptions options = AllSectionsButDrop();
