@@ -325,7 +325,7 @@ QString GetTableDDL(const QString& TableName, const QString& Schema, bool /*Flag
             if (services->GetTableColDefs && ColDefs)
                 columnBlock = services->GetTableColDefs(*Dataset, table, owner, *ColDefs);
             if (Options && Attributes && services->GetObjectDDL)
-                result = services->GetObjectDDL(QStringLiteral("TABLE"), Drv == ddORA ? TableName : table,
+                result = services->GetObjectDDL(Drv, QStringLiteral("TABLE"), Drv == ddORA ? TableName : table,
                                                 Drv == ddORA ? QString() : owner, ScriptSeparator, *Dataset,
                                                 Options, Attributes, columnBlock);
         } catch (...) {

@@ -57,7 +57,9 @@ struct TDialectServices {
     // Reads the table's columns into ColDefs; returns the column block of a CREATE TABLE.
     std::function<QString(rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs)>
         GetTableColDefs;
-    std::function<QString(const QString& ObjectType, const QString& Name, const QString& Schema,
+    // The DDL script of an object; Drv tells apart the kinds that share one family's
+    // services (PostgreSQL and Redshift).
+    std::function<QString(TDBDrv Drv, const QString& ObjectType, const QString& Name, const QString& Schema,
                           const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
                           rtl::TStringList* Attributes, const QString& ColumnBlock)>
         GetObjectDDL;

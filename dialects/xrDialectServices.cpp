@@ -91,6 +91,12 @@ TDialectServices postgresServices()
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs) {
         return PGGetTableColDefs(Dataset, QString(), Table, Owner, &ColDefs, false);
     };
+    s.GetObjectDDL = [](TDBDrv Drv, const QString& ObjectType, const QString& Name, const QString& Schema,
+                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
+        return PGGetObjectDDL(Drv, QString(), ObjectType, Name, Schema, Separator, Dataset, Options, Attributes,
+                              ColumnBlock);
+    };
     return s;
 }
 

@@ -86,3 +86,97 @@ QString PGColumnTypeText(const TPGColumnType& Column);
 // raises; any other failure gives an empty block (definitions appended before stay).
 QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);
+
+// ---- Object DDL scripts -------------------------------------------------------------
+
+// The privilege names of an access list's letters, joined by ", ". PostgreSQL's letters
+// for ddPGSQL, the older table for ddRedshift; a letter outside the table is skipped.
+QString PGAclPrivilegeNames(const QString& Letters, TDBDrv Drv);
+// A libpq connection string (key=value items or a postgresql:// URI) with the value of
+// its password item, in any letter case, replaced by "********"; the rest as written.
+QString PGMaskConnectionPassword(const QString& ConnInfo);
+
+// The table a constraint or index routine reads (source) and the one its statements
+// are for (target). The source is found by TableOid when given, else by name; names
+// are split with their schema as default schema.
+struct TPGTableNames {
+    QString TableName;
+    QString Schema;
+    QString NewTableName;
+    QString NewSchema;
+    QString TableOid;
+};
+
+struct TPGIndexRequest {
+    TPGTableNames Names;
+    QString Indent;
+    QString ColumnSeparator = QStringLiteral(", ");
+    QString Terminator;
+    // 1 only the primary key, 2 all but it, 3 only non-unique indexes, other all.
+    int KindFilter = 0;
+    // Constraint letters ("u", "x", "p") whose backing indexes are left out: the
+    // script writes those constraints itself.
+    QString SkipConstraintKinds;
+    bool IfNotExists = false;
+};
+// CREATE INDEX statements (the primary key as ALTER TABLE ... ADD CONSTRAINT) of the
+// source table for the target; IndexAttrs, when given, is emptied and filled. Errors
+// reach the caller; the dataset is closed.
+QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request, TDBIndexAttrs* IndexAttrs);
+
+struct TPGConstraintRequest {
+    TPGTableNames Names;
+    QString Indent;
+    QString Terminator;
+    bool PrimaryKey = false;
+    bool ForeignKeys = false;
+    bool Unique = false;
+    bool Check = false;
+    bool Exclusion = false;
+    // Clauses for the inside of CREATE TABLE instead of ALTER TABLE statements.
+    bool Inline = false;
+    // Only the table's own constraints, not those it takes from a parent (servers 11
+    // and later).
+    bool LocalOnly = false;
+};
+// The constraints asked for, the server's definition written as it stands; Attrs,
+// when given, is emptied and filled (foreign-key actions apart). Errors reach the
+// caller; the dataset is closed.
+QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest& Request,
+                              TDBConstraintAttrs* Attrs);
+// The partitions of the source table (by ParentOid when given), with the target as
+// their parent unless the target is the source table itself.
+void PGGetTablePartitions(rtl::TDataSet& Dataset, const TPGTableNames& Names, const QString& ParentOid,
+                          TDBTablePartitionAttrs& Partitions);
+// CREATE SEQUENCE and ALTER SEQUENCE ... RESTART WITH from the sequence query already
+// set on Dataset (fields oid, next_val, start_val, min_val, max_val, increment,
+// cache_size, cycle_option, data_type); an empty Oid is filled from the row.
+QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& SequenceName, const QString& Terminator,
+                      rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes);
+
+// What the generator is asked for: the object read (source) and the name it is written
+// under (target), the switches and where the attribute lines go. PartitionAttr and
+// PartitionLevel are the generator's own when it writes a partition.
+struct TPGObjectDDLRequest {
+    TDBDrv Drv = ddPGSQL;
+    QString ObjectId;  // the oid as text; empty: found by name, then filled
+    QString ObjectType;
+    QString TargetName;
+    QString TargetSchema;
+    QString SourceName;
+    QString SourceSchema;
+    QString Separator;
+    const TDDLOptions* Options = nullptr;
+    rtl::TStringList* Attributes = nullptr;
+    QString ColumnBlock;
+    TDBTablePartitionAttr PartitionAttr;
+    int PartitionLevel = 0;
+    bool MaskPasswords = true;
+};
+// The object's DDL script; an unknown type gives an empty one.
+QString PGGenerateObjectDDL(rtl::TDataSet& Dataset, TPGObjectDDLRequest& Request);
+// The entry of the connection layer: a TABLE that is a view becomes a VIEW (TYPE=VIEW);
+// the object is scripted under its own name with passwords masked.
+QString PGGetObjectDDL(TDBDrv Drv, const QString& ObjectId, const QString& ObjectType, const QString& ObjectName,
+                       const QString& Schema, const QString& Separator, rtl::TDataSet& Dataset,
+                       const TDDLOptions* Options, rtl::TStringList* Attributes, const QString& ColumnBlock);

@@ -18,7 +18,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   clang libclang-rt-14-dev
   fp-compiler fp-units-base fp-units-fcl
-  postgresql-15 mariadb-server mariadb-client firebird3.0-server firebird3.0-utils
+  postgresql-15 postgresql-15-cron mariadb-server mariadb-client firebird3.0-server firebird3.0-utils
   unixodbc odbcinst libsqliteodbc odbc-postgresql odbc-mariadb
   python3 python3-nacl python3-openpyxl python3-xlrd python3-num2words python3-pil python3-html5lib
   icoutils adwaita-icon-theme

@@ -9,21 +9,42 @@ free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
 }
 
-start_postgres() {
-  local bin=/usr/lib/postgresql/15/bin dir="$SERVERS_DIR/pg" port
+# A PostgreSQL cluster in DIR on a free port (printed), its superuser postgres trusted
+# over the socket in DIR. Logical WAL lets a second cluster subscribe to it; pg_cron,
+# when installed, is preloaded for the database tly_cron.
+start_pg_cluster() {
+  local bin=/usr/lib/postgresql/15/bin dir="$1" port cron=""
   port=$(free_port)
   mkdir -p "$dir" && chown postgres: "$dir" && chmod 700 "$dir"
-  su postgres -c "$bin/initdb -D $dir/data -A trust -U postgres" >"$SERVERS_DIR/pg-init.log" 2>&1
+  su postgres -c "$bin/initdb -D $dir/data -A trust -U postgres" >"$dir-init.log" 2>&1
   # Sockets trust their user; TCP logins need a password, so login tests see real failures.
   cat >"$dir/data/pg_hba.conf" <<HBA
 local all all trust
 host all postgres 127.0.0.1/32 trust
 host all all 127.0.0.1/32 scram-sha-256
 HBA
-  su postgres -c "$bin/pg_ctl -D $dir/data -w -o '-p $port -k $dir -c listen_addresses=127.0.0.1 -c log_statement=all -c password_encryption=scram-sha-256' -l $dir/log start" >/dev/null
-  su postgres -c "psql -h $dir -p $port -U postgres -q -c \"create user tly password 'tly' createdb\" -c 'create database tly owner tly'" >/dev/null
+  if [ -f /usr/lib/postgresql/15/lib/pg_cron.so ]; then
+    cron="-c shared_preload_libraries=pg_cron -c cron.database_name=tly_cron"
+  fi
+  su postgres -c "$bin/pg_ctl -D $dir/data -w -o '-p $port -k $dir -c listen_addresses=127.0.0.1 -c log_statement=all -c password_encryption=scram-sha-256 -c wal_level=logical $cron' -l $dir/log start" >/dev/null
+  echo "$port"
+}
+
+stop_pg_cluster() {
+  if [ -f "$1/data/postmaster.pid" ]; then
+    su postgres -c "/usr/lib/postgresql/15/bin/pg_ctl -D $1/data -m immediate stop" >/dev/null 2>&1 || true
+  fi
+}
+
+start_postgres() {
+  local dir="$SERVERS_DIR/pg" port
+  port=$(start_pg_cluster "$dir")
+  su postgres -c "psql -h $dir -p $port -U postgres -q -c \"create user tly password 'tly' createdb\" -c 'create database tly owner tly' -c 'create database tly_cron owner tly'" >/dev/null
   export TLY_TEST_PG_HOST=127.0.0.1 TLY_TEST_PG_PORT=$port TLY_TEST_PG_USER=tly TLY_TEST_PG_PASSWORD=tly
   export TLY_TEST_PG_DATABASE=tly TLY_TEST_PG_SOCKET_DIR=$dir TLY_TEST_PG_LOG=$dir/log
+  # Fixtures that need a superuser connect as it over the socket; the cron jobs live in
+  # their own database.
+  export TLY_TEST_PG_SUPERUSER=postgres TLY_TEST_PG_CRON_DATABASE=tly_cron
 }
 
 start_mariadb() {
@@ -105,9 +126,7 @@ INI
 stop_servers() {
   [ -n "$SERVERS_DIR" ] && [ -d "$SERVERS_DIR" ] || return 0
   stop_cups
-  if [ -f "$SERVERS_DIR/pg/data/postmaster.pid" ]; then
-    su postgres -c "/usr/lib/postgresql/15/bin/pg_ctl -D $SERVERS_DIR/pg/data -m immediate stop" >/dev/null 2>&1 || true
-  fi
+  stop_pg_cluster "$SERVERS_DIR/pg"
   if [ -f "$SERVERS_DIR/my/pid" ]; then
     kill "$(cat "$SERVERS_DIR/my/pid")" 2>/dev/null || true
     sleep 1

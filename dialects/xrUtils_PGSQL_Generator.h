@@ -1,0 +1,79 @@
+#pragma once
+// The working values that the branches of the PostgreSQL object DDL generator share,
+// and the branches themselves. Internal to the PostgreSQL unit: the entry and the
+// generator are declared in xrUtils_PGSQL.h.
+
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectQuery.h"
+#include "dialects/xrUtils_PGSQL.h"
+#include "platform/rtl/rtlStringList.h"
+
+#include <QString>
+
+// One object being scripted: the request as the caller gave it and what the prologue
+// made of it. Names held here are bare (no enclosing quotes): they are bound into
+// catalog queries as they stand and quoted when written into the script.
+struct TPGObject {
+    TPGObject(TPGObjectDDLRequest& ObjectRequest, rtl::TDataSet& ObjectDataset)
+        : Request(ObjectRequest), Dataset(ObjectDataset)
+    {
+    }
+    TPGObjectDDLRequest& Request;
+    rtl::TDataSet& Dataset;
+    QString TargetObject;
+    QString TargetSchema;
+    QString SourceObject;
+    QString SourceSchema;
+    bool SameName = false;
+    int Version = 0;
+    int RedshiftVersion = 0;
+    TDbEngine Engine = dbtUnknown;
+
+    bool Redshift() const { return RedshiftVersion >= 1; }
+    bool PartitionMode() const { return !Request.PartitionAttr.ObjName.isEmpty(); }
+    bool On(bool TDDLOptions::*Switch) const { return DDLOptionOn(Request.Options, Switch); }
+    const QString& Separator() const { return Request.Separator; }
+    QString& ObjectId() const { return Request.ObjectId; }
+    // The kind whose privilege letters apply: Redshift's when the server is Redshift.
+    TDBDrv PrivilegeKind() const { return Redshift() ? ddRedshift : Request.Drv; }
+    // Appends NAME=VALUE when the caller gave a list.
+    void Attribute(const QString& Name, const QString& Value) const;
+    // The target (or source) written as schema.object, each part quoted where needed.
+    QString QualifiedTarget() const;
+    QString QualifiedSource() const;
+};
+
+// schema.object with each part quoted as one name where needed; no schema, no prefix.
+QString PGQualifiedName(const QString& Schema, const QString& Object);
+// "-- " + title + CR LF.
+QString PGSectionLine(const QString& Title);
+// Text + Separator, unless the text already ends with the separator's first character.
+QString PGWithSeparator(const QString& Text, const QString& Separator);
+// A comma list as the catalog writes option arrays and settings (name=value items;
+// an item in double quotes keeps its commas and blanks and loses the quotes).
+QStringList PGSplitOptionItems(const QString& Text);
+// An option item's name and value, split at the first "=".
+void PGSplitOptionItem(const QString& Item, QString& Name, QString& Value);
+
+// The grant statements of the object's table and column privileges (or, with
+// TablePrivilegesOnly, of a sequence's), each section guarded by itself.
+QString PGGetGrants(const TPGObject& Object, bool TablePrivilegesOnly);
+// The stored privilege queries: the table privileges (relations and sequences) and
+// the column privileges, each restricted by TableCondition inside (a condition on cl
+// and nc, with bound values) and by OuterCondition on the result (on t.grantee's role
+// r, or empty).
+QString PGTablePrivilegesQuery(const QString& TableCondition, const QString& OuterCondition);
+QString PGColumnPrivilegesQuery(const QString& TableCondition, const QString& OuterCondition);
+
+// The branches by object type.
+QString PGTableDDL(TPGObject& Object);
+QString PGViewDDL(TPGObject& Object);
+QString PGTriggerDDL(TPGObject& Object);
+QString PGSequenceObjectDDL(TPGObject& Object);
+QString PGRoutineDDL(TPGObject& Object);
+QString PGRoleDDL(TPGObject& Object);
+QString PGPublicationDDL(TPGObject& Object);
+QString PGSubscriptionDDL(TPGObject& Object);
+QString PGForeignServerDDL(TPGObject& Object);
+QString PGExtensionDDL(TPGObject& Object);
+QString PGJobDDL(TPGObject& Object);

@@ -1,0 +1,477 @@
+// The PostgreSQL object DDL generator's branches for views, triggers, sequences and
+// routines (procedures, functions and aggregates).
+
+#include "database/xrFDUtils.h"
+#include "database/xrMetadata.h"
+#include "dialects/xrUtils_PGSQL_Generator.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+#include "xrcommon/xrSQLParser.h"
+
+namespace {
+
+// The condition that finds a relation (alias c, schema alias n) by oid or by name.
+QString relationCondition(const TPGObject& object, TBoundParams& params)
+{
+    if (!object.ObjectId().isEmpty()) {
+        params.append({QStringLiteral("ObjectId"), object.ObjectId()});
+        return QStringLiteral("AND c.oid = :ObjectId ");
+    }
+    params.append({QStringLiteral("SchemaName"), object.SourceSchema});
+    params.append({QStringLiteral("ObjectName"), object.SourceObject});
+    return QStringLiteral("AND n.nspname = :SchemaName AND c.relname = :ObjectName ");
+}
+
+QString ownerStatement(const QString& kind, const QString& name, const QString& owner, const QString& separator)
+{
+    return PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER ") + kind + u' ' + name +
+           QStringLiteral(" OWNER TO ") + PGQuoteRoleName(owner) + separator + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString PGViewDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    const QString name = Object.QualifiedTarget();
+    QString result;
+    try {
+        TBoundParams params;
+        const QString sql = QStringLiteral("SELECT pg_catalog.pg_get_viewdef(c.oid) AS view_def, c.oid FROM "
+                                           "pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON (n.oid = "
+                                           "c.relnamespace) WHERE c.relkind = 'v' ") +
+                            relationCondition(Object, params);
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data, sql, params);
+        data.First();
+        if (!data.Eof()) {
+            const QString text = QStringLiteral("CREATE OR REPLACE VIEW ") + name + QStringLiteral(" AS\r\n") +
+                                 FieldText(data, 0);
+            if (Object.ObjectId().isEmpty())
+                Object.ObjectId() = FieldText(data, 1);
+            result = QStringLiteral("-- Create view\r\n") + PGWithSeparator(text, Object.Separator()) +
+                     QStringLiteral("\r\n");
+        }
+    } catch (const std::exception&) {
+        result.clear();
+    }
+    if (Object.On(&TDDLOptions::IncludeComments)) {
+        result += PGSectionLine(QStringLiteral("Add object comments"));
+        RunGuardedSection(result, data, {[&] {
+                              TBoundParams params;
+                              const QString sql =
+                                  QStringLiteral("SELECT d.description FROM pg_catalog.pg_description d JOIN "
+                                                 "pg_catalog.pg_class c ON d.objoid = c.oid JOIN pg_catalog.pg_namespace "
+                                                 "n ON (n.oid = c.relnamespace) WHERE c.relkind = 'v' AND d.objsubid = 0 "
+                                                 "AND d.classoid = 'pg_catalog.pg_class'::pg_catalog.regclass ") +
+                                  relationCondition(Object, params);
+                              const QString comment = QueryFirstValue(data, sql, params);
+                              if (!comment.isEmpty()) {
+                                  result += PGCommentStatement(name, {}, {}, QStringLiteral("VIEW"), comment,
+                                                               Object.Separator()) +
+                                            QStringLiteral("\r\n");
+                                  Object.Attribute(QStringLiteral("COMMENTS"), comment);
+                              }
+                          }});
+    }
+    QString owner;
+    if (Object.On(&TDDLOptions::IncludeGrants) || Object.Request.Attributes)
+        RunGuardedSection(result, data, {[&] {
+                              owner = QueryFirstValue(data,
+                                                      QStringLiteral("SELECT viewowner FROM pg_catalog.pg_views WHERE "
+                                                                     "viewname = :ObjectName AND schemaname = :SchemaName"),
+                                                      {{QStringLiteral("ObjectName"), Object.SourceObject},
+                                                       {QStringLiteral("SchemaName"), Object.SourceSchema}});
+                          }});
+    if (Object.On(&TDDLOptions::IncludeGrants)) {
+        result += PGGetGrants(Object, false);
+        if (!owner.isEmpty())
+            result += ownerStatement(QStringLiteral("VIEW"), name, owner, Object.Separator());
+    }
+    if (!owner.isEmpty())
+        Object.Attribute(QStringLiteral("OWNER"), owner);
+    if (!Object.ObjectId().isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    return result;
+}
+
+QString PGTriggerDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    QString result;
+    try {
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data,
+                         QStringLiteral("SELECT t.oid, n.nspname AS event_object_schema, c.relname AS "
+                                        "event_object_table, t.tgenabled, pg_catalog.pg_get_triggerdef(t.oid) as "
+                                        "trigger_text FROM pg_catalog.pg_namespace n, pg_catalog.pg_class c, "
+                                        "pg_catalog.pg_trigger t WHERE (n.oid = c.relnamespace) AND (c.oid = "
+                                        "t.tgrelid) AND (NOT t.tgisinternal) AND (NOT pg_is_other_temp_schema(n.oid)) "
+                                        "AND t.tgname = :ObjectName AND n.nspname = :SchemaName ORDER BY t.oid"),
+                         {{QStringLiteral("ObjectName"), Object.SourceObject},
+                          {QStringLiteral("SchemaName"), Object.SourceSchema}});
+        data.First();
+        if (data.Eof())
+            return {};
+        QString text = FieldText(data, QStringLiteral("trigger_text"));
+        if (Object.Version >= 14 && !text.toLower().contains(QStringLiteral("or replace"))) {
+            const qsizetype at = text.indexOf(QStringLiteral("CREATE"));
+            if (at >= 0)
+                text.replace(at, 6, QStringLiteral("CREATE OR REPLACE"));
+        }
+        const QString enabled = FieldText(data, QStringLiteral("tgenabled")).toUpper();
+        if (Object.ObjectId().isEmpty())
+            Object.ObjectId() = FieldText(data, 0);
+        const QString quotedName = PGQuoteName(Object.TargetObject, {}, true);
+        TSQLTokens tokens = GetSQLTokens(text, ddPGSQL, 0, false, true, true);
+        static const QStringList lineStarts{QStringLiteral("AFTER"), QStringLiteral("BEFORE"),
+                                            QStringLiteral("INSTEAD"), QStringLiteral("ON"), QStringLiteral("FOR"),
+                                            QStringLiteral("WHEN"), QStringLiteral("EXECUTE")};
+        bool named = false;
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            TSQLToken& token = tokens[i];
+            const QString word = token.TokenString.toUpper();
+            // The name follows TRIGGER, after CREATE [OR REPLACE] [CONSTRAINT]; the
+            // target's name goes there whatever the server version.
+            if (!named && i > 0 && tokens[i - 1].TokenString.toUpper() == u"TRIGGER") {
+                token.TokenString = quotedName;
+                named = true;
+            } else if (lineStarts.contains(word)) {
+                token.BlanksBeforeToken = QStringLiteral("\r\n");
+            }
+        }
+        text.clear();
+        for (const TSQLToken& token : tokens)
+            text += token.BlanksBeforeToken + token.TokenString;
+        if (!enabled.isEmpty())
+            Object.Attribute(QStringLiteral("Enabled"), enabled);
+        result = PGWithSeparator(text, Object.Separator()) + QStringLiteral("\r\n");
+        const QString mapped = enabled == u"D"   ? QStringLiteral("DISABLE")
+                               : enabled == u"A" ? QStringLiteral("ENABLE ALWAYS")
+                               : enabled == u"R" ? QStringLiteral("ENABLE REPLICA")
+                               : enabled == u"O" ? QStringLiteral("ENABLE")
+                                                 : enabled;
+        if (mapped.size() > 1)
+            result += QStringLiteral("\r\nALTER TABLE ") +
+                      PGQualifiedName(FieldText(data, QStringLiteral("event_object_schema")),
+                                      FieldText(data, QStringLiteral("event_object_table"))) +
+                      QStringLiteral("\r\n  ") + mapped + QStringLiteral(" TRIGGER ") + quotedName +
+                      Object.Separator() + QStringLiteral("\r\n");
+    } catch (const std::exception&) {
+        result.clear();
+    }
+    if (!Object.ObjectId().isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    return result;
+}
+
+QString PGSequenceObjectDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    // The sequence itself is read as a relation: its name is an identifier, quoted.
+    const QString relation =
+        EncloseIdentifier(Object.SourceSchema, ddPGSQL) + u'.' + EncloseIdentifier(Object.SourceObject, ddPGSQL);
+    const QString parameters = QStringLiteral("(pg_catalog.pg_sequence_parameters(c.oid))");
+    QString sql = QStringLiteral("select c.oid, (select case when s.is_called then s.last_value::numeric + ") +
+                  parameters + QStringLiteral(".increment else s.last_value end from ") + relation +
+                  QStringLiteral(" s) as next_val, ") + parameters + QStringLiteral(".start_value as start_val, ") +
+                  parameters + QStringLiteral(".minimum_value as min_val, nullif(") + parameters +
+                  QStringLiteral(".maximum_value, 9223372036854775807) as max_val, ") + parameters +
+                  QStringLiteral(".increment, ") + parameters + QStringLiteral(".cache_size, ") + parameters +
+                  QStringLiteral(".cycle_option, ");
+    sql += Object.Version >= 10 ? QStringLiteral("pg_catalog.format_type(") + parameters +
+                                      QStringLiteral(".data_type, NULL) as data_type ")
+                                : QStringLiteral("NULL as data_type ");
+    sql += QStringLiteral("from pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                          "WHERE n.nspname = :SchemaName AND c.relname = :ObjectName AND relkind = 'S'");
+    QString result;
+    RunGuardedSection(result, data, {[&] {
+                          SetQuerySQLText(sql, data);
+                          SetQueryParamValue(data, QStringLiteral("SchemaName"), Object.SourceSchema, rtl::ftUnknown);
+                          SetQueryParamValue(data, QStringLiteral("ObjectName"), Object.SourceObject, rtl::ftUnknown);
+                          result += PGSequenceDDL(Object.ObjectId(), Object.TargetSchema, Object.TargetObject,
+                                                  Object.Separator(), data, Object.Request.Options,
+                                                  Object.Request.Attributes);
+                      }});
+    if (Object.On(&TDDLOptions::IncludeGrants))
+        result += PGGetGrants(Object, true);
+    return result;
+}
+
+namespace {
+
+QString aggregateQuery()
+{
+    // Each optional part is empty (NULL) when the aggregate does not set it; string
+    // options are written as literals, the sort operator in its OPERATOR() form.
+    auto part = [](const char* option, const char* value, const char* unset) {
+        return QStringLiteral("CASE WHEN ") + QLatin1String(unset) + QStringLiteral(" THEN NULL ELSE ', ' || E'\\n' || '  ") +
+               QLatin1String(option) + QLatin1String(value) + QStringLiteral(" END");
+    };
+    const QStringList parts{
+        part("SSPACE = ' || ", "a.aggtransspace", "a.aggtransspace = 0"),
+        part("INITCOND = ' || ", "pg_catalog.quote_literal(a.agginitval)", "a.agginitval IS NULL"),
+        part("FINALFUNC = ' || ", "a.aggfinalfn::text", "a.aggfinalfn = 0"),
+        part("FINALFUNC_EXTRA'", "", "NOT a.aggfinalextra"),
+        part("MSTYPE = ' || ", "a.aggmtranstype::regtype::text", "a.aggmtranstype = 0"),
+        part("MSSPACE = ' || ", "a.aggmtransspace", "a.aggmtransspace = 0"),
+        part("MSFUNC = ' || ", "a.aggmtransfn::text", "a.aggmtransfn = 0"),
+        part("MINVFUNC = ' || ", "a.aggminvtransfn::text", "a.aggminvtransfn = 0"),
+        part("MFINALFUNC = ' || ", "a.aggmfinalfn::text", "a.aggmfinalfn = 0"),
+        part("MINITCOND = ' || ", "pg_catalog.quote_literal(a.aggminitval)", "a.aggminitval IS NULL"),
+        part("MFINALFUNC_EXTRA'", "", "NOT a.aggmfinalextra"),
+        part("SORTOP = OPERATOR(' || ", "pg_catalog.quote_ident(opnp.nspname) || '.' || op.oprname || ')'",
+             "a.aggsortop = 0"),
+    };
+    return QStringLiteral("SELECT pr.oid, (pr.proowner::regrole)::varchar(64) AS OWNER_NAME, format(E'(\\n  SFUNC = "
+                          "%s,\\n  STYPE = %s%s%s%s%s%s%s%s%s%s%s%s%s\\n)', a.aggtransfn, a.aggtranstype::regtype, ") +
+           parts.join(QStringLiteral(", ")) +
+           QStringLiteral(") AS agg_src, d.description, pg_catalog.pg_get_function_identity_arguments(a.aggfnoid) as "
+                          "identity_args FROM pg_catalog.pg_aggregate a JOIN pg_catalog.pg_proc pr on pr.oid = "
+                          "a.aggfnoid LEFT JOIN pg_catalog.pg_operator op ON op.oid = a.aggsortop LEFT JOIN "
+                          "pg_catalog.pg_namespace opnp on opnp.oid = op.oprnamespace LEFT JOIN "
+                          "pg_catalog.pg_description d ON (d.objoid = a.aggfnoid AND d.classoid = "
+                          "'pg_catalog.pg_proc'::pg_catalog.regclass) LEFT JOIN pg_catalog.pg_namespace n ON n.oid = "
+                          "pr.pronamespace WHERE n.nspname = :SchemaName AND pr.proname = :ObjectName");
+}
+
+QString routineQuery(const TPGObject& object)
+{
+    QString sql;
+    if (object.Redshift()) {
+        sql = QStringLiteral(
+            "SELECT p.oid, NULL AS OWNER_NAME, (case when l.lanname = 'internal' then p.prosrc else "
+            "pg_catalog.pg_get_functiondef(p.oid) end) as prosrc_alt, NULL AS \"ProcReturns\", NULL AS "
+            "\"ProcArguments\", NULL AS identity_args, p.prosrc, p.probin, NULL AS procost, NULL AS prorows, "
+            "p.provolatile, pri.prokind, p.prosecdef, NULL AS proparallel, p.proisstrict, NULL AS description, l.lanname "
+            "FROM pg_catalog.pg_proc p LEFT JOIN pg_catalog.pg_proc_info pri on pri.prooid = p.oid LEFT JOIN "
+            "pg_catalog.pg_namespace n ON n.oid = p.pronamespace LEFT JOIN pg_catalog.pg_language l on l.oid = "
+            "p.prolang ");
+    } else {
+        sql = QStringLiteral(
+            "SELECT p.oid, (p.proowner::regrole)::varchar(64) AS OWNER_NAME,(case when l.lanname = 'internal' then "
+            "p.prosrc else pg_catalog.pg_get_functiondef(p.oid) end)::text as prosrc_alt, "
+            "pg_catalog.pg_get_function_result(p.oid) as \"ProcReturns\", pg_catalog.pg_get_function_arguments(p.oid) "
+            "as \"ProcArguments\", pg_catalog.pg_get_function_identity_arguments(p.oid) as identity_args, p.prosrc, "
+            "p.probin, p.procost, p.prorows, p.provolatile, p.prokind, p.prosecdef, p.proparallel, p.proisstrict, "
+            "d.description, l.lanname FROM pg_catalog.pg_proc p LEFT JOIN pg_catalog.pg_description d ON (d.objoid = "
+            "p.oid AND d.classoid = 'pg_catalog.pg_proc'::pg_catalog.regclass) LEFT JOIN pg_catalog.pg_namespace n ON "
+            "n.oid = p.pronamespace LEFT JOIN pg_catalog.pg_language l on l.oid = p.prolang ");
+        if (object.Version < 11)
+            sql.replace(QStringLiteral("p.prokind, "), QStringLiteral("p.proiswindow, p.proisagg, "));
+        if (object.Version < 10)
+            sql.replace(QStringLiteral("p.proparallel, "), QString());
+    }
+    return sql + QStringLiteral("WHERE n.nspname = :SchemaName AND p.proname = :ObjectName");
+}
+
+struct TRoutine {
+    QString Owner;
+    QString Kind;
+    QString Language;
+    QString Description;
+    QString IdentityArgs;
+};
+
+// The clauses that the server's definition does not hold yet, with their attribute lines.
+QString routineClauses(const TPGObject& object, const QString& statement, const TRoutine& routine)
+{
+    const rtl::TDataSet& data = object.Dataset;
+    const bool function = object.Request.ObjectType == u"FUNCTION";
+    const TSQLTokens tokens = GetSQLTokens(statement, ddPGSQL);
+    auto missing = [&tokens](const QString& words) { return !SQLTokensContain(words, tokens, ddPGSQL); };
+    QString text;
+    if (missing(QStringLiteral("LANGUAGE")))
+        text += QStringLiteral("LANGUAGE ") + SQLStringLiteral(routine.Language, ddPGSQL) + QStringLiteral("\r\n");
+    object.Attribute(QStringLiteral("LANGUAGE"), routine.Language);
+    if (function) {
+        const QString letter = FieldText(data, QStringLiteral("provolatile"));
+        const QString volatility = letter == u"v"   ? QStringLiteral("VOLATILE")
+                                   : letter == u"i" ? QStringLiteral("IMMUTABLE")
+                                   : letter == u"s" ? QStringLiteral("STABLE")
+                                                    : letter;
+        if (volatility != u"VOLATILE" && missing(volatility))
+            text += volatility + QStringLiteral("\r\n");
+        object.Attribute(QStringLiteral("VOLATILITY"), volatility);
+        const bool strict = FieldFlag(data, QStringLiteral("proisstrict"));
+        if (strict && missing(QStringLiteral("RETURNS NULL ON NULL INPUT")) && missing(QStringLiteral("STRICT")))
+            text += QStringLiteral("RETURNS NULL ON NULL INPUT\r\n");
+        object.Attribute(QStringLiteral("STRICT"), strict ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    const bool definer = FieldFlag(data, QStringLiteral("prosecdef"));
+    if (definer && missing(QStringLiteral("SECURITY DEFINER")))
+        text += QStringLiteral("SECURITY DEFINER\r\n");
+    object.Attribute(QStringLiteral("SECURITY"), definer ? QStringLiteral("DEFINER") : QStringLiteral("INVOKER"));
+    if (!function)
+        return text;
+    if (object.Version >= 11) {
+        const bool window = routine.Kind == u"w";
+        if (window && missing(QStringLiteral("WINDOW")))
+            text += QStringLiteral("WINDOW\r\n");
+        object.Attribute(QStringLiteral("WINDOW"), window ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    if (object.Version >= 10 && !object.Redshift()) {
+        const QString letter = FieldText(data, QStringLiteral("proparallel"));
+        const QString mode = letter == u"r"   ? QStringLiteral("RESTRICTED")
+                             : letter == u"s" ? QStringLiteral("SAFE")
+                             : letter == u"u" ? QStringLiteral("UNSAFE")
+                                              : QString();
+        if (!mode.isEmpty()) {
+            if (mode != u"UNSAFE" && missing(QStringLiteral("PARALLEL")))
+                text += QStringLiteral("PARALLEL ") + mode + QStringLiteral("\r\n");
+            object.Attribute(QStringLiteral("PARALLEL"), mode);
+        }
+    }
+    if (object.Version >= 9) {
+        const QString cost = FieldText(data, QStringLiteral("procost"));
+        const QString standard = routine.Language.toLower() == u"c" ? QStringLiteral("1") : QStringLiteral("100");
+        if (cost != standard && missing(QStringLiteral("COST")))
+            text += QStringLiteral("COST ") + cost;
+        object.Attribute(QStringLiteral("COST"), cost);
+        const QString rows = FieldText(data, QStringLiteral("prorows"));
+        if (rows != u"0" && !rows.isEmpty()) {
+            if (missing(QStringLiteral("ROWS")))
+                text += QStringLiteral(" ROWS ") + rows;
+            object.Attribute(QStringLiteral("ROWS"), rows);
+        }
+    }
+    return text;
+}
+
+const char* const useFDEngine = "It is recommended to use FD engine.";
+
+// The CREATE statement of the routine on the current row.
+QString routineStatement(const TPGObject& object, const TRoutine& routine, const QString& prefix)
+{
+    const rtl::TDataSet& data = object.Dataset;
+    const QString& type = object.Request.ObjectType;
+    if (type == u"AGGREGATE")
+        return QStringLiteral("CREATE AGGREGATE ") + prefix + PGQuoteName(object.TargetObject, {}, true) + u'(' +
+               routine.IdentityArgs + QStringLiteral(") ") + FieldText(data, QStringLiteral("agg_src")) +
+               QStringLiteral("\r\n");
+    if (routine.Language.toLower() == u"internal") {
+        auto lines = [](const QString& text) { return text.trimmed().replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")); };
+        QString text = QStringLiteral("CREATE OR REPLACE ") + type + u' ' + prefix +
+                       PGQuoteName(object.TargetObject, {}, true) + QStringLiteral(" (\r\n");
+        const QString arguments = lines(FieldText(data, QStringLiteral("ProcArguments")));
+        if (!arguments.isEmpty())
+            text += QStringLiteral("  ") + arguments + QStringLiteral("\r\n");
+        return text + QStringLiteral(")\r\nRETURNS ") + lines(FieldText(data, QStringLiteral("ProcReturns"))) +
+               QStringLiteral("\r\nAS\r\n$body$") + FieldText(data, QStringLiteral("prosrc")) +
+               QStringLiteral("$body$\r\n");
+    }
+    QString text;
+    if (object.Engine == dbtADO) {
+        try {
+            text = BlobFieldToString(data, *data.FieldByName(QStringLiteral("prosrc_alt"))).trimmed();
+        } catch (const std::exception&) {
+            throw rtl::Exception(QLatin1String(useFDEngine));
+        }
+    } else {
+        text = FieldText(data, QStringLiteral("prosrc_alt")) + QStringLiteral("\r\n");
+    }
+    if (text.contains(QStringLiteral("RETURNS")))
+        text = PGFormatRoutineSignature(text);
+    return text;
+}
+
+} // namespace
+
+QString PGRoutineDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    const QString& type = Object.Request.ObjectType;
+    const bool aggregate = type == u"AGGREGATE";
+    TRoutine routine;
+    QString result;
+    const QString prefix =
+        Object.SourceSchema.isEmpty() ? QString() : PGQuoteName(Object.TargetSchema, {}, true) + u'.';
+    try {
+        QString sql = aggregate ? aggregateQuery() : routineQuery(Object);
+        TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema},
+                            {QStringLiteral("ObjectName"), Object.SourceObject}};
+        if (!Object.ObjectId().isEmpty()) {
+            sql += aggregate ? QStringLiteral(" AND pr.oid = :ObjectId") : QStringLiteral(" AND p.oid = :ObjectId");
+            params.append({QStringLiteral("ObjectId"), Object.ObjectId()});
+        }
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data, sql, params);
+        data.First();
+        if (!data.Eof()) {
+            routine.Owner = FieldText(data, QStringLiteral("OWNER_NAME"));
+            if (!aggregate) {
+                if (Object.Version >= 11 || Object.Redshift())
+                    routine.Kind = FieldText(data, QStringLiteral("prokind")).toLower();
+                else if (FieldFlag(data, QStringLiteral("proisagg")))
+                    routine.Kind = QStringLiteral("a");
+                else if (FieldFlag(data, QStringLiteral("proiswindow")))
+                    routine.Kind = QStringLiteral("w");
+                routine.Language = FieldText(data, QStringLiteral("lanname"));
+            }
+            if (Object.ObjectId().isEmpty())
+                Object.ObjectId() = FieldText(data, 0);
+            const QString header = aggregate || routine.Kind == u"a" ? QStringLiteral("-- Create aggregate\r\n")
+                                   : type == u"PROCEDURE"             ? QStringLiteral("-- Create procedure\r\n")
+                                                                      : QStringLiteral("-- Create function\r\n");
+            routine.Description = FieldText(data, QStringLiteral("description"));
+            routine.IdentityArgs = FieldText(data, QStringLiteral("identity_args"));
+            const QString statement = routineStatement(Object, routine, prefix);
+            result += header + statement;
+            if (!aggregate)
+                result += routineClauses(Object, statement, routine);
+            result += Object.Separator() + QStringLiteral("\r\n");
+        }
+    } catch (const std::exception& e) {
+        result += QString::fromUtf8(e.what()).contains(QLatin1String(useFDEngine))
+                      ? QStringLiteral("/* Cannot extract DDL. It is recommended to use FD engine. */\r\n")
+                      : CannotExtractDDLText();
+    }
+    const QString signature = Object.QualifiedTarget() + u'(' + routine.IdentityArgs + u')';
+    if (Object.On(&TDDLOptions::IncludeComments) && Object.Version >= 9) {
+        result += PGSectionLine(QStringLiteral("Add object comments"));
+        if (!routine.Description.isEmpty()) {
+            result += QStringLiteral("COMMENT ON ") + type + u' ' + signature + QStringLiteral(" IS ") +
+                      SQLStringLiteral(routine.Description, ddPGSQL) + Object.Separator() + QStringLiteral("\r\n");
+            Object.Attribute(QStringLiteral("COMMENTS"), routine.Description);
+        }
+    }
+    if (Object.On(&TDDLOptions::IncludeGrants)) {
+        result += PGSectionLine(QStringLiteral("Grant object privileges"));
+        // GRANT knows no AGGREGATE: an aggregate is granted as a function.
+        const QString grantKind = aggregate ? QStringLiteral("FUNCTION") : type;
+        RunGuardedSection(result, data, {[&] {
+                              QString sql = QStringLiteral(
+                                  "SELECT lower(privilege_type), grantee, is_grantable FROM "
+                                  "information_schema.role_routine_grants WHERE grantee <> grantor AND routine_schema "
+                                  "= :SchemaName ");
+                              TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema}};
+                              if (!Object.ObjectId().isEmpty()) {
+                                  sql += QStringLiteral("AND specific_name = :SpecificName ");
+                                  params.append({QStringLiteral("SpecificName"),
+                                                 Object.SourceObject + u'_' + Object.ObjectId()});
+                              } else {
+                                  sql += QStringLiteral("AND routine_name = :ObjectName ");
+                                  params.append({QStringLiteral("ObjectName"), Object.SourceObject});
+                              }
+                              sql += QStringLiteral("ORDER BY grantee, privilege_type");
+                              QString text;
+                              const TCloseOnExit closer(data);
+                              OpenCatalogQuery(data, sql, params);
+                              for (data.First(); !data.Eof(); data.Next())
+                                  text += QStringLiteral("GRANT ") + FieldText(data, 0) + QStringLiteral(" ON ") +
+                                          grantKind + u' ' + signature + QStringLiteral(" TO ") +
+                                          PGQuoteRoleName(FieldText(data, 1)) +
+                                          (FieldText(data, 2) == u"YES" ? QStringLiteral(" WITH GRANT OPTION")
+                                                                        : QString()) +
+                                          Object.Separator() + QStringLiteral("\r\n");
+                              result += text;
+                          }});
+        if (!routine.Owner.isEmpty())
+            result += ownerStatement(type, signature, routine.Owner, Object.Separator());
+    }
+    if (!routine.Owner.isEmpty())
+        Object.Attribute(QStringLiteral("OWNER"), routine.Owner);
+    if (!Object.ObjectId().isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    return result;
+}

@@ -1,0 +1,449 @@
+// The PostgreSQL object DDL generator's branches for publications, subscriptions,
+// foreign servers (with their user mappings), extensions and jobs of the cron
+// extension.
+
+#include "dialects/xrUtils_PGSQL_Generator.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+#include "xrcommon/xrStrUtils.h"
+
+namespace {
+
+const QString masked = QStringLiteral("********");
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// A postgresql:// URI: the password after the user name and a password parameter.
+QString maskUri(const QString& uri)
+{
+    QString text = uri;
+    const qsizetype authority = text.indexOf(QStringLiteral("://")) + 3;
+    qsizetype end = authority;
+    while (end < text.size() && text[end] != u'/' && text[end] != u'?')
+        ++end;
+    const qsizetype at = text.lastIndexOf(u'@', end - 1);
+    if (at >= authority) {
+        const qsizetype colon = text.indexOf(u':', authority);
+        if (colon >= 0 && colon < at)
+            text.replace(colon + 1, at - colon - 1, masked);
+    }
+    const qsizetype query = text.indexOf(u'?');
+    if (query < 0)
+        return text;
+    QStringList parameters = text.mid(query + 1).split(u'&');
+    for (QString& parameter : parameters)
+        if (parameter.section(u'=', 0, 0).toLower() == u"password")
+            parameter = parameter.section(u'=', 0, 0) + u'=' + masked;
+    return text.left(query + 1) + parameters.join(u'&');
+}
+
+} // namespace
+
+QString PGMaskConnectionPassword(const QString& ConnInfo)
+{
+    if (ConnInfo.startsWith(QStringLiteral("postgresql://")) || ConnInfo.startsWith(QStringLiteral("postgres://")))
+        return maskUri(ConnInfo);
+    // key = value items; a value in single quotes may hold blanks and backslash escapes.
+    QString result;
+    qsizetype i = 0;
+    const qsizetype n = ConnInfo.size();
+    while (i < n) {
+        const qsizetype keyStart = i;
+        while (i < n && ConnInfo[i].isSpace())
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < n && ConnInfo[i] != u'=' && !ConnInfo[i].isSpace())
+            ++i;
+        const QString key = ConnInfo.mid(nameStart, i - nameStart);
+        while (i < n && ConnInfo[i].isSpace())
+            ++i;
+        if (i >= n || ConnInfo[i] != u'=') {
+            result += ConnInfo.mid(keyStart, i - keyStart);
+            continue;
+        }
+        ++i;
+        while (i < n && ConnInfo[i].isSpace())
+            ++i;
+        result += ConnInfo.mid(keyStart, i - keyStart);
+        const qsizetype valueStart = i;
+        if (i < n && ConnInfo[i] == u'\'') {
+            for (++i; i < n && ConnInfo[i] != u'\''; ++i)
+                if (ConnInfo[i] == u'\\')
+                    ++i;
+            i = std::min(i + 1, n);
+        } else {
+            while (i < n && !ConnInfo[i].isSpace())
+                ++i;
+        }
+        result += key.toLower() == u"password" ? masked : ConnInfo.mid(valueStart, i - valueStart);
+    }
+    return result;
+}
+
+QString PGPublicationDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    const TBoundParams params{{QStringLiteral("Name"), Object.SourceObject}};
+    const QString quoted = EncloseIdentifier(Object.TargetObject, ddPGSQL);
+    QString result;
+    bool viaRootColumn = true;
+    bool allTables = false, insert = false, update = false, remove = false, truncate = false, viaRoot = false;
+    QString owner;
+    try {
+        const TCloseOnExit closer(data);
+        try {
+            OpenCatalogQuery(data,
+                             QStringLiteral("SELECT  oid, (pubowner::regrole)::varchar(64) AS OWNER_NAME,puballtables, "
+                                            "pubinsert, pubupdate, pubdelete, pubtruncate, pubviaroot FROM "
+                                            "pg_catalog.pg_publication WHERE pubname = :Name"),
+                             params);
+        } catch (const std::exception&) {
+            // Servers before 13 have no pubviaroot.
+            viaRootColumn = false;
+            OpenCatalogQuery(data,
+                             QStringLiteral("SELECT oid, (pubowner::regrole)::varchar(64) AS OWNER_NAME,puballtables, "
+                                            "pubinsert, pubupdate, pubdelete, pubtruncate FROM "
+                                            "pg_catalog.pg_publication WHERE pubname = :Name"),
+                             params);
+        }
+        data.First();
+        if (data.Eof())
+            return {};
+        result += PGDropStatement({}, quoted, QStringLiteral("PUBLICATION"), Object.Request.Options,
+                                  Object.Separator(), false);
+        result += PGSectionLine(QStringLiteral("Create publication")) + QStringLiteral("CREATE PUBLICATION ") + quoted;
+        owner = FieldText(data, QStringLiteral("OWNER_NAME"));
+        allTables = FieldFlag(data, QStringLiteral("puballtables"));
+        insert = FieldFlag(data, QStringLiteral("pubinsert"));
+        update = FieldFlag(data, QStringLiteral("pubupdate"));
+        remove = FieldFlag(data, QStringLiteral("pubdelete"));
+        truncate = FieldFlag(data, QStringLiteral("pubtruncate"));
+        viaRoot = viaRootColumn && FieldFlag(data, QStringLiteral("pubviaroot"));
+        if (allTables)
+            result += QStringLiteral("\r\n  FOR ALL TABLES");
+        if (Object.ObjectId().isEmpty())
+            Object.ObjectId() = FieldText(data, 0);
+    } catch (const std::exception&) {
+        return result + CannotExtractDDLText();
+    }
+    if (!allTables) {
+        try {
+            const TCloseOnExit closer(data);
+            OpenCatalogQuery(data,
+                             QStringLiteral("SELECT schemaname, tablename FROM pg_catalog.pg_publication_tables WHERE "
+                                            "pubname = :Name ORDER BY tablename, schemaname"),
+                             params);
+            QStringList tables;
+            for (data.First(); !data.Eof(); data.Next())
+                tables << QStringLiteral("    ") + PGQualifiedName(FieldText(data, 0), FieldText(data, 1));
+            if (!tables.isEmpty())
+                result += QStringLiteral("\r\n  FOR TABLE\r\n") + tables.join(QStringLiteral(",\r\n"));
+        } catch (const std::exception&) {
+            return result + CannotExtractDDLText();
+        }
+    }
+    const bool anyOperation = insert || update || remove || truncate;
+    if (anyOperation || viaRoot) {
+        result += QStringLiteral("\r\n  WITH (\r\n");
+        if (anyOperation)
+            result += QStringLiteral("    ") + PGPublishOption(insert, update, remove, truncate);
+        if (viaRoot)
+            result += (anyOperation ? QStringLiteral(",") : QString()) +
+                      QStringLiteral("\r\n    publish_via_partition_root = true");
+        result += QStringLiteral("\r\n  )");
+    }
+    result += Object.Separator() + QStringLiteral("\r\n");
+    if (!owner.isEmpty()) {
+        result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER PUBLICATION ") + quoted +
+                  QStringLiteral(" OWNER TO ") + PGQuoteRoleName(owner) + Object.Separator() + QStringLiteral("\r\n");
+        Object.Attribute(QStringLiteral("OWNER"), owner);
+    }
+    Object.Attribute(QStringLiteral("FOR_ALL_TABLES"), boolText(allTables));
+    Object.Attribute(QStringLiteral("INSERT"), boolText(insert));
+    Object.Attribute(QStringLiteral("UPDATE"), boolText(update));
+    Object.Attribute(QStringLiteral("DELETE"), boolText(remove));
+    Object.Attribute(QStringLiteral("TRUNCATE"), boolText(truncate));
+    if (viaRootColumn)
+        Object.Attribute(QStringLiteral("PUBLISH_VIA_PARTITION_ROOT"), boolText(viaRoot));
+    if (!Object.ObjectId().isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    return result;
+}
+
+QString PGSubscriptionDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    const QString quoted = EncloseIdentifier(Object.TargetObject, ddPGSQL);
+    QString result;
+    try {
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data,
+                         QStringLiteral("SELECT  oid, (subowner::regrole)::varchar(64) AS OWNER_NAME,subenabled, "
+                                        "subconninfo, subslotname, subsynccommit, subpublications::TEXT as "
+                                        "publications FROM pg_catalog.pg_subscription WHERE subname = :Name"),
+                         {{QStringLiteral("Name"), Object.SourceObject}});
+        data.First();
+        if (data.Eof())
+            return {};
+        const QString owner = FieldText(data, QStringLiteral("OWNER_NAME"));
+        const bool enabled = FieldFlag(data, QStringLiteral("subenabled"));
+        QStringList publications;
+        for (const QString& name :
+             PGSplitOptionItems(RemoveEnclosingChars(FieldText(data, QStringLiteral("publications")), u'{', u'}')))
+            publications << PGQuoteName(name, {}, true);
+        // A connection string's password never reaches a script.
+        const QString connection = PGMaskConnectionPassword(FieldText(data, QStringLiteral("subconninfo")));
+        const QString slot = FieldText(data, QStringLiteral("subslotname"));
+        const QString syncCommit = FieldText(data, QStringLiteral("subsynccommit"));
+        if (Object.ObjectId().isEmpty())
+            Object.ObjectId() = FieldText(data, 0);
+        result += PGDropStatement({}, quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options,
+                                  Object.Separator(), false);
+        result += PGSectionLine(QStringLiteral("Create subscription")) + QStringLiteral("CREATE SUBSCRIPTION ") +
+                  quoted + QStringLiteral("\r\n  CONNECTION ") + SQLStringLiteral(connection, ddPGSQL) +
+                  QStringLiteral("\r\n  PUBLICATION ") + publications.join(QStringLiteral(", ")) +
+                  QStringLiteral("\r\n  WITH (\r\n    enabled = ") +
+                  (enabled ? QStringLiteral("true") : QStringLiteral("false")) +
+                  QStringLiteral(",\r\n    slot_name = ") +
+                  (slot.isEmpty() ? QStringLiteral("NONE") : SQLStringLiteral(slot, ddPGSQL)) +
+                  QStringLiteral(",\r\n    synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL) +
+                  QStringLiteral("\r\n  )") + Object.Separator() + QStringLiteral("\r\n");
+        if (!owner.isEmpty()) {
+            result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER SUBSCRIPTION ") +
+                      quoted + QStringLiteral(" OWNER TO ") + PGQuoteRoleName(owner) + Object.Separator() +
+                      QStringLiteral("\r\n");
+            Object.Attribute(QStringLiteral("OWNER"), owner);
+        }
+        result += QStringLiteral("\r\n--ALTER SUBSCRIPTION ") + quoted + QStringLiteral(" REFRESH PUBLICATION") +
+                  Object.Separator() + QStringLiteral("\r\n");
+        Object.Attribute(QStringLiteral("CONNECTION"), connection);
+        Object.Attribute(QStringLiteral("PUBLICATION"), publications.join(u','));
+        Object.Attribute(QStringLiteral("SLOT_NAME"), slot);
+        Object.Attribute(QStringLiteral("SYNCHRONOUS_COMMIT"), syncCommit);
+        Object.Attribute(QStringLiteral("ENABLED"), boolText(enabled));
+        if (!Object.ObjectId().isEmpty())
+            Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    } catch (const std::exception&) {
+        result += CannotExtractDDLText();
+    }
+    return result;
+}
+
+QString PGForeignServerDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    const QString quoted = EncloseIdentifier(Object.TargetObject, ddPGSQL);
+    const TBoundParams params{{QStringLiteral("Name"), Object.SourceObject}};
+    QString result;
+    QString wrapper, options;
+    RunGuardedSection(result, data, {[&] {
+                          const TCloseOnExit closer(data);
+                          OpenCatalogQuery(data,
+                                           QStringLiteral("SELECT s.oid, (srvowner::regrole)::varchar(64) AS "
+                                                          "OWNER_NAME,srvname, fdwname, srvoptions::text as options "
+                                                          "FROM pg_catalog.pg_foreign_server s JOIN "
+                                                          "pg_catalog.pg_foreign_data_wrapper w on w.oid = s.srvfdw "
+                                                          "WHERE srvname = :Name"),
+                                           params);
+                          data.First();
+                          if (data.Eof())
+                              return;
+                          wrapper = FieldText(data, QStringLiteral("fdwname"));
+                          options = RemoveEnclosingChars(FieldText(data, QStringLiteral("options")), u'{', u'}');
+                          const QString owner = FieldText(data, QStringLiteral("OWNER_NAME"));
+                          if (Object.ObjectId().isEmpty())
+                              Object.ObjectId() = FieldText(data, 0);
+                          QString text = PGDropStatement({}, quoted, QStringLiteral("SERVER"), Object.Request.Options,
+                                                         Object.Separator(), false);
+                          text += PGSectionLine(QStringLiteral("Create server")) + QStringLiteral("CREATE SERVER ") +
+                                  PGIfNotExists(Object.Request.Options) + quoted +
+                                  QStringLiteral("\r\n  FOREIGN DATA WRAPPER ") + PGQuoteName(wrapper, {}, true);
+                          QStringList items;
+                          for (const QString& item : PGSplitOptionItems(options)) {
+                              QString name, value;
+                              PGSplitOptionItem(item, name, value);
+                              items << QStringLiteral("\r\n    ") + PGQuoteRoleName(name) + u' ' +
+                                           SQLStringLiteral(value, ddPGSQL);
+                          }
+                          if (!items.isEmpty())
+                              text += QStringLiteral("\r\n  OPTIONS (") + items.join(u',') + QStringLiteral("\r\n  )");
+                          text += Object.Separator() + QStringLiteral("\r\n");
+                          if (!owner.isEmpty()) {
+                              text += PGSectionLine(QStringLiteral("Set object owner")) +
+                                      QStringLiteral("ALTER SERVER ") + quoted + QStringLiteral(" OWNER TO ") +
+                                      PGQuoteRoleName(owner) + Object.Separator() + QStringLiteral("\r\n");
+                              Object.Attribute(QStringLiteral("OWNER"), owner);
+                          }
+                          result += text;
+                      }});
+    Object.Attribute(QStringLiteral("WRAPPER"), wrapper);
+    Object.Attribute(QStringLiteral("OPTIONS"), options);
+    if (Object.On(&TDDLOptions::IncludeGrants)) {
+        result += PGSectionLine(QStringLiteral("Grant usage"));
+        // The server's access list: an owner's or a superuser's own usage needs no grant.
+        RunGuardedSection(result, data, {[&] {
+                              QString text;
+                              const TCloseOnExit closer(data);
+                              OpenCatalogQuery(data,
+                                               QStringLiteral("SELECT COALESCE(r.rolname, 'PUBLIC'), a.is_grantable "
+                                                              "FROM pg_catalog.pg_foreign_server s, "
+                                                              "pg_catalog.aclexplode(s.srvacl) a LEFT JOIN "
+                                                              "pg_catalog.pg_roles r ON r.oid = a.grantee WHERE "
+                                                              "s.srvname = :Name AND a.privilege_type = 'USAGE' AND "
+                                                              "a.grantee <> a.grantor ORDER BY 1"),
+                                               params);
+                              for (data.First(); !data.Eof(); data.Next())
+                                  text += QStringLiteral("GRANT USAGE ON FOREIGN SERVER ") + quoted +
+                                          QStringLiteral(" TO ") + PGQuoteRoleName(FieldText(data, 0)) +
+                                          (FieldFlag(data, QStringLiteral("is_grantable"))
+                                               ? QStringLiteral(" WITH GRANT OPTION")
+                                               : QString()) +
+                                          Object.Separator() + QStringLiteral("\r\n");
+                              result += text;
+                          }});
+    }
+    result += PGSectionLine(QStringLiteral("Add user mappings"));
+    RunGuardedSection(result, data, {[&] {
+                          QString text;
+                          const TCloseOnExit closer(data);
+                          OpenCatalogQuery(data,
+                                           QStringLiteral("SELECT usename, umoptions::text as options FROM "
+                                                          "pg_catalog.pg_user_mappings um WHERE srvname = :Name ORDER "
+                                                          "BY usename"),
+                                           params);
+                          for (data.First(); !data.Eof(); data.Next()) {
+                              const QString user = FieldText(data, 0);
+                              // The catalog names a mapping for everybody "public".
+                              text += QStringLiteral("CREATE USER MAPPING FOR ") +
+                                      (user == u"public" ? QStringLiteral("PUBLIC") : PGQuoteRoleName(user)) +
+                                      QStringLiteral("\r\n  SERVER ") + quoted;
+                              QStringList items;
+                              for (const QString& item :
+                                   PGSplitOptionItems(RemoveEnclosingChars(FieldText(data, 1), u'{', u'}'))) {
+                                  QString name, value;
+                                  PGSplitOptionItem(item, name, value);
+                                  items << QStringLiteral("\r\n    ") + PGQuoteRoleName(name) + u' ' +
+                                               (name.toLower() == u"password" ? QStringLiteral("'********'")
+                                                                              : SQLStringLiteral(value, ddPGSQL));
+                              }
+                              if (!items.isEmpty())
+                                  text += QStringLiteral("\r\n  OPTIONS (") + items.join(u',') +
+                                          QStringLiteral("\r\n  )");
+                              text += Object.Separator() + QStringLiteral("\r\n");
+                          }
+                          result += text;
+                      }});
+    if (!Object.ObjectId().isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    return result;
+}
+
+QString PGExtensionDDL(TPGObject& Object)
+{
+    const QString name = PGQuoteName(Object.TargetObject, {}, true);
+    QString result = PGDropStatement({}, name, QStringLiteral("EXTENSION"), Object.Request.Options,
+                                     Object.Separator(), false);
+    result += QStringLiteral("CREATE EXTENSION ") + PGIfNotExists(Object.Request.Options) + name + Object.Separator() +
+              QStringLiteral("\r\n");
+    if (Object.Request.Attributes) {
+        rtl::TDataSet& data = Object.Dataset;
+        try {
+            const TCloseOnExit closer(data);
+            OpenCatalogQuery(data,
+                             QStringLiteral("SELECT e.oid, n.nspname as \"schema\", ae.name, ae.comment, "
+                                            "ae.default_version, e.extversion as installed_version, e.extrelocatable "
+                                            "as relocatable FROM pg_catalog.pg_available_extensions ae LEFT JOIN "
+                                            "pg_catalog.pg_extension e ON ae.name = e.extname LEFT JOIN "
+                                            "pg_catalog.pg_namespace n on n.oid = e.extnamespace WHERE ae.name = "
+                                            ":Name"),
+                             {{QStringLiteral("Name"), Object.SourceObject}});
+            data.First();
+            if (!data.Eof()) {
+                if (const QString schema = FieldText(data, QStringLiteral("schema")); !schema.isEmpty())
+                    Object.Attribute(QStringLiteral("schema"), schema);
+                Object.Attribute(QStringLiteral("comments"), FieldText(data, QStringLiteral("comment")));
+                Object.Attribute(QStringLiteral("default_version"), FieldText(data, QStringLiteral("default_version")));
+                Object.Attribute(QStringLiteral("installed_version"),
+                                 FieldText(data, QStringLiteral("installed_version")));
+                if (const QString relocatable = FieldText(data, QStringLiteral("relocatable")); !relocatable.isEmpty())
+                    Object.Attribute(QStringLiteral("relocatable"), relocatable);
+                if (Object.ObjectId().isEmpty())
+                    Object.ObjectId() = FieldText(data, 0);
+            }
+        } catch (const std::exception&) {
+            // The statement needs no catalog row; only the attribute lines are missing.
+        }
+    }
+    if (!Object.ObjectId().isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    return result;
+}
+
+QString PGJobDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    QString result;
+    RunGuardedSection(result, data, {[&] {
+                          QString sql = QStringLiteral("SELECT jobid, schedule, command, nodename, nodeport, database, "
+                                                       "username, active, jobname FROM cron.job ");
+                          TBoundParams params;
+                          if (!Object.ObjectId().isEmpty()) {
+                              // A job is known by its number; anything else is no job id.
+                              bool number = false;
+                              Object.ObjectId().toLongLong(&number);
+                              if (!number)
+                                  throw rtl::Exception(QStringLiteral("'%1' is not a job id").arg(Object.ObjectId()));
+                              sql += QStringLiteral("WHERE jobid = :JobId");
+                              params.append({QStringLiteral("JobId"), Object.ObjectId()});
+                          } else {
+                              sql += QStringLiteral("WHERE username = :UserName AND jobname = :JobName");
+                              params.append({QStringLiteral("UserName"), Object.SourceSchema});
+                              params.append({QStringLiteral("JobName"), Object.SourceObject});
+                          }
+                          const TCloseOnExit closer(data);
+                          OpenCatalogQuery(data, sql, params);
+                          data.First();
+                          if (data.Eof())
+                              return;
+                          const QString jobName = FieldText(data, QStringLiteral("jobname"));
+                          const QString nameValue = !Object.SameName     ? SQLStringLiteral(Object.TargetObject, ddPGSQL)
+                                                    : jobName.isEmpty() ? QStringLiteral("null")
+                                                                        : SQLStringLiteral(jobName, ddPGSQL);
+                          const QString active = FieldText(data, QStringLiteral("active"));
+                          if (Object.ObjectId().isEmpty())
+                              Object.ObjectId() = FieldText(data, 0);
+                          auto literal = [&data](const char* field) {
+                              return SQLStringLiteral(FieldText(data, QLatin1String(field)), ddPGSQL);
+                          };
+                          const QString port = FieldText(data, QStringLiteral("nodeport"));
+                          QString text = PGDropStatement(Object.ObjectId(), Object.TargetObject, QStringLiteral("JOB"),
+                                                         Object.Request.Options, Object.Separator(), false);
+                          text += PGSectionLine(QStringLiteral("Create job")) +
+                                  QStringLiteral("INSERT INTO cron.job (\r\n  schedule,\r\n  command,\r\n  nodename,\r\n  "
+                                                 "nodeport,\r\n  database,\r\n  username,\r\n  active,\r\n  jobname\r\n)\r\n"
+                                                 "VALUES (\r\n  ") +
+                                  literal("schedule") + QStringLiteral(",\r\n  ") + literal("command") +
+                                  QStringLiteral(",\r\n  ") + literal("nodename") + QStringLiteral(",\r\n  ") +
+                                  (IsNumeric(port, false) ? port : SQLStringLiteral(port, ddPGSQL)) +
+                                  QStringLiteral(",\r\n  ") + literal("database") + QStringLiteral(",\r\n  ") +
+                                  literal("username") + QStringLiteral(",\r\n  ") +
+                                  (IsYesText(active) ? QStringLiteral("true") : QStringLiteral("false")) +
+                                  QStringLiteral(",\r\n  ") + nameValue + QStringLiteral("\r\n)");
+                          const std::pair<const char*, const char*> attributes[] = {
+                              {"job_name", "jobname"}, {"user_name", "username"}, {"Schedule", "schedule"},
+                              {"Command", "command"},  {"Server", "nodename"},    {"Port", "nodeport"},
+                              {"Database", "database"}};
+                          Object.Attribute(QStringLiteral("job_id"), Object.ObjectId());
+                          for (const auto& [name, field] : attributes)
+                              Object.Attribute(QLatin1String(name), FieldText(data, QLatin1String(field)));
+                          if (!active.isEmpty())
+                              Object.Attribute(QStringLiteral("Enabled"), active);
+                          result += text + Object.Separator() + QStringLiteral("\r\n");
+                      }});
+    if (!Object.ObjectId().isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    return result;
+}

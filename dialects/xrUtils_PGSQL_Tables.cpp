@@ -1,0 +1,633 @@
+// The PostgreSQL (and Redshift) object DDL entry, the generator's prologue and
+// dispatch, and its TABLE branch: plain, partitioned, partition, inherited and foreign
+// tables, with the partitions written level by level.
+
+#include "database/xrUtils_DDL.h"
+#include "dialects/xrDialectNames.h"
+#include "dialects/xrUtils_PGSQL_Generator.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrStrUtils.h"
+
+#include <memory>
+
+// ---- shared working values ----------------------------------------------------------
+
+void TPGObject::Attribute(const QString& Name, const QString& Value) const
+{
+    if (Request.Attributes)
+        Request.Attributes->Add(Name + u'=' + Value);
+}
+
+QString TPGObject::QualifiedTarget() const
+{
+    return PGQualifiedName(TargetSchema, TargetObject);
+}
+
+QString TPGObject::QualifiedSource() const
+{
+    return PGQualifiedName(SourceSchema, SourceObject);
+}
+
+QString PGQualifiedName(const QString& Schema, const QString& Object)
+{
+    const QString object = PGQuoteName(Object, {}, true);
+    return Schema.isEmpty() ? object : PGQuoteName(Schema, {}, true) + u'.' + object;
+}
+
+QString PGSectionLine(const QString& Title)
+{
+    return DDLSectionLine(Title, TDDLCommentStyle::Line);
+}
+
+QString PGWithSeparator(const QString& Text, const QString& Separator)
+{
+    if (!Text.isEmpty() && !Separator.isEmpty() && Text.back() != Separator.front())
+        return Text + Separator;
+    return Text;
+}
+
+QStringList PGSplitOptionItems(const QString& Text)
+{
+    QStringList items;
+    QString item;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar ch = Text[i];
+        if (quoted) {
+            if (ch == u'\\' && i + 1 < Text.size())
+                item += Text[++i];
+            else if (ch == u'"')
+                quoted = false;
+            else
+                item += ch;
+        } else if (ch == u'"') {
+            quoted = true;
+            any = true;
+        } else if (ch == u',' || ch == u' ') {
+            if (any || !item.isEmpty())
+                items << item;
+            item.clear();
+            any = false;
+        } else {
+            item += ch;
+        }
+    }
+    if (any || !item.isEmpty())
+        items << item;
+    return items;
+}
+
+void PGSplitOptionItem(const QString& Item, QString& Name, QString& Value)
+{
+    const qsizetype eq = Item.indexOf(u'=');
+    Name = eq < 0 ? Item : Item.left(eq);
+    Value = eq < 0 ? QString() : Item.mid(eq + 1);
+}
+
+// ---- the TABLE branch -----------------------------------------------------------------
+
+namespace {
+
+struct TTableFlags {
+    bool Foreign = false;
+    bool Partitioned = false;
+    bool HasParent = false;
+    bool IsPartition = false;
+    bool HasIndexes = false;
+    QString PartitionKey;
+    QString ParentName;
+    QString Bound;
+    QString Owner;
+};
+
+QString title(const TPGObject& object, const char* partitionTitle, const char* plainTitle)
+{
+    return PGSectionLine(QLatin1String(object.PartitionMode() ? partitionTitle : plainTitle));
+}
+
+TTableFlags readTable(TPGObject& object)
+{
+    const bool redshift = object.Redshift();
+    const bool v10 = object.Version >= 10;
+    QString sql = QStringLiteral("SELECT\r\nc.relkind as TABLE_TYPE,\r\nt.hasindexes,\r\nc.oid,\r\nt.tableowner,\r\n");
+    QString group;
+    if (redshift) {
+        sql += QStringLiteral("null as PARENT_NAME");
+    } else {
+        sql += QStringLiteral("string_agg(pg_catalog.quote_ident(i_nsp.nspname) || '.' || "
+                              "pg_catalog.quote_ident(i_c.relname), ',' ORDER BY i.inhseqno) as PARENT_NAME");
+        group = QStringLiteral("GROUP BY 1,2,3,4");
+    }
+    if (v10) {
+        sql += QStringLiteral(",\r\nc.relispartition,\r\ncase when c.relispartition then pg_get_expr(c.relpartbound, "
+                              "c.oid) else null end as partition_range,\r\ncase when c.relkind = 'p' then "
+                              "pg_get_partkeydef(c.oid) else null end as partition_by");
+        if (!redshift)
+            group += QStringLiteral(",6,7,8");
+    }
+    sql += QStringLiteral("\r\nFROM pg_catalog.pg_class c\r\njoin pg_catalog.pg_namespace nsp on nsp.oid = "
+                          "c.relnamespace\r\n");
+    if (!redshift)
+        sql += QStringLiteral("left join pg_catalog.pg_inherits i on i.inhrelid = c.oid\r\nleft join "
+                              "pg_catalog.pg_class i_c on i_c.oid = i.inhparent\r\nleft join pg_catalog.pg_namespace "
+                              "i_nsp on i_nsp.oid = i_c.relnamespace\r\n");
+    sql += QStringLiteral("left join pg_catalog.pg_tables t on (c.relname = t.tablename and nsp.nspname = "
+                          "t.schemaname)\r\nWHERE c.relkind in ('r', 'p', 'f')\r\n");
+    TBoundParams params;
+    if (!object.ObjectId().isEmpty()) {
+        sql += QStringLiteral("and c.oid = :ObjectId\r\n");
+        params.append({QStringLiteral("ObjectId"), object.ObjectId()});
+    } else {
+        sql += QStringLiteral("and nsp.nspname = :SchemaName\r\nand c.relname = :ObjectName");
+        params.append({QStringLiteral("SchemaName"), object.SourceSchema});
+        params.append({QStringLiteral("ObjectName"), object.SourceObject});
+    }
+    sql += u' ' + group;
+
+    TTableFlags flags;
+    rtl::TDataSet& data = object.Dataset;
+    const TCloseOnExit closer(data);
+    OpenCatalogQuery(data, sql, params);
+    data.First();
+    if (data.Eof())
+        return flags;
+    const QString kind = rtl::LowerCase(FieldText(data, QStringLiteral("TABLE_TYPE")));
+    flags.Foreign = kind == u"f";
+    if (kind == u"p") {
+        flags.Partitioned = true;
+        flags.PartitionKey = FieldText(data, QStringLiteral("partition_by"));
+        object.Attribute(QStringLiteral("PARTITIONED"), QStringLiteral("1"));
+        object.Attribute(QStringLiteral("PARTITION BY"), flags.PartitionKey);
+    }
+    flags.ParentName = FieldText(data, QStringLiteral("PARENT_NAME"));
+    if (!flags.ParentName.isEmpty()) {
+        flags.HasParent = true;
+        object.Attribute(QStringLiteral("PARENT"), flags.ParentName);
+    }
+    if (v10) {
+        flags.IsPartition = FieldFlag(data, QStringLiteral("relispartition"));
+        if (flags.IsPartition) {
+            flags.Bound = FieldText(data, QStringLiteral("partition_range"));
+            object.Attribute(QStringLiteral("PARTITION EXPRESSION"), flags.Bound);
+        }
+    }
+    flags.HasIndexes = FieldFlag(data, QStringLiteral("hasindexes"));
+    if (object.ObjectId().isEmpty())
+        object.ObjectId() = FieldText(data, QStringLiteral("oid"));
+    const rtl::TField* owner = data.FieldByName(QStringLiteral("tableowner"));
+    flags.Owner = owner->IsNull() ? QString() : owner->AsString();
+    return flags;
+}
+
+TPGTableNames tableNames(const TPGObject& object)
+{
+    return {object.QualifiedSource(), object.SourceSchema, object.QualifiedTarget(), object.TargetSchema,
+            object.ObjectId()};
+}
+
+// Whether the table's statements leave out the constraints it takes from its parent:
+// a child created after its parent's constraints exist gets them on creation. Only a
+// partition scripted with its constraints in sections comes before them (its parent's
+// sections follow the partitions) and writes its own, which its parent then takes.
+bool localConstraintsOnly(const TPGObject& object, const TTableFlags& flags)
+{
+    return flags.HasParent && object.Version >= 11 &&
+           (object.On(&TDDLOptions::InlineConstraints) || !flags.IsPartition);
+}
+
+// The constraints written inside CREATE TABLE when InlineConstraints asks for them.
+QString inlineConstraints(const TPGObject& object, const TTableFlags& flags)
+{
+    if (!object.On(&TDDLOptions::InlineConstraints))
+        return {};
+    TPGConstraintRequest request;
+    request.LocalOnly = localConstraintsOnly(object, flags);
+    request.Names = tableNames(object);
+    request.Indent = QStringLiteral("  ");
+    request.Terminator = object.Separator();
+    request.PrimaryKey = object.On(&TDDLOptions::IncludePrimaryKey);
+    request.ForeignKeys = object.On(&TDDLOptions::IncludeForeignKeys);
+    request.Unique = request.Check = request.Exclusion = object.On(&TDDLOptions::IncludeCheckUnique);
+    request.Inline = true;
+    return PGGetTableConstraints(object.Dataset, request, nullptr);
+}
+
+QString trimmedRight(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return text.left(end);
+}
+
+// The foreign table's SERVER and OPTIONS clauses.
+QString foreignServerClause(const TPGObject& object)
+{
+    rtl::TDataSet& data = object.Dataset;
+    const TCloseOnExit closer(data);
+    OpenCatalogQuery(data,
+                     QStringLiteral("select s.srvname, t.ftoptions::text\r\nfrom pg_catalog.pg_foreign_table t, "
+                                    "pg_catalog.pg_foreign_server s\r\nwhere t.ftserver = s.oid\r\nand t.ftrelid = "
+                                    ":ObjectId"),
+                     {{QStringLiteral("ObjectId"), object.ObjectId()}});
+    data.First();
+    if (data.Eof())
+        return {};
+    const QString server = FieldText(data, 0);
+    QString options = FieldText(data, 1);
+    object.Attribute(QStringLiteral("SERVER"), server);
+    QString text = QStringLiteral("\r\nSERVER ") + PGQuoteName(server, {}, true);
+    options = RemoveEnclosingChars(options, u'{', u'}');
+    const QStringList items = options.contains(u'=') ? PGSplitOptionItems(options) : QStringList();
+    if (!items.isEmpty()) {
+        QStringList lines;
+        for (const QString& item : items) {
+            if (object.Request.Attributes)
+                object.Request.Attributes->Add(item);
+            QString name, value;
+            PGSplitOptionItem(item, name, value);
+            lines << QStringLiteral("\r\n  ") + PGQuoteName(name, {}, true) + u' ' + SQLStringLiteral(value, ddPGSQL);
+        }
+        text += QStringLiteral("\r\nOPTIONS (") + lines.join(u',') + QStringLiteral("\r\n)");
+    }
+    return text;
+}
+
+// CREATE TABLE with its body; ColDefs receives the columns when they are read here.
+QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr<TxrColDefs>& colDefs)
+{
+    const TPGObjectDDLRequest& request = object.Request;
+    const QString name = object.QualifiedTarget();
+    QString result = PGDropStatement({}, name, QStringLiteral("TABLE"), request.Options, object.Separator(),
+                                     flags.Foreign);
+    result += title(object, "Create partition", "Create table");
+    result += QStringLiteral("\r\nCREATE ") + (flags.Foreign ? QStringLiteral("FOREIGN ") : QString()) +
+              QStringLiteral("TABLE ") + PGIfNotExists(request.Options) + name;
+    QString columnBlock = request.ColumnBlock;
+    auto readColumns = [&](bool ownOnly) {
+        colDefs = std::make_unique<TxrColDefs>();
+        colDefs->DBDrv = ddPGSQL;
+        columnBlock = PGGetTableColDefs(object.Dataset, object.ObjectId(), object.QualifiedSource(),
+                                        object.SourceSchema, colDefs.get(), ownOnly);
+        if (colDefs->Count() == 0)
+            colDefs.reset();
+    };
+    if (flags.HasParent && flags.IsPartition) {
+        const TDBTablePartitionAttr& partition = request.PartitionAttr;
+        const QString parent = object.PartitionMode()
+                                   ? PGQualifiedName(partition.ParentSchemaName, partition.ParentName)
+                                   : flags.ParentName;
+        result += QStringLiteral("\r\nPARTITION OF ") + parent;
+        if (!flags.Foreign)
+            if (const QString constraints = inlineConstraints(object, flags); !constraints.isEmpty())
+                result += QStringLiteral(" (\r\n") + constraints + u')';
+        result += QStringLiteral("\r\n") + flags.Bound;
+        if (flags.Partitioned)
+            result += QStringLiteral("\r\nPARTITION BY ") + flags.PartitionKey;
+        return result + object.Separator() + QStringLiteral("\r\n");
+    }
+    if (flags.HasParent) {
+        result += QStringLiteral(" (\r\n");
+        if (columnBlock.isEmpty())
+            readColumns(true);
+        const QString constraints = flags.Foreign ? QString() : inlineConstraints(object, flags);
+        if (!constraints.isEmpty()) {
+            const QString block = trimmedRight(columnBlock);
+            result += block + (block.isEmpty() ? QString() : QStringLiteral(",\r\n")) + constraints;
+        } else {
+            result += columnBlock;
+        }
+        return result + QStringLiteral(")\r\nINHERITS (") + flags.ParentName + u')' + object.Separator() +
+               QStringLiteral("\r\n");
+    }
+    if (columnBlock.isEmpty())
+        readColumns(false);
+    if (columnBlock.isEmpty())
+        return {};
+    result += QStringLiteral(" (\r\n");
+    QString constraints;
+    if (!flags.Foreign) {
+        try {
+            constraints = inlineConstraints(object, flags);
+        } catch (const std::exception&) {
+            constraints.clear();
+        }
+    }
+    result += constraints.isEmpty() ? columnBlock : trimmedRight(columnBlock) + QStringLiteral(",\r\n") + constraints;
+    result += u')';
+    if (flags.Partitioned)
+        result += QStringLiteral("\r\nPARTITION BY ") + flags.PartitionKey;
+    if (flags.Foreign && !object.ObjectId().isEmpty())
+        result += foreignServerClause(object);
+    return result + object.Separator() + QStringLiteral("\r\n");
+}
+
+QString partitionsBlock(TPGObject& object)
+{
+    const int level = object.Request.PartitionLevel + 1;
+    QString result = QStringLiteral("\r\n-- ") + QStringLiteral("Create table partitions %1 level").arg(level) +
+                     QStringLiteral("\r\n");
+    TDBTablePartitionAttrs partitions;
+    RunGuardedSection(result, object.Dataset, {[&] {
+                          PGGetTablePartitions(object.Dataset, tableNames(object), object.ObjectId(), partitions);
+                      }});
+    const qsizetype count = partitions.size();
+    const int digits = static_cast<int>(QString::number(count).size());
+    QString base = object.TargetObject;
+    if (base.size() > 62 - digits)
+        base.truncate(62 - digits);
+    for (qsizetype i = 0; i < count; ++i) {
+        TDBTablePartitionAttr& partition = partitions[i];
+        TPGObjectDDLRequest request;
+        request.Drv = object.Request.Drv;
+        request.ObjectId = partition.ObjID;
+        request.ObjectType = object.Request.ObjectType;
+        const QString name =
+            object.SameName ? partition.ObjName : base + u'_' + PadLeft(QString::number(i + 1), u'0', digits);
+        if (!object.SameName) {
+            partition.ObjNameNew = name;
+            partition.ObjSchemaNameNew = object.TargetSchema;
+        }
+        request.TargetName = PGQualifiedName(object.TargetSchema, name);
+        request.TargetSchema = object.TargetSchema;
+        request.SourceName = PGQualifiedName(partition.ObjSchemaName, partition.ObjName);
+        request.SourceSchema = partition.ObjSchemaName;
+        request.Separator = object.Separator();
+        request.Options = object.Request.Options;
+        request.PartitionAttr = partition;
+        request.PartitionLevel = level;
+        request.MaskPasswords = true;
+        result += PGGenerateObjectDDL(object.Dataset, request);
+    }
+    return result + QStringLiteral("-- ") + QStringLiteral("End of table partitions %1 level").arg(level) +
+           QStringLiteral("\r\n\r\n");
+}
+
+// INSERT ... SELECT from the source. Generated columns take no values, and an identity
+// column that always generates takes them only with OVERRIDING SYSTEM VALUE.
+QString dataCopy(TPGObject& object, const TTableFlags& flags, TxrColDefs* colDefs)
+{
+    QString result = title(object, "Copy table partition data", "Copy table data");
+    // The partitioned table's own copy routes every row into its partitions: a copy
+    // per partition would write each row twice.
+    if (object.PartitionMode())
+        return result;
+    if (flags.Foreign)
+        return result + QStringLiteral("-- Cannot copy data into foreign table!\r\n");
+    std::unique_ptr<TxrColDefs> own;
+    if (!colDefs) {
+        own = std::make_unique<TxrColDefs>();
+        own->DBDrv = ddPGSQL;
+        PGGetTableColDefs(object.Dataset, object.ObjectId(), object.QualifiedSource(), object.SourceSchema, own.get(),
+                          false);
+        colDefs = own.get();
+    }
+    bool always = false;
+    for (int i = 0; i < colDefs->Count(); ++i)
+        always = always || colDefs->GetItem(i)->IdentityType == u"ALWAYS";
+    const QString target = object.QualifiedTarget();
+    const QString source = object.QualifiedSource();
+    if (!colDefs->HasComputed() && !always)
+        return result + QStringLiteral("INSERT INTO ") + target + QStringLiteral("\r\nSELECT * FROM ") + source +
+               object.Separator() + QStringLiteral("\r\n");
+    colDefs->DBDrv = ddPGSQL;
+    const QString columns = colDefs->GetCommaSeparated(false, 80);
+    return result + QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") + columns + u')' +
+           (always ? QStringLiteral("\r\nOVERRIDING SYSTEM VALUE") : QString()) + QStringLiteral("\r\nSELECT ") +
+           columns + QStringLiteral(" FROM ") + source + object.Separator() + QStringLiteral("\r\n");
+}
+
+QString columnComments(TPGObject& object, const TxrColDefs* colDefs)
+{
+    QString result = title(object, "Add partition column comments", "Add column comments");
+    const QString target = object.QualifiedTarget();
+    auto statement = [&](const QString& column, const QString& comment) {
+        return QStringLiteral("COMMENT ON COLUMN ") + target + u'.' + PGQuoteName(column, {}, true) +
+               QStringLiteral(" IS ") + SQLStringLiteral(comment, ddPGSQL) + object.Separator() +
+               QStringLiteral("\r\n");
+    };
+    if (colDefs) {
+        for (int i = 0; i < colDefs->Count(); ++i)
+            if (const TxrColDef* def = colDefs->GetItem(i); !def->Comment.trimmed().isEmpty())
+                result += statement(def->Name, def->Comment);
+        return result;
+    }
+    rtl::TDataSet& data = object.Dataset;
+    RunGuardedSection(result, data, {[&] {
+                          QString sql = QStringLiteral(
+                              "SELECT a.attname, d.description FROM pg_catalog.pg_description d JOIN "
+                              "pg_catalog.pg_class c ON d.objoid = c.oid JOIN pg_catalog.pg_attribute a ON (a.attnum "
+                              "> 0 AND a.attrelid = c.oid and d.objsubid = a.attnum) JOIN pg_catalog.pg_namespace n "
+                              "ON (n.oid = c.relnamespace) WHERE d.objsubid > 0 AND d.classoid = "
+                              "'pg_catalog.pg_class'::pg_catalog.regclass AND c.relkind in ('r', 'f', 'p', 'v') ");
+                          TBoundParams params;
+                          if (!object.ObjectId().isEmpty()) {
+                              sql += QStringLiteral("AND c.oid = :ObjectId ");
+                              params.append({QStringLiteral("ObjectId"), object.ObjectId()});
+                          } else {
+                              sql += QStringLiteral("AND n.nspname = :SchemaName AND c.relname = :ObjectName ");
+                              params.append({QStringLiteral("SchemaName"), object.SourceSchema});
+                              params.append({QStringLiteral("ObjectName"), object.SourceObject});
+                          }
+                          sql += QStringLiteral("ORDER BY a.attnum");
+                          QString text;
+                          const TCloseOnExit closer(data);
+                          OpenCatalogQuery(data, sql, params);
+                          for (data.First(); !data.Eof(); data.Next()) {
+                              const rtl::TField* comment = data.Fields(1);
+                              text += statement(FieldText(data, 0), comment->IsNull() ? QString() : comment->AsString());
+                          }
+                          result += text;
+                      }});
+    return result;
+}
+
+} // namespace
+
+QString PGTableDDL(TPGObject& Object)
+{
+    const TTableFlags flags = readTable(Object);
+    const TPGObjectDDLRequest& request = Object.Request;
+    const bool create = !request.Options || request.Options->IncludeCreate;
+    const bool inlineMode = Object.On(&TDDLOptions::InlineConstraints);
+    std::unique_ptr<TxrColDefs> colDefs;
+    QString result;
+    if (create)
+        result = createTable(Object, flags, colDefs);
+    if (flags.Partitioned && Object.On(&TDDLOptions::IncludePartitions))
+        result += partitionsBlock(Object);
+    if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName)
+        RunGuardedSection(result, Object.Dataset, {[&] { result += dataCopy(Object, flags, colDefs.get()); }});
+    if (Object.On(&TDDLOptions::IncludeComments)) {
+        result += title(Object, "Add partition comments", "Add object comments");
+        const QString comment =
+            PGGetTableComment({}, Object.SourceObject, Object.SourceSchema, Object.ObjectId(), Object.Dataset);
+        if (!comment.isEmpty()) {
+            result += PGCommentStatement(Object.QualifiedTarget(), {}, {},
+                                         flags.Foreign ? QStringLiteral("FOREIGN TABLE") : QStringLiteral("TABLE"),
+                                         comment, Object.Separator()) +
+                      QStringLiteral("\r\n");
+            Object.Attribute(QStringLiteral("COMMENTS"), comment);
+        }
+    }
+    if (Object.On(&TDDLOptions::IncludeColumnComments))
+        result += columnComments(Object, colDefs.get());
+    colDefs.reset();
+
+    TPGConstraintRequest constraints;
+    constraints.Names = tableNames(Object);
+    constraints.Terminator = Object.Separator();
+    constraints.LocalOnly = localConstraintsOnly(Object, flags);
+    const bool checkUnique = Object.On(&TDDLOptions::IncludeCheckUnique);
+    if (checkUnique && !inlineMode) {
+        result += title(Object, "Create partition check constraints", "Create check constraints");
+        constraints.Check = constraints.Unique = constraints.Exclusion = true;
+        RunGuardedSection(result, Object.Dataset,
+                          {[&] { result += PGGetTableConstraints(Object.Dataset, constraints, nullptr); }});
+    }
+    TPGIndexRequest indexes;
+    indexes.Names = tableNames(Object);
+    indexes.Terminator = Object.Separator();
+    if (Object.On(&TDDLOptions::IncludePrimaryKey) && flags.HasIndexes && !inlineMode) {
+        result += title(Object, "Create partition primary key", "Create primary key");
+        indexes.KindFilter = 1;
+        RunGuardedSection(result, Object.Dataset,
+                          {[&] { result += PGGetTableIndexes(Object.Dataset, indexes, nullptr); }});
+    }
+    if (Object.On(&TDDLOptions::IncludeForeignKeys) && !flags.Foreign && !inlineMode) {
+        result += title(Object, "Create partition foreign keys", "Create foreign keys");
+        constraints.Check = constraints.Unique = constraints.Exclusion = false;
+        constraints.ForeignKeys = true;
+        RunGuardedSection(result, Object.Dataset,
+                          {[&] { result += PGGetTableConstraints(Object.Dataset, constraints, nullptr); }});
+    }
+    if (Object.On(&TDDLOptions::IncludeIndexes) && !flags.Foreign) {
+        result += title(Object, "Create partition indices", "Create indices");
+        indexes.KindFilter = 2;
+        // The indexes behind the constraints that this script writes come with them.
+        indexes.SkipConstraintKinds = checkUnique ? QStringLiteral("ux") : QString();
+        indexes.IfNotExists = Object.On(&TDDLOptions::IfExists);
+        RunGuardedSection(result, Object.Dataset,
+                          {[&] { result += PGGetTableIndexes(Object.Dataset, indexes, nullptr); }});
+    }
+    if (Object.On(&TDDLOptions::IncludeGrants)) {
+        result += PGGetGrants(Object, false);
+        if (!flags.Owner.isEmpty() && !Object.PartitionMode())
+            result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER TABLE ") +
+                      Object.QualifiedTarget() + QStringLiteral(" OWNER TO ") + PGQuoteRoleName(flags.Owner) +
+                      Object.Separator() + QStringLiteral("\r\n");
+    }
+    if (!flags.Owner.isEmpty())
+        Object.Attribute(QStringLiteral("OWNER"), flags.Owner);
+    if (!Object.ObjectId().isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    return result;
+}
+
+// ---- generator and entry ----------------------------------------------------------------
+
+namespace {
+
+bool unsplitType(const QString& type)
+{
+    return type == u"USER" || type == u"ROLE" || type == u"PUBLICATION" || type == u"SUBSCRIPTION";
+}
+
+void splitName(rtl::TDataSet& dataset, const QString& name, const QString& schema, QString& object,
+               QString& outSchema)
+{
+    QString database;
+    PGSplitObjectName(name, schema, &dataset, true, object, outSchema, database);
+    object = UnencloseName(object, u'"', u'"');
+}
+
+} // namespace
+
+QString PGGenerateObjectDDL(rtl::TDataSet& Dataset, TPGObjectDDLRequest& Request)
+{
+    using TBranch = QString (*)(TPGObject&);
+    static const std::pair<const char16_t*, TBranch> branches[] = {
+        {u"TABLE", PGTableDDL},
+        {u"VIEW", PGViewDDL},
+        {u"TRIGGER", PGTriggerDDL},
+        {u"SEQUENCE", PGSequenceObjectDDL},
+        {u"PROCEDURE", PGRoutineDDL},
+        {u"FUNCTION", PGRoutineDDL},
+        {u"AGGREGATE", PGRoutineDDL},
+        {u"USER", PGRoleDDL},
+        {u"ROLE", PGRoleDDL},
+        {u"PUBLICATION", PGPublicationDDL},
+        {u"SUBSCRIPTION", PGSubscriptionDDL},
+        {u"DATABASE LINK", PGForeignServerDDL},
+        {u"EXTENSION", PGExtensionDDL},
+        {u"JOB", PGJobDDL},
+    };
+    if (Request.ObjectType == u"VIEW" && DDLOptionOn(Request.Options, &TDDLOptions::ViewAsTable))
+        Request.ObjectType = QStringLiteral("TABLE");
+    TBranch branch = nullptr;
+    for (const auto& [type, function] : branches)
+        if (Request.ObjectType == QStringView(type)) {
+            branch = function;
+            break;
+        }
+    // An unknown type has no script, and no query is sent for it.
+    if (!branch)
+        return {};
+
+    TPGObject object{Request, Dataset};
+    object.SameName = rtl::UpperCase(Request.TargetName) == rtl::UpperCase(Request.SourceName);
+    if (unsplitType(Request.ObjectType)) {
+        object.TargetObject = UnencloseName(Request.TargetName, u'"', u'"');
+        object.SourceObject = UnencloseName(Request.SourceName, u'"', u'"');
+    } else {
+        splitName(Dataset, Request.SourceName, Request.SourceSchema, object.SourceObject, object.SourceSchema);
+        splitName(Dataset, Request.TargetName, Request.TargetSchema, object.TargetObject, object.TargetSchema);
+    }
+    object.Engine = GetDatasetEngine(&Dataset);
+    object.Version = PGGetServerMajorVersion(Dataset, object.RedshiftVersion);
+    return branch(object);
+}
+
+QString PGGetObjectDDL(TDBDrv Drv, const QString& ObjectId, const QString& ObjectType, const QString& ObjectName,
+                       const QString& Schema, const QString& Separator, rtl::TDataSet& Dataset,
+                       const TDDLOptions* Options, rtl::TStringList* Attributes, const QString& ColumnBlock)
+{
+    TPGObjectDDLRequest request;
+    request.Drv = Drv;
+    request.ObjectId = ObjectId;
+    request.ObjectType = ObjectType;
+    request.TargetName = ObjectName;
+    QString schema;
+    if (!unsplitType(ObjectType)) {
+        QString object;
+        splitName(Dataset, ObjectName, Schema, object, schema);
+        if (ObjectType == u"TABLE") {
+            try {
+                const bool view = QueryReturnsRow(
+                    Dataset,
+                    QStringLiteral("select 1 from pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_namespace n ON (n.oid "
+                                   "= c.relnamespace) WHERE c.relkind = 'v' AND c.relname = :ObjectName AND "
+                                   "n.nspname = :SchemaName"),
+                    {{QStringLiteral("ObjectName"), object}, {QStringLiteral("SchemaName"), schema}});
+                if (view) {
+                    request.ObjectType = QStringLiteral("VIEW");
+                    if (Attributes)
+                        Attributes->SetValues(QStringLiteral("TYPE"), QStringLiteral("VIEW"));
+                }
+            } catch (const std::exception&) {
+                // Without the answer the object is scripted as the type asked for.
+            }
+        }
+        if (!schema.isEmpty())
+            request.TargetName = PGQualifiedName(schema, object);
+    }
+    request.TargetSchema = schema;
+    request.SourceName = request.TargetName;
+    request.SourceSchema = schema;
+    request.Separator = Separator;
+    request.Options = Options;
+    request.Attributes = Attributes;
+    request.ColumnBlock = ColumnBlock;
+    request.MaskPasswords = true;
+    return PGGenerateObjectDDL(Dataset, request);
+}

@@ -1,0 +1,639 @@
+// PostgreSQL object DDL scripts proven on the test command's server: objects made in a
+// scratch database are scripted with every section but DROP, the scripts run in a fresh
+// database through psql -v ON_ERROR_STOP=1, and pg_dump --schema-only describes both
+// alike.
+
+#include "RoundTripPostgres.h"
+#include "dialects/xrUtils_PGSQL.h"
+#include "platform/rtl/rtlStringList.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace roundtrip;
+using dialecttest::ServerDataset;
+
+namespace {
+
+// A role with a mixed-case name of this process, for the grants; dropped at the end.
+class TReaderRole {
+public:
+    explicit TReaderRole(TPostgresAdapter& Adapter)
+        : adapter_(Adapter), name_(QStringLiteral("Tly Reader %1").arg(QCoreApplication::applicationPid()))
+    {
+        adapter_.Run(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE ") + quoted() + QStringLiteral(" NOLOGIN"),
+                     true);
+    }
+    ~TReaderRole()
+    {
+        adapter_.Run(QStringLiteral("postgres"), QStringLiteral("DROP ROLE IF EXISTS ") + quoted(), true);
+    }
+    const QString& Name() const { return name_; }
+    QString quoted() const { return u'"' + name_ + u'"'; }
+
+private:
+    TPostgresAdapter& adapter_;
+    QString name_;
+};
+
+// The fixture of the table round trip; READER stands for the mixed-case role.
+const char* const salesFixture = R"sql(
+CREATE EXTENSION btree_gist;
+CREATE SCHEMA sales;
+CREATE TABLE sales.customers (id integer PRIMARY KEY, code varchar(10) NOT NULL, name text,
+  CONSTRAINT customers_code_key UNIQUE (code));
+CREATE TABLE sales.orders (
+  id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  customer_id integer NOT NULL,
+  placed date NOT NULL,
+  amount numeric(10,2) CONSTRAINT orders_amount_check CHECK (amount >= 0),
+  note text,
+  total numeric GENERATED ALWAYS AS (amount * 2) STORED,
+  CONSTRAINT orders_customer_fk FOREIGN KEY (customer_id) REFERENCES sales.customers (id)
+    ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED);
+CREATE INDEX orders_lower_note ON sales.orders (lower(note));
+CREATE INDEX orders_big ON sales.orders (placed) WHERE amount > 100;
+CREATE INDEX orders_placed ON sales.orders (placed);
+CREATE TABLE sales.rooms (room integer, during tsrange,
+  CONSTRAINT rooms_no_overlap EXCLUDE USING gist (room WITH =, during WITH &&));
+COMMENT ON TABLE sales.orders IS 'Orders, it''s said';
+COMMENT ON COLUMN sales.orders.note IS E'Free text \\ with a backslash';
+GRANT SELECT ON sales.orders TO READER;
+GRANT UPDATE (note, amount) ON sales.orders TO READER WITH GRANT OPTION;
+CREATE TABLE sales.events (id integer NOT NULL, happened date NOT NULL, region text NOT NULL,
+  PRIMARY KEY (id, happened, region)) PARTITION BY RANGE (happened);
+CREATE TABLE sales.events_2023 PARTITION OF sales.events
+  FOR VALUES FROM ('2023-01-01') TO ('2024-01-01') PARTITION BY LIST (region);
+CREATE TABLE sales.events_2023_eu PARTITION OF sales.events_2023 FOR VALUES IN ('eu');
+CREATE TABLE sales.events_2023_us PARTITION OF sales.events_2023 FOR VALUES IN ('us');
+CREATE TABLE sales.events_2024 PARTITION OF sales.events FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
+CREATE INDEX events_region ON sales.events (region);
+CREATE TABLE sales.base_items (id integer, label text);
+CREATE TABLE sales.special_items (extra integer) INHERITS (sales.base_items);
+CREATE VIEW sales.big_orders AS SELECT id, amount FROM sales.orders WHERE amount > 100;
+COMMENT ON VIEW sales.big_orders IS 'Big ones';
+GRANT SELECT ON sales.big_orders TO READER;
+CREATE FUNCTION sales.touch() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN NEW.note := coalesce(NEW.note, 'n/a'); RETURN NEW; END$$;
+CREATE TRIGGER orders_touch BEFORE INSERT OR UPDATE ON sales.orders FOR EACH ROW EXECUTE FUNCTION sales.touch();
+CREATE FUNCTION sales.customer_orders(p_customer integer) RETURNS TABLE(order_id bigint, order_amount numeric)
+  LANGUAGE sql STABLE AS $$ SELECT id, amount FROM sales.orders WHERE customer_id = p_customer $$;
+COMMENT ON FUNCTION sales.customer_orders(integer) IS 'Orders of one customer';
+GRANT EXECUTE ON FUNCTION sales.customer_orders(integer) TO READER;
+CREATE PROCEDURE sales.archive(p_before date) LANGUAGE plpgsql
+  AS $$BEGIN DELETE FROM sales.orders WHERE placed < p_before; END$$;
+CREATE AGGREGATE sales.product(numeric) (SFUNC = numeric_mul, STYPE = numeric, INITCOND = '1');
+CREATE SEQUENCE sales.asc_seq INCREMENT 5 START 10 CACHE 3;
+SELECT nextval('sales.asc_seq'), nextval('sales.asc_seq');
+CREATE SEQUENCE sales.desc_seq INCREMENT -2 MAXVALUE 100 START 100;
+SELECT nextval('sales.desc_seq'), nextval('sales.desc_seq'), nextval('sales.desc_seq');
+CREATE SEQUENCE sales.unused_seq AS integer START 7;
+INSERT INTO sales.customers VALUES (1, 'C1', 'Ann'), (2, 'C2', 'Bob');
+INSERT INTO sales.orders (customer_id, placed, amount) VALUES (1, '2024-05-01', 150), (2, '2024-06-01', 20);
+INSERT INTO sales.events VALUES (1, '2023-03-01', 'eu'), (2, '2023-04-01', 'us'), (3, '2024-02-01', 'us');
+)sql";
+
+QVector<TObject> salesObjects()
+{
+    auto object = [](const char* type, const char* name) {
+        return TObject{QLatin1String(type), QLatin1String(name), QStringLiteral("sales")};
+    };
+    return {
+        TObject{QStringLiteral("EXTENSION"), QStringLiteral("btree_gist"), QString()},
+        object("SEQUENCE", "asc_seq"),
+        object("SEQUENCE", "desc_seq"),
+        object("SEQUENCE", "unused_seq"),
+        object("TABLE", "customers"),
+        object("TABLE", "orders"),
+        object("TABLE", "rooms"),
+        object("TABLE", "events"),
+        object("TABLE", "base_items"),
+        object("TABLE", "special_items"),
+        object("TABLE", "big_orders"),
+        object("FUNCTION", "touch"),
+        object("TRIGGER", "orders_touch"),
+        object("FUNCTION", "customer_orders"),
+        object("PROCEDURE", "archive"),
+        object("AGGREGATE", "product"),
+    };
+}
+
+void expectSameDescriptions(const TRoundTrip& trip)
+{
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_FALSE(trip.Source.isEmpty());
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+}
+
+} // namespace
+
+TEST(PostgresObjectDDL, TablesViewsRoutinesAndSequencesRoundTrip)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole reader(adapter);
+    const TScratchDatabase source(adapter, QStringLiteral("sales"));
+    const TClientRun fixture =
+        adapter.Run(source.Name(), QString::fromUtf8(salesFixture).replace(QStringLiteral("READER"), reader.quoted()),
+                    false);
+    ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+
+    for (const bool inlineConstraints : {false, true}) {
+        SCOPED_TRACE(inlineConstraints ? "constraints inside CREATE TABLE" : "constraints in sections");
+        TDDLOptions options = AllSectionsButDrop();
+        options.InlineConstraints = inlineConstraints;
+        TRoundTripSetup setup{QStringLiteral("CREATE SCHEMA sales;"), {}, {}};
+        setup.AfterRun = [&](const QString& copy) {
+            // The sequences go on where the source's would: ascending, descending, unused.
+            for (const char* sequence : {"sales.asc_seq", "sales.desc_seq", "sales.unused_seq"}) {
+                const QString next = QStringLiteral("SELECT nextval('%1')").arg(QLatin1String(sequence));
+                EXPECT_EQ(adapter.Query(copy, next), adapter.Query(source.Name(), next)) << sequence;
+            }
+            // The grants as the information schema lists them.
+            for (const char* view : {"table_privileges", "column_privileges"}) {
+                const QString sql =
+                    QStringLiteral("SELECT grantor, grantee, table_name, %1privilege_type, is_grantable FROM "
+                                   "information_schema.%2 WHERE table_schema = 'sales' ORDER BY 1, 2, 3, 4, 5")
+                        .arg(QLatin1String(view == std::string_view("column_privileges") ? "column_name, " : ""),
+                             QLatin1String(view));
+                const QString expected = adapter.Query(source.Name(), sql);
+                EXPECT_TRUE(expected.contains(reader.Name()));
+                EXPECT_EQ(adapter.Query(copy, sql), expected) << view;
+            }
+        };
+        expectSameDescriptions(RoundTrip(adapter, source.Name(), salesObjects(), options, setup));
+    }
+}
+
+namespace {
+
+QString scriptAs(TPostgresAdapter& adapter, const QString& database, TPGObjectDDLRequest request, bool privileged,
+                 QStringList* attributes = nullptr)
+{
+    auto dataset = adapter.Dataset(database, privileged);
+    rtl::TStringList lines;
+    request.Attributes = &lines;
+    const QString script = PGGenerateObjectDDL(**dataset, request);
+    if (attributes)
+        *attributes = lines.ToQStringList();
+    return script;
+}
+
+TPGObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
+                                const QString& schema, const TDDLOptions* options)
+{
+    TPGObjectDDLRequest request;
+    request.ObjectType = type;
+    request.SourceName = schema + u'.' + source;
+    request.SourceSchema = schema;
+    request.TargetName = schema + u'.' + target;
+    request.TargetSchema = schema;
+    request.Separator = QStringLiteral(";");
+    request.Options = options;
+    return request;
+}
+
+} // namespace
+
+// A table scripted under another name runs beside its original: constraint and index
+// names come from the target within 63 characters and unique, the rows are copied
+// (generated and always-identity columns included), partitions get numbered names.
+TEST(PostgresObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole reader(adapter);
+    const TScratchDatabase source(adapter, QStringLiteral("copies"));
+    ASSERT_TRUE(adapter
+                    .Run(source.Name(),
+                         QString::fromUtf8(salesFixture).replace(QStringLiteral("READER"), reader.quoted()), false)
+                    .Succeeded());
+    const TDDLOptions options = AllSectionsButDrop();
+    const QString longName = QStringLiteral("customers_with_a_name_that_reaches_the_limit_of_identifiers_x");
+    ASSERT_EQ(longName.size(), 61);
+    struct Copy {
+        const char* source;
+        QString target;
+    };
+    const Copy copies[] = {{"customers", longName}, {"orders", QStringLiteral("orders_copy")},
+                           {"events", QStringLiteral("events_copy")}, {"rooms", QStringLiteral("Rooms Copy")}};
+    for (const Copy& copy : copies) {
+        const QString script = scriptAs(
+            adapter, source.Name(),
+            copyRequest(QStringLiteral("TABLE"), QLatin1String(copy.source), copy.target, QStringLiteral("sales"), &options),
+            false);
+        EXPECT_TRUE(script.contains(QStringLiteral("-- Copy table data"))) << copy.source;
+        const TClientRun run = adapter.Run(source.Name(), script, false);
+        EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+        const QString count = QStringLiteral("SELECT count(*) FROM sales.%1");
+        EXPECT_EQ(adapter.Query(source.Name(), count.arg(PGQuoteName(copy.target, {}, true))),
+                  adapter.Query(source.Name(), count.arg(QLatin1String(copy.source))))
+            << copy.source;
+    }
+    // Names made from the targets: within 63 characters, told apart where they meet.
+    const QString names = adapter.Query(
+        source.Name(), QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid::regclass::text ILIKE '%copy%' OR "
+                                      "conrelid::regclass::text LIKE '%limit%' UNION ALL SELECT relname FROM pg_class "
+                                      "WHERE relkind IN ('i', 'I') AND (relname ILIKE '%copy%' OR relname LIKE '%limit%') "
+                                      "ORDER BY 1"));
+    for (const QString& name : names.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_LE(name.size(), 63) << name.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("orders_copy_placed_idx\n")));
+    EXPECT_TRUE(names.contains(QStringLiteral("orders_copy_placed_idx1\n")));
+    EXPECT_TRUE(names.contains(QStringLiteral("orders_copy_pkey\n")));
+    EXPECT_TRUE(names.contains(QStringLiteral("orders_copy_customer_id_fkey\n")));
+    EXPECT_TRUE(names.contains(longName.left(58) + QStringLiteral("_pkey\n")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Rooms Copy_room_during_exclude\n")));
+    EXPECT_EQ(adapter.Query(source.Name(), QStringLiteral("SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class "
+                                                          "WHERE relname LIKE 'events_copy%' AND relkind IN ('r', 'p')")),
+              QStringLiteral("events_copy,events_copy_1,events_copy_1_1,events_copy_1_2,events_copy_2\n"));
+}
+
+// Foreign servers with their user mappings, foreign tables, an extension and a
+// publication: read and replayed by the superuser; a password never reaches a script.
+TEST(PostgresObjectDDL, ForeignServersExtensionsAndPublicationsRoundTrip)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TScratchDatabase source(adapter, QStringLiteral("remote"));
+    const TClientRun fixture = adapter.Run(source.Name(), QStringLiteral(R"sql(
+CREATE EXTENSION postgres_fdw;
+CREATE SERVER "Remote Books" FOREIGN DATA WRAPPER postgres_fdw OPTIONS (host 'localhost', dbname 'it''s', port '5432');
+CREATE USER MAPPING FOR tly SERVER "Remote Books" OPTIONS (user 'reader', password 'secret');
+CREATE USER MAPPING FOR PUBLIC SERVER "Remote Books" OPTIONS (user 'guest');
+GRANT USAGE ON FOREIGN SERVER "Remote Books" TO tly;
+CREATE TABLE public.books (id integer PRIMARY KEY, title text);
+CREATE FOREIGN TABLE public.remote_books (id integer, title text) SERVER "Remote Books"
+  OPTIONS (schema_name 'public', table_name 'books');
+COMMENT ON FOREIGN TABLE public.remote_books IS 'Books far away';
+CREATE PUBLICATION "Book Feed" FOR TABLE public.books WITH (publish = 'insert,update');
+)sql"), true);
+    ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+    const QVector<TObject> objects{
+        {QStringLiteral("EXTENSION"), QStringLiteral("postgres_fdw"), QString(), true},
+        {QStringLiteral("DATABASE LINK"), QStringLiteral("Remote Books"), QString(), true},
+        {QStringLiteral("TABLE"), QStringLiteral("books"), QStringLiteral("public"), true},
+        {QStringLiteral("TABLE"), QStringLiteral("remote_books"), QStringLiteral("public"), true},
+        {QStringLiteral("PUBLICATION"), QStringLiteral("Book Feed"), QString(), true},
+    };
+    TRoundTripSetup setup;
+    setup.Renames.insert(QStringLiteral("password '********'"), QStringLiteral("password 'secret'"));
+    const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, AllSectionsButDrop(), setup);
+    expectSameDescriptions(trip);
+    const QString server = trip.Scripts.value(1);
+    EXPECT_TRUE(server.contains(QStringLiteral("    password '********'"))) << server.toStdString();
+    EXPECT_FALSE(server.contains(QStringLiteral("secret")));
+    EXPECT_TRUE(server.contains(QStringLiteral("    dbname 'it''s'")));
+    EXPECT_TRUE(trip.Scripts.value(3).contains(QStringLiteral("CREATE FOREIGN TABLE public.remote_books")));
+    EXPECT_TRUE(trip.Scripts.value(3).contains(QStringLiteral("-- Cannot copy data into foreign table!")) ||
+                !trip.Scripts.value(3).contains(QStringLiteral("INSERT")));
+}
+
+// A user and a role scripted under new names: unedited, the user's script stops at its
+// password placeholder; given one it runs, and the copies hold what the originals hold.
+TEST(PostgresObjectDDL, RolesAndUsersMatchTheirOriginals)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString user = QStringLiteral("tly_user_%1").arg(pid);
+    const QString copy = QStringLiteral("tly_copy_%1").arg(pid);
+    const QString owner = QStringLiteral("Tly Owner %1").arg(pid);
+    const QString roleCopy = QStringLiteral("Tly Owner Copy %1").arg(pid);
+    const QString quotedOwner = u'"' + owner + u'"';
+    auto cleanUp = [&] {
+        adapter.Run(QStringLiteral("postgres"),
+                    QStringLiteral("DROP ROLE IF EXISTS %1, %2, \"%3\", %4;").arg(copy, user, roleCopy, quotedOwner), true);
+    };
+    cleanUp();
+    ASSERT_TRUE(adapter
+                    .Run(QStringLiteral("postgres"),
+                         QStringLiteral("CREATE ROLE %1 NOLOGIN CREATEDB; CREATE ROLE %2 LOGIN PASSWORD 'pw' CONNECTION "
+                                        "LIMIT 3 VALID UNTIL '2031-01-01 00:00:00+00'; ALTER ROLE %2 SET work_mem = "
+                                        "'64MB'; ALTER ROLE %2 SET search_path = public, sales; ALTER ROLE %2 SET jit "
+                                        "= off; GRANT %1 TO %2 WITH ADMIN OPTION;")
+                             .arg(quotedOwner, user),
+                         true)
+                    .Succeeded());
+    {
+        const TScratchDatabase database(adapter, QStringLiteral("roles"));
+        ASSERT_TRUE(adapter
+                        .Run(database.Name(),
+                             QStringLiteral("CREATE SCHEMA sales; CREATE TABLE sales.t (a integer, b text); "
+                                            "CREATE FUNCTION sales.f(x integer[]) RETURNS integer LANGUAGE sql AS "
+                                            "'SELECT 1'; GRANT SELECT ON sales.t TO %1; GRANT UPDATE (b) ON sales.t TO "
+                                            "%1; GRANT USAGE ON SCHEMA sales TO %1; GRANT EXECUTE ON FUNCTION "
+                                            "sales.f(integer[]) TO %1; ALTER DEFAULT PRIVILEGES FOR ROLE tly IN "
+                                            "SCHEMA sales GRANT SELECT, TRUNCATE ON TABLES TO %1;")
+                                 .arg(user),
+                             true)
+                        .Succeeded());
+        TDDLOptions options = AllSectionsButDrop();
+        TPGObjectDDLRequest request;
+        request.ObjectType = QStringLiteral("USER");
+        request.SourceName = user;
+        request.TargetName = copy;
+        request.Separator = QStringLiteral(";");
+        request.Options = &options;
+        QStringList attributes;
+        const QString script = scriptAs(adapter, database.Name(), request, true, &attributes);
+        EXPECT_TRUE(script.contains(QStringLiteral("\r\n  PASSWORD :PASSWORD\r\n"))) << script.toStdString();
+        EXPECT_TRUE(script.contains(QStringLiteral("GRANT SELECT, TRUNCATE ON TABLES TO ") + copy));
+        EXPECT_TRUE(attributes.contains(QStringLiteral("CONNECTION LIMIT=3")));
+        EXPECT_TRUE(attributes.contains(QStringLiteral("work_mem=64MB")));
+
+        const TClientRun unedited = adapter.Run(database.Name(), script, true);
+        EXPECT_FALSE(unedited.Succeeded());
+        EXPECT_TRUE(unedited.Errors.contains(QStringLiteral(":PASSWORD"))) << unedited.Errors.toStdString();
+        EXPECT_EQ(adapter.Query(database.Name(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(copy)),
+                  QStringLiteral("0\n"));
+        const TClientRun given = adapter.Run(database.Name(), script, true,
+                                             {QStringLiteral("-v"), QStringLiteral("PASSWORD='Secret 1'")});
+        ASSERT_TRUE(given.Succeeded()) << given.Errors.toStdString() << script.toStdString();
+
+        request.ObjectType = QStringLiteral("ROLE");
+        request.SourceName = owner;
+        request.TargetName = roleCopy;
+        const QString roleScript = scriptAs(adapter, database.Name(), request, true);
+        EXPECT_FALSE(roleScript.contains(QStringLiteral("PASSWORD")));
+        const TClientRun role = adapter.Run(database.Name(), roleScript, true);
+        EXPECT_TRUE(role.Succeeded()) << role.Errors.toStdString() << roleScript.toStdString();
+
+        // What the server says of each copy is what it says of its original.
+        auto linesOf = [](const QString& text, const QString& name) {
+            QStringList lines;
+            for (const QString& line : text.split(u'\n'))
+                if (line.contains(name))
+                    lines << line;
+            lines.sort();
+            return lines.join(u'\n');
+        };
+        const QString roles =
+            RunClient(QStringLiteral("pg_dumpall"),
+                      adapter.connection(TPostgresAdapter::superuser())
+                          << QStringLiteral("--roles-only") << QStringLiteral("--no-role-passwords"))
+                .Output;
+        EXPECT_EQ(linesOf(roles, copy).replace(copy, user), linesOf(roles, user));
+        EXPECT_EQ(linesOf(roles, roleCopy).replace(roleCopy, owner), linesOf(roles, owner));
+        const QString dump = adapter.Describe(database.Name());
+        EXPECT_FALSE(linesOf(dump, user).isEmpty());
+        EXPECT_EQ(linesOf(dump, copy).replace(copy, user), linesOf(dump, user));
+        // The account logs in with the password it was given.
+        const TClientRun login =
+            RunClient(QStringLiteral("env"), {QStringLiteral("PGPASSWORD=Secret 1"), QStringLiteral("psql"),
+                                              QStringLiteral("-X"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                                              QStringLiteral("-p"), servertest::env("TLY_TEST_PG_PORT"),
+                                              QStringLiteral("-U"), copy, QStringLiteral("-d"), database.Name(),
+                                              QStringLiteral("-Atc"), QStringLiteral("SELECT current_user")});
+        EXPECT_EQ(login.Output, copy + u'\n') << login.Errors.toStdString();
+    }
+    cleanUp();
+}
+
+namespace {
+
+// A throw-away cluster started as the test command starts its own, stopped and removed
+// at the end.
+class TSecondCluster {
+public:
+    TSecondCluster()
+        : dir_(QFileInfo(servertest::env("TLY_TEST_PG_SOCKET_DIR")).absolutePath() +
+               QStringLiteral("/pg-second-%1").arg(QCoreApplication::applicationPid()))
+    {
+        const TClientRun run = RunClient(QStringLiteral("bash"), {QStringLiteral("-c"), script("start_pg_cluster")});
+        port_ = run.Output.trimmed();
+    }
+    ~TSecondCluster()
+    {
+        RunClient(QStringLiteral("bash"), {QStringLiteral("-c"), script("stop_pg_cluster") +
+                                                                     QStringLiteral(" && rm -rf ") + dir_ +
+                                                                     QStringLiteral(" ") + dir_ + QStringLiteral("-init.log")});
+    }
+    const QString& Dir() const { return dir_; }
+    const QString& Port() const { return port_; }
+
+private:
+    QString script(const char* function) const
+    {
+        return QStringLiteral("source %1/scripts/servers.sh && %2 %3")
+            .arg(QStringLiteral(TLY_SOURCE_DIR), QLatin1String(function), dir_);
+    }
+    QString dir_;
+    QString port_;
+};
+
+} // namespace
+
+// A subscription to a publication of a second cluster: read by the superuser, its
+// connection's password masked, and replayed in a fresh database once the original is
+// gone (its replication slot is the server's to hand out once).
+TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
+{
+    TLY_REQUIRE_SERVER("PG");
+    const TSecondCluster publisher;
+    ASSERT_FALSE(publisher.Port().isEmpty());
+    TPostgresAdapter remote(publisher.Dir(), publisher.Port());
+    ASSERT_TRUE(remote
+                    .Run(QStringLiteral("postgres"),
+                         QStringLiteral("CREATE TABLE books (id integer PRIMARY KEY, title text); CREATE PUBLICATION "
+                                        "book_feed FOR TABLE books;"),
+                         true)
+                    .Succeeded());
+    TPostgresAdapter adapter;
+    const QString slot = QStringLiteral("tly_slot_%1").arg(QCoreApplication::applicationPid());
+    const QString table = QStringLiteral("CREATE TABLE books (id integer PRIMARY KEY, title text);");
+    QString source, script;
+    {
+        const TScratchDatabase subscriber(adapter, QStringLiteral("subscriber"));
+        const TClientRun fixture = adapter.Run(
+            subscriber.Name(),
+            table + QStringLiteral("CREATE SUBSCRIPTION \"Book Sub\" CONNECTION 'host=%1 port=%2 dbname=postgres "
+                                   "user=postgres password=notused' PUBLICATION book_feed WITH (slot_name = '%3', "
+                                   "synchronous_commit = 'off');")
+                        .arg(publisher.Dir(), publisher.Port(), slot),
+            true);
+        ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+        QStringList attributes;
+        script = ScriptObject(adapter, subscriber.Name(),
+                              {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), true},
+                              AllSectionsButDrop(), &attributes);
+        EXPECT_TRUE(script.contains(QStringLiteral("password=********'"))) << script.toStdString();
+        EXPECT_FALSE(script.contains(QStringLiteral("notused")));
+        EXPECT_TRUE(attributes.contains(QStringLiteral("SLOT_NAME=") + slot));
+        // The report's own login may not read a connection string.
+        EXPECT_EQ(ScriptObject(adapter, subscriber.Name(),
+                               {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), false},
+                               AllSectionsButDrop()),
+                  QStringLiteral("/* Cannot extract DDL */\r\n"));
+        source = adapter.Describe(subscriber.Name());
+        ASSERT_TRUE(adapter.Run(subscriber.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true).Succeeded());
+    }
+    const TScratchDatabase copy(adapter, QStringLiteral("subscriber"));
+    const TClientRun run = adapter.Run(copy.Name(), table + script, true);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+    const QString copied = adapter.Describe(copy.Name()).replace(QStringLiteral("password=********"),
+                                                                 QStringLiteral("password=notused"));
+    EXPECT_TRUE(copied == source) << DescriptionDiff(source, copied).toStdString();
+    adapter.Run(copy.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true);
+}
+
+// A job of the cron extension, scripted by name with its user as schema, replaces the
+// original in the cron database; a job id that is no number reads nothing.
+TEST(PostgresObjectDDL, CronJobReplacesItsOriginal)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const QString database = servertest::env("TLY_TEST_PG_CRON_DATABASE");
+    ASSERT_FALSE(database.isEmpty());
+    const TClientRun extension = adapter.Run(database, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_cron;"), true);
+    ASSERT_TRUE(extension.Succeeded()) << extension.Errors.toStdString();
+    const QString job = QStringLiteral("tly_job_%1").arg(QCoreApplication::applicationPid());
+    adapter.Run(database, QStringLiteral("DELETE FROM cron.job WHERE jobname = '%1';").arg(job), true);
+    ASSERT_TRUE(adapter
+                    .Run(database,
+                         QStringLiteral("SELECT cron.schedule('%1', '5 4 * * *', $$DELETE FROM pg_temp.x WHERE note = "
+                                        "'it''s \\ here'$$);")
+                             .arg(job),
+                         true)
+                    .Succeeded());
+    const QString row = QStringLiteral("SELECT schedule, command, nodename, nodeport, database, username, active, "
+                                       "jobname FROM cron.job WHERE jobname = '%1'")
+                            .arg(job);
+    const QString before = adapter.Query(database, row);
+    QStringList attributes;
+    const QString script =
+        ScriptObject(adapter, database, {QStringLiteral("JOB"), job, QStringLiteral("postgres"), true},
+                     AllSectionsButDrop(), &attributes);
+    EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO cron.job"))) << script.toStdString();
+    EXPECT_TRUE(attributes.contains(QStringLiteral("job_name=") + job));
+    ASSERT_TRUE(adapter.Run(database, QStringLiteral("SELECT cron.unschedule('%1');").arg(job), true).Succeeded());
+    const TClientRun run = adapter.Run(database, script, true);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+    EXPECT_EQ(adapter.Query(database, row), before);
+    EXPECT_FALSE(before.isEmpty());
+
+    auto dataset = adapter.Dataset(database, true);
+    TPGObjectDDLRequest request;
+    request.ObjectType = QStringLiteral("JOB");
+    request.ObjectId = QStringLiteral("1 OR true");
+    request.SourceName = request.TargetName = job;
+    request.Separator = QStringLiteral(";");
+    EXPECT_EQ(PGGenerateObjectDDL(**dataset, request), QStringLiteral("/* Cannot extract DDL */\r\n"));
+    adapter.Run(database, QStringLiteral("SELECT cron.unschedule('%1');").arg(job), true);
+}
+
+// The entry's view check, the attribute lines of a table and an unknown type, which
+// asks the server nothing.
+TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole reader(adapter);
+    const TScratchDatabase source(adapter, QStringLiteral("entry"));
+    ASSERT_TRUE(adapter
+                    .Run(source.Name(),
+                         QString::fromUtf8(salesFixture).replace(QStringLiteral("READER"), reader.quoted()), false)
+                    .Succeeded());
+    QStringList attributes;
+    const QString view = ScriptObject(adapter, source.Name(),
+                                      {QStringLiteral("TABLE"), QStringLiteral("big_orders"), QStringLiteral("sales")},
+                                      AllSectionsButDrop(), &attributes);
+    EXPECT_TRUE(view.startsWith(QStringLiteral("-- Create view\r\nCREATE OR REPLACE VIEW sales.big_orders AS\r\n")));
+    EXPECT_TRUE(attributes.contains(QStringLiteral("TYPE=VIEW")));
+    EXPECT_TRUE(attributes.contains(QStringLiteral("COMMENTS=Big ones")));
+    ScriptObject(adapter, source.Name(), {QStringLiteral("TABLE"), QStringLiteral("orders"), QStringLiteral("sales")},
+                 AllSectionsButDrop(), &attributes);
+    EXPECT_EQ(attributes.mid(0, 2), (QStringList{QStringLiteral("COMMENTS=Orders, it's said"),
+                                                 QStringLiteral("OWNER=tly")}));
+    ScriptObject(adapter, source.Name(), {QStringLiteral("TABLE"), QStringLiteral("events"), QStringLiteral("sales")},
+                 AllSectionsButDrop(), &attributes);
+    EXPECT_EQ(attributes.mid(0, 2), (QStringList{QStringLiteral("PARTITIONED=1"),
+                                                 QStringLiteral("PARTITION BY=RANGE (happened)")}));
+
+    // The connection layer's table request writes the script when it is given options
+    // and an attribute list; Redshift takes PostgreSQL's entry.
+    {
+        auto dataset = adapter.Dataset(source.Name(), false);
+        TxrColDefs defs;
+        rtl::TStringList lines;
+        QString queried;
+        const TDDLOptions options = AllSectionsButDrop();
+        const QString table = GetTableDDL(QStringLiteral("orders"), QStringLiteral("sales"), false, ddPGSQL,
+                                          &**dataset, &defs, QStringLiteral(";"), &options, &lines, queried);
+        EXPECT_TRUE(table.contains(QStringLiteral("\r\nCREATE TABLE sales.orders (\r\n  id bigint NOT NULL GENERATED ALWAYS")))
+            << table.toStdString();
+        EXPECT_EQ(defs.Count(), 6);
+        const TDialectServices* redshift = DialectServicesOf(ddRedshift);
+        ASSERT_TRUE(redshift && redshift->GetObjectDDL);
+    }
+    // The probe writes the script byte for byte and prints the attribute lines.
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("view.sql"));
+        const QStringList printed = tlytest::runProbe(
+            "GetObjectDDL", {QStringLiteral("FireDAC\tPG\tServer=127.0.0.1;Port=%1;Database=%2;User_Name=tly;Password=%3"
+                                            "\tPOSTGRESQL\tVIEW\tbig_orders\tsales\t;\tIncludeComments\t%4")
+                                 .arg(servertest::env("TLY_TEST_PG_PORT"), source.Name(),
+                                      servertest::env("TLY_TEST_PG_PASSWORD"), path)});
+        EXPECT_TRUE(printed.contains(QStringLiteral("COMMENTS=Big ones"))) << printed.join(u'\n').toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith("-- Create view\r\nCREATE OR REPLACE VIEW sales.big_orders AS\r\n"));
+    }
+
+    dialecttest::ReplayDataset silent(dialecttest::fixture("postgres-no-statements.json"));
+    const TDDLOptions options = AllSectionsButDrop();
+    for (const char* type : {"table", "INDEX", ""})
+        EXPECT_EQ(PGGetObjectDDL(ddPGSQL, {}, QLatin1String(type), QStringLiteral("orders"), QStringLiteral("sales"),
+                                 QStringLiteral(";"), *silent, &options, nullptr, {}),
+                  QString())
+            << type;
+    EXPECT_TRUE(silent.log().isEmpty()) << silent.log().join(u'\n').toStdString();
+}
+
+TEST(PostgresObjectDDL, PrivilegeLettersAndWords)
+{
+    struct Case {
+        const char* name;
+        const char* letters;
+        TDBDrv kind;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"table letters", "arwdDxt", ddPGSQL, "INSERT, SELECT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER"},
+        {"the four of the example", "arwd", ddPGSQL, "INSERT, SELECT, UPDATE, DELETE"},
+        {"other objects", "XUCcTsA", ddPGSQL, "EXECUTE, USAGE, CREATE, CONNECT, TEMPORARY, SET, ALTER SYSTEM"},
+        {"grant option marks and unknown letters skipped", "r*w*Pq", ddPGSQL, "SELECT, UPDATE"},
+        {"unknown first letter", "?r", ddPGSQL, "SELECT"},
+        {"nothing", "", ddPGSQL, ""},
+        {"Redshift's D drops", "D", ddRedshift, "DROP"},
+        {"Redshift's older letters", "PRTA", ddRedshift, "TRUNCATE, RULE, CREATE TEMP, ALTER"},
+        {"Redshift skips what it has not", "sc", ddRedshift, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PGAclPrivilegeNames(QLatin1String(c.letters), c.kind), QLatin1String(c.words)) << c.name;
+}
+
+TEST(PostgresObjectDDL, ConnectionPasswordsAreMasked)
+{
+    struct Case {
+        const char* name;
+        const char* connection;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"plain item", "host=db port=5432 password=secret user=app", "host=db port=5432 password=******** user=app"},
+        {"any letter case, others keep theirs", "Host=DB PASSWORD=Secret dbname=Sales",
+         "Host=DB PASSWORD=******** dbname=Sales"},
+        {"blanks around the sign", "user = app password = 'a b\\' c' sslmode=require",
+         "user = app password = ******** sslmode=require"},
+        {"no password", "host=db user=app", "host=db user=app"},
+        {"URI with a password", "postgresql://app:secret@db:5432/sales?sslmode=require",
+         "postgresql://app:********@db:5432/sales?sslmode=require"},
+        {"URI parameter", "postgres://app@db/sales?Password=secret&sslmode=require",
+         "postgres://app@db/sales?Password=********&sslmode=require"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PGMaskConnectionPassword(QString::fromUtf8(c.connection)), QString::fromUtf8(c.masked)) << c.name;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The round trip that proves an object DDL script on a real server: the objects are
+// made in a scratch database, scripted through the connection layer's entry for the
+// kind with every section but DROP, the script runs in a fresh database through the
+// server's own client (stopping at the first error), and the server's own description
+// of both databases is compared. What differs between servers sits in an adapter:
+// making and dropping a database, running statements, describing a database and the
+// dataset the generator reads through.
+
+#include "DialectTestSupport.h"
+#include "database/xrMetadata.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace roundtrip {
+
+// What a client program printed and how it ended.
+struct TClientRun {
+    int ExitCode = -1;
+    QString Output;
+    QString Errors;
+    bool Succeeded() const { return ExitCode == 0; }
+};
+TClientRun RunClient(const QString& Program, const QStringList& Args, const QByteArray& Input = {});
+
+class TServerAdapter {
+public:
+    virtual ~TServerAdapter() = default;
+    // The database kind whose entry writes the scripts.
+    virtual TDBDrv Kind() const = 0;
+    // A new, empty database named after Hint and unique to this process.
+    virtual QString CreateDatabase(const QString& Hint) = 0;
+    virtual void DropDatabase(const QString& Name) = 0;
+    // Statements run by the server's client, stopping at the first error; Privileged
+    // runs them as the server's superuser, else as the report's own login.
+    virtual TClientRun Run(const QString& Database, const QString& Statements, bool Privileged,
+                           const QStringList& ClientArgs = {}) = 0;
+    // An object's script made ready for the client (Firebird's SET TERM around
+    // procedures and triggers); the script itself by default.
+    virtual QString ClientScript(const QString& /*ObjectType*/, const QString& Script) const { return Script; }
+    // The server's own description of the database's objects, with the lines that
+    // differ from run to run (time stamps, random keys) left out.
+    virtual QString Describe(const QString& Database) = 0;
+    // A dataset on the database, as the report's own login or the superuser.
+    virtual std::unique_ptr<dialecttest::ServerDataset> Dataset(const QString& Database, bool Privileged) = 0;
+};
+
+// A database that lives as long as the object.
+class TScratchDatabase {
+public:
+    TScratchDatabase(TServerAdapter& Adapter, const QString& Hint)
+        : adapter_(Adapter), name_(Adapter.CreateDatabase(Hint))
+    {
+    }
+    ~TScratchDatabase() { adapter_.DropDatabase(name_); }
+    TScratchDatabase(const TScratchDatabase&) = delete;
+    TScratchDatabase& operator=(const TScratchDatabase&) = delete;
+    const QString& Name() const { return name_; }
+
+private:
+    TServerAdapter& adapter_;
+    QString name_;
+};
+
+// One object to script: its type as the entry takes it, its name and schema, and
+// whether reading it and running its script need the superuser.
+struct TObject {
+    QString Type;
+    QString Name;
+    QString Schema;
+    bool Privileged = false;
+};
+
+// Every switch of a section on, DROP and its variants off, constraints in sections.
+TDDLOptions AllSectionsButDrop();
+
+// One object's script through the kind's entry (the connection layer's dispatch), with
+// its attribute lines.
+QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
+                     const TDDLOptions& Options, QStringList* Attributes = nullptr);
+
+// The scripts of the objects, in order, run in Database: each object's script by the
+// client as its Privileged says. Empty when all ran, else the client's errors and the
+// script that failed.
+QString RunScripts(TServerAdapter& Adapter, const QString& Database, const QVector<TObject>& Objects,
+                   const QStringList& Scripts);
+
+struct TRoundTrip {
+    QStringList Scripts;     // one per object
+    QString Failure;         // what the client said when a script stopped
+    QString Source;          // the description of the source database
+    QString Copy;            // the same of the fresh database, names replaced
+};
+
+// What a round trip is given besides the objects: statements that make the fresh
+// database ready for the scripts (schemas the generator does not script), and names
+// replaced in the copy's description.
+struct TRoundTripSetup {
+    QString Prelude;
+    QMap<QString, QString> Renames;
+    // Further checks on the fresh database after the scripts ran, before it is dropped.
+    std::function<void(const QString& Copy)> AfterRun;
+};
+
+// Scripts the objects of Source, runs the scripts in a fresh database and describes
+// both.
+TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVector<TObject>& Objects,
+                     const TDDLOptions& Options = AllSectionsButDrop(), const TRoundTripSetup& Setup = {});
+
+// The lines of a description that differ, for a readable failure.
+QString DescriptionDiff(const QString& Expected, const QString& Actual);
+
+} // namespace roundtrip
