@@ -261,15 +261,54 @@ void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn)
     columnTypeToSQL() = std::move(Fn);
 }
 
+namespace {
+
+// The items of a name list: split at commas and blanks as a comma text is, but a name in
+// the kind's quotes (a doubled closing quote inside) is one item, quotes kept, so that a
+// quoted name is never quoted again by the kind's rules, which might leave it bare.
+QStringList nameListItems(const QString& names, TDBDrv drv)
+{
+    const TQuoteStyle style = GetIdentifierQuoteStyle(drv, 0);
+    const QChar open = style == qsBrackets ? u'[' : style == qsBackQuotes ? u'`' : u'"';
+    const QChar close = style == qsBrackets ? u']' : open;
+    QStringList items;
+    const qsizetype n = names.size();
+    qsizetype p = 0;
+    while (p < n) {
+        while (p < n && (names[p] == u',' || names[p].unicode() <= u' '))
+            ++p;
+        if (p >= n)
+            break;
+        const qsizetype start = p;
+        if (names[p] == open) {
+            for (++p; p < n; ++p) {
+                if (names[p] != close)
+                    continue;
+                if (p + 1 < n && names[p + 1] == close) {
+                    ++p;
+                    continue;
+                }
+                ++p;
+                break;
+            }
+        } else {
+            while (p < n && names[p] != u',' && names[p].unicode() > u' ')
+                ++p;
+        }
+        items << names.mid(start, p - start);
+    }
+    return items;
+}
+
+} // namespace
+
 QString QuoteIdentifierList(const QString& Names, TDBDrv Drv, TDbEngine Engine)
 {
     if (!Names.contains(u','))
         return QuoteIdentifier(Names, QString(), QString(), Drv, Engine);
-    rtl::TStringList items;
-    items.SetCommaText(Names);
     QStringList quoted;
-    for (int i = 0; i < items.Count(); ++i)
-        quoted << QuoteIdentifier(items[i], QString(), QString(), Drv, Engine);
+    for (const QString& item : nameListItems(Names, Drv))
+        quoted << QuoteIdentifier(item, QString(), QString(), Drv, Engine);
     return quoted.join(QStringLiteral(", "));
 }
 
@@ -325,7 +364,7 @@ QString GetTableDDL(const QString& TableName, const QString& Schema, bool /*Flag
             if (services->GetTableColDefs && ColDefs)
                 columnBlock = services->GetTableColDefs(*Dataset, table, owner, *ColDefs);
             if (Options && Attributes && services->GetObjectDDL)
-                result = services->GetObjectDDL(QStringLiteral("TABLE"), Drv == ddORA ? TableName : table,
+                result = services->GetObjectDDL(Drv, QStringLiteral("TABLE"), Drv == ddORA ? TableName : table,
                                                 Drv == ddORA ? QString() : owner, ScriptSeparator, *Dataset,
                                                 Options, Attributes, columnBlock);
         } catch (...) {

@@ -57,7 +57,9 @@ struct TDialectServices {
     // Reads the table's columns into ColDefs; returns the column block of a CREATE TABLE.
     std::function<QString(rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs)>
         GetTableColDefs;
-    std::function<QString(const QString& ObjectType, const QString& Name, const QString& Schema,
+    // The DDL script of an object (Drv tells the kinds that share services apart);
+    // attribute lines about it go to Attributes when given.
+    std::function<QString(TDBDrv Drv, const QString& ObjectType, const QString& Name, const QString& Schema,
                           const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
                           rtl::TStringList* Attributes, const QString& ColumnBlock)>
         GetObjectDDL;
@@ -85,7 +87,8 @@ using TColumnTypeToSQL = std::function<QString(const rtl::TFieldDef* FieldDef, T
 void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn);
 
 // A comma list of names, each quoted by QuoteIdentifier (xrIdentifierQuoting), joined
-// by ", "; a text without "," is one name.
+// by ", "; a text without "," is one name. Blanks and commas separate the names, except
+// inside a name already in the kind's quotes, which stays as it is written.
 QString QuoteIdentifierList(const QString& Names, TDBDrv Drv, TDbEngine Engine);
 // The object name as it is written in DDL statements of the kind. Flag has no effect.
 QString GetDDLObjectName(const QString& ObjectType, const QString& ObjectName, const QString& Schema, bool Flag,

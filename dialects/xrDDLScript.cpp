@@ -41,11 +41,21 @@ bool RunGuardedSection(QString& Script, rtl::TDataSet& Dataset,
             // The next attempt is a fallback query of the same section.
         }
     }
-    Script += CannotExtractDDLText();
+    AppendCannotExtractDDL(Script, Dataset);
+    return false;
+}
+
+void ClearPendingQuery(rtl::TDataSet& Dataset)
+{
     try {
         SetQuerySQLText(QString(), Dataset);
     } catch (const std::exception&) {
         // Clearing a closed query's text cannot fail in a way the script could show.
     }
-    return false;
+}
+
+void AppendCannotExtractDDL(QString& Script, rtl::TDataSet& Dataset)
+{
+    Script += CannotExtractDDLText();
+    ClearPendingQuery(Dataset);
 }

@@ -33,6 +33,10 @@ QString JoinColumnBlock(const QStringList& Lines);
 
 // What a section leaves in the script when its last catalog query fails.
 QString CannotExtractDDLText();
+// Clears the dataset's pending query text after a failed query; never raises.
+void ClearPendingQuery(rtl::TDataSet& Dataset);
+// Appends "/* Cannot extract DDL */" to the script and clears the pending query.
+void AppendCannotExtractDDL(QString& Script, rtl::TDataSet& Dataset);
 
 // Runs a section's attempts in order until one returns without raising; when the last
 // one raises too, "/* Cannot extract DDL */" follows what the section wrote, the
