@@ -263,10 +263,11 @@ void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn)
 
 namespace {
 
-// The items of a name list: split at commas and blanks as a comma text is, but a name in
-// the kind's quotes (a doubled closing quote inside) is one item, quotes kept, so that a
-// quoted name is never quoted again by the kind's rules, which might leave it bare.
-QStringList nameListItems(const QString& names, TDBDrv drv)
+// The names of a list, each quoted for the kind: split at commas and blanks as a comma
+// text is, but a name in the kind's quotes (a doubled closing quote inside) is one item
+// and stays as it is written, so that a quoted name is never unquoted by the split and
+// then left bare by the kind's rules.
+QStringList quotedNameList(const QString& names, TDBDrv drv, TDbEngine engine)
 {
     const TQuoteStyle style = GetIdentifierQuoteStyle(drv, 0);
     const QChar open = style == qsBrackets ? u'[' : style == qsBackQuotes ? u'`' : u'"';
@@ -291,11 +292,12 @@ QStringList nameListItems(const QString& names, TDBDrv drv)
                 ++p;
                 break;
             }
-        } else {
-            while (p < n && names[p] != u',' && names[p].unicode() > u' ')
-                ++p;
+            items << names.mid(start, p - start);
+            continue;
         }
-        items << names.mid(start, p - start);
+        while (p < n && names[p] != u',' && names[p].unicode() > u' ')
+            ++p;
+        items << QuoteIdentifier(names.mid(start, p - start), QString(), QString(), drv, engine);
     }
     return items;
 }
@@ -306,10 +308,7 @@ QString QuoteIdentifierList(const QString& Names, TDBDrv Drv, TDbEngine Engine)
 {
     if (!Names.contains(u','))
         return QuoteIdentifier(Names, QString(), QString(), Drv, Engine);
-    QStringList quoted;
-    for (const QString& item : nameListItems(Names, Drv))
-        quoted << QuoteIdentifier(item, QString(), QString(), Drv, Engine);
-    return quoted.join(QStringLiteral(", "));
+    return quotedNameList(Names, Drv, Engine).join(QStringLiteral(", "));
 }
 
 QString GetDDLObjectName(const QString& ObjectType, const QString& ObjectName, const QString& Schema, bool /*Flag*/,

@@ -31,6 +31,13 @@ QString DDLDropText(const QString& Statement, bool CommentOut, bool AlwaysBlock 
 // type text), "," after all but the last, CR LF after every one; empty for no lines.
 QString JoinColumnBlock(const QStringList& Lines);
 
+// Adds a constraint's statement to the script, the column lists put in place of the
+// first "%List1" and "%List2" of statement and body (each list only when given): after
+// ",\r\n" when the constraints stand inside a CREATE TABLE and the script holds one
+// already. The statement is emptied.
+void AppendConstraintStatement(QString& Script, QString& Statement, QString& Body, const QString* List1,
+                               const QString* List2, bool Inline);
+
 // What a section leaves in the script when its last catalog query fails.
 QString CannotExtractDDLText();
 // Clears the dataset's pending query text after a failed query; never raises.

@@ -3,7 +3,8 @@
 // where needed, identifiers folded for generated constraint and index names, the
 // server's release year and current schema, whether INFORMATION_SCHEMA exists, a
 // table's description, and the statements that set or drop descriptions and the
-// DROP in front of a CREATE.
+// DROP in front of a CREATE; a table's columns; and (xrUtils_MSSQLObjectDDL) the
+// constraint and index statements and the object DDL generator.
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"

@@ -46,12 +46,6 @@ TSplitName splitName(const QString& name, const QString& schema, rtl::TDataSet* 
     return parts;
 }
 
-void replaceFirst(QString& text, const QString& from, const QString& to)
-{
-    if (const qsizetype at = text.indexOf(from); at >= 0)
-        text.replace(at, from.size(), to);
-}
-
 // ---- Indexes -----------------------------------------------------------------------
 
 QString indexListQuery(int kind)
@@ -197,18 +191,8 @@ public:
     {
         if (statement_.isEmpty())
             return;
-        if (kind_ != TConstraintKind::Check) {
-            replaceFirst(statement_, QStringLiteral("%List1"), list1_);
-            replaceFirst(body_, QStringLiteral("%List1"), list1_);
-            if (kind_ == TConstraintKind::Foreign) {
-                replaceFirst(statement_, QStringLiteral("%List2"), list2_);
-                replaceFirst(body_, QStringLiteral("%List2"), list2_);
-            }
-        }
-        if (request_.Inline && !result_.isEmpty())
-            result_ += QStringLiteral(",\r\n");
-        result_ += statement_;
-        statement_.clear();
+        AppendConstraintStatement(result_, statement_, body_, kind_ == TConstraintKind::Check ? nullptr : &list1_,
+                                  kind_ == TConstraintKind::Foreign ? &list2_ : nullptr, request_.Inline);
         if (!request_.Fill)
             return;
         TDBConstraintAttr record;
@@ -483,11 +467,11 @@ private:
             }
             if (!result_.isEmpty() && !sameNames_) {
                 if (result_.contains(sourceName_))
-                    replaceFirst(result_, sourceName_, targetName_);
+                    result_ = rtl::StringReplace(result_, sourceName_, targetName_, rtl::ReplaceFlag::None);
                 else if (result_.contains(fullName(source_)))
-                    replaceFirst(result_, fullName(source_), fullName(target_));
+                    result_ = rtl::StringReplace(result_, fullName(source_), fullName(target_), rtl::ReplaceFlag::None);
                 else
-                    replaceFirst(result_, source_.object, target_.object);
+                    result_ = rtl::StringReplace(result_, source_.object, target_.object, rtl::ReplaceFlag::None);
             }
         }
         if (!result_.isEmpty())
@@ -500,7 +484,7 @@ private:
             result_.clear();
         }
         if (!result_.isEmpty() && !sameNames_)
-            replaceFirst(result_, fullName(source_), fullName(target_));
+            result_ = rtl::StringReplace(result_, fullName(source_), fullName(target_), rtl::ReplaceFlag::None);
     }
 
     // ---- TABLE ---------------------------------------------------------------------

@@ -1,7 +1,10 @@
 #pragma once
 // Oracle: how a name is tested, put in double quotes and split into owner and object,
 // names that need no quotes, the server's version, user and DBA role, a table's
-// comment, and the DROP, scheduler job and COMMENT ON TABLE statements.
+// comment, and the DROP, scheduler job and COMMENT ON TABLE statements; a table's
+// columns; its constraint and index statements, DBMS_METADATA's DDL, the job blocks and
+// the parallel clause; and the object DDL generator (xrUtils_OraConstraints,
+// xrUtils_OraMetadata and xrUtils_OraObjectDDL hold the latter three).
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"

@@ -5,6 +5,7 @@
 
 #include "database/xrFDUtils.h"
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "dialects/xrDialectQuery.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrStrUtils.h"
@@ -46,8 +47,8 @@ QString constraintQuery(TConstraintKind kind, bool keepNotNullChecks, bool withO
 {
     QString sql;
     switch (kind) {
-    case TConstraintKind::Primary: sql = primaryKeyQuery.arg(u'P'); break;
-    case TConstraintKind::Unique: sql = primaryKeyQuery.arg(u'U'); break;
+    case TConstraintKind::Primary: sql = primaryKeyQuery.arg(QStringLiteral("P")); break;
+    case TConstraintKind::Unique: sql = primaryKeyQuery.arg(QStringLiteral("U")); break;
     case TConstraintKind::Foreign: sql = foreignKeyQuery; break;
     case TConstraintKind::Check:
         sql = checkQuery;
@@ -79,13 +80,12 @@ QChar kindLetter(TConstraintKind kind)
 // Writes the constraints of one kind, row by row, into the result.
 class TConstraintWriter {
 public:
-    TConstraintWriter(const TOraConstraintRequest& request, TConstraintKind kind, const QString& sourceTable,
-                      const QString& targetTable, const QString& targetOwner, bool sameTable,
-                      rtl::TStringList& usedNames, QString& result, TDBConstraintAttrs& records,
-                      rtl::TDataSet* metadataQuery)
-        : request_(request), kind_(kind), sourceTable_(sourceTable), targetTable_(targetTable),
-          targetOwner_(targetOwner), sameTable_(sameTable), usedNames_(usedNames), result_(result),
-          records_(records), metadataQuery_(metadataQuery)
+    TConstraintWriter(const TOraConstraintRequest& request, TConstraintKind kind, const QString& targetTable,
+                      const QString& targetOwner, bool sameTable, rtl::TStringList& usedNames, QString& result,
+                      TDBConstraintAttrs& records, rtl::TDataSet* metadataQuery)
+        : request_(request), kind_(kind), targetTable_(targetTable), targetOwner_(targetOwner),
+          sameTable_(sameTable), usedNames_(usedNames), result_(result), records_(records),
+          metadataQuery_(metadataQuery)
     {
     }
 
@@ -135,18 +135,8 @@ public:
     {
         if (statement_.isEmpty())
             return;
-        if (kind_ != TConstraintKind::Check) {
-            replaceFirst(statement_, QStringLiteral("%List1"), list1_);
-            replaceFirst(body_, QStringLiteral("%List1"), list1_);
-            if (kind_ == TConstraintKind::Foreign) {
-                replaceFirst(statement_, QStringLiteral("%List2"), list2_);
-                replaceFirst(body_, QStringLiteral("%List2"), list2_);
-            }
-        }
-        if (request_.Inline && !result_.isEmpty())
-            result_ += QStringLiteral(",\r\n");
-        result_ += statement_;
-        statement_.clear();
+        AppendConstraintStatement(result_, statement_, body_, kind_ == TConstraintKind::Check ? nullptr : &list1_,
+                                  kind_ == TConstraintKind::Foreign ? &list2_ : nullptr, request_.Inline);
         if (!request_.Collect)
             return;
         TDBConstraintAttr record;
@@ -166,12 +156,6 @@ public:
     }
 
 private:
-    static void replaceFirst(QString& text, const QString& from, const QString& to)
-    {
-        if (const qsizetype at = text.indexOf(from); at >= 0)
-            text.replace(at, from.size(), to);
-    }
-
     void addColumns(const rtl::TDataSet& data, const QString& column)
     {
         if (kind_ == TConstraintKind::Check)
@@ -278,7 +262,6 @@ private:
 
     const TOraConstraintRequest& request_;
     const TConstraintKind kind_;
-    const QString sourceTable_;
     const QString targetTable_;
     const QString targetOwner_;
     const bool sameTable_;
@@ -421,7 +404,7 @@ QString OraGetTableConstraints(rtl::TDataSet& Dataset, const TOraConstraintReque
         std::unique_ptr<rtl::TDataSet> metadataQuery;
         if (kind == TConstraintKind::Check && !Request.Inline)
             metadataQuery = CreateQueryOnSameConnection(Dataset);
-        TConstraintWriter writer(Request, kind, sourceTable, targetTable, targetOwner, sameTable, usedNames, result,
+        TConstraintWriter writer(Request, kind, targetTable, targetOwner, sameTable, usedNames, result,
                                  Constraints, metadataQuery.get());
         ForEachRow(Dataset, constraintQuery(kind, Request.KeepNotNullChecks, !sourceOwner.isEmpty()), params,
                    [&writer](const rtl::TDataSet& data) { writer.row(data); });

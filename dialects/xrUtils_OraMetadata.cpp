@@ -15,10 +15,10 @@ namespace {
 constexpr int pieceLength = 1000;
 
 // The GET_DDL call with its names bound; a missing owner is NULL, the current schema.
-QString getDDLCall(const QString& owner)
+QString getDDLArguments(const QString& owner)
 {
-    return QStringLiteral("dbms_metadata.get_ddl(:type, :name, ") +
-           (owner.isEmpty() ? QStringLiteral("NULL") : QStringLiteral(":owner")) + u')';
+    return QStringLiteral("(:type, :name, ") + (owner.isEmpty() ? QStringLiteral("NULL") : QStringLiteral(":owner")) +
+           u')';
 }
 
 TBoundParams getDDLParams(const QString& type, const QString& name, const QString& owner)
@@ -49,14 +49,17 @@ QString OraGetMetadataDDL(const QString& ObjectType, const QString& ObjectName, 
     const QString owner = Owner.toUpper();
     const TBoundParams params = getDDLParams(type, ObjectName, owner);
     try {
-        return QueryFirstValue(Dataset, QStringLiteral("select ") + getDDLCall(owner) + QStringLiteral(" from dual"),
-                               params);
+        return QueryFirstValue(
+            Dataset, QStringLiteral("select DBMS_METADATA.GET_DDL") + getDDLArguments(owner) + QStringLiteral(" from dual"),
+            params);
     } catch (const std::exception&) {
         // A CLOB the driver cannot fetch: asked again as text.
     }
     try {
         const QString text = QueryFirstValue(
-            Dataset, QStringLiteral("select to_char(") + getDDLCall(owner) + QStringLiteral(") from dual"), params);
+            Dataset,
+            QStringLiteral("select to_char(DBMS_METADATA.GET_DDL") + getDDLArguments(owner) + QStringLiteral(") from dual"),
+            params);
         if (text.isEmpty() && type == u"TABLE")
             return OraGetMetadataDDLInPieces(QStringLiteral("ORA-22835"), type, ObjectName, owner, Dataset);
         return text;
@@ -74,7 +77,7 @@ QString OraGetMetadataDDLInPieces(const QString& ErrorMessage, const QString& Ob
         return {};
     const QString type = askedType(ObjectType);
     const QString owner = Owner.toUpper();
-    const QString sql = QStringLiteral("select dbms_lob.substr(") + getDDLCall(owner) +
+    const QString sql = QStringLiteral("select dbms_lob.substr(dbms_metadata.get_ddl") + getDDLArguments(owner) +
                         QStringLiteral(", %1, :pos) from dual").arg(pieceLength);
     TBoundParams params = getDDLParams(type, ObjectName, owner);
     params.append({QStringLiteral("pos"), QString()});

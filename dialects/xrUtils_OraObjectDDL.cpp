@@ -52,12 +52,6 @@ bool isYes(const QString& text)
     return text == u"YES" || text == u"Y";
 }
 
-void replaceFirst(QString& text, const QString& from, const QString& to, Qt::CaseSensitivity cs = Qt::CaseSensitive)
-{
-    if (const qsizetype at = text.indexOf(from, 0, cs); at >= 0)
-        text.replace(at, from.size(), to);
-}
-
 // An initial extent in bytes as a storage clause writes it: whole megabytes as M, else
 // kilobytes (halves to even) as K.
 QString extentSize(const QString& bytesText)
@@ -71,14 +65,14 @@ QString extentSize(const QString& bytesText)
 
 // The stored queries whose texts the TABLE, VIEW and other scripts share.
 const QString columnCommentsQuery = QStringLiteral(
-    "SELECT 'comment on column '||:OBJ_NAME||'.'||cc.column_name||' is '''||replace(comments,'''','''''')||''';' as "
+    "SELECT 'comment on column ' || :OBJ_NAME || '.'||cc.column_name||' is '''||replace(comments,'''','''''')||''';' as "
     "TEXT FROM sys.all_col_comments cc, sys.all_tab_columns c WHERE c.table_name = :ObjectName and c.column_name = "
     "cc.column_name and cc.comments is not null and cc.table_name = :ObjectName ");
 const QString objectGrantsQuery = QStringLiteral(
-    "SELECT 'GRANT '||privilege||' ON '||:OBJ_NAME||' TO '||grantee||';' as TEXT FROM sys.dba_tab_privs WHERE "
+    "SELECT 'GRANT '||privilege||' ON ' || :OBJ_NAME || ' TO '||grantee||';' as TEXT FROM sys.dba_tab_privs WHERE "
     "table_name = :ObjectName ");
 const QString columnGrantsQuery = QStringLiteral(
-    "SELECT 'GRANT '||privilege||' ('||column_name||') ON '||:OBJ_NAME||' TO '||grantee||DECODE(grantable, 'YES', "
+    "SELECT 'GRANT '||privilege||' ('||column_name||') ON ' || :OBJ_NAME || ' TO '||grantee||DECODE(grantable, 'YES', "
     "' with grant option')||';' as TEXT FROM sys.dba_col_privs WHERE table_name = :ObjectName ");
 
 const QStringList storedCodeTypes{QStringLiteral("PACKAGE"),      QStringLiteral("PACKAGE BODY"),
@@ -509,7 +503,7 @@ private:
         if (on(&TDDLOptions::IncludeComments)) {
             section(QStringLiteral("Add object comments"));
             const QString sql = QStringLiteral(
-                                    "SELECT 'comment on table '||:OBJ_NAME||' is '''||replace(comments,'''','''''')||"
+                                    "SELECT 'comment on table ' || :OBJ_NAME || ' is '''||replace(comments,'''','''''')||"
                                     "''';' as TEXT FROM sys.all_tab_comments WHERE comments is not null and "
                                     "table_type = 'VIEW' and table_name = :ObjectName ") +
                                 rtl::TrimRight(ownerCondition(QStringLiteral("owner")));
@@ -750,7 +744,7 @@ private:
         result_ = drop(QStringLiteral("DIRECTORY"), target_) +
                   DDLSectionLine(QStringLiteral("Create directory"), TDDLCommentStyle::Line);
         const QString sql =
-            QStringLiteral("SELECT 'CREATE OR REPLACE DIRECTORY '||:OBJ_NAME||Chr(10)||'as'||Chr(10)||''''||"
+            QStringLiteral("SELECT 'CREATE OR REPLACE DIRECTORY ' || :OBJ_NAME || Chr(10)||'as'||Chr(10)||''''||"
                            "replace(DIRECTORY_PATH,'''','''''')||''''||';' AS TEXT, DIRECTORY_PATH FROM ") +
             prefix_ + QStringLiteral(" WHERE DIRECTORY_NAME = :ObjectName") +
             (sourceOwner_.isEmpty() ? QString() : QStringLiteral(" AND OWNER=:Owner"));
@@ -779,7 +773,7 @@ private:
         prefix_ += QStringLiteral("ROLES");
         result_ = drop(QStringLiteral("ROLE"), target_) + DDLSectionLine(QStringLiteral("Create role"),
                                                                          TDDLCommentStyle::Line);
-        const QString sql = QStringLiteral("SELECT 'CREATE ROLE '||:OBJ_NAME||decode(PASSWORD_REQUIRED, 'YES', "
+        const QString sql = QStringLiteral("SELECT 'CREATE ROLE ' || :OBJ_NAME || decode(PASSWORD_REQUIRED, 'YES', "
                                            "Chr(10)||'  IDENTIFIED BY :PASSWORD', '')||';'FROM ") +
                             prefix_ + QStringLiteral(" WHERE role = :ObjectName");
         try {
@@ -791,22 +785,22 @@ private:
         if (!on(&TDDLOptions::IncludeGrants))
             return;
         linesSection(QStringLiteral("Grant role privileges"),
-                     QStringLiteral("SELECT 'GRANT '||rp.granted_role||' TO '||:OBJ_NAME||decode(rp.ADMIN_OPTION, "
+                     QStringLiteral("SELECT 'GRANT '||rp.granted_role||' TO ' || :OBJ_NAME || decode(rp.ADMIN_OPTION, "
                                     "'YES', ' WITH ADMIN OPTION')||';' as TEXT FROM sys.dba_roles r, "
                                     "sys.dba_role_privs rp WHERE r.role = rp.grantee AND grantee = :ObjectName ORDER "
                                     "BY rp.granted_role"));
         linesSection(QStringLiteral("Grant system privileges"),
-                     QStringLiteral("SELECT 'GRANT '||sp.privilege||' TO '||:OBJ_NAME||decode(sp.ADMIN_OPTION, "
+                     QStringLiteral("SELECT 'GRANT '||sp.privilege||' TO ' || :OBJ_NAME || decode(sp.ADMIN_OPTION, "
                                     "'YES', ' WITH ADMIN OPTION')||';' as TEXT FROM dba_roles r, dba_sys_privs sp "
                                     "WHERE r.role = sp.grantee AND grantee = :ObjectName ORDER BY sp.privilege"));
         linesSection(QStringLiteral("Grant object privileges"),
                      QStringLiteral("SELECT 'GRANT '||rp.privilege||' ON '||rp.OWNER||'.'||rp.TABLE_NAME||' TO "
-                                    "'||:OBJ_NAME||DECODE(GRANTABLE,'YES',' WITH GRANT OPTION')||';' as TEXT FROM "
+                                    "' || :OBJ_NAME || DECODE(GRANTABLE,'YES',' WITH GRANT OPTION')||';' as TEXT FROM "
                                     "sys.dba_roles r, sys.dba_tab_privs rp WHERE r.role = rp.grantee AND rp.grantee = "
                                     ":ObjectName ORDER BY rp.owner, rp.table_name, rp.privilege"));
         linesSection(QStringLiteral("Grant column privileges"),
                      QStringLiteral("SELECT 'GRANT '||rp.privilege||' ('||column_name||') ON '||owner||'.'||"
-                                    "table_name||' TO '||:OBJ_NAME||DECODE(grantable, 'YES', ' WITH GRANT "
+                                    "table_name||' TO ' || :OBJ_NAME || DECODE(grantable, 'YES', ' WITH GRANT "
                                     "OPTION')||';' as TEXT FROM sys.dba_roles r, sys.dba_col_privs rp WHERE r.role = "
                                     "rp.grantee AND rp.grantee = :ObjectName ORDER BY rp.owner, rp.table_name, "
                                     "rp.column_name"));
@@ -829,7 +823,7 @@ private:
     bool createUser()
     {
         const QString sql =
-            QStringLiteral("SELECT 'CREATE USER '||:OBJ_NAME||Chr(10)||'  IDENTIFIED BY :PASSWORD'||Chr(10)||'  DEFAULT "
+            QStringLiteral("SELECT 'CREATE USER ' || :OBJ_NAME || Chr(10)||'  IDENTIFIED BY :PASSWORD'||Chr(10)||'  DEFAULT "
                            "TABLESPACE '||default_tablespace||Chr(10)||'  TEMPORARY TABLESPACE '||"
                            "temporary_tablespace||Chr(10)||'  PROFILE '||profile||';' as TEXT, default_tablespace, "
                            "temporary_tablespace, profile, created, account_status, lock_date, expiry_date FROM ") +
@@ -851,9 +845,9 @@ private:
             if (sourceName_.compare(OraGetCurrentUser(dataset_), Qt::CaseInsensitive) == 0) {
                 QString own = sql;
                 own.replace(QStringLiteral("SYS.DBA_"), QStringLiteral("SYS.USER_"));
-                replaceFirst(own, QStringLiteral(", profile"), QString(), Qt::CaseInsensitive);
-                replaceFirst(own, QStringLiteral("PROFILE '||profile||';' as TEXT, "),
-                             QStringLiteral("PROFILE ''?'';' as TEXT, "), Qt::CaseInsensitive);
+                own = rtl::StringReplace(own, QStringLiteral(", profile"), QString(), rtl::ReplaceFlag::IgnoreCase);
+                own = rtl::StringReplace(own, QStringLiteral("PROFILE '||profile||';' as TEXT, "),
+                                         QStringLiteral("PROFILE ''?'';' as TEXT, "), rtl::ReplaceFlag::IgnoreCase);
                 WithFirstRow(dataset_, own, params(true), [this](const rtl::TDataSet& data) { userRow(data, false); });
                 return true;
             }
@@ -881,20 +875,20 @@ private:
         if (!createUser() || !on(&TDDLOptions::IncludeGrants))
             return;
         linesSection(QStringLiteral("Grant roles"),
-                     QStringLiteral("SELECT 'GRANT '||granted_role||' TO '||:OBJ_NAME||decode(ADMIN_OPTION, 'YES', "
+                     QStringLiteral("SELECT 'GRANT '||granted_role||' TO ' || :OBJ_NAME || decode(ADMIN_OPTION, 'YES', "
                                     "' WITH ADMIN OPTION')||';' as TEXT FROM sys.dba_role_privs WHERE grantee = "
                                     ":ObjectName ORDER BY granted_role"));
         linesSection(QStringLiteral("Grant system privileges"),
-                     QStringLiteral("SELECT 'GRANT '||privilege||' TO '||:OBJ_NAME||decode(ADMIN_OPTION, 'YES', ' "
+                     QStringLiteral("SELECT 'GRANT '||privilege||' TO ' || :OBJ_NAME || decode(ADMIN_OPTION, 'YES', ' "
                                     "WITH ADMIN OPTION')||';' as TEXT FROM sys.dba_sys_privs WHERE grantee = "
                                     ":ObjectName ORDER BY privilege"));
         linesSection(QStringLiteral("Grant object privileges"),
                      QStringLiteral("SELECT 'GRANT '||privilege||' ON '||owner||'.'||table_name||' TO "
-                                    "'||:OBJ_NAME||';' as TEXT FROM sys.dba_tab_privs WHERE grantee = :ObjectName "
+                                    "' || :OBJ_NAME || ';' as TEXT FROM sys.dba_tab_privs WHERE grantee = :ObjectName "
                                     "ORDER BY owner, table_name, privilege"));
         linesSection(QStringLiteral("Grant column privileges"),
                      QStringLiteral("SELECT 'GRANT '||privilege||' ('||column_name||') ON '||owner||'.'||table_name||"
-                                    "' TO '||:OBJ_NAME||DECODE(grantable, 'YES', ' WITH GRANT OPTION')||';' as TEXT "
+                                    "' TO ' || :OBJ_NAME || DECODE(grantable, 'YES', ' WITH GRANT OPTION')||';' as TEXT "
                                     "FROM sys.dba_col_privs WHERE grantee = :ObjectName ORDER BY owner, table_name, "
                                     "column_name"));
         section(QStringLiteral("Set default roles"));

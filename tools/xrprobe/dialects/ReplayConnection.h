@@ -103,6 +103,9 @@ public:
 
     // Every statement that ran, as "SQL" or "SQL | value, value", in order.
     const QStringList& Log() const { return log_; }
+    // The statements no recording answered: code that catches errors would otherwise
+    // take a missing recording for a server's refusal.
+    const QStringList& Unanswered() const { return unanswered_; }
     const QString& Source() const { return source_; }
 
 private:
@@ -137,6 +140,7 @@ private:
                 throw rtl::EDatabaseError(recording.value(QStringLiteral("error")).toString());
             return recording;
         }
+        unanswered_ << asked;
         throw rtl::EDatabaseError(QStringLiteral("Replay has no answer for: %1").arg(asked));
     }
 
@@ -144,6 +148,7 @@ private:
     QString dialect_;
     std::vector<QJsonObject> recordings_;
     QStringList log_;
+    QStringList unanswered_;
     bool connected_ = false;
 };
 
