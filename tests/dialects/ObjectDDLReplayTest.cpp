@@ -436,6 +436,23 @@ TEST(ObjectDDLReplay, SqlServerScriptsMatchTheirGoldens)
     }
 }
 
+TEST(ObjectDDLReplay, SqlServerCopyNamesTheColumnsOfAHandedInBlock)
+{
+    // With the block handed in, the copy still names the columns (an identity column
+    // cannot take SELECT *): the same script as when the generator reads the block.
+    const SqlServerCase& c = sqlServerCases[0];
+    const QString block =
+        readFixture(QStringLiteral("mssql/table-copy")).value(QStringLiteral("handedInColumnBlock")).toString();
+    ASSERT_FALSE(block.isEmpty());
+    const TDDLOptions switches = options(c.switches);
+    ReplayDataset data(ddlFixture(QStringLiteral("mssql/table-copy.json")));
+    rtl::TStringList attributes;
+    const QString script =
+        MSSQLGenerateObjectDDL(c.type, c.name, c.schema, c.source, ";", *data, &switches, &attributes, block, true);
+    expectGolden(script, attributes, readGolden(QStringLiteral("mssql/table-copy")), data, sqlServerSections, true,
+                 "table-copy with the block handed in");
+}
+
 TEST(ObjectDDLReplay, SqlServerLongDefinitionsKeepEveryCharacter)
 {
     // Definitions past 4000 characters with Cyrillic text: nvarchar(max) keeps them whole.
