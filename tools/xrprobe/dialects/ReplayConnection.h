@@ -60,13 +60,13 @@ public:
         std::vector<rtl::TFieldType> types;
         QStringList names;
         for (const QJsonValue& field : answer.value(QStringLiteral("fields")).toArray()) {
-            const QString spec = field.toString();
-            const qsizetype colon = spec.lastIndexOf(u':');
-            const QString kind = colon < 0 ? QString() : spec.mid(colon + 1);
+            const QString declared = field.toString();
+            const qsizetype colon = declared.lastIndexOf(u':');
+            const QString kind = colon < 0 ? QString() : declared.mid(colon + 1);
             const rtl::TFieldType type = kind == u"int"     ? rtl::ftLargeint
                                          : kind == u"float" ? rtl::ftFloat
                                                             : rtl::ftWideString;
-            const QString name = kind.isEmpty() ? spec : spec.left(colon);
+            const QString name = kind.isEmpty() ? declared : declared.left(colon);
             defs.Add(name, type, type == rtl::ftWideString ? 4000 : 0);
             types.push_back(type);
             names << name;
