@@ -19,18 +19,18 @@ namespace {
 // Beside letters, digits and "_", an unquoted Oracle name may hold these.
 constexpr QStringView nameExtra = u"#$";
 
+bool isQuotedPart(const QString& part)
+{
+    return part.size() >= 2 && part.front() == u'"' && part.back() == u'"';
+}
+
 // A name part as the dictionary keeps it: without its double quotes (a doubled one
 // made single), otherwise in upper case.
 QString normalizePart(const QString& part)
 {
-    if (part.size() >= 2 && part.front() == u'"' && part.back() == u'"')
+    if (isQuotedPart(part))
         return part.mid(1, part.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return part.toUpper();
-}
-
-bool isQuotedPart(const QString& part)
-{
-    return part.size() >= 2 && part.front() == u'"' && part.back() == u'"';
 }
 
 // The "." between owner and object: the first one after the first character that does
@@ -63,7 +63,9 @@ QString extentSize(const QString& bytesText)
     return QString::number(static_cast<qint64>(std::nearbyint(static_cast<double>(bytes) / 1024.0))) + u'K';
 }
 
-// The stored queries whose texts the TABLE, VIEW and other scripts share.
+// The stored queries whose texts the TABLE, VIEW and other scripts share. A bound name
+// stands between blanks in a concatenation: the parameter scanner reads "||" right
+// after a name as part of it.
 const QString columnCommentsQuery = QStringLiteral(
     "SELECT 'comment on column ' || :OBJ_NAME || '.'||cc.column_name||' is '''||replace(comments,'''','''''')||''';' as "
     "TEXT FROM sys.all_col_comments cc, sys.all_tab_columns c WHERE c.table_name = :ObjectName and c.column_name = "
