@@ -261,16 +261,54 @@ void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn)
     columnTypeToSQL() = std::move(Fn);
 }
 
+namespace {
+
+// The names of a list, each quoted for the kind: split at commas and blanks as a comma
+// text is, but a name in the kind's quotes (a doubled closing quote inside) is one item
+// and stays as it is written, so that a quoted name is never unquoted by the split and
+// then left bare by the kind's rules.
+QStringList quotedNameList(const QString& names, TDBDrv drv, TDbEngine engine)
+{
+    const TQuoteStyle style = GetIdentifierQuoteStyle(drv, 0);
+    const QChar open = style == qsBrackets ? u'[' : style == qsBackQuotes ? u'`' : u'"';
+    const QChar close = style == qsBrackets ? u']' : open;
+    QStringList items;
+    const qsizetype n = names.size();
+    qsizetype p = 0;
+    while (p < n) {
+        while (p < n && (names[p] == u',' || names[p].unicode() <= u' '))
+            ++p;
+        if (p >= n)
+            break;
+        const qsizetype start = p;
+        if (names[p] == open) {
+            for (++p; p < n; ++p) {
+                if (names[p] != close)
+                    continue;
+                if (p + 1 < n && names[p + 1] == close) {
+                    ++p;
+                    continue;
+                }
+                ++p;
+                break;
+            }
+            items << names.mid(start, p - start);
+            continue;
+        }
+        while (p < n && names[p] != u',' && names[p].unicode() > u' ')
+            ++p;
+        items << QuoteIdentifier(names.mid(start, p - start), QString(), QString(), drv, engine);
+    }
+    return items;
+}
+
+} // namespace
+
 QString QuoteIdentifierList(const QString& Names, TDBDrv Drv, TDbEngine Engine)
 {
     if (!Names.contains(u','))
         return QuoteIdentifier(Names, QString(), QString(), Drv, Engine);
-    rtl::TStringList items;
-    items.SetCommaText(Names);
-    QStringList quoted;
-    for (int i = 0; i < items.Count(); ++i)
-        quoted << QuoteIdentifier(items[i], QString(), QString(), Drv, Engine);
-    return quoted.join(QStringLiteral(", "));
+    return quotedNameList(Names, Drv, Engine).join(QStringLiteral(", "));
 }
 
 QString GetDDLObjectName(const QString& ObjectType, const QString& ObjectName, const QString& Schema, bool /*Flag*/,

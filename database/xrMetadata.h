@@ -58,7 +58,8 @@ struct TDialectServices {
     std::function<QString(rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs)>
         GetTableColDefs;
     // The DDL script of an object; Drv tells apart the kinds that share one family's
-    // services (PostgreSQL and Redshift).
+    // services (PostgreSQL and Redshift); attribute lines about it go to Attributes when
+    // given.
     std::function<QString(TDBDrv Drv, const QString& ObjectType, const QString& Name, const QString& Schema,
                           const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
                           rtl::TStringList* Attributes, const QString& ColumnBlock)>
@@ -87,7 +88,8 @@ using TColumnTypeToSQL = std::function<QString(const rtl::TFieldDef* FieldDef, T
 void RegisterColumnTypeToSQL(TColumnTypeToSQL Fn);
 
 // A comma list of names, each quoted by QuoteIdentifier (xrIdentifierQuoting), joined
-// by ", "; a text without "," is one name.
+// by ", "; a text without "," is one name. Blanks and commas separate the names, except
+// inside a name already in the kind's quotes, which stays as it is written.
 QString QuoteIdentifierList(const QString& Names, TDBDrv Drv, TDbEngine Engine);
 // The object name as it is written in DDL statements of the kind. Flag has no effect.
 QString GetDDLObjectName(const QString& ObjectType, const QString& ObjectName, const QString& Schema, bool Flag,

@@ -1,6 +1,7 @@
 #include "dialects/xrDDLScript.h"
 
 #include "database/xrFDUtils.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 QString DDLSectionLine(const QString& Title, TDDLCommentStyle Style)
 {
@@ -25,6 +26,22 @@ QString JoinColumnBlock(const QStringList& Lines)
     return Lines.isEmpty() ? QString() : Lines.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n");
 }
 
+void AppendConstraintStatement(QString& Script, QString& Statement, QString& Body, const QString* List1,
+                               const QString* List2, bool Inline)
+{
+    const std::pair<const char16_t*, const QString*> lists[] = {{u"%List1", List1}, {u"%List2", List2}};
+    for (const auto& [placeholder, list] : lists) {
+        if (!list)
+            continue;
+        Statement = rtl::StringReplace(Statement, QString::fromUtf16(placeholder), *list, rtl::ReplaceFlag::None);
+        Body = rtl::StringReplace(Body, QString::fromUtf16(placeholder), *list, rtl::ReplaceFlag::None);
+    }
+    if (Inline && !Script.isEmpty())
+        Script += QStringLiteral(",\r\n");
+    Script += Statement;
+    Statement.clear();
+}
+
 QString CannotExtractDDLText()
 {
     return QStringLiteral("/* Cannot extract DDL */\r\n");
@@ -41,11 +58,21 @@ bool RunGuardedSection(QString& Script, rtl::TDataSet& Dataset,
             // The next attempt is a fallback query of the same section.
         }
     }
-    Script += CannotExtractDDLText();
+    AppendCannotExtractDDL(Script, Dataset);
+    return false;
+}
+
+void ClearPendingQuery(rtl::TDataSet& Dataset)
+{
     try {
         SetQuerySQLText(QString(), Dataset);
     } catch (const std::exception&) {
         // Clearing a closed query's text cannot fail in a way the script could show.
     }
-    return false;
+}
+
+void AppendCannotExtractDDL(QString& Script, rtl::TDataSet& Dataset)
+{
+    Script += CannotExtractDDLText();
+    ClearPendingQuery(Dataset);
 }

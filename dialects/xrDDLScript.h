@@ -31,8 +31,19 @@ QString DDLDropText(const QString& Statement, bool CommentOut, bool AlwaysBlock 
 // type text), "," after all but the last, CR LF after every one; empty for no lines.
 QString JoinColumnBlock(const QStringList& Lines);
 
+// Adds a constraint's statement to the script, the column lists put in place of the
+// first "%List1" and "%List2" of statement and body (each list only when given): after
+// ",\r\n" when the constraints stand inside a CREATE TABLE and the script holds one
+// already. The statement is emptied.
+void AppendConstraintStatement(QString& Script, QString& Statement, QString& Body, const QString* List1,
+                               const QString* List2, bool Inline);
+
 // What a section leaves in the script when its last catalog query fails.
 QString CannotExtractDDLText();
+// Clears the dataset's pending query text after a failed query; never raises.
+void ClearPendingQuery(rtl::TDataSet& Dataset);
+// Appends "/* Cannot extract DDL */" to the script and clears the pending query.
+void AppendCannotExtractDDL(QString& Script, rtl::TDataSet& Dataset);
 
 // Runs a section's attempts in order until one returns without raising; when the last
 // one raises too, "/* Cannot extract DDL */" follows what the section wrote, the

@@ -31,6 +31,8 @@ QString QueryFirstValue(rtl::TDataSet& Dataset, const QString& SQL, const TBound
     const QString text = Dataset.Fields(0)->AsString();
     if (Trim == TTrim::Both)
         return text.trimmed();
+    if (Trim == TTrim::None)
+        return text;
     qsizetype end = text.size();
     while (end > 0 && text[end - 1].isSpace())
         --end;
@@ -44,6 +46,27 @@ bool QueryReturnsRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundPar
     return !Dataset.IsEmpty();
 }
 
+void ForEachRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params,
+                const std::function<void(const rtl::TDataSet&)>& Row)
+{
+    const TCloseOnExit closer(Dataset);
+    OpenCatalogQuery(Dataset, SQL, Params);
+    for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
+        Row(Dataset);
+}
+
+bool WithFirstRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params,
+                  const std::function<void(const rtl::TDataSet&)>& Row)
+{
+    const TCloseOnExit closer(Dataset);
+    OpenCatalogQuery(Dataset, SQL, Params);
+    Dataset.First();
+    if (Dataset.Eof())
+        return false;
+    Row(Dataset);
+    return true;
+}
+
 QString FieldText(const rtl::TDataSet& Dataset, int Index)
 {
     const rtl::TField* field = Dataset.Fields(Index);
@@ -54,6 +77,18 @@ QString FieldText(const rtl::TDataSet& Dataset, const QString& Name)
 {
     const rtl::TField* field = Dataset.FieldByName(Name);
     return field->IsNull() ? QString() : field->AsString().trimmed();
+}
+
+QString FieldRawText(const rtl::TDataSet& Dataset, int Index)
+{
+    const rtl::TField* field = Dataset.Fields(Index);
+    return field->IsNull() ? QString() : field->AsString();
+}
+
+QString FieldRawText(const rtl::TDataSet& Dataset, const QString& Name)
+{
+    const rtl::TField* field = Dataset.FieldByName(Name);
+    return field->IsNull() ? QString() : field->AsString();
 }
 
 bool IsYesText(const QString& Text)

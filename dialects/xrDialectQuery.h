@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // One value bound by name. DataType is set on ADO datasets only (as SetQueryParamValue
 // does); the other engines take the text and let the server type it.
@@ -34,15 +35,24 @@ private:
 // and closes it (TCloseOnExit); a failure to open leaves it closed.
 void OpenCatalogQuery(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params = {});
 
-enum class TTrim { Right, Both };
+enum class TTrim { Right, Both, None };
 
 // The probe of every dialect: the first field of the first row as text (trimmed on both
-// sides, or only on the right), empty when no row or no field comes back. Errors reach
+// sides, only on the right, or as it came), empty when no row or no field comes back. Errors reach
 // the caller; the dataset is closed on every exit.
 QString QueryFirstValue(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params = {},
                         TTrim Trim = TTrim::Both);
 // Whether the query returns a row; errors reach the caller; closed on every exit.
 bool QueryReturnsRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params = {});
+
+// Runs the query and hands each row to Row, in the server's order. Errors reach the
+// caller; the dataset is closed on every exit.
+void ForEachRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params,
+                const std::function<void(const rtl::TDataSet&)>& Row);
+// Runs the query and hands its first row to Row; false when no row came back. Errors
+// reach the caller; the dataset is closed on every exit.
+bool WithFirstRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params,
+                  const std::function<void(const rtl::TDataSet&)>& Row);
 
 // A field of the current row as text, trimmed; empty for NULL. By name, a missing field
 // raises the dataset's error.
@@ -50,6 +60,10 @@ QString FieldText(const rtl::TDataSet& Dataset, int Index);
 QString FieldText(const rtl::TDataSet& Dataset, const QString& Name);
 // A yes/no field as the engines render it ("t", "true", "1", "Y", any case, for yes).
 bool FieldFlag(const rtl::TDataSet& Dataset, const QString& Name);
+// A field of the current row as the server gave it, blanks and line ends kept; empty
+// for NULL.
+QString FieldRawText(const rtl::TDataSet& Dataset, int Index);
+QString FieldRawText(const rtl::TDataSet& Dataset, const QString& Name);
 bool IsYesText(const QString& Text);
 
 // The value of the text's leading decimal digits, after optional blanks and a sign; 0

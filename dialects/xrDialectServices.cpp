@@ -25,6 +25,13 @@ TDialectServices oracleServices()
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs) {
         return OraGetTableColDefs(Dataset, Table, Owner, &ColDefs);
     };
+    // The Oracle entry takes the owner in front of the name.
+    s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString& Schema,
+                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
+        const QString name = Schema.isEmpty() ? Name : Schema + u'.' + Name;
+        return OraGetObjectDDL(ObjectType, name, Separator, Dataset, Options, Attributes, ColumnBlock);
+    };
     return s;
 }
 
@@ -56,6 +63,11 @@ TDialectServices sqlServerServices()
     s.MSSQLHasInformationSchema = MSSQLHasInformationSchema;
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Object, const QString& Owner, TxrColDefs& ColDefs) {
         return MSSQLGetTableColDefs(Dataset, Object, Owner, &ColDefs);
+    };
+    s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString& Schema,
+                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
+        return MSSQLGetObjectDDL(ObjectType, Name, Schema, Separator, Dataset, Options, Attributes, ColumnBlock);
     };
     return s;
 }

@@ -24,12 +24,6 @@ QString quotePart(const QString& part)
     return MSSQLNeedsQuoting(part) ? EncloseIdentifier(part, ddMSSQL) : part;
 }
 
-// Double quotes, then brackets, each only when they enclose the whole part.
-QString unquotePart(const QString& part)
-{
-    return UnencloseName(UnencloseName(part, u'"', u'"'), u'[', u']');
-}
-
 // N'...': the Unicode string literal of SQL Server.
 QString unicodeLiteral(const QString& text)
 {
@@ -73,8 +67,8 @@ QString commentStatement(const QString& qualifiedName, const QString& objectName
     QString object = objectName, owner = schema, database;
     if (!qualifiedName.isEmpty())
         MSSQLSplitObjectName(qualifiedName, schema, nullptr, false, object, owner, database);
-    object = unquotePart(object);
-    owner = unquotePart(owner);
+    object = MSSQLUnquoteName(object);
+    owner = MSSQLUnquoteName(owner);
     if (owner.isEmpty() && dataset)
         owner = MSSQLGetCurrentSchema(*dataset);
     const QString schemaItem = owner.isEmpty() ? QStringLiteral("SCHEMA_NAME()") : unicodeLiteral(owner);
@@ -143,9 +137,9 @@ void MSSQLSplitObjectName(const QString& Name, const QString& Schema, rtl::TData
     const auto unquoteAll = [&] {
         if (!Unquote)
             return;
-        ObjectName = unquotePart(ObjectName);
-        SchemaName = unquotePart(SchemaName);
-        DatabaseName = unquotePart(DatabaseName);
+        ObjectName = MSSQLUnquoteName(ObjectName);
+        SchemaName = MSSQLUnquoteName(SchemaName);
+        DatabaseName = MSSQLUnquoteName(DatabaseName);
     };
     if (!Schema.isEmpty() && Name.startsWith(Schema + u'.')) {
         SchemaName = Schema;
@@ -181,6 +175,11 @@ void MSSQLSplitObjectName(const QString& Name, const QString& Schema, rtl::TData
     SchemaName = parts[1];
     DatabaseName = parts[2];
     unquoteAll();
+}
+
+QString MSSQLUnquoteName(const QString& Part)
+{
+    return UnencloseName(UnencloseName(Part, u'"', u'"'), u'[', u']');
 }
 
 QString MSSQLGetCurrentSchema(rtl::TDataSet& Dataset)
@@ -241,8 +240,8 @@ QString MSSQLGetTableComment(const QString& QualifiedName, const QString& Object
         QString object = ObjectName, schema = Schema, database;
         if (!QualifiedName.isEmpty())
             MSSQLSplitObjectName(QualifiedName, Schema, &Dataset, false, object, schema, database);
-        object = unquotePart(object);
-        schema = unquotePart(schema);
+        object = MSSQLUnquoteName(object);
+        schema = MSSQLUnquoteName(schema);
         QString sql = QStringLiteral("SELECT ep.value FROM sys.extended_properties ep JOIN sys.objects o ON "
                                      "o.object_id = ep.major_id AND o.name = :ObjectName ");
         TBoundParams params{{QStringLiteral("ObjectName"), object}};
@@ -426,8 +425,8 @@ QStringList mssqlColumnLines(rtl::TDataSet& data, TxrColDefs* colDefs)
 QString MSSQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& ObjectName, const QString& Schema,
                              TxrColDefs* ColDefs)
 {
-    const QString object = unquotePart(ObjectName);
-    const QString schema = unquotePart(Schema);
+    const QString object = MSSQLUnquoteName(ObjectName);
+    const QString schema = MSSQLUnquoteName(Schema);
     TBoundParams params{{QStringLiteral("ObjectName"), object}};
     if (!schema.isEmpty())
         params.append({QStringLiteral("SchemaName"), schema});

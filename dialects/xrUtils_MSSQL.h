@@ -3,13 +3,18 @@
 // where needed, identifiers folded for generated constraint and index names, the
 // server's release year and current schema, whether INFORMATION_SCHEMA exists, a
 // table's description, and the statements that set or drop descriptions and the
-// DROP in front of a CREATE.
+// DROP in front of a CREATE; a table's columns; and (xrUtils_MSSQLObjectDDL) the
+// constraint and index statements and the object DDL generator.
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
+
+namespace rtl {
+class TStringList;
+}
 
 // Each character in place: A-Z lower-cased, "$" to "s", others but a-z, digits and "_"
 // to "_".
@@ -29,6 +34,9 @@ QString MSSQLQuoteName(const QString& Name, const QString& Schema, bool SinglePa
 // empty). With Unquote each part loses its double quotes and then its brackets.
 void MSSQLSplitObjectName(const QString& Name, const QString& Schema, rtl::TDataSet* Dataset, bool Unquote,
                           QString& ObjectName, QString& SchemaName, QString& DatabaseName);
+// One name part without its enclosing double quotes, then without its brackets (a
+// doubled closing character inside made single).
+QString MSSQLUnquoteName(const QString& Part);
 // "select schema_name()", right-trimmed; errors reach the caller.
 QString MSSQLGetCurrentSchema(rtl::TDataSet& Dataset);
 // 2000 to 2022 by the product version; 0 for a version outside that table or on
@@ -83,3 +91,62 @@ QString MSSQLColumnTypeText(const TMSSQLColumnType& Column);
 // appended before stay.
 QString MSSQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& ObjectName, const QString& Schema,
                              TxrColDefs* ColDefs);
+
+// ---- Constraint and index statements --------------------------------------------
+
+// What MSSQLGetTableIndexes writes: the indexes of the table read (source) for the
+// table named in the statements (target).
+struct TMSSQLIndexRequest {
+    QString SourceName;
+    QString SourceSchema;
+    QString TargetName;
+    QString TargetSchema;
+    QString ColumnSeparator;  // between the names of a collected index's columns
+    QString Separator;        // after each statement
+    // 1 only the primary key, 2 every index but it, 3 only non-unique ones, else all.
+    int IndexKind = 0;
+    bool Fill = false;  // one record per index in Indexes (emptied first in any case)
+};
+
+// CREATE [UNIQUE] INDEX statements, and ALTER TABLE ... ADD CONSTRAINT for a primary
+// key; a copy gets IX_ names within 128 characters, unique within the call. The indexes
+// of unique constraints are the constraints' own. Query errors reach the caller.
+QString MSSQLGetTableIndexes(rtl::TDataSet& Dataset, const TMSSQLIndexRequest& Request, TDBIndexAttrs& Indexes);
+
+// What MSSQLGetTableConstraints writes.
+struct TMSSQLConstraintRequest {
+    QString SourceName;
+    QString SourceSchema;
+    QString TargetName;
+    QString TargetSchema;
+    QString Indent;     // the start of each constraint inside a CREATE TABLE
+    QString Separator;  // after each ALTER TABLE statement
+    bool PrimaryKey = false;
+    bool ForeignKeys = false;
+    bool Unique = false;
+    bool Check = false;
+    bool Inline = false;  // constraint lines for a CREATE TABLE, not ALTER TABLE statements
+    bool Fill = false;    // Constraints emptied, then one record per constraint
+};
+
+// The primary key, foreign keys, check and unique constraints, in this order. A copy
+// gets PK_, FK_, CHK_ (counted) and UQ_ names, unique within the call; names the server
+// generated are not written. Query errors reach the caller.
+QString MSSQLGetTableConstraints(rtl::TDataSet& Dataset, const TMSSQLConstraintRequest& Request,
+                                 TDBConstraintAttrs& Constraints);
+
+// ---- The object DDL generator ------------------------------------------------------
+
+// The SQL Server entry of the object DDL family: the name is split (a name without a
+// schema takes Schema, or the connection's current schema), and a TABLE that is a view
+// is scripted as a VIEW (TYPE=VIEW).
+QString MSSQLGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Schema,
+                          const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                          rtl::TStringList* Attributes, const QString& ColumnBlock);
+// The script of SourceName written for TargetName: a TABLE with its sections, the
+// stored definition of a PROCEDURE, FUNCTION or VIEW; USER and ROLE give an empty
+// script. MaskPasswords is not read.
+QString MSSQLGenerateObjectDDL(const QString& ObjectType, const QString& TargetName, const QString& Schema,
+                               const QString& SourceName, const QString& Separator, rtl::TDataSet& Dataset,
+                               const TDDLOptions* Options, rtl::TStringList* Attributes, const QString& ColumnBlock,
+                               bool MaskPasswords);

@@ -1,13 +1,20 @@
 #pragma once
 // Oracle: how a name is tested, put in double quotes and split into owner and object,
 // names that need no quotes, the server's version, user and DBA role, a table's
-// comment, and the DROP, scheduler job and COMMENT ON TABLE statements.
+// comment, and the DROP, scheduler job and COMMENT ON TABLE statements; a table's
+// columns; its constraint and index statements, DBMS_METADATA's DDL, the job blocks and
+// the parallel clause; and the object DDL generator (xrUtils_OraConstraints,
+// xrUtils_OraMetadata and xrUtils_OraObjectDDL hold the latter three).
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
+
+namespace rtl {
+class TStringList;
+}
 
 // True when the name must stand in double quotes: it begins with a digit, holds a
 // lower-case letter or a character other than letters, digits, "#", "$", "." and "_",
@@ -80,3 +87,94 @@ QString OraColumnTypeText(const TOraColumnType& Column);
 // raise.
 QString OraGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Owner,
                            TxrColDefs* ColDefs);
+
+// ---- Constraint and index statements --------------------------------------------
+
+// OraQuoteName(Name) preceded by OraQuoteName(Owner) and "." when an owner is given,
+// each part taken whole.
+QString OraQualifiedName(const QString& Owner, const QString& Name);
+
+// What OraGetTableConstraints writes: the statements of the table read (source) for
+// the table named in them (target); the owners may be empty.
+struct TOraConstraintRequest {
+    QString SourceName;
+    QString SourceOwner;
+    QString TargetName;
+    QString TargetOwner;
+    QString LinePrefix;  // the start of each constraint inside a CREATE TABLE
+    QString Separator;   // after each ALTER TABLE statement's ";"
+    bool PrimaryKey = false;
+    bool ForeignKeys = false;
+    bool Unique = false;
+    bool Check = false;
+    bool KeepNotNullChecks = false;
+    bool Inline = false;   // constraint clauses for a CREATE TABLE, not ALTER TABLE statements
+    bool Collect = false;  // Constraints emptied, then one record per constraint
+};
+
+// The primary key, foreign keys, check and unique constraints of the table, in this
+// order, as ALTER TABLE ... ADD statements or inline clauses. A copy under another
+// name gets PK_, FK_, CK_ and UQ_ names within 30 characters; names the server
+// generated (SYS_) are not written; a check of the table itself is written as the
+// server's DBMS_METADATA gives it. Query errors reach the caller.
+QString OraGetTableConstraints(rtl::TDataSet& Dataset, const TOraConstraintRequest& Request,
+                               TDBConstraintAttrs& Constraints);
+
+// What OraGetTableIndexes writes.
+struct TOraIndexRequest {
+    QString TableName;
+    QString Owner;
+    QString TargetTableName;
+    QString TargetOwner;
+    QString LinePrefix;
+    QString ColumnSeparator;  // between the names of a collected index's columns
+    QString Separator;        // after each index's statement
+    // 1 only the primary key's index, 2 every other, 3 only non-unique ones, else all.
+    int IndexFilter = 0;
+    bool Collect = false;
+    bool NoStatements = false;
+    // Leaves out an index named like one of the constraints handed in: it is created
+    // with its constraint.
+    bool SkipConstraintIndexes = false;
+};
+
+// The index statements of the table: the server's own DDL for the table itself, built
+// statements (with generated names that fit the server's identifiers) for a copy; the
+// primary key's index as ALTER TABLE ... ADD CONSTRAINT. Query errors reach the caller.
+QString OraGetTableIndexes(rtl::TDataSet& Dataset, const TOraIndexRequest& Request, TDBIndexAttrs& Indexes,
+                           const TDBConstraintAttrs& Constraints);
+
+// ---- Metadata DDL, jobs and the parallel clause ----------------------------------
+
+// The object's DDL as DBMS_METADATA gives it, trimmed; empty when the server gives
+// none or fails (never raises for a server error). "JOB" is asked as PROCOBJ. A DDL too
+// long for one value is read in pieces. Separator takes no part in the text.
+QString OraGetMetadataDDL(const QString& ObjectType, const QString& ObjectName, const QString& Owner,
+                          const QString& Separator, rtl::TDataSet& Dataset);
+// After ErrorMessage naming ORA-22835 (a value too long for a character string): the
+// DDL read with one query per piece of 1000 characters, the pieces joined as they came;
+// empty for any other message or on any failure.
+QString OraGetMetadataDDLInPieces(const QString& ErrorMessage, const QString& ObjectType, const QString& ObjectName,
+                                  const QString& Owner, rtl::TDataSet& Dataset);
+// The anonymous block that submits a DBMS job again, the three values as literals.
+QString OraDbmsJobSubmitBlock(const QString& What, const QString& NextDate, const QString& Interval);
+// The attribute lines of the scheduler job (or DBMS job) on the dataset's current row.
+void OraSchedulerJobToList(rtl::TStringList* Attributes, const rtl::TDataSet& Dataset);
+void OraDbmsJobToList(rtl::TStringList* Attributes, const rtl::TDataSet& Dataset);
+// "NOPARALLEL" for a degree below 2, "PARALLEL (DEGREE d [INSTANCES i])" above; empty
+// for no degree. EConvertError for a degree that is not an integer (DEFAULT).
+QString OraParallelClause(const QString& Degree, const QString& Instances);
+
+// ---- The object DDL generator ------------------------------------------------------
+
+// The Oracle entry of the object DDL family: a TABLE that is a view is scripted as a
+// VIEW (TYPE=VIEW). Errors outside the guarded sections reach the caller.
+QString OraGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
+                        rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                        const QString& ColumnBlock);
+// The script of the object SourceName written for TargetName: tables, views,
+// sequences, database links, profiles, stored code, directories, roles, users, DBMS
+// jobs and scheduler jobs. MaskPasswords is not read: no password is ever written.
+QString OraGenerateObjectDDL(const QString& ObjectType, const QString& TargetName, const QString& SourceName,
+                             const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                             rtl::TStringList* Attributes, const QString& ColumnBlock, bool MaskPasswords);

@@ -34,6 +34,12 @@ TEST(Metadata, QuoteIdentifierByKindAndEngine)
         EXPECT_EQ(QuoteIdentifier(c.name, {}, {}, c.drv, c.engine), c.expected) << c.name.toStdString();
     EXPECT_EQ(QuoteIdentifierList(QStringLiteral("customers,Orders"), ddMSSQL, dbtFireDAC), u"customers, [Orders]");
     EXPECT_EQ(QuoteIdentifierList(QStringLiteral("a b,c"), ddMSSQL, dbtFireDAC), u"a, b, c");
+    // Names already in the kind's quotes stay as written: unquoted again, 1ST or ENAME
+    // DESC would lose them (or split).
+    EXPECT_EQ(QuoteIdentifierList(QStringLiteral("\"1ST\", ID,\"a\"\"b, c\""), ddORA, dbtFireDAC),
+              u"\"1ST\", ID, \"a\"\"b, c\"");
+    EXPECT_EQ(QuoteIdentifierList(QStringLiteral("[Order Details],[x]]y], Name"), ddMSSQL, dbtFireDAC),
+              u"[Order Details], [x]]y], [Name]");
 }
 
 TEST(Metadata, DDLObjectNames)

@@ -82,6 +82,7 @@ public:
     explicit ReplayDataset(const QString& fixture) : connection_(fixture) { dataset_.SetConnection(&connection_); }
     rtl::TDataSet& operator*() { return dataset_; }
     const QStringList& log() const { return connection_.Log(); }
+    const QStringList& unanswered() const { return connection_.Unanswered(); }
 
 private:
     replay::TReplayConnection connection_;

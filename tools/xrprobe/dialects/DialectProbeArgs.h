@@ -95,6 +95,12 @@ public:
         dataset_.SetConnection(connection_.get());
     }
     rtl::TDataSet& operator*() { return dataset_; }
+    // The statements a replay connection answered, one a line; none on a server.
+    QStringList replayLog() const
+    {
+        const auto* replayed = dynamic_cast<const replay::TReplayConnection*>(connection_.get());
+        return replayed ? replayed->Log() : QStringList();
+    }
 
 private:
     std::unique_ptr<rtl::TSQLConnection> connection_;

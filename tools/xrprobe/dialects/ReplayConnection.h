@@ -60,13 +60,13 @@ public:
         std::vector<rtl::TFieldType> types;
         QStringList names;
         for (const QJsonValue& field : answer.value(QStringLiteral("fields")).toArray()) {
-            const QString spec = field.toString();
-            const qsizetype colon = spec.lastIndexOf(u':');
-            const QString kind = colon < 0 ? QString() : spec.mid(colon + 1);
+            const QString declared = field.toString();
+            const qsizetype colon = declared.lastIndexOf(u':');
+            const QString kind = colon < 0 ? QString() : declared.mid(colon + 1);
             const rtl::TFieldType type = kind == u"int"     ? rtl::ftLargeint
                                          : kind == u"float" ? rtl::ftFloat
                                                             : rtl::ftWideString;
-            const QString name = kind.isEmpty() ? spec : spec.left(colon);
+            const QString name = kind.isEmpty() ? declared : declared.left(colon);
             defs.Add(name, type, type == rtl::ftWideString ? 4000 : 0);
             types.push_back(type);
             names << name;
@@ -103,6 +103,9 @@ public:
 
     // Every statement that ran, as "SQL" or "SQL | value, value", in order.
     const QStringList& Log() const { return log_; }
+    // The statements no recording answered: code that catches errors would otherwise
+    // take a missing recording for a server's refusal.
+    const QStringList& Unanswered() const { return unanswered_; }
     const QString& Source() const { return source_; }
 
 private:
@@ -137,6 +140,7 @@ private:
                 throw rtl::EDatabaseError(recording.value(QStringLiteral("error")).toString());
             return recording;
         }
+        unanswered_ << asked;
         throw rtl::EDatabaseError(QStringLiteral("Replay has no answer for: %1").arg(asked));
     }
 
@@ -144,6 +148,7 @@ private:
     QString dialect_;
     std::vector<QJsonObject> recordings_;
     QStringList log_;
+    QStringList unanswered_;
     bool connected_ = false;
 };
 
