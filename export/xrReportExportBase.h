@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -60,10 +61,14 @@ public:
     virtual bool Execute();
 
     const TxrPreparedPages& Pages() const { return FPages; }
+    // A tolerance of 2^20 pixels already snaps every edge of a page alike and joins
+    // every pair of them: a larger one changes nothing but keeps the grid's sums in
+    // 32 bits.
     qint32 HorzCellDiff() const { return FHorzCellDiff; }
-    void SetHorzCellDiff(qint32 Value) { FHorzCellDiff = Value; }
+    void SetHorzCellDiff(qint32 Value) { FHorzCellDiff = std::min(Value, MaxCellTolerance); }
     qint32 VertCellDiff() const { return FVertCellDiff; }
-    void SetVertCellDiff(qint32 Value) { FVertCellDiff = Value; }
+    void SetVertCellDiff(qint32 Value) { FVertCellDiff = std::min(Value, MaxCellTolerance); }
+    static constexpr qint32 MaxCellTolerance = 1 << 20;
 
     QString FileName;
     // The name of the text encoding; read only by exporters that call SetEncodingFromName.

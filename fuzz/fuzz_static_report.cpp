@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
         guarded([&] { PreviewObjectAtPos(report, page, QPoint(5, 5), true); });
         guarded([&] {
-            TReportStateGuard state;
+            TReportStateGuard state(report);
             state.Formatting();
             PreviewFindTextStatic(report, page, rtl::TRect(), QString(), true, false, false);
         });

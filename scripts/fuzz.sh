@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang and runs each briefly; the seeds of a
 # target are in fuzz/corpus/<target>/. The argument is the seconds per target: the
 # test command keeps all targets together to a few minutes. Exits non-zero when a
-# fuzzer finds a fault.
+# fuzzer finds a fault. Whole files that make slow seeds lie in fuzz/corpus-large/
+# <target>/: a run by hand takes them too with TLY_FUZZ_LARGE=1.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds="${1:-8}"
@@ -19,8 +20,10 @@ cmake --build "$dir" --target fuzz_all -- --quiet
 # The same libraries that keep their caches to the end in the tests (fontconfig's, for
 # targets that draw text) are no leaks of ours here either.
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+max_len=4096
+[ "${TLY_FUZZ_LARGE:-0}" = 1 ] && max_len=65536
 run_fuzzer() {
-  "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+  "$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
     -artifact_prefix="$dir/" "$work" "${seeds[@]}" >"$dir/$name.log" 2>&1
 }
 for fuzzer in "$dir"/bin/fuzz_*; do
@@ -29,6 +32,9 @@ for fuzzer in "$dir"/bin/fuzz_*; do
   mkdir -p "$work"
   seeds=()
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+  if [ "${TLY_FUZZ_LARGE:-0}" = 1 ] && [ -d "$ROOT/fuzz/corpus-large/$name" ]; then
+    seeds+=("$ROOT/fuzz/corpus-large/$name")
+  fi
   if ! run_fuzzer; then
     # LeakSanitizer's exit-time check now and then crashes while stopping threads
     # ("Tracer caught signal 11") after the fuzzing itself is done, as in the tests:

@@ -1,5 +1,8 @@
 #include "export/html/xrHtml.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString Q = QStringLiteral("\"");
@@ -15,15 +18,22 @@ int drawnWidth(const TCssCellBorderStyle& Border)
     return Border.Style == cbsNone ? 0 : Border.Width;
 }
 
-// CSS sizes are of the content box: the padding and the drawn borders come off.
+// CSS sizes are of the content box: the padding and the drawn borders come off, in 64
+// bits (a style holds what a record gave) and kept to what an int holds.
+int contentSize(int Size, int Padding, const TCssCellBorderStyle& A, const TCssCellBorderStyle& B)
+{
+    const qint64 size = qint64(Size) - 2 * qint64(Padding) - drawnWidth(A) - drawnWidth(B);
+    return int(std::clamp<qint64>(size, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int contentHeight(const TCssStyle& Style)
 {
-    return Style.Height - 2 * Style.Padding - drawnWidth(Style.BorderTop) - drawnWidth(Style.BorderBottom);
+    return contentSize(Style.Height, Style.Padding, Style.BorderTop, Style.BorderBottom);
 }
 
 int contentWidth(const TCssStyle& Style)
 {
-    return Style.Width - 2 * Style.Padding - drawnWidth(Style.BorderLeft) - drawnWidth(Style.BorderRight);
+    return contentSize(Style.Width, Style.Padding, Style.BorderLeft, Style.BorderRight);
 }
 
 bool sameBorder(const TCssCellBorderStyle& A, const TCssCellBorderStyle& B)

@@ -3,12 +3,13 @@
 #include "export/pdf/PdfFonts.h"
 #include "export/pdf/PdfSyntax.h"
 #include "platform/rtl/rtlFloat.h"
-#include "platform/rtl/rtlMath.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrStrUtils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace xrpdf {
 
@@ -70,6 +71,12 @@ QByteArray ImageBoxLine(double x, double y, double width, double height)
 
 namespace {
 
+int boundedCount(double value)
+{
+    constexpr double limit = std::numeric_limits<int>::max() / 2;
+    return std::isfinite(value) ? int(std::clamp(value, -limit, limit)) : 0;
+}
+
 // AnsiUpperCase(text) == text, without making the upper-cased copy for plain ASCII.
 bool isUpperCaseText(const QString& text)
 {
@@ -94,10 +101,13 @@ TPdfTextBoxLayout LayoutTextBox(const QString& text, const QString& pdfName, boo
     double number = 0;
     if (pdfName != QLatin1String("Courier") && isUpperCaseText(text) && !rtl::TryStrToFloat(text, number))
         coef = float(double(coef) / 1.1);
-    const int fontSize = options.FontSize;
-    layout.MaxChars = int(rtl::Round(double(coef) * (double(r.Right) - double(r.Left)) / fontSize)) - 1;
-    layout.LineHeight = fontSize + int(rtl::Round(fontSize * 0.1));
-    layout.MaxLines = int(rtl::Round(double(r.Top) - double(bottomMargin)) / layout.LineHeight) + 2;
+    // The estimate needs a size of at least one point, whatever a record holds; its
+    // counts are worked out in floating point and kept to what an int holds.
+    const int fontSize = std::max(options.FontSize, 1);
+    layout.MaxChars = boundedCount(std::nearbyint(double(coef) * (double(r.Right) - double(r.Left)) / fontSize) - 1);
+    layout.LineHeight = boundedCount(fontSize + std::nearbyint(fontSize * 0.1));
+    layout.MaxLines =
+        boundedCount(std::trunc(std::nearbyint(double(r.Top) - double(bottomMargin)) / layout.LineHeight) + 2);
 
     if (options.AWordWrap || !options.AClipRect) {
         // A box narrower than one character still shows all of its text: wrapped one
@@ -116,8 +126,8 @@ TPdfTextBoxLayout LayoutTextBox(const QString& text, const QString& pdfName, boo
         layout.Lines << text;
     }
 
-    const int count = std::min(int(layout.Lines.size()), layout.MaxLines);
-    const float height = float(layout.LineHeight * count);
+    const qint64 count = std::min<qint64>(layout.Lines.size(), layout.MaxLines);
+    const float height = float(double(layout.LineHeight) * double(count));
     switch (options.AVertAlignment) {
     case tlTop:
         r.Bottom = float(double(r.Top) + height);

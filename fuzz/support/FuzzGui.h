@@ -1,7 +1,9 @@
 #pragma once
 // Report objects measure the screen font, so the targets that make them run a GUI
-// application on the offscreen platform, started once before the first object.
+// application on the offscreen platform, started once before the first object; the
+// targets of files and folders only need an application without one.
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 inline void StartOffscreenGui()
@@ -15,4 +17,13 @@ inline void StartOffscreenGui()
         return true;
     }();
     (void)started;
+}
+
+inline void StartCoreApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static const QCoreApplication* application = new QCoreApplication(argc, argv);
+    (void)application;
 }

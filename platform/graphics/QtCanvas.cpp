@@ -188,8 +188,13 @@ void TQtCanvas::plot(int x, int y, TColor color)
 
 void TQtCanvas::fillDevice(const QRect& rect, TColor color)
 {
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
+    // Only the pixels of the image (and of the clip) are visited, however far the
+    // rectangle reaches.
+    QRect visible = rect.intersected(image_->rect());
+    if (state().clip)
+        visible = visible.intersected(state().clip->ToQRect());
+    for (int y = visible.top(); y <= visible.bottom(); ++y)
+        for (int x = visible.left(); x <= visible.right(); ++x)
             plot(x, y, color);
 }
 
@@ -204,15 +209,30 @@ void TQtCanvas::plotLine(QPoint from, QPoint to, int& styleStep)
     int period = 0;
     for (int d : dashes)
         period += d;
-    const int dx = std::abs(to.x() - from.x());
-    const int dy = std::abs(to.y() - from.y());
+    const qint64 dx = std::abs(qint64(to.x()) - from.x());
+    const qint64 dy = std::abs(qint64(to.y()) - from.y());
     const int sx = to.x() >= from.x() ? 1 : -1;
     const int sy = to.y() >= from.y() ? 1 : -1;
-    const int steps = qMax(dx, dy);
-    int x = from.x();
-    int y = from.y();
-    int error = (dx >= dy ? dx : dy) / 2;
-    for (int i = 0; i < steps; ++i) {
+    const qint64 major = qMax(dx, dy), minor = qMin(dx, dy);
+    // The steps whose major coordinate lies on the image: the line is followed from
+    // the first of them, its error and style carried over the steps before, so that
+    // a line reaching far beyond the image costs no more than one across it.
+    const bool alongX = dx >= dy;
+    const qint64 start = alongX ? from.x() : from.y();
+    const int sign = alongX ? sx : sy;
+    const qint64 size = alongX ? image_->width() : image_->height();
+    const qint64 first = qBound<qint64>(0, sign > 0 ? -start : start - (size - 1), major);
+    const qint64 last = qBound<qint64>(0, sign > 0 ? size - start : start + 1, major);
+    // After i steps the error has lost i * minor and gained major once per minor step.
+    const qint64 lost = major / 2 - first * minor;
+    const qint64 error0 = major > 0 ? ((lost % major) + major) % major : 0;
+    const qint64 minorSteps = major > 0 ? (error0 - lost) / major : 0;
+    qint64 x = from.x() + (alongX ? sx * first : sx * minorSteps);
+    qint64 y = from.y() + (alongX ? sy * minorSteps : sy * first);
+    qint64 error = error0;
+    if (period > 0)
+        styleStep = int((styleStep + first) % period);
+    for (qint64 i = first; i < last; ++i) {
         bool on = true;
         if (period > 0) {
             int phase = styleStep % period;
@@ -225,10 +245,10 @@ void TQtCanvas::plotLine(QPoint from, QPoint to, int& styleStep)
         }
         ++styleStep;
         if (on)
-            plot(x, y, state().pen.Color);
+            plot(int(x), int(y), state().pen.Color);
         else if (state().bkMode == OPAQUE)
-            plot(x, y, state().bkColor);
-        if (dx >= dy) {
+            plot(int(x), int(y), state().bkColor);
+        if (alongX) {
             x += sx;
             error -= dy;
             if (error < 0) {
@@ -244,6 +264,8 @@ void TQtCanvas::plotLine(QPoint from, QPoint to, int& styleStep)
             }
         }
     }
+    if (period > 0)
+        styleStep = int((styleStep + (major - qMax(first, last))) % period);
 }
 
 TColor TQtCanvas::Pixel(int x, int y) const

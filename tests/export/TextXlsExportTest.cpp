@@ -286,8 +286,8 @@ TEST(XlsExport, RowsBeyondTheFormatRaiseAndSuggestXlsx)
     TExportTestReport report;
     TExportPagesBuilder b(report);
     b.Page(1).Band(DataBandIndex, rtl::TRect(0, 0, 600, 1000));
-    // 65537 rows of one label each, 10 pixels apart, over a few tall pages.
-    const int rowsPerPage = 20000;
+    // 65537 rows of one label each, 10 pixels apart, over pages as tall as a page may be.
+    const int rowsPerPage = 3000;
     for (int row = 0, page = 1; row < 65537; ++row) {
         if (row > 0 && row % rowsPerPage == 0)
             b.Page(++page);

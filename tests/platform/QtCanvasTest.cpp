@@ -406,3 +406,91 @@ TEST(QtCanvas, FontHeightsFromTemplatesAreCapped)
         EXPECT_EQ(ToQFont(font).pixelSize(), c.pixels) << c.name;
     }
 }
+
+namespace {
+
+// The pixels of a W x H bitmap from (x, y) on.
+QVector<TColor> pixelsOf(const TBitmap& bmp, int x, int y, int w, int h)
+{
+    QVector<TColor> out;
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col)
+            out << bmp.Pixel(col, row);
+    return out;
+}
+
+} // namespace
+
+// A line or outline that reaches far beyond the picture inks exactly the pixels it would
+// ink if the picture were large enough to hold it all (its dashes in step), while only
+// the steps across the picture are walked.
+TEST(QtCanvas, FarReachingLinesInkWhatAWholePictureWould)
+{
+    struct Case {
+        const char* name;
+        TPenStyle style;
+        QPoint from, to;
+        bool outline;  // a rectangle from 'from' to 'to' instead of a line
+    };
+    const Case cases[] = {
+        {"shallow, dotted", TPenStyle::psDot, {-3000, 2}, {3000, 37}, false},
+        {"shallow, backwards, dash-dot", TPenStyle::psDashDot, {3000, 35}, {-3000, 4}, false},
+        {"steep, dashed", TPenStyle::psDash, {5, -3000}, {30, 3000}, false},
+        {"steep, upwards", TPenStyle::psDashDotDot, {33, 3000}, {2, -3000}, false},
+        {"outline, dotted", TPenStyle::psDot, {-1000, 5}, {1000, 30}, true},
+    };
+    for (const Case& c : cases) {
+        // The whole line fits in the large picture, whose origin moves by 'shift'.
+        const QPoint shift(std::max(0, -std::min(c.from.x(), c.to.x())), std::max(0, -std::min(c.from.y(), c.to.y())));
+        const int bigW = 40 + 2 * shift.x(), bigH = 40 + 2 * shift.y();
+        TBitmap small = whitePage();
+        TBitmap big(bigW, bigH);
+        for (TBitmap* bmp : {&small, &big}) {
+            TCanvas& canvas = bmp->Canvas();
+            canvas.SetViewportOrg(bmp == &big ? shift : QPoint());
+            canvas.Pen().Style = c.style;
+            canvas.SetBkMode(OPAQUE);
+            canvas.SetBkColor(clLime);
+            canvas.Brush().Style = TBrushStyle::bsClear;
+            if (c.outline) {
+                canvas.Rectangle(c.from.x(), c.from.y(), c.to.x(), c.to.y());
+            } else {
+                canvas.MoveTo(c.from.x(), c.from.y());
+                canvas.LineTo(c.to.x(), c.to.y());
+            }
+        }
+        EXPECT_EQ(pixelsOf(small, 0, 0, 40, 40), pixelsOf(big, shift.x(), shift.y(), 40, 40)) << c.name;
+    }
+
+    // Across the whole range of an int: one pixel a column, as the line's slope says.
+    TBitmap bmp = whitePage();
+    bmp.Canvas().MoveTo(std::numeric_limits<int>::min() / 2, 0);
+    bmp.Canvas().LineTo(std::numeric_limits<int>::max() / 2, 39);
+    for (int x = 0; x < 40; ++x) {
+        int inked = 0;
+        for (int y = 0; y < 40; ++y)
+            inked += bmp.Pixel(x, y) == clBlack ? 1 : 0;
+        EXPECT_EQ(inked, 1) << x;
+        EXPECT_TRUE(bmp.Pixel(x, 19) == clBlack || bmp.Pixel(x, 20) == clBlack) << x;
+    }
+}
+
+// A wide pen's bands are filled only where the picture (and its clip) lies.
+TEST(QtCanvas, WidePenBandsFarBeyondThePictureFillOnlyIt)
+{
+    TBitmap bmp = whitePage();
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Pen() = {clBlack, 7};
+    canvas.Brush().Style = TBrushStyle::bsClear;
+    const int saved = canvas.SaveDC();
+    canvas.IntersectClipRect(TRect(0, 0, 40, 20));
+    canvas.Rectangle(-1000000, 10, 1000000, 1000000);
+    canvas.RestoreDC(saved);
+    for (int x = 0; x < 40; x += 13) {
+        EXPECT_EQ(bmp.Pixel(x, 6), clWhite) << x;
+        for (int y = 7; y < 14; ++y)
+            EXPECT_EQ(bmp.Pixel(x, y), clBlack) << x << "," << y;
+        EXPECT_EQ(bmp.Pixel(x, 14), clWhite) << x;
+        EXPECT_EQ(bmp.Pixel(x, 25), clWhite) << x;
+    }
+}

@@ -5,6 +5,7 @@
 #include "RunPipelineSupport.h"
 #include "support/OutsideTools.h"
 #include "support/TestSupport.h"
+#include "viewer/core/ViewerSettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,8 +44,10 @@ protected:
         QDir(home_.path()).mkpath(QStringLiteral("tmp"));
     }
 
-    // Locale: the program's LC_ALL, and LOCPATH where it is found when not empty.
-    TRun run(const QStringList& arguments, const QString& locale = QString(), const QString& localePath = QString())
+    // Locale: the program's LC_ALL, and LOCPATH where it is found when not empty. A run
+    // that has not ended after Limit milliseconds is killed and counts as status -1.
+    TRun run(const QStringList& arguments, const QString& locale = QString(), const QString& localePath = QString(),
+             int Limit = 300000, const QString& program = tlyview())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -57,12 +61,16 @@ protected:
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         p.setProcessEnvironment(env);
-        p.start(tlyview(), arguments);
+        p.start(program, arguments);
         TRun r;
         if (!p.waitForStarted(30000))
             return r;
-        p.waitForFinished(300000);
-        r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        const bool ended = p.waitForFinished(Limit);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        r.Status = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.Out = QString::fromUtf8(p.readAllStandardOutput());
         r.Err = QString::fromUtf8(p.readAllStandardError());
         return r;
@@ -698,6 +706,115 @@ TEST_F(TlyViewRun, ALandscapeTemplateTurnsThePrinter)
     const QString job = newJob(jobs, before);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue's device";
     EXPECT_EQ(pageOf(job).toStdString(), "landscape rot 0");
+}
+
+// What a run's standard error holds when a sanitizer found something.
+bool sanitizerReport(const QString& Err)
+{
+    return Err.contains(QLatin1String("Sanitizer")) || Err.contains(QLatin1String("runtime error:"));
+}
+
+// The damaged static reports of the fixtures (make_damaged.py changes one field of a
+// sound one each) end the run with XRR-00004, or, where the record is valid, export
+// within bounds; no sanitizer speaks and every run ends within a minute.
+TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
+{
+    const QString refused = QStringLiteral("XRR-00004: Invalid report structure.");
+    const struct {
+        const char* file;
+        const char* kind;
+        int status;
+        QString stderrHolds;
+    } cases[] = {
+        {"base.srq", "html", 0, {}},
+        {"base.srq", "xlsx", 0, {}},
+        {"shape-far-edge.srq", "html", 3, refused},
+        {"shape-far-edge.srq", "png", 3, refused},
+        {"shape-wide-pen.srq", "html", 3, refused},
+        {"shape-wide-pen.srq", "pdf", 3, refused},
+        {"shape-page-wide.srq", "html", 0, {}},
+        {"shape-page-wide.srq", "png", 0, {}},
+        {"cells-far-left.srq", "html", 3, refused},
+        {"cells-far-left.srq", "xlsx", 3, refused},
+        {"label-far-indent.srq", "html", 3, refused},
+        {"label-no-font-size.srq", "pdf", 0, {}},
+        {"label-no-font-size.srq", "html", 0, {}},
+    };
+    QDir().mkpath(file("out"));
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("%1.%2").arg(QString::fromLatin1(c.file), QString::fromLatin1(c.kind));
+        const QString out = file("out/") + name;
+        const TRun r = run({tlytest::fixturePath(QStringLiteral("damaged/") + QString::fromLatin1(c.file)),
+                            QStringLiteral("/exporttofile=") + out},
+                           {}, {}, 60000);
+        EXPECT_EQ(r.Status, c.status) << qPrintable(name) << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(c.stderrHolds)) << qPrintable(name) << "\n" << qPrintable(r.Err);
+        EXPECT_FALSE(sanitizerReport(r.Err)) << qPrintable(name) << "\n" << qPrintable(r.Err);
+        if (c.status != 0)
+            continue;
+        // The document and the pictures beside it stay the size of a page's worth.
+        qint64 written = QFileInfo(out).size();
+        QDirIterator pictures(file("out/") + QFileInfo(out).completeBaseName() + QStringLiteral("_files"), QDir::Files);
+        while (pictures.hasNext())
+            written += QFileInfo(pictures.next()).size();
+        EXPECT_GT(QFileInfo(out).size(), 0) << qPrintable(name);
+        EXPECT_LT(written, 64 * 1024 * 1024) << qPrintable(name);
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
+        int status = -1;
+        tlytest::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), file("out/label-no-font-size.srq.pdf")},
+                            &status);
+        EXPECT_EQ(status, 0);
+    } else {
+        TLY_CHECKER_MISSING("qpdf");
+    }
+}
+
+// A language module whose catalogue lies (made by make_damaged.py from a sound one) is
+// ignored as a missing one is: the run goes on in English and tells why on standard
+// error. The program runs from a folder of its own, where it finds the module.
+TEST_F(TlyViewRun, ADamagedLanguageModuleLeavesTheRunInEnglish)
+{
+    const QString folder = file("program");
+    QDir().mkpath(folder);
+    const QString program = folder + QStringLiteral("/tlyview");
+    // A second name for the same program, or a copy where the file system allows none.
+    if (::link(QFile::encodeName(tlyview()).constData(), QFile::encodeName(program).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(tlyview(), program));
+    }
+    const QString ini = file("config/") + MakerKey + QLatin1Char('/') + ProductName + QStringLiteral("/6.ini");
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    {
+        QFile settings(ini);
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Settings]\nLanguage=2\n");
+    }
+    const QString module = folder + QStringLiteral("/german.lng");
+    const struct {
+        const char* file;
+        QString reason;  // empty: the module is sound
+    } cases[] = {
+        {"tiny.lng", {}},
+        {"long-translation.lng", QStringLiteral("The field at offset 68 passes the end of the messages.")},
+        {"far-message.lng", QStringLiteral("The hash entry at offset 31 points outside the messages.")},
+        {"cut-short.lng", QStringLiteral("The block at offset 63 passes the end of the file.")},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(module);
+        ASSERT_TRUE(QFile::copy(tlytest::fixturePath(QStringLiteral("damaged/") + QString::fromLatin1(c.file)), module));
+        const TRun r = run({QStringLiteral("/nosuchoption")}, {}, {}, 60000, program);
+        EXPECT_EQ(r.Status, 2) << c.file << "\n" << qPrintable(r.Err);
+        EXPECT_FALSE(sanitizerReport(r.Err)) << c.file << "\n" << qPrintable(r.Err);
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(r.Err.contains(QStringLiteral("Ungültige Befehlszeilenparameter."))) << qPrintable(r.Err);
+            EXPECT_FALSE(r.Err.contains(QStringLiteral("Unable to load the file"))) << qPrintable(r.Err);
+        } else {
+            EXPECT_TRUE(r.Err.contains(QStringLiteral("Unable to load the file:\r\n") + module + QStringLiteral("\r\n") +
+                                       c.reason))
+                << c.file << "\n" << qPrintable(r.Err);
+            EXPECT_TRUE(r.Err.contains(QStringLiteral("Invalid command line parameters."))) << qPrintable(r.Err);
+        }
+    }
 }
 
 // While a run waits on its database, other users see no password on its command line.

@@ -4,6 +4,8 @@
 
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
+#include "viewer/core/LanguageCatalogue.h"
+#include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 
 #include <QCursor>
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -55,8 +56,9 @@ TEST(UIServices, TranslateTextFallsBackToTheDefaultAndCutsAt1023)
 
     SetLanguageModule(nullptr);
     EXPECT_EQ(TranslateText(40782, QStringLiteral("Page %s of %s")), QStringLiteral("Page %s of %s"));
-    auto module = std::make_unique<QTranslator>();
-    ASSERT_TRUE(module->load(qm));
+    QString reason;
+    std::unique_ptr<TLanguageCatalogue> module = ReadLanguageModule(qm, reason);
+    ASSERT_TRUE(module) << qPrintable(reason);
     SetLanguageModule(std::move(module));
     EXPECT_EQ(TranslateText(1, QStringLiteral("Cancel")), QStringLiteral("Abbrechen"));
     EXPECT_EQ(TranslateText(40782, QStringLiteral("Page %s of %s")), QStringLiteral("Page %s of %s"));  // empty

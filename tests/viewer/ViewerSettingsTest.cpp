@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -78,6 +79,42 @@ TEST(ViewerSettings, HandWrittenFileReadsByTheRulesAndStaysUntouched)
     EXPECT_EQ(d.ExportDefaults.ExportTargetImageFormat, QStringLiteral("PNG"));
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none"))));
+}
+
+// A placement written by hand beyond any screen (the damaged file of the fixtures):
+// each edge is read, and written again, at most MaxPlacement from the origin.
+TEST(ViewerSettings, PlacementBeyondAnyScreenIsKeptToIt)
+{
+    const QString far = tlytest::fixturePath(QStringLiteral("damaged/far-placement.ini"));
+    TViewerSettings s;
+    LoadSettings(far, s, QRect(0, 0, 640, 480));
+    EXPECT_EQ(s.Placement.Rect.left(), -MaxPlacement);
+    EXPECT_EQ(s.Placement.Rect.top(), 50);
+    EXPECT_EQ(s.Placement.Rect.left() + s.Placement.Rect.width(), MaxPlacement);
+    EXPECT_EQ(s.Placement.Rect.top() + s.Placement.Rect.height(), MaxPlacement);
+
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("6.ini"));
+    const struct {
+        const char* name;
+        QRect rect;
+        int left, right;
+    } cases[] = {
+        {"as read", s.Placement.Rect, -MaxPlacement, MaxPlacement},
+        {"a window beyond the ends of an int", QRect(QPoint(std::numeric_limits<int>::min(), 0),
+                                                     QPoint(std::numeric_limits<int>::max() - 1, 10)),
+         -MaxPlacement, MaxPlacement},
+        {"a plain window", QRect(100, 50, 800, 650), 100, 900},
+    };
+    for (const auto& c : cases) {
+        TViewerSettings w;
+        w.Placement.Rect = c.rect;
+        SaveSettings(saved, w);
+        TViewerSettings back;
+        LoadSettings(saved, back, QRect());
+        EXPECT_EQ(back.Placement.Rect.left(), c.left) << c.name;
+        EXPECT_EQ(back.Placement.Rect.left() + back.Placement.Rect.width(), c.right) << c.name;
+    }
 }
 
 TEST(ViewerSettings, LanguageOutsideTheSixGivesEnglish)

@@ -1,12 +1,12 @@
 #include "viewer/core/LanguageModules.h"
 
+#include "viewer/core/LanguageCatalogue.h"
 #include "viewer/core/UIServices.h"
 #include "xrcommon/xrUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTranslator>
 
 namespace {
 
@@ -235,31 +235,18 @@ const TViewerText Texts[] = {
 
 QString LoadedFileName;
 
-// A catalogue read from memory: QTranslator::load(path) would try other names too
-// ("german.lng.qm", "german.qm"), and the data must live as long as the translator.
-class TCatalogue : public QTranslator {
-public:
-    bool read(const QString& Path)
-    {
-        QFile File(Path);
-        if (!QFileInfo(Path).isFile() || !File.open(QIODevice::ReadOnly))
-            return false;
-        data_ = File.readAll();
-        return load(reinterpret_cast<const uchar*>(data_.constData()), int(data_.size()));
-    }
-
-private:
-    QByteArray data_;
-};
-
 } // namespace
 
-std::unique_ptr<QTranslator> ReadLanguageModule(const QString& Path)
+std::unique_ptr<TLanguageCatalogue> ReadLanguageModule(const QString& Path, QString& Reason)
 {
-    auto Module = std::make_unique<TCatalogue>();
-    if (!Module->read(Path))
+    QFile File(Path);
+    if (!QFileInfo(Path).isFile() || !File.open(QIODevice::ReadOnly)) {
+        Reason = File.errorString();
         return nullptr;
-    return Module;
+    }
+    // No more than the largest catalogue is read: anything larger is refused unread.
+    const QByteArray Bytes = File.read(TLanguageCatalogue::MaxSize + 1);
+    return TLanguageCatalogue::Read(Bytes, Reason);
 }
 
 const QVector<TViewerText>& ViewerTexts()
@@ -294,6 +281,14 @@ QString CurrentLanguageFileName()
 bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFolder, bool Interactive)
 {
     LoadedFileName = LanguageFileName(Language);
+    const bool NothingLoaded = LanguageModule() == nullptr;
+    // A module that is not there, or not sound, leaves the interface in English; at
+    // start-up the language itself then becomes English.
+    const auto useEnglish = [&] {
+        LoadedFileName.clear();
+        if (Language != 0 && NothingLoaded && AtStartup)
+            Language = 0;
+    };
     QString Path;
     if (!LoadedFileName.isEmpty()) {
         Path = ModuleFolder + QLatin1Char('/') + LoadedFileName;
@@ -302,21 +297,22 @@ bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFold
                 ShowPromptDlg(TranslateText(28, ViewerTextDefault(28)) + QStringLiteral("\r\n\"") + Path +
                                   QLatin1Char('"'),
                               0, 16);
-            const bool NothingLoaded = LanguageModule() == nullptr;
-            LoadedFileName.clear();
+            useEnglish();
             Path.clear();
-            if (Language != 0 && NothingLoaded && AtStartup)
-                Language = 0;
         }
     }
     SetLanguageModule(nullptr);
     if (Path.isEmpty())
         return true;
-    std::unique_ptr<QTranslator> Module = ReadLanguageModule(Path);
+    QString Reason;
+    std::unique_ptr<TLanguageCatalogue> Module = ReadLanguageModule(Path, Reason);
     if (!Module) {
+        const QString Message = QStringLiteral("Unable to load the file:\r\n") + Path;
         if (Interactive)
-            ShowPromptDlg(QStringLiteral("Unable to load the file:\r\n") + Path, 0, 16);
-        LoadedFileName.clear();
+            ShowPromptDlg(Message, 0, 16);
+        else
+            WriteStandardError(Message + QStringLiteral("\r\n") + Reason);
+        useEnglish();
         return false;
     }
     SetLanguageModule(std::move(Module));

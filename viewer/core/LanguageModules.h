@@ -1,14 +1,14 @@
 #pragma once
 // The interface languages and their modules: "<language>.lng" files beside the program,
 // compiled Qt catalogues whose source texts are the decimal ids of the table below and
-// whose translations are the texts. A missing id or an empty text shows the English
-// default; id 50000 holds the module's version.
+// whose translations are the texts, read by our own catalogue reader. A missing id or
+// an empty text shows the English default; id 50000 holds the module's version.
 
 #include <QString>
 #include <QVector>
 #include <memory>
 
-class QTranslator;
+class TLanguageCatalogue;
 
 struct TViewerText {
     int Id;
@@ -30,13 +30,15 @@ inline constexpr int LanguageCount = 6;
 // The module's file name of a language; empty for English and any other number.
 QString LanguageFileName(int Language);
 
-// A module file read as a catalogue; none when it is no catalogue.
-std::unique_ptr<QTranslator> ReadLanguageModule(const QString& Path);
+// A module file read as a catalogue; none, with the reason in Reason, when it cannot be
+// read or holds no sound catalogue.
+std::unique_ptr<TLanguageCatalogue> ReadLanguageModule(const QString& Path, QString& Reason);
 
 // Loads the module of Language from ModuleFolder, freeing the loaded one first. A
 // missing file is reported (only when Interactive) and gives English; at start-up the
-// language itself then falls back to 0. A file that cannot be loaded is reported (only
-// when Interactive) and gives false. True when the interface can go on in Language.
+// language itself then falls back to 0. A file that cannot be loaded is ignored the
+// same way and gives false; it is reported in a dialog when Interactive, else on
+// standard error with the reason. True when the interface can go on in Language.
 bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFolder, bool Interactive);
 
 // The file name of the loaded module, empty for English.

@@ -1,15 +1,16 @@
 #include "viewer/core/UIServices.h"
 
+#include "viewer/core/LanguageCatalogue.h"
+
 #include <QCursor>
 #include <QGuiApplication>
-#include <QTranslator>
 #include <cstdio>
 
 namespace {
 
-std::unique_ptr<QTranslator>& languageModule()
+std::unique_ptr<TLanguageCatalogue>& languageModule()
 {
-    static std::unique_ptr<QTranslator> Module;
+    static std::unique_ptr<TLanguageCatalogue> Module;
     return Module;
 }
 
@@ -31,22 +32,22 @@ void WriteStandardError(const QString& Line)
     std::fflush(stderr);
 }
 
-QTranslator* LanguageModule()
+const TLanguageCatalogue* LanguageModule()
 {
     return languageModule().get();
 }
 
-void SetLanguageModule(std::unique_ptr<QTranslator> Module)
+void SetLanguageModule(std::unique_ptr<TLanguageCatalogue> Module)
 {
     languageModule() = std::move(Module);
 }
 
 QString TranslateText(int Id, const QString& Default)
 {
-    const QTranslator* Module = LanguageModule();
+    const TLanguageCatalogue* Module = LanguageModule();
     if (!Module)
         return Default;
-    const QString Text = Module->translate(TextCatalogueContext, QByteArray::number(Id).constData());
+    const QString Text = Module->Translate(TextCatalogueContext, QByteArray::number(Id));
     // A module text is at most 1023 characters, as the modules' string tables hold them.
     return Text.isEmpty() ? Default : Text.left(1023);
 }

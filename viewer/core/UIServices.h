@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class QTranslator;
+class TLanguageCatalogue;
 
 // Modal results, as the dialogs return them.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
@@ -19,9 +19,10 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 // Screen cursors the busy indication sets.
 enum TCursor { crDefault = 0, crHourGlass = -11 };
 
-// The loaded language module; none means English. Setting one frees the previous one.
-QTranslator* LanguageModule();
-void SetLanguageModule(std::unique_ptr<QTranslator> Module);
+// The loaded language module's texts; none means English. Setting one frees the
+// previous one.
+const TLanguageCatalogue* LanguageModule();
+void SetLanguageModule(std::unique_ptr<TLanguageCatalogue> Module);
 // The catalogue context of the viewer's texts, whose source texts are the decimal ids.
 inline constexpr char TextCatalogueContext[] = "tlyview";
 // The text with that id from the language module, else Default (also for an empty

@@ -24,6 +24,25 @@ int readInt(const QSettings& Ini, const QString& Key, int Default)
     return ok ? Value : Default;
 }
 
+int boundedPlacement(qint64 Value)
+{
+    return int(std::clamp<qint64>(Value, -MaxPlacement, MaxPlacement));
+}
+
+// The stored right or bottom edge, outside the rectangle: one after its last pixel.
+int outerEdge(int LastInside)
+{
+    return boundedPlacement(qint64(LastInside) + 1);
+}
+
+// A number beyond an int is still a place, however far: it stands at the nearest end.
+int readPlacement(const QSettings& Ini, const QString& Key, int Default)
+{
+    bool ok = false;
+    const qint64 Value = Ini.value(Key).toString().trimmed().toLongLong(&ok);
+    return boundedPlacement(ok ? Value : Default);
+}
+
 bool readBool(const QSettings& Ini, const QString& Key, bool Default)
 {
     const QVariant Value = Ini.value(Key);
@@ -157,12 +176,13 @@ void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect
             Settings.RecentReports << Path;
     }
 
-    // The rectangle is stored with its right and bottom edges outside it.
+    // The rectangle is stored with its right and bottom edges outside it. No screen
+    // reaches beyond MaxPlacement either way: an edge outside stands at the nearest end.
     Settings.Placement.Maximized = readBool(Ini, placement("RPreviewMaximized"), false);
-    const int Left = readInt(Ini, placement("RPreviewLeft"), DefaultRect.left());
-    const int Right = readInt(Ini, placement("RPreviewRight"), DefaultRect.left() + DefaultRect.width());
-    const int Top = readInt(Ini, placement("RPreviewTop"), DefaultRect.top());
-    const int Bottom = readInt(Ini, placement("RPreviewBottom"), DefaultRect.top() + DefaultRect.height());
+    const int Left = readPlacement(Ini, placement("RPreviewLeft"), DefaultRect.left());
+    const int Right = readPlacement(Ini, placement("RPreviewRight"), outerEdge(DefaultRect.right()));
+    const int Top = readPlacement(Ini, placement("RPreviewTop"), DefaultRect.top());
+    const int Bottom = readPlacement(Ini, placement("RPreviewBottom"), outerEdge(DefaultRect.bottom()));
     Settings.Placement.Rect = QRect(Left, Top, Right - Left, Bottom - Top);
 }
 
@@ -198,10 +218,10 @@ void SaveSettings(const QString& IniPath, const TViewerSettings& Settings)
         Ini.setValue(RecentSection + QLatin1Char('/') + QString::number(i), Settings.RecentReports[i]);
 
     const QRect& R = Settings.Placement.Rect;
-    Ini.setValue(placement("RPreviewLeft"), R.left());
-    Ini.setValue(placement("RPreviewTop"), R.top());
-    Ini.setValue(placement("RPreviewRight"), R.left() + R.width());
-    Ini.setValue(placement("RPreviewBottom"), R.top() + R.height());
+    Ini.setValue(placement("RPreviewLeft"), boundedPlacement(R.left()));
+    Ini.setValue(placement("RPreviewTop"), boundedPlacement(R.top()));
+    Ini.setValue(placement("RPreviewRight"), outerEdge(R.right()));
+    Ini.setValue(placement("RPreviewBottom"), outerEdge(R.bottom()));
     Ini.setValue(placement("RPreviewMaximized"), Settings.Placement.Maximized);
 }
 

@@ -39,6 +39,9 @@ struct TExportDefaults {
     bool ExportSuppressBlankCols = false;
 };
 
+// The farthest a window's edge is placed from the origin of the screens either way.
+inline constexpr int MaxPlacement = 32767;
+
 // The window's normal rectangle and whether it was maximized.
 struct TWindowPlacement {
     QRect Rect;
@@ -64,7 +67,8 @@ inline constexpr int MaxRecentReports = 12;
 int LoadStartupSettings(const QString& IniPath);
 
 // Every setting but the language, which the caller's Settings already holds; the
-// placement's rectangle defaults to DefaultRect.
+// placement's rectangle defaults to DefaultRect, each of its edges kept within
+// ±MaxPlacement (as they are written).
 void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect& DefaultRect);
 void SaveSettings(const QString& IniPath, const TViewerSettings& Settings);
 

@@ -13,7 +13,6 @@
 #include "xrreport/model/xrReportOptions.h"
 #include "xrreport/model/xrReportUtils.h"
 
-#include <cmath>
 
 namespace {
 
@@ -41,27 +40,6 @@ rtl::TStream& recordStream(const TXRPrintable& printable)
     if (!report || !report->Stream())
         RaiseInvalidReportStructure(-1);
     return *report->Stream();
-}
-
-// The factor from the pixels a page was recorded in to this screen's.
-double recordedScale(qint32 loadedPerInch, qint32 screenPerInch)
-{
-    const double k = double(loadedPerInch) / double(screenPerInch);
-    if (!std::isfinite(k) || k <= 0)
-        RaiseInvalidReportStructure(-1);
-    return k;
-}
-
-// No page reaches this far; within it widths and heights stay inside 32 bits.
-constexpr double EdgeLimit = 1 << 30;
-
-// At: where the record's rectangle begins.
-qint32 rescaled(qint32 value, double k, qint64 at)
-{
-    const double v = double(value) / k;
-    if (!std::isfinite(v) || v < -EdgeLimit || v > EdgeLimit)
-        RaiseInvalidReportStructure(at);
-    return qint32(rtl::Round(v));
 }
 
 rtl::TBrushStyle brushStyleOf(qint32 style)
@@ -441,16 +419,11 @@ void TXRShape::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
         const qint32 e = RecordEngineMajorVersion(*this);
         const TxrReportPageOptions& page = *FOwnReport->PageOptions();
         const TXRDeviceMetrics& metrics = FOwnReport->Metrics();
-        const double kx = recordedScale(page.FLoadedScreenPixelsPerInchX, metrics.ScreenPixelsPerInchX);
-        const double ky = recordedScale(page.FLoadedScreenPixelsPerInchY, metrics.ScreenPixelsPerInchY);
-        const qint64 at = stream.Position();
-        const qint32 left = ReadPageInt32(stream), right = ReadPageInt32(stream);
-        const qint32 top = ReadPageInt32(stream), bottom = ReadPageInt32(stream);
-        OutRect = rtl::TRect(rescaled(left, kx, at), rescaled(top, ky, at), rescaled(right, kx, at),
-                             rescaled(bottom, ky, at));
+        OutRect = ReadPageRect(stream, RecordScaleFactor(page.FLoadedScreenPixelsPerInchX, metrics.ScreenPixelsPerInchX),
+                               RecordScaleFactor(page.FLoadedScreenPixelsPerInchY, metrics.ScreenPixelsPerInchY));
         const qint32 penStyle = ReadPageInt32(stream);
         const qint32 penIndex = e < 3 ? ReadPageInt32(stream) : 0;
-        const qint32 penWidth = ReadPageInt32(stream);
+        const qint32 penWidth = ReadPagePixels(stream);
         const qint32 penMode = ReadPageInt32(stream);
         const qint32 brushStyle = ReadPageInt32(stream);
         const qint32 brushIndex = e < 3 ? ReadPageInt32(stream) : 0;

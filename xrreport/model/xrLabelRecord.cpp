@@ -49,12 +49,12 @@ void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TL
     qint32 legacyColor = 0;
     if (EngineMajor < 3)
         legacyColor = ReadPageInt32(Stream);
-    Look.FontSize = ReadPageInt32(Stream);
+    Look.FontSize = ReadPagePixels(Stream);
     Look.FontStyle = ReadPageInt32(Stream);
     Look.FontCharset = ReadPageInt32(Stream);
     Look.FontName = ReadPageString(Stream, EngineMajor);
-    Look.Angle = ReadPageInt32(Stream);
-    Look.Indent = ReadPageInt32(Stream);
+    Look.Angle = ReadPagePixels(Stream);
+    Look.Indent = ReadPagePixels(Stream);
     Look.Align = ReadPageInt32(Stream);
     Look.VertAlign = ReadPageInt32(Stream);
     Look.WordWrap = ReadPageByte(Stream) != 0;

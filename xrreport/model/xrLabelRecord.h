@@ -32,7 +32,8 @@ struct TLabelLook {
 // Writes in the current engine's layout; Foreground is the colour value of the look's
 // colour text (clNone writes the window-text colour).
 void WriteLabelRecord(rtl::TStream& Stream, const QString& Text, const TLabelLook& Look, rtl::TColor Foreground);
-// Reads in the layout of engine major version EngineMajor; a short record raises XRR-00004.
+// Reads in the layout of engine major version EngineMajor; a short record raises XRR-00004,
+// as does a font size, angle or indent beyond ±MaxPagePixels.
 void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look);
 
 // The recorded text at an anchor (the position of its count) and the record's Align.

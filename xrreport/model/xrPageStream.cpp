@@ -5,6 +5,7 @@
 
 #include <QSysInfo>
 #include <QtEndian>
+#include <cmath>
 
 void RaiseInvalidReportStructure(qint64 Offset)
 {
@@ -67,4 +68,51 @@ qint32 ReadPageInt32At(rtl::TStream& Stream, qint64 Offset)
         RaiseInvalidReportStructure(Offset);
     Stream.SetPosition(Offset);
     return Stream.ReadInt32();
+}
+
+qint32 CheckedPagePixels(qint64 Value, qint64 At)
+{
+    if (Value < -MaxPagePixels || Value > MaxPagePixels)
+        RaiseInvalidReportStructure(At);
+    return qint32(Value);
+}
+
+qint32 ReadPagePixels(rtl::TStream& Stream)
+{
+    const qint64 at = Stream.Position();
+    return CheckedPagePixels(ReadPageInt32(Stream), at);
+}
+
+double RecordScaleFactor(qint32 LoadedPerInch, qint32 ScreenPerInch)
+{
+    const double k = double(LoadedPerInch) / double(ScreenPerInch);
+    if (!std::isfinite(k) || k <= 0)
+        RaiseInvalidReportStructure(-1);
+    return k;
+}
+
+namespace {
+
+// The recorded edge at the stream's position in this screen's pixels.
+qint32 readEdge(rtl::TStream& stream, double k)
+{
+    const qint64 at = stream.Position();
+    const double v = std::nearbyint(double(ReadPageInt32(stream)) / k);
+    if (!(v >= -MaxPagePixels && v <= MaxPagePixels))
+        RaiseInvalidReportStructure(at);
+    return qint32(v);
+}
+
+} // namespace
+
+rtl::TRect ReadPageRect(rtl::TStream& Stream, double FactorX, double FactorY)
+{
+    const qint64 at = Stream.Position();
+    const qint32 left = readEdge(Stream, FactorX);
+    const qint32 right = readEdge(Stream, FactorX);
+    const qint32 top = readEdge(Stream, FactorY);
+    const qint32 bottom = readEdge(Stream, FactorY);
+    CheckedPagePixels(qint64(right) - left, at + 4);
+    CheckedPagePixels(qint64(bottom) - top, at + 12);
+    return rtl::TRect(left, top, right, bottom);
 }

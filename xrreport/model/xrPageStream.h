@@ -5,7 +5,15 @@
 // from other people's files, so every read is checked: a short read, a negative
 // count or a count whose bytes pass the end stops the page with XRR-00004 at the
 // offset of the value that failed.
+//
+// The values of a record obey one rule where the record is decoded: no page is wider
+// or taller than MaxPagePixels (the cap of font heights too), so every coordinate,
+// size, pen width, indent and angle a record holds lies within that many pixels
+// either way. Sums and differences of record values then stay far inside 32 bits,
+// and no drawing of a record covers more than a page. A value outside is XRR-00004
+// at its own offset.
 
+#include "platform/graphics/Geometry.h"
 #include "xrreport/model/xrReportErrors.h"
 
 #include <QString>
@@ -23,3 +31,16 @@ qint32 ReadPageInt32(rtl::TStream& Stream);
 quint8 ReadPageByte(rtl::TStream& Stream);
 // The int32 at Offset; the stream is left after it.
 qint32 ReadPageInt32At(rtl::TStream& Stream, qint64 Offset);
+
+inline constexpr qint32 MaxPagePixels = 32767;
+// Value, when it lies within ±MaxPagePixels; else XRR-00004 at At.
+qint32 CheckedPagePixels(qint64 Value, qint64 At);
+// The int32 at the stream's position, within ±MaxPagePixels.
+qint32 ReadPagePixels(rtl::TStream& Stream);
+// The factor from the pixels a page was recorded in to this screen's: recorded per
+// inch over screen per inch. XRR-00004 (no place) when either is no resolution.
+double RecordScaleFactor(qint32 LoadedPerInch, qint32 ScreenPerInch);
+// A record's rectangle, stored as left, right, top and bottom in the recorded pixels:
+// each edge divided by its factor and rounded half to even. Every edge and both
+// extents lie within ±MaxPagePixels, else XRR-00004 at the field that breaks it.
+rtl::TRect ReadPageRect(rtl::TStream& Stream, double FactorX, double FactorY);

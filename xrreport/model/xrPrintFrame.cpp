@@ -1,7 +1,6 @@
 #include "xrreport/model/xrPrintFrame.h"
 
 #include "platform/graphics/Graphics.h"
-#include "platform/rtl/rtlMath.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrUtils.h"
@@ -12,8 +11,6 @@
 #include "xrreport/model/xrReportOptions.h"
 #include "xrreport/model/xrReportState.h"
 #include "xrreport/model/xrReportUtils.h"
-
-#include <cmath>
 
 namespace {
 
@@ -32,43 +29,17 @@ QString legacyBrushText(qint32 index)
     return index > 0 ? ColorToHtml(ColorIndexToColor(index - 1)) : QString();
 }
 
-// The factor from the pixels a page was recorded in to this screen's.
-float scaleFactor(qint32 loadedPerInch, qint32 screenPerInch)
+// The frame's factor is held in single precision, as its records were always scaled.
+double frameScale(qint32 loadedPerInch, qint32 screenPerInch)
 {
-    const float k = float(double(loadedPerInch) / double(screenPerInch));
-    if (!std::isfinite(k) || k <= 0)
-        RaiseInvalidReportStructure(-1);
-    return k;
+    return double(float(RecordScaleFactor(loadedPerInch, screenPerInch)));
 }
-
-// No page reaches this far; keeping edges within it lets widths, heights and the
-// border arithmetic of a recorded rectangle stay inside 32 bits.
-constexpr double EdgeLimit = 1 << 30;
-
-// At: where the record's rectangle begins.
-qint32 rescaled(qint32 value, float k, qint64 at)
-{
-    const double v = double(value) / double(k);
-    if (!std::isfinite(v) || v < -EdgeLimit || v > EdgeLimit)
-        RaiseInvalidReportStructure(at);
-    return RoundToInt32(v);
-}
-
-// A border is never wider than a page: a recorded pen width beyond this draws no more
-// lines than this, so that a lying record cannot keep the drawing busy.
-constexpr int MaxBorderLines = 1 << 15;
 
 void readFrame(rtl::TStream& stream, qint32 e, const TXRCustomReport& report, rtl::TRect& R, FrameValues& v)
 {
     const TxrReportPageOptions& page = *report.PageOptions();
-    const float kx = scaleFactor(page.FLoadedScreenPixelsPerInchX, report.Metrics().ScreenPixelsPerInchX);
-    const float ky = scaleFactor(page.FLoadedScreenPixelsPerInchY, report.Metrics().ScreenPixelsPerInchY);
-    const qint64 at = stream.Position();
-    const qint32 left = ReadPageInt32(stream);
-    const qint32 right = ReadPageInt32(stream);
-    const qint32 top = ReadPageInt32(stream);
-    const qint32 bottom = ReadPageInt32(stream);
-    R = rtl::TRect(rescaled(left, kx, at), rescaled(top, ky, at), rescaled(right, kx, at), rescaled(bottom, ky, at));
+    R = ReadPageRect(stream, frameScale(page.FLoadedScreenPixelsPerInchX, report.Metrics().ScreenPixelsPerInchX),
+                     frameScale(page.FLoadedScreenPixelsPerInchY, report.Metrics().ScreenPixelsPerInchY));
     qint32 brushIndex = 0, lineIndex = 0;
     if (e < 3)
         brushIndex = ReadPageInt32(stream);
@@ -76,7 +47,7 @@ void readFrame(rtl::TStream& stream, qint32 e, const TXRCustomReport& report, rt
     if (e < 3)
         lineIndex = ReadPageInt32(stream);
     v.penStyle = ReadPageInt32(stream);
-    v.penWidth = ReadPageInt32(stream);
+    v.penWidth = ReadPagePixels(stream);
     v.linkType = ReadPageInt32(stream);
     v.link = ReadPageString(stream, e);
     if (e >= 3) {
@@ -142,7 +113,7 @@ void drawBorders(rtl::TCanvas& canvas, const rtl::TRect& R, const FrameValues& v
     const int W = R.Right - R.Left, H = R.Bottom - R.Top;
     const bool patterned = v.penStyle >= 1 && v.penStyle <= 4;
     if (v.flags == 15 && !patterned) {
-        const int w = qMin(qMin(qMin(W / 2, H / 2), p), MaxBorderLines);
+        const int w = qMin(qMin(qMin(W / 2, H / 2), p), MaxPagePixels);
         canvas.Pen().Width = w;
         const int x = R.Left + w / 2, y = R.Top + w / 2;
         canvas.Rectangle(x, y, x + W - w + 1, y + H - w + 1);
@@ -150,7 +121,8 @@ void drawBorders(rtl::TCanvas& canvas, const rtl::TRect& R, const FrameValues& v
         return;
     }
     const auto lines = [&](int extent, const auto& draw) {
-        const int k = qMin(qMin(p - 1, extent - 1), MaxBorderLines);
+        // A frame drawn from a template's values is bounded as a record's would be.
+        const int k = qMin(qMin(p - 1, extent - 1), MaxPagePixels);
         for (int i = 0; i <= k; ++i)
             draw(i);
     };

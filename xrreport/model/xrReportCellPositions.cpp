@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -31,29 +32,37 @@ bool insertSortedUnique(TIntArray& Items, qint32 Value)
     return true;
 }
 
+// An edge's end, computed in 64 bits: the grid works on any values an item holds, and
+// one beyond 32 bits stands at the nearest end of them.
+qint32 edgeSum(qint64 value)
+{
+    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
 // Merges one edge of an item (Left/Width or Top/Height) into an interval list; the
 // item's start and extent may be snapped onto an existing interval.
 void mergeEdge(TIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
                bool AdjustCellBounds)
 {
     const qint32 overlap = SmartOverlap ? 1 : 0;
+    const auto within = [Tolerance](qint32 a, qint32 b) { return std::abs(qint64(a) - b) <= Tolerance; };
     qint32 b = Start;
-    qint32 c = Start + Extent - overlap;
+    qint32 c = edgeSum(qint64(Start) + Extent - overlap);
     for (const TInterval& interval : Intervals) {
-        if (AdjustCellBounds && std::abs(interval.x1 - b) <= Tolerance) {
+        if (AdjustCellBounds && within(interval.x1, b)) {
             b = interval.x1;
             Start = interval.x1;
-            c = b + Extent - overlap;
+            c = edgeSum(qint64(b) + Extent - overlap);
         }
         if (interval.x1 == b) {
-            if (AdjustCellBounds && std::abs(interval.x2 - c) <= Tolerance) {
+            if (AdjustCellBounds && within(interval.x2, c)) {
                 c = interval.x2;
-                Extent = c - b + overlap;
+                Extent = edgeSum(qint64(c) - b + overlap);
             }
             if (interval.x2 == c)
                 return;
         }
-        if (std::abs(interval.x2 - b) <= Tolerance) {
+        if (within(interval.x2, b)) {
             b = interval.x2;
             Start = interval.x2;
         }
@@ -161,11 +170,11 @@ void TxrReportCellPosition::SaveToStream(rtl::TStream& Stream, bool WithBandInde
 void TxrReportCellPosition::LoadFromStream(rtl::TStream& Stream)
 {
     const auto* owner = dynamic_cast<const TxrReportCellPositions*>(Collection());
-    FLeft = Stream.ReadInt32();
-    FTop = Stream.ReadInt32();
-    FZOrder = Stream.ReadInt32();
-    FWidth = Stream.ReadInt32();
-    FHeight = Stream.ReadInt32();
+    FLeft = ReadPagePixels(Stream);
+    FTop = ReadPagePixels(Stream);
+    FZOrder = ReadPageInt32(Stream);
+    FWidth = ReadPagePixels(Stream);
+    FHeight = ReadPagePixels(Stream);
     FObjectType = Stream.ReadUInt16();
     FPageNum = Stream.ReadInt32();
     if (!owner || owner->HasBandIndex())

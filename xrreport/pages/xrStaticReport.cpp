@@ -149,13 +149,17 @@ qint32 boundedInt(TXRCustomReport& report, rtl::TStream& stream, qint32 low, qin
     return v;
 }
 
+// A margin lies within a page, which is at most MaxPagePixels a side on a screen of 96
+// pixels per inch: its pixels then stay far inside 32 bits on any screen.
+constexpr float MaxMarginMM = float(MaxPagePixels * 25.4 / 96);
+
 float margin(TXRCustomReport& report, rtl::TStream& stream)
 {
     const qint64 at = stream.Position();
     if (stream.Remaining() < 4)
         invalid(report, at);
     const float v = stream.ReadFloat32();
-    if (!std::isfinite(v))
+    if (!(v >= -MaxMarginMM && v <= MaxMarginMM))
         invalid(report, at);
     return v;
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -205,6 +206,34 @@ TEST(HtmlDivisions, PlacementLessTheStylesBoxAndZIndexWithoutSemicolon)
               "<div>c</div>\n"
               "<div class=\"style5\" style=\"left:10px;top:20px;width:100px;height:30px;\">d</div>\n");
     EXPECT_EQ(GetHtmlDivsText({}, {}, QStringLiteral("\n")), QString());
+}
+
+// A padding or border as large as an int takes the content box to the end of an int,
+// never past it.
+TEST(HtmlDivisions, ContentBoxesOfExtremeStylesStayInAnInt)
+{
+    constexpr int hi = std::numeric_limits<int>::max(), lo = std::numeric_limits<int>::min();
+    const struct {
+        const char* name;
+        int padding, border;
+        const char* box;
+    } cases[] = {
+        {"plain", 2, 1, "width:94px;height:24px;"},
+        {"padding as large as an int", hi, 0, "width:-2147483648px;height:-2147483648px;"},
+        {"the lowest padding", lo, 0, "width:2147483647px;height:2147483647px;"},
+        {"borders as wide as an int", 0, hi, "width:-2147483648px;height:-2147483648px;"},
+    };
+    for (const auto& c : cases) {
+        TCssStyle style;
+        style.Padding = c.padding;
+        style.BorderLeft = style.BorderRight = style.BorderTop = style.BorderBottom = border(c.border, cbsSolid);
+        THtmlDiv div;
+        div.StyleIndex = 1;
+        div.Width = 100;
+        div.Height = 30;
+        const QString text = GetHtmlDivsText({div}, {style}, QStringLiteral("\n"));
+        EXPECT_TRUE(text.contains(QLatin1String(c.box))) << c.name << ": " << text.toStdString();
+    }
 }
 
 TEST(HtmlTable, CellsAndRowsWithUnquotedSpans)

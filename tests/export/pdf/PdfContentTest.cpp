@@ -3,6 +3,7 @@
 #include "export/pdf/PdfContent.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace xrpdf;
 
@@ -106,6 +107,34 @@ TEST(PdfContent, LinesThatFitAboveTheBottomMargin)
         const TPdfTextBoxLayout layout =
             LayoutTextBox(QStringLiteral("a"), QStringLiteral("Helvetica"), false, false, optionsOf(10, true, true), 36, r);
         EXPECT_EQ(layout.MaxLines, c.maxLines) << c.name;
+    }
+}
+
+// Sizes and boxes a record could hold at the ends of their ranges: the estimate stays
+// finite and in an int, a size below one point estimates as one.
+TEST(PdfContent, ExtremeSizesAndBoxesLayOutWithoutOverflow)
+{
+    constexpr int hi = std::numeric_limits<int>::max(), lo = std::numeric_limits<int>::min();
+    const struct {
+        const char* name;
+        int fontSize;
+        TxrPdfRect r;
+        int maxChars, lineHeight;
+    } cases[] = {
+        {"size 0", 0, {0, 100, 100, 50}, 213, 1},
+        {"negative size", -7, {0, 100, 100, 50}, 213, 1},
+        {"the largest size", hi, {0, 100, 100, 50}, -1, hi / 2},
+        {"the lowest size", lo, {0, 100, 100, 50}, 213, 1},
+        {"a box wider than an int", 10, {-3e38f, 100, 3e38f, 50}, hi / 2, 11},
+    };
+    for (const auto& c : cases) {
+        TxrPdfRect r = c.r;
+        const TPdfTextBoxLayout layout = LayoutTextBox(QStringLiteral("some text"), QStringLiteral("Helvetica"), false,
+                                                       false, optionsOf(c.fontSize, false, true), 0, r);
+        EXPECT_EQ(layout.MaxChars, c.maxChars) << c.name;
+        EXPECT_EQ(layout.LineHeight, c.lineHeight) << c.name;
+        EXPECT_GE(layout.MaxLines, 0) << c.name;
+        EXPECT_EQ(layout.Lines, QStringList{QStringLiteral("some text")}) << c.name;
     }
 }
 

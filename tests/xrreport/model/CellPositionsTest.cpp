@@ -493,6 +493,13 @@ TEST(CellPositions, ProbesReachTheRoutines)
          {QStringLiteral("10,20,3,100,14,101,1,4,4660")}},
         {"CellPositionsFromBytes", "4.0.2.1\t0a000000" "21000000",
          {QStringLiteral("!EInvalidReportStructure: XRR-00004: Invalid report structure.\toffset=4")}},
+        // An item's Left and Width lie within a page: beyond, the field is named.
+        {"CellPositionsFromBytes",
+         "4.0.2.1\t00ffff7f1400000003000000640000000e00000065000100000004341200001f000000",
+         {QStringLiteral("!EInvalidReportStructure: XRR-00004: Invalid report structure.\toffset=0")}},
+        {"CellPositionsFromBytes",
+         "4.0.2.1\t0a0000001400000003000000008000000e00000065000100000004341200001f000000",
+         {QStringLiteral("!EInvalidReportStructure: XRR-00004: Invalid report structure.\toffset=12")}},
         {"CalculateColumnAndRowPositions",
          "10,0,1,100,14,101,1,4,0|112,0,2,50,14,101,1,4,0\t1\t0\t0\t0\t0\t0\t4\t4",
          {QStringLiteral("10,109,161\t0,13\t13"), QStringLiteral("0\t0\t1\t1\t10,0,100,14"),

@@ -301,6 +301,46 @@ TEST(Shape, ShortRecordsStopThePage)
     }
 }
 
+// The shape's rectangle (left, right, top, bottom at 0, 4, 8, 12) and pen width (20) lie
+// within a page, at any recorded resolution; the field that breaks it is named.
+TEST(Shape, EdgesAndPensBeyondAPageStopThePageAtTheirField)
+{
+    constexpr qint32 most = MaxPagePixels;
+    const auto record = [](qint32 left, qint32 right, qint32 top, qint32 bottom, qint32 pen) {
+        return le32({left, right, top, bottom, 0, pen, 0, 0, 0, 0, 0, 0xFFFFFF, 0});
+    };
+    const struct {
+        const char* name;
+        int perInch;
+        QByteArray record;
+        qint64 offset;  // -1: read
+    } cases[] = {
+        {"a page's extents and pen", 96, record(-most, 0, 0, most, most), -1},
+        {"left beyond", 96, record(-most - 1, 0, 0, 10, 1), 0},
+        {"right at 2^30", 96, record(0, 1 << 30, 0, 10, 1), 4},
+        {"wider than a page", 96, record(-20000, 20000, 0, 10, 1), 4},
+        {"taller than a page", 96, record(0, 10, -20000, 20000, 1), 12},
+        {"pen beyond", 96, record(0, 10, 0, 10, 0x3FFFFFFF), 20},
+        {"negative pen beyond", 96, record(0, 10, 0, 10, -most - 1), 20},
+        {"beyond once rescaled", 48, record(0, 16384, 0, 10, 1), 4},
+        {"within once rescaled", 192, record(0, 65534, 0, 10, 1), -1},
+    };
+    for (const auto& c : cases) {
+        TCalcReport report;
+        makeStatic(report, 4, c.perInch);
+        replaceStream(report, c.record);
+        TXRShape shape(&report);
+        shape.SetObjectState(osReading);
+        rtl::TRect r;
+        try {
+            shape.DrawForeGround(nullptr, r);
+            EXPECT_EQ(c.offset, -1) << c.name << " was accepted";
+        } catch (const EInvalidReportStructure& e) {
+            EXPECT_EQ(e.Offset(), c.offset) << c.name;
+        }
+    }
+}
+
 TEST(Shape, AnEmptyBackgroundBecomesBlack)
 {
     TCalcReport report;

@@ -21,8 +21,31 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
+
+constexpr qint64 Accepted = -2;
+
+// Reads a frame record recorded at PerInch: the offset that XRR-00004 names, or
+// Accepted when the record is read.
+qint64 refusedAt(const QByteArray& bytes, int perInch)
+{
+    TCalcReport report;
+    makeStatic(report, 4, perInch);
+    report.PageStream.WriteBytes(bytes);
+    report.PageStream.SetPosition(0);
+    TXRPrintable p(&report);
+    p.SetObjectState(osReading);
+    rtl::TRect r;
+    try {
+        DrawPrintableFrame(nullptr, r, p);
+        return Accepted;
+    } catch (const EInvalidReportStructure& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("XRR-00004: Invalid report structure."));
+        return e.Offset();
+    }
+}
 
 QByteArray utf16(const char* text)
 {
@@ -191,21 +214,8 @@ TEST(FrameRecord, StreamsThatLieStopThePage)
     };
     for (int cut = 0; cut < good.size(); cut += 3)
         cases.push_back({"short read", good.left(cut), 96});
-    for (const Case& c : cases) {
-        TCalcReport report;
-        makeStatic(report, 4, c.perInch);
-        report.PageStream.WriteBytes(c.bytes);
-        report.PageStream.SetPosition(0);
-        TXRPrintable p(&report);
-        p.SetObjectState(osReading);
-        rtl::TRect r;
-        try {
-            DrawPrintableFrame(nullptr, r, p);
-            ADD_FAILURE() << c.name << " was accepted";
-        } catch (const EInvalidReportStructure& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("XRR-00004: Invalid report structure.")) << c.name;
-        }
-    }
+    for (const Case& c : cases)
+        EXPECT_NE(refusedAt(c.bytes, c.perInch), Accepted) << c.name;
     TCalcReport report;
     report.PageStream.WriteBytes(good);
     report.PageStream.SetPosition(0);
@@ -213,6 +223,31 @@ TEST(FrameRecord, StreamsThatLieStopThePage)
     p.SetObjectState(osReading);
     rtl::TRect r;
     EXPECT_NO_THROW(DrawPrintableFrame(nullptr, r, p));
+}
+
+// A frame's rectangle (left, right, top, bottom at 0, 4, 8, 12) and pen width (24) lie
+// within a page; the field that breaks it is named.
+TEST(FrameRecord, EdgesAndPensBeyondAPageStopThePageAtTheirField)
+{
+    tlytest::ensureGuiApplication();
+    constexpr qint32 most = MaxPagePixels;
+    const auto record = [](qint32 left, qint32 right, qint32 top, qint32 bottom, qint32 pen) {
+        return le32({left, right, top, bottom, 15, 0, pen, 0, 0, 0, 0});
+    };
+    const struct {
+        const char* name;
+        QByteArray record;
+        qint64 offset;
+    } cases[] = {
+        {"a page's extents and pen", record(0, most, -most, 0, most), Accepted},
+        {"top beyond", record(0, 10, -most - 1, 0, 1), 8},
+        {"bottom beyond", record(0, 10, 0, most + 1, 1), 12},
+        {"wider than a page", record(-1, most, 0, 10, 1), 4},
+        {"pen beyond", record(0, 10, 0, 10, most + 1), 24},
+        {"lowest pen", record(0, 10, 0, 10, std::numeric_limits<qint32>::min()), 24},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusedAt(c.record, 96), c.offset) << c.name;
 }
 
 TEST(FrameRecord, StringsOfBothLayouts)

@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -263,15 +265,49 @@ TEST_F(LabelRecordTest, FirstPassPagesShowThePlaceholder)
     }
 }
 
-TEST_F(LabelRecordTest, ALyingLookDrawsWithinBounds)
+namespace {
+
+// Label "A" with the given size, angle and indent; the size at offset 6, the angle at 22
+// and the indent at 26.
+QByteArray lookRecord(qint32 size, qint32 angle, qint32 indent)
 {
-    // Size, angle and indent at the ends of 32 bits: drawn without overflowing.
-    const QByteArray bytes = QByteArray::fromHex("01000000" "4100" "00000080" "00000000" "01000000" "00000000"
-                                                 "00000080" "FFFFFF7F" "00000000" "00000000" "00" "00000000");
-    TCalcReport report;
-    startReading(report, bytes, 4);
-    replayed(report, 50, 50);
-    EXPECT_EQ(report.PageStream.Remaining(), 0);
+    QByteArray bytes = QByteArray::fromHex("01000000" "4100");
+    for (const qint32 v : {size, 0, 1, 0, angle, indent, 0, 0}) {
+        char b[4];
+        qToLittleEndian(v, b);
+        bytes.append(b, 4);
+    }
+    return bytes + QByteArray::fromHex("00" "00000000");
+}
+
+} // namespace
+
+TEST_F(LabelRecordTest, SizesAnglesAndIndentsBeyondAPageStopThePageAtTheirField)
+{
+    constexpr qint32 most = MaxPagePixels;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 offset;  // -1: read and drawn
+    } cases[] = {
+        {"at the bounds", lookRecord(most, -most, most), -1},
+        {"at the other bounds", lookRecord(-most, most, -most), -1},
+        {"size beyond", lookRecord(most + 1, 0, 0), 6},
+        {"lowest size", lookRecord(std::numeric_limits<qint32>::min(), 0, 0), 6},
+        {"angle beyond", lookRecord(10, -most - 1, 0), 22},
+        {"indent beyond", lookRecord(10, 0, std::numeric_limits<qint32>::max()), 26},
+    };
+    for (const auto& c : cases) {
+        TCalcReport report;
+        startReading(report, c.bytes, 4);
+        try {
+            replayed(report, 50, 50);
+            EXPECT_EQ(c.offset, -1) << c.name << " was accepted";
+            EXPECT_EQ(report.PageStream.Remaining(), 0) << c.name;
+        } catch (const EInvalidReportStructure& e) {
+            EXPECT_EQ(e.Offset(), c.offset) << c.name;
+        }
+    }
 }
 
 TEST_F(LabelRecordTest, HighlightedAndLegacyLooksAreRecorded)

@@ -1,0 +1,178 @@
+// A command-line run from its arguments and an action file: the arguments collected
+// (the action file read from disk), parsed into the run options with their lists,
+// page list, macros and parameters, the report path resolved and the batch actions
+// run by a host that only records them; and the passwords wiped from a copy of the
+// argument memory, which must then hold none of their characters.
+//
+// The input is texts separated by backslashes: the action file's bytes, then the
+// arguments. An argument that begins with "@" names a file of the run's folder (the
+// action file is "@a.txt", a report "@r.drq", a folder "@f/").
+
+#include "fuzz/support/FuzzGui.h"
+#include "fuzz/support/FuzzInput.h"
+#include "viewer/core/BatchActions.h"
+#include "viewer/core/BatchRun.h"
+#include "viewer/core/CommandLine.h"
+#include "viewer/core/PageList.h"
+#include "viewer/core/RunOptions.h"
+#include "viewer/core/RunPrompts.h"
+#include "viewer/core/SQLMacros.h"
+#include "viewer/core/UIServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The run's folder: the action file, a report and a folder to list.
+const QTemporaryDir& runFolder()
+{
+    static const QTemporaryDir folder = [] {
+        QTemporaryDir made;
+        QDir(made.path()).mkpath(QStringLiteral("f"));
+        for (const char* name : {"r.drq", "r.srq", "f/x.txt"}) {
+            QFile file(made.filePath(QString::fromLatin1(name)));
+            file.open(QIODevice::WriteOnly);
+        }
+        return made;
+    }();
+    return folder;
+}
+
+// The batch actions as a host would be asked for them, done by nobody.
+class TRecordingHost : public IBatchHost {
+public:
+    explicit TRecordingHost(int Pages) : pages_(Pages) {}
+    void ApplyPrinterOptions() override {}
+    void PrintReport(const QString&, const QString& Pages, int, bool, bool) override
+    {
+        const TPrintedPages printed = ParsePageList(Pages, pages_);
+        if (printed.Pages.size() > pages_)
+            std::abort();
+    }
+    int PageCount() const override { return pages_; }
+    void ExportReport(const TExportRequest& Request) override
+    {
+        if (Request.PageStart < 1)
+            std::abort();
+    }
+    void CloseWhenDone() override {}
+
+private:
+    int pages_;
+};
+
+// Asks nobody and tells nobody: a value that no option gives stays unknown.
+class TSilentPrompts : public IRunPrompts {
+public:
+    bool EnterValue(const QString&, const QString&, QString&) override { return false; }
+    bool Login(const QString&, const QString&, QString&, QString&) override { return false; }
+    bool ChooseDriver(const QStringList&, int, QString&) override { return false; }
+    bool EditConnectionString(const QString&, QString&) override { return false; }
+    bool CheckStaticPassword(const QString&, const QString&) override { return false; }
+    bool EditSQLParam(TDBDrv, TxrSQLParam&) override { return false; }
+    bool ChoosePrinter(const QString&, const QStringList&, int&) override { return false; }
+};
+
+// Wipes the passwords from argument memory made of Arguments: each value after its
+// option's "=" must be gone byte for byte, every other argument untouched.
+void checkPasswordWipe(const QStringList& Arguments)
+{
+    std::vector<QByteArray> memory{QByteArray("tlyview")};
+    for (const QString& argument : Arguments)
+        memory.push_back(argument.toLocal8Bit());
+    const std::vector<QByteArray> before(memory.begin(), memory.end());
+    std::vector<char*> argv;
+    for (QByteArray& bytes : memory)
+        argv.push_back(bytes.data());
+    HidePasswordArguments(int(argv.size()), argv.data());
+    for (size_t i = 1; i < memory.size(); ++i) {
+        // The argument memory ends at the first NUL, as a program's own does.
+        const QByteArray was(before[i].constData());
+        const QByteArray after(argv[i]);
+        if (after.size() != was.size())
+            std::abort();
+        const QString text = QString::fromLocal8Bit(was);
+        bool secret = false;
+        for (const char* option : {"password=", "staticpassword="})
+            secret = secret || (IsCommandLineOption(text) &&
+                                text.mid(1).startsWith(QLatin1String(option), Qt::CaseInsensitive));
+        if (!secret) {
+            if (after != was)
+                std::abort();
+            continue;
+        }
+        for (qsizetype k = was.indexOf('=') + 1; k < after.size(); ++k)
+            if (after[k] != 'x')
+                std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    StartCoreApplication();
+    // Messages of invalid command lines go to nobody.
+    static TSilentPrompts prompts;
+    static const bool quiet = [] {
+        SetPromptDlgHandler([](const QString&, int, int, int, const QString&) { return int(mrOk); });
+        SetRunPrompts(&prompts);
+        return true;
+    }();
+    (void)quiet;
+
+    FuzzedDataProvider input(data, size);
+    const QString folder = runFolder().path();
+    const QString actionFile = folder + QStringLiteral("/a.txt");
+    {
+        const std::string bytes = input.ConsumeRandomLengthString();
+        QFile file(actionFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+    QStringList arguments;
+    while (input.remaining_bytes() > 0 && arguments.size() < 12) {
+        QString argument = FuzzText(input);
+        if (argument.startsWith(QLatin1Char('@')))
+            argument = folder + QLatin1Char('/') + argument.mid(1);
+        arguments << argument;
+    }
+
+    checkPasswordWipe(arguments);
+
+    ResetCommandLineState();
+    const TCollectedParams collected = GetCommandLineParams(arguments);
+    if (!collected.Err) {
+        TCommandLineState parsed;
+        const TParsedCommandLine line = ParseCommandLine(collected.ParamList, parsed);
+        const TRunOptions& options = parsed.RunOptions;
+        ParsePageList(options.Pages, 1 + int(qHash(options.Pages) % 50));
+        BatchExportRequest(options, 7);
+        ExportKindOf(options.ExportFormat, options.ExportToFile);
+        if (!line.Errors.Err && !options.SQLMacroNames.isEmpty()) {
+            QString value;
+            GetSQLMacroValue(ddSQLite, options.SQLMacroNames.section(CommandLineListSeparator, 0, 0).trimmed(), value,
+                             collected.ParamList, true);
+        }
+    }
+
+    // The whole run, with a report that formats at once and a host that records; a
+    // folder listing moves the current folder, which is put back.
+    const QString current = QDir::currentPath();
+    TRecordingHost batch(3);
+    TCommandLineHost host;
+    host.ProgramFolder = folder;
+    host.Batch = &batch;
+    host.RunReportFile = [](const QString&) { return TRunOutcome::Formatted; };
+    const int status = ProcessParams(arguments, host);
+    QDir::setCurrent(current);
+    if (status != esDone && status != esInvalidCommandLine && status != esRunFailed && status != esCancelled)
+        std::abort();
+    return 0;
+}
