@@ -35,6 +35,12 @@ class IncludeCheck(unittest.TestCase):
             make_tree(root, {**BASE, **extra})
             return layers.check_includes(root)
 
+    def assertOneFinding(self, rel, line, expected):
+        found = self.findings({rel: line})
+        self.assertEqual(len(found), 1, found)
+        self.assertTrue(found[0].startswith(rel + ":1: "), found[0])
+        self.assertIn(expected, found[0])
+
     def test_a_tree_within_its_layers_has_no_finding(self):
         ok = {
             "xrcommon/xrUtils.cpp": '#include "xrTypes.h"\n#include <xrcommon/xrTypes.h>\n'
@@ -54,11 +60,7 @@ class IncludeCheck(unittest.TestCase):
         ]
         for name, line, expected in cases:
             with self.subTest(name):
-                found = self.findings({"xrcommon/xrUtils.cpp": line})
-                self.assertEqual(len(found), 1, found)
-                self.assertIn("xrcommon/xrUtils.cpp:1:", found[0])
-                self.assertIn(expected, found[0])
-                self.assertIn(layers.RULES["xrcommon"], found[0])
+                self.assertOneFinding("xrcommon/xrUtils.cpp", line, expected + ": " + layers.RULES["xrcommon"])
 
     def test_an_include_of_a_tree_file_that_is_not_there_is_found(self):
         cases = [
@@ -69,9 +71,7 @@ class IncludeCheck(unittest.TestCase):
         ]
         for name, line, expected in cases:
             with self.subTest(name):
-                found = self.findings({"export/xrReportExportText.cpp": line})
-                self.assertEqual(len(found), 1, found)
-                self.assertIn("cannot be placed: " + expected, found[0])
+                self.assertOneFinding("export/xrReportExportText.cpp", line, "cannot be placed: " + expected)
 
     def test_the_longest_prefix_decides_the_layer(self):
         saved = list(layers.LAYERS)
