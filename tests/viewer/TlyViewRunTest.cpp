@@ -21,7 +21,7 @@ namespace {
 
 QString tlyview()
 {
-    return QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/tlyview");
+    return tlytest::programFolder() + QStringLiteral("/tlyview");
 }
 
 struct TRun {
