@@ -15,8 +15,8 @@ BUILD_PACKAGES=(
 )
 
 # What the test build needs besides: its compiler with the sanitizer and fuzzer
-# run-times, and the test and benchmark libraries.
-TEST_BUILD_PACKAGES=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev)
+# run-times, its linker, and the test and benchmark libraries.
+TEST_BUILD_PACKAGES=(clang libclang-rt-14-dev lld libgtest-dev libbenchmark-dev)
 
 # What the tests need besides: servers, drivers and the independent tools that check our output.
 TEST_PACKAGES=(
@@ -51,11 +51,12 @@ ensure_packages() {
 
 # The test build: clang with AddressSanitizer and UndefinedBehaviorSanitizer and
 # warnings as errors. One build serves the tests, xrprobe, the benchmarks and the fuzz
-# targets (only these link libFuzzer; the libraries carry its coverage).
+# targets (only these link libFuzzer; the libraries carry its coverage). lld links its
+# fifty large programs in a fraction of the default linker's time.
 TEST_BUILD="$ROOT/build-test"
 TEST_BUILD_OPTIONS=(
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
-  -DTLY_SANITIZE=ON -DTLY_BUILD_FUZZ=ON -DTLY_WERROR=ON
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DTLY_SANITIZE=ON -DTLY_BUILD_FUZZ=ON -DTLY_WERROR=ON
 )
 
 # cmake_configure DIR [cmake options...]: configures the build folder anew when it has
