@@ -61,23 +61,23 @@ def main(argv):
     cases = {name: (skipped, output) for name, skipped, output in outputs(build, "Testing/results.xml")}
     failed = failed_tests(build, status)
     crashed = [name for name in failed if only_the_leak_checker_crashed(cases.get(name, (False, ""))[1])]
-    own = [name for name in failed if name not in crashed]
+    failures = [name for name in failed if name not in crashed]
     if status != 0 and not failed:
-        own = [f"ctest (status {status})"]
-    if crashed:
-        print("tests: only the leak checker crashed at exit, these run once more: " + ", ".join(crashed))
-    if own:
-        print("tests: failed: " + ", ".join(own), file=sys.stderr)
+        failures = [f"ctest (status {status})"]
+    if failures:
+        # The run fails anyway: the leak checker's crashes stay failures too.
+        failures += crashed
+        print("tests: failed: " + ", ".join(failures), file=sys.stderr)
     elif crashed:
+        print("tests: only the leak checker crashed at exit, these run once more: " + ", ".join(crashed))
         # With no failure of a test's own, the failed ones of the last run are exactly these.
-        again = failed_tests(build, run_ctest(build, ["--rerun-failed"] + options, "Testing/rerun.xml"))
-        own = again
-        if own:
-            print("tests: failed again: " + ", ".join(own), file=sys.stderr)
-    skipped = sum(1 for name, (skip, _) in cases.items() if skip and name not in own)
-    print(f"tests: {len(cases) - len(own) - skipped} passed, {len(own)} failed"
+        failures = failed_tests(build, run_ctest(build, ["--rerun-failed"] + options, "Testing/rerun.xml"))
+        if failures:
+            print("tests: failed again: " + ", ".join(failures), file=sys.stderr)
+    skipped = sum(1 for name, (skip, _) in cases.items() if skip and name not in failures)
+    print(f"tests: {len(cases) - len(failures) - skipped} passed, {len(failures)} failed"
           + (f", {skipped} skipped" if skipped else ""))
-    return 1 if own else 0
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
