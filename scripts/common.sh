@@ -10,13 +10,16 @@ BUILD_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
   zlib1g-dev libjpeg62-turbo-dev libgif-dev libzip-dev unixodbc-dev libsodium-dev libcups2-dev
-  libsqlite3-dev sqlite3 libpq-dev fonts-liberation2 libgtest-dev libbenchmark-dev
+  libsqlite3-dev sqlite3 libpq-dev fonts-liberation2
   libharfbuzz-dev libfontconfig-dev qt6-l10n-tools
 )
 
+# What the test build needs besides: its compiler with the sanitizer and fuzzer
+# run-times, its linker, and the test and benchmark libraries.
+TEST_BUILD_PACKAGES=(clang libclang-rt-14-dev lld libgtest-dev libbenchmark-dev)
+
 # What the tests need besides: servers, drivers and the independent tools that check our output.
 TEST_PACKAGES=(
-  clang libclang-rt-14-dev
   fp-compiler fp-units-base fp-units-fcl
   postgresql-15 postgresql-15-cron mariadb-server mariadb-client firebird3.0-server firebird3.0-utils
   unixodbc odbcinst libsqliteodbc odbc-postgresql odbc-mariadb
@@ -46,13 +49,32 @@ ensure_packages() {
   if [ "${remove_policy:-0}" = 1 ]; then $SUDO rm -f /usr/sbin/policy-rc.d; fi
 }
 
-# cmake_build DIR [cmake options...]: configures once, then builds quietly.
+# The test build: clang with AddressSanitizer and UndefinedBehaviorSanitizer and
+# warnings as errors. One build serves the tests, xrprobe, the benchmarks and the fuzz
+# targets (only these link libFuzzer; the libraries carry its coverage). lld links its
+# fifty large programs in a fraction of the default linker's time.
+TEST_BUILD="$ROOT/build-test"
+TEST_BUILD_OPTIONS=(
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DTLY_SANITIZE=ON -DTLY_BUILD_FUZZ=ON -DTLY_WERROR=ON
+)
+
+# cmake_configure DIR [cmake options...]: configures the build folder anew when it has
+# none yet or was configured with other options (another compiler needs a fresh cache).
+cmake_configure() {
+  local dir="$1"; shift
+  local wanted="$*" stamp="$dir/.configured-with"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+    cmake --fresh -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    printf '%s\n' "$wanted" >"$stamp"
+  fi
+}
+
+# cmake_build DIR [targets...]: builds the targets (all when none are named) quietly.
 cmake_build() {
   local dir="$1"; shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  fi
-  local output
-  output=$(cmake --build "$dir" -- --quiet 2>&1) || { echo "$output"; return 1; }
+  local targets=() output
+  [ $# -gt 0 ] && targets=(--target "$@")
+  output=$(cmake --build "$dir" "${targets[@]}" -- --quiet 2>&1) || { echo "$output"; return 1; }
   if [ -n "$output" ] && [ "$output" != "ninja: no work to do." ]; then echo "$output"; fi
 }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The main command: installs what is missing, builds, builds the example database
-# and runs the main job on it: tlyview exports the example report to
-# build/example/sales.pdf and sales.xlsx and prints both paths; the command fails with
-# tlyview's exit status.
+# The main command: installs what is missing, builds the program (tlyview with its
+# language modules and the folder-list template beside it; no tests, probe or
+# benchmarks: the test command builds those), makes the example database and runs the
+# main job on it: tlyview exports the example report to build/example/sales.pdf and
+# sales.xlsx and prints both paths; the command fails with tlyview's exit status.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}"
-cmake_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTLY_BUILD_BENCH=OFF
+cmake_configure "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTLY_BUILD_TESTS=OFF -DTLY_BUILD_BENCH=OFF -DTLY_BUILD_FUZZ=OFF
+cmake_build "$ROOT/build" tlyview language_modules print_folder_template
 
 db="$ROOT/examples/sales.sqlite"
 if [ ! -f "$db" ] || [ "$ROOT/examples/sales.sql" -nt "$db" ]; then

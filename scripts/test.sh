@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, starts the test servers on loopback, runs ctest.
+# The test command: installs what is missing, makes the test build (clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors: the tests,
+# xrprobe, the benchmarks and the fuzz targets), fuzzes the readers of outside files
+# briefly, starts the test servers on loopback and runs every test once.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/servers.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-cmake_build "$ROOT/build-test" -DCMAKE_BUILD_TYPE=Debug -DTLY_SANITIZE=ON
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+cmake_configure "$TEST_BUILD" "${TEST_BUILD_OPTIONS[@]}"
+cmake_build "$TEST_BUILD"
 
 # The readers of outside files get a short fuzzing run before the tests.
 bash "$ROOT/scripts/fuzz.sh" 8
@@ -15,8 +18,6 @@ start_servers
 export TLY_REQUIRE_SERVERS=1 QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp"
-cd "$ROOT/build-test"
-# LeakSanitizer's exit-time check now and then crashes while stopping threads that
-# Qt and the database clients leave running ("Tracer caught signal 11"); a test that
-# fails gets one more run, so a real fault still fails twice.
-ctest --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
+# A failed test runs again only when its output shows that it passed and the leak
+# checker then crashed at exit (see run-tests.py); any other failure fails the run.
+python3 "$ROOT/scripts/run-tests.py" "$TEST_BUILD" -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600

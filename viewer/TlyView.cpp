@@ -18,7 +18,8 @@
 
 int main(int argc, char** argv)
 {
-    // The platform is fixed when the application object is made.
+    // The platform and the runtime folder are fixed when the application object is made.
+    UsePrivateRuntimeFolder();
     ChoosePlatformWithoutDisplay();
     // An offscreen run shows no window: it starts on QtGui alone and creates no widget.
     const bool Offscreen = qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");

@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     // Fonts are measured in many runs, and that needs a GUI application (offscreen).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    UsePrivateRuntimeFolder();
     const QGuiApplication application(argc, argv);
     const TProcessServices services;
     ::benchmark::RunSpecifiedBenchmarks();

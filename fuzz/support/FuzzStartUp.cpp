@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
+    UsePrivateRuntimeFolder();
     static const TProcessServices services;
     return 0;
 }

@@ -3,7 +3,10 @@
 
 namespace rtl {
 
-enum TFieldType {
+// The underlying type is fixed so that a number from outside that names no type (a
+// probe's case) is still a value of the enumeration ("Unknown" to the names), not
+// undefined behaviour.
+enum TFieldType : int {
     ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
     ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
     ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,

@@ -3,7 +3,8 @@
 
   layers.py includes ROOT              every #include against the allowed matrix
   layers.py sources ROOT BUILD [SKIP]  every .cpp under a library folder is compiled
-                                       (SKIP: folders this build leaves out, such as bench/)
+                                       (SKIP: folders this build leaves out, such as
+                                       bench/ or fuzz/)
   layers.py widgets BUILD              no headless library links Qt's widgets
 
 Each prints one line per finding (file, line, rule) and exits 1 when there is one.
@@ -87,14 +88,22 @@ RULES = {
 }
 
 SKIP_DIRS = {".git", "corpus", "fixtures"}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Both forms: "quoted" and <angle-bracket>.
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+# The folders the compiler searches for includes, besides the tree's root (and, for a
+# quoted include, the including file's own folder), by the folder of the including file.
+INCLUDE_PATHS = {
+    "tests/": ["tests"],
+}
 
 
 def layer_of(rel):
+    """The layer of a path in the tree: the row with the longest matching prefix."""
+    best = None
     for prefix, layer in LAYERS:
-        if rel.startswith(prefix):
-            return layer
-    return None
+        if rel.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, layer)
+    return best[1] if best else None
 
 
 def source_files(root, exts):
@@ -108,8 +117,50 @@ def source_files(root, exts):
                     yield os.path.relpath(path, root)
 
 
-def check_includes(root):
+def inside(rel):
+    return rel != ".." and not rel.startswith("../") and not os.path.isabs(rel)
+
+
+def resolve_include(root, rel, form, target):
+    """Where an include of the file rel lands: (path in the tree, None) when found,
+    (None, reason) when it names a file of the tree that is not there, (None, None) when
+    it is no file of ours (Qt, the C++ library, a generated header)."""
+    folders = [os.path.dirname(rel)] if form == '"' else []
+    folders.append("")
+    for prefix, extra in INCLUDE_PATHS.items():
+        if rel.startswith(prefix):
+            folders.extend(extra)
+    for folder in folders:
+        candidate = os.path.normpath(os.path.join(folder, target))
+        if inside(candidate) and os.path.isfile(os.path.join(root, candidate)):
+            return candidate, None
+    tops = {p.split("/")[0] for p, _ in LAYERS}
+    if form == '"' and (target.startswith("./") or target.startswith("../")):
+        candidate = os.path.normpath(os.path.join(os.path.dirname(rel), target))
+        if inside(candidate):
+            return None, f"{candidate} is no file of the tree"
+        return None, "it leaves the tree"
+    if target.split("/")[0] in tops and "/" in target:
+        return None, f"{os.path.normpath(target)} is no file of the tree"
+    return None, None
+
+
+def check_layer_tables():
     findings = []
+    for _, layer in LAYERS:
+        for table, name in ((ALLOWED, "ALLOWED"), (RULES, "RULES")):
+            if layer not in table:
+                findings.append(f"layers.py: the layer {layer!r} has no row in {name}")
+    for layer, allowed in ALLOWED.items():
+        for other in sorted(allowed - {l for _, l in LAYERS}):
+            findings.append(f"layers.py: ALLOWED[{layer!r}] names {other!r}, which is no layer")
+    return findings
+
+
+def check_includes(root):
+    findings = check_layer_tables()
+    if findings:
+        return findings
     for rel in sorted(set(source_files(root, (".h", ".cpp")))):
         here = layer_of(rel)
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
@@ -117,14 +168,20 @@ def check_includes(root):
                 m = INCLUDE.match(line)
                 if not m:
                     continue
-                target = m.group(1)
-                if os.path.exists(os.path.join(root, os.path.dirname(rel), target)) and "/" not in target:
-                    continue  # a neighbour in the same folder
-                there = layer_of(target)
-                if there is None or there == here:
-                    continue  # generated headers and the layer's own files
-                if there not in ALLOWED[here]:
-                    findings.append(f'{rel}:{number}: includes "{target}" ({there}): {RULES[here]}')
+                form, target = m.group(1), m.group(2)
+                shown = f'"{target}"' if form == '"' else f"<{target}>"
+                path, unplaced = resolve_include(root, rel, form, target)
+                if unplaced:
+                    findings.append(f"{rel}:{number}: includes {shown}, which cannot be placed: {unplaced}")
+                    continue
+                if path is None:
+                    continue  # not ours: Qt, the C++ library, generated headers
+                there = layer_of(path)
+                if there is None:
+                    findings.append(f"{rel}:{number}: includes {shown} ({path}), which belongs to no layer")
+                    continue
+                if there != here and there not in ALLOWED[here]:
+                    findings.append(f"{rel}:{number}: includes {shown} ({there}): {RULES[here]}")
     return findings
 
 
@@ -133,8 +190,8 @@ def check_sources(root, build, skipped=()):
         compiled = {os.path.realpath(entry["file"]) for entry in json.load(f)}
     findings = []
     for rel in source_files(root, (".cpp",)):
-        if rel.startswith("fuzz/") or any(rel.startswith(s) for s in skipped):
-            continue  # the fuzz targets are built only by the clang fuzz build
+        if any(rel.startswith(s) for s in skipped):
+            continue
         if os.path.realpath(os.path.join(root, rel)) not in compiled:
             findings.append(f"{rel}: belongs to no target: every .cpp under a library folder is built")
     return findings

@@ -17,7 +17,6 @@ namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
-const qint64 kMax64 = std::numeric_limits<qint64>::max();
 const qint64 kMin64 = std::numeric_limits<qint64>::min();
 const int kMaxInt = std::numeric_limits<int>::max();
 const int kMinInt = std::numeric_limits<int>::min();

@@ -2,6 +2,8 @@
 // Starts the test program's application object of the kind it needs on the offscreen
 // platform, unless a platform is set; only one application exists per process.
 
+#include "viewer/core/StartUp.h"
+
 #include <QCoreApplication>
 
 namespace tlytest {
@@ -12,6 +14,8 @@ bool startOffscreenApplication()
     if (!QCoreApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Started before main when a test unit holds a static one.
+        UsePrivateRuntimeFolder();
         static int argc = 1;
         static char name[] = "tests";
         static char* argv[] = {name, nullptr};

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
+    UsePrivateRuntimeFolder();
     ::testing::InitGoogleTest(&argc, argv);
     const TProcessServices services;
     return RUN_ALL_TESTS();

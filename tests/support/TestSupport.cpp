@@ -5,7 +5,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <dlfcn.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TLY_ADDRESS_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define TLY_ADDRESS_SANITIZER 1
+#endif
+#if defined(TLY_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <fcntl.h>
@@ -48,6 +55,11 @@ QString sourcePath(const QString& relative)
     return QDir(QStringLiteral(TLY_SOURCE_DIR)).filePath(relative);
 }
 
+QString programFolder()
+{
+    return QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath();
+}
+
 QString runProgram(const QString& program, const QStringList& args, int* exitCode,
                    const QByteArray& input)
 {
@@ -87,7 +99,7 @@ QString fpcFolder()
 {
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     const QString program = self.isEmpty() ? QStringLiteral("tests") : QFileInfo(self).fileName();
-    return QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/../fpc/") + program;
+    return programFolder() + QStringLiteral("/../fpc/") + program;
 }
 
 QByteArray readAll(const QString& path)
@@ -221,7 +233,7 @@ void lockServer(const QString& kind)
                           O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
         held = true;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TLY_ADDRESS_SANITIZER)
     // The leak checker cannot stop the embedded engine's threads at exit and crashes
     // there; it checks now, before the engine starts, and not again.
     __lsan_do_leak_check();

@@ -12,6 +12,8 @@ namespace tlytest {
 
 QString fixturePath(const QString& relative);
 QString sourcePath(const QString& relative);
+// The build's folder of programs (tlyview, xrprobe, the language modules).
+QString programFolder();
 
 // Runs xrprobe NAME with the given cases (one per line) and returns its output lines.
 QStringList runProbe(const QString& name, const QStringList& cases,

@@ -16,11 +16,6 @@ namespace {
 const QString LRelease = QStringLiteral("/usr/lib/qt6/bin/lrelease");
 const QString LConvert = QStringLiteral("/usr/lib/qt6/bin/lconvert");
 
-QString programFolder()
-{
-    return QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath();
-}
-
 // Records the messages the loader would show.
 struct PromptRecorder {
     QStringList messages;
@@ -80,7 +75,7 @@ if extra: problems.append('extra ' + ','.join(sorted(extra)))
 print(len(found), found.get('50000'), ' '.join(problems))
 )";
     for (const char* language : {"ukrainian", "german", "polish", "french", "spanish"}) {
-        const QString module = programFolder() + QLatin1Char('/') + QString::fromLatin1(language) + ".lng";
+        const QString module = tlytest::programFolder() + QLatin1Char('/') + QString::fromLatin1(language) + ".lng";
         ASSERT_TRUE(QFileInfo::exists(module)) << module.toStdString();
         const QString dump = dir.filePath(QString::fromLatin1(language) + ".ts");
         int code = -1;
@@ -120,7 +115,7 @@ TEST(LanguageModules, MissingOrBrokenModulesFallBackToEnglish)
 
     // The built module loads.
     language = 2;
-    ASSERT_TRUE(LoadLanguageModule(false, language, programFolder(), true));
+    ASSERT_TRUE(LoadLanguageModule(false, language, tlytest::programFolder(), true));
     EXPECT_EQ(TranslateText(1, QStringLiteral("Cancel")), QStringLiteral("Abbrechen"));
     EXPECT_EQ(CurrentLanguageFileName(), QStringLiteral("german.lng"));
     EXPECT_TRUE(ObsoleteLanguagePackWarning().isEmpty());
@@ -146,7 +141,7 @@ TEST(LanguageModules, MissingOrBrokenModulesFallBackToEnglish)
 
     // English frees the module.
     language = 0;
-    EXPECT_TRUE(LoadLanguageModule(false, language, programFolder(), true));
+    EXPECT_TRUE(LoadLanguageModule(false, language, tlytest::programFolder(), true));
     EXPECT_EQ(LanguageModule(), nullptr);
     EXPECT_EQ(TranslateText(1, QStringLiteral("Cancel")), QStringLiteral("Cancel"));
 }

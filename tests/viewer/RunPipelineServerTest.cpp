@@ -158,7 +158,7 @@ TEST_F(RunPipelineServer, TlyViewActionFilesReachTheStatementLog)
             TLY_CHECKER_MISSING(tool);
     psql(QStringLiteral("drop table if exists runp_cli; create table runp_cli (name varchar(10), born int); "
                         "insert into runp_cli values ('bob', 1990), ('al', 1985), ('cy', 1990)"));
-    const QString tlyview = QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/tlyview");
+    const QString tlyview = tlytest::programFolder() + QStringLiteral("/tlyview");
     const struct {
         const char* name;
         const char* encoding;

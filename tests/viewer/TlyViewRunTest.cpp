@@ -20,11 +20,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <unistd.h>
+
 namespace {
 
 QString tlyview()
 {
-    return QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath() + QStringLiteral("/tlyview");
+    return tlytest::programFolder() + QStringLiteral("/tlyview");
 }
 
 struct TRun {
@@ -60,6 +62,8 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), home_.filePath(QStringLiteral("tmp")));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // As in a batch job: the program names its own runtime folder.
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         p.setProcessEnvironment(env);
         p.start(program, arguments);
         TRun r;
@@ -280,6 +284,25 @@ print(len(rows), bad)
         << qPrintable(fonts);
     EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("Helvetica\\S*\\s+Type 1\\s"))))
         << qPrintable(fonts);
+}
+
+// A batch run prints only its own lines: none from Qt about its runtime folder, which
+// the program makes private in its temporary folder.
+TEST_F(TlyViewRun, AnUnattendedExportPrintsNothingOfItsOwnAccord)
+{
+    REQUIRE_TOOL("sqlite3");
+    for (const char* kind : {"pdf", "xlsx"}) {
+        SCOPED_TRACE(kind);
+        const TRun r = run(example({QStringLiteral("/exporttofile=") + file("sales.") + QLatin1String(kind),
+                                    QStringLiteral("/closewhendone")}));
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Out.isEmpty()) << qPrintable(r.Out);
+    }
+    const QFileInfo runtime(file("tmp/runtime-") + QString::number(::geteuid()));
+    EXPECT_TRUE(runtime.isDir() && !runtime.isSymLink());
+    EXPECT_EQ(runtime.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(TlyViewRun, ExampleToXlsxMatchesTheDatabase)

@@ -9,11 +9,8 @@
 
 #include <QGuiApplication>
 #include <QTextStream>
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <string>
 
 namespace {
@@ -51,21 +48,6 @@ QString render(const probe::Value& value)
     return std::visit(Visitor{}, value);
 }
 
-// Qt warns on every start when XDG_RUNTIME_DIR is unset (as in batch jobs and CI);
-// a private folder of the user's own keeps probe output clean.
-void ensureRuntimeDir()
-{
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return;
-    const QByteArray dir = QByteArray("/tmp/runtime-") + QByteArray::number(getuid());
-    struct stat st {};
-    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST)
-        return;
-    if (::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-        (st.st_mode & 0077) == 0)
-        qputenv("XDG_RUNTIME_DIR", dir);
-}
-
 int usage()
 {
     std::fputs("usage: xrprobe [--set FIELD=VALUE]... NAME < cases\n"
@@ -83,7 +65,7 @@ int main(int argc, char** argv)
     // Pictures and fonts need a GUI application; the probe never shows a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ensureRuntimeDir();
+    UsePrivateRuntimeFolder();
     QGuiApplication app(argc, argv);
     const TProcessServices services;
 

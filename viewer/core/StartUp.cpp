@@ -37,6 +37,13 @@ void installCodePages(TProcessCodePages codePages)
 
 } // namespace
 
+#include <QByteArray>
+#include <QFile>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> deviceMetrics,
                                    std::shared_ptr<rtl::TPrinter> printer, TProcessCodePages codePages)
 {
@@ -73,4 +80,47 @@ TProcessServices::~TProcessServices()
     rtl::SetSQLParamScanner(nullptr);
     rtl::SetAnsiCodePage(WesternCodePage);
     rtl::SetWindowsCodePage(WesternCodePage);
+}
+
+namespace {
+
+// A real folder (no link to one) that belongs to us and that only we can enter.
+bool IsPrivateFolder(const QByteArray& Path)
+{
+    struct stat Info {};
+    return ::lstat(Path.constData(), &Info) == 0 && S_ISDIR(Info.st_mode) && Info.st_uid == ::geteuid() &&
+           (Info.st_mode & 07777) == 0700;
+}
+
+QByteArray FreshRuntimeFolder;
+
+void RemoveFreshRuntimeFolder()
+{
+    ::rmdir(FreshRuntimeFolder.constData());
+}
+
+} // namespace
+
+QString UsePrivateRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return {};
+    QByteArray Temp = qgetenv("TMPDIR");
+    if (Temp.isEmpty())
+        Temp = "/tmp";
+    QByteArray Folder = Temp + "/runtime-" + QByteArray::number(::geteuid());
+    // A folder made here gets its mode whatever the umask; one found is taken as it is.
+    if (::mkdir(Folder.constData(), 0700) == 0)
+        ::chmod(Folder.constData(), 0700);
+    if (!IsPrivateFolder(Folder)) {
+        QByteArray Template = Folder + "-XXXXXX";
+        if (!::mkdtemp(Template.data()))
+            return {};
+        Folder = Template;
+        if (FreshRuntimeFolder.isEmpty())
+            std::atexit(RemoveFreshRuntimeFolder);
+        FreshRuntimeFolder = Folder;
+    }
+    qputenv("XDG_RUNTIME_DIR", Folder);
+    return QFile::decodeName(Folder);
 }
