@@ -55,6 +55,7 @@ public:
             std::abort();
     }
     int PageCount() const override { return pages_; }
+    int ReportCopies() const override { return 1; }
     void ExportReport(const TExportRequest& Request) override
     {
         if (Request.PageStart < 1)

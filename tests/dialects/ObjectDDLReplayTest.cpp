@@ -467,10 +467,12 @@ TEST(ObjectDDLReplay, SqlServerLongDefinitionsKeepEveryCharacter)
     ASSERT_GT(view.size(), 4000);
     // The first statement reads the procedure's module, the third the view's.
     QJsonObject fixture = readFixture(QStringLiteral("mssql/long-definitions"));
-    for (const auto& [index, text] : {std::pair{0, procedure}, std::pair{2, view}})
+    for (const auto& [index, definition] : {std::pair{0, procedure}, std::pair{2, view}}) {
+        const QString& text = definition;
         fixture = withStatement(fixture, index, [&text](QJsonObject& statement) {
             statement.insert(QStringLiteral("rows"), QJsonArray{QJsonArray{text}});
         });
+    }
     QTemporaryDir dir;
     const QString path = writeFixture(dir, fixture);
     const TDDLOptions switches = options("IncludeDrop");

@@ -416,8 +416,8 @@ public:
 private:
     QString script(const char* function) const
     {
-        return QStringLiteral("source %1/scripts/servers.sh && %2 %3")
-            .arg(QStringLiteral(TLY_SOURCE_DIR), QLatin1String(function), dir_);
+        return QStringLiteral("source %1 && %2 %3")
+            .arg(tlytest::sourcePath(QStringLiteral("scripts/servers.sh")), QLatin1String(function), dir_);
     }
     QString dir_;
     QString port_;

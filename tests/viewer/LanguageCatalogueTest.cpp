@@ -24,7 +24,7 @@ QByteArray readAll(const QString& path)
 
 QString programFolder()
 {
-    return QFileInfo(QStringLiteral(TLY_XRPROBE)).absolutePath();
+    return tlytest::programFolder();
 }
 
 QByteArray withWord(QByteArray bytes, qsizetype at, quint32 value)
