@@ -52,6 +52,21 @@ bool makeFifo(const QString& path);
 // instead of hanging the test program.
 QString outcomeOnFifo(const QString& fifo, const std::function<void()>& reader, int milliseconds = 5000);
 
+// A full disk for the life of the object: the process may write no file beyond Bytes
+// (the file size limit), and such a write fails with EFBIG instead of ending the
+// process. The limit in force before comes back when the object goes.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(qint64 Bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    qint64 softLimit_;
+    void (*previousHandler_)(int);
+};
+
 // Embedded Firebird opens its database file for one process at a time, while ctest runs
 // tests in parallel processes: a Firebird test holds an exclusive lock on a file beside
 // the database until its process ends. Other kinds need nothing.
