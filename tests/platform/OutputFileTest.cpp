@@ -35,18 +35,8 @@ using namespace rtl;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using tlytest::readFile;
+using tlytest::writeFile;
 
 // What ls -A shows of a folder: every name, hidden ones included.
 QStringList listed(const QString& folder)

@@ -3,6 +3,7 @@
 #include "platform/rtl/rtlExceptions.h"
 
 #include <QCryptographicHash>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <dlfcn.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -174,6 +175,19 @@ QString serverSetting(const QString& kind, const QString& key)
 bool serversRequired()
 {
     return qEnvironmentVariable("TLY_REQUIRE_SERVERS") == u"1";
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << qPrintable(path);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool makeFifo(const QString& path)

@@ -42,6 +42,11 @@ QString serverSetting(const QString& kind, const QString& key);
 // server is then a failure, not a skip.
 bool serversRequired();
 
+// A file's whole content written (an existing file truncated) and read back; an
+// unreadable file reads as empty.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
 // Makes a FIFO at path (in a private temporary folder); false when it cannot.
 bool makeFifo(const QString& path);
 

@@ -61,9 +61,10 @@ protected:
     void SetUp() override
     {
         TlyViewRun::SetUp();
-        QFile old(file("old.bin"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray("the report of last night\n").repeated(4000));
+        REQUIRE_TOOL("sqlite3");
+        REQUIRE_TOOL("cmp");
+        REQUIRE_TOOL("ls");
+        tlytest::writeFile(file("old.bin"), QByteArray("the report of last night\n").repeated(4000));
     }
 
     // The example as a static report, and a copy damaged in its middle: it loads, and
@@ -75,24 +76,17 @@ protected:
             return {};
         if (!Damaged)
             return srq;
-        QFile source(srq);
-        source.open(QIODevice::ReadOnly);
-        QByteArray bytes = source.readAll();
-        const qsizetype at = bytes.size() / 3;
-        bytes.replace(at, 256, QByteArray("\xff\xff\xff\x7f").repeated(64));
+        QByteArray bytes = tlytest::readFile(srq);
+        bytes.replace(bytes.size() / 3, 256, QByteArray("\xff\xff\xff\x7f").repeated(64));
         const QString damaged = file("damaged.srq");
-        QFile out(damaged);
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
+        tlytest::writeFile(damaged, bytes);
         return damaged;
     }
 
     // The example's database with Rows orders, made by sqlite3 from the example's script.
     QString largeDatabase(int Rows)
     {
-        QFile script(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
-        script.open(QIODevice::ReadOnly);
-        QByteArray sql = script.readAll();
+        QByteArray sql = tlytest::readFile(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
         const qsizetype at = sql.indexOf("i < 300)");
         if (at < 0)
             return {};
@@ -113,9 +107,6 @@ protected:
 
 TEST_F(SafeOutputs, AFailedExportOfEveryKindLeavesTheOldFileAndNothingElse)
 {
-    for (const char* checker : {"sqlite3", "cmp", "ls"})
-        if (tool(checker).isEmpty())
-            TLY_CHECKER_MISSING(checker);
     const QString damaged = exampleStaticReport(true);
     const QString whole = exampleStaticReport(false);
     ASSERT_FALSE(damaged.isEmpty());
@@ -151,9 +142,9 @@ TEST_F(SafeOutputs, AFailedExportOfEveryKindLeavesTheOldFileAndNothingElse)
 
 TEST_F(SafeOutputs, ADeviceOrFifoAsTargetIsRefusedBeforeAnythingIsWritten)
 {
-    for (const char* checker : {"sqlite3", "stat", "mknod", "mkfifo"})
-        if (tool(checker).isEmpty())
-            TLY_CHECKER_MISSING(checker);
+    REQUIRE_TOOL("stat");
+    REQUIRE_TOOL("mknod");
+    REQUIRE_TOOL("mkfifo");
     const QString folder = file("nodes");
     QDir().mkpath(folder);
     int status = -1;
@@ -192,9 +183,6 @@ TEST_F(SafeOutputs, ADeviceOrFifoAsTargetIsRefusedBeforeAnythingIsWritten)
 // its next record or page, removes what it made and says which signal stopped it.
 TEST_F(SafeOutputs, ASignalEndsTheRunCleanlyWithStatusThree)
 {
-    for (const char* checker : {"sqlite3", "cmp", "ls"})
-        if (tool(checker).isEmpty())
-            TLY_CHECKER_MISSING(checker);
     const QString db = largeDatabase(4000);
     ASSERT_FALSE(db.isEmpty());
     const QString srq = file("large.srq");
@@ -255,9 +243,6 @@ TEST_F(SafeOutputs, ASignalEndsTheRunCleanlyWithStatusThree)
 // stays, named after its dead process, until the next run removes it.
 TEST_F(SafeOutputs, AKilledRunLeavesTheOldFileAndTheNextRunCleansUp)
 {
-    for (const char* checker : {"sqlite3", "cmp", "ls"})
-        if (tool(checker).isEmpty())
-            TLY_CHECKER_MISSING(checker);
     const QString db = largeDatabase(4000);
     ASSERT_FALSE(db.isEmpty());
     const QString folder = file("out");
@@ -284,7 +269,6 @@ TEST_F(SafeOutputs, AKilledRunLeavesTheOldFileAndTheNextRunCleansUp)
 
 TEST_F(SafeOutputs, TwoRunsToOneTargetLeaveAValidFile)
 {
-    REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("qpdf");
     const QString folder = file("out");
     const QString target = oldTarget(folder, "same.pdf");
@@ -346,7 +330,6 @@ print(json.dumps(samples))
 // after the values are hidden) no password shows on its command line.
 TEST_F(SafeOutputs, PasswordsNeverShowAndTheProcessCannotBeDumpedWhileHeld)
 {
-    REQUIRE_TOOL("sqlite3");
     const bool root = ::geteuid() == 0;
     if (root) {
         REQUIRE_TOOL("setpriv");
@@ -355,11 +338,7 @@ TEST_F(SafeOutputs, PasswordsNeverShowAndTheProcessCannotBeDumpedWhileHeld)
     const QString slow = slowExample();
     ASSERT_FALSE(slow.isEmpty());
     const QString actions = file("actions.txt");
-    {
-        QFile f(actions);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("/password=FromTheFile7\n");
-    }
+    tlytest::writeFile(actions, "/password=FromTheFile7\n");
     // Folders the watched run may write to whoever it runs as.
     for (const char* folder : {"shared", "shared/tmp", "shared/config"}) {
         QDir().mkpath(file(folder));
@@ -422,14 +401,8 @@ TEST_F(SafeOutputs, ControlCharactersReachStandardErrorEscaped)
 {
     const QString binary = file("binary.txt");
     const QString escapes = file("escapes.txt");
-    {
-        QFile f(binary);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("/exporttofile=x.pdf\n\x1b[2J\0\0\x07", 27) + QByteArray(2000, '\x1b'));
-        QFile g(escapes);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write("/bogus=\x1b]0;owned\x07\n");
-    }
+    tlytest::writeFile(binary, QByteArray("/exporttofile=x.pdf\n\x1b[2J\0\0\x07", 27) + QByteArray(2000, '\x1b'));
+    tlytest::writeFile(escapes, "/bogus=\x1b]0;owned\x07\n");
     const struct {
         const char* name;
         QStringList arguments;
@@ -470,16 +443,10 @@ TEST_F(SafeOutputs, AMissingDatabaseFileIsReportedAndNeverMade)
 // now said, line by line as the loader recorded it, and the status stays 0.
 TEST_F(SafeOutputs, ATemplateCutShortRunsWithItsLoadingErrorsAsWarnings)
 {
-    REQUIRE_TOOL("sqlite3");
-    QFile source(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray text = source.readAll();
+    const QByteArray text = tlytest::readFile(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+    ASSERT_FALSE(text.isEmpty());
     const QString cut = file("cut.drq");
-    {
-        QFile f(cut);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.left(text.size() / 2));
-    }
+    tlytest::writeFile(cut, text.left(text.size() / 2));
     const QStringList errors =
         tlytest::runProbe(QStringLiteral("LastLoadingErrros"), {cut}).value(0).split(u'\t', Qt::SkipEmptyParts);
     ASSERT_FALSE(errors.isEmpty()) << "the cut template loads without an error";
