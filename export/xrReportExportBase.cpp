@@ -76,7 +76,8 @@ bool TxrReportExport::Execute()
     } catch (const rtl::EWriteError&) {
         throw rtl::EWriteError(ExportWriteErrorMessage.arg(FileName, FOutput ? FOutput->ErrorString() : QString()));
     }
-    // Written bytes wait in the file's buffer: a full disk may show only here.
+    // Only now, whole, does the output take the target's place; bytes still waiting
+    // in the file's buffer leave it here, so a full disk may show only here.
     CommitOutput();
     return true;
 }

@@ -89,7 +89,8 @@ std::function<void(TOptionContext&)> firstText(QString TRunOptions::*Field, bool
 std::function<void(TOptionContext&)> secretText(QString TRunOptions::*Field)
 {
     return [Field](TOptionContext& C) {
-        rtl::SetProcessDumpable(false);
+        if (!C.Value.isEmpty())
+            rtl::SetProcessDumpable(false);
         setFirst(C.Options.*Field, C.Value);
     };
 }
