@@ -4,6 +4,7 @@
 #include "database/xrConnectADO.h"
 #include "database/xrFDUtils.h"
 #include "database/xrODBCUtils.h"
+#include "platform/data/SQLConnection.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -135,7 +136,7 @@ void setLoginParams(TCustomConnection& conn, Road road, const QString& user, con
         conn.Params.Add(QStringLiteral("PASSWORD=") + password);
 }
 
-bool tryOpen(TCustomConnection& conn, QString& lastError)
+bool tryOpen(TCustomConnection& conn, QString& lastError, bool& loginCannotHelp)
 {
     try {
         conn.Open();
@@ -144,6 +145,8 @@ bool tryOpen(TCustomConnection& conn, QString& lastError)
         lastError = QString::fromUtf8(e.what());
         if (const auto* rtlError = dynamic_cast<const rtl::Exception*>(&e))
             lastError = rtlError->Message();
+        // A database that is not there stays missing whoever logs in.
+        loginCannotHelp = dynamic_cast<const rtl::EDatabaseNotFound*>(&e) != nullptr;
         return false;
     }
 }
@@ -286,14 +289,15 @@ bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
 
     QString lastError;
     bool opened = false;
+    bool loginCannotHelp = false;
     if (!c.NeedRelog) {
         setLoginParams(*conn, road, c.DBUserName, c.DBPassword);
-        opened = tryOpen(*conn, lastError);
+        opened = tryOpen(*conn, lastError, loginCannotHelp);
     }
     const QString rememberedUser = c.DBUserName;
     bool savePassword = false;
     if (!opened) {
-        if (!c.OnGetConnectionParams) {
+        if (!c.OnGetConnectionParams || loginCannotHelp) {
             giveUp();
             c.ErrorMsg = lastError;
             return false;
@@ -308,7 +312,12 @@ bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
                 return false;
             }
             setLoginParams(*conn, road, c.DBUserName, c.DBPassword);
-            opened = tryOpen(*conn, lastError);
+            opened = tryOpen(*conn, lastError, loginCannotHelp);
+            if (!opened && loginCannotHelp) {
+                giveUp();
+                c.ErrorMsg = lastError;
+                return false;
+            }
         }
     }
 

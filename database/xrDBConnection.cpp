@@ -3,6 +3,7 @@
 #include "database/xrCrypt.h"
 #include "database/xrDbRegistryInfo.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"
@@ -817,8 +818,9 @@ void TConnectionAttrs::SaveToStream(rtl::TStream& Stream, std::optional<rtl::TTe
 
 void TConnectionAttrs::SaveToFile(const QString& FileName, std::optional<rtl::TTextEncoding> Encoding) const
 {
-    rtl::TFileStream stream(FileName, rtl::TFileMode::fmCreate);
+    rtl::TOutputFile stream(FileName);
     SaveToStream(stream, Encoding);
+    stream.Commit();
 }
 
 void TConnectionAttrs::LoadFromStream(rtl::TStream& Stream, [[maybe_unused]] std::optional<rtl::TTextEncoding> Encoding)

@@ -7,6 +7,7 @@
 #include "platform/components/ObjectBinaryForm.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
@@ -729,8 +730,9 @@ void TDBConnectionInfoList::LoadFromStream(rtl::TStream& S)
 
 void TDBConnectionInfoList::SaveToFile(const QString& Filename)
 {
-    rtl::TFileStream stream(Filename, rtl::TFileMode::fmCreate);
+    rtl::TOutputFile stream(Filename);
     SaveToStream(stream);
+    stream.Commit();
 }
 
 void TDBConnectionInfoList::LoadFromFile(const QString& Filename)

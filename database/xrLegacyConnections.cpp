@@ -5,6 +5,7 @@
 #include "platform/components/ComponentStreaming.h"
 #include "platform/components/ObjectBinaryForm.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrStrUtils.h"
@@ -131,8 +132,9 @@ void TxrSQLList::LoadFromStream(rtl::TStream& S)
 
 void TxrSQLList::SaveToFile(const QString& Filename)
 {
-    rtl::TFileStream stream(Filename, rtl::TFileMode::fmCreate);
+    rtl::TOutputFile stream(Filename);
     SaveToStream(stream);
+    stream.Commit();
 }
 
 void TxrSQLList::LoadFromFile(const QString& Filename)

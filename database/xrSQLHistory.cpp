@@ -2,6 +2,7 @@
 
 #include "database/xrLegacyConnections.h"
 #include "platform/components/ComponentStreaming.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/myutils.h"
@@ -142,8 +143,9 @@ void TSQLList::LoadFromStream(rtl::TStream& S)
 
 void TSQLList::SaveToFile(const QString& Filename)
 {
-    rtl::TFileStream stream(Filename, rtl::TFileMode::fmCreate);
+    rtl::TOutputFile stream(Filename);
     SaveToStream(stream);
+    stream.Commit();
 }
 
 void TSQLList::LoadFromFile(const QString& Filename)

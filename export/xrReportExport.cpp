@@ -5,6 +5,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrreport/model/xrPageOptions.h"
 #include "xrreport/model/xrReportUtils.h"
@@ -169,6 +171,8 @@ void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrR
                           bool GrayScale, qint32 PageStart, qint32 PageEnd,
                           const TReportExportAfterWritePageEvent& OnAfterWritePage)
 {
+    // A target that may not be replaced is refused before the pages are drawn.
+    rtl::CheckOutputTarget(FileName);
     const TxrPreparedPages pages(Report);
     CheckExportPageStart(PageStart, pages.PageCount());
     const qint32 w = pages.PageOptions().PageW();
@@ -188,6 +192,7 @@ void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrR
                         GrayScale ? rtl::TPixelFormat::pf24bit : rtl::TBitmap().PixelFormat());
     rtl::TBitmap page(w, h);
     for (qint32 i = first; i <= last; ++i) {
+        rtl::CheckInterrupted();
         const qint32 k = i - first;
         pages.DrawPage(page.Canvas(), i, w, h);
         result.Canvas().Draw(0, k * (h + s), page);

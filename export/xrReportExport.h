@@ -94,7 +94,8 @@ void CheckExportPageStart(qint32 PageStart, qint32 PageCount);
 // whose prepared pages this reads) is handed to the exporter only as its prepared
 // pages. retSrq only saves the static report (no progress; it holds every page). A
 // range end beyond the last page is cut to it; a range that starts past it is refused
-// before any file is written.
+// before any file is written. Every kind writes beside the target and replaces it only
+// once complete; a target that is not a regular file is refused.
 void ExportReportToFile(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind,
                         const TxrReportExportOptions& Options);
 
@@ -106,7 +107,9 @@ inline const QString ExportPictureTooLargeMessage =
 // Pages PageStart to PageEnd, one below the other, as one picture of the kind; with
 // SeparatorLines a black pixel row between pages, with GrayScale in shades of grey.
 // A range end beyond the last page is cut to it; a range that starts past it, a picture
-// its kind cannot hold, or one too large to allocate, raises before any file is written.
+// its kind cannot hold, or one too large to allocate, raises before any file is written,
+// as does a target that is not a regular file; the picture replaces the target only
+// once written.
 void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind, bool SeparatorLines,
                           bool GrayScale, qint32 PageStart, qint32 PageEnd,
                           const TReportExportAfterWritePageEvent& OnAfterWritePage);

@@ -1,6 +1,8 @@
 #include "export/xrReportExportBase.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrUtils.h"
@@ -11,7 +13,6 @@
 #include "xrreport/model/xrReportOptions.h"
 #include "xrreport/model/xrReportUtils.h"
 
-#include <QFileDevice>
 #include <algorithm>
 #include <cmath>
 
@@ -80,23 +81,32 @@ bool TxrReportExport::Execute()
         ReadPageAnchorsSize(FPageAnchorsSize);
         BeginExport();
         const qint32 last = RangeLast();
-        for (qint32 p = RangeFirst(); p <= last; ++p)
+        for (qint32 p = RangeFirst(); p <= last; ++p) {
+            // A signal stops the export between pages, as a cancel would.
+            rtl::CheckInterrupted();
             WritePage(p);
+        }
         EndExport();
     } catch (const rtl::EWriteError&) {
-        const QFileDevice* file = FStream ? qobject_cast<const QFileDevice*>(FStream->Device()) : nullptr;
-        throw rtl::EWriteError(ExportWriteErrorMessage.arg(FileName, file ? file->errorString() : QString()));
+        throw rtl::EWriteError(ExportWriteErrorMessage.arg(FileName, FOutput ? FOutput->ErrorString() : QString()));
     }
-    flushOutput();
+    // Only now, whole, does the output take the target's place; bytes still waiting
+    // in the file's buffer leave it here, so a full disk may show only here.
+    CommitOutput();
     return true;
 }
 
-void TxrReportExport::flushOutput()
+rtl::TOutputFile& TxrReportExport::OutputFile()
 {
-    auto* file = FStream ? qobject_cast<QFileDevice*>(FStream->Device()) : nullptr;
-    // Written bytes wait in the file's buffer: a full disk shows only when they leave it.
-    if (file && !file->flush())
-        throw rtl::EWriteError(ExportWriteErrorMessage.arg(FileName, file->errorString()));
+    if (!FOutput)
+        FOutput = std::make_unique<rtl::TOutputFile>(FileName);
+    return *FOutput;
+}
+
+void TxrReportExport::CommitOutput()
+{
+    if (FOutput)
+        FOutput->Commit();
 }
 
 void TxrReportExport::ReadPageAnchorsSize(qint32& Size)
@@ -123,10 +133,8 @@ void TxrReportExport::BeginExport()
     FCurCol = -1;
     FColCount = 0;
     FRowCount = 0;
-    if (UseBaseStream) {
-        FStream.reset();
-        FStream = std::make_unique<rtl::TFileStream>(FileName, rtl::TFileMode::fmCreate);
-    }
+    if (UseBaseStream)
+        FStream = &OutputFile();
     if (FCellCoords)
         FCellCoords->Clear();
     else

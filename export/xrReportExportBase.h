@@ -8,7 +8,9 @@
 // grid and turned into columns and rows.
 //
 // An exporter is made for one run: created with the report, given its options, run
-// once with Execute and freed (which closes the output file).
+// once with Execute and freed. Its output is written beside the target and takes the
+// target's place only when the export is complete; an export that fails or is
+// interrupted leaves the target as it was and nothing beside it.
 
 #include "platform/components/Classes.h"
 #include "platform/graphics/Geometry.h"
@@ -25,6 +27,7 @@
 #include <memory>
 
 namespace rtl {
+class TOutputFile;
 class TStream;
 }
 class TXRPrintable;
@@ -82,7 +85,7 @@ public:
     bool CollapseBlankCols = false;
     bool CollapseBlankRows = false;
     bool AdjustCellBounds = false;
-    // On: BeginExport creates FileName as the output stream.
+    // On: BeginExport opens the output file as FStream.
     bool UseBaseStream = true;
     // 1-based; both below 1 exports every page.
     qint32 PageStart = -1;
@@ -114,6 +117,12 @@ protected:
     // name selects the code page it names (FCodePage), or, when no code page answers to
     // it, the system code page with a warning (none for no name or "ANSI").
     void SetEncodingFromName();
+    // The export's output: the target FileName checked and a new file made beside it
+    // on the first call; Execute puts it in the target's place once EndExport is done.
+    rtl::TOutputFile& OutputFile();
+    // Puts the finished output in the target's place; an exporter with more outputs
+    // than the file puts those in place too.
+    virtual void CommitOutput();
     // The byte-order mark of a Unicode encoding; nothing for ANSI and ASCII.
     void WriteBOM();
     void WriteString(rtl::TStream& Stream, const QString& S);
@@ -134,7 +143,9 @@ protected:
     // The indexes into FCellCoords of a page's positions, in the collection's order.
     QVector<int> PagePositions(qint32 PageNum) const { return pagePositions_.value(PageNum); }
 
-    std::unique_ptr<rtl::TStream> FStream;
+    // Where the writes go: the output file (UseBaseStream), or none.
+    rtl::TStream* FStream = nullptr;
+    std::unique_ptr<rtl::TOutputFile> FOutput;
     rtl::TTextEncoding FEncodingObj = rtl::TTextEncoding::Ansi;
     // The code page of the ANSI encoding; empty is the system code page.
     QString FCodePage;
@@ -157,9 +168,6 @@ private:
     void rebuildCellPositions();
     // The indexes into FCellCoords of each page's positions, in the collection's order.
     void groupPositionsByPage();
-    // Flushes the output file; a failure raises with the file's name.
-    void flushOutput();
-
     TxrPreparedPages FPages;
     TStringArray FAllowedClasses;
     QString FReportEngineVersion;

@@ -4,6 +4,7 @@
 #include "export/xrReportExport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrreport/model/xrLabel.h"
@@ -88,8 +89,7 @@ void TxrReportExportPdf::BeginExport()
     FPDFPageWidth = PixelsToPointsRounded(page.PageW());
     FPDFPageHeight = PixelsToPointsRounded(page.PageH());
 
-    FFileStream = std::make_unique<rtl::TFileStream>(FileName, rtl::TFileMode::fmCreate);
-    FDoc = std::make_unique<TxrPDFDocument>(*FFileStream);
+    FDoc = std::make_unique<TxrPDFDocument>(OutputFile());
     if (!CreationDate.isEmpty())
         FDoc->SetCreationDate(CreationDate);
     // The menu font, a fixed family here, is always F0.
@@ -182,7 +182,6 @@ void TxrReportExportPdf::EndExport()
 {
     FDoc->WriteFooter();
     FDoc.reset();
-    FFileStream.reset();
     FObjectPointers.clear();
     FPointerIndex.clear();
 }

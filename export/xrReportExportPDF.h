@@ -58,7 +58,6 @@ private:
     std::unique_ptr<TXRPrintable> readObject(qint32 StreamPos, rtl::TRect& R, bool& Visible);
 
     // The document writes onto the file stream, so it goes first.
-    std::unique_ptr<rtl::TStream> FFileStream;
     std::unique_ptr<TxrPDFDocument> FDoc;
     bool FNeedProcessXObjects = false;
     qint32 FXObjectCounter = 0;

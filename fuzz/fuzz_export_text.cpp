@@ -32,9 +32,13 @@ public:
 protected:
     void BeginExport() override
     {
-        FStream = std::make_unique<rtl::TMemoryStream>();
+        memory_.Clear();
+        FStream = &memory_;
         TxrReportExportTxt::BeginExport();
     }
+
+private:
+    rtl::TMemoryStream memory_;
 };
 
 void exportText(const QByteArray& bytes, const QString& version, qint32 start, qint32 end)

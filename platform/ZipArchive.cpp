@@ -1,12 +1,16 @@
 #include "platform/ZipArchive.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <zip.h>
 
@@ -26,13 +30,91 @@ struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 
+// The archive's bytes go to a stream of ours: libzip writes, moves back to fill in
+// the sizes it learns late, and asks where it is. There is no archive to read first,
+// and what becomes of the bytes is the stream owner's business, so committing and
+// rolling back are nothing here.
+struct TArchiveTarget {
+    TStream& output;
+    qint64 start = 0;
+    zip_error_t error{};
+    // The stream's own failure, raised again once libzip has given up.
+    std::exception_ptr failure;
+};
+
+zip_int64_t writeArchive(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto& target = *static_cast<TArchiveTarget*>(userdata);
+    try {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                                  ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                                  ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+        case ZIP_SOURCE_STAT:
+            // Not there yet: libzip starts a new archive.
+            zip_error_set(&target.error, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&target.error, data, length);
+        case ZIP_SOURCE_BEGIN_WRITE:
+            target.start = target.output.Position();
+            return 0;
+        case ZIP_SOURCE_WRITE:
+            target.output.WriteBuffer(data, qint64(length));
+            return zip_int64_t(length);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &target.error);
+            if (!args)
+                return -1;
+            const qint64 base = args->whence == SEEK_SET   ? target.start
+                                : args->whence == SEEK_CUR ? target.output.Position()
+                                                           : target.output.Size();
+            if (base + args->offset < target.start) {
+                zip_error_set(&target.error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            target.output.SetPosition(base + args->offset);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return target.output.Position() - target.start;
+        case ZIP_SOURCE_COMMIT_WRITE:
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+        case ZIP_SOURCE_REMOVE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        default:
+            zip_error_set(&target.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    } catch (...) {
+        // Nothing may pass through libzip's C frames.
+        target.failure = std::current_exception();
+        zip_error_set(&target.error, ZIP_ER_WRITE, 0);
+        return -1;
+    }
+}
+
+// The failure after libzip gave up: the stream's own when it failed, the signal's
+// when one came, else libzip's message.
+[[noreturn]] void raiseFailure(const TArchiveTarget& target, const QString& shownName, const QString& reason)
+{
+    if (target.failure)
+        std::rethrow_exception(target.failure);
+    CheckInterrupted();
+    raiseZip(shownName, reason);
+}
+
 } // namespace
 
-void ZipFolder(const QString& Folder, const QString& ZipFile, const QStringList& FirstEntries)
+void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries)
 {
     const QDir root(Folder);
     if (!root.exists())
-        raiseZip(ZipFile, QStringLiteral("The folder \"%1\" does not exist").arg(Folder));
+        raiseZip(ShownName, QStringLiteral("The folder \"%1\" does not exist").arg(Folder));
 
     QStringList names;
     QDirIterator it(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -45,38 +127,49 @@ void ZipFolder(const QString& Folder, const QString& ZipFile, const QStringList&
         return a.toUtf8() < b.toUtf8();
     });
 
-    int error = 0;
-    // libzip writes a temporary file beside the target and renames it at the end,
-    // so a failure leaves an existing target as it was.
-    std::unique_ptr<zip_t, ArchiveCloser> archive(
-        zip_open(QFile::encodeName(ZipFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    TArchiveTarget target{Output, 0, {}, nullptr};
+    zip_error_init(&target.error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(writeArchive, &target, &error);
+    std::unique_ptr<zip_t, ArchiveCloser> archive(source ? zip_open_from_source(source, ZIP_CREATE, &error) : nullptr);
     if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        raiseZip(ZipFile, reason);
+        if (source)
+            zip_source_free(source);
+        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        raiseFailure(target, ShownName, reason);
     }
+    zip_error_fini(&error);
     for (const QString& name : names) {
+        CheckInterrupted();
         const QByteArray path = QFile::encodeName(root.filePath(name));
         // A file source opens its file only while the archive reads it, so a
         // package of thousands of pictures never holds thousands of descriptors.
-        zip_source_t* source = zip_source_file(archive.get(), path.constData(), 0, -1);
-        if (!source)
-            raiseZip(ZipFile, QString::fromLocal8Bit(zip_strerror(archive.get())));
+        zip_source_t* file = zip_source_file(archive.get(), path.constData(), 0, -1);
+        if (!file)
+            raiseZip(ShownName, QString::fromLocal8Bit(zip_strerror(archive.get())));
         const zip_int64_t index =
-            zip_file_add(archive.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            zip_file_add(archive.get(), name.toUtf8().constData(), file, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
-            zip_source_free(source);
-            raiseZip(ZipFile, QString::fromLocal8Bit(zip_strerror(archive.get())));
+            zip_source_free(file);
+            raiseZip(ShownName, QString::fromLocal8Bit(zip_strerror(archive.get())));
         }
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                      kZlibDefaultLevel) < 0)
-            raiseZip(ZipFile, QString::fromLocal8Bit(zip_strerror(archive.get())));
+            raiseZip(ShownName, QString::fromLocal8Bit(zip_strerror(archive.get())));
     }
     if (zip_close(archive.get()) < 0)
-        raiseZip(ZipFile, QString::fromLocal8Bit(zip_strerror(archive.get())));
+        raiseFailure(target, ShownName, QString::fromLocal8Bit(zip_strerror(archive.get())));
     archive.release();  // closed: nothing left to discard
+    zip_error_fini(&target.error);
+}
+
+void ZipFolder(const QString& Folder, const QString& ZipFile, const QStringList& FirstEntries)
+{
+    TOutputFile output(ZipFile);
+    ZipFolder(Folder, output, ZipFile, FirstEntries);
+    output.Commit();
 }
 
 } // namespace rtl

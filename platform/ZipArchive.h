@@ -7,13 +7,18 @@
 
 namespace rtl {
 
-// Writes every file below Folder (no directory entries) into ZipFile, each deflated
-// at zlib's default level and named by its path relative to Folder with "/"
-// separators. Names in FirstEntries that exist come first, in that order, the rest
-// in byte order of their names (readers that sniff a package look at its first
-// entry). Each file is read while the archive is written, one at a time, and an
-// existing ZipFile is replaced only once the new archive is complete. Raises
-// EFCreateError with libzip's message when anything fails.
+class TStream;
+
+// Writes every file below Folder (no directory entries) into Output, from its
+// position, each deflated at zlib's default level and named by its path relative to
+// Folder with "/" separators. Names in FirstEntries that exist come first, in that
+// order, the rest in byte order of their names (readers that sniff a package look at
+// its first entry). Each file is read while the archive is written, one at a time.
+// Raises EFCreateError naming ShownName with libzip's message when anything fails, or
+// the stream's own exception when writing to it fails; EInterrupted when a signal
+// stopped the run meanwhile.
+void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries = {});
+// The same into a new file that replaces ZipFile only once the archive is complete.
 void ZipFolder(const QString& Folder, const QString& ZipFile, const QStringList& FirstEntries = {});
 
 } // namespace rtl

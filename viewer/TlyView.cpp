@@ -1,6 +1,7 @@
 // The program tlyview: the start-up sequence, then the window (or, until it exists,
 // the command-line run in its place).
 
+#include "viewer/core/CommandLine.h"
 #include "viewer/core/HeadlessRun.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/StartUp.h"
@@ -15,9 +16,12 @@
 #include <QApplication>
 #include <memory>
 #include <optional>
+#include <utility>
 
 int main(int argc, char** argv)
 {
+    // Before anything else: the passwords leave the argument memory other users read.
+    QStringList Arguments = TakeProgramArguments(argc, argv);
     // The platform and the runtime folder are fixed when the application object is made.
     UsePrivateRuntimeFolder();
     ChoosePlatformWithoutDisplay();
@@ -40,5 +44,6 @@ int main(int argc, char** argv)
     // texts of a run already speak the chosen language.
     LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(), !UnattendedMode());
     // The command-line run in place of the window, until the window exists.
-    return RunHeadlessCommandLine(argc, argv, UnattendedMode() ? std::function<void()>() : ShowPrinterSetupDialog);
+    return RunHeadlessCommandLine(std::move(Arguments),
+                                  UnattendedMode() ? std::function<void()>() : ShowPrinterSetupDialog);
 }

@@ -1,6 +1,7 @@
 #include "xrcommon/xrTypes.h"
 
 #include "platform/components/ComponentStreaming.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"
@@ -651,8 +652,9 @@ void TxrColDefs::LoadFromStream(rtl::TStream& S)
 
 void TxrColDefs::SaveToFile(const QString& FileName) const
 {
-    rtl::TFileStream stream(FileName, rtl::TFileMode::fmCreate);
+    rtl::TOutputFile stream(FileName);
     SaveToStream(stream);
+    stream.Commit();
 }
 
 void TxrColDefs::LoadFromFile(const QString& FileName)

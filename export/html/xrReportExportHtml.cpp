@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrGraphicUtils.h"
@@ -13,7 +14,6 @@
 #include "xrreport/pages/xrPageStreamFormat.h"
 #include "xrreport/model/xrReportCellPositions.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
@@ -288,8 +288,15 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     const bool png = TargetImageType == QLatin1String("PNG");
     const QString name =
         QStringLiteral("xrrepexp%1").arg(FImageCounter, 6, 10, QLatin1Char('0')) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        raiseCannotCreate(folder, QStringLiteral("The folder for the pictures cannot be created."));
+    // The pictures are gathered in a new folder that takes the old one's place with
+    // the document, once the export is complete.
+    if (!FPictureFolder) {
+        try {
+            FPictureFolder = std::make_unique<rtl::TOutputFolder>(folder);
+        } catch (const rtl::EFCreateError&) {
+            raiseCannotCreate(folder, QStringLiteral("The folder for the pictures cannot be created."));
+        }
+    }
     rtl::TBitmap bitmap;
     auto* image = dynamic_cast<TXRImage*>(&Obj);
     if (image && !image->Stretch())
@@ -298,7 +305,7 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
         Obj.GetBitmap(false, &bitmap);
     if (bitmap.Empty())
         return {};
-    const QString path = folder + QLatin1Char('/') + name;
+    const QString path = FPictureFolder->Path() + QLatin1Char('/') + name;
     int width = bitmap.Width();
     int height = bitmap.Height();
     try {
@@ -315,8 +322,7 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     } catch (const rtl::EFCreateError&) {
         throw;
     } catch (const rtl::Exception& e) {
-        QFile::remove(path);
-        raiseCannotCreate(path, e.Message());
+        raiseCannotCreate(folder + QLatin1Char('/') + name, e.Message());
     }
     if (width <= 0 || !QFileInfo::exists(path))
         return {};
@@ -496,6 +502,14 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     FPageTableRows.last().Cells.append(cell);
     coverCells(FCurRow, cell);
     FCurCol = Position.Col() + Position.ColSpan();
+}
+
+void TxrReportExportHtml::CommitOutput()
+{
+    // The pictures first: the document that shows them follows.
+    if (FPictureFolder)
+        FPictureFolder->Commit();
+    TxrReportExport::CommitOutput();
 }
 
 std::unique_ptr<TxrReportExport> CreateReportExportHtml(const TxrPreparedPages& Pages, const TxrReportExportOptions& Options)

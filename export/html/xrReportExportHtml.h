@@ -2,7 +2,8 @@
 // The prepared pages as one HTML document, in one of two layouts: every object an
 // absolutely placed division, the pages one under the other; or the bands' objects in
 // one table on the export's grid, with column and row spans. Every object gets a class
-// from a shared list of distinct styles; pictures go to a folder beside the document.
+// from a shared list of distinct styles; pictures go to a folder beside the document,
+// which like the document is replaced only once the export is complete.
 // Report data is always written as text, never as markup.
 
 #include "export/html/xrHtml.h"
@@ -16,6 +17,7 @@
 
 namespace rtl {
 class TMemoryStream;
+class TOutputFolder;
 }
 class TXRLabel;
 
@@ -43,6 +45,7 @@ protected:
     void WriteObject(TXRPrintable& Obj, bool IsReportObject, const rtl::TRect& ObjRect,
                      const TxrReportCellPosition& Position) override;
     TStringArray GetAllowedClasses() override;
+    void CommitOutput() override;
 
 private:
     // The number of the look's style in the style sheet, 0 for none.
@@ -102,6 +105,8 @@ private:
     // The lowest bottom of the divisions so far, in document pixels.
     int FDocumentBottom = 0;
     std::optional<TxrHtmlEncoding> encoding_;
+    // The pictures' folder while the export writes it; made with the first picture.
+    std::unique_ptr<rtl::TOutputFolder> FPictureFolder;
 };
 
 // The dispatcher's factory: an HTML exporter with the export's title, encoding,

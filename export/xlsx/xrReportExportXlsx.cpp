@@ -1,6 +1,7 @@
 #include "export/xlsx/xrReportExportXlsx.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/model/xrCheckboxes.h"
@@ -87,7 +88,7 @@ TXlsxBorderStyle XlsxBorderOfObject(const TXRPrintable& Obj)
 
 TxrReportExportXlsx::TxrReportExportXlsx(const TxrPreparedPages& Pages) : TxrReportExport(Pages)
 {
-    // The package writer makes the file itself.
+    // The package writer fills the output itself.
     UseBaseStream = false;
 }
 
@@ -95,6 +96,9 @@ TxrReportExportXlsx::~TxrReportExportXlsx() = default;
 
 void TxrReportExportXlsx::BeginExport()
 {
+    // The target is checked before anything is written; the package goes into the
+    // export's output, which takes the target's place once the export is complete.
+    FDoc.SetOutput(&OutputFile());
     TxrReportExport::BeginExport();
     FRowOpened = false;
     FPageInfos.clear();

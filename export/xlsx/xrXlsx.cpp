@@ -3,20 +3,19 @@
 #include "export/xlsx/XlsxXml.h"
 #include "platform/ZipArchive.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/myutils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <algorithm>
-#include <filesystem>
 
 using xlsx::XmlWriter;
 
@@ -26,6 +25,8 @@ namespace {
 constexpr std::size_t kPartBlock = 1 << 16;
 // The longest text a cell holds.
 constexpr int kMaxCellText = 32767;
+// The start of the private folders' names in the temporary folder.
+const QString kTempFolderPrefix = QStringLiteral("_xrxlsx");
 // The product title written as the application of the package.
 const char* const kApplicationTitle = "Tallyra Viewer";
 
@@ -79,12 +80,6 @@ void writeBytes(rtl::TFileStream& stream, const char* data, std::size_t size)
 {
     if (size > 0)
         stream.WriteBuffer(data, static_cast<qint64>(size));
-}
-
-[[noreturn]] void raiseCreate(const QString& path, int error)
-{
-    throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
-                                         {path, QString::fromLocal8Bit(std::strerror(error))}));
 }
 
 } // namespace
@@ -287,11 +282,12 @@ QString XlsxColor(rtl::TColor Color)
 
 void DeleteFolderTree(const QString& Folder)
 {
-    std::error_code error;
-    const std::filesystem::path path(QFile::encodeName(Folder).toStdString());
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-        return;
-    std::filesystem::remove_all(path, error);
+    rtl::RemoveTree(Folder);
+}
+
+int RemoveAbandonedXlsxTempFolders()
+{
+    return rtl::RemoveAbandonedProcessFolders(GetTempFolder(), kTempFolderPrefix);
 }
 
 void SortDefinedRanges(std::vector<TXlsxDefinedRange>& Ranges)
@@ -389,11 +385,11 @@ void TxrXlsxDocument::WriteHeader()
     if (!tempFolder_.isEmpty()) {
         QDir().mkpath(tempFolder_);
     } else {
-        // A private folder made atomically: nobody else can have made it first.
-        QByteArray pattern = QFile::encodeName(GetTempFolder() + QStringLiteral("_xrxlsxXXXXXX"));
-        if (!::mkdtemp(pattern.data()))
-            raiseCreate(QFile::decodeName(pattern), errno);
-        tempFolder_ = QFile::decodeName(pattern);
+        // A private folder made atomically: nobody else can have made it first. It
+        // carries this process's number, so that a later run removes it should this
+        // one be killed; the folders of runs killed before go first.
+        RemoveAbandonedXlsxTempFolders();
+        tempFolder_ = rtl::CreateProcessTempFolder(GetTempFolder(), kTempFolderPrefix);
         deleteTempFolder_ = true;
     }
     QDir folder(tempFolder_);
@@ -992,5 +988,12 @@ void TxrXlsxDocument::writeCoreProperties()
 
 void TxrXlsxDocument::zipPackage()
 {
-    rtl::ZipFolder(tempFolder_, fileName_, {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels")});
+    const QStringList first{QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels")};
+    if (output_) {
+        rtl::ZipFolder(tempFolder_, *output_, fileName_, first);
+        return;
+    }
+    rtl::TOutputFile output(fileName_);
+    rtl::ZipFolder(tempFolder_, output, fileName_, first);
+    output.Commit();
 }

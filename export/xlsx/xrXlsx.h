@@ -26,6 +26,7 @@ namespace rtl {
 class TBitmap;
 class TPicture;
 class TFileStream;
+class TStream;
 } // namespace rtl
 
 // ---- routines ---------------------------------------------------------------------
@@ -53,6 +54,10 @@ int XlsxPaperSize(const QString& Name);
 QString XlsxColor(rtl::TColor Color);
 // Removes a folder with everything in it; links are removed, never followed.
 void DeleteFolderTree(const QString& Folder);
+// Removes the private folders of documents whose process no longer exists (a run
+// that was killed) from the temporary folder; returns how many. Each document's own
+// folder carries its process's number for this.
+int RemoveAbandonedXlsxTempFolders();
 
 // ---- cells, sheets and names ------------------------------------------------------
 
@@ -190,6 +195,10 @@ public:
 
     const QString& FileName() const { return fileName_; }
     void SetFileName(const QString& Value) { fileName_ = Value; }
+    // The package goes into Output when one is given (its owner puts it in place, and
+    // FileName only names it in messages); else into a new file that replaces FileName
+    // once complete.
+    void SetOutput(rtl::TStream* Output) { output_ = Output; }
     // A caller's folder is kept, and its other files go into the package; without
     // one the document makes a private folder and removes it when it goes.
     const QString& TempFolder() const { return tempFolder_; }
@@ -295,6 +304,7 @@ private:
     std::string memoryStream_;
     bool memoryStreamOpen_ = false;
     QString fileName_;
+    rtl::TStream* output_ = nullptr;
     QString tempFolder_;
     bool deleteTempFolder_ = false;
     QString creator_, lastModifiedBy_;

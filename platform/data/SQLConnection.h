@@ -3,6 +3,7 @@
 // hand back field definitions and rows. One subclass per engine.
 
 #include "platform/data/DataSet.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <QString>
 #include <QVariant>
@@ -24,6 +25,10 @@ struct TStatement {
     QString SQL;
     std::vector<TBoundValue> Values;
 };
+
+// A database file that is not there: no login can mend it, so nobody is asked for one.
+RTL_DECLARE_EXCEPTION(EDatabaseNotFound, EDatabaseError)
+inline const QString DatabaseFileNotFoundMessage = QStringLiteral("Database file not found: %1");
 
 class TSQLConnection {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -218,11 +219,17 @@ void TSQLiteConnection::Open()
     if (db_)
         return;
     const QByteArray path = fileName_.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A report reads a database that exists: a mistyped path must fail, not leave an
+    // empty database file behind. Only the in-memory kinds are made on opening.
+    const bool inMemory = fileName_.isEmpty() || fileName_ == QLatin1String(":memory:");
+    const int flags = SQLITE_OPEN_READWRITE | (inMemory ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db_);
         db_ = nullptr;
+        if ((rc & 0xFF) == SQLITE_CANTOPEN && !QFileInfo::exists(fileName_))
+            throw EDatabaseNotFound(DatabaseFileNotFoundMessage.arg(fileName_));
         throw EDatabaseError(message);
     }
 }

@@ -9,6 +9,8 @@ struct sqlite3;
 
 namespace rtl {
 
+// A database file opened by its path; a file that does not exist is never created
+// (only an empty name or ":memory:" makes a database, in memory): EDatabaseNotFound.
 class TSQLiteConnection : public TSQLConnection {
 public:
     explicit TSQLiteConnection(QString fileName) : fileName_(std::move(fileName)) {}

@@ -1,10 +1,10 @@
 #include "platform/graphics/Bitmap.h"
 
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QtEndian>
@@ -49,11 +49,9 @@ void CheckBitmapSize(qint64 width, qint64 height)
 
 void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError), {fileName, file.errorString()}));
-    if (file.write(bytes) != bytes.size())
-        throw EWriteError(QString::fromLatin1(msg::WriteError));
+    TOutputFile file(fileName);
+    file.WriteBytes(bytes);
+    file.Commit();
 }
 
 TBitmap::TBitmap() = default;

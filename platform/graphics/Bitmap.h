@@ -85,7 +85,9 @@ private:
     std::unique_ptr<TCanvas> canvas_;  // a Qt canvas on image_, made on first use
 };
 
-// Writes bytes to a file; EFCreateError with the platform's message on failure.
+// Writes bytes as the whole new content of a file, put in the file's place only once
+// written (rtl::TOutputFile); EFCreateError or EWriteError with the platform's message
+// on failure, the old file then untouched.
 void WriteFileBytes(const QString& fileName, const QByteArray& bytes);
 
 } // namespace rtl

@@ -4,6 +4,7 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/printing/CupsConnection.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,17 +283,18 @@ void TPrinter::BeginDoc(const QString& OutputPath)
     const TPrinterPaper* paper = CurrentPaper();
     if (!paper)
         throw Exception(QStringLiteral("There is no default printer currently selected"));
-    outputPath_ = OutputPath;
-    QString path = OutputPath;
-    if (path.isEmpty()) {
+    if (OutputPath.isEmpty()) {
         // Created 0600: the job's pages are nobody else's business.
         jobFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tly-job-XXXXXX.pdf"));
         if (!jobFile_->open())
             throw Exception(QStringLiteral("Cannot create the print job's file"));
-        path = jobFile_->fileName();
+        writer_ = std::make_unique<QPdfWriter>(jobFile_->fileName());
+    } else {
+        // A job into a file replaces the file only once it is whole.
+        outputFile_ = std::make_unique<TOutputFile>(OutputPath);
+        writer_ = std::make_unique<QPdfWriter>(outputFile_->Device());
     }
     const bool landscape = Orientation() == TPrinterOrientation::poLandscape;
-    writer_ = std::make_unique<QPdfWriter>(path);
     writer_->setResolution(queue_->ResolutionX);
     writer_->setTitle(title_);
     writer_->setCreator(QStringLiteral("Tallyra Viewer"));
@@ -305,6 +307,7 @@ void TPrinter::BeginDoc(const QString& OutputPath)
         painter_.reset();
         writer_.reset();
         jobFile_.reset();
+        outputFile_.reset();
         throw Exception(QStringLiteral("Cannot start the print job"));
     }
     canvas_ = std::make_unique<TQtCanvas>(painter_.get(), true);
@@ -335,8 +338,10 @@ void TPrinter::EndDoc()
         throw Exception(QStringLiteral("Printer is not currently printing"));
     finishDocument();
     const std::unique_ptr<QTemporaryFile> file = std::move(jobFile_);
-    if (!outputPath_.isEmpty())
+    if (const std::unique_ptr<TOutputFile> output = std::move(outputFile_)) {
+        output->Commit();
         return;
+    }
     TCupsConnection connection(server_);
     if (!connection.Connected())
         throw Exception(QStringLiteral("Cannot reach the print scheduler"));
@@ -361,8 +366,8 @@ void TPrinter::Abort()
         return;
     finishDocument();
     jobFile_.reset();
-    if (!outputPath_.isEmpty())
-        QFile::remove(outputPath_);
+    // The unfinished file goes; a file that stood at the path before stays.
+    outputFile_.reset();
     aborted_ = true;
 }
 

@@ -20,6 +20,7 @@ class QTemporaryFile;
 namespace rtl {
 
 class TCanvas;
+class TOutputFile;
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
 
@@ -92,6 +93,9 @@ public:
     // The options the next job carries, as "name=value".
     QStringList JobOptions() const;
 
+    // With an OutputPath the job is a PDF file there instead, which replaces the file
+    // only when the job ends (rtl::TOutputFile): EFCreateError at once for a target
+    // that is no regular file; an aborted job leaves the old file as it was.
     void BeginDoc(const QString& OutputPath = {});
     void NewPage();
     // Ends the job and hands it to the scheduler (or leaves it at the output path);
@@ -124,10 +128,10 @@ private:
     QString title_;
 
     std::unique_ptr<QTemporaryFile> jobFile_;
+    std::unique_ptr<TOutputFile> outputFile_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<TCanvas> canvas_;
-    QString outputPath_;
     bool aborted_ = false;
     int pageNumber_ = 0;
     int lastJobId_ = 0;

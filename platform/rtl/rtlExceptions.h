@@ -121,6 +121,7 @@ inline constexpr const char* ReadError = "Stream read error";
 inline constexpr const char* WriteError = "Stream write error";
 inline constexpr const char* FOpenError = "Cannot open file \"%s\". %s";
 inline constexpr const char* FCreateError = "Cannot create file \"%s\". %s";
+inline constexpr const char* FWriteError = "Cannot write file \"%s\". %s";
 inline constexpr const char* OutOfMemory = "Out of memory";
 } // namespace msg
 

@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <cstring>
 #include <limits>
 
 namespace rtl {
@@ -674,6 +675,45 @@ QString Format(const QString& pattern, const QVector<QVariant>& args,
                const TFormatSettings& settings)
 {
     return Formatter(pattern, args, settings).run();
+}
+
+QString EscapeControlCharacters(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        if (!control || c == u'\t' || c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
+            result += QChar(c);
+            continue;
+        }
+        switch (c) {
+        case 0x00: result += QLatin1String("\\0"); break;
+        case 0x07: result += QLatin1String("\\a"); break;
+        case 0x08: result += QLatin1String("\\b"); break;
+        case 0x0B: result += QLatin1String("\\v"); break;
+        case 0x0C: result += QLatin1String("\\f"); break;
+        case 0x0D: result += QLatin1String("\\r"); break;
+        default: result += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')); break;
+        }
+    }
+    return result;
+}
+
+void WipeText(QString& text)
+{
+    // Only a text of its own is written to: writing to a shared one would copy it first.
+    if (text.isDetached() && !text.isEmpty())
+        explicit_bzero(text.data(), size_t(text.size()) * sizeof(QChar));
+    text = QString();
+}
+
+void WipeTexts(QStringList& texts)
+{
+    for (QString& text : texts)
+        WipeText(text);
+    texts.clear();
 }
 
 } // namespace rtl

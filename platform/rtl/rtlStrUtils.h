@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlFormatSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -85,5 +86,18 @@ QString BoolToStr(bool value, bool useBoolStrs = false);  // "-1"/"0" or "True"/
 // EConvertError "'%s' is not a valid boolean value".
 bool StrToBool(const QString& s);
 bool TryStrToBool(const QString& s, bool& value);
+
+// Text from outside (arguments, files, databases, servers) made safe for a terminal:
+// every control character written as an escape (NUL "\0", BEL "\a", backspace "\b",
+// vertical tab "\v", form feed "\f", a CR not followed by LF "\r", the rest "\x1b"
+// and the like, C1 controls and DEL included). Tab, LF and the CR LF pair stay, as
+// they lay out the message.
+QString EscapeControlCharacters(const QString& text);
+// Overwrites the characters of a secret (a password) where they are stored and
+// empties the text. A text shared with other copies is only let go: the copy cleared
+// last is the one overwritten.
+void WipeText(QString& text);
+// WipeText for each item, then an empty list.
+void WipeTexts(QStringList& texts);
 
 } // namespace rtl

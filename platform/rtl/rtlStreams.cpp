@@ -1,6 +1,7 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlRegularFile.h"
 
 #include <QDir>
@@ -333,8 +334,9 @@ void TMemoryStream::LoadFromFile(const QString& fileName)
 
 void TMemoryStream::SaveToFile(const QString& fileName) const
 {
-    TFileStream file(fileName, TFileMode::fmCreate);
+    TOutputFile file(fileName);
     file.WriteBytes(Data());
+    file.Commit();
 }
 
 TFileStream::TFileStream(const QString& fileName, TFileMode mode) : TStream(nullptr), fileName_(fileName)

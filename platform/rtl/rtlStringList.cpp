@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 
@@ -422,8 +423,9 @@ void TStringList::SaveToFile(const QString& fileName, bool utf8WithBom) const
     const bool ansiKeepsText =
         StringFromAnsi(ansi) == text && (IsAscii(text) || !IsValidUtf8(ansi));
     const QByteArray bytes = ansiKeepsText ? ansi : Encode(text, TTextEncoding::Utf8, utf8WithBom);
-    TFileStream file(fileName, TFileMode::fmCreate);
+    TOutputFile file(fileName);
     file.WriteBytes(bytes);
+    file.Commit();
 }
 
 QStringList TStringList::ToQStringList() const

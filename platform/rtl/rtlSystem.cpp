@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <ctime>
+#include <sys/prctl.h>
 
 namespace rtl {
 
@@ -87,6 +88,16 @@ QString TempFolder()
     if (QFileInfo(QStringLiteral("/tmp")).isDir())
         return QStringLiteral("/tmp/");
     return ProgramFolder();
+}
+
+void SetProcessDumpable(bool Value)
+{
+    ::prctl(PR_SET_DUMPABLE, Value ? 1 : 0, 0, 0, 0);
+}
+
+bool ProcessDumpable()
+{
+    return ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 1;
 }
 
 } // namespace rtl

@@ -27,4 +27,9 @@ QString ProgramFolder();    // with a trailing "/"
 // existing folder, as a full path with a trailing "/".
 QString TempFolder();
 
+// Off while the process holds a secret such as a password: no core file is written
+// and other users' programs may not attach to it or read its memory.
+void SetProcessDumpable(bool Value);
+bool ProcessDumpable();
+
 } // namespace rtl

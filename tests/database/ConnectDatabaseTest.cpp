@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,9 @@ TEST(ConnectDatabase, DriverIDInferredFromDatabaseFiles)
 TEST(ConnectDatabase, ReusesOnlyTheSameTargetAndCheckOnlyLeavesNoReference)
 {
     QTemporaryDir dir;
+    // An empty file is an empty SQLite database; opening never makes one.
+    for (const char* name : {"a.db", "b.db", "c.db"})
+        QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
     rtl::TComponent owner;
     TDBConnectionInfoList list;
     auto attrsFor = [&](const QString& file, TConnectionAttrs& attrs) {
@@ -130,6 +134,32 @@ TEST(ConnectDatabase, ReusesOnlyTheSameTargetAndCheckOnlyLeavesNoReference)
     EXPECT_EQ(r4.connection, nullptr);
     for (int i = 0; i < checkList.Count(); ++i)
         EXPECT_EQ(checkList.Items(i)->ConnectionObjects()->Connection(), nullptr);
+    FreeDriverLink(nullptr);
+}
+
+// A database file that is not there is reported as such: nobody is asked for a login
+// that could not mend it, and no empty database is left at the path.
+TEST(ConnectDatabase, AMissingSQLiteFileIsReportedAndNeverMade)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("none.sqlite"));
+    rtl::TComponent owner;
+    TDBConnectionInfoList list;
+    TConnectionAttrs attrs;
+    attrs.Initialize(dbtFireDAC, ddSQLite, dntFile);
+    setAll(attrs, {{cprName, "Sales"}, {cprDatabase, missing}});
+    int asked = 0;
+    auto login = [&](void*, void*, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&, const QString&,
+                     const QString&, bool, bool, QString&, QString&, bool&, bool& cancelled) {
+        ++asked;
+        cancelled = true;
+    };
+    const Result r = connect(attrs, &list, owner, login);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Database file not found: ") + missing);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(list.Count(), 0);
     FreeDriverLink(nullptr);
 }
 

@@ -117,6 +117,8 @@ TEST(DateTimeToSQLLiteral, FirebirdAndMariaDBLiteralsRunInTheirOwnClients)
 TEST(BindQueryParams, BindsFromTheListOrTheCallbackAndStopsOnCancel)
 {
     QTemporaryDir dir;
+    // An empty file is an empty database; opening never makes one.
+    tlytest::writeFile(dir.filePath(QStringLiteral("b.db")), {});
     auto connection = CreateSQLConnection(QStringLiteral("SQLite"), dir.filePath(QStringLiteral("b.db")));
     TDataSet data;
     data.SetConnection(connection.get());
@@ -243,6 +245,7 @@ void runSameQuery(const char* driver, const QString& parameters)
 TEST(ServerQuery, SameRowsOnSQLite)
 {
     QTemporaryDir dir;
+    tlytest::writeFile(dir.filePath(QStringLiteral("s.db")), {});
     runSameQuery("SQLite", dir.filePath(QStringLiteral("s.db")));
 }
 

@@ -359,9 +359,10 @@ TEST(ReportExport, EncodingsFollowTheirNames)
         e.SetEncodingFromName();
         EXPECT_EQ(e.FEncodingObj, c.encoding) << c.name;
         EXPECT_EQ(e.Encoding, QString::fromLatin1(c.after)) << c.name;
-        e.FStream = std::make_unique<rtl::TMemoryStream>();
+        rtl::TMemoryStream bom;
+        e.FStream = &bom;
         e.WriteBOM();
-        EXPECT_EQ(static_cast<rtl::TMemoryStream&>(*e.FStream).Data(), c.bom) << c.name;
+        EXPECT_EQ(bom.Data(), c.bom) << c.name;
         rtl::TMemoryStream out;
         e.WriteString(out, QStringLiteral("\u00E9"));
         EXPECT_EQ(out.Data(), rtl::Encode(QStringLiteral("\u00E9"), c.encoding)) << c.name;

@@ -325,10 +325,14 @@ TEST(TextExport, AFailedWriteNamesTheFile)
 {
     TExportTestReport report;
     threePages(report);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("full.txt"));
     try {
-        ExportReportToFile(report, QStringLiteral("/dev/full"), RetText, {});
+        const tlytest::TFileSizeLimit full(16);
+        ExportReportToFile(report, target, RetText, {});
         FAIL() << "no error";
     } catch (const rtl::EWriteError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot write file \"/dev/full\"."))) << qPrintable(e.Message());
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot write file \"%1\".").arg(target))) << qPrintable(e.Message());
     }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

@@ -44,6 +44,11 @@ QString serverSetting(const QString& kind, const QString& key);
 // server is then a failure, not a skip.
 bool serversRequired();
 
+// A file's whole content written (an existing file truncated) and read back; an
+// unreadable file reads as empty.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
 // Makes a FIFO at path (in a private temporary folder); false when it cannot.
 bool makeFifo(const QString& path);
 
@@ -53,6 +58,21 @@ bool makeFifo(const QString& path);
 // and closing the FIFO's writing end and gives "blocked": a regression fails quickly
 // instead of hanging the test program.
 QString outcomeOnFifo(const QString& fifo, const std::function<void()>& reader, int milliseconds = 5000);
+
+// A full disk for the life of the object: the process may write no file beyond Bytes
+// (the file size limit), and such a write fails with EFBIG instead of ending the
+// process. The limit in force before comes back when the object goes.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(qint64 Bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    qint64 softLimit_;
+    void (*previousHandler_)(int);
+};
 
 // Embedded Firebird opens its database file for one process at a time, while ctest runs
 // tests in parallel processes: a Firebird test holds an exclusive lock on a file beside

@@ -1,6 +1,7 @@
 // Reading the command line: the option classifier, the option table through the probe,
 // action files written by iconv, the page lists of a print job and the export kinds.
 
+#include "platform/rtl/rtlSystem.h"
 #include "support/TestSupport.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/PageList.h"
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -264,18 +267,71 @@ TEST(CommandLine, ExportKindFromExactWordsElseTheExtension)
               QStringList({QStringLiteral("XLSX")}));
 }
 
-TEST(CommandLine, PasswordValuesAreOverwrittenInTheArgumentMemory)
+// The argument area as the kernel lays it out (each argument after the one before,
+// ended by a NUL) and argv pointing into it.
+struct TArgumentArea {
+    explicit TArgumentArea(std::initializer_list<const char*> Arguments)
+    {
+        for (const char* Argument : Arguments)
+            Bytes.append(Argument, qsizetype(std::strlen(Argument) + 1));
+        for (qsizetype at = 0; at < Bytes.size(); at += qsizetype(std::strlen(Bytes.constData() + at)) + 1)
+            Pointers.push_back(Bytes.data() + at);
+    }
+    int argc() const { return int(Pointers.size()); }
+    char** argv() { return Pointers.data(); }
+    QStringList shown() const
+    {
+        QStringList Texts;
+        for (const char* Pointer : Pointers)
+            Texts << QString::fromLocal8Bit(Pointer);
+        return Texts;
+    }
+
+    QByteArray Bytes;
+    std::vector<char*> Pointers;
+};
+
+TEST(CommandLine, PasswordValuesLeaveTheArgumentMemoryWithoutATrace)
 {
-    std::string arguments[] = {"tlyview", "/password=s3cret", "-StaticPassword=p", "/home/u/password=x.drq",
-                               "/username=bob"};
-    char* argv[std::size(arguments)];
-    for (size_t i = 0; i < std::size(arguments); ++i)
-        argv[i] = arguments[i].data();
-    HidePasswordArguments(int(std::size(arguments)), argv);
-    EXPECT_STREQ(argv[1], "/password=xxxxxx");
-    EXPECT_STREQ(argv[2], "-StaticPassword=x");
-    EXPECT_STREQ(argv[3], "/home/u/password=x.drq");
-    EXPECT_STREQ(argv[4], "/username=bob");
+    const struct {
+        const char* name;
+        std::initializer_list<const char*> arguments;
+        QStringList shown;
+        bool holdsPassword;
+    } cases[] = {
+        {"values of both options, later arguments move up",
+         {"tlyview", "/password=s3cret", "-StaticPassword=p", "/home/u/password=x.drq", "/username=bob"},
+         {"tlyview", "/password=", "-StaticPassword=", "/home/u/password=x.drq", "/username=bob"}, true},
+        {"last argument", {"tlyview", "r.drq", "-PASSWORD=abc"}, {"tlyview", "r.drq", "-PASSWORD="}, true},
+        {"empty value and look-alikes stay", {"tlyview", "/password=", "/passwords=x", "password=y"},
+         {"tlyview", "/password=", "/passwords=x", "password=y"}, false},
+    };
+    for (const auto& c : cases) {
+        TArgumentArea area(c.arguments);
+        const qsizetype size = area.Bytes.size();
+        const QStringList taken = TakeProgramArguments(area.argc(), area.argv());
+        QStringList given;
+        for (const char* argument : c.arguments)
+            given << QString::fromLatin1(argument);
+        EXPECT_EQ(taken, given.mid(1)) << c.name << ": the run gets the values";
+        EXPECT_EQ(area.shown(), c.shown) << c.name;
+        // The area keeps its size; what the values took is NUL at its end, so nothing
+        // tells how long they were.
+        ASSERT_EQ(area.Bytes.size(), size);
+        const QByteArray visible = c.shown.join(QLatin1Char('\0')).toLatin1() + '\0';
+        EXPECT_EQ(area.Bytes, visible + QByteArray(size - visible.size(), '\0')) << c.name;
+        // Holding a password, the process may not be dumped; this test process is made
+        // dumpable again for the tests after it.
+        EXPECT_EQ(rtl::ProcessDumpable(), !c.holdsPassword) << c.name;
+        rtl::SetProcessDumpable(true);
+    }
+
+    // Arguments that do not lie one after another only lose their values' bytes.
+    std::string scattered[] = {"tlyview", "/password=s3cret", "/username=bob"};
+    char* argv[] = {scattered[0].data(), scattered[1].data(), scattered[2].data()};
+    HidePasswordArguments(3, argv);
+    EXPECT_EQ(scattered[1], std::string("/password=\0\0\0\0\0\0", 16));
+    EXPECT_STREQ(argv[2], "/username=bob");
 }
 
 } // namespace

@@ -3,154 +3,19 @@
 // each way a command-line run ends, and what it leaves behind.
 
 #include "RunPipelineSupport.h"
+#include "TlyViewRun.h"
 #include "support/OutsideTools.h"
-#include "support/TestSupport.h"
 #include "viewer/core/ViewerSettings.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <unistd.h>
 
 namespace {
 
-QString tlyview()
-{
-    return tlytest::programFolder() + QStringLiteral("/tlyview");
-}
-
-struct TRun {
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
-
-// A private home for the runs: configuration, temporary files and a settings file
-// whose bytes must not change.
-class TlyViewRun : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home_.isValid());
-        QDir(home_.path()).mkpath(QStringLiteral("config"));
-        QDir(home_.path()).mkpath(QStringLiteral("tmp"));
-    }
-
-    // Locale: the program's LC_ALL, and LOCPATH where it is found when not empty. A run
-    // that has not ended after Limit milliseconds is killed and counts as status -1.
-    TRun run(const QStringList& arguments, const QString& locale = QString(), const QString& localePath = QString(),
-             int Limit = 300000, const QString& program = tlyview())
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!locale.isEmpty())
-            env.insert(QStringLiteral("LC_ALL"), locale);
-        if (!localePath.isEmpty())
-            env.insert(QStringLiteral("LOCPATH"), localePath);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("TMPDIR"), home_.filePath(QStringLiteral("tmp")));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // As in a batch job: the program names its own runtime folder.
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        p.setProcessEnvironment(env);
-        p.start(program, arguments);
-        TRun r;
-        if (!p.waitForStarted(30000))
-            return r;
-        const bool ended = p.waitForFinished(Limit);
-        if (!ended) {
-            p.kill();
-            p.waitForFinished();
-        }
-        r.Status = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.Out = QString::fromUtf8(p.readAllStandardOutput());
-        r.Err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
-
-    // Every file below the private home, with its SHA-256.
-    QStringList leftBehind() const
-    {
-        QStringList files;
-        QDirIterator it(home_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            files << QDir(home_.path()).relativeFilePath(path) + QLatin1Char(' ') +
-                         QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
-        }
-        files.sort();
-        return files;
-    }
-
-    QString file(const char* name) const { return home_.filePath(QString::fromLatin1(name)); }
-
-    // The example database, made by sqlite3 from the example's script.
-    QString exampleDatabase()
-    {
-        const QString db = file("sales.sqlite");
-        if (!QFileInfo::exists(db)) {
-            QProcess sqlite;
-            sqlite.setStandardInputFile(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
-            sqlite.start(QStringLiteral("sqlite3"), {db});
-            sqlite.waitForFinished();
-        }
-        return db;
-    }
-
-    // The example report with its connection pointed at the example database.
-    QStringList example(const QStringList& more)
-    {
-        return QStringList{tlytest::sourcePath(QStringLiteral("examples/sales.drq")),
-                           QStringLiteral("/changedb=") + exampleDatabase()} +
-               more;
-    }
-
-    // What python3 prints for a script with arguments.
-    QString python(const char* script, const QStringList& arguments, int* status)
-    {
-        return tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
-                                   QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments, status);
-    }
-
-    // The job the scheduler's device saved since Before was listed, once it can be read
-    // whole (pdfinfo accepts it); empty when none came.
-    static QString newJob(const QDir& Jobs, const QStringList& Before)
-    {
-        QString job;
-        for (int i = 0; i < 300 && job.isEmpty(); ++i) {
-            for (const QString& name : Jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!Before.contains(name))
-                    job = Jobs.filePath(name);
-            if (job.isEmpty())
-                QThread::msleep(200);
-        }
-        int status = -1;
-        for (int i = 0; i < 50 && !job.isEmpty(); ++i) {
-            tlytest::runProgram(QStringLiteral("pdfinfo"), {job}, &status);
-            if (status == 0)
-                break;
-            QThread::msleep(200);
-        }
-        return job;
-    }
-
-    QTemporaryDir home_;
-};
-
+using tlyviewtest::TRun;
+using tlyviewtest::TlyViewRun;
+using tlyviewtest::tlyview;
 
 TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
 {
@@ -443,7 +308,7 @@ TEST_F(TlyViewRun, AnActionFileInTheSystemCodePageKeepsItsLetters)
         const QString lines = QStringLiteral("/exportdoctitle=Caf\u00E9\r\n/exporttofile=") + output + QStringLiteral("\r\n");
         actions.write(lines.toLatin1());
     }
-    const TRun r = run(example({QStringLiteral("/actionfile=") + file("actions.txt")}), QStringLiteral("C"));
+    const TRun r = run(example({QStringLiteral("/actionfile=") + file("actions.txt")}), {.Locale = QStringLiteral("C")});
     ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
     ASSERT_TRUE(QFileInfo::exists(output)) << qPrintable(QDir(file("out")).entryList().join(u' '));
     int status = -1;
@@ -509,7 +374,7 @@ print(' '.join(problems) or 'ok')
         const QString text = file("out/") + locale + QStringLiteral(".txt");
         const QString xls = file("out/") + locale + QStringLiteral(".xls");
         for (const QString& target : {text, xls}) {
-            const TRun r = run(example({QStringLiteral("/exporttofile=") + target}), locale, path);
+            const TRun r = run(example({QStringLiteral("/exporttofile=") + target}), {.Locale = locale, .LocalePath = path});
             ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
         }
         int status = -1;
@@ -769,7 +634,7 @@ TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
         const QString out = file("out/") + name;
         const TRun r = run({tlytest::fixturePath(QStringLiteral("damaged/") + QString::fromLatin1(c.file)),
                             QStringLiteral("/exporttofile=") + out},
-                           {}, {}, 60000);
+                           {.Milliseconds = 60000});
         EXPECT_EQ(r.Status, c.status) << qPrintable(name) << "\n" << qPrintable(r.Err);
         EXPECT_TRUE(r.Err.contains(c.stderrHolds)) << qPrintable(name) << "\n" << qPrintable(r.Err);
         EXPECT_FALSE(sanitizerReport(r.Err)) << qPrintable(name) << "\n" << qPrintable(r.Err);
@@ -825,7 +690,7 @@ TEST_F(TlyViewRun, ADamagedLanguageModuleLeavesTheRunInEnglish)
     for (const auto& c : cases) {
         QFile::remove(module);
         ASSERT_TRUE(QFile::copy(tlytest::fixturePath(QStringLiteral("damaged/") + QString::fromLatin1(c.file)), module));
-        const TRun r = run({QStringLiteral("/nosuchoption")}, {}, {}, 60000, program);
+        const TRun r = run({QStringLiteral("/nosuchoption")}, {.Milliseconds = 60000, .Program = program});
         EXPECT_EQ(r.Status, 2) << c.file << "\n" << qPrintable(r.Err);
         EXPECT_FALSE(sanitizerReport(r.Err)) << c.file << "\n" << qPrintable(r.Err);
         if (c.reason.isEmpty()) {
@@ -845,41 +710,16 @@ TEST_F(TlyViewRun, PasswordsLeaveTheCommandLine)
 {
     REQUIRE_TOOL("sqlite3");
     const QString db = exampleDatabase();
-    // The example with a query that keeps the database busy for a while.
-    const QString slow = file("slow.drq");
-    {
-        QFile example(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
-        ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-        const QByteArray text = example.readAll();
-        const qsizetype from = text.indexOf("    DatasetText =");
-        const qsizetype to = text.indexOf("\n  end\n", from);
-        ASSERT_TRUE(from > 0 && to > from);
-        QFile f(slow);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.left(from) +
-                "    DatasetText = 'with recursive c(x) as (select 1 union all select x + 1 from c where x < "
-                "300000000) select count(*) as n from c'" +
-                text.mid(to));
-    }
+    const QString slow = slowExample();
+    ASSERT_FALSE(slow.isEmpty());
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), file("config"));
-    env.insert(QStringLiteral("TMPDIR"), file("tmp"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(environment());
     p.start(tlyview(), {slow, QStringLiteral("/changedb=") + db, QStringLiteral("/password=S3cretPw"),
                         QStringLiteral("-StaticPassword=Other9")});
     ASSERT_TRUE(p.waitForStarted());
     // The program reads its arguments (and hides the passwords) before it opens the
     // database: once the database is open, the command line is what others see.
-    const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
-    bool open = false;
-    for (int i = 0; i < 300 && !open && p.state() == QProcess::Running; ++i) {
-        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            open = open || fd.symLinkTarget() == QFileInfo(db).canonicalFilePath();
-        if (!open)
-            p.waitForFinished(50);
-    }
+    const bool open = waitForOpenFile(p, QFileInfo(db).canonicalFilePath());
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
     const bool readable = cmdline.open(QIODevice::ReadOnly);
     const QByteArray seen = cmdline.readAll();

@@ -1,6 +1,7 @@
 #include "viewer/core/BatchRun.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
@@ -100,6 +101,12 @@ int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& H
     if (!Formatted)
         State.CommandLineRun = false;
 
+    // A signal stopped the run (formatting or exporting ended as if cancelled, and
+    // cleaned up behind itself): that alone is said.
+    if (const int Signal = rtl::InterruptSignal()) {
+        WriteStandardError(rtl::InterruptMessage(Signal));
+        return esRunFailed;
+    }
     const bool Done = !Failed && Formatted && (!PrintRequested || Actions.Printed) &&
                       (!ExportRequested || Actions.Exported);
     if (Done)

@@ -3,8 +3,9 @@
 // path resolved, the report run by the host, and the run's exit status. A run ends
 // with 0 when every requested action was done, 2 for an invalid command line or a
 // missing action file, report or folder, 3 when the report could not be loaded,
-// connected, formatted, printed or exported, and 4 when a prompt needed a person and
-// was answered Cancel; every other status than 0 has its message on standard error.
+// connected, formatted, printed or exported, or when a signal (SIGTERM, SIGINT, SIGHUP)
+// stopped it, and 4 when a prompt needed a person and was answered Cancel; every other
+// status than 0 has its message on standard error.
 
 #include <QString>
 #include <QStringList>

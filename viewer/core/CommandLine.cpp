@@ -3,7 +3,9 @@
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlSystem.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 #include "xrcommon/xrUtils.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstring>
+#include <strings.h>
 #include <functional>
 
 namespace {
@@ -82,6 +85,16 @@ std::function<void(TOptionContext&)> firstText(QString TRunOptions::*Field, bool
     return [Field, Trimmed](TOptionContext& C) { setFirst(C.Options.*Field, Trimmed ? C.Value.trimmed() : C.Value); };
 }
 
+// A password: the process holding it may not be dumped or looked into.
+std::function<void(TOptionContext&)> secretText(QString TRunOptions::*Field)
+{
+    return [Field](TOptionContext& C) {
+        if (!C.Value.isEmpty())
+            rtl::SetProcessDumpable(false);
+        setFirst(C.Options.*Field, C.Value);
+    };
+}
+
 std::function<void(TOptionContext&)> lastText(QString TRunOptions::*Field, bool Trimmed)
 {
     return [Field, Trimmed](TOptionContext& C) { C.Options.*Field = Trimmed ? C.Value.trimmed() : C.Value; };
@@ -106,8 +119,8 @@ const std::vector<TOption>& optionTable()
     using O = TRunOptions;
     static const std::vector<TOption> Table = {
         {"/username=", K::Value, firstText(&O::UserName)},
-        {"/password=", K::Value, firstText(&O::Password)},
-        {"/staticpassword=", K::Value, firstText(&O::StaticPassword)},
+        {"/password=", K::Value, secretText(&O::Password)},
+        {"/staticpassword=", K::Value, secretText(&O::StaticPassword)},
         {"/printername=", K::Value, firstText(&O::PrinterName)},
         {"/printtofile=", K::Value, firstText(&O::PrintToFile)},
         {"/papersize=", K::Value, firstText(&O::PaperSize)},
@@ -207,8 +220,9 @@ const std::vector<TOption>& optionTable()
 
 void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions& Options)
 {
-    const QString Rebuilt = QLatin1Char('/') + UnescapeEntities(Element.mid(1));
-    const QString Lower = Rebuilt.toLower();
+    QString Rebuilt = QLatin1Char('/') + UnescapeEntities(Element.mid(1));
+    QString Lower = Rebuilt.toLower();
+    bool Matched = false;
     for (const TOption& Option : optionTable()) {
         const QLatin1String Name(Option.Name);
         const bool Matches = Option.Kind == TOptionKind::Flag ? Lower == Name : Lower.startsWith(Name);
@@ -216,9 +230,16 @@ void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions
             continue;
         TOptionContext Context{Options, Parsed, Rebuilt.mid(Name.size()), Rebuilt};
         Option.Apply(Context);
-        return;
+        rtl::WipeText(Context.Value);
+        rtl::WipeText(Context.Rebuilt);
+        Matched = true;
+        break;
     }
-    AddBadParam(Parsed.Errors, Rebuilt);
+    if (!Matched)
+        AddBadParam(Parsed.Errors, Rebuilt);
+    // The option may be a password: no copy of it stays behind in memory let go.
+    rtl::WipeText(Rebuilt);
+    rtl::WipeText(Lower);
 }
 
 void checkLists(TParsedCommandLine& Parsed, TCommandLineState& State)
@@ -287,24 +308,39 @@ void LoadActionFileLines(const QString& FileName, QStringList& Lines)
     // An action file lists arguments; anything near this size is no action file.
     if (File.Size() > MaxActionFileSize)
         throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
-    const QByteArray Bytes = File.ReadBytes(File.Size());
+    QByteArray Bytes = File.ReadBytes(File.Size());
     // As the platform reads a text file: the mark decides, else valid UTF-8, else the
     // system code page (an action file written by an older editor).
     QString Content = rtl::DecodeText(Bytes);
+    // The file may hold passwords: the buffers it passed through are cleared.
+    explicit_bzero(Bytes.data(), size_t(Bytes.size()));
+    // No text file holds a NUL character; whatever this file is, it is not echoed.
+    if (Content.contains(QChar(0))) {
+        rtl::WipeText(Content);
+        throw rtl::EReadError(ActionFileNotTextMessage.arg(FileName));
+    }
     Content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList Split = Content.split(QLatin1Char('\n'));
+    rtl::WipeText(Content);
     // The text after the last line break is no line of its own.
     if (!Split.isEmpty() && Split.last().isEmpty())
         Split.removeLast();
     QSet<QString> Kept;
     for (const QString& Raw : Split) {
-        const QString Line = Raw.trimmed();
-        if (Line.startsWith(QLatin1Char(';')) || Kept.contains(Line.toLower()))
-            continue;
-        Kept.insert(Line.toLower());
-        Lines << Line;
+        QString Line = Raw.trimmed();
+        QString Lower = Line.toLower();
+        if (!Line.startsWith(QLatin1Char(';')) && !Kept.contains(Lower)) {
+            Kept.insert(Lower);
+            Lines << Line;
+        }
+        rtl::WipeText(Lower);
+        rtl::WipeText(Line);
     }
+    rtl::WipeTexts(Split);
+    QStringList Seen = Kept.values();
+    Kept.clear();
+    rtl::WipeTexts(Seen);
 }
 
 TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
@@ -388,22 +424,73 @@ QString ExportKindOf(const QString& FormatWord, const QString& FileName)
     return QStringLiteral("TEXT");
 }
 
-void HidePasswordArguments(int argc, char** argv)
+namespace {
+
+// The value of a /password= or /staticpassword= argument (written with "/" or "-",
+// any letter case), else none. Plain bytes: no copy of the value is made.
+char* passwordValue(char* Argument)
 {
     static const char* const Names[] = {"password=", "staticpassword="};
+    if (Argument[0] != '/' && Argument[0] != '-')
+        return nullptr;
+    for (const char* Name : Names)
+        if (strncasecmp(Argument + 1, Name, std::strlen(Name)) == 0)
+            return Argument + 1 + std::strlen(Name);
+    return nullptr;
+}
+
+} // namespace
+
+void HidePasswordArguments(int argc, char** argv)
+{
+    if (argc < 2)
+        return;
+    // The arguments lie one after another, each ended by a NUL: what a value leaves
+    // free the later arguments move into, so the area keeps its size but shows neither
+    // the value nor its length. Arguments laid out otherwise only lose their values'
+    // bytes.
+    bool Adjacent = true;
+    for (int i = 1; i < argc; ++i)
+        Adjacent = Adjacent && argv[i] == argv[i - 1] + std::strlen(argv[i - 1]) + 1;
+    char* const End = argv[argc - 1] + std::strlen(argv[argc - 1]) + 1;
     for (int i = 1; i < argc; ++i) {
-        char* Argument = argv[i];
-        const QString Text = QString::fromLocal8Bit(Argument);
-        QString Remainder;
-        if (!optionRemainder(Text, Remainder))
+        char* Value = passwordValue(argv[i]);
+        const size_t Length = Value ? std::strlen(Value) : 0;
+        if (Length == 0)
             continue;
-        for (const char* Name : Names)
-            if (Remainder.startsWith(QLatin1String(Name), Qt::CaseInsensitive)) {
-                // The name is ASCII, so its bytes end where its characters do.
-                char* Value = Argument + 1 + std::strlen(Name);
-                std::memset(Value, 'x', std::strlen(Value));
-            }
+        if (!Adjacent) {
+            explicit_bzero(Value, Length);
+            continue;
+        }
+        std::memmove(Value, Value + Length, size_t(End - (Value + Length)));
+        explicit_bzero(End - Length, Length);
+        for (int j = i + 1; j < argc; ++j)
+            argv[j] -= Length;
     }
+}
+
+QStringList TakeProgramArguments(int argc, char** argv)
+{
+    bool Secret = false;
+    QStringList Arguments;
+    for (int i = 1; i < argc; ++i) {
+        const char* Value = passwordValue(argv[i]);
+        Secret = Secret || (Value && *Value);
+        Arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    HidePasswordArguments(argc, argv);
+    // Hidden first: a process that others see undumpable shows no password any more.
+    if (Secret)
+        rtl::SetProcessDumpable(false);
+    return Arguments;
+}
+
+void ForgetCommandLinePasswords(TCommandLineState& State, QStringList& Arguments)
+{
+    rtl::WipeText(State.RunOptions.Password);
+    rtl::WipeText(State.RunOptions.StaticPassword);
+    rtl::WipeTexts(State.ProgramArguments);
+    rtl::WipeTexts(Arguments);
 }
 
 QString ParamErrorMessage(const QString& Details)

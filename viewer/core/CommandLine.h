@@ -22,8 +22,11 @@ QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name
 
 // Reads an action file into Lines (cleared first): encoding from a byte-order mark,
 // UTF-8 without one; each line trimmed; lines beginning with ";" and lines equal to an
-// earlier kept line (letter case ignored) left out. EInOutError when it cannot be read.
+// earlier kept line (letter case ignored) left out. EInOutError when it cannot be read;
+// EReadError with ActionFileNotTextMessage when it holds a NUL character, without a
+// word of its content.
 void LoadActionFileLines(const QString& FileName, QStringList& Lines);
+inline const QString ActionFileNotTextMessage = QStringLiteral("File %1 is not a text file.");
 
 // The arguments to parse: an action file's lines first (the first "actionfile=" option
 // names it), then the program's arguments without any "actionfile=" option.
@@ -60,10 +63,19 @@ TParsedCommandLine ParseCommandLine(const QStringList& ParamList, TCommandLineSt
 // exact upper-case words, else the file's extension; text for anything else.
 QString ExportKindOf(const QString& FormatWord, const QString& FileName);
 
-// Overwrites, in the program's own argument memory, the values of /password= and
-// /staticpassword= (what ps and /proc/PID/cmdline show); call it after the arguments
-// were copied.
+// Takes the values of /password= and /staticpassword= out of the program's own
+// argument memory (what ps and /proc/PID/cmdline show): the option names stay, the
+// later arguments move up over each value and the bytes freed at the end become NUL,
+// so that neither a value nor its length shows. argv's pointers follow their
+// arguments. Call it once the arguments were copied.
 void HidePasswordArguments(int argc, char** argv);
+// The first statements of the program: its arguments (without its name) copied, the
+// process made undumpable when they hold a password, and the passwords hidden from
+// other users (HidePasswordArguments) before anything else runs.
+QStringList TakeProgramArguments(int argc, char** argv);
+// Clears the passwords of a finished run where they are held: the run options, the
+// collected arguments and the given list.
+void ForgetCommandLinePasswords(TCommandLineState& State, QStringList& Arguments);
 
 // The message of an invalid command line: "Invalid command line parameters.", then an
 // empty line and the details when there are any.

@@ -3,6 +3,7 @@
 #include "export/xrReportExport.h"
 #include "platform/components/Classes.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/PageList.h"
@@ -132,7 +133,8 @@ void THeadlessHost::PrintReport(const QString& DestFile, const QString& Pages, i
                 R.CurrentPage = Page;
                 R.DrawPage(true, !StretchPrint, Page, 100, Image, nullptr, nullptr);
             },
-            [] { return true; }, [](int Done, int Total) { SetBusyProgress(Done, Total); });
+            // Nobody presses Esc here; a signal cancels the job the same way.
+            [] { return !rtl::InterruptRequested(); }, [](int Done, int Total) { SetBusyProgress(Done, Total); });
     } catch (...) {
         restore();
         throw;
@@ -169,6 +171,10 @@ void THeadlessHost::ExportReport(const TExportRequest& Request)
             Options.Layout = Request.Layout;
             ExportReportToFile(*report_, Request.FileName, Kind, Options);
         }
+    } catch (const rtl::EAbort&) {
+        // Stopped, not failed (a signal): the run says so itself.
+        EndBusyProgress(crDefault);
+        throw;
     } catch (const rtl::Exception& E) {
         EndBusyProgress(crDefault);
         ShowPromptDlg(ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(), 0, 16);

@@ -1,30 +1,51 @@
 #include "viewer/core/HeadlessRun.h"
 
+#include "export/xlsx/xrXlsx.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HeadlessHost.h"
 #include "viewer/core/RepProcs.h"
+#include "viewer/core/UIServices.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <utility>
 
-int RunHeadlessCommandLine(int argc, char** argv, std::function<void()> ShowPrinterSetup)
+namespace {
+
+// Qt's own messages may carry text from outside (a driver's, a file's): they reach
+// standard error as every other line does, their control characters escaped.
+void writeQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
 {
-    const QStringList Arguments = QCoreApplication::arguments().mid(1);
-    HidePasswordArguments(argc, argv);
+    WriteStandardError(qFormatLogMessage(Type, Context, Message));
+}
+
+} // namespace
+
+int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrinterSetup)
+{
+    rtl::InstallInterruptHandlers();
+    qInstallMessageHandler(writeQtMessage);
+    // What runs killed before this one left in the temporary folder.
+    RemoveAbandonedXlsxTempFolders();
     if (Arguments.isEmpty()) {
         std::fputs("usage: tlyview REPORT [/exporttofile=FILE] [/print] [/closewhendone] [/actionfile=FILE] ...\n",
                    stderr);
         return esInvalidCommandLine;
     }
-    THeadlessHost Host;
-    TCommandLineHost Run;
-    Run.ProgramFolder = QCoreApplication::applicationDirPath();
-    Run.ShowPrinterSetup = std::move(ShowPrinterSetup);
-    Run.RunReportFile = [&Host](const QString& FileName) {
-        return RunReportFile(FileName, CommandLineState(), Host);
-    };
-    Run.Batch = &Host;
-    return ProcessParams(Arguments, Run);
+    int Status = esDone;
+    {
+        THeadlessHost Host;
+        TCommandLineHost Run;
+        Run.ProgramFolder = QCoreApplication::applicationDirPath();
+        Run.ShowPrinterSetup = std::move(ShowPrinterSetup);
+        Run.RunReportFile = [&Host](const QString& FileName) {
+            return RunReportFile(FileName, CommandLineState(), Host);
+        };
+        Run.Batch = &Host;
+        Status = ProcessParams(Arguments, Run);
+    }
+    ForgetCommandLinePasswords(CommandLineState(), Arguments);
+    return Status;
 }

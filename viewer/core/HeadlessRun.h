@@ -1,12 +1,16 @@
 #pragma once
 // The command-line run of tlyview in place of its window: the arguments read (the
-// passwords among them hidden from other users at once), the report run by the
-// headless host and its batch actions, and the exit status. Without arguments it
-// writes a one-line usage to standard error and gives 2.
+// passwords among them already hidden from other users by TakeProgramArguments), the
+// report run by the headless host and its batch actions, and the exit status. Without
+// arguments it writes a one-line usage to standard error and gives 2.
+//
+// SIGTERM, SIGINT and SIGHUP stop the run at its next record or page: it cleans up
+// as a cancelled run does and ends with 3 and "Interrupted by signal TERM" (INT, HUP).
 
+#include <QStringList>
 #include <functional>
 
-// argv is the program's own argument memory (what ps shows); the application object
-// exists and has taken its copy of the arguments. ShowPrinterSetup, when given, is the
-// printer setup that /printersetup shows before the run.
-int RunHeadlessCommandLine(int argc, char** argv, std::function<void()> ShowPrinterSetup = {});
+// Arguments are the program's own without its name, as TakeProgramArguments gave them;
+// the application object exists. ShowPrinterSetup, when given, is the printer setup
+// that /printersetup shows before the run.
+int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrinterSetup = {});

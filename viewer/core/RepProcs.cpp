@@ -298,6 +298,11 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
     } else {
         Report.Clear();
         Report.LoadFromFile(Path);
+        // The load goes on past a block it cannot read; a command-line run says what
+        // it left out, as warnings that leave the status alone.
+        if (Options.CommandLineRun)
+            for (int i = 0; i < Report.LastLoadingErrros().Count(); ++i)
+                WriteStandardError(ViewerText(40742) + QStringLiteral(": ") + Report.LastLoadingErrros().Get(i));
         if (Options.CommandLineRun)
             ApplyConnectionOverrides(*Report.DataOptions()->ConnectionAttrs(), Options.RunOptions,
                                      Options.ProgramArguments);

@@ -1,6 +1,7 @@
 #include "viewer/core/UIServices.h"
 
 #include "viewer/core/LanguageCatalogue.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -27,7 +28,9 @@ int UnattendedPrompts = 0;
 
 void WriteStandardError(const QString& Line)
 {
-    const QByteArray Bytes = Line.toLocal8Bit() + '\n';
+    // The line may carry text from outside: no control sequence of it reaches the
+    // terminal.
+    const QByteArray Bytes = rtl::EscapeControlCharacters(Line).toLocal8Bit() + '\n';
     std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stderr);
     std::fflush(stderr);
 }

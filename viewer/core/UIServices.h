@@ -41,7 +41,8 @@ int PromptEscapeResult(int Buttons);
 // No dialog waits for a person: on when the program runs on the offscreen platform.
 bool UnattendedMode();
 void SetUnattendedMode(bool Value);
-// One line to standard error, in the locale's encoding, flushed at once.
+// One line to standard error, in the locale's encoding, flushed at once; its control
+// characters escaped (rtl::EscapeControlCharacters), line breaks kept.
 void WriteStandardError(const QString& Line);
 // A prompt that needed a person while unattended: writes "<caption>: <what is asked>" to
 // standard error and counts it; the caller answers Cancel.

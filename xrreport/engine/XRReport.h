@@ -65,9 +65,11 @@ public:
     // private page file at PageFile (one of the engine's own names when empty).
     void LoadPreview(float ScreenPixInMMx, float ScreenPixInMMy, const QString& PageFile,
                      const rtl::TStringList* VarInitValues);
-    // Undoes what LoadPreview applied to the data and deletes the page file.
+    // Undoes what LoadPreview applied to the data and closes the page file, which
+    // frees it.
     void UnloadPreview();
     void CollectPreviewWarnings(TWarningDescrs& WarningDescrs);
+    // The name the page file was made under; the file leaves its folder once open.
     const QString& PageFileName() const { return FPageFileName; }
     // The page stream a static report is read from instead of its file; the report
     // frees it (on destruction) only when DestroyExternalStream is set.

@@ -2,6 +2,7 @@
 // walked once with their group changes, the last page finished, the second pass and
 // the tail. Page 1 is shown while the rest still formats.
 
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlMath.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrDBStats.h"
@@ -65,7 +66,11 @@ bool TFormatRun::FormatRecords()
     } else {
         data->DatasetFirst();
         while (!data->IsDatasetEof()) {
-            processRecord();
+            // A signal cancels the run as a person's cancel does, record by record.
+            if (rtl::InterruptRequested())
+                ContinueRun = false;
+            if (ContinueRun)
+                processRecord();
             if (!ContinueRun)
                 return false;
         }

@@ -166,8 +166,8 @@ void TXRReport::UnloadPreview()
         }
     }
 
-    if (!FPageFileName.isEmpty() && QFileInfo::exists(FPageFileName))
-        QFile::remove(FPageFileName);
+    // The page file has had no name since it was opened: closing it above freed it,
+    // and whatever stands at its old name now is someone else's.
     setInPreview(false);
 }
 

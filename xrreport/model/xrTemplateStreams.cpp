@@ -9,6 +9,7 @@
 #include "platform/components/ObjectBinaryForm.h"
 #include "platform/components/ObjectStreamTree.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrDataOptions.h"
@@ -248,8 +249,9 @@ void TXRTemplateReport::writeBinary(rtl::TStream& Stream) const
 void TXRTemplateReport::SaveToFile(const QString& FileName, std::optional<rtl::TTextEncoding> Encoding)
 {
     {
-        rtl::TFileStream file(QString(FileName).replace(u'\\', u'/'), rtl::TFileMode::fmCreate);
+        rtl::TOutputFile file(QString(FileName).replace(u'\\', u'/'));
         SaveToStream(file, Encoding);
+        file.Commit();
     }
     setTemplateFileName(FileName);
 }

@@ -70,9 +70,12 @@ std::unique_ptr<TPageFile> TPageFile::CreateAt(const QString& FileName)
 
 TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nullptr), fileName_(FileName)
 {
+    // The name goes at once: the pages live only as long as the descriptor, so a run
+    // that is killed (even with SIGKILL) leaves no page file behind, and nobody can
+    // reach the pages through the folder.
+    ::unlink(QFile::encodeName(FileName).constData());
     if (!file_.open(Descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::close(Descriptor);
-        ::unlink(QFile::encodeName(FileName).constData());
         createFailed(FileName, EIO);
     }
     // Made exclusively and private: only this stream writes to it.
@@ -82,5 +85,4 @@ TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nul
 TPageFile::~TPageFile()
 {
     closeDevice();
-    ::unlink(QFile::encodeName(fileName_).constData());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The private temporary file that holds a dynamic report's page stream: created anew
 // (never an existing file, never through a link), readable and writable by its owner
-// only, and deleted when the stream is closed. A whole report never sits in memory.
+// only, and removed from its folder as soon as it is open, so that it lasts exactly as
+// long as the stream. A whole report never sits in memory.
 
 #include "platform/rtl/rtlStreams.h"
 
@@ -24,6 +25,7 @@ public:
     static std::unique_ptr<TPageFile> CreateAt(const QString& FileName);
     ~TPageFile() override;
 
+    // The name the file was made under; nothing is found there once it is open.
     const QString& FileName() const { return fileName_; }
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrUtils.h"
@@ -15,7 +16,6 @@
 #include "xrreport/model/xrReportState.h"
 #include "xrreport/model/xrReportUtils.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <cmath>
 
@@ -383,10 +383,9 @@ qint64 SaveStaticReport(TXRCustomReport& Report, const QString& FileName)
         oldHeaderEnd = layout.part2Start + readPart2Length(Report, *pages, layout);
     }
 
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {FileName, file.errorString()}));
-    rtl::TStream out(&file);
+    // Written beside the target and put in its place only when whole: the pages may
+    // be read from the very file they replace.
+    rtl::TOutputFile out(FileName);
     qint64 d = 0;
     if (reHead)
         HeaderToStream(Report, out);
@@ -412,7 +411,6 @@ qint64 SaveStaticReport(TXRCustomReport& Report, const QString& FileName)
         for (qint64 item = anchors - 4 - tableSize; item < anchors - 4; item += table.RecordSize())
             shiftOffset(*pages, item + StreamPosField, out, d);
     }
-    if (!file.commit())
-        throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {FileName, file.errorString()}));
+    out.Commit();
     return d;
 }

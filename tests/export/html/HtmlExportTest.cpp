@@ -376,15 +376,17 @@ TEST(HtmlExport, WriteFailuresNameTheirFile)
     }
     EXPECT_FALSE(QFile::exists(picture));
 
-    ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
     TExportTestReport small;
     TExportPagesBuilder(small).Page(1).Band(DataBandIndex, {38, 100, 756, 130}).Label({40, 100, 200, 120}, QStringLiteral("x")).Finish();
     exporter = CreateReportExportHtml(small, {});
-    exporter->FileName = QStringLiteral("/dev/full");
+    exporter->FileName = dir.filePath(QStringLiteral("small.html"));
     try {
+        const tlytest::TFileSizeLimit full(64);
         exporter->Execute();
         ADD_FAILURE() << "a full disk was reported as success";
     } catch (const rtl::EWriteError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("/dev/full"))) << qPrintable(e.Message());
+        EXPECT_TRUE(e.Message().contains(exporter->FileName)) << qPrintable(e.Message());
     }
+    // Neither failure leaves a file behind, under the final names or beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

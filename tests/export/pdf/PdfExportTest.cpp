@@ -9,16 +9,19 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "support/GuiTestApplication.h"
+#include "support/TestSupport.h"
 #include "xrreport/model/xrImages.h"
 #include "xrreport/model/xrPageOptions.h"
 #include "xrreport/pages/xrRecordReplay.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -321,13 +324,17 @@ TEST(PdfExport, AFailedWriteRaisesNamingTheFile)
     TPdfPages pages;
     threePages(pages);
     TxrReportExportPdf exporter(pages.report);
-    exporter.FileName = QStringLiteral("/dev/full");
+    QTemporaryDir dir;
+    exporter.FileName = dir.filePath(QStringLiteral("full.pdf"));
     try {
+        const tlytest::TFileSizeLimit full(256);
         exporter.Execute();
         ADD_FAILURE() << "no error";
     } catch (const rtl::Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot write file \"/dev/full\"."))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot write file \"%1\".").arg(exporter.FileName)))
+            << e.Message().toStdString();
     }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // The probe exports a static report file: pages 2 to 3 of three.

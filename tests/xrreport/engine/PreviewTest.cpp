@@ -1,5 +1,5 @@
 // Preview set-up: millimetres to pixels rounded halves to even and stored plainly, the
-// variables' starting values, the private page file and its removal, the data put back
+// variables' starting values, the private page file (nameless once open), the data put back
 // after the preview (real SQLite data, answers from sqlite3), and the template warnings.
 
 #include "xrreport/DataTestSupport.h"
@@ -30,6 +30,17 @@ namespace {
 
 using PreviewTest = datatest::ReportTest;
 using datatest::messageOf;
+
+// The descriptor (as /proc/self/fd/N) of this process's open file that was made under
+// Name and has lost that name since; empty when none is open.
+QString openWithoutName(const QString& Name)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == Name + QStringLiteral(" (deleted)"))
+            return fds.filePath(fd);
+    return QString();
+}
 
 template <class T>
 T* objectIn(rtl::TComponent* parent, const char* name)
@@ -133,13 +144,25 @@ TEST_F(PreviewTest, PageFileIsMadePrivatelyAndGoesWithThePreview)
         EXPECT_EQ(report.PageFileName(), path);
         EXPECT_EQ(report.CurrentPage, 1);
         ASSERT_NE(report.Stream(), nullptr);
-        const QFileInfo info(path);
-        EXPECT_TRUE(info.isFile());
+        // Open but gone from its folder: a killed run leaves nothing there.
+        EXPECT_FALSE(QFileInfo::exists(path));
+        const QString open = openWithoutName(path);
+        ASSERT_FALSE(open.isEmpty());
+        const QFileInfo info(open);
         EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                                         QFileDevice::WriteOther),
                   QFileDevice::Permissions());
+        report.Stream()->WriteInt32(7);
+        EXPECT_EQ(report.Stream()->Size(), 4);
+        // Whatever comes to stand at the old name is someone else's: the preview's end
+        // leaves it alone.
+        QFile later(path);
+        ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+        later.close();
         report.UnloadPreview();
-        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(openWithoutName(path).isEmpty()) << "closed with the preview";
+        EXPECT_TRUE(QFileInfo::exists(path));
+        QFile::remove(path);
         EXPECT_FALSE(report.InPreview());
         EXPECT_EQ(report.Stream(), nullptr);
         EXPECT_EQ(report.PageFileName(), path) << "the name stays";
@@ -173,9 +196,10 @@ TEST_F(PreviewTest, PageFileIsMadePrivatelyAndGoesWithThePreview)
         report.LoadPreview(1, 1, QString(), nullptr);
         const QString made = report.PageFileName();
         EXPECT_TRUE(QFileInfo(made).fileName().startsWith(u"RPT_")) << made.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(made));
-        report.UnloadPreview();
         EXPECT_FALSE(QFileInfo::exists(made));
+        EXPECT_FALSE(openWithoutName(made).isEmpty());
+        report.UnloadPreview();
+        EXPECT_TRUE(openWithoutName(made).isEmpty());
     }
 }
 

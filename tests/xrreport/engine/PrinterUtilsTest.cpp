@@ -417,6 +417,21 @@ TEST_F(QueueTest, AnAbortedJobSubmitsNothing)
     EXPECT_TRUE(rtl::Printer().Aborted());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(rtl::Printer().LastJobId(), lastJob);
+
+    // An aborted job into a file that stood there leaves that file as it was, and
+    // nothing beside it.
+    const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+    tlytest::writeFile(kept, "the printout of last night");
+    rtl::Printer().BeginDoc(kept);
+    rtl::Printer().Canvas().Rectangle(rtl::TRect(10, 10, 50, 50));
+    rtl::Printer().Abort();
+    EXPECT_EQ(tlytest::readFile(kept), QByteArray("the printout of last night"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kept.pdf")});
+    // A FIFO is no file to print into: refused before the job starts.
+    ASSERT_TRUE(tlytest::makeFifo(dir.filePath(QStringLiteral("fifo"))));
+    EXPECT_THROW(rtl::Printer().BeginDoc(dir.filePath(QStringLiteral("fifo"))), rtl::EFCreateError);
+    EXPECT_FALSE(rtl::Printer().Printing());
 }
 
 TEST_F(QueueTest, TheSelectedPaperGivesThePageMetrics)

@@ -218,20 +218,22 @@ TEST(PageStream, DamagedStreamsAreInvalidStructures)
     }
 }
 
-TEST(PageFile, IsNamedAfterAGuidAndPrivate)
+TEST(PageFile, IsNamedAfterAGuidAndPrivateAndLeavesItsFolderOnceOpen)
 {
     const std::unique_ptr<TPageFile> file = TPageFile::Create();
     const QString name = QFileInfo(file->FileName()).fileName();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^RPT_[0-9A-F]{32}\\.tmp$")).match(name).hasMatch()) << qPrintable(name);
+    // The open file: private, and with no name left that a killed run could leave.
+    const auto* device = qobject_cast<QFileDevice*>(file->Device());
+    ASSERT_NE(device, nullptr);
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(file->FileName()).constData(), &st), 0);
+    ASSERT_EQ(::fstat(device->handle(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_nlink, 0u);
+    EXPECT_FALSE(QFileInfo::exists(file->FileName()));
     file->WriteInt32(42);
     file->SetPosition(0);
     EXPECT_EQ(file->ReadInt32(), 42);
-    const QString path = file->FileName();
-    const_cast<std::unique_ptr<TPageFile>&>(file).reset();
-    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(PageFile, ATakenNameGetsAnotherGuidAndAPlantedLinkStaysUntouched)

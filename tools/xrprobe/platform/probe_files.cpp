@@ -1,8 +1,12 @@
-// Opening named files for reading.
+// Opening named files for reading, and the outputs that replace a file only when whole.
 
 #include "tools/xrprobe/Probe.h"
 
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlTempFolder.h"
+
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,4 +20,28 @@ XRPROBE(OpenRegularFile)
         return rtl::FileErrorReason(error);
     ::close(fd);
     return QString();
+}
+
+// Argument: a path. Prints the path a new output for it replaces (links followed), or
+// raises when the target is refused.
+XRPROBE(CheckOutputTarget)
+{
+    return rtl::CheckOutputTarget(args.text(0));
+}
+
+// Path, bytes (hex digits): the bytes written as the file's new content through an
+// output file, which replaces the file once written. Prints the file's new size.
+XRPROBE(WriteOutputFile)
+{
+    rtl::TOutputFile file(args.text(0));
+    file.WriteBytes(args.bytes(1));
+    file.Commit();
+    return QFileInfo(args.text(0)).size();
+}
+
+// A folder's name and the prefix of process folders: the process number it carries, 0
+// for a name of another kind.
+XRPROBE(ProcessOfTempFolder)
+{
+    return rtl::ProcessOfTempFolder(args.text(0), args.text(1));
 }

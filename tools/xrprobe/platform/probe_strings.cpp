@@ -3,6 +3,7 @@
 #include "tools/xrprobe/Probe.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlSystem.h"
@@ -166,3 +167,15 @@ XRPROBE(StrToBool) { return rtl::StrToBool(args.text(0)); }
 
 // StringToGUID: prints the GUID read back in the platform's text form.
 XRPROBE(StringToGUID) { return rtl::GUIDToString(rtl::StringToGUID(args.text(0))); }
+
+// Text from outside as standard error shows it, control characters escaped.
+XRPROBE(EscapeControlCharacters)
+{
+    return rtl::EscapeControlCharacters(args.text(0));
+}
+
+// A signal number: the message a run stopped by it ends with.
+XRPROBE(InterruptMessage)
+{
+    return rtl::InterruptMessage(int(args.integer(0)));
+}

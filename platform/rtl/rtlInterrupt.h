@@ -1,0 +1,35 @@
+#pragma once
+// Stopping a run on SIGTERM, SIGINT and SIGHUP: the handlers only note which signal
+// came; the run looks at the note where a person's cancel is looked at (each record
+// formatted, each page exported, before an output replaces its target) and ends
+// through its own clean-up, so that no page file, temporary folder or unfinished
+// output is left behind.
+
+#include "platform/rtl/rtlExceptions.h"
+
+#include <QString>
+
+namespace rtl {
+
+// Raised where a run notices the signal; an EAbort, so it is no failure to report.
+RTL_DECLARE_EXCEPTION(EInterrupted, EAbort)
+
+// Installs the handlers for SIGTERM, SIGINT and SIGHUP, except for a signal the
+// process was started with ignored (nohup, a background job), and ignores SIGXFSZ
+// so that a write beyond the file size limit fails with an error the run reports
+// instead of ending the process where it stands.
+void InstallInterruptHandlers();
+// The signal that asked the run to stop (the first one), 0 while none came.
+int InterruptSignal();
+inline bool InterruptRequested()
+{
+    return InterruptSignal() != 0;
+}
+// Forgets a noted signal, for a process that starts another run.
+void ResetInterrupt();
+// "Interrupted by signal TERM" (INT, HUP; another signal by its number).
+QString InterruptMessage(int Signal);
+// EInterrupted with InterruptMessage when a signal came.
+void CheckInterrupted();
+
+} // namespace rtl
