@@ -24,7 +24,9 @@ BASE = {
     "platform/rtl/rtlStreams.h": "#pragma once\n",
     "xrcommon/xrTypes.h": '#pragma once\n#include "platform/rtl/rtlStreams.h"\n',
     "export/xrReportExport.h": "#pragma once\n",
-    "xrreport/XRReport.h": "#pragma once\n",
+    "xrreport/model/xrCustomReport.h": "#pragma once\n",
+    "xrreport/pages/xrPreparedPages.h": '#pragma once\n#include "xrreport/model/xrCustomReport.h"\n',
+    "xrreport/engine/XRReport.h": '#pragma once\n#include "../pages/xrPreparedPages.h"\n',
     "tests/support/TestSupport.h": "#pragma once\n",
 }
 
@@ -46,7 +48,7 @@ class IncludeCheck(unittest.TestCase):
             "xrcommon/xrUtils.cpp": '#include "xrTypes.h"\n#include <xrcommon/xrTypes.h>\n'
                                     '#include "../platform/rtl/rtlStreams.h"\n#include <QString>\n'
                                     '#include "TlyVersion.h"\n',
-            "export/xrReportExportText.cpp": '#include "xrReportExport.h"\n#include "../xrreport/XRReport.h"\n',
+            "export/xrReportExportText.cpp": '#include "xrReportExport.h"\n#include "../xrreport/pages/xrPreparedPages.h"\n',
             "tests/export/ExportTest.cpp": '#include "support/TestSupport.h"\n#include <export/xrReportExport.h>\n',
         }
         self.assertEqual(self.findings(ok), [])
@@ -61,6 +63,21 @@ class IncludeCheck(unittest.TestCase):
         for name, line, expected in cases:
             with self.subTest(name):
                 self.assertOneFinding("xrcommon/xrUtils.cpp", line, expected + ": " + layers.RULES["xrcommon"])
+
+    def test_the_report_rooms_include_only_downward(self):
+        cases = [
+            ("export on the engine", "export/xrReportExportText.cpp", '#include "xrreport/engine/XRReport.h"\n',
+             "(report engine): " + layers.RULES["export"]),
+            ("export on the engine, relative", "export/xrReportExportText.cpp",
+             '#include "../xrreport/engine/XRReport.h"\n', "(report engine): " + layers.RULES["export"]),
+            ("the model on the pages", "xrreport/model/xrLabel.cpp", '#include <xrreport/pages/xrPreparedPages.h>\n',
+             "(report pages): " + layers.RULES["report model"]),
+            ("the pages on the engine", "xrreport/pages/xrPageDrawing.cpp", '#include "../engine/XRReport.h"\n',
+             "(report engine): " + layers.RULES["report pages"]),
+        ]
+        for name, rel, line, expected in cases:
+            with self.subTest(name):
+                self.assertOneFinding(rel, line, expected)
 
     def test_an_include_of_a_tree_file_that_is_not_there_is_found(self):
         cases = [
@@ -85,10 +102,10 @@ class IncludeCheck(unittest.TestCase):
     def test_a_layer_without_its_table_rows_is_a_finding(self):
         saved = list(layers.LAYERS)
         try:
-            layers.LAYERS.append(("xrreport/pages/", "xrreport pages"))
+            layers.LAYERS.append(("xrreport/charts/", "report charts"))
             found = self.findings({})
-            self.assertIn("layers.py: the layer 'xrreport pages' has no row in ALLOWED", found)
-            self.assertIn("layers.py: the layer 'xrreport pages' has no row in RULES", found)
+            self.assertIn("layers.py: the layer 'report charts' has no row in ALLOWED", found)
+            self.assertIn("layers.py: the layer 'report charts' has no row in RULES", found)
         finally:
             layers.LAYERS[:] = saved
 

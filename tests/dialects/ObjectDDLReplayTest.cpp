@@ -279,7 +279,7 @@ TEST(ObjectDDLReplay, OracleStorageSizes)
                     if (fields[i].toString() == u"MAX_EXTENTS:int")
                         row[i] = c.maxExtents;
                 }
-                table.insert(QStringLiteral("rows"), QJsonArray{row});
+                table.insert(QStringLiteral("rows"), QJsonArray{QJsonValue(row)});
             });
         QTemporaryDir dir;
         ReplayDataset data(writeFixture(dir, fixture));
@@ -310,7 +310,7 @@ TEST(ObjectDDLReplay, OracleLongDDLIsReadInPiecesWithTheirBlanks)
         const QString pos = statement.value(QStringLiteral("params")).toObject().value(QStringLiteral("pos")).toString();
         if (pos.isEmpty())
             continue;
-        statement.insert(QStringLiteral("rows"), QJsonArray{QJsonArray{ddl.mid(pos.toInt() - 1, 1000)}});
+        statement.insert(QStringLiteral("rows"), QJsonArray{QJsonValue(QJsonArray{ddl.mid(pos.toInt() - 1, 1000)})});
         statements[i] = statement;
     }
     fixture.insert(QStringLiteral("statements"), statements);
@@ -342,7 +342,7 @@ TEST(ObjectDDLReplay, OracleGeneratedIndexNamesFitTheRelease)
         const QJsonObject fixture =
             withStatement(readFixture(QStringLiteral("oracle/index-names")), 2, [&c](QJsonObject& banner) {
                 if (c.banner)
-                    banner.insert(QStringLiteral("rows"), QJsonArray{QJsonArray{QString::fromLatin1(c.banner), 0}});
+                    banner.insert(QStringLiteral("rows"), QJsonArray{QJsonValue(QJsonArray{QString::fromLatin1(c.banner), 0})});
                 else
                     banner.insert(QStringLiteral("error"), QStringLiteral("ORA-00942: table or view does not exist"));
             });
@@ -470,7 +470,7 @@ TEST(ObjectDDLReplay, SqlServerLongDefinitionsKeepEveryCharacter)
     for (const auto& [index, definition] : {std::pair{0, procedure}, std::pair{2, view}}) {
         const QString& text = definition;
         fixture = withStatement(fixture, index, [&text](QJsonObject& statement) {
-            statement.insert(QStringLiteral("rows"), QJsonArray{QJsonArray{text}});
+            statement.insert(QStringLiteral("rows"), QJsonArray{QJsonValue(QJsonArray{text})});
         });
     }
     QTemporaryDir dir;

@@ -19,8 +19,8 @@ namespace {
 QString writeFixture(const QTemporaryDir& dir, const QString& name, const QString& source, const QString& dialect,
                      const QString& sql, const QJsonArray& fields, const QJsonArray& row)
 {
-    QJsonObject statement{{"sql", sql}, {"fields", fields}, {"rows", QJsonArray{row}}};
-    QJsonObject root{{"source", source}, {"dialect", dialect}, {"statements", QJsonArray{statement}}};
+    QJsonObject statement{{"sql", sql}, {"fields", fields}, {"rows", QJsonArray{QJsonValue(row)}}};
+    QJsonObject root{{"source", source}, {"dialect", dialect}, {"statements", QJsonArray{QJsonValue(statement)}}};
     const QString path = dir.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))

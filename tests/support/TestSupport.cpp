@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <QFile>
+#include <QSet>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -255,19 +256,27 @@ QString outcomeOnFifo(const QString& fifo, const std::function<void()>& reader, 
 
 void lockServer(const QString& kind)
 {
-    if (kind.compare(u"FB", Qt::CaseInsensitive) != 0)
+    const bool firebird = kind.compare(u"FB", Qt::CaseInsensitive) == 0;
+    const bool scheduler = kind.compare(u"CUPS", Qt::CaseInsensitive) == 0;
+    if (!firebird && !scheduler)
         return;
-    static bool held = false;
-    if (held)
+    static QSet<QString> held;
+    if (held.contains(kind.toUpper()))
         return;
-    const QString database = serverSetting(kind, QStringLiteral("DATABASE"));
-    if (database.isEmpty())
+    // The scheduler's queue saves every test's jobs in one folder: a test that finds its
+    // job there, or counts the queue's jobs, must not see another test's.
+    const QString beside = firebird ? serverSetting(kind, QStringLiteral("DATABASE"))
+                                    : serverSetting(kind, QStringLiteral("JOBS"));
+    if (beside.isEmpty())
         return;
     // Left open on purpose: the lock ends with the process, after the engine let go.
-    const int fd = ::open(QFile::encodeName(database + QStringLiteral(".testlock")).constData(),
+    const int fd = ::open(QFile::encodeName(beside + QStringLiteral(".testlock")).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
-        held = true;
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return;
+    held.insert(kind.toUpper());
+    if (!firebird)
+        return;
 #if defined(TLY_ADDRESS_SANITIZER)
     // The leak checker cannot stop the embedded engine's threads at exit and crashes
     // there; it checks now, before the engine starts, and not again.

@@ -76,7 +76,8 @@ private:
 
 // Embedded Firebird opens its database file for one process at a time, while ctest runs
 // tests in parallel processes: a Firebird test holds an exclusive lock on a file beside
-// the database until its process ends. Other kinds need nothing.
+// the database until its process ends. So does a test of the print scheduler, whose
+// queue saves every job in one folder. Other kinds need nothing.
 void lockServer(const QString& kind);
 
 } // namespace tlytest
