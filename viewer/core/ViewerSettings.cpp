@@ -8,6 +8,9 @@
 const QString ProductName = QStringLiteral("Tallyra Viewer");
 const QString MakerKey = QStringLiteral("Tallyra Works");
 const int ProgramMajorVersion = 6;
+const QString ProductWebSite = QStringLiteral("www.tallyra.example");
+const QString MakerWebSite = QStringLiteral("www.tallyra-works.example");
+const QString RightsNotice = QStringLiteral("\u00a9 2019-2025 Tallyra Works. All rights reserved.");
 
 namespace {
 
@@ -80,6 +83,12 @@ QStringList recentNamesInMenuOrder(QSettings& Ini)
 
 } // namespace
 
+TViewerSettings& ViewerSettings()
+{
+    static TViewerSettings Settings;
+    return Settings;
+}
+
 QString SettingsFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + MakerKey +
@@ -131,12 +140,16 @@ void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect
             Settings.RecentReports << Path;
     }
 
-    // The rectangle is stored with its right and bottom edges outside it.
+    // The rectangle is stored with its right and bottom edges outside it; each edge is
+    // kept within a window's reach, so that no width or height overflows.
     Settings.Placement.Maximized = readBool(Ini, placement("RPreviewMaximized"), false);
-    const int Left = readInt(Ini, placement("RPreviewLeft"), DefaultRect.left());
-    const int Right = readInt(Ini, placement("RPreviewRight"), DefaultRect.left() + DefaultRect.width());
-    const int Top = readInt(Ini, placement("RPreviewTop"), DefaultRect.top());
-    const int Bottom = readInt(Ini, placement("RPreviewBottom"), DefaultRect.top() + DefaultRect.height());
+    const auto edge = [&Ini](const char* Name, int Default) {
+        return std::clamp(readInt(Ini, placement(Name), Default), -MaxPlacementCoordinate, MaxPlacementCoordinate);
+    };
+    const int Left = edge("RPreviewLeft", DefaultRect.left());
+    const int Right = edge("RPreviewRight", DefaultRect.left() + DefaultRect.width());
+    const int Top = edge("RPreviewTop", DefaultRect.top());
+    const int Bottom = edge("RPreviewBottom", DefaultRect.top() + DefaultRect.height());
     Settings.Placement.Rect = QRect(Left, Top, Right - Left, Bottom - Top);
 }
 
@@ -172,10 +185,13 @@ void SaveSettings(const QString& IniPath, const TViewerSettings& Settings)
         Ini.setValue(RecentSection + QLatin1Char('/') + QString::number(i), Settings.RecentReports[i]);
 
     const QRect& R = Settings.Placement.Rect;
-    Ini.setValue(placement("RPreviewLeft"), R.left());
-    Ini.setValue(placement("RPreviewTop"), R.top());
-    Ini.setValue(placement("RPreviewRight"), R.left() + R.width());
-    Ini.setValue(placement("RPreviewBottom"), R.top() + R.height());
+    const auto edge = [](qint64 Value) {
+        return int(std::clamp<qint64>(Value, -MaxPlacementCoordinate, MaxPlacementCoordinate));
+    };
+    Ini.setValue(placement("RPreviewLeft"), edge(R.left()));
+    Ini.setValue(placement("RPreviewTop"), edge(R.top()));
+    Ini.setValue(placement("RPreviewRight"), edge(qint64(R.left()) + R.width()));
+    Ini.setValue(placement("RPreviewBottom"), edge(qint64(R.top()) + R.height()));
     Ini.setValue(placement("RPreviewMaximized"), Settings.Placement.Maximized);
 }
 
