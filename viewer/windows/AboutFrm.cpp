@@ -4,6 +4,7 @@
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/windows/ControlImages.h"
 #include "viewer/windows/Hyperlinks.h"
+#include "viewer/windows/WindowGuard.h"
 #include "viewer/windows/XRButton.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ TLinkLabel::TLinkLabel(const QString& Caption, QWidget* Parent)
 void TLinkLabel::mouseReleaseEvent(QMouseEvent* Event)
 {
     if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && OnClick)
-        OnClick(this);
+        Guarded([this] { OnClick(this); });
 }
 
 TAboutFrm::TAboutFrm(QWidget* Parent)

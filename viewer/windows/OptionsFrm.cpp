@@ -2,6 +2,7 @@
 
 #include "viewer/core/HelpServices.h"
 #include "viewer/core/ViewerSettings.h"
+#include "viewer/windows/WindowGuard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -38,10 +39,12 @@ TOptionsFrm::TOptionsFrm(QWidget* Parent)
     CancelBtn->setGeometry(301, 262, 80, 29);
     HelpBtn->setGeometry(388, 262, 80, 29);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
-        OKBtnClick();
-        accept();
+        Guarded([this] {
+            OKBtnClick();
+            accept();
+        });
     });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { Guarded([this] { HelpBtnClick(); }); });
 }
 
 void TOptionsFrm::OKBtnClick()

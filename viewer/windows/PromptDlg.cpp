@@ -7,6 +7,7 @@
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/core/WindowFont.h"
 #include "viewer/windows/ControlImages.h"
+#include "viewer/windows/WindowGuard.h"
 #include "viewer/windows/XRButton.h"
 #include "xrcommon/xrStrUtils.h"
 
@@ -81,8 +82,8 @@ TPromptFrm::TPromptFrm(int Buttons, int Icon, int CheckIDValue, const QString& H
     };
     CopyBtn = smallButton(ciCopy, ViewerText(514));
     HelpBtn = smallButton(ciHelp, StripAmpersand(ViewerText(2)));
-    connect(CopyBtn, &QAbstractButton::clicked, this, [this] { CopyBtnClick(); });
-    connect(HelpBtn, &QAbstractButton::clicked, this, [this] { HelpBtnClick(); });
+    connect(CopyBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { CopyBtnClick(); }); });
+    connect(HelpBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { HelpBtnClick(); }); });
 
     const auto button = [this](const QString& Caption, int Result) {
         auto* Button = new QPushButton(Caption, this);
@@ -177,11 +178,11 @@ void TPromptFrm::keyPressEvent(QKeyEvent* Event)
         return;
     }
     if (Event->key() == Qt::Key_C && (Event->modifiers() & Qt::ControlModifier)) {
-        CopyBtnClick();
+        Guarded([this] { CopyBtnClick(); });
         return;
     }
     if (Event->key() == Qt::Key_F1) {
-        HelpBtnClick();
+        Guarded([this] { HelpBtnClick(); });
         return;
     }
     TDialogForm::keyPressEvent(Event);

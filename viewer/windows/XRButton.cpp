@@ -3,6 +3,7 @@
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/core/WindowFont.h"
 #include "viewer/windows/DialogForm.h"
+#include "viewer/windows/WindowGuard.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -295,21 +296,23 @@ void TxrSoftButton::FillFace(TxrSoftButtonFace& Face)
 
 void TxrSoftButton::paintEvent(QPaintEvent*)
 {
-    if (width() <= 0 || height() <= 0)
-        return;
-    // The button is painted on a picture of its parent's colour, so that what a
-    // transparent or rounded button leaves unpainted shows the parent.
-    rtl::TBitmap Picture(width(), height());
-    const QWidget* Behind = parentWidget() ? parentWidget() : this;
-    Picture.Canvas().Brush() = {rtl::FromQColor(Behind->palette().color(Behind->backgroundRole())),
-                                rtl::TBrushStyle::bsSolid};
-    Picture.Canvas().FillRect(rtl::TRect(0, 0, width(), height()));
-    Picture.Canvas().Font() = WindowFont();
-    TxrSoftButtonFace Face;
-    FillFace(Face);
-    DrawSoftButton(Picture.Canvas(), rtl::TRect(0, 0, width(), height()), Face);
-    QPainter Painter(this);
-    Painter.drawImage(0, 0, Picture.Image());
+    Guarded([&] {
+        if (width() <= 0 || height() <= 0)
+            return;
+        // The button is painted on a picture of its parent's colour, so that what a
+        // transparent or rounded button leaves unpainted shows the parent.
+        rtl::TBitmap Picture(width(), height());
+        const QWidget* Behind = parentWidget() ? parentWidget() : this;
+        Picture.Canvas().Brush() = {rtl::FromQColor(Behind->palette().color(Behind->backgroundRole())),
+                                    rtl::TBrushStyle::bsSolid};
+        Picture.Canvas().FillRect(rtl::TRect(0, 0, width(), height()));
+        Picture.Canvas().Font() = WindowFont();
+        TxrSoftButtonFace Face;
+        FillFace(Face);
+        DrawSoftButton(Picture.Canvas(), rtl::TRect(0, 0, width(), height()), Face);
+        QPainter Painter(this);
+        Painter.drawImage(0, 0, Picture.Image());
+    });
 }
 
 bool TxrSoftButton::InsideForRelease(QPoint P) const
@@ -319,59 +322,67 @@ bool TxrSoftButton::InsideForRelease(QPoint P) const
 
 void TxrSoftButton::mousePressEvent(QMouseEvent* Event)
 {
-    if (Event->button() != Qt::LeftButton || !isEnabled())
-        return;
-    if (!FDown) {
-        FState = bsDown;
-        Repaint();
-    }
-    FDragging = true;
+    Guarded([&] {
+        if (Event->button() != Qt::LeftButton || !isEnabled())
+            return;
+        if (!FDown) {
+            FState = bsDown;
+            Repaint();
+        }
+        FDragging = true;
+    });
 }
 
 void TxrSoftButton::mouseMoveEvent(QMouseEvent* Event)
 {
-    if (FDragging) {
-        TxrButtonState Wanted = FDown ? bsExclusive : bsUp;
-        if (InsideForRelease(Event->position().toPoint()))
-            Wanted = FDown ? bsExclusive : bsDown;
-        if (Wanted != FState) {
-            FState = Wanted;
-            Repaint();
+    Guarded([&] {
+        if (FDragging) {
+            TxrButtonState Wanted = FDown ? bsExclusive : bsUp;
+            if (InsideForRelease(Event->position().toPoint()))
+                Wanted = FDown ? bsExclusive : bsDown;
+            if (Wanted != FState) {
+                FState = Wanted;
+                Repaint();
+            }
+        } else if (!FHot) {
+            UpdateTracking();
         }
-    } else if (!FHot) {
-        UpdateTracking();
-    }
+    });
 }
 
 void TxrSoftButton::mouseReleaseEvent(QMouseEvent* Event)
 {
-    if (!FDragging)
-        return;
-    FDragging = false;
-    const bool Inside = InsideForRelease(Event->position().toPoint());
-    if (FGroupIndex == 0) {
-        FState = bsUp;
-        FHot = false;
-        Repaint();
-    } else if (Inside) {
-        SetDown(!FDown);
-        if (FDown)
+    Guarded([&] {
+        if (!FDragging)
+            return;
+        FDragging = false;
+        const bool Inside = InsideForRelease(Event->position().toPoint());
+        if (FGroupIndex == 0) {
+            FState = bsUp;
+            FHot = false;
             Repaint();
-    } else if (FDown) {
-        FState = bsExclusive;
-        Repaint();
-    }
-    if (Inside)
-        Click();
-    UpdateTracking();
+        } else if (Inside) {
+            SetDown(!FDown);
+            if (FDown)
+                Repaint();
+        } else if (FDown) {
+            FState = bsExclusive;
+            Repaint();
+        }
+        if (Inside)
+            Click();
+        UpdateTracking();
+    });
 }
 
 void TxrSoftButton::mouseDoubleClickEvent(QMouseEvent* Event)
 {
-    // The second press of a double click is a press like the first.
-    mousePressEvent(Event);
-    if (Event->button() == Qt::LeftButton && FDown && OnDblClick)
-        OnDblClick();
+    Guarded([&] {
+        // The second press of a double click is a press like the first.
+        mousePressEvent(Event);
+        if (Event->button() == Qt::LeftButton && FDown && OnDblClick)
+            OnDblClick();
+    });
 }
 
 void TxrSoftButton::UpdateTracking()
@@ -404,27 +415,33 @@ void TxrSoftButton::MouseLeave()
 
 void TxrSoftButton::enterEvent(QEnterEvent*)
 {
-    ShowApplicationHint(FHint);
-    MouseEnter();
+    Guarded([&] {
+        ShowApplicationHint(FHint);
+        MouseEnter();
+    });
 }
 
 void TxrSoftButton::leaveEvent(QEvent*)
 {
-    ShowApplicationHint(QString());
-    MouseLeave();
+    Guarded([&] {
+        ShowApplicationHint(QString());
+        MouseLeave();
+    });
 }
 
 void TxrSoftButton::changeEvent(QEvent* Event)
 {
-    if (Event->type() == QEvent::EnabledChange) {
-        FState = isEnabled() ? bsUp : bsDisabled;
-        if (!isEnabled())
-            FHot = false;
-        UpdateTracking();
-        Repaint();
-    } else if (Event->type() == QEvent::FontChange || Event->type() == QEvent::PaletteChange) {
-        Repaint();
-    }
+    Guarded([&] {
+        if (Event->type() == QEvent::EnabledChange) {
+            FState = isEnabled() ? bsUp : bsDisabled;
+            if (!isEnabled())
+                FHot = false;
+            UpdateTracking();
+            Repaint();
+        } else if (Event->type() == QEvent::FontChange || Event->type() == QEvent::PaletteChange) {
+            Repaint();
+        }
+    });
     QAbstractButton::changeEvent(Event);
 }
 
@@ -433,7 +450,7 @@ bool TxrSoftButton::event(QEvent* Event)
     // The caption's accelerator clicks an enabled, visible button.
     if (Event->type() == QEvent::Shortcut) {
         if (isEnabled() && isVisible())
-            Click();
+            Guarded([this] { Click(); });
         return true;
     }
     return QAbstractButton::event(Event);
@@ -511,44 +528,50 @@ bool TxrPopupButton::inDropDownPart(QPoint P) const
 
 void TxrPopupButton::mousePressEvent(QMouseEvent* Event)
 {
-    if (Event->button() != Qt::LeftButton || !isEnabled())
-        return;
-    if (FSeparateDropDown && FDrawDropDown && Event->position().toPoint().x() > width() - DropDownWidth()) {
-        FState = bsDropDown;
-        Repaint();
-        FPopupDragging = true;
-        return;
-    }
-    TxrSoftButton::mousePressEvent(Event);
+    Guarded([&] {
+        if (Event->button() != Qt::LeftButton || !isEnabled())
+            return;
+        if (FSeparateDropDown && FDrawDropDown && Event->position().toPoint().x() > width() - DropDownWidth()) {
+            FState = bsDropDown;
+            Repaint();
+            FPopupDragging = true;
+            return;
+        }
+        TxrSoftButton::mousePressEvent(Event);
+    });
 }
 
 void TxrPopupButton::mouseMoveEvent(QMouseEvent* Event)
 {
-    if (!FPopupDragging) {
-        TxrSoftButton::mouseMoveEvent(Event);
-        return;
-    }
-    const bool Inside = inDropDownPart(Event->position().toPoint());
-    const TxrButtonState Wanted = Inside ? bsDropDown : bsUp;
-    if (Inside)
-        FHot = true;
-    if (Wanted != FState) {
-        FState = Wanted;
-        Repaint();
-    }
+    Guarded([&] {
+        if (!FPopupDragging) {
+            TxrSoftButton::mouseMoveEvent(Event);
+            return;
+        }
+        const bool Inside = inDropDownPart(Event->position().toPoint());
+        const TxrButtonState Wanted = Inside ? bsDropDown : bsUp;
+        if (Inside)
+            FHot = true;
+        if (Wanted != FState) {
+            FState = Wanted;
+            Repaint();
+        }
+    });
 }
 
 void TxrPopupButton::mouseReleaseEvent(QMouseEvent* Event)
 {
-    if (!FPopupDragging) {
-        TxrSoftButton::mouseReleaseEvent(Event);
-        return;
-    }
-    FPopupDragging = false;
-    FDragging = false;
-    FState = bsUp;
-    FHot = false;
-    Repaint();
-    if (inDropDownPart(Event->position().toPoint()))
-        Popup();
+    Guarded([&] {
+        if (!FPopupDragging) {
+            TxrSoftButton::mouseReleaseEvent(Event);
+            return;
+        }
+        FPopupDragging = false;
+        FDragging = false;
+        FState = bsUp;
+        FHot = false;
+        Repaint();
+        if (inDropDownPart(Event->position().toPoint()))
+            Popup();
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "viewer/core/DialogFilters.h"
 #include "viewer/windows/DialogForm.h"
+#include "viewer/windows/WindowGuard.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -65,9 +66,11 @@ bool TXROpenDialog::Run(bool Save)
     }
     if (OnGetFileInfo)
         QObject::connect(&Dialog, &QFileDialog::currentChanged, [this, Info](const QString& Path) {
-            Info->hide();
-            Info->clear();
-            OnGetFileInfo(Path, Info);
+            Guarded([&] {
+                Info->hide();
+                Info->clear();
+                OnGetFileInfo(Path, Info);
+            });
         });
 
     FDialog = &Dialog;
