@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         return RunHeadlessCommandLine(argc, argv);
 
     HidePasswordArguments(argc, argv);
-    TPreviewFrm Window(Arguments, QCoreApplication::applicationDirPath());
+    TPreviewFrm Window(Arguments, QCoreApplication::applicationDirPath(), true);
     Window.ShowPlaced();
     QApplication::exec();
     return Window.ExitStatus();

@@ -49,12 +49,14 @@ const QVector<int> PanelWidths{300, 50, 100, 50};
 
 } // namespace
 
-TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFolder, QWidget* Parent)
+TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFolder, bool LanguageLoaded,
+                         QWidget* Parent)
     : QWidget(Parent)
     , ControlImages(MakeControlImages(rtl::clBtnFace))
     , FArguments(Arguments)
     , FProgramFolder(ProgramFolder)
     , FConnectionOwner(std::make_unique<rtl::TComponent>(nullptr))
+    , FLanguageLoaded(LanguageLoaded)
 {
     setWindowTitle(ProductName);
     setWindowIcon(ProgramIcon());

@@ -36,8 +36,11 @@ class TComponent;
 class TPreviewFrm : public QWidget, public IReportHost, public IBatchHost {
 public:
     // Creates the window for the program's arguments (without the program's name);
-    // ProgramFolder holds the language modules and help files.
-    TPreviewFrm(const QStringList& Arguments, const QString& ProgramFolder, QWidget* Parent = nullptr);
+    // ProgramFolder holds the language modules and help files. LanguageLoaded: the
+    // start-up has already loaded the interface language's module (or told that it is
+    // missing or broken), and the window takes that over instead of loading it again.
+    TPreviewFrm(const QStringList& Arguments, const QString& ProgramFolder, bool LanguageLoaded = false,
+                QWidget* Parent = nullptr);
     ~TPreviewFrm() override;
 
     // Shows the window as its creation placed it: normal, maximized, or minimized and
@@ -249,6 +252,7 @@ private:
     QString FProgramFolder;
     std::unique_ptr<rtl::TComponent> FConnectionOwner;
     std::unique_ptr<TXRReport> FReport;
+    bool FLanguageLoaded = false;
     bool FStartMinimized = false;
     bool FRestored = false;
     int FExitStatus = 0;

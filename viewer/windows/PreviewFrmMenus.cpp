@@ -318,7 +318,7 @@ void TPreviewFrm::NEnglishClick(QAction* Sender)
             if (tagOf(Item) == Settings.Language)
                 Item->setChecked(true);
     };
-    if (Sender || !LanguageModule()) {
+    if (Sender || (!LanguageModule() && !FLanguageLoaded)) {
         if (!LoadLanguageModule(!Sender, Idx, FProgramFolder, Interactive)) {
             checkCurrent();
             return;
