@@ -115,6 +115,9 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
 TPreviewFrm::~TPreviewFrm()
 {
     SetApplicationHintHandler(nullptr);
+    // The page views go before the pictures they show.
+    delete Image1View;
+    delete Image2View;
     // 1-6.
     try {
         ReleaseReportHost(FReport, &PreviewWarnings);
