@@ -432,6 +432,27 @@ TEST_F(WindowScreen, MessageDialogIsSizedToItsMessageAndCopiesIt)
     EXPECT_EQ(windowTitled(QStringLiteral("Tallyra Viewer"), QString()), Main);
 }
 
+TEST_F(WindowScreen, WindowedRunExportsClosesAndLeavesTheSettings)
+{
+    const QString Settings = Home.filePath(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"));
+    QFile Before(Settings);
+    ASSERT_TRUE(Before.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = Before.readAll();
+    Before.close();
+    const QString Pdf = Home.filePath(QStringLiteral("out.pdf"));
+    Viewer.setProcessEnvironment(environment(false));
+    Viewer.start(tlyview(), {Report, QStringLiteral("/exporttofile=") + Pdf, QStringLiteral("/closewhendone")});
+    ASSERT_TRUE(Viewer.waitForFinished(60000));
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Viewer.exitCode(), 0) << Viewer.readAllStandardError().toStdString();
+    QFile Exported(Pdf);
+    ASSERT_TRUE(Exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Exported.read(5) == "%PDF-");
+    QFile After(Settings);
+    ASSERT_TRUE(After.open(QIODevice::ReadOnly));
+    EXPECT_EQ(After.readAll(), Bytes);
+}
+
 TEST_F(WindowScreen, BorderClickedTwiceLeavesThePage)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
