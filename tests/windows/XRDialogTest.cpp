@@ -5,9 +5,12 @@
 #include "WidgetsApplication.h"
 #include "support/TestSupport.h"
 
+#include "viewer/core/HelpServices.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
+#include "viewer/core/ViewerSettings.h"
 #include "viewer/windows/AboutFrm.h"
+#include "viewer/windows/OptionsFrm.h"
 #include "viewer/windows/PromptDlg.h"
 #include "viewer/windows/XRButton.h"
 #include "viewer/windows/XRDialog.h"
@@ -196,6 +199,31 @@ TEST(AboutFrm, ShowsTheProductTheEngineAndTheSites)
     EXPECT_TRUE(About.Label11->isHidden());
     EXPECT_EQ(About.OKBtn->geometry(), QRect(182, 240, 83, 31));
     EXPECT_FALSE(About.Image1->pixmap().isNull());
+}
+
+TEST(OptionsFrm, HelpComesFromWhereTheBoxSaysForThatTopicOnly)
+{
+    SetOnlineHelpFlag(true);
+    ViewerSettings() = TViewerSettings();
+    QStringList Shown;
+    SetHelpTopicHandler([&](const QString& Topic) {
+        Shown << Topic + (OnlineHelpFlag() ? QStringLiteral(" online") : QStringLiteral(" local"));
+    });
+    TOptionsFrm Dialog;
+    EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Preferences"));
+    EXPECT_EQ(Dialog.OnlineHelpCheck->text(), QStringLiteral("Online Help (requires Internet connection)"));
+    EXPECT_TRUE(Dialog.OnlineHelpCheck->isChecked());
+    Dialog.OnlineHelpCheck->setChecked(false);
+    Dialog.HelpBtn->click();
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("preferences local")});
+    EXPECT_TRUE(OnlineHelpFlag());
+    // OK takes the box's choice for good.
+    Dialog.OKBtnClick();
+    EXPECT_FALSE(OnlineHelpFlag());
+    EXPECT_FALSE(ViewerSettings().OnlineHelp);
+    SetHelpTopicHandler(nullptr);
+    SetOnlineHelpFlag(true);
+    ViewerSettings() = TViewerSettings();
 }
 
 } // namespace
