@@ -1,13 +1,14 @@
-// The program tlyview: the start-up sequence, then the window (or, until it exists,
-// the command-line run in its place).
+// The program tlyview: the start-up sequence, then the main window when there is a
+// display, or the command-line run in its place when there is none.
 
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HeadlessRun.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/StartUp.h"
 #include "viewer/core/UIServices.h"
+#include "viewer/core/ViewerSettings.h"
 #include "viewer/core/ViewerStartUp.h"
-#include "viewer/windows/PrinterSetupDlg.h"
+#include "viewer/windows/PreviewFrm.h"
 #include "viewer/windows/WindowPrompts.h"
 
 #include "platform/printing/Printer.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <memory>
-#include <optional>
 #include <utility>
 
 int main(int argc, char** argv)
@@ -40,10 +40,16 @@ int main(int argc, char** argv)
     // The user's scheduler and its default queue; page metrics come from its paper.
     const TProcessServices Services(std::make_shared<rtl::TPrinterMetricsProvider>(), std::make_shared<rtl::TPrinter>(),
                                     TProcessCodePages::Locale);
-    // The window loads the language's module when it is created; until it exists the
-    // texts of a run already speak the chosen language.
-    LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(), !UnattendedMode());
-    // The command-line run in place of the window, until the window exists.
-    return RunHeadlessCommandLine(std::move(Arguments),
-                                  UnattendedMode() ? std::function<void()>() : ShowPrinterSetupDialog);
+    // The interface language's module, loaded once: the window takes it over. Its
+    // messages are for a person who started the program without arguments.
+    LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(),
+                       !UnattendedMode() && Arguments.isEmpty());
+    ViewerSettings().Language = Language;
+    if (UnattendedMode())
+        return RunHeadlessCommandLine(std::move(Arguments));
+
+    TPreviewFrm Window(Arguments, QCoreApplication::applicationDirPath(), true);
+    Window.ShowPlaced();
+    QApplication::exec();
+    return Window.ExitStatus();
 }

@@ -237,4 +237,86 @@ TEST(BatchRun, RunReadsTheCollectedArgumentsActionFileFirst)
     ResetCommandLineState();
 }
 
+TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString report = dir.filePath(QStringLiteral("r.drq"));
+    touch(report);
+    const struct {
+        const char* name;
+        QStringList arguments;
+        TRunOutcome outcome;
+        int status;
+        QString events;  // what the run did, in order
+    } cases[] = {
+        {"formatted", {report, QStringLiteral("/disableopening"), QStringLiteral("/disableediting")},
+         TRunOutcome::Formatted, esDone, QStringLiteral("options opening,editing|run|restore")},
+        {"a question cancelled", {report, QStringLiteral("/disableexporting")}, TRunOutcome::Cancelled, esCancelled,
+         QStringLiteral("options exporting|run|restore")},
+        {"formatting stopped by the person", {report}, TRunOutcome::NotFormatted, esRunFailed,
+         QStringLiteral("options|run|restore")},
+        {"a bad option", {report, QStringLiteral("/printing")}, TRunOutcome::Formatted, esInvalidCommandLine,
+         QStringLiteral("options|restore|message")},
+        {"a missing report", {dir.filePath(QStringLiteral("none"))}, TRunOutcome::Formatted, esInvalidCommandLine,
+         QStringLiteral("options|restore|message")},
+    };
+    for (const auto& c : cases) {
+        ResetCommandLineState();
+        SetUnattendedMode(false);
+        QStringList events;
+        SetPromptDlgHandler([&](const QString&, int, int, int, const QString&) {
+            events << QStringLiteral("message");
+            return int(mrOk);
+        });
+        TCommandLineHost host;
+        host.Windowed = true;
+        host.RunReportFile = [&](const QString&) {
+            events << QStringLiteral("run");
+            return c.outcome;
+        };
+        host.OptionsParsed = [&](const TRunOptions& o) {
+            QStringList kept;
+            if (o.DisableOpening)
+                kept << QStringLiteral("opening");
+            if (o.DisableEditing)
+                kept << QStringLiteral("editing");
+            if (o.DisableExporting)
+                kept << QStringLiteral("exporting");
+            events << (QStringLiteral("options ") + kept.join(QLatin1Char(','))).trimmed();
+        };
+        host.RestoreIfMinimized = [&] { events << QStringLiteral("restore"); };
+        TActions actions;
+        host.Batch = &actions;
+        EXPECT_EQ(ProcessParams(c.arguments, host), c.status) << c.name;
+        EXPECT_EQ(events.join(QLatin1Char('|')), c.events) << c.name;
+        SetPromptDlgHandler(nullptr);
+    }
+    ResetCommandLineState();
+}
+
+TEST(BatchRun, ClosingBatchRunIsNotRestored)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString report = dir.filePath(QStringLiteral("r.drq"));
+    touch(report);
+    ResetCommandLineState();
+    SetUnattendedMode(false);
+    TCommandLineHost host;
+    host.Windowed = true;
+    host.RunReportFile = [](const QString&) { return TRunOutcome::Formatted; };
+    int restored = 0;
+    host.RestoreIfMinimized = [&] { ++restored; };
+    TActions actions;
+    host.Batch = &actions;
+    EXPECT_EQ(ProcessParams({report, QStringLiteral("/exporttofile=") + dir.filePath(QStringLiteral("o.pdf")),
+                             QStringLiteral("/closewhendone")},
+                            host),
+              esDone);
+    EXPECT_TRUE(CommandLineState().BatchClosing);
+    EXPECT_EQ(restored, 0);
+    ResetCommandLineState();
+}
+
 } // namespace

@@ -334,4 +334,22 @@ TEST(CommandLine, PasswordValuesLeaveTheArgumentMemoryWithoutATrace)
     EXPECT_STREQ(argv[2], "/username=bob");
 }
 
+TEST(CommandLine, MinimizeNeedsMoreThanOneArgument)
+{
+    const struct {
+        const char* Name;
+        QStringList Arguments;
+        bool Minimized;
+    } Cases[] = {
+        {"the option alone", {QStringLiteral("/minimize")}, false},
+        {"with a report", {QStringLiteral("/r/a.drq"), QStringLiteral("/minimize")}, true},
+        {"dash and capitals", {QStringLiteral("-MINIMIZE"), QStringLiteral("/r/a.drq")}, true},
+        {"a longer word", {QStringLiteral("/r/a.drq"), QStringLiteral("/minimized")}, false},
+        {"a path ending in the word", {QStringLiteral("/r/a.drq"), QStringLiteral("a/minimize")}, false},
+        {"no arguments", {}, false},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(StartsMinimized(C.Arguments), C.Minimized) << C.Name;
+}
+
 } // namespace

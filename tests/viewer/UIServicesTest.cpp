@@ -150,4 +150,19 @@ TEST(UIServices, DriverTagsAndMonthRoutines)
               QStringLiteral("2024-12-31"));
 }
 
+TEST(UIServices, ApplicationErrorHandlerShowsTheCleanedMessage)
+{
+    SetLanguageModule(nullptr);
+    const std::pair<const char*, const char*> Cases[] = {
+        {"  Division by zero  ", "Division by zero"},
+        {"[FireDac][Phys] connection refused", "connection refused"},
+        {"  [FireDac]  ", "An unknown error occurred."},
+        {"", "An unknown error occurred."},
+        {"\r\n", "An unknown error occurred."},
+        {"[Stan][Stan] twice", "[Stan] twice"},
+    };
+    for (const auto& [In, Out] : Cases)
+        EXPECT_EQ(ApplicationErrorText(QString::fromUtf8(In)), QString::fromUtf8(Out)) << In;
+}
+
 } // namespace

@@ -262,4 +262,23 @@ TEST(ViewerSettings, ProbePrintsTheSettingsAfterTheReadRules)
     EXPECT_EQ(out[22], QStringLiteral("Recent=") + report);
 }
 
+TEST(ViewerSettings, PlacementEdgesStayWithinAWindowsReach)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("6.ini"));
+    writeFile(ini, "[Placement]\nRPreviewLeft=-2147483648\nRPreviewTop=100\nRPreviewRight=2147483647\n"
+                   "RPreviewBottom=99999999999\nRPreviewMaximized=true\n");
+    TViewerSettings s;
+    LoadSettings(ini, s, QRect(10, 20, 632, 441));
+    EXPECT_EQ(s.Placement.Rect, QRect(-32767, 100, 2 * 32767, 20 + 441 - 100));
+    EXPECT_TRUE(s.Placement.Maximized);
+
+    // A rectangle beyond the bounds is written within them.
+    s.Placement.Rect = QRect(32000, -40000, 5000, 100);
+    SaveSettings(ini, s);
+    TViewerSettings again;
+    LoadSettings(ini, again, QRect());
+    EXPECT_EQ(again.Placement.Rect, QRect(32000, -32767, 767, 0));
+}
+
 } // namespace

@@ -35,6 +35,8 @@ int answerPrompt(int Buttons, const QString& Answer, Shown& Seen)
             Seen.MessageShown |= Label->text() == Message;
         QPushButton* Chosen = nullptr;
         for (QPushButton* Button : Dialog->findChildren<QPushButton*>()) {
+            if (Button->isHidden())
+                continue;
             Seen.ButtonCaptions << Button->text();
             if (Button->text() == Answer)
                 Chosen = Button;

@@ -61,43 +61,53 @@ int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& H
 {
     TCommandLineState& State = CommandLineState();
     ResetUnattendedPromptCount();
+    const auto restore = [&Host, &State] {
+        if (Host.RestoreIfMinimized && !State.BatchClosing)
+            Host.RestoreIfMinimized();
+    };
+    const auto paramError = [&restore](const QString& Details) {
+        restore();
+        ShowParamError(Details);
+        return int(esInvalidCommandLine);
+    };
 
     const TCollectedParams Collected = GetCommandLineParams(ProgramArguments);
-    if (Collected.Err) {
-        ShowParamError(Collected.ErrMsg);
-        return esInvalidCommandLine;
-    }
+    if (Collected.Err)
+        return paramError(Collected.ErrMsg);
     // The run pipeline's own scans (connection changes, macros) read the same list.
     State.ProgramArguments = Collected.ParamList;
     const TParsedCommandLine Parsed = ParseCommandLine(Collected.ParamList, State);
-    if (Parsed.Errors.Err) {
-        ShowParamError(Parsed.Errors.Details);
-        return esInvalidCommandLine;
-    }
+    if (Host.OptionsParsed)
+        Host.OptionsParsed(State.RunOptions);
+    if (Parsed.Errors.Err)
+        return paramError(Parsed.Errors.Details);
     QString Error;
-    if (!resolveReportPath(Parsed.ReportPath, Parsed.PrintFolder, Host.ProgramFolder, State.ReportPath, Error)) {
-        ShowParamError(Error);
-        return esInvalidCommandLine;
-    }
-    if (Parsed.PrinterSetup && Host.ShowPrinterSetup)
+    if (!resolveReportPath(Parsed.ReportPath, Parsed.PrintFolder, Host.ProgramFolder, State.ReportPath, Error))
+        return paramError(Error);
+    if (Parsed.PrinterSetup && Host.ShowPrinterSetup) {
+        restore();
         Host.ShowPrinterSetup();
+    }
 
     const bool PrintRequested = State.RunOptions.PrintRequested;
     const bool ExportRequested = State.RunOptions.ExportRequested;
     State.CommandLineRun = true;
     bool Failed = false;
-    bool Formatted = false;
+    TRunOutcome Outcome = TRunOutcome::NotFormatted;
     TBatchActionsDone Actions;
     try {
-        Formatted = Host.RunReportFile(State.ReportPath) == TRunOutcome::Formatted;
-        if (Formatted && State.CommandLineRun && Host.Batch)
+        Outcome = Host.RunReportFile(State.ReportPath);
+        if (Outcome == TRunOutcome::Formatted && State.CommandLineRun && Host.Batch)
             Actions = RunBatchActions(*Host.Batch, State);
     } catch (const rtl::EAbort&) {
         Failed = true;
     } catch (const std::exception& E) {
         Failed = true;
+        restore();
         ShowPromptDlg(QString::fromUtf8(E.what()), 0, 16);
     }
+    restore();
+    const bool Formatted = Outcome == TRunOutcome::Formatted;
     if (!Formatted)
         State.CommandLineRun = false;
 
@@ -111,10 +121,10 @@ int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& H
                       (!ExportRequested || Actions.Exported);
     if (Done)
         return esDone;
-    if (UnattendedPromptCount() > 0)
+    if (UnattendedPromptCount() > 0 || (!Failed && Outcome == TRunOutcome::Cancelled))
         return esCancelled;
     // A formatting that stopped without an error has said nothing yet.
-    if (!Failed && !Formatted)
+    if (!Failed && !Formatted && !Host.Windowed)
         ShowPromptDlg(ReportNotFormattedMessage, 0, 16);
     return esRunFailed;
 }

@@ -28,6 +28,15 @@ struct TCommandLineHost {
     std::function<void()> ShowPrinterSetup;
     // Where PrintFolderList.drq lies: the program's own folder.
     QString ProgramFolder;
+    // The window of a run with a display: it takes the options it keeps (open button,
+    // export and designer disabled) once they are parsed, and restores itself when it
+    // was started minimized, before a message or the printer setup shows and after the
+    // run.
+    std::function<void(const TRunOptions& Options)> OptionsParsed;
+    std::function<void()> RestoreIfMinimized;
+    // A window shows the run: whoever stopped the formatting or cancelled a question
+    // saw it, so no message says the report was not formatted.
+    bool Windowed = false;
 };
 
 // The template beside the program that lists the current folder (/printfolder).

@@ -288,6 +288,17 @@ bool IsCommandLineOption(const QString& Text)
     return !Head.mid(1).contains(QLatin1Char('/'));
 }
 
+bool StartsMinimized(const QStringList& ProgramArguments)
+{
+    if (ProgramArguments.size() <= 1)
+        return false;
+    for (const QString& Argument : ProgramArguments)
+        if ((Argument.startsWith(QLatin1Char('-')) || Argument.startsWith(QLatin1Char('/'))) &&
+            Argument.mid(1).compare(QLatin1String("minimize"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name, bool Last)
 {
     QString Value;

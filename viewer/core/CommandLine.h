@@ -20,6 +20,10 @@ bool IsCommandLineOption(const QString& Text);
 // the option is absent.
 QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name, bool Last);
 
+// The window starts minimized: the program has more than one argument and one of its
+// own arguments is "-" or "/" followed by "minimize" (any letter case).
+bool StartsMinimized(const QStringList& ProgramArguments);
+
 // Reads an action file into Lines (cleared first): encoding from a byte-order mark,
 // UTF-8 without one; each line trimmed; lines beginning with ";" and lines equal to an
 // earlier kept line (letter case ignored) left out. EInOutError when it cannot be read;

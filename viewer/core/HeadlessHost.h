@@ -18,8 +18,7 @@ class THeadlessHost : public IReportHost, public IBatchHost {
 public:
     // Becomes the report run's host (SetReportHost) for its lifetime.
     THeadlessHost();
-    // The window's destruction steps for a run: the run's lists freed, the dataset and
-    // the connections closed, the report object freed; no settings written.
+    // The window's destruction steps for a run (ReleaseReportHost); no settings written.
     ~THeadlessHost() override;
     THeadlessHost(const THeadlessHost&) = delete;
     THeadlessHost& operator=(const THeadlessHost&) = delete;

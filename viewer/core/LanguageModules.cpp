@@ -212,6 +212,7 @@ const TViewerText Texts[] = {
     {40798, "Paper size '%s' is not supported by the printer"},
     {40799, "Paper source '%s' is not supported by the printer"},
     {40800, "Printer was changed"},
+    {40801, "This link may open a file or start a program. Do you want to open it?"},
     {41001, "Static report (SRQ)"},
     {41002, "PDF"},
     {41003, "XLSX"},
@@ -317,6 +318,12 @@ bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFold
     }
     SetLanguageModule(std::move(Module));
     return true;
+}
+
+QString HelpFileForLanguage(int Language, const QString& ProgramFolder)
+{
+    const QString Own = ProgramFolder + QLatin1Char('/') + QLatin1String(Language == 1 ? "tlyview_ukr.chm" : "tlyview.chm");
+    return QFileInfo(Own).isFile() ? Own : ProgramFolder + QStringLiteral("/tlyview.chm");
 }
 
 QString ObsoleteLanguagePackWarning()

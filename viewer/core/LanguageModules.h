@@ -44,5 +44,9 @@ bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFold
 // The file name of the loaded module, empty for English.
 QString CurrentLanguageFileName();
 
+// The help file of a language in the program's folder: its own when it exists
+// ("tlyview_ukr.chm" for Ukrainian), else "tlyview.chm".
+QString HelpFileForLanguage(int Language, const QString& ProgramFolder);
+
 // The loaded module is older than this program needs: the warning's text, else empty.
 QString ObsoleteLanguagePackWarning();

@@ -238,6 +238,8 @@ void freeOwned(rtl::TComponent& Owner)
     }
 }
 
+bool formattingActive = false;
+
 void freeRunDataset()
 {
     if (!runDataset())
@@ -531,6 +533,32 @@ void FreeReportConnections()
     }
     for (int i = 0; i < List.Count(); ++i)
         List.Items(i)->ConnectionObjects()->SetConnection(nullptr);
+}
+
+void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr>* Warnings)
+{
+    if (Report && Report->InPreview())
+        Report->UnloadPreview();
+    TCommandLineState& State = CommandLineState();
+    State.RunVariables.reset();
+    State.RunSQLParams.clear();
+    try {
+        FreeReportConnections();
+    } catch (...) {
+    }
+    if (Warnings)
+        Warnings->clear();
+    Report.reset();
+}
+
+bool FormattingActive()
+{
+    return formattingActive;
+}
+
+void SetFormattingActive(bool Value)
+{
+    formattingActive = Value;
 }
 
 bool CloseConnectionObject(TDbEngine, rtl::TComponent* Connection)

@@ -10,10 +10,14 @@
 #include "database/xrConnectDatabase.h"
 #include "xrcommon/xrTypes.h"
 
+#include <QVector>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class IReportHost;
+class TXRReport;
+struct TWarningDescr;
 struct TRunOptions;
 struct TCommandLineState;
 class TDBConnectionInfoList;
@@ -71,6 +75,16 @@ bool GetSystemVariableValue(const QString& Name, TFieldType& DataType, QString& 
 
 // Closes and frees the connections, once, when the host goes.
 void FreeReportConnections();
+// What a host does when it goes, with or without a window: the report's preview
+// unloaded, the command line's variables and parameters freed, the run's dataset and
+// connections closed (a failure to close has nobody left to tell), the warnings
+// (when given) emptied and the report object freed.
+void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr>* Warnings);
+
+// Formatting or printing is under way; Esc clears it to cancel, and the page view's
+// hyperlinks stay quiet meanwhile.
+bool FormattingActive();
+void SetFormattingActive(bool Value);
 // Disconnects one connection component (transactions committed first); false when none
 // is given.
 bool CloseConnectionObject(TDbEngine DBE, rtl::TComponent* Connection);

@@ -1,7 +1,8 @@
 #include "viewer/core/UIServices.h"
 
-#include "viewer/core/LanguageCatalogue.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "viewer/core/LanguageCatalogue.h"
+#include "viewer/core/LanguageModules.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -149,6 +150,13 @@ QString StripDriverTags(const QString& Text)
             Result.remove(At, Tag.size());
     }
     return Result;
+}
+
+QString ApplicationErrorText(const QString& Message)
+{
+    // The tags stand where the trimming would leave blanks around nothing.
+    const QString Text = StripDriverTags(Message.trimmed()).trimmed();
+    return Text.isEmpty() ? ViewerText(149) : Text;
 }
 
 int DaysInMonthOf(int Month, int Year)

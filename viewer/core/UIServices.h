@@ -58,6 +58,9 @@ void EndBusyProgress(TCursor Cursor);
 // Removes the first "[FireDac]", then the first "[Phys]", then the first "[Stan]",
 // compared without regard to case.
 QString StripDriverTags(const QString& Text);
+// What the application's error handler shows for an error's message: trimmed, without
+// the driver tags, else "An unknown error occurred.".
+QString ApplicationErrorText(const QString& Message);
 
 int DaysInMonthOf(int Month, int Year);
 // Kind 1: last day of this month; 2: first day of the previous month; 3: its last day;

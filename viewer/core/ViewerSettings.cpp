@@ -9,6 +9,9 @@
 const QString ProductName = QStringLiteral("Tallyra Viewer");
 const QString MakerKey = QStringLiteral("Tallyra Works");
 const int ProgramMajorVersion = 6;
+const QString ProductWebSite = QStringLiteral("www.tallyra.example");
+const QString MakerWebSite = QStringLiteral("www.tallyra-works.example");
+const QString RightsNotice = QStringLiteral("\u00a9 2019-2025 Tallyra Works. All rights reserved.");
 
 namespace {
 
@@ -122,6 +125,12 @@ QStringList recentNamesInMenuOrder(QSettings& Ini)
 }
 
 } // namespace
+
+TViewerSettings& ViewerSettings()
+{
+    static TViewerSettings Settings;
+    return Settings;
+}
 
 QString SettingsFilePath()
 {

@@ -14,6 +14,10 @@
 extern const QString ProductName;    // "Tallyra Viewer": message titles, the about box
 extern const QString MakerKey;       // the maker's part of the settings key
 extern const int ProgramMajorVersion;
+// The about box's: the web sites (reserved ".example" names) and the rights notice.
+extern const QString ProductWebSite;
+extern const QString MakerWebSite;
+extern const QString RightsNotice;
 
 // The settings file of the current user.
 QString SettingsFilePath();
@@ -62,6 +66,10 @@ struct TViewerSettings {
 };
 
 inline constexpr int MaxRecentReports = 12;
+
+// The program's settings in memory: the window reads them when it is created, the
+// dialogs and commands change them, and the window writes them when it goes.
+TViewerSettings& ViewerSettings();
 
 // The interface language alone, as the start-up sequence reads it; outside 0..5 it is 0.
 int LoadStartupSettings(const QString& IniPath);

@@ -1009,6 +1009,11 @@
         <translation>L&apos;imprimante a été changée</translation>
     </message>
     <message>
+        <source>40801</source>
+        <extracomment>This link may open a file or start a program. Do you want to open it?</extracomment>
+        <translation>Ce lien peut ouvrir un fichier ou lancer un programme. Voulez-vous l&apos;ouvrir ?</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Rapport statique (SRQ)</translation>

@@ -1009,6 +1009,11 @@
         <translation>Drucker wurde geändert</translation>
     </message>
     <message>
+        <source>40801</source>
+        <extracomment>This link may open a file or start a program. Do you want to open it?</extracomment>
+        <translation>Dieser Link kann eine Datei öffnen oder ein Programm starten. Möchten Sie ihn öffnen?</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Statischer Bericht (SRQ)</translation>

@@ -1009,6 +1009,11 @@
         <translation>Drukarka została zmieniona</translation>
     </message>
     <message>
+        <source>40801</source>
+        <extracomment>This link may open a file or start a program. Do you want to open it?</extracomment>
+        <translation>Ten odnośnik może otworzyć plik lub uruchomić program. Czy chcesz go otworzyć?</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Raport statyczny (SRQ)</translation>

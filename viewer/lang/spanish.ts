@@ -1009,6 +1009,11 @@
         <translation>Se cambió la impresora</translation>
     </message>
     <message>
+        <source>40801</source>
+        <extracomment>This link may open a file or start a program. Do you want to open it?</extracomment>
+        <translation>Este enlace puede abrir un archivo o iniciar un programa. ¿Desea abrirlo?</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Informe estático (SRQ)</translation>

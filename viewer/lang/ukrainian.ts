@@ -1009,6 +1009,11 @@
         <translation>Принтер змінено</translation>
     </message>
     <message>
+        <source>40801</source>
+        <extracomment>This link may open a file or start a program. Do you want to open it?</extracomment>
+        <translation>Це посилання може відкрити файл або запустити програму. Відкрити його?</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Статичний звіт (SRQ)</translation>

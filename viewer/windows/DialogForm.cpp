@@ -2,6 +2,7 @@
 
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
+#include "viewer/core/WindowFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,13 +12,20 @@
 TDialogForm::TDialogForm(QWidget* Parent)
     : QDialog(Parent)
 {
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(WindowQFont());
     QPalette Colours = palette();
     Colours.setColor(QPalette::Window, Colours.color(QPalette::Light));
     setPalette(Colours);
     setAutoFillBackground(true);
     setSizeGripEnabled(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+QFont WindowQFont()
+{
+    QFont Font(WindowFontFamily);
+    Font.setPixelSize(WindowFontPixels);
+    return Font;
 }
 
 QPushButton* TDialogForm::MakeOkButton(const QString& Caption, bool ClosesAtOnce)

@@ -1,6 +1,6 @@
 #pragma once
-// What every dialog of the viewer shares: the dialog look (light background, Tahoma at
-// 8 points, no resizing grip), texts from the language module with their English
+// What every dialog of the viewer shares: the dialog look (light background, the
+// windows' font, no resizing grip), texts from the language module with their English
 // defaults, and the OK and Cancel buttons with their keys.
 
 #include "viewer/core/LanguageModules.h"
@@ -12,6 +12,10 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+
+// The windows' font (WindowFont.h) for Qt's widgets: set in pixels, so that it is 11
+// pixels whatever the display reports as its resolution.
+QFont WindowQFont();
 
 class TDialogForm : public QDialog {
 public:

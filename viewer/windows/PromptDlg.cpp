@@ -1,105 +1,201 @@
 #include "viewer/windows/PromptDlg.h"
 
+#include "platform/graphics/TextWrap.h"
+#include "viewer/core/HelpServices.h"
+#include "viewer/core/PromptLayout.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerSettings.h"
-#include "viewer/windows/DialogForm.h"
+#include "viewer/core/WindowFont.h"
+#include "viewer/windows/ControlImages.h"
+#include "viewer/windows/WindowGuard.h"
+#include "viewer/windows/XRButton.h"
+#include "xrcommon/xrStrUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
-#include <QVBoxLayout>
 
-namespace {
+namespace d = prompt_design;
 
-class TPromptDialog : public TDialogForm {
-public:
-    TPromptDialog(const QString& Msg, int Buttons, int Icon, int CheckID)
-        : TDialogForm(QApplication::activeWindow())
-        , EscapeResult(PromptEscapeResult(Buttons))
-    {
-        setWindowTitle(ProductName);
-        auto* Picture = new QLabel(this);
-        const QStyle::StandardPixmap Pixmap = Icon == 16   ? QStyle::SP_MessageBoxCritical
-                                              : Icon == 32 ? QStyle::SP_MessageBoxQuestion
-                                              : Icon == 48 ? QStyle::SP_MessageBoxWarning
-                                                           : QStyle::SP_MessageBoxInformation;
-        if (Icon == 16 || Icon == 32 || Icon == 48 || Icon == 64)
-            Picture->setPixmap(style()->standardIcon(Pixmap).pixmap(32, 32));
-        else
-            Picture->hide();
-        Label1 = new QLabel(Msg, this);
-        Label1->setTextFormat(Qt::PlainText);
-        Label1->setWordWrap(true);
-        Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        Label1->setMaximumWidth(560);
-
-        auto* Row = new QHBoxLayout;
-        Row->addStretch(1);
-        const bool YesNo = Buttons == 3 || Buttons == 4;
-        addButton(Row, YesNo ? ViewerText(5) : QStringLiteral("OK"), YesNo ? mrYes : mrOk, true);
-        if (YesNo)
-            addButton(Row, ViewerText(6), mrNo, false);
-        if (Buttons == 1 || Buttons == 3)
-            addButton(Row, ViewerText(1), mrCancel, false);
-        Row->addStretch(1);
-
-        auto* Top = new QHBoxLayout;
-        Top->addWidget(Picture, 0, Qt::AlignTop);
-        Top->addWidget(Label1, 1);
-        auto* Layout = new QVBoxLayout(this);
-        Layout->addLayout(Top);
-        if (CheckID > 0) {
-            Layout->addWidget(new QCheckBox(ViewerText(192), this));
-            auto* Note = new QLabel(QLatin1Char('(') + ViewerText(193) + QLatin1Char(')'), this);
-            Note->setWordWrap(true);
-            Layout->addWidget(Note);
-        }
-        Layout->addLayout(Row);
-        Layout->setSizeConstraint(QLayout::SetFixedSize);
-    }
-
-    // The close box (and any other way of closing) answers Cancel.
-    void reject() override { done(mrCancel); }
-
-protected:
-    void keyPressEvent(QKeyEvent* Event) override
-    {
-        if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-            done(EscapeResult);
-            return;
-        }
-        if (Event->key() == Qt::Key_C && (Event->modifiers() & Qt::ControlModifier)) {
-            QApplication::clipboard()->setText(Label1->text());
-            return;
-        }
-        TDialogForm::keyPressEvent(Event);
-    }
-
-private:
-    void addButton(QHBoxLayout* Row, const QString& Caption, int Result, bool Default)
-    {
-        auto* Button = new QPushButton(Caption, this);
-        Button->setDefault(Default);
-        Button->setAutoDefault(Default);
-        connect(Button, &QPushButton::clicked, this, [this, Result] { done(Result); });
-        Row->addWidget(Button);
-    }
-
-    QLabel* Label1;
-    int EscapeResult;
-};
-
-} // namespace
-
-int ShowInteractivePrompt(const QString& Msg, int Buttons, int Icon, int CheckID, const QString&)
+void TPromptLabel::paintEvent(QPaintEvent*)
 {
-    TPromptDialog Dialog(Msg, Buttons, Icon, CheckID);
-    return Dialog.exec();
+    // Each character at the advance the layout measured, so that every line fits the
+    // width it was wrapped to.
+    rtl::TFontMeasurer Measurer(WindowFont());
+    QPainter Painter(this);
+    Painter.setFont(Measurer.QtFont());
+    Painter.setPen(palette().color(QPalette::WindowText));
+    int Top = Measurer.Ascent();
+    for (const rtl::TTextLine& Line : PromptLabelLayout(text(), width(), Measurer).lines) {
+        int Left = 0;
+        for (qsizetype i = 0; i < Line.text.size(); ++i) {
+            const bool Pair = Line.text.at(i).isHighSurrogate() && i + 1 < Line.text.size();
+            const QString Glyph = Line.text.mid(i, Pair ? 2 : 1);
+            if (Glyph.at(0).unicode() > 0x20)
+                Painter.drawText(QPoint(Left, Top), Glyph);
+            Left += Line.advances.value(i);
+            if (Pair)
+                ++i;
+        }
+        Top += Measurer.Height();
+    }
+}
+
+TPromptFrm::TPromptFrm(int Buttons, int Icon, int CheckIDValue, const QString& HelpTopic, QWidget* Parent)
+    : TDialogForm(Parent)
+    , FButtons(Buttons)
+    , FImages(MakeControlImages(rtl::FromQColor(palette().color(QPalette::Window))))
+{
+    setWindowTitle(ProductName);
+    const auto picture = [this](QStyle::StandardPixmap Kind) {
+        auto* Image = new QLabel(this);
+        Image->setGeometry(d::Margin, d::Margin, d::PictureSize, d::PictureSize);
+        Image->setAlignment(Qt::AlignCenter);
+        Image->setPixmap(style()->standardIcon(Kind).pixmap(32, 32));
+        Image->hide();
+        return Image;
+    };
+    ErrImage = picture(QStyle::SP_MessageBoxCritical);
+    PromptImage = picture(QStyle::SP_MessageBoxQuestion);
+    ExclamImage = picture(QStyle::SP_MessageBoxWarning);
+    InfImage = picture(QStyle::SP_MessageBoxInformation);
+    Label1 = new TPromptLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
+    Label2 = new QLabel(this);
+    Label2->hide();
+    Check = new QCheckBox(this);
+    Check->hide();
+
+    const auto smallButton = [this](TControlImage Image, const QString& Hint) {
+        auto* Button = new TxrSoftButton(this);
+        Button->resize(d::SmallButtonSize, d::SmallButtonSize);
+        Button->SetImages(&FImages);
+        Button->SetImageIndex(Image);
+        Button->SetDisabledImageIndex(DisabledControlImage + Image);
+        Button->SetHint(Hint);
+        return Button;
+    };
+    CopyBtn = smallButton(ciCopy, ViewerText(514));
+    HelpBtn = smallButton(ciHelp, StripAmpersand(ViewerText(2)));
+    connect(CopyBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { CopyBtnClick(); }); });
+    connect(HelpBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { HelpBtnClick(); }); });
+
+    const auto button = [this](const QString& Caption, int Result) {
+        auto* Button = new QPushButton(Caption, this);
+        Button->resize(d::ButtonWidth, d::ButtonHeight);
+        Button->setAutoDefault(false);
+        connect(Button, &QPushButton::clicked, this, [this, Result] { done(Result); });
+        return Button;
+    };
+    YesBtn = button(ViewerText(5), mrYes);
+    NoBtn = button(ViewerText(6), mrNo);
+    CancelBtn = button(ViewerText(1), mrCancel);
+    YesBtn->setDefault(true);
+    ApplyToolButtonStyle(this);
+
+    // The buttons the contract asks for; AdjustAll places them.
+    const bool YesNo = Buttons == 3 || Buttons == 4;
+    if (!YesNo)
+        YesBtn->setText(QStringLiteral("OK"));
+    NoBtn->setVisible(YesNo);
+    CancelBtn->setVisible(Buttons == 1 || Buttons == 3);
+
+    QLabel* Shown = Icon == 16 ? ErrImage : Icon == 32 ? PromptImage : Icon == 48 ? ExclamImage : Icon == 64 ? InfImage : nullptr;
+    if (Shown)
+        Shown->show();
+    if (CheckIDValue > 0) {
+        Check->setText(ViewerText(192));
+        Check->show();
+        Label2->setText(QLatin1Char('(') + ViewerText(193) + QLatin1Char(')'));
+        Label2->show();
+        CheckID = CheckIDValue;
+    }
+    HelpTopicID = HelpTopic.trimmed();
+    HelpBtn->setVisible(!HelpTopicID.isEmpty());
+}
+
+void TPromptFrm::AdjustAll(const QString& Title, const QString& Mes)
+{
+    FMessage = Mes;
+    TPromptControls C;
+    C.Title = Title;
+    C.Message = Mes;
+    C.Buttons = FButtons;
+    C.Picture = !ErrImage->isHidden() || !PromptImage->isHidden() || !ExclamImage->isHidden() || !InfImage->isHidden();
+    C.Check = !Check->isHidden();
+    C.CheckCaption = Check->text();
+    C.NoteCaption = Label2->isHidden() ? QString() : Label2->text();
+    C.Help = !HelpBtn->isHidden();
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    C.ScreenWidth = Screen ? Screen->geometry().width() : 1024;
+    C.Font = WindowFont();
+    const TPromptGeometry G = PromptLayout(C);
+
+    setWindowTitle(Title);
+    setFixedSize(G.Client);
+    Label1->setText(G.Message);
+    Label1->setGeometry(G.Label);
+    YesBtn->move(G.YesLeft, G.ButtonTop);
+    NoBtn->move(G.NoLeft, G.ButtonTop);
+    CancelBtn->move(G.CancelLeft, G.ButtonTop);
+    CopyBtn->move(G.CopyLeft, d::Margin);
+    HelpBtn->move(G.HelpLeft, d::Margin);
+    if (C.Check) {
+        Check->setGeometry(G.Check);
+        Label2->setGeometry(G.Note);
+    }
+}
+
+void TPromptFrm::CopyBtnClick()
+{
+    QApplication::clipboard()->setText(FMessage);
+}
+
+void TPromptFrm::HelpBtnClick()
+{
+    if (!HelpTopicID.isEmpty())
+        ShowHelpTopic(HelpTopicID);
+}
+
+int TPromptFrm::Answer(int ModalResult) const
+{
+    if (ModalResult == mrCancel)
+        return mrCancel;
+    if (ModalResult == mrYes || ModalResult == mrOk)
+        return YesBtn->text() == QLatin1String("OK") ? mrOk : mrYes;
+    return mrNo;
+}
+
+void TPromptFrm::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        done(PromptEscapeResult(FButtons));
+        return;
+    }
+    if (Event->key() == Qt::Key_C && (Event->modifiers() & Qt::ControlModifier)) {
+        Guarded([this] { CopyBtnClick(); });
+        return;
+    }
+    if (Event->key() == Qt::Key_F1) {
+        Guarded([this] { HelpBtnClick(); });
+        return;
+    }
+    TDialogForm::keyPressEvent(Event);
+}
+
+int ShowInteractivePrompt(const QString& Msg, int Buttons, int Icon, int CheckID, const QString& HelpTopic)
+{
+    QWidget* Owner = QApplication::activeModalWidget();
+    if (!Owner)
+        Owner = QApplication::activeWindow();
+    TPromptFrm Dialog(Buttons, Icon, CheckID, HelpTopic, Owner);
+    Dialog.AdjustAll(ProductName, Msg);
+    return Dialog.Answer(Dialog.exec());
 }
 
 void InstallInteractivePrompts()

@@ -126,9 +126,15 @@ std::unique_ptr<TXRPrintable> PreviewObjectAtPos(TXRCustomReport& Report, qint32
     TxrReportCellPositions positions;
     loadSortedPage(Report, CurrentPage, {}, positions);
     for (int i = 0; i < positions.Count(); ++i) {
+        // Each position holds the rectangle its record replays to (only visible objects
+        // have one): only the object under the point is read back again.
+        const TxrReportCellPosition& item = *positions.GetItem(i);
+        if (!rtl::TRect(item.Left(), item.Top(), item.Left() + item.Width(), item.Top() + item.Height())
+                 .Contains(P.x(), P.y()))
+            continue;
         rtl::TRect r;
         bool visible = true;
-        std::unique_ptr<TXRPrintable> object = replay(Report, *positions.GetItem(i), AllObjects, r, visible);
+        std::unique_ptr<TXRPrintable> object = replay(Report, item, AllObjects, r, visible);
         if (object && visible && r.Contains(P.x(), P.y()))
             return object;
     }

@@ -1,8 +1,10 @@
 #pragma once
 // Finding text and objects on prepared pages: a page's records are read back into cell
-// positions, put into reading order, and the objects are replayed from their records
-// one by one until the wanted one turns up. Nothing is kept between calls; while a
-// formatting run writes, the stream's position is put back before returning.
+// positions (each with the rectangle its record replays to) and put into reading order;
+// text is searched by replaying the labels one by one until one matches, and the object
+// under a point is the first whose rectangle holds it, replayed once more. Nothing is
+// kept between calls; while a formatting run writes, the stream's position is put back
+// before returning.
 
 #include "platform/graphics/Geometry.h"
 

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -281,6 +282,10 @@ void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TSt
 {
     rtl::TStream& stream = *Report.Stream();
     qint32 band = -1;
+    // One object per record code reads every record of that code: a record carries all
+    // that reading it sets, and making (and naming) an object for each record would
+    // cost more than reading the record.
+    std::map<qint32, std::unique_ptr<TXRPrintable>> objects;
     stream.SetPosition(Page.RecordsStart);
     while (stream.Position() < Page.End) {
         const qint64 codePos = stream.Position();
@@ -288,7 +293,9 @@ void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TSt
         const qint32 code = ReadPageInt32(stream);
         if (code >= prcPlain + prcFreeOffset)
             band = -1;
-        std::unique_ptr<TXRPrintable> object = CreateRecordObject(code, Report);
+        std::unique_ptr<TXRPrintable>& object = objects[code];
+        if (!object)
+            object = CreateRecordObject(code, Report);
         rtl::TRect r;
         bool visible = true;
         object->Draw(nullptr, r, visible);

@@ -8,12 +8,14 @@
 #include "xrreport/engine/XRReport.h"
 #include "xrreport/pages/xrPageImage.h"
 #include "xrreport/model/xrPageOptions.h"
+#include "viewer/core/PageView.h"
 
 #include <memory>
 
 // .srq path, page, zoom percent, output PNG path: the picture's width and height. At
 // 100 % the page picture is written; at any other zoom the zoomed picture the viewer
-// makes (its size the page's times the zoom, rounded), with its frame below 96 %.
+// makes (its size the page's times the zoom, rounded as the viewer rounds), with its
+// frame below 96 %.
 XRPROBE(DrawPage)
 {
     TXRReport report;
@@ -30,8 +32,10 @@ XRPROBE(DrawPage)
     TXRPageImage image1(page.PageW(), page.PageH());
     image1.Visible = zoom == 100;
     std::unique_ptr<TXRPageImage> image2;
-    if (zoom != 100)
-        image2 = std::make_unique<TXRPageImage>(qRound(zoom * page.PageW() / 100.0), qRound(zoom * page.PageH() / 100.0));
+    if (zoom != 100) {
+        const QSize zoomed = ZoomedPageSize(QSize(page.PageW(), page.PageH()), zoom);
+        image2 = std::make_unique<TXRPageImage>(zoomed.width(), zoomed.height());
+    }
     report.DrawPage(false, false, int(args.integer(1)), zoom, image1, image2.get(), nullptr);
     const TXRPageImage& shown = image2 ? *image2 : image1;
     SavePictureToFile(shown.Bitmap, args.text(3), kPictureKindPng);

@@ -1,0 +1,469 @@
+// tlyview as a person sees it, on the one Xvfb display the test command starts
+// (TLY_TEST_DISPLAY): xdotool moves the mouse, clicks and types, ImageMagick's import
+// takes the window's pixels and compare counts the ones that differ from the engine's
+// own page pictures (xrprobe DrawPage), xclip reads the clipboard, and a stub xdg-open
+// first on the path logs the links the window opens. The tests take the display one
+// at a time (ctest's lock), since a window above another would be in its picture.
+
+#include "support/OutsideTools.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString tlyview()
+{
+    return tlytest::programFolder() + QStringLiteral("/tlyview");
+}
+
+// Where the page lies in the window's client area: below the 37-pixel tool bar,
+// inside the scroll box's one-pixel frame; the zoomed picture 6 pixels further in.
+constexpr int PageLeft = 1;
+constexpr int PageTop = 38;
+// Tool buttons, in the window's coordinates.
+const QPoint CopyButton(286, 18);
+const QPoint SizeButton(370, 18);
+const QPoint EdgeButton(422, 18);
+const QPoint FindButton(478, 18);
+
+class WindowScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Display = qEnvironmentVariable("TLY_TEST_DISPLAY");
+        if (Display.isEmpty()) {
+            if (tlytest::serversRequired())
+                FAIL() << "no display: the test command starts Xvfb and sets TLY_TEST_DISPLAY";
+            GTEST_SKIP() << "no display (TLY_TEST_DISPLAY)";
+        }
+        for (const char* Name : {"xdotool", "import", "compare", "convert", "xclip", "xwininfo"})
+            if (tool(Name).isEmpty())
+                TLY_CHECKER_MISSING(Name);
+        ASSERT_TRUE(Home.isValid());
+        for (const char* Folder : {"config/Tallyra Works/Tallyra Viewer", "tmp", "runtime", "bin"})
+            QDir(Home.path()).mkpath(QString::fromLatin1(Folder));
+        QFile::setPermissions(Home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // The whole page shows in the window.
+        writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
+                  "[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=850\nRPreviewBottom=1230\n");
+        Log = Home.filePath(QStringLiteral("opened.log"));
+        writeFile(QStringLiteral("bin/xdg-open"),
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + Log.toUtf8() + "'; done\n");
+        QFile::setPermissions(Home.filePath(QStringLiteral("bin/xdg-open")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        Report = Home.filePath(QStringLiteral("links.srq"));
+        ASSERT_EQ(tlytest::runProbe(QStringLiteral("FormatPages"),
+                                    {tlytest::fixturePath(QStringLiteral("viewer/links.drq")) + QStringLiteral("\t\t") + Report}),
+                  QStringList{QStringLiteral("1\t0")});
+    }
+
+    void TearDown() override
+    {
+        if (Viewer.state() != QProcess::NotRunning) {
+            Viewer.kill();
+            Viewer.waitForFinished(10000);
+        }
+    }
+
+    void writeFile(const QString& Relative, const QByteArray& Bytes)
+    {
+        QFile F(Home.filePath(Relative));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Bytes);
+    }
+
+    QProcessEnvironment environment(bool WithPrinter) const
+    {
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("DISPLAY"), Display);
+        Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        Env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        Env.remove(QStringLiteral("BROWSER"));
+        Env.remove(QStringLiteral("DEFAULT_BROWSER"));
+        Env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+        Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home.filePath(QStringLiteral("config")));
+        Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.filePath(QStringLiteral("runtime")));
+        Env.insert(QStringLiteral("TMPDIR"), Home.filePath(QStringLiteral("tmp")));
+        Env.insert(QStringLiteral("PATH"), Home.filePath(QStringLiteral("bin")) + QLatin1Char(':') + Env.value(QStringLiteral("PATH")));
+        // Without a printer the page is A4 at 794 x 1123, as xrprobe draws it.
+        if (!WithPrinter)
+            Env.remove(QStringLiteral("CUPS_SERVER"));
+        return Env;
+    }
+
+    // A program on the display; its standard output.
+    QString x(const QString& Program, const QStringList& Arguments, int* Status = nullptr)
+    {
+        QProcess P;
+        P.setProcessEnvironment(environment(false));
+        P.start(tool(Program.toLatin1().constData()), Arguments);
+        P.waitForFinished(20000);
+        if (Status)
+            *Status = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+        return QString::fromUtf8(P.readAllStandardOutput()) + QString::fromUtf8(P.readAllStandardError());
+    }
+
+    // The visible windows of the viewer: title and id, in the order X lists them.
+    QList<QPair<QString, QString>> windows()
+    {
+        QList<QPair<QString, QString>> Found;
+        const QString Ids = x(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                          QStringLiteral("--pid"), QString::number(Viewer.processId())});
+        for (const QString& Line : Ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString Id = Line.trimmed();
+            if (!Id.toLongLong())
+                continue;
+            Found.append({x(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), Id}).trimmed(), Id});
+        }
+        return Found;
+    }
+
+    QString windowTitled(const QString& Title, const QString& Except)
+    {
+        for (const auto& [Name, Id] : windows())
+            if (Name == Title && Id != Except)
+                return Id;
+        return {};
+    }
+
+    // Waits for a window of that title (other than Except); its id.
+    QString waitForWindow(const QString& Title, const QString& Except = {})
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Clock.elapsed() < 20000) {
+            const QString Id = windowTitled(Title, Except);
+            if (!Id.isEmpty())
+                return Id;
+            QThread::msleep(100);
+        }
+        return {};
+    }
+
+    bool windowGone(const QString& Id)
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Clock.elapsed() < 10000) {
+            bool Shown = false;
+            for (const auto& Window : windows())
+                Shown |= Window.second == Id;
+            if (!Shown)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // Starts tlyview; the main window's id once its title names the report.
+    QString start(const QStringList& Arguments, bool WithPrinter = false)
+    {
+        Viewer.setProcessEnvironment(environment(WithPrinter));
+        Viewer.start(tlyview(), Arguments);
+        if (!Viewer.waitForStarted(20000))
+            return {};
+        return waitForWindow(Arguments.isEmpty() ? QStringLiteral("Tallyra Viewer")
+                                                 : Arguments.first() + QStringLiteral(" - Tallyra Viewer"));
+    }
+
+    void click(const QString& Window, QPoint At, const QStringList& Held = {})
+    {
+        // No --sync: a move to where the pointer already is would wait for a motion that
+        // never comes.
+        QStringList Args{QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(At.x()),
+                         QString::number(At.y()), QStringLiteral("sleep"), QStringLiteral("0.1")};
+        for (const QString& Key : Held)
+            Args << QStringLiteral("keydown") << Key;
+        Args << QStringLiteral("click") << QStringLiteral("1");
+        for (const QString& Key : Held)
+            Args << QStringLiteral("keyup") << Key;
+        x(QStringLiteral("xdotool"), Args);
+        QThread::msleep(300);
+    }
+
+    void keys(const QString& Window, const QStringList& Keys)
+    {
+        x(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Window});
+        x(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + Keys);
+        QThread::msleep(300);
+    }
+
+    // The zoom chosen from the size button's drop-down by the keyboard: the listed
+    // zooms stand in the order 125, 100, 75, 50, 25, 10.
+    void chooseZoom(const QString& Window, int Position)
+    {
+        click(Window, SizeButton);
+        QStringList Keys;
+        for (int i = 0; i <= Position; ++i)
+            Keys << QStringLiteral("Down");
+        Keys << QStringLiteral("Return");
+        x(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + Keys);
+        QThread::msleep(400);
+    }
+
+    // The window's pixels in a PNG, cut to Area.
+    QString capture(const QString& Window, const QRect& Area, const QString& Name)
+    {
+        const QString Whole = Home.filePath(Name + QStringLiteral("-window.png"));
+        const QString Cut = Home.filePath(Name + QStringLiteral(".png"));
+        x(QStringLiteral("import"), {QStringLiteral("-window"), Window, Whole});
+        x(QStringLiteral("convert"), {Whole, QStringLiteral("-crop"),
+                                      QStringLiteral("%1x%2+%3+%4").arg(Area.width()).arg(Area.height()).arg(Area.x()).arg(Area.y()),
+                                      QStringLiteral("+repage"), Cut});
+        return Cut;
+    }
+
+    // How many pixels differ (compare -metric AE); -1 when compare fails.
+    long long differing(const QString& A, const QString& B)
+    {
+        const QString Out = x(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), A, B,
+                                                          QStringLiteral("null:")});
+        bool Ok = false;
+        const long long Count = Out.trimmed().section(QLatin1Char(' '), 0, 0).toLongLong(&Ok);
+        return Ok ? Count : -1;
+    }
+
+    // Captures until the page shows as expected (the window draws after it maps).
+    long long pageDiffers(const QString& Window, const QRect& Area, const QString& Expected, const QString& Name)
+    {
+        long long Count = -1;
+        QElapsedTimer Clock;
+        Clock.start();
+        do {
+            Count = differing(capture(Window, Area, Name), Expected);
+            if (Count == 0)
+                break;
+            QThread::msleep(200);
+        } while (Clock.elapsed() < 5000);
+        return Count;
+    }
+
+    QString enginePicture(int Zoom)
+    {
+        const QString Png = Home.filePath(QStringLiteral("engine%1.png").arg(Zoom));
+        tlytest::runProbe(QStringLiteral("DrawPage"), {QStringLiteral("%1\t1\t%2\t%3").arg(Report).arg(Zoom).arg(Png)});
+        return Png;
+    }
+
+    // The engine's picture with these rectangles negated by ImageMagick.
+    QString negated(const QString& Png, const QList<QRect>& Rects, const QString& Name)
+    {
+        QStringList Args{Png, QStringLiteral("-alpha"), QStringLiteral("off")};
+        for (const QRect& R : Rects)
+            Args << QStringLiteral("-region")
+                 << QStringLiteral("%1x%2+%3+%4").arg(R.width()).arg(R.height()).arg(R.x()).arg(R.y())
+                 << QStringLiteral("-negate");
+        const QString Out = Home.filePath(Name);
+        Args << Out;
+        x(QStringLiteral("convert"), Args);
+        return Out;
+    }
+
+    QString opened()
+    {
+        QFile F(Log);
+        return F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QString();
+    }
+
+    QTemporaryDir Home;
+    QString Display;
+    QString Report;
+    QString Log;
+    QProcess Viewer;
+};
+
+const QRect FullPage(PageLeft, PageTop, 794, 1123);
+const QRect ZoomedPage(PageLeft + 6, PageTop + 6, 596, 842);
+
+TEST_F(WindowScreen, PageShowsAsTheEngineDrawsItAtFullSizeAndAt75)
+{
+    const QString W = start({Report});
+    ASSERT_FALSE(W.isEmpty());
+    EXPECT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("full")), 0);
+    chooseZoom(W, 2);
+    EXPECT_EQ(pageDiffers(W, ZoomedPage, enginePicture(75), QStringLiteral("zoomed")), 0);
+}
+
+TEST_F(WindowScreen, FindHitIsTheEnginesRectangleNegated)
+{
+    const QString W = start({Report});
+    ASSERT_FALSE(W.isEmpty());
+    const QString Engine = enginePicture(100);
+    ASSERT_EQ(pageDiffers(W, FullPage, Engine, QStringLiteral("before")), 0);
+    const QStringList Hit = tlytest::runProbe(QStringLiteral("PreviewFindTextStatic"),
+                                              {QStringLiteral("%1\t1\t0\t0\tregion\tFalse\tFalse").arg(Report)});
+    ASSERT_EQ(Hit.size(), 1);
+    const QStringList E = Hit[0].split(QLatin1Char(','));
+    ASSERT_EQ(E.size(), 4);
+    const QRect R(E[0].toInt(), E[1].toInt(), E[2].toInt() - E[0].toInt(), E[3].toInt() - E[1].toInt());
+
+    click(W, FindButton);
+    const QString Find = waitForWindow(QStringLiteral("Find"));
+    ASSERT_FALSE(Find.isEmpty());
+    x(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Find});
+    x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("region")});
+    keys(Find, {QStringLiteral("Return"), QStringLiteral("Escape")});
+    ASSERT_TRUE(windowGone(Find));
+    EXPECT_EQ(pageDiffers(W, FullPage, negated(Engine, {R}, QStringLiteral("found.png")), QStringLiteral("after")), 0);
+}
+
+TEST_F(WindowScreen, HoveringALinkNegatesItsFourStrips)
+{
+    const QString W = start({Report});
+    ASSERT_FALSE(W.isEmpty());
+    const QString Engine = enginePicture(100);
+    ASSERT_EQ(pageDiffers(W, FullPage, Engine, QStringLiteral("before")), 0);
+    // The web link's label: (57,133)-(397,163) on the page.
+    x(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), W,
+                                  QString::number(PageLeft + 100), QString::number(PageTop + 145)});
+    const QString Framed = negated(Engine,
+                                   {QRect(57, 133, 340, 2), QRect(57, 161, 340, 2), QRect(57, 135, 2, 26),
+                                    QRect(395, 135, 2, 26)},
+                                   QStringLiteral("framed.png"));
+    EXPECT_EQ(pageDiffers(W, FullPage, Framed, QStringLiteral("hovered")), 0);
+    // Off the link again, the page is as it was.
+    x(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), W,
+                                  QString::number(PageLeft + 600), QString::number(PageTop + 800)});
+    EXPECT_EQ(pageDiffers(W, FullPage, Engine, QStringLiteral("left")), 0);
+}
+
+TEST_F(WindowScreen, CopyPutsThePagePictureOnTheClipboard)
+{
+    const QString W = start({Report});
+    ASSERT_FALSE(W.isEmpty());
+    const auto clipboard = [&](const QString& Name) {
+        const QString Png = Home.filePath(Name);
+        QProcess P;
+        P.setProcessEnvironment(environment(false));
+        P.setStandardOutputFile(Png);
+        P.start(tool("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                QStringLiteral("image/png"), QStringLiteral("-o")});
+        P.waitForFinished(20000);
+        return Png;
+    };
+    const auto size = [&](const QString& Png) {
+        return x(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%wx%h"), Png}).trimmed();
+    };
+    ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("shown")), 0);
+    click(W, CopyButton);
+    const QString Full = clipboard(QStringLiteral("copied.png"));
+    EXPECT_EQ(size(Full), QStringLiteral("794x1123"));
+    EXPECT_EQ(differing(Full, enginePicture(100)), 0);
+    // At 75 % the copy is still the full page; with Shift it is the zoomed picture.
+    chooseZoom(W, 2);
+    click(W, CopyButton);
+    EXPECT_EQ(size(clipboard(QStringLiteral("copied-plain.png"))), QStringLiteral("794x1123"));
+    click(W, CopyButton, {QStringLiteral("shift")});
+    const QString Zoomed = clipboard(QStringLiteral("copied-zoomed.png"));
+    EXPECT_EQ(size(Zoomed), QStringLiteral("596x842"));
+    EXPECT_EQ(differing(Zoomed, enginePicture(75)), 0);
+}
+
+TEST_F(WindowScreen, WebLinksOpenAtFullSizeOtherLinksAskFirst)
+{
+    const QString W = start({Report});
+    ASSERT_FALSE(W.isEmpty());
+    ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("shown")), 0);
+    // The web link at 100 %: opened at once, exactly as written.
+    click(W, QPoint(PageLeft + 100, PageTop + 145));
+    QElapsedTimer Clock;
+    Clock.start();
+    while (opened().isEmpty() && Clock.elapsed() < 5000)
+        QThread::msleep(100);
+    EXPECT_EQ(opened(), QStringLiteral("https://tallyra.example/docs/figures\n"));
+    QFile::remove(Log);
+    // A file: link and a program's path: the question, and No opens nothing.
+    for (const QPoint At : {QPoint(PageLeft + 100, PageTop + 200), QPoint(PageLeft + 100, PageTop + 257)}) {
+        click(W, At);
+        const QString Question = waitForWindow(QStringLiteral("Tallyra Viewer"));
+        ASSERT_FALSE(Question.isEmpty()) << At.y();
+        keys(Question, {QStringLiteral("Escape")});
+        EXPECT_TRUE(windowGone(Question)) << At.y();
+    }
+    // At 50 % the web link's place opens nothing.
+    chooseZoom(W, 3);
+    click(W, QPoint(PageLeft + 6 + 50, PageTop + 6 + 73));
+    QThread::msleep(500);
+    EXPECT_EQ(opened(), QString());
+}
+
+TEST_F(WindowScreen, MessageDialogIsSizedToItsMessageAndCopiesIt)
+{
+    const QString Missing = Home.filePath(QStringLiteral("none.drq"));
+    Viewer.setProcessEnvironment(environment(false));
+    Viewer.start(tlyview(), {Missing});
+    ASSERT_TRUE(Viewer.waitForStarted(20000));
+    // The window and the message over it bear the same title: the message is the
+    // narrower one.
+    const QString First = waitForWindow(QStringLiteral("Tallyra Viewer"));
+    ASSERT_FALSE(First.isEmpty());
+    const QString Second = waitForWindow(QStringLiteral("Tallyra Viewer"), First);
+    ASSERT_FALSE(Second.isEmpty());
+    const auto width = [&](const QString& Id) {
+        const QRegularExpressionMatch M = QRegularExpression(QStringLiteral("Width: (\\d+)"))
+                                              .match(x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Id}));
+        return M.captured(1).toInt();
+    };
+    const bool FirstIsMain = width(First) > width(Second);
+    const QString Main = FirstIsMain ? First : Second;
+    const QString Dialog = FirstIsMain ? Second : First;
+    // A short message with the error icon: three buttons' width, the design's height.
+    const QString Info = x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Dialog});
+    EXPECT_TRUE(Info.contains(QRegularExpression(QStringLiteral("Width: 276\\b")))) << Info.toStdString();
+    EXPECT_TRUE(Info.contains(QRegularExpression(QStringLiteral("Height: 147\\b")))) << Info.toStdString();
+    keys(Dialog, {QStringLiteral("ctrl+c")});
+    const QString Copied = x(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                       QStringLiteral("-o")});
+    EXPECT_EQ(Copied, QStringLiteral("Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + Missing +
+                          QLatin1Char('"'));
+    keys(Dialog, {QStringLiteral("Escape")});
+    EXPECT_TRUE(windowGone(Dialog));
+    EXPECT_EQ(windowTitled(QStringLiteral("Tallyra Viewer"), QString()), Main);
+}
+
+TEST_F(WindowScreen, WindowedRunExportsClosesAndLeavesTheSettings)
+{
+    const QString Settings = Home.filePath(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"));
+    QFile Before(Settings);
+    ASSERT_TRUE(Before.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = Before.readAll();
+    Before.close();
+    const QString Pdf = Home.filePath(QStringLiteral("out.pdf"));
+    Viewer.setProcessEnvironment(environment(false));
+    Viewer.start(tlyview(), {Report, QStringLiteral("/exporttofile=") + Pdf, QStringLiteral("/closewhendone")});
+    ASSERT_TRUE(Viewer.waitForFinished(60000));
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Viewer.exitCode(), 0) << Viewer.readAllStandardError().toStdString();
+    QFile Exported(Pdf);
+    ASSERT_TRUE(Exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Exported.read(5) == "%PDF-");
+    QFile After(Settings);
+    ASSERT_TRUE(After.open(QIODevice::ReadOnly));
+    EXPECT_EQ(After.readAll(), Bytes);
+}
+
+TEST_F(WindowScreen, BorderClickedTwiceLeavesThePage)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    const QString W = start({Report}, true);
+    ASSERT_FALSE(W.isEmpty());
+    QThread::msleep(500);
+    const QString Before = capture(W, FullPage, QStringLiteral("before"));
+    click(W, EdgeButton);
+    EXPECT_GT(differing(capture(W, FullPage, QStringLiteral("bordered")), Before), 0);
+    click(W, EdgeButton);
+    EXPECT_EQ(differing(capture(W, FullPage, QStringLiteral("restored")), Before), 0);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "viewer/core/ReportActions.h"
+
+#include "export/xrReportExport.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/PageList.h"
+#include "viewer/core/PrintJob.h"
+#include "viewer/core/ReportHost.h"
+#include "viewer/core/RunPrompts.h"
+#include "viewer/core/UIServices.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/pages/xrPageImage.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+bool isPictureKind(TxrReportExportType Kind)
+{
+    return Kind == retBmp || Kind == retPng || Kind == retJpeg || Kind == retGif || Kind == retEmf;
+}
+
+} // namespace
+
+TPrinterChooser RunPrinterChooser()
+{
+    return [](const QString& Prompt, const QStringList& Printers, int& Index) {
+        return RunPrompts().ChoosePrinter(Prompt, Printers, Index);
+    };
+}
+
+void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
+                      int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active)
+{
+    TXRReport& R = Host.Report();
+    const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
+    const qint32 SavedPage = R.CurrentPage;
+    // Pages go to the printer's canvas; the picture only lends its font to the bitmap
+    // a page is drawn on when it is fitted to the paper.
+    TXRPageImage Image;
+    TPrintJob Job;
+    Job.DestFile = DestFile;
+    Job.Copies = Copies;
+    Job.Collate = Collate;
+    Job.Title = R.ReportOptions()->DocumentTitle();
+    const auto restore = [&] {
+        EndBusyProgress(crDefault);
+        R.CurrentPage = SavedPage;
+        if (!DestFile.isEmpty()) {
+            R.ResetPrinterSettings();
+            Host.ApplyPageOptions();
+            Batch.ApplyPrinterOptions();
+        }
+        Host.SetStatusText(QString());
+    };
+    Host.SetStatusText(ViewerText(40784));
+    BeginBusyProgress();
+    try {
+        PrintPages(
+            Job, Printed,
+            [&](int Page) {
+                R.CurrentPage = Page;
+                R.DrawPage(true, !StretchPrint, Page, 100, Image, nullptr, nullptr);
+            },
+            Active, [](int Done, int Total) { SetBusyProgress(Done, Total); });
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)
+{
+    const TxrReportReportOptions& Own = *Report.ReportOptions();
+    const QString Default = QStringLiteral("<default>");
+    const TxrReportExportType Kind = ExportKindFromName(Request.Kind);
+    auto progress = [](rtl::TPersistent*, qint32 Done, qint32 Count) { SetBusyProgress(Done, Count); };
+    BeginBusyProgress();
+    try {
+        if (isPictureKind(Kind)) {
+            ExportPagesToPicture(Report, Request.FileName, Kind, Request.SeparatePages, Request.GrayScale,
+                                 Request.PageStart, Request.PageEnd, progress);
+        } else {
+            TxrReportExportOptions Options;
+            Options.SeparatePages = Request.SeparatePages;
+            Options.HorzCellDiff = Request.HorzCellDiff;
+            Options.VertCellDiff = Request.VertCellDiff;
+            Options.DocTitle = Request.DocTitle == Default ? Own.DocumentTitle() : Request.DocTitle;
+            Options.Author = Request.Author == Default ? Own.Author() : Request.Author;
+            Options.TextSeparator = Request.TextSeparator;
+            Options.LineSeparator = Request.LineSeparator;
+            Options.Encoding = Request.Encoding;
+            Options.PageStart = Request.PageStart;
+            Options.PageEnd = Request.PageEnd;
+            Options.OnAfterWritePage = progress;
+            Options.OnWarning = [](const QString& Message) { WriteStandardError(Message); };
+            Options.TargetImageType = Request.TargetImageType;
+            Options.Layout = Request.Layout;
+            ExportReportToFile(Report, Request.FileName, Kind, Options);
+        }
+    } catch (const rtl::EAbort&) {
+        // Stopped, not failed (a signal): the run says so itself.
+        EndBusyProgress(crDefault);
+        throw;
+    } catch (const rtl::Exception& E) {
+        EndBusyProgress(crDefault);
+        ShowPromptDlg(ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(), 0, 16);
+        throw rtl::EAbort(QStringLiteral("Operation aborted"));
+    }
+    EndBusyProgress(crDefault);
+    // Nobody looks at the file of an unattended run; a failure to open it is not reported.
+    if (Request.FileOpen && !UnattendedMode())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Request.FileName));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What a host does with a formatted report, the same with or without a window: print
+// the listed pages through the process's printer, export it as a request asks, and ask
+// a person for a printer that was not found.
+
+#include "viewer/core/BatchActions.h"
+#include "viewer/core/PrinterOptions.h"
+
+#include <QString>
+#include <functional>
+
+class IReportHost;
+
+// The printer chooser of the run's questions: the windows' list when there is a
+// person, else Cancel with the question on standard error.
+TPrinterChooser RunPrinterChooser();
+
+// Prints the listed pages (all when the list is empty or void) of the host's report,
+// into DestFile when one is given; the status text tells the printing while it runs,
+// and a job into a file leaves the printer as the driver's defaults and the report's
+// options would have it. Active is asked before every page: false ends the job.
+void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
+                      int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active);
+
+// Exports the formatted pages of the report as the request asks ("<default>" takes the
+// report's own title and author); a failure shows "Cannot write the file." with the
+// reason and raises a silent abort. The file is opened afterwards when asked for and a
+// person is there to look at it.
+void ExportReportRequest(TXRReport& Report, const TExportRequest& Request);

@@ -1,0 +1,525 @@
+#include "viewer/windows/PreviewFrm.h"
+
+#include "platform/components/Classes.h"
+#include "platform/printing/Printer.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlSystem.h"
+#include "viewer/core/BatchRun.h"
+#include "viewer/core/CommandLine.h"
+#include "viewer/core/HelpServices.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/PrinterOptions.h"
+#include "viewer/core/RepProcs.h"
+#include "viewer/core/ReportActions.h"
+#include "viewer/core/RunOptions.h"
+#include "viewer/core/UIServices.h"
+#include "viewer/core/ViewerSettings.h"
+#include "viewer/windows/ControlImages.h"
+#include "viewer/windows/DialogForm.h"
+#include "viewer/windows/PageImageView.h"
+#include "viewer/windows/PrinterSetupDlg.h"
+#include "viewer/windows/StatusPanels.h"
+#include "viewer/windows/WindowGuard.h"
+#include "viewer/windows/XRButton.h"
+#include "xrcommon/xrUtils.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrPageOptions.h"
+#include "xrreport/model/xrReportOptions.h"
+#include "xrreport/pages/xrPageImage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// The design's client size and the smallest window, frame included.
+constexpr QSize DefaultClientSize(632, 441);
+constexpr QSize MinimumFrameSize(648, 400);
+constexpr int ToolPanelHeight = 37;
+
+// Status panels: progress and messages, formatting time, page, warnings.
+const QVector<int> PanelWidths{300, 50, 100, 50};
+
+} // namespace
+
+TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFolder, bool LanguageLoaded,
+                         QWidget* Parent)
+    : QWidget(Parent)
+    , ControlImages(MakeControlImages(rtl::clBtnFace))
+    , FArguments(Arguments)
+    , FProgramFolder(ProgramFolder)
+    , FConnectionOwner(std::make_unique<rtl::TComponent>(nullptr))
+    , FLanguageLoaded(LanguageLoaded)
+{
+    setWindowTitle(ProductName);
+    setWindowIcon(ProgramIcon());
+    setFont(WindowQFont());
+    CreateControls();
+    CreateMenus();
+
+    // 1.
+    DisableEditing = false;
+    DisableExporting = false;
+    FPrinterChanged = false;
+    ZoomFactor = 100;
+    FFoundRect = rtl::TRect();
+    FMouseRect = rtl::TRect();
+    // 3. The saved language and the window's texts; a module that the start-up already
+    // loaded is taken over, not loaded again.
+    NEnglishClick(nullptr);
+    // 4.
+    SetApplicationErrorHandler([this](const QString& Message) { AppOnError(Message); });
+    // 5. Settings, recent reports, placement.
+    TViewerSettings& Settings = ViewerSettings();
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    const QRect Available = Screen ? Screen->availableGeometry() : QRect(QPoint(0, 0), DefaultClientSize);
+    QRect DefaultRect(QPoint(0, 0), DefaultClientSize);
+    DefaultRect.moveCenter(Available.center());
+    resize(DefaultClientSize);
+    LoadSettings(SettingsFilePath(), Settings, DefaultRect);
+    FRefreshIntervalSeconds = Settings.RefreshIntervalSeconds;
+    SetOnlineHelpFlag(Settings.OnlineHelp);
+    for (qsizetype i = Settings.RecentReports.size() - 1; i >= 0; --i)
+        AddRecentReport(Settings.RecentReports[i]);
+    // 6.
+    FStartMinimized = StartsMinimized(FArguments);
+    if (!FStartMinimized)
+        RestorePlacement();
+    // 7.
+    try {
+        PreviewWarnings.clear();
+        FReport = std::make_unique<TXRReport>();
+        SetReportHost(this);
+        SetApplicationHintHandler([this](const QString& Hint) { AppOnHint(Hint); });
+        setAcceptDrops(true);
+        ApplyToolButtonStyle(this);
+        ScrollBox1->horizontalScrollBar()->setTracking(true);
+        ScrollBox1->verticalScrollBar()->setTracking(true);
+    } catch (const std::exception& E) {
+        RestorePlacement();
+        ShowPromptDlg(QString::fromUtf8(E.what()), 0, 16);
+    }
+    // The language's help file, chosen once the rest of the creation is done.
+    SetApplicationHelpFile(HelpFileForLanguage(Settings.Language, FProgramFolder));
+    // 8. The start-up goes on once the window shows.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { WMStartUp(); }); });
+}
+
+TPreviewFrm::~TPreviewFrm()
+{
+    SetApplicationHintHandler(nullptr);
+    // The page views go before the pictures they show.
+    delete Image1View;
+    delete Image2View;
+    // 1-6.
+    try {
+        ReleaseReportHost(FReport, &PreviewWarnings);
+    } catch (...) {
+    }
+    SetReportHost(nullptr);
+    SetApplicationErrorHandler(nullptr);
+    // 7.
+    if (!CommandLineState().BatchClosing) {
+        TViewerSettings& Settings = ViewerSettings();
+        Settings.RefreshIntervalSeconds = FRefreshIntervalSeconds;
+        Settings.RecentReports = RecentReports();
+        Settings.Placement.Rect = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) ? normalGeometry() : geometry();
+        Settings.Placement.Maximized = windowState() & Qt::WindowMaximized;
+        SaveSettings(SettingsFilePath(), Settings);
+    }
+}
+
+void TPreviewFrm::CreateControls()
+{
+    QPalette Face = palette();
+    Face.setColor(QPalette::Window, rtl::ToQColor(rtl::clBtnFace));
+    setPalette(Face);
+    setAutoFillBackground(true);
+
+    ToolPanel = new QWidget(this);
+    ToolPanel->setFixedHeight(ToolPanelHeight);
+    const auto place = [this](TxrSoftButton* Button, int Left, int Width, int Image) {
+        Button->setGeometry(Left, 5, Width, 27);
+        Button->setEnabled(false);
+        Button->SetTransparent(true);
+        Button->SetShowHint(true);
+        if (Image >= 0) {
+            Button->SetImages(&ControlImages);
+            Button->SetImageIndex(Image);
+            Button->SetDisabledImageIndex(DisabledControlImage + Image);
+        }
+        return Button;
+    };
+    const auto soft = [&](int Left, int Width, int Image, int Tag, TxrControlEdgeType Edge) {
+        auto* Button = new TxrSoftButton(ToolPanel);
+        Button->setProperty("tag", Tag);
+        Button->SetEdgeType(Edge);
+        return place(Button, Left, Width, Image);
+    };
+    const auto popup = [&](int Left, int Width, int Image, bool Separate) {
+        auto* Button = new TxrPopupButton(ToolPanel);
+        Button->SetSeparateDropDown(Separate);
+        place(Button, Left, Width, Image);
+        return Button;
+    };
+    FirstBtn = soft(6, 26, ciFirst, 1, efRoundRectLeft);
+    PrevBtn = soft(32, 26, ciPrevious, 2, efRect);
+    NextBtn = soft(58, 26, ciNext, 3, efRect);
+    LastBtn = soft(84, 26, ciLast, 4, efRoundRectRight);
+    OpenBtn = popup(118, 40, ciOpen, true);
+    CloseBtn = soft(158, 28, ciClose, 0, efRoundRect);
+    RefreshBtn = popup(192, 40, ciRefresh, true);
+    SaveBtn = popup(232, 40, ciExport, false);
+    CopyBtn = soft(272, 28, ciCopy, 0, efRoundRect);
+    PrintBtn = popup(306, 40, ciPrint, true);
+    SizeBtn = popup(346, 56, -1, false);
+    SizeBtn->setText(QStringLiteral("100%"));
+    EdgeBtn = soft(408, 28, ciEdge, 0, efRoundRect);
+    InfoBtn = soft(436, 28, ciInfo, 0, efRoundRect);
+    FindBtn = soft(464, 28, ciFind, 0, efRoundRect);
+    EditBtn = soft(498, 28, ciEdit, 0, efRoundRect);
+    HelpBtn = popup(532, 40, ciHelp, false);
+    // The buttons that need no report.
+    OpenBtn->setEnabled(true);
+    HelpBtn->setEnabled(true);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setFrameShape(QFrame::StyledPanel);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->verticalScrollBar()->setSingleStep(8);
+    ScrollBox1->horizontalScrollBar()->setSingleStep(8);
+    PageArea = new QWidget;
+    PageArea->setAutoFillBackground(true);
+    PageArea->resize(1, 1);
+    ScrollBox1->setWidget(PageArea);
+    ScrollBox1->viewport()->installEventFilter(this);
+    // The scroll area answers its viewport's context menu requests, with the point in
+    // the viewport.
+    ScrollBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ScrollBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        Guarded([&] {
+            PopupMenuPopup();
+            PopupMenu->popup(ScrollBox1->viewport()->mapToGlobal(At));
+        });
+    });
+
+    StatusBar = new TStatusPanels(PanelWidths, this);
+    StatusBar->OnDrawPanel = [this](rtl::TCanvas& Canvas, const rtl::TRect& Rect) { StatusBarDrawPanel(Canvas, Rect); };
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(5000);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(ToolPanel);
+    Layout->addWidget(ScrollBox1, 1);
+    Layout->addWidget(StatusBar);
+}
+
+void TPreviewFrm::ShowPlaced()
+{
+    const TWindowPlacement& Placement = ViewerSettings().Placement;
+    if (FStartMinimized) {
+        // Off the screen until the run restores it.
+        const QScreen* Screen = QGuiApplication::primaryScreen();
+        move(Screen ? Screen->geometry().width() : 0, y());
+        showMinimized();
+    } else if (Placement.Maximized) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void TPreviewFrm::RestorePlacement()
+{
+    QVector<TMonitorArea> Monitors;
+    for (const QScreen* Screen : QGuiApplication::screens())
+        Monitors.append({Screen->geometry(), Screen->availableGeometry(), Screen == QGuiApplication::primaryScreen()});
+    TWindowPlacement& Placement = ViewerSettings().Placement;
+    setGeometry(PlacementOnMonitors(Placement.Rect, Monitors));
+    if (isVisible()) {
+        if (Placement.Maximized)
+            showMaximized();
+        else
+            showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void TPreviewFrm::RestoreIfMinimized()
+{
+    if (!FStartMinimized || FRestored || CommandLineState().BatchClosing)
+        return;
+    FRestored = true;
+    RestorePlacement();
+    if (!isVisible() || isMinimized())
+        ViewerSettings().Placement.Maximized ? showMaximized() : showNormal();
+}
+
+void TPreviewFrm::WMStartUp()
+{
+    if (FArguments.isEmpty())
+        return;
+    TCommandLineHost Run;
+    Run.ProgramFolder = FProgramFolder;
+    Run.ShowPrinterSetup = ShowPrinterSetupDialog;
+    Run.RunReportFile = [this](const QString& FileName) {
+        if (!Image1)
+            InitImage();
+        return ::RunReportFile(FileName, CommandLineState(), *this);
+    };
+    Run.Batch = this;
+    Run.Windowed = true;
+    Run.OptionsParsed = [this](const TRunOptions& Options) {
+        if (Options.DisableOpening)
+            OpenBtn->setEnabled(false);
+        DisableExporting = Options.DisableExporting;
+        DisableEditing = Options.DisableEditing;
+    };
+    Run.RestoreIfMinimized = [this] { RestoreIfMinimized(); };
+    FExitStatus = ProcessParams(FArguments, Run);
+}
+
+void TPreviewFrm::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    Guarded([this] {
+        FormResize();
+        UpdateMinimumSize();
+    });
+}
+
+void TPreviewFrm::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    // The frame's margins are known once the window shows, and again after the
+    // window manager has framed it.
+    QTimer::singleShot(0, this, [this] { UpdateMinimumSize(); });
+}
+
+void TPreviewFrm::UpdateMinimumSize()
+{
+    const QSize Frame = frameGeometry().size() - geometry().size();
+    const QSize Wanted = MinimumFrameSize - Frame;
+    if (minimumSize() != Wanted)
+        setMinimumSize(Wanted);
+}
+
+void TPreviewFrm::FormResize()
+{
+    StatusBar->SetPanelWidth(0, StatusBar->width() / 2);
+    StatusBar->SetPanelWidth(2, StatusBar->width() / 4);
+}
+
+void TPreviewFrm::wheelEvent(QWheelEvent* Event)
+{
+    eventFilter(ScrollBox1->viewport(), Event);
+}
+
+bool TPreviewFrm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == ScrollBox1->viewport() && Event->type() == QEvent::Wheel) {
+        auto* Wheel = static_cast<QWheelEvent*>(Event);
+        Guarded([&] {
+            // Whole notches of 120 eighths of a degree; a fine-grained wheel adds up.
+            FWheelRemainder += Wheel->angleDelta().y();
+            while (std::abs(FWheelRemainder) >= 120) {
+                const bool Down = FWheelRemainder < 0;
+                FWheelRemainder += Down ? 120 : -120;
+                FormMouseWheel(Down, Wheel->modifiers());
+            }
+        });
+        Event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TPreviewFrm::PopupMenuPopup()
+{
+    const struct {
+        QAction* Item;
+        const QWidget* Button;
+    } Pairs[] = {
+        {NFirstPage, FirstBtn}, {NPrevPage, PrevBtn}, {NNextPage, NextBtn}, {NLastPage, LastBtn},
+        {NOpen, OpenBtn}, {NReopen->menuAction(), OpenBtn}, {NClose, CloseBtn}, {NExport->menuAction(), SaveBtn},
+        {NCopy, CopyBtn}, {NPopupPrint->menuAction(), PrintBtn}, {NZoom->menuAction(), SizeBtn},
+        {NNonprintableArea, EdgeBtn}, {NInfo, InfoBtn}, {NFind, FindBtn}, {NEdit, EditBtn},
+        {NHelpMain->menuAction(), HelpBtn},
+    };
+    for (const auto& Pair : Pairs)
+        Pair.Item->setEnabled(Pair.Button->isEnabled());
+}
+
+void TPreviewFrm::AppOnError(const QString& Message)
+{
+    ShowPromptDlg(ApplicationErrorText(Message), 0, 16);
+}
+
+void TPreviewFrm::AppOnHint(const QString& LongHint)
+{
+    StatusBar->SetPanelText(0, LongHint);
+}
+
+void TPreviewFrm::InitImage()
+{
+    delete Image1View;
+    Image1 = std::make_unique<TXRPageImage>(1, 1);
+    Image1View = new TPageImageView(*Image1, PageArea);
+    Image1View->OnClick = [this] { Image1Click(); };
+    Image1View->OnMouseMove = [this] { Image1MouseMove(); };
+    Image1View->OnMouseLeave = [this] { Image1MouseLeave(); };
+    Image1View->setContextMenuPolicy(Qt::NoContextMenu);
+    Image1View->move(0, 0);
+    Image1View->show();
+    FMouseRect = rtl::TRect();
+    UpdatePageArea();
+}
+
+void TPreviewFrm::ShowPageNumber(const QString& Current, const QString& Count)
+{
+    StatusBar->SetPanelText(2, rtl::Format(ViewerText(40782), {Current, Count}));
+}
+
+void TPreviewFrm::EnableReportCommands(bool Succeeded)
+{
+    const bool Static = FReport && FReport->Static();
+    CloseBtn->setEnabled(Succeeded);
+    CopyBtn->setEnabled(Succeeded);
+    PrintBtn->setEnabled(Succeeded);
+    FindBtn->setEnabled(Succeeded);
+    SizeBtn->setEnabled(Succeeded);
+    InfoBtn->setEnabled(Succeeded);
+    RefreshBtn->setEnabled(Succeeded && !Static);
+    SaveBtn->setEnabled(Succeeded && !DisableExporting);
+    EditBtn->setEnabled(Succeeded && !DisableEditing);
+    EdgeBtn->setEnabled(Succeeded && !rtl::Printer().Printers().isEmpty());
+}
+
+// ---- the report run's host ----
+
+TXRReport& TPreviewFrm::Report()
+{
+    return *FReport;
+}
+
+rtl::TComponent* TPreviewFrm::ConnectionOwner()
+{
+    return FConnectionOwner.get();
+}
+
+void TPreviewFrm::ApplyPageOptions()
+{
+    ::ApplyPageOptions(*FReport, RunPrinterChooser());
+}
+
+void TPreviewFrm::ApplyPrinterOptions()
+{
+    ::ApplyPrinterOptions(*FReport, RunPrinterChooser());
+}
+
+QString TPreviewFrm::StatusText() const
+{
+    return StatusBar->PanelText(0);
+}
+
+void TPreviewFrm::SetStatusText(const QString& Text)
+{
+    StatusBar->SetPanelText(0, Text);
+    StatusBar->repaint();
+}
+
+void TPreviewFrm::SetPrintCaptions(const QString& Caption)
+{
+    PrintBtn->SetHint(Caption);
+    NPrintQuick->setText(Caption);
+}
+
+bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStringList* VarInitValues)
+{
+    if (!Image1)
+        InitImage();
+    // 1-3.
+    CurPage = 1;
+    PrepareTime = rtl::GetTickCount();
+    const QString Name = !FReport->TemplateFileName().isEmpty() ? FReport->TemplateFileName()
+                                                                : FReport->ReportOptions()->DocumentTitle();
+    setWindowTitle(Name.isEmpty() ? ProductName : Name + QStringLiteral(" - ") + ProductName);
+    SetStatusText(ViewerText(40783));
+    Formatting = true;
+    SetFormattingActive(true);
+    ProgressValue = 0;
+    PrevProgress = 0;
+    const auto finish = [this] {
+        Formatting = false;
+        ProgressValue = 0;
+    };
+    // 4. Page 1 shows as soon as it is complete.
+    bool Formatted = false;
+    try {
+        Formatted = FReport->FormatReport(Metrics, VarInitValues, [this] {
+            Image1->SetSize(FReport->PageOptions()->PageW(), FReport->PageOptions()->PageH());
+            DrawShownPage();
+        });
+        if (!Formatted)
+            SetFormattingActive(false);
+        ShowPageNumber(QString::number(CurPage), QString::number(FReport->PageCount));
+        if (FReport->PageCount > 1) {
+            NextBtn->setEnabled(true);
+            LastBtn->setEnabled(true);
+        }
+    } catch (...) {
+        finish();
+        SetFormattingActive(false);
+        EnableReportCommands(false);
+        throw;
+    }
+    // 5.
+    finish();
+    if (!FormattingActive())
+        return false;
+    SetFormattingActive(false);
+    SetStatusText(ViewerText(161));
+    StatusBar->SetPanelText(1, GetElapsedTimeStr(PrepareTime));
+    EnableReportCommands(true);
+    return Formatted;
+}
+
+// ---- the batch actions ----
+
+void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+                              bool StretchPrint)
+{
+    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return true; });
+}
+
+int TPreviewFrm::PageCount() const
+{
+    return FReport->PageCount;
+}
+
+int TPreviewFrm::ReportCopies() const
+{
+    return FReport->ReportOptions()->PrinterCopies();
+}
+
+void TPreviewFrm::ExportReport(const TExportRequest& Request)
+{
+    ExportReportRequest(*FReport, Request);
+}
+
+void TPreviewFrm::CloseWhenDone()
+{
+    close();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,261 @@
+#pragma once
+// The program's main window: a tool bar of tool buttons, a scroll box that shows the
+// current page as a picture, a status bar of four panels, a context menu that repeats
+// every command, and the refresh timer. It owns the program's report object and is the
+// host of every report run (IReportHost) and of a command-line run's batch actions
+// (IBatchHost). Its creation, start-up, destruction and placement are here; the page
+// view (zoom, find, hyperlinks, border, copy) in PreviewFrmPageView.cpp; the menus,
+// drop-downs, language switch, preferences and about box in PreviewFrmMenus.cpp.
+
+#include "platform/graphics/ImageList.h"
+#include "platform/rtl/Colors.h"
+#include "viewer/core/BatchActions.h"
+#include "viewer/core/ReportHost.h"
+#include "xrreport/engine/xrPreviewWarnings.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QScrollArea;
+class QTimer;
+class TFindDlg;
+class TPageImageView;
+class TStatusPanels;
+class TXRPageImage;
+class TxrPopupButton;
+class TxrSoftButton;
+
+namespace rtl {
+class TComponent;
+}
+
+class TPreviewFrm : public QWidget, public IReportHost, public IBatchHost {
+public:
+    // Creates the window for the program's arguments (without the program's name);
+    // ProgramFolder holds the language modules and help files. LanguageLoaded: the
+    // start-up has already loaded the interface language's module (or told that it is
+    // missing or broken), and the window takes that over instead of loading it again.
+    TPreviewFrm(const QStringList& Arguments, const QString& ProgramFolder, bool LanguageLoaded = false,
+                QWidget* Parent = nullptr);
+    ~TPreviewFrm() override;
+
+    // Shows the window as its creation placed it: normal, maximized, or minimized and
+    // off the screen.
+    void ShowPlaced();
+    // The exit status of the command-line run (0 without one).
+    int ExitStatus() const { return FExitStatus; }
+
+    // ---- tool bar, page area, status bar ----
+    QWidget* ToolPanel;
+    TxrSoftButton* FirstBtn;
+    TxrSoftButton* PrevBtn;
+    TxrSoftButton* NextBtn;
+    TxrSoftButton* LastBtn;
+    TxrPopupButton* OpenBtn;
+    TxrSoftButton* CloseBtn;
+    TxrPopupButton* RefreshBtn;
+    TxrPopupButton* SaveBtn;
+    TxrSoftButton* CopyBtn;
+    TxrPopupButton* PrintBtn;
+    TxrPopupButton* SizeBtn;
+    TxrSoftButton* EdgeBtn;
+    TxrSoftButton* InfoBtn;
+    TxrSoftButton* FindBtn;
+    TxrSoftButton* EditBtn;
+    TxrPopupButton* HelpBtn;
+    QScrollArea* ScrollBox1;
+    QWidget* PageArea;
+    TStatusPanels* StatusBar;
+    TFindDlg* FindDlg = nullptr;
+    QTimer* Timer1;
+
+    // ---- the context menu and the tool buttons' drop-downs ----
+    QMenu* PopupMenu;
+    QAction* NFirstPage;
+    QAction* NPrevPage;
+    QAction* NNextPage;
+    QAction* NLastPage;
+    QAction* NOpen;
+    QMenu* NReopen;
+    QAction* NEmpty;
+    QAction* NClose;
+    QMenu* NExport;
+    QAction* NSRQ;
+    QAction* NPDF;
+    QAction* NXLSX;
+    QAction* NHTML;
+    QAction* NXLS;
+    QAction* NText;
+    QAction* NBMP;
+    QAction* NPNG;
+    QAction* NJPG;
+    QAction* NGIF;
+    QAction* NEMF;
+    QAction* NCopy;
+    QMenu* NPopupPrint;
+    QAction* NPrintQuick;
+    QAction* NPrint;
+    QAction* NPrintOld;
+    QAction* NPrintFromFile;
+    QAction* NCheckPrnSettings;
+    QMenu* NZoom;
+    QActionGroup* ZoomGroup;
+    QAction* N125;
+    QAction* N100;
+    QAction* N75;
+    QAction* N50;
+    QAction* N25;
+    QAction* N10;
+    QAction* NZoomIn;
+    QAction* NZoomOut;
+    QAction* NNonprintableArea;
+    QAction* NInfo;
+    QAction* NFind;
+    QAction* NEdit;
+    QMenu* NHelpMain;
+    QAction* NHelp;
+    QAction* NPref;
+    QMenu* NLanguage;
+    QActionGroup* LanguageGroup;
+    QAction* NEnglish;
+    QAction* NGerman;
+    QAction* NUkrainian;
+    QAction* NPolish;
+    QAction* NFrench;
+    QAction* NSpanish;
+    QAction* NAbout;
+    QMenu* FileTypePopup;
+    QMenu* SizePopup;
+    QMenu* PrintPopup;
+    QMenu* HelpPopup;
+    QMenu* MRUPopup;
+    QMenu* RefreshPopup;
+    QAction* NRefresh;
+    QAction* NRefreshByTimer;
+    QAction* NStopRefresh;
+    rtl::TImageList ControlImages;
+
+    // ---- fields ----
+    rtl::TRect FFoundRect;
+    rtl::TRect FMouseRect;
+    quint32 PrepareTime = 0;
+    std::unique_ptr<TXRPageImage> Image1;
+    std::unique_ptr<TXRPageImage> Image2;
+    TPageImageView* Image1View = nullptr;
+    TPageImageView* Image2View = nullptr;
+    bool FPrinterChanged = false;
+    int FRefreshIntervalSeconds = 300;
+    int CurPage = 0;
+    quint16 ProgressValue = 0;
+    quint16 PrevProgress = 0;
+    bool ShowEdge = false;
+    bool Formatting = false;
+    bool DisableEditing = false;
+    bool DisableExporting = false;
+    int ZoomFactor = 100;
+    TWarningDescrs PreviewWarnings;
+
+    // ---- life cycle ----
+    void FormResize();
+    void PopupMenuPopup();
+    void AppOnError(const QString& Message);
+    void AppOnHint(const QString& LongHint);
+    void RestorePlacement();
+    void RestoreIfMinimized();
+    void WMStartUp();
+    void InitImage();
+    // Status panel 2: "Page %s of %s".
+    void ShowPageNumber(const QString& Current, const QString& Count);
+    // Part of the formatting's end: the report commands enabled as the run succeeded.
+    void EnableReportCommands(bool Succeeded);
+
+    // ---- page view ----
+    void Zoom(int sz);
+    void N10Click(QAction* Sender);
+    void NZoomInClick();
+    void NZoomOutClick();
+    // One notch of the wheel; Ctrl alone among the modifiers zooms, else it scrolls.
+    void FormMouseWheel(bool Down, Qt::KeyboardModifiers Modifiers);
+    void FindBtnClick();
+    void FindDlgFind();
+    void NFindNextClick();
+    void Image1Click();
+    void Image1MouseMove();
+    void Image1MouseLeave();
+    void EdgeBtnClick(bool Toggle);
+    void CopyBtnClick();
+
+    // ---- menus ----
+    void SaveBtnClick();
+    void PrintBtnPopup();
+    void SizeBtnClick();
+    void OpenBtnPopup();
+    void HelpBtnClick();
+    void NEnglishClick(QAction* Sender);
+    void NPrefClick();
+    void NAboutClick();
+    void StatusBarDrawPanel(rtl::TCanvas& Canvas, const rtl::TRect& Rect);
+    // A recent report on top of the Reopen menu (caption the file's name, hint its path).
+    QAction* AddRecentReport(const QString& FileName);
+    // The recent reports in menu order.
+    QStringList RecentReports() const;
+
+    // ---- IReportHost ----
+    TXRReport& Report() override;
+    void ApplyPageOptions() override;
+    // Formats the loaded report with page 1 drawn in the view as soon as it is complete,
+    // then enables the report commands.
+    bool FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStringList* VarInitValues) override;
+    QString StatusText() const override;
+    void SetStatusText(const QString& Text) override;
+    void SetPrintCaptions(const QString& Caption) override;
+    rtl::TComponent* ConnectionOwner() override;
+
+    // ---- IBatchHost ----
+    void ApplyPrinterOptions() override;
+    void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+                     bool StretchPrint) override;
+    int PageCount() const override;
+    int ReportCopies() const override;
+    void ExportReport(const TExportRequest& Request) override;
+    void CloseWhenDone() override;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    QAction* MenuItem(QMenu* Menu, const char* Name, const QString& Caption, int Tag = 0);
+    // Empties Popup and fills it with copies of Source's items (one level of sub-items
+    // when asked), then pops it up below Button.
+    void DropDownCopy(QMenu* Popup, QMenu* Source, bool SubItems, QWidget* Button);
+    void TranslateWindow();
+    // The page picture(s) redrawn for CurPage at the zoom; the hover frame is gone with
+    // the old picture and the border is drawn again when it is shown.
+    void DrawShownPage();
+    void UpdatePageArea();
+    void InvertFound();
+    void RemoveFoundHighlight();
+    void InvertHoverFrame();
+    bool HyperlinksActive() const;
+    QPoint CursorOnImage1() const;
+    void UpdateMinimumSize();
+
+    QStringList FArguments;
+    QString FProgramFolder;
+    std::unique_ptr<rtl::TComponent> FConnectionOwner;
+    std::unique_ptr<TXRReport> FReport;
+    bool FLanguageLoaded = false;
+    bool FStartMinimized = false;
+    bool FRestored = false;
+    int FExitStatus = 0;
+    int FWheelRemainder = 0;
+};
