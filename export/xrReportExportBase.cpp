@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/model/xrBand.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -77,6 +79,17 @@ bool TxrReportExport::StartsNewRow(const rtl::TRect& ObjRect) const
 
 bool TxrReportExport::Execute()
 {
+    // The reader's objects belong to the report, and its window to the report's
+    // stream: they go when the run ends, however it ends, not with the exporter.
+    struct TRunEnd {
+        TxrReportExport& e;
+        ~TRunEnd()
+        {
+            e.reader_.reset();
+            e.storedItems_.reset();
+            e.spill_.reset();
+        }
+    } runEnd{*this};
     try {
         ReadPageAnchorsSize(FPageAnchorsSize);
         BeginExport();
@@ -135,19 +148,36 @@ void TxrReportExport::BeginExport()
     FRowCount = 0;
     if (UseBaseStream)
         FStream = &OutputFile();
-    if (FCellCoords)
-        FCellCoords->Clear();
-    else
-        FCellCoords = std::make_unique<TxrReportCellPositions>();
-    FCellCoords->HorzCellDiff = FHorzCellDiff;
-    FCellCoords->VertCellDiff = FVertCellDiff;
-    CollectCellPositions();
+    pageCount_ = PageCount();
+    reader_ = FPages.RecordReader();
+    if (position_.Count() == 0)
+        position_.Add();
+    FColumnPositions.clear();
+    FRowPositions.clear();
+    FBlankRowPositions.clear();
+    FCellCoords.reset();
+    spill_.reset();
+    slices_.clear();
+    storedItems_.reset();
+    nextItem_.reset();
+    pageItems_.clear();
+    FAllowedClasses = GetAllowedClasses();
+    allowedCodes_.fill(false);
+    for (std::size_t code = 0; code < allowedCodes_.size(); ++code) {
+        const QString name = CellPositionClassName(quint16(code));
+        allowedCodes_[code] = !name.isEmpty() && FAllowedClasses.contains(name, Qt::CaseInsensitive);
+    }
+    if (ReadCellPositions)
+        CollectCellPositions();
 }
 
 void TxrReportExport::EndExport()
 {
     FCellCoords.reset();
-    pagePositions_.clear();
+    spill_.reset();
+    slices_.clear();
+    storedItems_.reset();
+    pageItems_.clear();
 }
 
 TStringArray TxrReportExport::GetAllowedClasses()
@@ -156,81 +186,226 @@ TStringArray TxrReportExport::GetAllowedClasses()
             QStringLiteral("TxrShape"), QStringLiteral("TxrCheckbox")};
 }
 
+bool TxrReportExport::allowedItem(const TCellItem& Item) const
+{
+    if (Item.ObjectType >= allowedCodes_.size() || !allowedCodes_[Item.ObjectType])
+        return false;
+    return (PageStart < 1 && PageEnd < 1) || (Item.PageNum >= RangeFirst() && Item.PageNum <= RangeLast());
+}
+
+bool TxrReportExport::storedTableHolds(qint64& Allowed, bool& PagesInOrder)
+{
+    Allowed = 0;
+    PagesInOrder = true;
+    if (CompareVersions(FReportEngineVersion, StoredCellTableVersion) < 0)
+        return false;
+    tableVersion_ = FPages.EngineVersion().isEmpty() ? EngineVersionConst : FPages.EngineVersion();
+    rtl::TStream& stream = FPages.Stream();
+    const qint64 end = stream.Size() - (qint64(anchorTableSize(stream)) + 4);
+    // The whole table is read before its items are checked against the pages, so a
+    // broken item is reported where it lies, as a table loaded whole would report it.
+    {
+        TStoredCellTableReader items(stream, end, tableVersion_);
+        TCellItem item;
+        qint32 lastPage = 0;
+        while (items.Next(item)) {
+            if (allowedItem(item)) {
+                ++Allowed;
+                PagesInOrder = PagesInOrder && item.PageNum >= lastPage;
+                lastPage = item.PageNum;
+            }
+        }
+    }
+    // A table that points beside its records is not trusted: the pages say where the
+    // objects are. Each page's records are read once for all of its items.
+    TStoredCellTableReader items(stream, end, tableVersion_);
+    const std::unique_ptr<TStoredPositionsCheck> check = FPages.StoredPositionsCheck();
+    TCellItem item;
+    while (items.Next(item))
+        if (!check->Holds(item.PageNum, item.StreamPos, item.ObjectType))
+            return false;
+    return true;
+}
+
 void TxrReportExport::CollectCellPositions()
 {
     FAllowedClasses = GetAllowedClasses();
+    qint64 allowed = 0;
+    bool pagesInOrder = true;
+    fromStoredTable_ = storedTableHolds(allowed, pagesInOrder);
+    rebuiltZOrder_ = -1;
+    rebuiltPages_ = 0;
+    if (CalculateColumnAndRowPositions || (fromStoredTable_ && !pagesInOrder)) {
+        // The grid spans the pages, and a table whose pages do not come in order is
+        // taken whole: the positions of all pages are held while they are computed.
+        loadAllPositions(allowed);
+        if (SortObjects)
+            FCellCoords->Sort();
+        if (CalculateColumnAndRowPositions)
+            FCellCoords->CalculateColumnAndRowPositions(SuppressBlankRows, SuppressBlankCols, CollapseBlankRows,
+                                                        AdjustCellBounds, FColumnPositions, FRowPositions,
+                                                        FBlankRowPositions);
+        spillPositions();
+    } else if (fromStoredTable_) {
+        // Without a grid each page's positions are read with the page, from the table
+        // whose items come page by page.
+        rtl::TStream& stream = FPages.Stream();
+        storedItems_ = std::make_unique<TStoredCellTableReader>(
+            stream, stream.Size() - (qint64(anchorTableSize(stream)) + 4), tableVersion_);
+    }
+    FColCount = static_cast<qint32>(FColumnPositions.size());
+    FRowCount = static_cast<qint32>(FRowPositions.size());
+}
+
+void TxrReportExport::rebuildPage(qint32 PageNum, qint32& ZOrder, std::vector<TCellItem>* Items)
+{
+    if (FAllowedClasses.isEmpty())
+        return;
+    reader_->Load(PageNum);
+    TPageRecordReader::TRecord record;
+    while (reader_->Next(record)) {
+        if (!record.Visible ||
+            !FAllowedClasses.contains(record.Object->ClassInfo().ClassName(), Qt::CaseInsensitive))
+            continue;
+        const qint32 band = record.Band;
+        if (!SeparatePages && (band == PageHeaderBandIndex || band == PageFooterBandIndex ||
+                               (PageNum > 1 && band == ColumnHeaderBandIndex)))
+            continue;
+        ++ZOrder;
+        if (!Items)
+            continue;
+        if (record.Pos > 0x7FFFFFFF)
+            throw rtl::ERangeError(QString::fromLatin1(rtl::msg::RangeError));
+        // Older engines recorded no positions: the rebuilt ones lie on the grid the
+        // stored ones would have been snapped to.
+        const rtl::TRect& r = record.R;
+        TCellItem item;
+        item.StreamPos = quint32(record.Pos);
+        item.ZOrder = ZOrder;
+        item.PageNum = PageNum;
+        item.ObjectType = quint16(record.Code);
+        item.V[0] = Snap(r.Left, FHorzCellDiff);
+        item.V[1] = Snap(r.Top, FVertCellDiff);
+        item.V[2] = Snap(r.Right - r.Left, FHorzCellDiff);
+        item.V[3] = Snap(r.Bottom - r.Top, FVertCellDiff);
+        Items->push_back(item);
+    }
+}
+
+void TxrReportExport::loadAllPositions(qint64 Allowed)
+{
+    FCellCoords = std::make_unique<TCellTable>();
     FCellCoords->HorzCellDiff = FHorzCellDiff;
     FCellCoords->VertCellDiff = FVertCellDiff;
     FCellCoords->SeparatePages = SeparatePages;
-    bool rebuild = CompareVersions(FReportEngineVersion, StoredCellTableVersion) < 0;
-    if (!rebuild) {
-        FCellCoords->ReportEngineVersion =
-            FPages.EngineVersion().isEmpty() ? EngineVersionConst : FPages.EngineVersion();
-        rtl::TStream& stream = FPages.Stream();
-        stream.Seek(-(qint64(anchorTableSize(stream)) + 4), rtl::soEnd);
-        FCellCoords->LoadFromStream(stream);
-        // A table that points beside its records is not trusted: the pages say where
-        // the objects are.
-        rebuild = !FPages.StoredPositionsHold(*FCellCoords);
-        if (!rebuild) {
-            const bool allPages = PageStart < 1 && PageEnd < 1;
-            FCellCoords->Filter(FAllowedClasses, allPages ? -1 : RangeFirst(), allPages ? -1 : RangeLast());
-        }
-    }
-    if (rebuild)
-        rebuildCellPositions();
-    if (SortObjects)
-        FCellCoords->Sort();
-    if (CalculateColumnAndRowPositions)
-        FCellCoords->CalculateColumnAndRowPositions(SeparatePages, SuppressBlankRows, SuppressBlankCols,
-                                                    CollapseBlankCols, CollapseBlankRows, AdjustCellBounds,
-                                                    FColumnPositions, FRowPositions, FBlankRowPositions);
-    FColCount = static_cast<qint32>(FColumnPositions.size());
-    FRowCount = static_cast<qint32>(FRowPositions.size());
-    groupPositionsByPage();
-}
-
-void TxrReportExport::rebuildCellPositions()
-{
-    FCellCoords->Clear();
-    if (FAllowedClasses.isEmpty())
+    std::vector<TCellItem>& items = FCellCoords->Items();
+    if (!fromStoredTable_) {
+        // Every page, not only the range: the grid is that of the whole report.
+        qint32 zOrder = -1;
+        for (qint32 p = 1; p <= pageCount_; ++p)
+            rebuildPage(p, zOrder, &items);
         return;
-    qint32 zOrder = -1;
-    const qint32 pages = PageCount();
-    for (qint32 p = 1; p <= pages; ++p) {
-        TxrReportCellPositions read;
-        FPages.ReadPageRecords(FPages.LocatePage(p), FAllowedClasses, read);
-        for (int i = 0; i < read.Count(); ++i) {
-            const TxrReportCellPosition& item = *read.GetItem(i);
-            const qint32 band = item.BandIndex();
-            if (!SeparatePages && (band == PageHeaderBandIndex || band == PageFooterBandIndex ||
-                                   (p > 1 && band == ColumnHeaderBandIndex)))
-                continue;
-            // Older engines recorded no positions: the rebuilt ones lie on the grid the
-            // stored ones would have been snapped to.
-            FCellCoords->Add(Snap(item.Left(), FHorzCellDiff), Snap(item.Top(), FVertCellDiff), ++zOrder,
-                             Snap(item.Width(), FHorzCellDiff), Snap(item.Height(), FVertCellDiff),
-                             item.ObjectType(), p, -1, item.StreamPos());
+    }
+    items.reserve(std::size_t(Allowed));
+    rtl::TStream& stream = FPages.Stream();
+    TStoredCellTableReader stored(stream, stream.Size() - (qint64(anchorTableSize(stream)) + 4), tableVersion_);
+    TCellItem item;
+    while (stored.Next(item))
+        if (allowedItem(item))
+            items.push_back(item);
+}
+
+void TxrReportExport::spillPositions()
+{
+    std::vector<TCellItem>& items = FCellCoords->Items();
+    // The walk takes a page's items in their order: a table whose pages do not come in
+    // order is put in page order, items of a page kept as they were.
+    if (!std::is_sorted(items.begin(), items.end(),
+                        [](const TCellItem& a, const TCellItem& b) { return a.PageNum < b.PageNum; }))
+        std::stable_sort(items.begin(), items.end(),
+                         [](const TCellItem& a, const TCellItem& b) { return a.PageNum < b.PageNum; });
+    spill_ = std::make_unique<rtl::TScratchFile>();
+    slices_.clear();
+    for (auto first = items.begin(); first != items.end();) {
+        const qint32 page = first->PageNum;
+        const auto last =
+            std::find_if(first, items.end(), [page](const TCellItem& item) { return item.PageNum != page; });
+        if (page >= 1 && page <= pageCount_) {
+            if (slices_.size() <= std::size_t(page))
+                slices_.resize(std::size_t(page) + 1);
+            slices_[std::size_t(page)] = TPageSlice{spill_->Position(), qint64(last - first)};
+            spill_->WriteBuffer(&*first, qint64(last - first) * qint64(sizeof(TCellItem)));
         }
+        first = last;
+    }
+    // The items are read back a page at a time.
+    std::vector<TCellItem>().swap(items);
+}
+
+void TxrReportExport::loadPagePositions(qint32 PageNum)
+{
+    pageItems_.clear();
+    if (spill_) {
+        if (std::size_t(PageNum) >= slices_.size() || slices_[std::size_t(PageNum)].Count == 0)
+            return;
+        const TPageSlice& slice = slices_[std::size_t(PageNum)];
+        pageItems_.resize(std::size_t(slice.Count));
+        spill_->SetPosition(slice.Offset);
+        spill_->ReadBuffer(pageItems_.data(), slice.Count * qint64(sizeof(TCellItem)));
+        return;
+    }
+    if (storedItems_) {
+        // The table's items come page by page; one of a later page waits for it.
+        for (;;) {
+            if (!nextItem_) {
+                TCellItem item;
+                if (!storedItems_->Next(item))
+                    break;
+                nextItem_ = item;
+            }
+            if (nextItem_->PageNum > PageNum)
+                break;
+            if (nextItem_->PageNum == PageNum && allowedItem(*nextItem_))
+                pageItems_.push_back(*nextItem_);
+            nextItem_.reset();
+        }
+    } else {
+        // The z-order of rebuilt positions counts those of every page before.
+        while (rebuiltPages_ < PageNum - 1)
+            rebuildPage(++rebuiltPages_, rebuiltZOrder_, nullptr);
+        rebuildPage(PageNum, rebuiltZOrder_, &pageItems_);
+        rebuiltPages_ = PageNum;
+    }
+    if (SortObjects && !pageItems_.empty()) {
+        TCellTable page;
+        page.SeparatePages = SeparatePages;
+        page.Items().swap(pageItems_);
+        page.Sort();
+        page.Items().swap(pageItems_);
     }
 }
 
-void TxrReportExport::groupPositionsByPage()
+const std::vector<TCellItem>& TxrReportExport::PageItems() const
 {
-    pagePositions_.clear();
-    for (int i = 0; i < FCellCoords->Count(); ++i)
-        pagePositions_[FCellCoords->GetItem(i)->PageNum()].append(i);
+    return pageItems_;
+}
+
+void TxrReportExport::GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const
+{
+    if (FCellCoords) {
+        FCellCoords->GetPosition(Item, Position);
+        return;
+    }
+    static const TCellTable noGrid;
+    noGrid.GetPosition(Item, Position);
 }
 
 void TxrReportExport::BeginPage(qint32 PageNum)
 {
     // A page beyond the anchor table has nothing to read: the range may run past the
     // last page, and its pages still open their rows and report their progress.
-    pageLocated_ = PageNum >= 1 && PageNum <= PageCount();
-    if (pageLocated_) {
-        currentPage_ = FPages.LocatePage(PageNum);
-        FPages.Stream().SetPosition(currentPage_.RecordsStart);
-    }
+    if (pageLocated_)
+        reader_->Load(PageNum);
     // Every page of the range but its first starts a new row.
     if (PageNum > RangeFirst())
         NewRow();
@@ -243,40 +418,95 @@ void TxrReportExport::EndPage()
 
 void TxrReportExport::WritePage(qint32 PageNum)
 {
+    pageLocated_ = PageNum >= 1 && PageNum <= pageCount_;
+    pageItems_.clear();
+    if (pageLocated_ && ReadCellPositions)
+        loadPagePositions(PageNum);
     BeginPage(PageNum);
-    QVector<int> list;
-    if (FCellCoords && pageLocated_)
-        list = pagePositions_.value(PageNum);
-    if (SortObjects)
-        std::stable_sort(list.begin(), list.end(), [this](int a, int b) {
-            const TxrReportCellPosition& x = *FCellCoords->GetItem(a);
-            const TxrReportCellPosition& y = *FCellCoords->GetItem(b);
-            return x.Row() < y.Row() || (x.Row() == y.Row() && x.Col() < y.Col());
-        });
     FPreviousTop = -10000;
-    rtl::TStream& stream = FPages.Stream();
-    for (int index : list) {
-        const TxrReportCellPosition& position = *FCellCoords->GetItem(index);
-        if (qint64(position.StreamPos()) < currentPage_.RecordsStart ||
-            qint64(position.StreamPos()) + 4 > currentPage_.End)
-            RaiseInvalidReportStructure(currentPage_.SizePos);
-        stream.SetPosition(position.StreamPos());
-        const qint32 code = ReadPageInt32(stream);
-        const std::unique_ptr<TXRPrintable> object = FPages.CreateRecordObject(code);
-        rtl::TRect r;
-        bool visible = true;
-        object->Draw(nullptr, r, visible);
-        if (stream.Position() > currentPage_.End)
-            RaiseInvalidReportStructure(position.StreamPos());
-        WriteObject(*object, code > 200, r, position);
-        FPreviousTop = r.Top;
+    if (pageLocated_) {
+        if (ReadCellPositions)
+            writePositions();
+        else
+            writeRecords(PageNum);
     }
     EndPage();
     if (ReportExportAfterWritePage) {
         if (PageStart < 1 && PageEnd < 1)
-            ReportExportAfterWritePage(this, PageNum, PageCount());
+            ReportExportAfterWritePage(this, PageNum, pageCount_);
         else
             ReportExportAfterWritePage(this, PageNum - RangeFirst() + 1, RangeLast() - RangeFirst() + 1);
+    }
+}
+
+void TxrReportExport::writePositions()
+{
+    TxrReportCellPosition& position = *position_.GetItem(0);
+    // The grid order, by row and then column; objects of one cell keep their order.
+    struct TCellOrder {
+        qint32 Row, Col;
+        std::size_t Index;
+    };
+    std::vector<TCellOrder> order;
+    order.reserve(pageItems_.size());
+    for (std::size_t i = 0; i < pageItems_.size(); ++i) {
+        GetPosition(pageItems_[i], position);
+        order.push_back(TCellOrder{position.Row(), position.Col(), i});
+    }
+    if (SortObjects)
+        std::stable_sort(order.begin(), order.end(), [](const TCellOrder& a, const TCellOrder& b) {
+            return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
+        });
+    for (const TCellOrder& entry : order) {
+        const TCellItem& item = pageItems_[entry.Index];
+        GetPosition(item, position);
+        qint32 code = 0;
+        rtl::TRect r;
+        bool visible = true;
+        TXRPrintable& object = reader_->ReadAt(item.StreamPos, code, r, visible);
+        WriteObject(object, code > 200, r, position);
+        FPreviousTop = r.Top;
+    }
+}
+
+void TxrReportExport::writeRecords(qint32 PageNum)
+{
+    // Streams of engines before stored tables hand out what rebuilt positions would
+    // hold; later ones what their stored table holds.
+    const bool stored = CompareVersions(FReportEngineVersion, StoredCellTableVersion) >= 0;
+    TxrReportCellPosition& position = *position_.GetItem(0);
+    TPageRecordReader::TRecord record;
+    qint32 zOrder = 0;
+    while (reader_->Next(record)) {
+        if (!record.Visible)
+            continue;
+        if (stored) {
+            if (record.Code < 0 || std::size_t(record.Code) >= allowedCodes_.size() || !allowedCodes_[record.Code])
+                continue;
+        } else {
+            const qint32 band = record.Band;
+            if (FAllowedClasses.isEmpty() ||
+                !FAllowedClasses.contains(record.Object->ClassInfo().ClassName(), Qt::CaseInsensitive) ||
+                (!SeparatePages && (band == PageHeaderBandIndex || band == PageFooterBandIndex ||
+                                    (PageNum > 1 && band == ColumnHeaderBandIndex))))
+                continue;
+        }
+        const rtl::TRect& r = record.R;
+        position.SetLeft(r.Left);
+        position.SetTop(r.Top);
+        position.SetWidth(r.Right - r.Left);
+        position.SetHeight(r.Bottom - r.Top);
+        position.SetZOrder(++zOrder);
+        position.SetObjectType(quint16(record.Code));
+        position.SetPageNum(PageNum);
+        position.SetBandIndex(qint8(stored ? record.Band : -1));
+        position.SetStreamPos(quint32(record.Pos));
+        position.SetCol(-1);
+        position.SetRow(-1);
+        position.SetColSpan(0);
+        position.SetRowSpan(0);
+        WriteObject(*record.Object, record.Code > 200, r, position);
+        FPreviousTop = r.Top;
     }
 }
 

@@ -7,6 +7,12 @@
 // progress event, and the cell positions of the exported pages snapped to a tolerance
 // grid and turned into columns and rows.
 //
+// The pages are walked once, each read with one read of the page stream and its
+// records decoded into one object of each kind. Cell positions are kept as 32-byte
+// items: those of the whole export while its grid is computed, then on a scratch file
+// a page at a time. A format without a grid takes each page's positions alone, and
+// one without positions (PDF) the page's records themselves.
+//
 // An exporter is made for one run: created with the report, given its options, run
 // once with Execute and freed. Its output is written beside the target and takes the
 // target's place only when the export is complete; an export that fails or is
@@ -16,23 +22,25 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "xrcommon/xrTypes.h"
+#include "xrreport/model/xrReportCellPositions.h"
 #include "xrreport/pages/xrPageStreamFormat.h"
 #include "xrreport/pages/xrPreparedPages.h"
 
-#include <QHash>
 #include <QString>
 #include <QVector>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace rtl {
 class TOutputFile;
 class TStream;
 }
+class TPageRecordReader;
 class TXRPrintable;
-class TxrReportCellPosition;
-class TxrReportCellPositions;
 
 // Progress after each exported page: how many pages of the range are done, of how many.
 using TReportExportAfterWritePageEvent =
@@ -92,6 +100,10 @@ public:
     qint32 PageEnd = -1;
     bool SortObjects = true;
     bool CalculateColumnAndRowPositions = true;
+    // Off: no cell positions are read: each page's visible records of the allowed
+    // classes are handed out in their order, with positions of their own rectangles
+    // (no grid). For a format that places every object itself.
+    bool ReadCellPositions = true;
     TReportExportAfterWritePageEvent ReportExportAfterWritePage;
     TReportExportWarningEvent ReportExportWarning;
 
@@ -106,9 +118,9 @@ protected:
     virtual void BeginPage(qint32 PageNum);
     virtual void EndPage();
     virtual void WritePage(qint32 PageNum);
-    // Obj is re-created from its record and freed right after the call; IsReportObject
-    // says its record code is above 200 (an object of the report itself). The code is
-    // Position.ObjectType(): below 100 a band.
+    // Obj has read its record; it reads the next record of its kind after the call.
+    // IsReportObject says its record code is above 200 (an object of the report
+    // itself). The code is Position.ObjectType(): below 100 a band.
     virtual void WriteObject(TXRPrintable& Obj, bool IsReportObject, const rtl::TRect& ObjRect,
                              const TxrReportCellPosition& Position);
     virtual TStringArray GetAllowedClasses();
@@ -140,8 +152,11 @@ protected:
     qint32 RangeLast() const;
     // The version whose layout the page stream is in.
     const QString& ReportEngineVersion() const { return FReportEngineVersion; }
-    // The indexes into FCellCoords of a page's positions, in the collection's order.
-    QVector<int> PagePositions(qint32 PageNum) const { return pagePositions_.value(PageNum); }
+    // The positions of the page WritePage walks, in the collection's order; set before
+    // BeginPage.
+    const std::vector<TCellItem>& PageItems() const;
+    // An item of the export's positions as WriteObject receives it.
+    void GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const;
 
     // Where the writes go: the output file (UseBaseStream), or none.
     rtl::TStream* FStream = nullptr;
@@ -152,7 +167,8 @@ protected:
     TIntArray FColumnPositions;
     TIntArray FRowPositions;
     TIntArray FBlankRowPositions;
-    std::unique_ptr<TxrReportCellPositions> FCellCoords;
+    // The positions of the export while its grid is computed.
+    std::unique_ptr<TCellTable> FCellCoords;
     qint32 FHorzCellDiff = 12;
     qint32 FVertCellDiff = 8;
     qint32 FPageAnchorsSize = 0;
@@ -163,16 +179,54 @@ protected:
     qint32 FPreviousTop = -10000;
 
 private:
-    // Rebuilds the positions by replaying every page's records (streams without a
-    // stored table, and stored tables that do not match their pages).
-    void rebuildCellPositions();
-    // The indexes into FCellCoords of each page's positions, in the collection's order.
-    void groupPositionsByPage();
+    // Where a page's positions lie on the scratch file.
+    struct TPageSlice {
+        qint64 Offset = 0;
+        qint64 Count = 0;
+    };
+    // Whether the positions are those of the stored table: an engine that stores one,
+    // and a table whose items all point at their records. Counts the items of the
+    // export and whether their pages come in order.
+    bool storedTableHolds(qint64& Allowed, bool& PagesInOrder);
+    // The positions of page PageNum rebuilt from its records (for streams without a
+    // stored table, and stored tables that do not match their pages): snapped to the
+    // grid, the z-order going on from ZOrder.
+    void rebuildPage(qint32 PageNum, qint32& ZOrder, std::vector<TCellItem>* Items);
+    // Whether a stored item is one of the export's (its class and page).
+    bool allowedItem(const TCellItem& Item) const;
+    // The positions of every page of the export into FCellCoords.
+    void loadAllPositions(qint64 Allowed);
+    // FCellCoords's items a page at a time onto the scratch file.
+    void spillPositions();
+    // The positions of page PageNum into pageItems_.
+    void loadPagePositions(qint32 PageNum);
+    // The loaded page's objects, in grid order or as recorded, to WriteObject.
+    void writePositions();
+    void writeRecords(qint32 PageNum);
+
     TxrPreparedPages FPages;
     TStringArray FAllowedClasses;
     QString FReportEngineVersion;
-    QHash<qint32, QVector<int>> pagePositions_;
+    // The engine version whose item form the stored table has.
+    QString tableVersion_;
+    // By record code: whether the class of the code's cell positions is allowed.
+    std::array<bool, 208> allowedCodes_{};
+    qint32 pageCount_ = 0;
+    bool fromStoredTable_ = false;
+    std::unique_ptr<TPageRecordReader> reader_;
     // The page BeginPage located, while it lies inside the page stream.
-    TPageExtent currentPage_;
     bool pageLocated_ = false;
+    std::vector<TCellItem> pageItems_;
+    // The grid's positions, a page's items at an offset of the scratch file.
+    std::unique_ptr<rtl::TStream> spill_;
+    std::vector<TPageSlice> slices_;
+    // Without a grid: the stored table read along with the pages, and the item read
+    // ahead of the page it belongs to; or the z-order rebuilt positions go on from and
+    // the pages rebuilt for it.
+    std::unique_ptr<TStoredCellTableReader> storedItems_;
+    std::optional<TCellItem> nextItem_;
+    qint32 rebuiltZOrder_ = -1;
+    qint32 rebuiltPages_ = 0;
+    // The one position handed to WriteObject, filled for each object.
+    TxrReportCellPositions position_;
 };

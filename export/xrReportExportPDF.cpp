@@ -39,11 +39,6 @@ bool isCheckbox(qint32 code)
     return code == prcCheckbox || code == prcCheckbox + prcFreeOffset;
 }
 
-bool hasPicture(qint32 code)
-{
-    return isImage(code) || isShape(code) || isCheckbox(code);
-}
-
 bool labelBold(const TXRLabel& label)
 {
     return (FontStyleToFontStyles(label.FontStyle()) & rtl::fsBold) != 0;
@@ -61,40 +56,26 @@ TxrReportExportPdf::TxrReportExportPdf(const TxrPreparedPages& Pages) : TxrRepor
     UseBaseStream = false;
     SortObjects = false;
     CalculateColumnAndRowPositions = false;
+    // Every object is drawn at its own place: the records themselves are enough.
+    ReadCellPositions = false;
 }
 
 TxrReportExportPdf::~TxrReportExportPdf() = default;
 
-std::unique_ptr<TXRPrintable> TxrReportExportPdf::readObject(qint32 StreamPos, rtl::TRect& R, bool& Visible)
-{
-    rtl::TStream& stream = Pages().Stream();
-    stream.SetPosition(StreamPos);
-    const qint32 code = stream.ReadInt32();
-    std::unique_ptr<TXRPrintable> object = Pages().CreateRecordObject(code);
-    object->SetObjectState(osReading);
-    R = rtl::TRect();
-    Visible = true;
-    object->Draw(nullptr, R, Visible);
-    return object;
-}
-
 void TxrReportExportPdf::BeginExport()
 {
     TxrReportExport::BeginExport();
-    FNeedProcessXObjects = false;
     FXObjectCounter = 0;
-    FObjectPointers.clear();
-    FPointerIndex.clear();
     const TxrReportPageOptions& page = Pages().PageOptions();
     FPDFPageWidth = PixelsToPointsRounded(page.PageW());
     FPDFPageHeight = PixelsToPointsRounded(page.PageH());
 
     FDoc = std::make_unique<TxrPDFDocument>(OutputFile());
+    FDoc->SetOnePass(true);
     if (!CreationDate.isEmpty())
         FDoc->SetCreationDate(CreationDate);
     // The menu font, a fixed family here, is always F0.
     FDoc->CheckAddFont(rtl::TFont());
-    preScan();
 
     TPdfHeaderOptions header;
     header.ACompress = true;
@@ -109,86 +90,28 @@ void TxrReportExportPdf::BeginExport()
     header.AInfoCreator = kApplicationTitle;
     header.AInfoTitle = DocTitle;
     FDoc->WriteHeader(header);
-    if (FNeedProcessXObjects)
-        addPictures();
 }
 
-void TxrReportExportPdf::preScan()
-{
-    // Links are numbered by their PDF page: an export from report page s puts report
-    // page p's links on PDF page p - s + 1.
-    const qint32 firstPage = RangeFirst();
-    for (int i = 0; i < FCellCoords->Count(); ++i) {
-        const TxrReportCellPosition& position = *FCellCoords->GetItem(i);
-        rtl::TRect r;
-        bool visible = true;
-        const std::unique_ptr<TXRPrintable> object = readObject(position.StreamPos(), r, visible);
-        if (!visible)
-            continue;
-        TPDFObjectPointer pointer;
-        pointer.StreamPos = position.StreamPos();
-        pointer.ObjectType = position.ObjectType();
-        pointer.PageNumber = position.PageNum();
-        if (const auto* label = dynamic_cast<const TXRLabel*>(object.get())) {
-            pointer.PDFInternalFontName = FDoc->CheckAddFont(label->FontName(), labelBold(*label), labelItalic(*label));
-            // An entry whose texts leave windows-1252 is embedded from the start.
-            FDoc->NoteFontText(pointer.PDFInternalFontName, label->Text());
-        } else if (hasPicture(position.ObjectType())) {
-            FNeedProcessXObjects = true;
-        }
-        if (!object->HyperLink().isEmpty()) {
-            const TxrPdfRect link = PixelRectToPdfRect(FPDFPageHeight, r.Left, r.Width(), r.Top, r.Height());
-            FDoc->CheckAddHyperlink(object->HyperLink(), link, position.PageNum() - firstPage + 1);
-        }
-        FPointerIndex.insert(pointer.StreamPos, int(FObjectPointers.size()));
-        FObjectPointers.append(pointer);
-    }
-}
-
-void TxrReportExportPdf::addPictures()
-{
-    for (TPDFObjectPointer& pointer : FObjectPointers) {
-        if (!hasPicture(pointer.ObjectType))
-            continue;
-        rtl::TRect r;
-        bool visible = true;
-        const std::unique_ptr<TXRPrintable> object = readObject(pointer.StreamPos, r, visible);
-        if (visible)
-            AddObjectPicture(*object, pointer);
-    }
-}
-
-void TxrReportExportPdf::AddObjectPicture(TXRPrintable& Obj, TPDFObjectPointer& Pointer)
+qint32 TxrReportExportPdf::AddObjectPicture(TXRPrintable& Obj)
 {
     rtl::TBitmap bitmap;
     Obj.GetBitmap(false, &bitmap);
-    if (bitmap.Empty()) {
-        Pointer.PDFXObjectIndex = -1;
-        return;
-    }
+    if (bitmap.Empty())
+        return -1;
     ++FXObjectCounter;
     FDoc->AddXObject(FXObjectCounter, 0, 0, bitmap);
-    Pointer.PDFXObjectIndex = FXObjectCounter - 1;
-    Pointer.PDFXObjectImageWidth = bitmap.Width();
-    Pointer.PDFXObjectImageHeight = bitmap.Height();
-}
-
-int TxrReportExportPdf::FindObjectPointer(qint32 StreamPos) const
-{
-    return FPointerIndex.value(StreamPos, -1);
+    return FXObjectCounter - 1;
 }
 
 void TxrReportExportPdf::EndExport()
 {
     FDoc->WriteFooter();
     FDoc.reset();
-    FObjectPointers.clear();
-    FPointerIndex.clear();
 }
 
 void TxrReportExportPdf::BeginPage(qint32 PageNum)
 {
-    // The base locates the page its walk reads; its row count is not used here.
+    // The base loads the page its walk reads; its row count is not used here.
     TxrReportExport::BeginPage(PageNum);
     FDoc->WritePageHeader();
 }
@@ -243,17 +166,17 @@ TxrPdfRect TxrReportExportPdf::WriteObjectFrame(const TXRPrintable& Obj)
     return r;
 }
 
-void TxrReportExportPdf::drawPicture(const TPDFObjectPointer& Pointer, double x, double y, double w, double h)
+void TxrReportExportPdf::drawPicture(qint32 Index, double x, double y, double w, double h)
 {
-    if (Pointer.PDFXObjectIndex < 0)
+    if (Index < 0)
         return;
     TPDFPage& page = FDoc->Pages().last();
     if (page.XObjectStartIndex == -1)
-        page.XObjectStartIndex = Pointer.PDFXObjectIndex;
-    page.XObjectEndIndex = Pointer.PDFXObjectIndex;
+        page.XObjectStartIndex = Index;
+    page.XObjectEndIndex = Index;
     FDoc->Stream_WriteLine("q");
     FDoc->Stream_SetImageBox(x, y, w, h);
-    FDoc->Stream_WriteLine("/" + FDoc->XObjects().at(Pointer.PDFXObjectIndex).InternalName.toLatin1() + " Do");
+    FDoc->Stream_WriteLine("/" + FDoc->XObjects().at(Index).InternalName.toLatin1() + " Do");
     FDoc->Stream_WriteLine("Q");
 }
 
@@ -261,14 +184,20 @@ void TxrReportExportPdf::WriteObject(TXRPrintable& Obj, bool IsReportObject, con
                                      const TxrReportCellPosition& Position)
 {
     TxrReportExport::WriteObject(Obj, IsReportObject, ObjRect, Position);
-    const int index = FindObjectPointer(Position.StreamPos());
     const qint32 code = Position.ObjectType();
-    if (index < 0) {
-        // Every position names a visible object; should one not, its frame still shows.
-        WriteObjectFrame(Obj);
-        return;
+    QString fontName;
+    if (isLabel(code)) {
+        const auto& label = static_cast<const TXRLabel&>(Obj);
+        fontName = FDoc->CheckAddFont(label.FontName(), labelBold(label), labelItalic(label));
+        // A text outside windows-1252 makes its entry embedded from this page on.
+        FDoc->NoteFontText(fontName, label.Text());
     }
-    const TPDFObjectPointer& pointer = FObjectPointers.at(index);
+    // A link is an annotation of the page it lies on: its number follows the page's.
+    if (!Obj.HyperLink().isEmpty()) {
+        const TxrPdfRect link =
+            PixelRectToPdfRect(FPDFPageHeight, ObjRect.Left, ObjRect.Width(), ObjRect.Top, ObjRect.Height());
+        FDoc->CheckAddHyperlink(Obj.HyperLink(), link, qint32(FDoc->Pages().size()));
+    }
     if (isLabel(code)) {
         const auto& label = static_cast<const TXRLabel&>(Obj);
         TxrPdfRect r = WriteObjectFrame(Obj);
@@ -285,7 +214,7 @@ void TxrReportExportPdf::WriteObject(TXRPrintable& Obj, bool IsReportObject, con
         r.Top = r.Bottom - float(label.FontSize());
         r.Bottom = lower - float(label.FontSize());
         options.CalcOnly = false;
-        options.PDFFontInternalName = pointer.PDFInternalFontName;
+        options.PDFFontInternalName = fontName;
         options.FontSize = label.FontSize();
         options.FontColor = HtmlToColor(label.ForegroundColor());
         options.AAlignment = AlignToAlignment(label.Align());
@@ -295,16 +224,19 @@ void TxrReportExportPdf::WriteObject(TXRPrintable& Obj, bool IsReportObject, con
         QStringList remaining;
         FDoc->WriteTextBox(label.Text(), options, r, remaining);
     } else if (isImage(code)) {
+        const qint32 picture = AddObjectPicture(Obj);
         const TxrPdfRect r = WriteObjectFrame(Obj);
-        drawPicture(pointer, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+        drawPicture(picture, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     } else if (isShape(code)) {
+        const qint32 picture = AddObjectPicture(Obj);
         const TxrPdfRect r =
             PixelRectToPdfRect(FPDFPageHeight, Obj.LeftPix(), Obj.WidthPix(), Obj.TopPix(), Obj.HeightPix());
-        drawPicture(pointer, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+        drawPicture(picture, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     } else if (isCheckbox(code)) {
+        const qint32 picture = AddObjectPicture(Obj);
         const TxrPdfRect r = WriteObjectFrame(Obj);
         const double s = 0.8 * std::min(r.Right - r.Left, r.Bottom - r.Top);
-        drawPicture(pointer, (r.Left + r.Right) / 2.0 - s / 2, (r.Top + r.Bottom) / 2.0 - s / 2, s, s);
+        drawPicture(picture, (r.Left + r.Right) / 2.0 - s / 2, (r.Top + r.Bottom) / 2.0 - s / 2, s, s);
     } else if (code < prcPlain) {
         WriteObjectFrame(Obj);
     }

@@ -1,30 +1,17 @@
 #pragma once
 // The PDF exporter: one PDF page per exported report page, each object drawn at its own
-// place (no grid). Fonts, links and pictures are numbered before the first page, so a
-// first walk over every object registers them and writes the pictures; the page walk
-// then draws frames, fills, texts and the pictures by name.
+// place (no grid). The pages are written in one pass over the page stream: each
+// object's font, link and picture are registered where the object is drawn, and the
+// document writes the fonts at its end (see TxrPDFDocument's one pass).
 
 #include "export/xrReportExportBase.h"
 
-#include <QHash>
 #include <QString>
-#include <QVector>
 #include <memory>
 
 class TxrPDFDocument;
 struct TxrPdfRect;
 struct TxrReportExportOptions;
-
-struct TPDFObjectPointer {
-    qint32 StreamPos = 0;
-    qint32 ObjectType = 0;
-    qint32 PageNumber = 0;
-    QString PDFInternalFontName;
-    qint32 PDFXObjectIndex = -1;
-    qint32 PDFXObjectImageWidth = 0;
-    qint32 PDFXObjectImageHeight = 0;
-};
-using TPDFObjectPointers = QVector<TPDFObjectPointer>;
 
 // The information dictionary's producer.
 inline const QString PdfExportProducer = QStringLiteral("Xarvolt Software");
@@ -48,22 +35,14 @@ protected:
                      const TxrReportCellPosition& Position) override;
 
 private:
-    void preScan();
-    void addPictures();
-    void AddObjectPicture(TXRPrintable& Obj, TPDFObjectPointer& Pointer);
-    int FindObjectPointer(qint32 StreamPos) const;
+    // The object's picture as an image of the document: its index, -1 for none.
+    qint32 AddObjectPicture(TXRPrintable& Obj);
     TxrPdfRect WriteObjectFrame(const TXRPrintable& Obj);
-    void drawPicture(const TPDFObjectPointer& Pointer, double x, double y, double w, double h);
-    // The object recorded at StreamPos, read back; Visible and R as its Draw gives them.
-    std::unique_ptr<TXRPrintable> readObject(qint32 StreamPos, rtl::TRect& R, bool& Visible);
+    void drawPicture(qint32 Index, double x, double y, double w, double h);
 
     // The document writes onto the file stream, so it goes first.
     std::unique_ptr<TxrPDFDocument> FDoc;
-    bool FNeedProcessXObjects = false;
     qint32 FXObjectCounter = 0;
-    TPDFObjectPointers FObjectPointers;
-    // Entries by stream position: every object of a page looks up its own.
-    QHash<qint32, int> FPointerIndex;
     qint32 FPDFPageWidth = 0;
     qint32 FPDFPageHeight = 0;
 };

@@ -37,6 +37,8 @@ bool isBandCode(qint32 code)
 TxrReportExportHtml::TxrReportExportHtml(const TxrPreparedPages& Pages) : TxrReportExport(Pages)
 {
     SortObjects = false;
+    // The divisions need no grid across the pages: each page's own rows place them.
+    CalculateColumnAndRowPositions = false;
 }
 
 TxrReportExportHtml::~TxrReportExportHtml() = default;
@@ -47,6 +49,7 @@ void TxrReportExportHtml::SetDocumentLayout(THtmlDocumentLayout Value)
         return;
     FDocumentLayout = Value;
     SortObjects = Value == hdlTable;
+    CalculateColumnAndRowPositions = Value == hdlTable;
 }
 
 TStringArray TxrReportExportHtml::GetAllowedClasses()
@@ -103,13 +106,16 @@ void TxrReportExportHtml::BeginPage(qint32 PageNum)
     FPageRowNumbers.clear();
     FPageTopCells.clear();
     FPageFirstRow = std::numeric_limits<int>::max();
-    for (const int i : PagePositions(PageNum))
-        if (FCellCoords->GetItem(i)->Row() >= 0)
-            FPageFirstRow = qMin(FPageFirstRow, FCellCoords->GetItem(i)->Row());
-    if (PageNum > 1) {
+    TxrReportCellPosition& position = pagePosition();
+    for (const TCellItem& item : PageItems()) {
+        GetPosition(item, position);
+        if (position.Row() >= 0)
+            FPageFirstRow = qMin(FPageFirstRow, position.Row());
+    }
+    if (PageNum > 1 && FDocumentLayout == hdlDivs) {
         if (SeparatePages) {
             FPageOffset += Pages().PageOptions().PageH();
-        } else if (const std::optional<int> top = PageDivisionsTop(PageNum)) {
+        } else if (const std::optional<int> top = PageDivisionsTop()) {
             // The page's highest division, whatever band or the report itself holds
             // it, lands right under everything the pages before it placed.
             FPageOffset = FDocumentBottom - *top;
@@ -125,15 +131,32 @@ bool TxrReportExportHtml::IsDivisionLeftOut(const TxrReportCellPosition& Positio
                               (bandIndex == ColumnHeaderBandIndex && Position.PageNum() > 1));
 }
 
-std::optional<int> TxrReportExportHtml::PageDivisionsTop(qint32 PageNum) const
+std::optional<int> TxrReportExportHtml::PageDivisionsTop()
 {
+    // The tops the rows of the page's grid leave its objects: a page's rows are its
+    // own, so its positions alone give them.
+    TCellTable page;
+    page.HorzCellDiff = HorzCellDiff();
+    page.VertCellDiff = VertCellDiff();
+    page.Items() = PageItems();
+    TIntArray cols, rows, blankRows;
+    page.CalculateColumnAndRowPositions(SuppressBlankRows, SuppressBlankCols, CollapseBlankRows, AdjustCellBounds, cols,
+                                        rows, blankRows);
+    TxrReportCellPosition& position = pagePosition();
     std::optional<int> top;
-    for (const int i : PagePositions(PageNum)) {
-        const TxrReportCellPosition& position = *FCellCoords->GetItem(i);
+    for (const TCellItem& item : page.Items()) {
+        page.GetPosition(item, position);
         if (!IsDivisionLeftOut(position))
             top = top ? qMin(*top, position.Top()) : position.Top();
     }
     return top;
+}
+
+TxrReportCellPosition& TxrReportExportHtml::pagePosition()
+{
+    if (FPagePosition.Count() == 0)
+        FPagePosition.Add();
+    return *FPagePosition.GetItem(0);
 }
 
 void TxrReportExportHtml::NewRow()

@@ -64,8 +64,11 @@ private:
     // Without separate pages the page header and footer, and the column header of
     // pages after the first, are no divisions.
     bool IsDivisionLeftOut(const TxrReportCellPosition& Position) const;
-    // The top of the highest division of a page, in page pixels; none when it has none.
-    std::optional<int> PageDivisionsTop(qint32 PageNum) const;
+    // The top of the highest division of the page being begun, in page pixels; none
+    // when it has none.
+    std::optional<int> PageDivisionsTop();
+    // A position to look at the page's items through.
+    TxrReportCellPosition& pagePosition();
     // An object of the report itself in the table layout, as an absolutely placed
     // division in page coordinates.
     void AddReportObjectDivision(TXRPrintable& Obj, const TxrReportCellPosition& Position);
@@ -107,6 +110,7 @@ private:
     std::optional<TxrHtmlEncoding> encoding_;
     // The pictures' folder while the export writes it; made with the first picture.
     std::unique_ptr<rtl::TOutputFolder> FPictureFolder;
+    TxrReportCellPositions FPagePosition;
 };
 
 // The dispatcher's factory: an HTML exporter with the export's title, encoding,

@@ -147,6 +147,8 @@ void TxrPDFDocument::AddFont(const QString& AName, const QString& APDFName, cons
         FFontIndex.insert(AInternalName, int(FFonts.size()));
     if (!FFontByName.contains(byName))
         FFontByName.insert(byName, int(FFonts.size()));
+    if (FOnePass)
+        font.ObjectNo = TakeObjectNo();
     FFonts.append(font);
     ++FReservedObjectNumbersCount;
 }
@@ -160,7 +162,7 @@ void TxrPDFDocument::NoteFontText(const QString& InternalName, const QString& Te
     if (font.Embedded || FitsWinAnsi(Text))
         return;
     // Pages already written show the entry's texts as single bytes.
-    if (!FPages.isEmpty())
+    if (!FOnePass && !FPages.isEmpty())
         throw rtl::EInvalidOperation(QStringLiteral("PDF font \"%1\" must be embedded before the first page.")
                                          .arg(InternalName));
     const QString family = LiberationFamily(font.PDFName);
@@ -169,6 +171,15 @@ void TxrPDFDocument::NoteFontText(const QString& InternalName, const QString& Te
     if (!face)
         face = std::make_shared<TPdfFontFace>(FindFaceFile(family, font.Bold, font.Italic));
     font.Embedded = std::make_shared<TPdfEmbeddedFont>(face);
+    if (!FOnePass)
+        return;
+    // Pages written before drew their texts in the standard font: they keep it under
+    // its number, and the embedded entry takes a new one for the pages from here on.
+    if (font.DrawnOnWrittenPage) {
+        font.StandardObjectNo = font.ObjectNo;
+        font.ObjectNo = TakeObjectNo();
+    }
+    RewritePageTexts(index);
 }
 
 int TxrPDFDocument::FindFontIndex(const QString& InternalName) const
@@ -188,7 +199,7 @@ QString TxrPDFDocument::CheckAddHyperlink(const QString& AHyperlink, const TxrPd
 void TxrPDFDocument::AddHyperlink(const QString& AHyperlink, const TxrPdfRect& AR, qint32 APageNum)
 {
     FLinkIndex[linkKey(AHyperlink, APageNum)].append(qint32(FHyperlinks.size()));
-    FHyperlinks.append(TPDFHyperlink{AHyperlink, AR, APageNum});
+    FHyperlinks.append(TPDFHyperlink{AHyperlink, AR, APageNum, FOnePass ? TakeObjectNo() : 0});
     ++FReservedObjectNumbersCount;
 }
 
@@ -209,6 +220,16 @@ void TxrPDFDocument::BeginObject(qint32 No)
 qint32 TxrPDFDocument::NextObjectNo() const
 {
     return qint32(FObjects.size()) + FReservedObjectNumbersCount + 1;
+}
+
+qint32 TxrPDFDocument::TakeObjectNo()
+{
+    return FOnePass ? FNextObjectNo++ : NextObjectNo();
+}
+
+qint32 TxrPDFDocument::FontObjectNo(int Index) const
+{
+    return FOnePass ? FFonts[Index].ObjectNo : kFontStartingObjectNo + Index;
 }
 
 void TxrPDFDocument::WriteHeader(const TPdfHeaderOptions& options)
@@ -238,7 +259,7 @@ void TxrPDFDocument::AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const 
 {
     // Both pixel formats keep four bytes a pixel in memory, blue first.
     const bool transparent = G.PixelFormat() == rtl::TPixelFormat::pf24bit && G.Transparent();
-    const qint32 no = NextObjectNo();
+    const qint32 no = TakeObjectNo();
     FXObjects.append(TPDFXObject{no, QStringLiteral("Img") + QString::number(ObjCounter), ACol, ARow, G.Width(),
                                  G.Height()});
     WriteImageObject(no, ObjCounter, G.Image(), transparent, transparent ? G.TransparentColor() : rtl::clNone);
@@ -263,7 +284,7 @@ void TxrPDFDocument::AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const 
     }
     if (image.isNull() && !G.isNull())
         throw rtl::EOutOfMemory(QString::fromLatin1(rtl::msg::OutOfMemory));
-    const qint32 no = NextObjectNo();
+    const qint32 no = TakeObjectNo();
     FXObjects.append(
         TPDFXObject{no, QStringLiteral("Img") + QString::number(ObjCounter), ACol, ARow, G.width(), G.height()});
     WriteImageObject(no, ObjCounter, image, false, rtl::clNone);
@@ -272,14 +293,16 @@ void TxrPDFDocument::AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const 
 void TxrPDFDocument::WriteImageObject(qint32 No, int Counter, const QImage& Image, bool Transparent,
                                       rtl::TColor TransparentColor)
 {
-    if (FPageOpened)
+    // In one pass an image is written between pages' objects, while the page that
+    // draws it is still being made.
+    if (FPageOpened && !FOnePass)
         throw rtl::EInvalidOperation(QStringLiteral("An image cannot be added while a page is open."));
     QByteArray head = ObjectHead(No);
     AddLine(head, "<< /Type /XObject");
     AddLine(head, "/Subtype /Image");
     AddLine(head, "/Name /Img" + QByteArray::number(Counter));
-    FPDFStream = std::make_unique<rtl::TMemoryStream>();
-    TxrPdfWriter writer(*FPDFStream);
+    rtl::TMemoryStream pixels;
+    TxrPdfWriter writer(pixels);
     const int width = Image.width();
     if (Image.format() == QImage::Format_Indexed8) {
         AddLine(head, "/ColorSpace " + IndexedColorSpace(Image.colorTable()));
@@ -298,8 +321,7 @@ void TxrPDFDocument::WriteImageObject(qint32 No, int Counter, const QImage& Imag
     AddLine(head, "/Width " + QByteArray::number(width));
     AddLine(head, "/Height " + QByteArray::number(Image.height()));
     AddLine(head, "/BitsPerComponent 8");
-    const QByteArray tail = StreamTail(FPDFStream->Data(), FCompress);
-    FPDFStream.reset();
+    const QByteArray tail = StreamTail(pixels.Data(), FCompress);
     BeginObject(No);
     WriteDocumentBytes(head + tail + ObjectTail());
 }
@@ -310,6 +332,20 @@ void TxrPDFDocument::WritePageHeader()
 {
     if (FPageOpened)
         WritePageFooter();
+    if (FOnePass) {
+        // The page's object follows its content, when its links are known.
+        TPDFPage page;
+        page.ObjectNo = TakeObjectNo();
+        page.Contents = TakeObjectNo();
+        page.Resources = TakeObjectNo();
+        FPages.append(page);
+        FPDFStream = std::make_unique<rtl::TMemoryStream>();
+        FPDFWriter = std::make_unique<TxrPdfWriter>(*FPDFStream);
+        FPageStandardTexts.clear();
+        FPageDrawnFonts.fill(false);
+        FPageOpened = true;
+        return;
+    }
     if (FPages.isEmpty())
         for (int i = 0; i < FHyperlinks.size(); ++i)
             FPageLinks[FHyperlinks[i].PageNum].append(kFontStartingObjectNo + qint32(FFonts.size()) + i);
@@ -348,20 +384,67 @@ void TxrPDFDocument::WritePageFooter()
     BeginObject(page.Contents);
     WriteDocumentBytes(contents + ObjectTail());
 
+    // Every font registered so far, under the number it has now.
     QVector<TPdfNamedObject> fonts, images;
     for (int i = 0; i < FFonts.size(); ++i)
-        fonts.append(TPdfNamedObject{FFonts[i].InternalName.toLatin1(), kFontStartingObjectNo + i});
+        fonts.append(TPdfNamedObject{FFonts[i].InternalName.toLatin1(), FontObjectNo(i)});
     if (page.XObjectStartIndex >= 0)
         for (int i = page.XObjectStartIndex; i <= page.XObjectEndIndex && i < FXObjects.size(); ++i)
             images.append(TPdfNamedObject{FXObjects[i].InternalName.toLatin1(), FXObjects[i].ObjectNo});
     BeginObject(page.Resources);
     WriteDocumentBytes(ResourcesObject(page.Resources, fonts, images));
+    if (FOnePass)
+        WriteOnePassPageObject();
     FPageOpened = false;
+}
+
+void TxrPDFDocument::WriteOnePassPageObject()
+{
+    const TPDFPage& page = FPages.last();
+    TPdfPageObject object;
+    object.ObjectNo = page.ObjectNo;
+    object.Width = FPageWidth;
+    object.Height = FPageHeight;
+    object.Contents = page.Contents;
+    object.Resources = page.Resources;
+    object.WithAnnots = !FHyperlinks.isEmpty();
+    for (const TPDFHyperlink& link : FHyperlinks)
+        object.Annots.append(link.ObjectNo);
+    BeginObject(page.ObjectNo);
+    WriteDocumentBytes(PageObject(object));
+    for (const TPDFHyperlink& link : FHyperlinks) {
+        BeginObject(link.ObjectNo);
+        WriteDocumentBytes(
+            LinkObject(link.ObjectNo, link.R.Left, link.R.Top, link.R.Right, link.R.Bottom, link.Hyperlink));
+    }
+    FHyperlinks.clear();
+    FLinkIndex.clear();
+
+    for (int i = 0; i < FPageDrawnFonts.size(); ++i)
+        if (FPageDrawnFonts[i])
+            FFonts[i].DrawnOnWrittenPage = true;
+    FPageStandardTexts.clear();
 }
 
 void TxrPDFDocument::WriteFooter()
 {
     WritePageFooter();
+    if (FOnePass) {
+        QVector<int> kids;
+        kids.reserve(FPages.size());
+        for (const TPDFPage& page : FPages)
+            kids.append(page.ObjectNo);
+        BeginObject(kPagesObjectNo);
+        WriteDocumentBytes(PageTreeObject(kids));
+        for (const TPDFFont& font : FFonts)
+            if (font.StandardObjectNo > 0) {
+                BeginObject(font.StandardObjectNo);
+                WriteDocumentBytes(StandardFontObject(font.StandardObjectNo, font.PDFName));
+            }
+        WriteFontObjects(FNextObjectNo);
+        WriteXRef();
+        return;
+    }
     // Embedded fonts' further objects take the numbers after the last page.
     const qint32 firstExtraNo = NextObjectNo();
     QVector<int> kids;
@@ -378,7 +461,7 @@ void TxrPDFDocument::WriteFontObjects(qint32 FirstExtraNo)
 {
     qint32 extraNo = FirstExtraNo;
     for (int i = 0; i < FFonts.size(); ++i) {
-        const qint32 no = kFontStartingObjectNo + i;
+        const qint32 no = FontObjectNo(i);
         if (!FFonts[i].Embedded) {
             BeginObject(no);
             WriteDocumentBytes(StandardFontObject(no, FFonts[i].PDFName));
@@ -390,6 +473,8 @@ void TxrPDFDocument::WriteFontObjects(qint32 FirstExtraNo)
         }
         extraNo += TPdfEmbeddedFont::kExtraObjects;
     }
+    if (FOnePass)
+        FNextObjectNo = extraNo;
 }
 
 void TxrPDFDocument::WriteHyperlinkObjects()
@@ -487,12 +572,60 @@ void TxrPDFDocument::WriteTextBox(const QString& Text, const TPdfTextBoxOptions&
     const int index = FindFontIndex(Options.PDFFontInternalName);
     if (index < 0)
         throw rtl::EInvalidOperation(QStringLiteral("Unknown PDF font \"%1\".").arg(Options.PDFFontInternalName));
-    const TPDFFont& font = FFonts[index];
+    if (Options.CalcOnly) {
+        const TPDFFont& font = FFonts[index];
+        LayoutTextBox(Text, font.PDFName, font.Bold, font.Italic, Options, FPageMarginBottom, R);
+        return;
+    }
+    requirePage();
+    const TxrPdfRect given = R;
+    const QByteArray content = TextBoxBytes(index, Text, Options, R, RemainingText);
+    const qint64 start = FPDFStream->Position();
+    FPDFStream->WriteBuffer(content.constData(), content.size());
+    if (!FOnePass)
+        return;
+    if (FPageDrawnFonts.size() <= index)
+        FPageDrawnFonts.resize(FFonts.size());
+    FPageDrawnFonts[index] = true;
+    if (!FFonts[index].Embedded)
+        FPageStandardTexts.append(TStandardText{index, start, FPDFStream->Position(), Text, Options, given});
+}
+
+void TxrPDFDocument::RewritePageTexts(int Index)
+{
+    if (!FPageOpened)
+        return;
+    const QByteArray written = FPDFStream->Data();
+    QByteArray content;
+    content.reserve(written.size());
+    QVector<TStandardText> kept;
+    qint64 at = 0;
+    for (TStandardText& text : FPageStandardTexts) {
+        content += written.mid(at, text.Start - at);
+        at = text.End;
+        if (text.Font == Index) {
+            QStringList remaining;
+            content += TextBoxBytes(Index, text.Text, text.Options, text.R, remaining);
+            continue;
+        }
+        const qint64 start = content.size();
+        content += written.mid(text.Start, text.End - text.Start);
+        text.Start = start;
+        text.End = content.size();
+        kept.append(text);
+    }
+    content += written.mid(at);
+    FPageStandardTexts = kept;
+    FPDFStream->Clear();
+    FPDFStream->WriteBytes(content);
+}
+
+QByteArray TxrPDFDocument::TextBoxBytes(int FontIndex, const QString& Text, const TPdfTextBoxOptions& Options,
+                                        TxrPdfRect& R, QStringList& RemainingText)
+{
+    const TPDFFont& font = FFonts[FontIndex];
     const TPdfTextBoxLayout layout =
         LayoutTextBox(Text, font.PDFName, font.Bold, font.Italic, Options, FPageMarginBottom, R);
-    if (Options.CalcOnly)
-        return;
-    requirePage();
     TPdfTextShow show;
     if (font.Embedded) {
         TPdfEmbeddedFont* embedded = font.Embedded.get();
@@ -504,6 +637,5 @@ void TxrPDFDocument::WriteTextBox(const QString& Text, const TPdfTextBoxOptions&
         };
         show.Operand = [](const QString& line) { return '(' + xrpdf::EscapeText(ToWinAnsi(line)) + ')'; };
     }
-    const QByteArray content = TextBoxContent(layout, Options, R, show, RemainingText);
-    FPDFStream->WriteBuffer(content.constData(), content.size());
+    return TextBoxContent(layout, Options, R, show, RemainingText);
 }

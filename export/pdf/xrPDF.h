@@ -10,6 +10,14 @@
 // WriteHeader, AddXObject for every image, then per page WritePageHeader, content,
 // WritePageFooter, and WriteFooter. Fonts and links are numbered right after the
 // page tree, so all of them are registered before the first image or page.
+//
+// In one pass (SetOnePass) fonts, links and images are registered as the pages are
+// written instead: every object takes the next number when it is registered or
+// begun, an image is written where it is added, a page's object follows its content
+// and lists the links registered while it was open (written with it), and the fonts
+// are written at the end, each page listing those registered by its end. A font turns
+// embedded on the page that first draws a text outside windows-1252 (see
+// NoteFontText), so nothing of the document needs to be known before its first page.
 
 #include "export/pdf/PdfContent.h"
 #include "platform/graphics/Bitmap.h"
@@ -96,12 +104,19 @@ struct TPDFFont {
     // Set when a text noted for the entry holds a character outside windows-1252:
     // the entry is then an embedded subset of the standard font's Liberation twin.
     std::shared_ptr<xrpdf::TPdfEmbeddedFont> Embedded;
+    // In one pass: the number the pages name the entry by, and the number of its
+    // standard form when pages written before it turned embedded drew texts with it
+    // (0 when none did).
+    qint32 ObjectNo = 0;
+    qint32 StandardObjectNo = 0;
+    bool DrawnOnWrittenPage = false;
 };
 
 struct TPDFHyperlink {
     QString Hyperlink;
     TxrPdfRect R;  // Left, Top (lower y), Right, Bottom (upper y), as PixelRectToPdfRect gives
     qint32 PageNum = 0;  // 1-based
+    qint32 ObjectNo = 0;  // in one pass, taken when registered
 };
 
 // What WriteHeader stores and writes, under the system's parameter names.
@@ -145,6 +160,10 @@ public:
     void AddHyperlink(const QString& AHyperlink, const TxrPdfRect& AR, qint32 APageNum);
     const QVector<TPDFHyperlink>& Hyperlinks() const { return FHyperlinks; }
 
+    // One pass, or every font and link before the first page; set before WriteHeader.
+    void SetOnePass(bool Value) { FOnePass = Value; }
+    bool OnePass() const { return FOnePass; }
+
     void WriteHeader(const TPdfHeaderOptions& options);
     // The creation date written by WriteHeader ("yyyymmddhhnnss"); the current local
     // time unless set before.
@@ -177,8 +196,19 @@ private:
     void WriteDocumentBytes(const QByteArray& bytes);
     void BeginObject(qint32 No);
     qint32 NextObjectNo() const;
+    // The number the next object registered or begun takes.
+    qint32 TakeObjectNo();
+    qint32 FontObjectNo(int Index) const;
+    // The open page's object, after its content, with its links, which follow it.
+    void WriteOnePassPageObject();
+    // Writes again, with the entry embedded, the texts of the open page that font
+    // Index drew before it turned embedded.
+    void RewritePageTexts(int Index);
     void WriteImageObject(qint32 No, int Counter, const QImage& Image, bool Transparent, rtl::TColor TransparentColor);
     void WriteFontObjects(qint32 FirstExtraNo);
+    // The content of a text box in the font entry as it stands.
+    QByteArray TextBoxBytes(int FontIndex, const QString& Text, const TPdfTextBoxOptions& Options, TxrPdfRect& R,
+                            QStringList& RemainingText);
     void WriteHyperlinkObjects();
     void WriteXRef();
     void requirePage() const;
@@ -212,4 +242,20 @@ private:
     QHash<QString, QVector<qint32>> FLinkIndex;
     QHash<QString, std::shared_ptr<xrpdf::TPdfFontFace>> FFaces;
     QHash<QString, std::shared_ptr<rtl::TFontMeasurer>> FMeasurers;
+    bool FOnePass = false;
+    qint32 FNextObjectNo = 4;
+    // In one pass: the open page's links (indexes into FHyperlinks, which holds only
+    // the open page's), the fonts it drew, and its texts drawn with a standard font
+    // (where they lie in the content), which are written again should the font turn
+    // embedded on the page.
+    struct TStandardText {
+        int Font = 0;
+        qint64 Start = 0;
+        qint64 End = 0;
+        QString Text;
+        TPdfTextBoxOptions Options;
+        TxrPdfRect R;
+    };
+    QVector<TStandardText> FPageStandardTexts;
+    QVector<bool> FPageDrawnFonts;
 };

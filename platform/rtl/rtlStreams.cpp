@@ -106,11 +106,9 @@ void TStream::flushGathered() const
         knownSize_ = std::max(knownSize_, device_->pos());
 }
 
-qint64 TStream::Position() const
+qint64 TStream::devicePosition() const
 {
-    if (positionBeyondEnd_ >= 0)
-        return positionBeyondEnd_;
-    return seekTo_ >= 0 ? seekTo_ : device_->pos() + gatheredCount_;
+    return device_->pos() + gatheredCount_;
 }
 
 void TStream::SetPosition(qint64 position)
@@ -118,6 +116,13 @@ void TStream::SetPosition(qint64 position)
     flushGathered();
     if (position < 0)
         throw EStreamError(QStringLiteral("Invalid stream position %1").arg(position));
+    // Inside the window the stream holds the bytes: neither its size nor the device's
+    // position needs asking.
+    if (position >= windowStart_ && position <= windowEnd_ && windowEnd_ > windowStart_) {
+        positionBeyondEnd_ = -1;
+        seekTo_ = position;
+        return;
+    }
     if (position > Size()) {
         positionBeyondEnd_ = position;
         seekTo_ = -1;
@@ -144,6 +149,7 @@ void TStream::SetSize(qint64 size)
     if (size < 0)
         throw EStreamError(QStringLiteral("Invalid stream size %1").arg(size));
     flushGathered();
+    dropWindow();
     const qint64 position = Position();
     bool resized = false;
     if (auto* buffer = qobject_cast<QBuffer*>(device_); buffer && buffer->isWritable()) {
@@ -198,7 +204,7 @@ qint64 TStream::Remaining() const
     return std::max<qint64>(0, Size() - Position());
 }
 
-qint64 TStream::Read(void* buffer, qint64 count)
+qint64 TStream::readDevice(void* buffer, qint64 count)
 {
     if (count <= 0 || positionBeyondEnd_ >= 0)
         return 0;
@@ -212,6 +218,9 @@ qint64 TStream::Write(const void* buffer, qint64 count)
 {
     if (count <= 0)
         return 0;
+    // What is written may lie in the window: it goes, before bytes are gathered.
+    if (windowEnd_ > windowStart_)
+        dropWindow();
     // Bytes already gathered mean the device took writes at this position.
     if (gatherInto(buffer, count))
         return count;
@@ -236,15 +245,55 @@ qint64 TStream::Write(const void* buffer, qint64 count)
     return std::max<qint64>(0, done);
 }
 
-void TStream::ReadBuffer(void* buffer, qint64 count)
+void TStream::raiseShortRead()
 {
-    if (count != 0 && Read(buffer, count) != count)
-        raiseReadError();
+    raiseReadError();
 }
 
 void TStream::raiseShortWrite()
 {
     raiseWriteError();
+}
+
+void TStream::HoldWindow(qint64 Start, qint64 Count)
+{
+    flushGathered();
+    const qint64 position = Position();
+    const qint64 beyond = positionBeyondEnd_;
+    dropWindow();
+    const qint64 count = std::min(Count, Size() - Start);
+    if (Start < 0 || count <= 0)
+        return;
+    if (count > windowCapacity_) {
+        window_.reset();
+        // Filled by the read below: not cleared first.
+        window_.reset(new char[static_cast<size_t>(count)]);
+        windowCapacity_ = count;
+    }
+    SetPosition(Start);
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 n = readDevice(window_.get() + done, count - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    windowStart_ = Start;
+    windowEnd_ = Start + done;
+    // A position inside the window is then kept by the stream itself.
+    SetPosition(beyond >= 0 ? beyond : position);
+}
+
+void TStream::dropWindow()
+{
+    windowStart_ = windowEnd_ = 0;
+}
+
+void TStream::DropWindow()
+{
+    dropWindow();
+    window_.reset();
+    windowCapacity_ = 0;
 }
 
 QByteArray TStream::ReadBytes(qint64 count)
@@ -339,7 +388,8 @@ void TMemoryStream::SaveToFile(const QString& fileName) const
     file.Commit();
 }
 
-TFileStream::TFileStream(const QString& fileName, TFileMode mode) : TStream(nullptr), fileName_(fileName)
+TFileStream::TFileStream(const QString& fileName, TFileMode mode, bool SoleUser)
+    : TStream(nullptr), fileName_(fileName)
 {
     int flags = O_CLOEXEC;
     QIODevice::OpenMode openMode;
@@ -375,7 +425,7 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode) : TStream(null
         error = path.isEmpty() ? ENOENT : errno;
     }
     if (fd >= 0 && file_.open(fd, openMode, QFileDevice::AutoCloseHandle)) {
-        setDevice(&file_);
+        setDevice(&file_, SoleUser);
         return;
     }
     if (fd >= 0) {
@@ -388,6 +438,11 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode) : TStream(null
     if (mode == TFileMode::fmCreate)
         throw EFCreateError(message);
     throw EFOpenError(message);
+}
+
+TFileStream::~TFileStream()
+{
+    closeDevice();
 }
 
 void DoubleToExtended(double value, unsigned char out[10])

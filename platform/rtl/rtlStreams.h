@@ -1,7 +1,9 @@
 #pragma once
 // Little-endian binary streams as the platform's: a stream base over a QIODevice with
 // typed reads and writes (short reads raise EReadError "Stream read error"), the
-// 10-byte extended float, 64-bit positions; a memory stream and a file stream.
+// 10-byte extended float, 64-bit positions; a memory stream and a file stream. A
+// reader of many small values can hold a stretch of the stream in memory (a window),
+// read with one call of the device: the values inside it are then plain copies.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -24,7 +26,12 @@ public:
     TStream(const TStream&) = delete;
     TStream& operator=(const TStream&) = delete;
 
-    qint64 Position() const;
+    qint64 Position() const
+    {
+        if (positionBeyondEnd_ >= 0)
+            return positionBeyondEnd_;
+        return seekTo_ >= 0 ? seekTo_ : devicePosition();
+    }
     // Beyond the end is allowed: the size stays until something is written there.
     // A negative position raises EStreamError.
     void SetPosition(qint64 position);
@@ -33,9 +40,16 @@ public:
     qint64 Seek(qint64 offset, int origin);  // TSeekOrigin; another origin leaves the position
     qint64 Remaining() const;  // never negative
 
-    qint64 Read(void* buffer, qint64 count);        // may return fewer
+    qint64 Read(void* buffer, qint64 count)  // may return fewer
+    {
+        return fromWindow(buffer, count) ? count : readDevice(buffer, count);
+    }
     qint64 Write(const void* buffer, qint64 count);  // may write fewer
-    void ReadBuffer(void* buffer, qint64 count);    // EReadError when short
+    void ReadBuffer(void* buffer, qint64 count)  // EReadError when short
+    {
+        if (count != 0 && !fromWindow(buffer, count) && readDevice(buffer, count) != count)
+            raiseShortRead();
+    }
     void WriteBuffer(const void* buffer, qint64 count)  // EWriteError when short
     {
         if (!gatherInto(buffer, count) && count != 0 && Write(buffer, count) != count)
@@ -100,6 +114,24 @@ public:
     // The device, with any gathered writes handed to it.
     QIODevice* Device() const;
 
+    // Reads the Count bytes from Start (those the stream holds) with one read of the
+    // device and keeps them: reads that lie inside them come from memory, without a
+    // call to the device, and moves inside them wait for the next read outside. The
+    // position stays where it was. The window lasts until another is held, the stream
+    // is written or resized, or it is dropped; reads that leave it go to the device as
+    // before. For a reader that decodes a page of records value by value.
+    void HoldWindow(qint64 Start, qint64 Count);
+    // Drops the window and frees its memory.
+    void DropWindow();
+    // Where the Count bytes at the position lie in the window, when all of them do;
+    // else none. The stream does not move: for a reader that decodes them in place.
+    const char* WindowBytes(qint64 Count) const
+    {
+        return seekTo_ >= windowStart_ && Count >= 0 && Count <= windowEnd_ - seekTo_
+                   ? window_.get() + (seekTo_ - windowStart_)
+                   : nullptr;
+    }
+
 protected:
     // SoleUser: nothing but this stream writes to or resizes the device (a private
     // file it made), so its size is asked once and then kept up to date here: for a
@@ -137,6 +169,20 @@ private:
         return at != nullptr;
     }
     [[noreturn]] static void raiseShortWrite();
+    [[noreturn]] static void raiseShortRead();
+    qint64 devicePosition() const;
+    qint64 readDevice(void* buffer, qint64 count);
+    // The window no longer holds anything; its memory is kept for the next.
+    void dropWindow();
+    // Count bytes at the position from the window, when all of them lie in it.
+    bool fromWindow(void* buffer, qint64 count)
+    {
+        if (count <= 0 || seekTo_ < windowStart_ || count > windowEnd_ - seekTo_)
+            return false;
+        std::memcpy(buffer, window_.get() + (seekTo_ - windowStart_), static_cast<size_t>(count));
+        seekTo_ += count;
+        return true;
+    }
 
     // Set while the position lies beyond the end: the device is moved there (and
     // the gap filled) only when something is written.
@@ -155,6 +201,12 @@ private:
     // failure to write is raised then.
     QFileDevice* soleFile_ = nullptr;
     mutable qint64 knownSize_ = -1;  // for a sole user once asked, else -1
+    // The window: the bytes from windowStart_ to windowEnd_ (none when they are equal).
+    // While the position lies in it, seekTo_ holds the position.
+    std::unique_ptr<char[]> window_;
+    qint64 windowCapacity_ = 0;
+    qint64 windowStart_ = 0;
+    qint64 windowEnd_ = 0;
 };
 
 class TMemoryStream : public TStream {
@@ -178,8 +230,11 @@ enum class TFileMode { fmOpenRead, fmOpenWrite, fmOpenReadWrite, fmCreate };
 
 class TFileStream : public TStream {
 public:
-    // EFOpenError / EFCreateError with the platform's messages on failure.
-    TFileStream(const QString& fileName, TFileMode mode);
+    // EFOpenError / EFCreateError with the platform's messages on failure. SoleUser:
+    // nothing else writes to or resizes the file while the stream is open (a report
+    // file the program reads its pages from), so its size is asked once (see setDevice).
+    TFileStream(const QString& fileName, TFileMode mode, bool SoleUser = false);
+    ~TFileStream() override;
     const QString& FileName() const { return fileName_; }
 
 private:

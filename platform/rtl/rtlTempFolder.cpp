@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +76,31 @@ int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
         ++removed;
     }
     return removed;
+}
+
+TScratchFile::TScratchFile() : TStream(nullptr)
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        QByteArray pattern = folder + "/tly-scratch-XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(pattern.constData());
+    }
+    if (fd < 0)
+        throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
+                                   {QDir::tempPath(), FileErrorReason(errno)}));
+    if (!file_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError), {QDir::tempPath(), FileErrorReason(EIO)}));
+    }
+    setDevice(&file_, true);
+}
+
+TScratchFile::~TScratchFile()
+{
+    closeDevice();
 }
 
 } // namespace rtl

@@ -1,9 +1,12 @@
 #pragma once
 // Private working folders in the temporary folder that carry the number of the
 // process that made them, so that the folders of a run that was killed (and so could
-// not remove its own) are recognised and removed by a later run; and the removal of a
-// folder tree.
+// not remove its own) are recognised and removed by a later run; the removal of a
+// folder tree; and private scratch files that nothing is left of.
 
+#include "platform/rtl/rtlStreams.h"
+
+#include <QFile>
 #include <QString>
 
 namespace rtl {
@@ -24,5 +27,21 @@ qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix);
 // Removes the folders of Folder made by CreateProcessTempFolder with Prefix that
 // belong to this user and whose process no longer exists; returns how many.
 int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix);
+
+// A scratch file in the temporary folder for what a run writes now and reads back
+// later: made without a name where the file system can (else under a fresh name that
+// goes at once), readable and writable by its owner only, gone with the stream, so a
+// run that is killed leaves nothing. Only this stream uses it: it knows its size and
+// writes behind (see TStream). EFCreateError when it cannot be made.
+class TScratchFile : public TStream {
+public:
+    TScratchFile();
+    ~TScratchFile() override;
+    TScratchFile(const TScratchFile&) = delete;
+    TScratchFile& operator=(const TScratchFile&) = delete;
+
+private:
+    QFile file_;
+};
 
 } // namespace rtl

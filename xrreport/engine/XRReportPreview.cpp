@@ -62,7 +62,9 @@ void TXRReport::LoadPreview(float ScreenPixInMMx, float ScreenPixInMMy, const QS
         if (ExternalStream) {
             SetStream(ExternalStream);
         } else {
-            FPageStream = std::make_unique<rtl::TFileStream>(TemplateFileName(), rtl::TFileMode::fmOpenRead);
+            // The report's own file, read while it is open: its size is asked once, not
+            // before every value its pages are read by.
+            FPageStream = std::make_unique<rtl::TFileStream>(TemplateFileName(), rtl::TFileMode::fmOpenRead, true);
             SetStream(FPageStream.get());
         }
         FPageFileName.clear();

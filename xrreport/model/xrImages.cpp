@@ -317,12 +317,13 @@ void TXRImage::readRecord(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
     const qint32 count = ReadPageInt32(stream);
     if (count < 0)
         RaiseInvalidReportStructure(stream.Position() - 4);
+    // The picture is the record's alone: nothing of one read or drawn before stays
+    // with it (its transparency least of all).
+    *FBitmap = rtl::TBitmap();
     if (count > 0) {
         if (ReadPageInt32(stream) != RecordPictureBitmap)
             RaiseInvalidReportStructure(stream.Position() - 4);
         readRecordBitmap(stream, *FBitmap);
-    } else {
-        FBitmap->Clear();
     }
     const bool wasTransparent = FTransparent, wasCenter = FCenter, wasStretch = FStretch, wasAutoSize = FAutoSize;
     FTransparent = transparent;

@@ -6,6 +6,7 @@
 #include <QSysInfo>
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
 
 void RaiseInvalidReportStructure(qint64 Offset)
 {
@@ -29,6 +30,16 @@ QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length
     if (Length < 0)
         RaiseInvalidReportStructure(at);
     const qint64 size = EngineMajor < 3 ? qint64(Length) : qint64(Length) * 2;
+    // Characters in a window the stream holds are taken from there: their code units
+    // are the bytes on a little-endian machine.
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        if (const char* bytes = EngineMajor >= 3 ? Stream.WindowBytes(size) : nullptr) {
+            QString text(Length, Qt::Uninitialized);
+            std::memcpy(text.data(), bytes, size_t(size));
+            Stream.SetPosition(at + 4 + size);
+            return text;
+        }
+    }
     if (size > Stream.Remaining())
         RaiseInvalidReportStructure(at);
     const QByteArray bytes = Stream.ReadBytes(size);

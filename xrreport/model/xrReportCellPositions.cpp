@@ -85,10 +85,6 @@ struct TSortKey {
     }
 };
 
-TSortKey sortKey(const TxrReportCellPosition& Item)
-{
-    return TSortKey{Item.PageNum(), Item.Top(), Item.Left(), Item.ObjectType() < 100 ? Item.ObjectType() : 100};
-}
 
 } // namespace
 
@@ -166,6 +162,27 @@ void TxrReportCellPosition::SaveToStream(rtl::TStream& Stream, bool WithBandInde
     else
         Stream.WriteValues(FLeft, FTop, FZOrder, FWidth, FHeight, FObjectType, FPageNum, FStreamPos);
 }
+
+namespace {
+
+// One stored item from its bytes, which begin at stream offset At; the geometry is
+// checked as ReadPagePixels checks it.
+void decodeItem(const uchar* p, qint64 At, bool WithBand, TCellItem& Item)
+{
+    const auto int32At = [p](int offset) { return qFromLittleEndian<qint32>(p + offset); };
+    Item.V[0] = CheckedPagePixels(int32At(0), At);
+    Item.V[1] = CheckedPagePixels(int32At(4), At + 4);
+    Item.ZOrder = int32At(8);
+    Item.V[2] = CheckedPagePixels(int32At(12), At + 12);
+    Item.V[3] = CheckedPagePixels(int32At(16), At + 16);
+    Item.ObjectType = qFromLittleEndian<quint16>(p + 20);
+    Item.PageNum = int32At(22);
+    Item.BandIndex = WithBand ? qint8(p[26]) : qint8(-1);
+    Item.StreamPos = qFromLittleEndian<quint32>(p + (WithBand ? 27 : 26));
+    Item.HasCell = false;
+}
+
+} // namespace
 
 void TxrReportCellPosition::LoadFromStream(rtl::TStream& Stream)
 {
@@ -284,17 +301,59 @@ void TxrReportCellPositions::SaveToStream(rtl::TStream& Stream) const
 void TxrReportCellPositions::LoadFromStream(rtl::TStream& Stream)
 {
     Clear();
-    const qint64 sizeField = Stream.Position() - 4;
+    TStoredCellTableReader reader(Stream, Stream.Position(), ReportEngineVersion);
+    rtl::TCollectionUpdate bracket(this);
+    TCellItem item;
+    while (reader.Next(item)) {
+        TxrReportCellPosition* added = Add();
+        added->FLeft = item.V[0];
+        added->FTop = item.V[1];
+        added->FZOrder = item.ZOrder;
+        added->FWidth = item.V[2];
+        added->FHeight = item.V[3];
+        added->FObjectType = item.ObjectType;
+        added->FPageNum = item.PageNum;
+        if (HasBandIndex())
+            added->FBandIndex = item.BandIndex;
+        added->FStreamPos = item.StreamPos;
+    }
+    Stream.SetPosition(reader.SizeField());
+}
+
+// ---- TStoredCellTableReader ----
+
+TStoredCellTableReader::TStoredCellTableReader(rtl::TStream& Stream, qint64 End, const QString& Version)
+    : stream_(Stream), withBand_(versionHasBandIndex(Version)),
+      recordSize_(withBand_ ? RecordSizeWithBand : RecordSizeWithoutBand)
+{
+    const qint64 sizeField = End - 4;
     if (sizeField < 0 || sizeField + 4 > Stream.Size())
-        RaiseInvalidReportStructure(Stream.Position());
+        RaiseInvalidReportStructure(End);
     Stream.SetPosition(sizeField);
     const qint32 size = Stream.ReadInt32();
-    if (size < 0 || size > sizeField || size % RecordSize() != 0)
+    if (size < 0 || size > sizeField || size % recordSize_ != 0)
         RaiseInvalidReportStructure(sizeField);
-    Stream.SetPosition(sizeField - size);
-    rtl::TCollectionUpdate bracket(this);
-    for (qint32 n = size / RecordSize(); n > 0; --n)
-        Add()->LoadFromStream(Stream);
+    start_ = sizeField - size;
+    count_ = size / recordSize_;
+}
+
+bool TStoredCellTableReader::Next(TCellItem& Item)
+{
+    if (next_ >= count_)
+        return false;
+    if (next_ >= blockFirst_ + blockCount_) {
+        // Some two thousand items a read.
+        constexpr qint64 BlockItems = 2048;
+        blockFirst_ = next_;
+        blockCount_ = std::min(BlockItems, count_ - next_);
+        block_.resize(size_t(blockCount_ * recordSize_));
+        stream_.SetPosition(start_ + blockFirst_ * recordSize_);
+        stream_.ReadBuffer(block_.data(), qint64(block_.size()));
+    }
+    const qint64 offset = (next_ - blockFirst_) * recordSize_;
+    decodeItem(block_.data() + offset, start_ + next_ * recordSize_, withBand_, Item);
+    ++next_;
+    return true;
 }
 
 void TxrReportCellPositions::Filter(const TStringArray& AllowedClasses, qint32 PageStart, qint32 PageEnd)
@@ -317,6 +376,173 @@ void TxrReportCellPositions::Filter(const TStringArray& AllowedClasses, qint32 P
     resize(kept);
 }
 
+namespace {
+
+// Without separate pages the page header and footer bands and, after page 1, the column
+// header band are left out of the reading order with their objects.
+bool leftOutOfReadingOrder(qint8 Band, qint32 PageNum)
+{
+    return Band == PageHeaderBandIndex || Band == PageFooterBandIndex || (Band == ColumnHeaderBandIndex && PageNum > 1);
+}
+
+// The grid's cell of an item: the column of its left edge and the columns up to its
+// last pixel, the row of its top among its page's rows (First to Last in Rows) and the
+// rows up to its last pixel row. A part that finds no column or row is not set.
+struct TGridCell {
+    bool HasCol = false;
+    qint32 Col = -1, ColSpan = 0;
+    bool HasRow = false;
+    qint32 Row = -1, RowSpan = 0;
+};
+
+TGridCell gridCell(qint32 Left, qint32 Top, qint32 Width, qint32 Height, const TIntArray& Cols, const TIntArray& Rows,
+                   qint32 First, qint32 Last)
+{
+    TGridCell cell;
+    const auto col = std::upper_bound(Cols.cbegin(), Cols.cend(), Left);
+    if (col != Cols.cbegin()) {
+        const int k = static_cast<int>(col - Cols.cbegin()) - 1;
+        const qint32 end = Cols[k] + Width - 1;
+        const int e = static_cast<int>(std::lower_bound(Cols.cbegin(), Cols.cend(), end) - Cols.cbegin());
+        cell.HasCol = true;
+        cell.Col = k;
+        cell.ColSpan = e - k;
+    }
+    const auto pageBegin = Rows.cbegin() + First;
+    const auto pageEnd = Rows.cbegin() + Last;
+    const auto row = std::upper_bound(pageBegin, pageEnd, Top);
+    if (row == pageBegin)
+        return cell;
+    const int r = static_cast<int>(row - Rows.cbegin()) - 1;
+    // As for the columns: the span reaches the first boundary at or past the item's
+    // last pixel row, or the page's last row; an object several rows high merges them
+    // all, wherever on the page it starts.
+    const qint32 end = Rows[r] + Height - 1;
+    const auto last = std::lower_bound(Rows.cbegin() + r, pageEnd, end);
+    cell.HasRow = true;
+    cell.Row = r;
+    cell.RowSpan = static_cast<int>(last - Rows.cbegin()) - r;
+    return cell;
+}
+
+// Where each page's rows lie among the rows of all pages, found as the cells' search
+// finds them: by binary search over the rows' page numbers.
+struct TPageRowRange {
+    qint32 First = 0, Last = 0;
+};
+
+TPageRowRange pageRowRange(const TPageRowPositions& PageRows, qint32 PageNum)
+{
+    const auto byPage = [](const TPageRowPosition& a, const TPageRowPosition& b) { return a.PageNum < b.PageNum; };
+    const TPageRowPosition key{0, PageNum};
+    const auto begin = std::lower_bound(PageRows.cbegin(), PageRows.cend(), key, byPage);
+    const auto end = std::upper_bound(begin, PageRows.cend(), key, byPage);
+    return {qint32(begin - PageRows.cbegin()), qint32(end - PageRows.cbegin())};
+}
+
+// The grid over items in either store. Items gives, for item i: count(), page(i),
+// code(i), left(i), top(i), width(i), height(i) (the last four as references the
+// grid may move) and cell(i, TGridCell, ranges), which takes the cell found.
+template <typename Items>
+void calculateGrid(Items& items, qint32 HorzCellDiff, qint32 VertCellDiff, bool SmartOverlap, bool SuppressBlankRows,
+                   bool SuppressBlankCols, bool CollapseBlankRows, bool AdjustCellBounds, TIntArray& ColPositions,
+                   TIntArray& RowPositions, TIntArray& BlankRowPositions, TPageRowPositions& pageRows)
+{
+    ColPositions.clear();
+    RowPositions.clear();
+    BlankRowPositions.clear();
+    pageRows.clear();
+    const int count = items.count();
+    if (count == 0)
+        return;
+
+    TIntervals columns;
+    TIntervals rows;  // of the current page
+    qint32 currentPage = 1;
+    int firstItem = -1;
+    int lastItem = -1;
+
+    const auto finishPage = [&] {
+        const int n = static_cast<int>(rows.size());
+        bool overlap = false;
+        for (int i = 0; i + 1 < n; ++i)
+            if (rows[i].x1 != rows[i + 1].x1 && rows[i].x2 > rows[i + 1].x1)
+                overlap = true;
+        TIntArray bounds;
+        qint32 shift = 0;
+        for (int i = 0; i < n; ++i) {
+            const bool last = i == n - 1;
+            insertSortedUnique(bounds, rows[i].x1 - shift);
+            if (shift != 0 && firstItem >= 0)
+                for (int k = firstItem; k <= lastItem; ++k)
+                    if (items.top(k) == rows[i].x1)
+                        items.top(k) = rows[i].x1 - shift;
+            if (SuppressBlankRows)
+                continue;
+            if (last || overlap || std::abs(rows[i].x2 - rows[i + 1].x1) > VertCellDiff) {
+                if (insertSortedUnique(bounds, rows[i].x2 - shift) && last)
+                    BlankRowPositions.append(bounds.last());
+                // A gap within the tolerance moves nothing: it never gets here.
+                if (CollapseBlankRows && !overlap && !last && rows[i + 1].x1 - rows[i].x2 > 0)
+                    shift += rows[i + 1].x1 - rows[i].x2;
+            }
+        }
+        for (qint32 position : bounds)
+            pageRows.append(TPageRowPosition{position, currentPage});
+        rows.clear();
+    };
+
+    for (int i = 0; i < count; ++i) {
+        if (items.code(i) >= 200)
+            continue;
+        mergeEdge(columns, items.left(i), items.width(i), HorzCellDiff, SmartOverlap, AdjustCellBounds);
+        if (items.page(i) > currentPage) {
+            if (!rows.isEmpty())
+                finishPage();
+            currentPage = items.page(i);
+            firstItem = i;
+        } else if (firstItem < 0) {
+            firstItem = i;
+        }
+        lastItem = i;
+        mergeEdge(rows, items.top(i), items.height(i), VertCellDiff, SmartOverlap, AdjustCellBounds);
+    }
+    for (const TInterval& column : columns) {
+        insertSortedUnique(ColPositions, column.x1);
+        if (!SuppressBlankCols)
+            insertSortedUnique(ColPositions, column.x2);
+    }
+    finishPage();
+    RowPositions.reserve(pageRows.size());
+    for (const TPageRowPosition& row : pageRows)
+        RowPositions.append(row.Position);
+
+    // Boundaries are ascending and unique within a page and pages ascend, so the cells
+    // are found by binary search.
+    qint32 rangePage = -1;
+    TPageRowRange range;
+    for (int i = 0; i < count; ++i) {
+        if (items.page(i) != rangePage) {
+            rangePage = items.page(i);
+            range = pageRowRange(pageRows, rangePage);
+        }
+        items.cell(i, gridCell(items.left(i), items.top(i), items.width(i), items.height(i), ColPositions, RowPositions,
+                               range.First, range.Last));
+    }
+}
+
+// The reading order's key of an item.
+TSortKey sortKey(qint32 PageNum, qint32 Top, qint32 Left, quint16 ObjectType)
+{
+    return TSortKey{PageNum, Top, Left, ObjectType < 100 ? ObjectType : 100};
+}
+
+// The geometry of a compact item that holds it.
+enum { vLeft, vTop, vWidth, vHeight };
+enum { vCol, vColSpan, vRow, vRowSpan };
+
+} // namespace
+
 void TxrReportCellPositions::Sort()
 {
     // The values are sorted apart from the items and written back into them in order:
@@ -329,13 +555,9 @@ void TxrReportCellPositions::Sort()
     entries.reserve(static_cast<size_t>(Count()));
     for (int i = 0; i < Count(); ++i) {
         const TxrReportCellPosition* item = GetItem(i);
-        if (!SeparatePages) {
-            const qint8 band = item->BandIndex();
-            if (band == PageHeaderBandIndex || band == PageFooterBandIndex ||
-                (band == ColumnHeaderBandIndex && item->PageNum() > 1))
-                continue;
-        }
-        entries.push_back(TEntry{sortKey(*item), i});
+        if (!SeparatePages && leftOutOfReadingOrder(item->BandIndex(), item->PageNum()))
+            continue;
+        entries.push_back(TEntry{sortKey(item->PageNum(), item->Top(), item->Left(), item->ObjectType()), i});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
@@ -382,106 +604,139 @@ void TxrReportCellPositions::CalculateColumnAndRowPositions(bool /*SeparatePages
                                                             TIntArray& ColPositions, TIntArray& RowPositions,
                                                             TIntArray& BlankRowPositions)
 {
-    ColPositions.clear();
-    RowPositions.clear();
-    BlankRowPositions.clear();
-    if (Count() == 0)
-        return;
-
-    TIntervals columns;
-    TIntervals rows;  // of the current page
-    TPageRowPositions pageRows;
-    qint32 currentPage = 1;
-    int firstItem = -1;
-    int lastItem = -1;
-
-    const auto finishPage = [&] {
-        const int n = static_cast<int>(rows.size());
-        bool overlap = false;
-        for (int i = 0; i + 1 < n; ++i)
-            if (rows[i].x1 != rows[i + 1].x1 && rows[i].x2 > rows[i + 1].x1)
-                overlap = true;
-        TIntArray bounds;
-        qint32 shift = 0;
-        for (int i = 0; i < n; ++i) {
-            const bool last = i == n - 1;
-            insertSortedUnique(bounds, rows[i].x1 - shift);
-            if (shift != 0 && firstItem >= 0)
-                for (int k = firstItem; k <= lastItem; ++k)
-                    if (GetItem(k)->FTop == rows[i].x1)
-                        GetItem(k)->FTop = rows[i].x1 - shift;
-            if (SuppressBlankRows)
-                continue;
-            if (last || overlap || std::abs(rows[i].x2 - rows[i + 1].x1) > VertCellDiff) {
-                if (insertSortedUnique(bounds, rows[i].x2 - shift) && last)
-                    BlankRowPositions.append(bounds.last());
-                // A gap within the tolerance moves nothing: it never gets here.
-                if (CollapseBlankRows && !overlap && !last && rows[i + 1].x1 - rows[i].x2 > 0)
-                    shift += rows[i + 1].x1 - rows[i].x2;
+    struct TItems {
+        TxrReportCellPositions& p;
+        int count() const { return p.Count(); }
+        qint32 page(int i) const { return p.GetItem(i)->FPageNum; }
+        quint16 code(int i) const { return p.GetItem(i)->FObjectType; }
+        qint32& left(int i) { return p.GetItem(i)->FLeft; }
+        qint32& top(int i) { return p.GetItem(i)->FTop; }
+        qint32& width(int i) { return p.GetItem(i)->FWidth; }
+        qint32& height(int i) { return p.GetItem(i)->FHeight; }
+        void cell(int i, const TGridCell& c)
+        {
+            TxrReportCellPosition* item = p.GetItem(i);
+            if (c.HasCol) {
+                item->FCol = c.Col;
+                item->FColSpan = c.ColSpan;
+            }
+            if (c.HasRow) {
+                item->FRow = c.Row;
+                item->FRowSpan = c.RowSpan;
             }
         }
-        for (qint32 position : bounds)
-            pageRows.append(TPageRowPosition{position, currentPage});
-        rows.clear();
+    } items{*this};
+    TPageRowPositions pageRows;
+    calculateGrid(items, HorzCellDiff, VertCellDiff, SmartOverlap, SuppressBlankRows, SuppressBlankCols,
+                  CollapseBlankRows, AdjustCellBounds, ColPositions, RowPositions, BlankRowPositions, pageRows);
+}
+
+// ---- TCellTable ----
+
+void TCellTable::Sort()
+{
+    // Left out items go first, then the items of each page are sorted; pages that do
+    // not come in order are sorted as one.
+    if (!SeparatePages)
+        std::erase_if(items_, [](const TCellItem& item) { return leftOutOfReadingOrder(item.BandIndex, item.PageNum); });
+    const auto key = [](const TCellItem& item) {
+        return sortKey(item.PageNum, item.V[vTop], item.V[vLeft], item.ObjectType);
     };
+    const auto before = [&key](const TCellItem& a, const TCellItem& b) { return key(a) < key(b); };
+    const bool pagesInOrder = std::is_sorted(items_.begin(), items_.end(), [](const TCellItem& a, const TCellItem& b) {
+        return a.PageNum < b.PageNum;
+    });
+    if (!pagesInOrder) {
+        std::stable_sort(items_.begin(), items_.end(), before);
+        return;
+    }
+    for (auto first = items_.begin(); first != items_.end();) {
+        const qint32 page = first->PageNum;
+        const auto last = std::find_if(first, items_.end(), [page](const TCellItem& item) { return item.PageNum != page; });
+        std::stable_sort(first, last, before);
+        first = last;
+    }
+}
 
-    for (int i = 0; i < Count(); ++i) {
-        TxrReportCellPosition* item = GetItem(i);
-        if (item->FObjectType >= 200)
-            continue;
-        mergeEdge(columns, item->FLeft, item->FWidth, HorzCellDiff, SmartOverlap, AdjustCellBounds);
-        if (item->FPageNum > currentPage) {
-            if (!rows.isEmpty())
-                finishPage();
-            currentPage = item->FPageNum;
-            firstItem = i;
-        } else if (firstItem < 0) {
-            firstItem = i;
+void TCellTable::CalculateColumnAndRowPositions(bool SuppressBlankRows, bool SuppressBlankCols, bool CollapseBlankRows,
+                                                bool AdjustCellBounds, TIntArray& ColPositions,
+                                                TIntArray& RowPositions, TIntArray& BlankRowPositions)
+{
+    struct TItems {
+        std::vector<TCellItem>& items;
+        const TIntArray& cols;
+        const TIntArray& rows;
+        int count() const { return int(items.size()); }
+        qint32 page(int i) const { return items[size_t(i)].PageNum; }
+        quint16 code(int i) const { return items[size_t(i)].ObjectType; }
+        qint32& left(int i) { return items[size_t(i)].V[vLeft]; }
+        qint32& top(int i) { return items[size_t(i)].V[vTop]; }
+        qint32& width(int i) { return items[size_t(i)].V[vWidth]; }
+        qint32& height(int i) { return items[size_t(i)].V[vHeight]; }
+        void cell(int i, const TGridCell& c)
+        {
+            TCellItem& item = items[size_t(i)];
+            // The cell takes the geometry's place where the grid gives its place back:
+            // an object of a band lies where its column and row begin.
+            if (item.ObjectType >= 200 || !c.HasCol || !c.HasRow || cols[c.Col] != item.V[vLeft] ||
+                rows[c.Row] != item.V[vTop])
+                return;
+            item.HasCell = true;
+            item.V[vCol] = c.Col;
+            item.V[vColSpan] = c.ColSpan;
+            item.V[vRow] = c.Row;
+            item.V[vRowSpan] = c.RowSpan;
         }
-        lastItem = i;
-        mergeEdge(rows, item->FTop, item->FHeight, VertCellDiff, SmartOverlap, AdjustCellBounds);
+    } items{items_, ColPositions, RowPositions};
+    TPageRowPositions pageRows;
+    calculateGrid(items, HorzCellDiff, VertCellDiff, SmartOverlap, SuppressBlankRows, SuppressBlankCols,
+                  CollapseBlankRows, AdjustCellBounds, ColPositions, RowPositions, BlankRowPositions, pageRows);
+    grid_ = true;
+    columns_ = ColPositions;
+    rows_ = RowPositions;
+    // The row ranges of the pages, for the cells of the items that keep their geometry.
+    qint32 lastPage = 0;
+    for (const TCellItem& item : items_)
+        lastPage = std::max(lastPage, item.PageNum);
+    pageRows_.clear();
+    pageRows_.reserve(size_t(lastPage) + 1);
+    for (qint32 page = 0; page <= lastPage; ++page) {
+        const TPageRowRange range = pageRowRange(pageRows, page);
+        pageRows_.push_back(range.First);
+        pageRows_.push_back(range.Last);
     }
-    for (const TInterval& column : columns) {
-        insertSortedUnique(ColPositions, column.x1);
-        if (!SuppressBlankCols)
-            insertSortedUnique(ColPositions, column.x2);
-    }
-    finishPage();
-    RowPositions.reserve(pageRows.size());
-    for (const TPageRowPosition& row : pageRows)
-        RowPositions.append(row.Position);
+}
 
-    // Boundaries are ascending and unique within a page and pages ascend, so the cells
-    // are found by binary search.
-    for (int i = 0; i < Count(); ++i) {
-        TxrReportCellPosition* item = GetItem(i);
-        const auto col = std::upper_bound(ColPositions.cbegin(), ColPositions.cend(), item->FLeft);
-        if (col != ColPositions.cbegin()) {
-            const int k = static_cast<int>(col - ColPositions.cbegin()) - 1;
-            const qint32 end = ColPositions[k] + item->FWidth - 1;
-            const int e = static_cast<int>(
-                std::lower_bound(ColPositions.cbegin(), ColPositions.cend(), end) - ColPositions.cbegin());
-            item->FCol = k;
-            item->FColSpan = e - k;
-        }
-        const auto byPage = [](const TPageRowPosition& a, const TPageRowPosition& b) {
-            return a.PageNum < b.PageNum;
-        };
-        const TPageRowPosition pageKey{0, item->FPageNum};
-        const auto pageBegin = std::lower_bound(pageRows.cbegin(), pageRows.cend(), pageKey, byPage);
-        const auto pageEnd = std::upper_bound(pageBegin, pageRows.cend(), pageKey, byPage);
-        const auto row = std::upper_bound(pageBegin, pageEnd, item->FTop,
-                                          [](qint32 top, const TPageRowPosition& r) { return top < r.Position; });
-        if (row == pageBegin)
-            continue;
-        const int r = static_cast<int>(row - pageRows.cbegin()) - 1;
-        // As for the columns: the span reaches the first boundary at or past the item's
-        // last pixel row, or the page's last row; an object several rows high merges
-        // them all, wherever on the page it starts.
-        const qint32 end = pageRows[r].Position + item->FHeight - 1;
-        const auto last = std::lower_bound(pageRows.cbegin() + r, pageEnd, end,
-                                           [](const TPageRowPosition& b, qint32 v) { return b.Position < v; });
-        item->FRow = r;
-        item->FRowSpan = static_cast<int>(last - pageRows.cbegin()) - r;
+void TCellTable::GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const
+{
+    Position.SetStreamPos(Item.StreamPos);
+    Position.SetZOrder(Item.ZOrder);
+    Position.SetPageNum(Item.PageNum);
+    Position.SetObjectType(Item.ObjectType);
+    Position.SetBandIndex(Item.BandIndex);
+    if (Item.HasCell) {
+        Position.SetLeft(columns_[Item.V[vCol]]);
+        Position.SetTop(rows_[Item.V[vRow]]);
+        Position.SetWidth(0);
+        Position.SetHeight(0);
+        Position.SetCol(Item.V[vCol]);
+        Position.SetColSpan(Item.V[vColSpan]);
+        Position.SetRow(Item.V[vRow]);
+        Position.SetRowSpan(Item.V[vRowSpan]);
+        return;
     }
+    Position.SetLeft(Item.V[vLeft]);
+    Position.SetTop(Item.V[vTop]);
+    Position.SetWidth(Item.V[vWidth]);
+    Position.SetHeight(Item.V[vHeight]);
+    TGridCell cell;
+    if (grid_ && Item.PageNum >= 0 && size_t(Item.PageNum) * 2 + 1 < pageRows_.size())
+        cell = gridCell(Item.V[vLeft], Item.V[vTop], Item.V[vWidth], Item.V[vHeight], columns_, rows_,
+                        pageRows_[size_t(Item.PageNum) * 2], pageRows_[size_t(Item.PageNum) * 2 + 1]);
+    else if (grid_)
+        cell = gridCell(Item.V[vLeft], Item.V[vTop], Item.V[vWidth], Item.V[vHeight], columns_, rows_, 0, 0);
+    Position.SetCol(cell.Col);
+    Position.SetColSpan(cell.ColSpan);
+    Position.SetRow(cell.Row);
+    Position.SetRowSpan(cell.RowSpan);
 }

@@ -9,6 +9,7 @@
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
+#include <vector>
 
 namespace rtl {
 class TStream;
@@ -150,3 +151,84 @@ private:
 
 // The class name an exporter allows for a record code; empty for codes without one.
 QString CellPositionClassName(quint16 ObjectType);
+
+// A cell position in 32 bytes, as the tables of a whole report's positions keep them (no
+// object each). It holds its geometry until the grid is computed; the grid then gives an
+// object of a band (a code below 200) its cell, whose place is the grid's own (Left is
+// the column position of Col, Top the row position of Row), while an object of the
+// report itself keeps its geometry and its cell is found from it when asked, as the grid
+// finds every cell.
+struct TCellItem {
+    quint32 StreamPos = 0;
+    qint32 ZOrder = -1;
+    qint32 PageNum = 0;
+    quint16 ObjectType = 0;
+    qint8 BandIndex = -1;
+    // Whether V holds the cell (Col, ColSpan, Row, RowSpan) rather than the geometry
+    // (Left, Top, Width, Height).
+    bool HasCell = false;
+    qint32 V[4] = {0, 0, 0, 0};
+};
+static_assert(sizeof(TCellItem) == 32);
+
+// Reads a stored table of cell positions item by item, a block of items at a time into
+// its own buffer (the stream's window stays the page reader's), with the checks of
+// TxrReportCellPositions::LoadFromStream and XRR-00004 at the same offsets.
+class TStoredCellTableReader {
+public:
+    // The table that ends at End (right after its int32 byte size), its items in the
+    // form of engine Version (see TxrReportCellPositions::RecordSize).
+    TStoredCellTableReader(rtl::TStream& Stream, qint64 End, const QString& Version);
+    qint64 Count() const { return count_; }
+    // Where the items begin, and where the size field lies.
+    qint64 Start() const { return start_; }
+    qint64 SizeField() const { return start_ + count_ * recordSize_; }
+    // The next item with its geometry; false after the last.
+    bool Next(TCellItem& Item);
+
+private:
+    rtl::TStream& stream_;
+    bool withBand_;
+    int recordSize_;
+    qint64 start_ = 0;
+    qint64 count_ = 0;
+    qint64 next_ = 0;
+    // The block read last: items from blockFirst_ on.
+    std::vector<uchar> block_;
+    qint64 blockFirst_ = 0;
+    qint64 blockCount_ = 0;
+};
+
+// The positions of a whole report as 32-byte items, with the same reading order and
+// grid as TxrReportCellPositions: the exporters of table formats keep them so.
+class TCellTable {
+public:
+    qint32 HorzCellDiff = 4;
+    qint32 VertCellDiff = 4;
+    bool SmartOverlap = true;
+    bool SeparatePages = true;
+
+    std::vector<TCellItem>& Items() { return items_; }
+    const std::vector<TCellItem>& Items() const { return items_; }
+    // Reading order as TxrReportCellPositions::Sort, the items of a page sorted apart
+    // when the pages come in order.
+    void Sort();
+    // The grid as TxrReportCellPositions::CalculateColumnAndRowPositions.
+    void CalculateColumnAndRowPositions(bool SuppressBlankRows, bool SuppressBlankCols, bool CollapseBlankRows,
+                                        bool AdjustCellBounds, TIntArray& ColPositions, TIntArray& RowPositions,
+                                        TIntArray& BlankRowPositions);
+    // Whether the grid was computed.
+    bool HasGrid() const { return grid_; }
+    // Item as a collection's item holds it: the place and cell the grid gave it (no
+    // cell without a grid), or its geometry. Width and Height are those of the geometry,
+    // 0 for an item that holds its cell.
+    void GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const;
+
+private:
+    std::vector<TCellItem> items_;
+    bool grid_ = false;
+    TIntArray columns_;
+    TIntArray rows_;
+    // Per page from the first: where its rows begin in rows_.
+    std::vector<qint32> pageRows_;
+};

@@ -11,7 +11,6 @@
 #include "xrreport/model/xrPageOptions.h"
 #include "xrreport/model/xrPageStream.h"
 #include "xrreport/pages/xrPageStreamFormat.h"
-#include "xrreport/pages/xrRecordReplay.h"
 #include "xrreport/model/xrReportState.h"
 #include "xrreport/model/xrReportUtils.h"
 
@@ -84,13 +83,11 @@ void DrawPageEx(TXRCustomReport& Report, rtl::TCanvas& Canvas, rtl::TCanvas* Out
         std::optional<TStreamPositionKeeper> writerPosition;
         if (Report.FormattingInProgress())
             writerPosition.emplace(stream);
-        const TPageExtent page = LocatePage(Report, PageNum);
-        stream->SetPosition(page.RecordsStart);
-        while (stream->Position() < page.End) {
-            const qint64 record = stream->Position();
-            ReplayRecord(Report, Canvas, ReadPageInt32(*stream));
-            if (stream->Position() > page.End)
-                RaiseInvalidReportStructure(record);
+        // The page with one read, its records drawn by one object of each kind.
+        TPageRecordReader reader(Report, osDrawing);
+        reader.Load(PageNum);
+        TPageRecordReader::TRecord record;
+        while (reader.Next(record, &Canvas)) {
         }
     }
     Canvas.Brush() = rtl::TBrush{rtl::clWhite, rtl::TBrushStyle::bsSolid};

@@ -30,6 +30,13 @@ bool isBandCode(qint32 code)
     return code >= 0 && code < prcPlain;
 }
 
+rtl::TStream& recordStreamOf(TXRCustomReport& report)
+{
+    if (!report.Stream())
+        RaiseInvalidReportStructure(-1);
+    return *report.Stream();
+}
+
 // The anchors of a finished stream and where its pages must end.
 struct Tail {
     qint64 anchorsStart = 0;
@@ -280,60 +287,169 @@ TPageExtent LocatePage(TXRCustomReport& Report, qint32 PageNum)
 void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TStringArray& Filter,
                      TxrReportCellPositions& Positions)
 {
-    rtl::TStream& stream = *Report.Stream();
-    qint32 band = -1;
-    // One object per record code reads every record of that code: a record carries all
-    // that reading it sets, and making (and naming) an object for each record would
-    // cost more than reading the record.
-    std::map<qint32, std::unique_ptr<TXRPrintable>> objects;
-    stream.SetPosition(Page.RecordsStart);
-    while (stream.Position() < Page.End) {
-        const qint64 codePos = stream.Position();
-        const qint64 record = stream.Position();
-        const qint32 code = ReadPageInt32(stream);
-        if (code >= prcPlain + prcFreeOffset)
-            band = -1;
-        std::unique_ptr<TXRPrintable>& object = objects[code];
-        if (!object)
-            object = CreateRecordObject(code, Report);
-        rtl::TRect r;
-        bool visible = true;
-        object->Draw(nullptr, r, visible);
-        if (stream.Position() > Page.End)
-            RaiseInvalidReportStructure(record);
-        if (isBandCode(code))
-            band = code;
-        if (!visible)
+    TPageRecordReader reader(Report);
+    reader.Load(Page);
+    TPageRecordReader::TRecord record;
+    while (reader.Next(record)) {
+        if (!record.Visible)
             continue;
-        if (!Filter.isEmpty() && !Filter.contains(object->ClassInfo().ClassName(), Qt::CaseInsensitive))
+        if (!Filter.isEmpty() && !Filter.contains(record.Object->ClassInfo().ClassName(), Qt::CaseInsensitive))
             continue;
+        const rtl::TRect& r = record.R;
         Positions.Add(r.Left, r.Top, Positions.Count() + 1, r.Right - r.Left, r.Bottom - r.Top,
-                      static_cast<quint16>(code), Page.Number, band, codePos);
+                      static_cast<quint16>(record.Code), Page.Number, record.Band, record.Pos);
     }
 }
 
 bool StoredPositionsHold(TXRCustomReport& Report, const TxrReportCellPositions& Positions)
 {
-    rtl::TStream& stream = *Report.Stream();
-    TStreamPositionKeeper keep(&stream);
-    const Tail tail = readTail(stream, true);
-    QHash<qint32, TPageExtent> pages;
+    TStoredPositionsCheck check(Report);
     for (int i = 0; i < Positions.Count(); ++i) {
         const TxrReportCellPosition* item = Positions.GetItem(i);
-        if (item->PageNum() < 1 || item->PageNum() > tail.pageCount)
-            return false;
-        auto page = pages.find(item->PageNum());
-        if (page == pages.end())
-            page = pages.insert(item->PageNum(), anchoredPage(stream, tail, item->PageNum()));
-        const qint64 pos = item->StreamPos();
-        if (pos < page->RecordsStart || pos + 4 > page->End)
-            return false;
-        const qint32 code = ReadPageInt32At(stream, pos);
-        const bool checkbox = item->ObjectType() == prcCheckbox || item->ObjectType() == prcCheckbox + prcFreeOffset;
-        if (code != item->ObjectType() && !(checkbox && code == prcPlain))
+        if (!check.Holds(item->PageNum(), item->StreamPos(), item->ObjectType()))
             return false;
     }
     return true;
+}
+
+TStoredPositionsCheck::TStoredPositionsCheck(TXRCustomReport& Report)
+    : stream_(recordStreamOf(Report)), position_(stream_.Position())
+{
+    const Tail tail = readTail(stream_, true);
+    anchorsStart_ = tail.anchorsStart;
+    pageCount_ = tail.pageCount;
+    pagesEnd_ = tail.pagesEnd;
+}
+
+TStoredPositionsCheck::~TStoredPositionsCheck()
+{
+    stream_.DropWindow();
+    stream_.SetPosition(position_);
+}
+
+bool TStoredPositionsCheck::Holds(qint32 PageNum, qint64 StreamPos, quint16 ObjectType)
+{
+    if (PageNum < 1 || PageNum > pageCount_)
+        return false;
+    if (PageNum != page_.Number) {
+        page_ = anchoredPage(stream_, Tail{anchorsStart_, pageCount_, pagesEnd_}, PageNum);
+        // The page's records with one read: its items then find their codes there.
+        stream_.HoldWindow(page_.RecordsStart, page_.End - page_.RecordsStart);
+    }
+    if (StreamPos < page_.RecordsStart || StreamPos + 4 > page_.End)
+        return false;
+    stream_.SetPosition(StreamPos);
+    const qint32 code = stream_.ReadInt32();
+    const bool checkbox = ObjectType == prcCheckbox || ObjectType == prcCheckbox + prcFreeOffset;
+    return code == ObjectType || (checkbox && code == prcPlain);
+}
+
+// ---- reader ----
+
+namespace {
+
+// Larger pages are held a part at a time: a window never costs more memory than this.
+constexpr qint64 MaxWindow = 16 << 20;
+
+int objectKind(qint32 code)
+{
+    switch (code) {
+    case prcLabel:
+    case prcLabel + prcFreeOffset:
+        return 0;
+    case prcImage:
+    case prcImage + prcFreeOffset:
+        return 1;
+    case prcShape:
+    case prcShape + prcFreeOffset:
+        return 2;
+    case prcCheckbox:
+    case prcCheckbox + prcFreeOffset:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+} // namespace
+
+TPageRecordReader::TPageRecordReader(TXRCustomReport& Report, TXRObjectState State)
+    : report_(Report), stream_(recordStreamOf(Report)), state_(State)
+{
+}
+
+TPageRecordReader::~TPageRecordReader()
+{
+    stream_.DropWindow();
+}
+
+const TPageExtent& TPageRecordReader::Load(qint32 PageNum)
+{
+    return Load(LocatePage(report_, PageNum));
+}
+
+const TPageExtent& TPageRecordReader::Load(const TPageExtent& Page)
+{
+    page_ = Page;
+    band_ = -1;
+    stream_.HoldWindow(page_.RecordsStart, std::min(page_.End - page_.RecordsStart, MaxWindow));
+    stream_.SetPosition(page_.RecordsStart);
+    return page_;
+}
+
+TXRPrintable& TPageRecordReader::ObjectFor(qint32 Code)
+{
+    std::unique_ptr<TXRPrintable>& object = objects_[objectKind(Code)];
+    if (!object)
+        object = CreateRecordObject(Code, report_);
+    return *object;
+}
+
+TXRPrintable& TPageRecordReader::read(qint32 Code, rtl::TCanvas* Canvas, rtl::TRect& R, bool& Visible)
+{
+    TXRPrintable& object = ObjectFor(Code);
+    // Whoever had the object last may have drawn it into a picture, which leaves it in
+    // another state.
+    object.SetObjectState(state_);
+    R = rtl::TRect();
+    Visible = true;
+    object.Draw(Canvas, R, Visible);
+    return object;
+}
+
+bool TPageRecordReader::Next(TRecord& Record, rtl::TCanvas* Canvas)
+{
+    const qint64 pos = stream_.Position();
+    if (pos >= page_.End)
+        return false;
+    // The rest of a page larger than one window.
+    if (!stream_.WindowBytes(4))
+        stream_.HoldWindow(pos, std::min(page_.End - pos, MaxWindow));
+    Record.Pos = pos;
+    Record.Code = ReadPageInt32(stream_);
+    if (Record.Code >= prcPlain + prcFreeOffset)
+        band_ = -1;
+    Record.Object = &read(Record.Code, Canvas, Record.R, Record.Visible);
+    if (stream_.Position() > page_.End)
+        RaiseInvalidReportStructure(pos);
+    if (isBandCode(Record.Code))
+        band_ = Record.Code;
+    Record.Band = band_;
+    return true;
+}
+
+TXRPrintable& TPageRecordReader::ReadAt(qint64 Pos, qint32& Code, rtl::TRect& R, bool& Visible)
+{
+    if (Pos < page_.RecordsStart || Pos + 4 > page_.End)
+        RaiseInvalidReportStructure(page_.SizePos);
+    stream_.SetPosition(Pos);
+    if (!stream_.WindowBytes(4))
+        stream_.HoldWindow(Pos, std::min(page_.End - Pos, MaxWindow));
+    Code = ReadPageInt32(stream_);
+    TXRPrintable& object = read(Code, nullptr, R, Visible);
+    if (stream_.Position() > page_.End)
+        RaiseInvalidReportStructure(Pos);
+    return object;
 }
 
 TStreamPositionKeeper::TStreamPositionKeeper(rtl::TStream* Stream) : stream_(Stream)

@@ -10,11 +10,13 @@
 #include "platform/graphics/Geometry.h"
 #include "xrcommon/xrTypes.h"
 #include "xrreport/model/xrReportCellPositions.h"
+#include "xrreport/model/xrReportTypes.h"
 
 #include <QString>
 #include <memory>
 
 namespace rtl {
+class TCanvas;
 class TComponent;
 class TStream;
 class TMemoryStream;
@@ -88,8 +90,82 @@ TPageExtent LocatePage(TXRCustomReport& Report, qint32 PageNum);
 void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TStringArray& Filter,
                      TxrReportCellPositions& Positions);
 
+// Reads prepared pages one at a time, as the exporters and the page drawing walk them:
+// a page's bytes with one read into the stream's window, and each record into one
+// object kept for its kind (label, image, shape, check box, plain printable) for the
+// reader's life. A record carries all that reading it sets, so the object then shows
+// that record alone; none is made and named by the report per record. The objects are
+// in the reader's state: reading (the records' values taken into them) or drawing.
+class TPageRecordReader {
+public:
+    explicit TPageRecordReader(TXRCustomReport& Report, TXRObjectState State = osReading);
+    ~TPageRecordReader();
+    TPageRecordReader(const TPageRecordReader&) = delete;
+    TPageRecordReader& operator=(const TPageRecordReader&) = delete;
+
+    // Page PageNum located as LocatePage does and held in the window; the stream
+    // stands at its first record.
+    const TPageExtent& Load(qint32 PageNum);
+    // A page located before.
+    const TPageExtent& Load(const TPageExtent& Page);
+    const TPageExtent& Page() const { return page_; }
+
+    // One record read: where its code lies, the code, the band whose records it follows
+    // (its own index for a band, -1 for none and for objects of the report itself), the
+    // rectangle and visibility its Draw gave, and the object that read it.
+    struct TRecord {
+        qint64 Pos = 0;
+        qint32 Code = 0;
+        qint32 Band = -1;
+        rtl::TRect R;
+        bool Visible = true;
+        TXRPrintable* Object = nullptr;
+    };
+    // The loaded page's next record, drawn on Canvas in the drawing state; false after
+    // its last. XRR-00004 at a record that runs past the page.
+    bool Next(TRecord& Record, rtl::TCanvas* Canvas = nullptr);
+    // The record whose code lies at Pos, inside the loaded page (an offset a cell
+    // position names); XRR-00004 at the page when it does not lie there whole.
+    TXRPrintable& ReadAt(qint64 Pos, qint32& Code, rtl::TRect& R, bool& Visible);
+    // The object a record of this code is read into.
+    TXRPrintable& ObjectFor(qint32 Code);
+
+private:
+    TXRPrintable& read(qint32 Code, rtl::TCanvas* Canvas, rtl::TRect& R, bool& Visible);
+
+    TXRCustomReport& report_;
+    rtl::TStream& stream_;
+    TXRObjectState state_;
+    TPageExtent page_;
+    qint32 band_ = -1;
+    // By kind: label, image, shape, check box, plain printable.
+    std::unique_ptr<TXRPrintable> objects_[5];
+};
+
 // Whether every item of a stored table points at a record of its code inside its page.
 bool StoredPositionsHold(TXRCustomReport& Report, const TxrReportCellPositions& Positions);
+
+// The same check item by item, for a reader of a stored table: a page's records are
+// read once for all of its items that come together. The stream's position is put
+// back when the check ends.
+class TStoredPositionsCheck {
+public:
+    explicit TStoredPositionsCheck(TXRCustomReport& Report);
+    ~TStoredPositionsCheck();
+    TStoredPositionsCheck(const TStoredPositionsCheck&) = delete;
+    TStoredPositionsCheck& operator=(const TStoredPositionsCheck&) = delete;
+
+    // Whether the item's StreamPos points at a record of its ObjectType inside page PageNum.
+    bool Holds(qint32 PageNum, qint64 StreamPos, quint16 ObjectType);
+
+private:
+    rtl::TStream& stream_;
+    qint64 position_;
+    qint64 anchorsStart_ = 0;
+    qint32 pageCount_ = 0;
+    qint64 pagesEnd_ = 0;
+    TPageExtent page_;
+};
 
 // Keeps the report's stream position for a scope and puts it back on every exit.
 class TStreamPositionKeeper {

@@ -69,6 +69,16 @@ bool TxrPreparedPages::StoredPositionsHold(const TxrReportCellPositions& Positio
     return ::StoredPositionsHold(*report_, Positions);
 }
 
+std::unique_ptr<TStoredPositionsCheck> TxrPreparedPages::StoredPositionsCheck() const
+{
+    return std::make_unique<TStoredPositionsCheck>(*report_);
+}
+
+std::unique_ptr<TPageRecordReader> TxrPreparedPages::RecordReader() const
+{
+    return std::make_unique<TPageRecordReader>(*report_);
+}
+
 std::unique_ptr<TXRPrintable> TxrPreparedPages::CreateRecordObject(qint32 Code) const
 {
     return ::CreateRecordObject(Code, *report_);

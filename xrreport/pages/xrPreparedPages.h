@@ -18,6 +18,8 @@ class TStream;
 }
 class TXRBand;
 class TXRCustomReport;
+class TPageRecordReader;
+class TStoredPositionsCheck;
 class TXRPrintable;
 class TxrReportCellPositions;
 class TxrReportPageOptions;
@@ -46,6 +48,11 @@ public:
     void ReadPageRecords(const TPageExtent& Page, const TStringArray& Filter,
                          TxrReportCellPositions& Positions) const;
     bool StoredPositionsHold(const TxrReportCellPositions& Positions) const;
+    // The same check item by item (see TStoredPositionsCheck).
+    std::unique_ptr<TStoredPositionsCheck> StoredPositionsCheck() const;
+    // A reader of the pages one at a time, each record into one object of its kind, in
+    // the reading state (see TPageRecordReader).
+    std::unique_ptr<TPageRecordReader> RecordReader() const;
     // The object a record of this code replays into.
     std::unique_ptr<TXRPrintable> CreateRecordObject(qint32 Code) const;
     // Page PageNum onto a canvas cleared to white over AWidth x AHeight, as on screen.
