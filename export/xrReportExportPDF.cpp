@@ -66,6 +66,8 @@ void TxrReportExportPdf::BeginExport()
 {
     TxrReportExport::BeginExport();
     FXObjectCounter = 0;
+    FLastFont = {};
+    FLastColor = {QString(), HtmlToColor(QString())};
     const TxrReportPageOptions& page = Pages().PageOptions();
     FPDFPageWidth = PixelsToPointsRounded(page.PageW());
     FPDFPageHeight = PixelsToPointsRounded(page.PageH());
@@ -185,12 +187,15 @@ void TxrReportExportPdf::WriteObject(TXRPrintable& Obj, bool IsReportObject, con
 {
     TxrReportExport::WriteObject(Obj, IsReportObject, ObjRect, Position);
     const qint32 code = Position.ObjectType();
-    QString fontName;
     if (isLabel(code)) {
         const auto& label = static_cast<const TXRLabel&>(Obj);
-        fontName = FDoc->CheckAddFont(label.FontName(), labelBold(label), labelItalic(label));
+        // Labels come in runs of one font: its entry is looked up again only when it changes.
+        const bool bold = labelBold(label), italic = labelItalic(label);
+        if (FLastFont.InternalName.isEmpty() || label.FontName() != FLastFont.Name || bold != FLastFont.Bold ||
+            italic != FLastFont.Italic)
+            FLastFont = {label.FontName(), bold, italic, FDoc->CheckAddFont(label.FontName(), bold, italic)};
         // A text outside windows-1252 makes its entry embedded from this page on.
-        FDoc->NoteFontText(fontName, label.Text());
+        FDoc->NoteFontText(FLastFont.InternalName, label.Text());
     }
     // A link is an annotation of the page it lies on: its number follows the page's.
     if (!Obj.HyperLink().isEmpty()) {
@@ -214,9 +219,11 @@ void TxrReportExportPdf::WriteObject(TXRPrintable& Obj, bool IsReportObject, con
         r.Top = r.Bottom - float(label.FontSize());
         r.Bottom = lower - float(label.FontSize());
         options.CalcOnly = false;
-        options.PDFFontInternalName = fontName;
+        options.PDFFontInternalName = FLastFont.InternalName;
         options.FontSize = label.FontSize();
-        options.FontColor = HtmlToColor(label.ForegroundColor());
+        if (label.ForegroundColor() != FLastColor.Text)
+            FLastColor = {label.ForegroundColor(), HtmlToColor(label.ForegroundColor())};
+        options.FontColor = FLastColor.Color;
         options.AAlignment = AlignToAlignment(label.Align());
         options.AVertAlignment = VertAlignToTextLayout(label.VertAlign());
         options.AWordWrap = label.WordWrap();

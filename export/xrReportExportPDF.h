@@ -5,6 +5,7 @@
 // document writes the fonts at its end (see TxrPDFDocument's one pass).
 
 #include "export/xrReportExportBase.h"
+#include "platform/rtl/Colors.h"
 
 #include <QString>
 #include <memory>
@@ -43,6 +44,17 @@ private:
     // The document writes onto the file stream, so it goes first.
     std::unique_ptr<TxrPDFDocument> FDoc;
     qint32 FXObjectCounter = 0;
+    // The font and text colour of the last label, and what they stand for.
+    struct {
+        QString Name;
+        bool Bold = false;
+        bool Italic = false;
+        QString InternalName;
+    } FLastFont;
+    struct {
+        QString Text;
+        rtl::TColor Color = rtl::clNone;
+    } FLastColor;
     qint32 FPDFPageWidth = 0;
     qint32 FPDFPageHeight = 0;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -11,6 +12,26 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+double cpuSeconds(const rusage& usage)
+{
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
+TSpread SpreadOf(std::vector<double> Values)
+{
+    if (Values.empty())
+        return {};
+    std::sort(Values.begin(), Values.end());
+    const std::size_t n = Values.size();
+    const double median = n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+    return {Values.front(), median, Values.back()};
+}
 
 bool RunInChild(const std::function<void(const QString& File)>& Work, const QString& FileName, TChildRun& Result)
 {
@@ -38,6 +59,7 @@ bool RunInChild(const std::function<void(const QString& File)>& Work, const QStr
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
+    Result.CpuSeconds = cpuSeconds(usage);
     Result.PeakMB = usage.ru_maxrss / 1024.0;
     Result.FileMB = QFileInfo(file).size() / 1048576.0;
     return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -70,6 +92,7 @@ bool RunProgramInChild(const QString& Program, const QStringList& Arguments, con
     rusage usage {};
     wait4(pid, &status, 0, &usage);
     Result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Result.CpuSeconds = cpuSeconds(usage);
     Result.PeakMB = usage.ru_maxrss / 1024.0;
     Result.FileMB = OutputFile.isEmpty() ? 0 : QFileInfo(OutputFile).size() / 1048576.0;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

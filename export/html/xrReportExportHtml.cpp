@@ -5,6 +5,7 @@
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrCheckboxes.h"
@@ -92,7 +93,10 @@ void TxrReportExportHtml::BeginExport()
         writeLine(QStringLiteral("<meta http-equiv=") + Q + QStringLiteral("content-type") + Q + QStringLiteral(" content=") +
                   Q + QStringLiteral("text/html; charset=") + encoding_->Charset() + Q + QLatin1Char('>'));
     writeLine(QStringLiteral("<title>") + HtmlEscape(DocTitle) + QStringLiteral("</title>"));
-    FMemoryStream = std::make_unique<rtl::TMemoryStream>();
+    // The style sheet in the head is known only at the end: the body waits on scratch
+    // files meanwhile, the divisions apart from the table's rows, which follow them.
+    FDivisionsFile = std::make_unique<rtl::TScratchFile>();
+    FRowsFile = std::make_unique<rtl::TScratchFile>();
     FCellStyles.clear();
     FHtmlDivs.clear();
     FCoveredCells.clear();
@@ -193,7 +197,10 @@ void TxrReportExportHtml::EndPage()
         FPageTableRows.insert(at, PageTopRow());
         FPageTopCells.clear();
     }
-    writeText(*FMemoryStream, GetHtmlTableRowsText(FPageTableRows, LineSeparator));
+    writeText(*FRowsFile, GetHtmlTableRowsText(FPageTableRows, LineSeparator));
+    if (!FHtmlDivs.isEmpty())
+        writeText(*FDivisionsFile, GetHtmlDivsText(FHtmlDivs, FCellStyles, LineSeparator));
+    FHtmlDivs.clear();
 }
 
 void TxrReportExportHtml::EndExport()
@@ -208,7 +215,11 @@ void TxrReportExportHtml::EndExport()
     writeLine(QStringLiteral("</head>"));
     writeLine(QStringLiteral("<body>"));
     if (!FHtmlDivs.isEmpty())
-        writeText(*FStream, GetHtmlDivsText(FHtmlDivs, FCellStyles, LineSeparator));
+        writeText(*FDivisionsFile, GetHtmlDivsText(FHtmlDivs, FCellStyles, LineSeparator));
+    FHtmlDivs.clear();
+    if (FDivisionsFile->Size() > 0)
+        FStream->CopyFrom(*FDivisionsFile, 0);
+    FDivisionsFile.reset();
     if (FDocumentLayout == hdlTable) {
         const TxrReportPageOptions& page = Pages().PageOptions();
         const int width = FColumnPositions.isEmpty() ? 0 : FColumnPositions.last();
@@ -221,10 +232,11 @@ void TxrReportExportHtml::EndExport()
                       .arg(page.BottomMarginPix())
                       .arg(page.LeftMarginPix()) +
                   Q + QLatin1Char('>'));
-        FStream->WriteBytes(FMemoryStream->Data());
+        if (FRowsFile->Size() > 0)
+            FStream->CopyFrom(*FRowsFile, 0);
         writeLine(QStringLiteral("</table>"));
     }
-    FMemoryStream.reset();
+    FRowsFile.reset();
     writeLine(QStringLiteral("</body>"));
     writeLine(QStringLiteral("</html>"));
 }

@@ -16,8 +16,8 @@
 #include <optional>
 
 namespace rtl {
-class TMemoryStream;
 class TOutputFolder;
+class TStream;
 }
 class TXRLabel;
 
@@ -88,7 +88,9 @@ private:
     void writeLine(const QString& S);
 
     THtmlDocumentLayout FDocumentLayout = hdlDivs;
-    std::unique_ptr<rtl::TMemoryStream> FMemoryStream;
+    // The body until the end: the divisions, and the table's rows.
+    std::unique_ptr<rtl::TStream> FDivisionsFile;
+    std::unique_ptr<rtl::TStream> FRowsFile;
     TCssStyles FCellStyles;
     THtmlDivs FHtmlDivs;
     THtmlTableRows FPageTableRows;

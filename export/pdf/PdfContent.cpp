@@ -145,42 +145,65 @@ TPdfTextBoxLayout LayoutTextBox(const QString& text, const QString& pdfName, boo
 QByteArray TextBoxContent(const TPdfTextBoxLayout& layout, const TPdfTextBoxOptions& options,
                           const TxrPdfRect& r, const TPdfTextShow& show, QStringList& remaining)
 {
+    // Every text of a page comes here: its lines are put straight into the result.
     QByteArray out;
     out.reserve(256);
+    const auto line = [&out](const char* text) {
+        out += text;
+        out += kLineEnd;
+    };
     if (options.AClipRect) {
         const TxrPdfRect& c = options.ClipRect;
-        AddLine(out, "q");
-        AddLine(out, RectangleLine(c.Left, c.Top, double(c.Right) - c.Left, double(c.Bottom) - c.Top));
-        AddLine(out, "W n");
+        line("q");
+        for (const double value : {double(c.Left), double(c.Top), double(c.Right) - c.Left, double(c.Bottom) - c.Top}) {
+            AppendPdfReal(out, value);
+            out += ' ';
+        }
+        line("re");
+        line("W n");
     }
-    AddLine(out, "q");
-    AddLine(out, FillColorLine(options.FontColor));
-    AddLine(out, "BT");
-    AddLine(out, '/' + options.PDFFontInternalName.toLatin1() + ' ' + QByteArray::number(options.FontSize) + " Tf");
+    line("q");
+    out += ColorToPdfRGB(options.FontColor);
+    line(" rg");
+    line("BT");
+    out += '/';
+    for (const QChar c : options.PDFFontInternalName)
+        out += char(c.unicode());
+    out += ' ';
+    out += QByteArray::number(options.FontSize);
+    line(" Tf");
     QStringList rest;
     double previousX = 0;
     for (int i = 0; i < layout.Lines.size(); ++i) {
-        const QString& line = layout.Lines[i];
+        const QString& text = layout.Lines[i];
         if (i > layout.MaxLines - 1) {
-            rest << line;
+            rest << text;
             continue;
         }
         double x = r.Left;
         if (options.AAlignment == taRightJustify)
-            x = double(r.Right) - show.Width(line);
+            x = double(r.Right) - show.Width(text);
         else if (options.AAlignment == taCenter)
-            x = (double(r.Left) + r.Right) / 2 - show.Width(line) / 2;
-        if (i == 0)
-            AddLine(out, PdfReal(x) + ' ' + PdfReal(double(r.Top) + 1) + " Td");
-        else
-            AddLine(out, PdfReal(x - previousX) + " -" + QByteArray::number(options.FontSize + 1) + " TD");
+            x = (double(r.Left) + r.Right) / 2 - show.Width(text) / 2;
+        if (i == 0) {
+            AppendPdfReal(out, x);
+            out += ' ';
+            AppendPdfReal(out, double(r.Top) + 1);
+            line(" Td");
+        } else {
+            AppendPdfReal(out, x - previousX);
+            out += " -";
+            out += QByteArray::number(options.FontSize + 1);
+            line(" TD");
+        }
         previousX = x;
-        AddLine(out, show.Operand(line) + " Tj");
+        out += show.Operand(text);
+        line(" Tj");
     }
-    AddLine(out, "ET");
-    AddLine(out, "Q");
+    line("ET");
+    line("Q");
     if (options.AClipRect)
-        AddLine(out, "Q");
+        line("Q");
     remaining = rest;
     return out;
 }

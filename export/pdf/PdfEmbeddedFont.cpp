@@ -233,36 +233,72 @@ QByteArray ToUnicodeCMap(const std::map<unsigned, char32_t>& characters)
     return out;
 }
 
-TPdfEmbeddedFont::TPdfEmbeddedFont(std::shared_ptr<TPdfFontFace> face) : face_(std::move(face)) {}
+namespace {
 
-const TPdfEmbeddedFont::GlyphInfo& TPdfEmbeddedFont::glyphOf(char32_t character)
+// Latin, Greek, Cyrillic and their neighbours lie below this code.
+constexpr char32_t LowCharacters = 0x800;
+
+// The text's characters as QString::toUcs4 gives them (a surrogate without its pair
+// is U+FFFD), without making the list.
+template <typename Visit>
+void forEachCharacter(const QString& text, Visit visit)
 {
-    auto it = glyphs_.find(character);
-    if (it == glyphs_.end()) {
-        GlyphInfo info;
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+            visit(QChar::surrogateToUcs4(u, p[i + 1].unicode()));
+            ++i;
+        } else {
+            visit(QChar::isSurrogate(u) ? char32_t(QChar::ReplacementCharacter) : char32_t(u));
+        }
+    }
+}
+
+} // namespace
+
+TPdfEmbeddedFont::TPdfEmbeddedFont(std::shared_ptr<TPdfFontFace> face) : face_(std::move(face)), low_(LowCharacters) {}
+
+TPdfEmbeddedFont::GlyphInfo& TPdfEmbeddedFont::glyphOf(char32_t character)
+{
+    GlyphInfo& info = character < LowCharacters ? low_[character] : glyphs_[character];
+    if (!info.Known) {
         info.Glyph = face_->Glyph(character);
         info.Advance = face_->Advance(info.Glyph);
-        it = glyphs_.insert(character, info);
+        info.Known = true;
     }
-    return *it;
+    return info;
 }
 
 QByteArray TPdfEmbeddedFont::ShowText(const QString& text)
 {
-    QByteArray out = "<";
-    for (const char32_t c : text.toUcs4()) {
-        const unsigned glyph = glyphOf(c).Glyph;
-        used_.emplace(glyph, c);
-        out += hex4(glyph);
-    }
-    return out + '>';
+    static constexpr char digits[] = "0123456789ABCDEF";
+    QByteArray out(text.size() * 4 + 2, Qt::Uninitialized);
+    char* at = out.data();
+    *at++ = '<';
+    forEachCharacter(text, [&](char32_t c) {
+        GlyphInfo& info = glyphOf(c);
+        if (!info.Shown) {
+            used_.emplace(info.Glyph, c);
+            info.Shown = true;
+        }
+        // Four digits: glyph ids are 16 bits.
+        const unsigned glyph = info.Glyph;
+        *at++ = digits[(glyph >> 12) & 0xF];
+        *at++ = digits[(glyph >> 8) & 0xF];
+        *at++ = digits[(glyph >> 4) & 0xF];
+        *at++ = digits[glyph & 0xF];
+    });
+    *at++ = '>';
+    out.truncate(at - out.constData());
+    return out;
 }
 
 double TPdfEmbeddedFont::TextWidth(const QString& text, int fontSize)
 {
     qint64 units = 0;
-    for (const char32_t c : text.toUcs4())
-        units += glyphOf(c).Advance;
+    forEachCharacter(text, [&](char32_t c) { units += glyphOf(c).Advance; });
     return double(units) * fontSize / face_->UnitsPerEm();
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 struct hb_blob_t;
 struct hb_face_t;
@@ -79,10 +80,16 @@ private:
     struct GlyphInfo {
         unsigned Glyph = 0;
         int Advance = 0;
+        bool Known = false;
+        // Whether a text has shown the character.
+        bool Shown = false;
     };
-    const GlyphInfo& glyphOf(char32_t character);
+    GlyphInfo& glyphOf(char32_t character);
 
     std::shared_ptr<TPdfFontFace> face_;
+    // The characters of the alphabets most texts are in by their code, the others
+    // hashed: every character of every text is looked up here.
+    std::vector<GlyphInfo> low_;
     QHash<char32_t, GlyphInfo> glyphs_;
     std::map<unsigned, char32_t> used_;  // glyph -> the first character drawn with it
 };

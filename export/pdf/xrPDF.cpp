@@ -145,6 +145,7 @@ void TxrPDFDocument::AddFont(const QString& AName, const QString& APDFName, cons
     const QString byName = APDFName + QLatin1Char('\n') + AName;
     if (!FFontIndex.contains(AInternalName))
         FFontIndex.insert(AInternalName, int(FFonts.size()));
+    FOtherFontNames = FOtherFontNames || AInternalName != QStringLiteral("F") + QString::number(FFonts.size());
     if (!FFontByName.contains(byName))
         FFontByName.insert(byName, int(FFonts.size()));
     if (FOnePass)
@@ -184,6 +185,18 @@ void TxrPDFDocument::NoteFontText(const QString& InternalName, const QString& Te
 
 int TxrPDFDocument::FindFontIndex(const QString& InternalName) const
 {
+    // Every text asks: the names CheckAddFont gives ("F" and the index) are read
+    // rather than hashed.
+    if (InternalName.size() > 1 && InternalName.size() < 8 && InternalName[0] == QLatin1Char('F')) {
+        int index = 0;
+        bool digits = true;
+        for (qsizetype i = 1; i < InternalName.size() && digits; ++i) {
+            digits = InternalName[i].isDigit() && InternalName[i].unicode() < 0x80;
+            index = index * 10 + (InternalName[i].unicode() - u'0');
+        }
+        if (digits && !FOtherFontNames && index < FFonts.size() && FFonts[index].InternalName == InternalName)
+            return index;
+    }
     return FFontIndex.value(InternalName, -1);
 }
 

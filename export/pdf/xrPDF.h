@@ -243,6 +243,8 @@ private:
     QHash<QString, std::shared_ptr<xrpdf::TPdfFontFace>> FFaces;
     QHash<QString, std::shared_ptr<rtl::TFontMeasurer>> FMeasurers;
     bool FOnePass = false;
+    // Whether an entry was added under another name than "F" and its index.
+    bool FOtherFontNames = false;
     qint32 FNextObjectNo = 4;
     // In one pass: the open page's links (indexes into FHyperlinks, which holds only
     // the open page's), the fonts it drew, and its texts drawn with a standard font

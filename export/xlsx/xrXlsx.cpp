@@ -311,6 +311,108 @@ TXlsxColSetting TXlsxColSetting::Create(int StartIndex, int EndIndex, int Width,
 
 // ---- the document -----------------------------------------------------------------
 
+// The shared strings of a large sheet are millions of texts: they go to a scratch file
+// as they come (their UTF-16 code units), and a table of 8-byte entries (a hash and
+// the text's number) finds a text again. A hash that matches is checked against the
+// text itself: from a cache of recent texts, or read back from the file.
+class TxrXlsxDocument::TSharedStrings {
+public:
+    TSharedStrings() : file_(std::make_unique<rtl::TScratchFile>()), table_(1024), cache_(CacheSize)
+    {
+        offsets_.push_back(0);
+    }
+
+    int Count() const { return int(offsets_.size()) - 1; }
+
+    // The number of the text, added when it is new.
+    int Add(const QString& Text)
+    {
+        const quint32 hash = quint32(qHash(QStringView(Text), 0x5A17u));
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const TEntry entry = table_[slot];
+            if (entry.Number == 0)
+                break;
+            if (entry.Hash == hash && same(entry.Number - 1, hash, Text))
+                return int(entry.Number - 1);
+        }
+        const int number = Count();
+        file_->WriteBuffer(Text.constData(), Text.size() * qint64(sizeof(QChar)));
+        offsets_.push_back(offsets_.back() + quint64(Text.size()));
+        cache_[hash % CacheSize] = TCached{number, Text};
+        insert(TEntry{hash, quint32(number) + 1});
+        if (std::size_t(Count()) * 2 > table_.size())
+            grow();
+        return number;
+    }
+
+    // Every text in its order.
+    template <typename Visit>
+    void ForEach(Visit visit)
+    {
+        file_->SetPosition(0);
+        QString text;
+        for (int i = 0; i < Count(); ++i) {
+            text.resize(qsizetype(offsets_[i + 1] - offsets_[i]));
+            file_->ReadBuffer(text.data(), text.size() * qint64(sizeof(QChar)));
+            visit(text);
+        }
+    }
+
+private:
+    struct TEntry {
+        quint32 Hash = 0;
+        quint32 Number = 0;  // the text's number + 1; 0 for a free slot
+    };
+    struct TCached {
+        int Number = -1;
+        QString Text;
+    };
+    static constexpr std::size_t CacheSize = 1 << 16;
+
+    void insert(TEntry Entry)
+    {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t slot = Entry.Hash & mask;
+        while (table_[slot].Number != 0)
+            slot = (slot + 1) & mask;
+        table_[slot] = Entry;
+    }
+
+    void grow()
+    {
+        std::vector<TEntry> old(table_.size() * 2);
+        old.swap(table_);
+        for (const TEntry& entry : old)
+            if (entry.Number != 0)
+                insert(entry);
+    }
+
+    bool same(quint32 Number, quint32 Hash, const QString& Text)
+    {
+        const qsizetype length = qsizetype(offsets_[Number + 1] - offsets_[Number]);
+        if (length != Text.size())
+            return false;
+        TCached& cached = cache_[Hash % CacheSize];
+        if (cached.Number == int(Number))
+            return cached.Text == Text;
+        QString stored(length, Qt::Uninitialized);
+        file_->SetPosition(qint64(offsets_[Number]) * qint64(sizeof(QChar)));
+        file_->ReadBuffer(stored.data(), length * qint64(sizeof(QChar)));
+        file_->Seek(0, rtl::soEnd);
+        if (stored != Text)
+            return false;
+        cached = TCached{int(Number), Text};
+        return true;
+    }
+
+    std::unique_ptr<rtl::TStream> file_;
+    // Where each text begins, in characters; the last entry is the end of the last.
+    std::vector<quint64> offsets_;
+    std::vector<TEntry> table_;
+    std::vector<TCached> cache_;
+};
+
 TxrXlsxDocument::TxrXlsxDocument() = default;
 
 TxrXlsxDocument::~TxrXlsxDocument()
@@ -558,13 +660,9 @@ int TxrXlsxDocument::AddColData(const QString& DataVal, TxlsxDataType DataType, 
 int TxrXlsxDocument::addSharedString(const QString& text)
 {
     ++sharedStringCount_;
-    const auto found = sharedStringIndex_.constFind(text);
-    if (found != sharedStringIndex_.constEnd())
-        return found.value();
-    const int index = static_cast<int>(sharedStrings_.size());
-    sharedStrings_ << text;
-    sharedStringIndex_.insert(text, index);
-    return index;
+    if (!sharedStrings_)
+        sharedStrings_ = std::make_unique<TSharedStrings>();
+    return sharedStrings_->Add(text);
 }
 
 void TxrXlsxDocument::closeRow()
@@ -955,13 +1053,15 @@ void TxrXlsxDocument::writeSharedStrings()
     createPartFile(QStringLiteral("xl/sharedStrings.xml"), true, true);
     XmlWriter xml;
     xml.open("sst").attr("xmlns", xlsx::nsMain).attr("count", sharedStringCount_)
-        .attr("uniqueCount", static_cast<long long>(sharedStrings_.size())).close();
-    for (const QString& text : sharedStrings_) {
-        xml.out += "<si>";
-        xml.textElement(text);
-        xml.out += "</si>";
-        flushLarge(xml);
-    }
+        .attr("uniqueCount", static_cast<long long>(sharedStrings_ ? sharedStrings_->Count() : 0)).close();
+    if (sharedStrings_)
+        sharedStrings_->ForEach([&](const QString& text) {
+            xml.out += "<si>";
+            xml.textElement(text);
+            xml.out += "</si>";
+            flushLarge(xml);
+        });
+    sharedStrings_.reset();
     xml.end("sst");
     writeBytes(*stream_, xml.out.data(), xml.out.size());
     closeChecked(stream_);

@@ -323,8 +323,10 @@ private:
     std::vector<TXlsxSheet> sheets_;
     std::vector<TXlsxMedia> medias_;
     std::vector<TXlsxDrawing> drawings_;
-    QStringList sharedStrings_;                // escaped texts, in the order added
-    QHash<QString, int> sharedStringIndex_;    // text -> position, so a lookup is not a scan
+    // The distinct cell texts, escaped, in the order added: on a scratch file, each
+    // found again by a table of their hashes (see the class).
+    class TSharedStrings;
+    std::unique_ptr<TSharedStrings> sharedStrings_;
     std::uint32_t sharedStringCount_ = 0;
     std::vector<TXlsxHyperlink> hyperlinks_;
     std::vector<TXlsxColSetting> sheetColSettings_;

@@ -1,0 +1,270 @@
+// A generated list report (8 columns, four of them Cyrillic, 52 rows a page) run by
+// tlyview and exported to PDF, XLSX, HTML (divisions, and the table) and delimited
+// text, each as a child process, beside a floor program of its own in the same run:
+// the rows read with the sqlite3 API and written as the same lines by libharu (PDF,
+// Liberation Sans embedded, Flate on) or libxlsxwriter in its constant-memory mode
+// (XLSX). Three pairs a case, interleaved (ours first, then the floor first, ...).
+// Reports the processor time of each side (from wait4), wall time, the ratio of the
+// processor times (smallest, median, largest of the pairs) and peak memory, beside
+// the peak of the run that saves the same report as a static report (.srq): above it,
+// an export of pages without a grid may take at most 64 MiB, one with a grid 32 bytes
+// per object it exports. A saved report exported to PDF is measured beside the
+// template run to PDF. Sizes: 104,000 and 1,040,000 rows, that is 2,000 and 20,000
+// pages: the second is the flat-memory check of a 20,000-page report.
+//
+// Goals: PDF at most 3 x the libharu floor's processor time (aim 2 x), XLSX at most
+// 3 x the libxlsxwriter floor; every export's peak within the bounds above; the saved
+// report to PDF at most 1.1 x the template run to PDF.
+
+#include "bench/support/ChildRun.h"
+#include "bench/support/ExportLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+using namespace exportbench;
+
+constexpr int Rounds = 3;
+
+QString benchFolder()
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("tly-bench-export"));
+    QDir().mkpath(folder + QStringLiteral("/config"));
+    QDir().mkpath(folder + QStringLiteral("/tmp"));
+    return folder;
+}
+
+QString databasePath(qint64 rows)
+{
+    const QString path = benchFolder() + QStringLiteral("/big-%1.sqlite").arg(rows);
+    if (QFile::exists(path))
+        return path;
+    std::string sql = TableSql;
+    sql.replace(sql.find("{rows}"), 6, std::to_string(rows));
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+// The template: the connection is named by /changedb=.
+QString templatePath()
+{
+    const QString path = benchFolder() + QStringLiteral("/big.drq");
+    QString objects;
+    for (const bool header : {true, false}) {
+        objects += header ? QStringLiteral("  object ColumnHeaderBand: TXRBand\n    HeightMM = %1s\n    Visible = True\n  end\n")
+                                .arg(HeaderHeightMM)
+                          : QStringLiteral("  object DataBand: TXRBand\n    HeightMM = %1s\n    Visible = True\n  end\n")
+                                .arg(RowHeightMM);
+        int left = 0;
+        for (const TColumn& column : Columns) {
+            const QString name = QString::fromLatin1(column.Name);
+            objects += header ? QStringLiteral("  object H_%1: TXRLabel\n    FontStyle = 1\n").arg(name)
+                              : QStringLiteral("  object F_%1: TXRDBText\n").arg(name);
+            objects += QStringLiteral("    LeftMM = %1s\n    WidthMM = %2s\n    HeightMM = %3s\n    Text = '%4'\n  end\n")
+                           .arg(left)
+                           .arg(column.WidthMM)
+                           .arg(header ? HeaderHeightMM - 1 : RowHeightMM)
+                           .arg(name);
+            left += column.WidthMM;
+        }
+    }
+    QString connection;
+    const char* const attributes[][2] = {{"cprDbEngine", "FD"}, {"cprDbType", "SQLITE"}, {"cprDbKind", "File"},
+                                         {"cprDriverID", "SQLite"}, {"cprDatabase", "big.sqlite"}};
+    for (const auto& attribute : attributes)
+        connection += QStringLiteral("\n      item\n        Parameter = %1\n        Value = '%2'\n      end")
+                          .arg(QString::fromLatin1(attribute[0]), QString::fromLatin1(attribute[1]));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QTextStream(&file) << QStringLiteral(
+                                  "object TXRReport\n  object ReportOptions: TxrReportReportOptions\n"
+                                  "    EngineVersion = '4.0.2.1'\n  end\n  object PageOptions: TxrReportPageOptions\n"
+                                  "    LeftMarginMM = %1s\n    RightMarginMM = %1s\n    TopMarginMM = %2s\n"
+                                  "    BottomMarginMM = %3s\n  end\n  object DataOptions: TxrReportDataOptions\n"
+                                  "    ConnectionAttrs = <%4>\n    DatasetText = '%5'\n  end\n%6end\n")
+                                  .arg(LeftMarginMM)
+                                  .arg(TopMarginMM)
+                                  .arg(BottomMarginMM)
+                                  .arg(connection, QString::fromLatin1(Query), objects);
+    return path;
+}
+
+QStringList environment()
+{
+    const QString folder = benchFolder();
+    return {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("XDG_CONFIG_HOME=") + folder + "/config",
+            QStringLiteral("TMPDIR=") + folder + "/tmp"};
+}
+
+enum TKind { kPdf, kXlsx, kHtml, kHtmlTable, kText };
+
+struct TKindFacts {
+    const char* Name;
+    const char* Extension;
+    const char* Option;  // a further option of tlyview's, or none
+    const char* Floor;   // the floor program's kind, or none
+    bool Grid;
+    bool BandsToo;  // whether bands are exported objects too (text: only labels)
+};
+
+const TKindFacts Kinds[] = {
+    {"pdf", "pdf", nullptr, "pdf", false, true},
+    {"xlsx", "xlsx", nullptr, "xlsx", true, true},
+    {"html_divisions", "html", nullptr, nullptr, false, true},
+    {"html_table", "html", "/exportlayout=table", nullptr, true, true},
+    {"text", "txt", nullptr, nullptr, true, false},
+};
+
+// tlyview on the report (or a saved report when Report names one) to File.
+bool runTlyview(qint64 Rows, const QString& Report, const QString& File, const char* Option, TChildRun& Result)
+{
+    QStringList arguments{Report};
+    if (Report.endsWith(QStringLiteral(".drq")))
+        arguments << QStringLiteral("/changedb=") + databasePath(Rows);
+    arguments << QStringLiteral("/exporttofile=") + File << QStringLiteral("/closewhendone");
+    if (Option)
+        arguments << QString::fromLatin1(Option);
+    QFile::remove(File);
+    return RunProgramInChild(QStringLiteral(TLY_BIN_DIR "/tlyview"), arguments, environment(), File, Result);
+}
+
+bool runFloor(qint64 Rows, const char* Kind, const QString& File, TChildRun& Result)
+{
+    QFile::remove(File);
+    return RunProgramInChild(QStringLiteral(TLY_BIN_DIR "/bench_export_floor"),
+                             {QString::fromLatin1(Kind), databasePath(Rows), File}, environment(), File, Result);
+}
+
+// The ratios' smallest, median and largest as the run's counters.
+void setRatioCounters(benchmark::State& state, const std::vector<double>& Ratios)
+{
+    const TSpread ratio = SpreadOf(Ratios);
+    state.counters["ratio_min"] = ratio.Min;
+    state.counters["ratio_median"] = ratio.Median;
+    state.counters["ratio_max"] = ratio.Max;
+}
+
+qint64 pagesOf(qint64 Rows)
+{
+    return (Rows + RowsPerPage - 1) / RowsPerPage;
+}
+
+// Arguments: rows, kind.
+void BM_Export(benchmark::State& state)
+{
+    const qint64 rows = state.range(0);
+    const TKindFacts& kind = Kinds[state.range(1)];
+    const QString report = templatePath();
+    const QString folder = benchFolder();
+    const QString out = folder + QStringLiteral("/out.") + QString::fromLatin1(kind.Extension);
+    const QString floorOut = folder + QStringLiteral("/floor.") + QString::fromLatin1(kind.Extension);
+    for (auto _ : state) {
+        TChildRun srq;
+        if (!runTlyview(rows, report, folder + QStringLiteral("/out.srq"), nullptr, srq)) {
+            state.SkipWithError("the static report run failed");
+            return;
+        }
+        std::vector<double> oursCpu, oursWall, floorCpu, floorWall, ratios;
+        double oursPeak = 0, floorPeak = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            TChildRun ours, floor;
+            const auto runOurs = [&] { return runTlyview(rows, report, out, kind.Option, ours); };
+            const auto runTheirs = [&] { return !kind.Floor || runFloor(rows, kind.Floor, floorOut, floor); };
+            const bool ok = round % 2 == 0 ? runOurs() && runTheirs() : runTheirs() && runOurs();
+            if (!ok) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            oursCpu.push_back(ours.CpuSeconds);
+            oursWall.push_back(ours.Seconds);
+            oursPeak = std::max(oursPeak, ours.PeakMB);
+            if (kind.Floor) {
+                floorCpu.push_back(floor.CpuSeconds);
+                floorWall.push_back(floor.Seconds);
+                floorPeak = std::max(floorPeak, floor.PeakMB);
+                ratios.push_back(ours.CpuSeconds / floor.CpuSeconds);
+            }
+        }
+        const TSpread cpu = SpreadOf(oursCpu);
+        state.SetIterationTime(cpu.Median);
+        state.counters["ours_cpu_s"] = cpu.Median;
+        state.counters["ours_wall_s"] = SpreadOf(oursWall).Median;
+        state.counters["ours_peak_MB"] = oursPeak;
+        state.counters["srq_peak_MB"] = srq.PeakMB;
+        state.counters["srq_cpu_s"] = srq.CpuSeconds;
+        const qint64 pages = pagesOf(rows);
+        const double objects = double(rows + pages) * (ColumnCount + (kind.BandsToo ? 1 : 0));
+        const double over = oursPeak - srq.PeakMB;
+        state.counters["over_srq_MB"] = over;
+        if (kind.Grid)
+            state.counters["over_srq_bytes_per_object"] = over * 1048576.0 / objects;
+        if (kind.Floor) {
+            state.counters["floor_cpu_s"] = SpreadOf(floorCpu).Median;
+            state.counters["floor_wall_s"] = SpreadOf(floorWall).Median;
+            state.counters["floor_peak_MB"] = floorPeak;
+            setRatioCounters(state, ratios);
+        }
+    }
+    state.SetLabel(kind.Name);
+}
+BENCHMARK(BM_Export)
+    ->ArgsProduct({{104000, 1040000}, {kPdf, kXlsx, kHtml, kHtmlTable, kText}})
+    ->ArgNames({"rows", "kind"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// The saved report of the same run exported to PDF, beside the template run to PDF.
+void BM_SavedReportToPdf(benchmark::State& state)
+{
+    const qint64 rows = state.range(0);
+    const QString report = templatePath();
+    const QString folder = benchFolder();
+    const QString saved = folder + QStringLiteral("/saved.srq");
+    for (auto _ : state) {
+        TChildRun save;
+        if (!runTlyview(rows, report, saved, nullptr, save)) {
+            state.SkipWithError("the static report run failed");
+            return;
+        }
+        std::vector<double> fromTemplate, fromSaved, ratios;
+        double savedPeak = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            TChildRun a, b;
+            const auto runTemplate = [&] { return runTlyview(rows, report, folder + "/t.pdf", nullptr, a); };
+            const auto runSaved = [&] { return runTlyview(rows, saved, folder + "/s.pdf", nullptr, b); };
+            if (!(round % 2 == 0 ? runTemplate() && runSaved() : runSaved() && runTemplate())) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            fromTemplate.push_back(a.CpuSeconds);
+            fromSaved.push_back(b.CpuSeconds);
+            ratios.push_back(b.CpuSeconds / a.CpuSeconds);
+            savedPeak = std::max(savedPeak, b.PeakMB);
+        }
+        state.SetIterationTime(SpreadOf(fromSaved).Median);
+        state.counters["template_cpu_s"] = SpreadOf(fromTemplate).Median;
+        state.counters["saved_cpu_s"] = SpreadOf(fromSaved).Median;
+        state.counters["saved_peak_MB"] = savedPeak;
+        setRatioCounters(state, ratios);
+    }
+}
+BENCHMARK(BM_SavedReportToPdf)
+    ->Arg(104000)
+    ->Arg(1040000)
+    ->ArgName("rows")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
