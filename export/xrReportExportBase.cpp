@@ -156,6 +156,7 @@ void TxrReportExport::BeginExport()
     FRowPositions.clear();
     FBlankRowPositions.clear();
     FCellCoords.reset();
+    grid_ = TCellGrid();
     spill_.reset();
     slices_.clear();
     storedItems_.reset();
@@ -235,17 +236,22 @@ void TxrReportExport::CollectCellPositions()
     fromStoredTable_ = storedTableHolds(allowed, pagesInOrder);
     rebuiltZOrder_ = -1;
     rebuiltPages_ = 0;
-    if (CalculateColumnAndRowPositions || (fromStoredTable_ && !pagesInOrder)) {
-        // The grid spans the pages, and a table whose pages do not come in order is
-        // taken whole: the positions of all pages are held while they are computed.
+    grid_ = TCellGrid();
+    if (fromStoredTable_ && !pagesInOrder) {
+        // A table whose pages do not come in order is taken whole: the positions of
+        // all pages are held while they are computed.
         loadAllPositions(allowed);
         if (SortObjects)
             FCellCoords->Sort();
-        if (CalculateColumnAndRowPositions)
+        if (CalculateColumnAndRowPositions) {
             FCellCoords->CalculateColumnAndRowPositions(SuppressBlankRows, SuppressBlankCols, CollapseBlankRows,
                                                         AdjustCellBounds, FColumnPositions, FRowPositions,
                                                         FBlankRowPositions);
+            grid_ = FCellCoords->Grid();
+        }
         spillPositions();
+    } else if (CalculateColumnAndRowPositions) {
+        computeGrid();
     } else if (fromStoredTable_) {
         // Without a grid each page's positions are read with the page, from the table
         // whose items come page by page.
@@ -255,6 +261,69 @@ void TxrReportExport::CollectCellPositions()
     }
     FColCount = static_cast<qint32>(FColumnPositions.size());
     FRowCount = static_cast<qint32>(FRowPositions.size());
+}
+
+void TxrReportExport::computeGrid()
+{
+    // The grid spans the pages, but a page's positions are merged into it and put on
+    // the scratch file before the next page's are read.
+    TCellGridBuilder builder(FHorzCellDiff, FVertCellDiff, SuppressBlankRows, SuppressBlankCols, CollapseBlankRows,
+                             AdjustCellBounds, FBlankRowPositions);
+    spill_ = std::make_unique<rtl::TScratchFile>();
+    slices_.clear();
+    std::vector<TCellItem> page;
+    const auto addPage = [&] {
+        if (SortObjects)
+            sortPage(page);
+        builder.AddPage(page);
+        spillPage(page);
+        page.clear();
+    };
+    if (fromStoredTable_) {
+        rtl::TStream& stream = FPages.Stream();
+        TStoredCellTableReader stored(stream, stream.Size() - (qint64(anchorTableSize(stream)) + 4), tableVersion_);
+        TCellItem item;
+        while (stored.Next(item)) {
+            if (!allowedItem(item))
+                continue;
+            if (!page.empty() && item.PageNum != page.front().PageNum)
+                addPage();
+            page.push_back(item);
+        }
+        if (!page.empty())
+            addPage();
+    } else {
+        // Every page, not only the range: the grid is that of the whole report.
+        qint32 zOrder = -1;
+        for (qint32 p = 1; p <= pageCount_; ++p) {
+            rebuildPage(p, zOrder, &page);
+            if (!page.empty())
+                addPage();
+        }
+    }
+    builder.Finish(FColumnPositions, FRowPositions, grid_);
+}
+
+void TxrReportExport::sortPage(std::vector<TCellItem>& Items) const
+{
+    TCellTable page;
+    page.SeparatePages = SeparatePages;
+    page.Items().swap(Items);
+    page.Sort();
+    page.Items().swap(Items);
+}
+
+void TxrReportExport::spillPage(const std::vector<TCellItem>& Items)
+{
+    if (Items.empty())
+        return;
+    const qint32 page = Items.front().PageNum;
+    if (page < 1 || page > pageCount_)
+        return;
+    if (slices_.size() <= std::size_t(page))
+        slices_.resize(std::size_t(page) + 1);
+    slices_[std::size_t(page)] = TPageSlice{spill_->Position(), qint64(Items.size())};
+    spill_->WriteBuffer(Items.data(), qint64(Items.size()) * qint64(sizeof(TCellItem)));
 }
 
 void TxrReportExport::rebuildPage(qint32 PageNum, qint32& ZOrder, std::vector<TCellItem>* Items)
@@ -284,10 +353,10 @@ void TxrReportExport::rebuildPage(qint32 PageNum, qint32& ZOrder, std::vector<TC
         item.ZOrder = ZOrder;
         item.PageNum = PageNum;
         item.ObjectType = quint16(record.Code);
-        item.V[0] = Snap(r.Left, FHorzCellDiff);
-        item.V[1] = Snap(r.Top, FVertCellDiff);
-        item.V[2] = Snap(r.Right - r.Left, FHorzCellDiff);
-        item.V[3] = Snap(r.Bottom - r.Top, FVertCellDiff);
+        item.Left = Snap(r.Left, FHorzCellDiff);
+        item.Top = Snap(r.Top, FVertCellDiff);
+        item.Width = Snap(r.Right - r.Left, FHorzCellDiff);
+        item.Height = Snap(r.Bottom - r.Top, FVertCellDiff);
         Items->push_back(item);
     }
 }
@@ -320,22 +389,17 @@ void TxrReportExport::spillPositions()
     std::vector<TCellItem>& items = FCellCoords->Items();
     // The walk takes a page's items in their order: a table whose pages do not come in
     // order is put in page order, items of a page kept as they were.
-    if (!std::is_sorted(items.begin(), items.end(),
-                        [](const TCellItem& a, const TCellItem& b) { return a.PageNum < b.PageNum; }))
-        std::stable_sort(items.begin(), items.end(),
-                         [](const TCellItem& a, const TCellItem& b) { return a.PageNum < b.PageNum; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TCellItem& a, const TCellItem& b) { return a.PageNum < b.PageNum; });
     spill_ = std::make_unique<rtl::TScratchFile>();
     slices_.clear();
+    std::vector<TCellItem> page;
     for (auto first = items.begin(); first != items.end();) {
-        const qint32 page = first->PageNum;
+        const qint32 number = first->PageNum;
         const auto last =
-            std::find_if(first, items.end(), [page](const TCellItem& item) { return item.PageNum != page; });
-        if (page >= 1 && page <= pageCount_) {
-            if (slices_.size() <= std::size_t(page))
-                slices_.resize(std::size_t(page) + 1);
-            slices_[std::size_t(page)] = TPageSlice{spill_->Position(), qint64(last - first)};
-            spill_->WriteBuffer(&*first, qint64(last - first) * qint64(sizeof(TCellItem)));
-        }
+            std::find_if(first, items.end(), [number](const TCellItem& item) { return item.PageNum != number; });
+        page.assign(first, last);
+        spillPage(page);
         first = last;
     }
     // The items are read back a page at a time.
@@ -376,13 +440,8 @@ void TxrReportExport::loadPagePositions(qint32 PageNum)
         rebuildPage(PageNum, rebuiltZOrder_, &pageItems_);
         rebuiltPages_ = PageNum;
     }
-    if (SortObjects && !pageItems_.empty()) {
-        TCellTable page;
-        page.SeparatePages = SeparatePages;
-        page.Items().swap(pageItems_);
-        page.Sort();
-        page.Items().swap(pageItems_);
-    }
+    if (SortObjects && !pageItems_.empty())
+        sortPage(pageItems_);
 }
 
 const std::vector<TCellItem>& TxrReportExport::PageItems() const
@@ -392,12 +451,7 @@ const std::vector<TCellItem>& TxrReportExport::PageItems() const
 
 void TxrReportExport::GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const
 {
-    if (FCellCoords) {
-        FCellCoords->GetPosition(Item, Position);
-        return;
-    }
-    static const TCellTable noGrid;
-    noGrid.GetPosition(Item, Position);
+    grid_.GetPosition(Item, Position);
 }
 
 void TxrReportExport::BeginPage(qint32 PageNum)

@@ -167,7 +167,8 @@ protected:
     TIntArray FColumnPositions;
     TIntArray FRowPositions;
     TIntArray FBlankRowPositions;
-    // The positions of the export while its grid is computed.
+    // The positions of the export, while its grid is computed, when they are held
+    // whole (a stored table whose pages do not come in order).
     std::unique_ptr<TCellTable> FCellCoords;
     qint32 FHorzCellDiff = 12;
     qint32 FVertCellDiff = 8;
@@ -198,6 +199,12 @@ private:
     void loadAllPositions(qint64 Allowed);
     // FCellCoords's items a page at a time onto the scratch file.
     void spillPositions();
+    // The grid computed a page at a time, each page's positions then put on the
+    // scratch file.
+    void computeGrid();
+    // A page's positions in reading order, those left out without separate pages gone.
+    void sortPage(std::vector<TCellItem>& Items) const;
+    void spillPage(const std::vector<TCellItem>& Items);
     // The positions of page PageNum into pageItems_.
     void loadPagePositions(qint32 PageNum);
     // The loaded page's objects, in grid order or as recorded, to WriteObject.
@@ -227,6 +234,8 @@ private:
     std::optional<TCellItem> nextItem_;
     qint32 rebuiltZOrder_ = -1;
     qint32 rebuiltPages_ = 0;
+    // The cells the grid gives positions.
+    TCellGrid grid_;
     // The one position handed to WriteObject, filled for each object.
     TxrReportCellPositions position_;
 };

@@ -149,7 +149,7 @@ std::optional<int> TxrReportExportHtml::PageDivisionsTop()
     TxrReportCellPosition& position = pagePosition();
     std::optional<int> top;
     for (const TCellItem& item : page.Items()) {
-        page.GetPosition(item, position);
+        page.Grid().GetPosition(item, position);
         if (!IsDivisionLeftOut(position))
             top = top ? qMin(*top, position.Top()) : position.Top();
     }

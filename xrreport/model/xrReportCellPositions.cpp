@@ -170,16 +170,15 @@ namespace {
 void decodeItem(const uchar* p, qint64 At, bool WithBand, TCellItem& Item)
 {
     const auto int32At = [p](int offset) { return qFromLittleEndian<qint32>(p + offset); };
-    Item.V[0] = CheckedPagePixels(int32At(0), At);
-    Item.V[1] = CheckedPagePixels(int32At(4), At + 4);
+    Item.Left = CheckedPagePixels(int32At(0), At);
+    Item.Top = CheckedPagePixels(int32At(4), At + 4);
     Item.ZOrder = int32At(8);
-    Item.V[2] = CheckedPagePixels(int32At(12), At + 12);
-    Item.V[3] = CheckedPagePixels(int32At(16), At + 16);
+    Item.Width = CheckedPagePixels(int32At(12), At + 12);
+    Item.Height = CheckedPagePixels(int32At(16), At + 16);
     Item.ObjectType = qFromLittleEndian<quint16>(p + 20);
     Item.PageNum = int32At(22);
     Item.BandIndex = WithBand ? qint8(p[26]) : qint8(-1);
     Item.StreamPos = qFromLittleEndian<quint32>(p + (WithBand ? 27 : 26));
-    Item.HasCell = false;
 }
 
 } // namespace
@@ -306,11 +305,11 @@ void TxrReportCellPositions::LoadFromStream(rtl::TStream& Stream)
     TCellItem item;
     while (reader.Next(item)) {
         TxrReportCellPosition* added = Add();
-        added->FLeft = item.V[0];
-        added->FTop = item.V[1];
+        added->FLeft = item.Left;
+        added->FTop = item.Top;
         added->FZOrder = item.ZOrder;
-        added->FWidth = item.V[2];
-        added->FHeight = item.V[3];
+        added->FWidth = item.Width;
+        added->FHeight = item.Height;
         added->FObjectType = item.ObjectType;
         added->FPageNum = item.PageNum;
         if (HasBandIndex())
@@ -376,7 +375,9 @@ void TxrReportCellPositions::Filter(const TStringArray& AllowedClasses, qint32 P
     resize(kept);
 }
 
-namespace {
+// The grid's machinery, in a namespace of its own: the page-at-a-time builder's state
+// is made of it.
+namespace cellgrid {
 
 // Without separate pages the page header and footer bands and, after page 1, the column
 // header band are left out of the reading order with their objects.
@@ -440,96 +441,107 @@ TPageRowRange pageRowRange(const TPageRowPositions& PageRows, qint32 PageNum)
     return {qint32(begin - PageRows.cbegin()), qint32(end - PageRows.cbegin())};
 }
 
-// The grid over items in either store. Items gives, for item i: count(), page(i),
-// code(i), left(i), top(i), width(i), height(i) (the last four as references the
-// grid may move) and cell(i, TGridCell, ranges), which takes the cell found.
+// The grid over items in either store, one item after another in the order they come.
+// Items gives, for item i: page(i), code(i), left(i), top(i), width(i), height(i) (the
+// last four as references the grid may move). A run of items of one page ends at the
+// first item of a later page, or when EndRun says so: a caller that holds one page's
+// items at a time ends each page (indexes then count within the page).
 template <typename Items>
-void calculateGrid(Items& items, qint32 HorzCellDiff, qint32 VertCellDiff, bool SmartOverlap, bool SuppressBlankRows,
-                   bool SuppressBlankCols, bool CollapseBlankRows, bool AdjustCellBounds, TIntArray& ColPositions,
-                   TIntArray& RowPositions, TIntArray& BlankRowPositions, TPageRowPositions& pageRows)
-{
-    ColPositions.clear();
-    RowPositions.clear();
-    BlankRowPositions.clear();
-    pageRows.clear();
-    const int count = items.count();
-    if (count == 0)
-        return;
+class TGridState {
+public:
+    TGridState(qint32 HorzCellDiff, qint32 VertCellDiff, bool SmartOverlap, bool SuppressBlankRows,
+               bool SuppressBlankCols, bool CollapseBlankRows, bool AdjustCellBounds, TIntArray& BlankRowPositions)
+        : horz_(HorzCellDiff), vert_(VertCellDiff), smartOverlap_(SmartOverlap), suppressBlankRows_(SuppressBlankRows),
+          suppressBlankCols_(SuppressBlankCols), collapseBlankRows_(CollapseBlankRows),
+          adjustCellBounds_(AdjustCellBounds), blankRows_(BlankRowPositions)
+    {
+        blankRows_.clear();
+    }
 
-    TIntervals columns;
-    TIntervals rows;  // of the current page
-    qint32 currentPage = 1;
-    int firstItem = -1;
-    int lastItem = -1;
+    void Add(Items& items, int i)
+    {
+        if (items.code(i) >= 200)
+            return;
+        mergeEdge(columns_, items.left(i), items.width(i), horz_, smartOverlap_, adjustCellBounds_);
+        if (items.page(i) > currentPage_) {
+            if (!rows_.isEmpty())
+                finishPage(items);
+            currentPage_ = items.page(i);
+            firstItem_ = i;
+        } else if (firstItem_ < 0) {
+            firstItem_ = i;
+        }
+        lastItem_ = i;
+        mergeEdge(rows_, items.top(i), items.height(i), vert_, smartOverlap_, adjustCellBounds_);
+    }
 
-    const auto finishPage = [&] {
-        const int n = static_cast<int>(rows.size());
+    // The run's rows are done: its items' tops are final.
+    void EndRun(Items& items)
+    {
+        if (!rows_.isEmpty())
+            finishPage(items);
+    }
+
+    void Finish(Items& items, TIntArray& ColPositions, TIntArray& RowPositions)
+    {
+        ColPositions.clear();
+        for (const TInterval& column : columns_) {
+            insertSortedUnique(ColPositions, column.x1);
+            if (!suppressBlankCols_)
+                insertSortedUnique(ColPositions, column.x2);
+        }
+        finishPage(items);
+        RowPositions.clear();
+        RowPositions.reserve(pageRows_.size());
+        for (const TPageRowPosition& row : pageRows_)
+            RowPositions.append(row.Position);
+    }
+
+    // The rows of every page with their page numbers.
+    const TPageRowPositions& PageRows() const { return pageRows_; }
+
+private:
+    void finishPage(Items& items)
+    {
+        const int n = static_cast<int>(rows_.size());
         bool overlap = false;
         for (int i = 0; i + 1 < n; ++i)
-            if (rows[i].x1 != rows[i + 1].x1 && rows[i].x2 > rows[i + 1].x1)
+            if (rows_[i].x1 != rows_[i + 1].x1 && rows_[i].x2 > rows_[i + 1].x1)
                 overlap = true;
         TIntArray bounds;
         qint32 shift = 0;
         for (int i = 0; i < n; ++i) {
             const bool last = i == n - 1;
-            insertSortedUnique(bounds, rows[i].x1 - shift);
-            if (shift != 0 && firstItem >= 0)
-                for (int k = firstItem; k <= lastItem; ++k)
-                    if (items.top(k) == rows[i].x1)
-                        items.top(k) = rows[i].x1 - shift;
-            if (SuppressBlankRows)
+            insertSortedUnique(bounds, rows_[i].x1 - shift);
+            if (shift != 0 && firstItem_ >= 0)
+                for (int k = firstItem_; k <= lastItem_; ++k)
+                    if (items.top(k) == rows_[i].x1)
+                        items.top(k) = rows_[i].x1 - shift;
+            if (suppressBlankRows_)
                 continue;
-            if (last || overlap || std::abs(rows[i].x2 - rows[i + 1].x1) > VertCellDiff) {
-                if (insertSortedUnique(bounds, rows[i].x2 - shift) && last)
-                    BlankRowPositions.append(bounds.last());
+            if (last || overlap || std::abs(rows_[i].x2 - rows_[i + 1].x1) > vert_) {
+                if (insertSortedUnique(bounds, rows_[i].x2 - shift) && last)
+                    blankRows_.append(bounds.last());
                 // A gap within the tolerance moves nothing: it never gets here.
-                if (CollapseBlankRows && !overlap && !last && rows[i + 1].x1 - rows[i].x2 > 0)
-                    shift += rows[i + 1].x1 - rows[i].x2;
+                if (collapseBlankRows_ && !overlap && !last && rows_[i + 1].x1 - rows_[i].x2 > 0)
+                    shift += rows_[i + 1].x1 - rows_[i].x2;
             }
         }
         for (qint32 position : bounds)
-            pageRows.append(TPageRowPosition{position, currentPage});
-        rows.clear();
-    };
+            pageRows_.append(TPageRowPosition{position, currentPage_});
+        rows_.clear();
+    }
 
-    for (int i = 0; i < count; ++i) {
-        if (items.code(i) >= 200)
-            continue;
-        mergeEdge(columns, items.left(i), items.width(i), HorzCellDiff, SmartOverlap, AdjustCellBounds);
-        if (items.page(i) > currentPage) {
-            if (!rows.isEmpty())
-                finishPage();
-            currentPage = items.page(i);
-            firstItem = i;
-        } else if (firstItem < 0) {
-            firstItem = i;
-        }
-        lastItem = i;
-        mergeEdge(rows, items.top(i), items.height(i), VertCellDiff, SmartOverlap, AdjustCellBounds);
-    }
-    for (const TInterval& column : columns) {
-        insertSortedUnique(ColPositions, column.x1);
-        if (!SuppressBlankCols)
-            insertSortedUnique(ColPositions, column.x2);
-    }
-    finishPage();
-    RowPositions.reserve(pageRows.size());
-    for (const TPageRowPosition& row : pageRows)
-        RowPositions.append(row.Position);
-
-    // Boundaries are ascending and unique within a page and pages ascend, so the cells
-    // are found by binary search.
-    qint32 rangePage = -1;
-    TPageRowRange range;
-    for (int i = 0; i < count; ++i) {
-        if (items.page(i) != rangePage) {
-            rangePage = items.page(i);
-            range = pageRowRange(pageRows, rangePage);
-        }
-        items.cell(i, gridCell(items.left(i), items.top(i), items.width(i), items.height(i), ColPositions, RowPositions,
-                               range.First, range.Last));
-    }
-}
+    qint32 horz_, vert_;
+    bool smartOverlap_, suppressBlankRows_, suppressBlankCols_, collapseBlankRows_, adjustCellBounds_;
+    TIntArray& blankRows_;
+    TIntervals columns_;
+    TIntervals rows_;  // of the current page
+    TPageRowPositions pageRows_;
+    qint32 currentPage_ = 1;
+    int firstItem_ = -1;
+    int lastItem_ = -1;
+};
 
 // The reading order's key of an item.
 TSortKey sortKey(qint32 PageNum, qint32 Top, qint32 Left, quint16 ObjectType)
@@ -537,11 +549,10 @@ TSortKey sortKey(qint32 PageNum, qint32 Top, qint32 Left, quint16 ObjectType)
     return TSortKey{PageNum, Top, Left, ObjectType < 100 ? ObjectType : 100};
 }
 
-// The geometry of a compact item that holds it.
-enum { vLeft, vTop, vWidth, vHeight };
-enum { vCol, vColSpan, vRow, vRowSpan };
 
-} // namespace
+} // namespace cellgrid
+
+using namespace cellgrid;
 
 void TxrReportCellPositions::Sort()
 {
@@ -606,29 +617,143 @@ void TxrReportCellPositions::CalculateColumnAndRowPositions(bool /*SeparatePages
 {
     struct TItems {
         TxrReportCellPositions& p;
-        int count() const { return p.Count(); }
         qint32 page(int i) const { return p.GetItem(i)->FPageNum; }
         quint16 code(int i) const { return p.GetItem(i)->FObjectType; }
         qint32& left(int i) { return p.GetItem(i)->FLeft; }
         qint32& top(int i) { return p.GetItem(i)->FTop; }
         qint32& width(int i) { return p.GetItem(i)->FWidth; }
         qint32& height(int i) { return p.GetItem(i)->FHeight; }
-        void cell(int i, const TGridCell& c)
-        {
-            TxrReportCellPosition* item = p.GetItem(i);
-            if (c.HasCol) {
-                item->FCol = c.Col;
-                item->FColSpan = c.ColSpan;
-            }
-            if (c.HasRow) {
-                item->FRow = c.Row;
-                item->FRowSpan = c.RowSpan;
-            }
-        }
     } items{*this};
-    TPageRowPositions pageRows;
-    calculateGrid(items, HorzCellDiff, VertCellDiff, SmartOverlap, SuppressBlankRows, SuppressBlankCols,
-                  CollapseBlankRows, AdjustCellBounds, ColPositions, RowPositions, BlankRowPositions, pageRows);
+    ColPositions.clear();
+    RowPositions.clear();
+    BlankRowPositions.clear();
+    if (Count() == 0)
+        return;
+    TGridState<TItems> grid(HorzCellDiff, VertCellDiff, SmartOverlap, SuppressBlankRows, SuppressBlankCols,
+                            CollapseBlankRows, AdjustCellBounds, BlankRowPositions);
+    for (int i = 0; i < Count(); ++i)
+        grid.Add(items, i);
+    grid.Finish(items, ColPositions, RowPositions);
+
+    // Boundaries are ascending and unique within a page and pages ascend, so the cells
+    // are found by binary search.
+    qint32 rangePage = -1;
+    TPageRowRange range;
+    for (int i = 0; i < Count(); ++i) {
+        TxrReportCellPosition* item = GetItem(i);
+        if (item->FPageNum != rangePage) {
+            rangePage = item->FPageNum;
+            range = pageRowRange(grid.PageRows(), rangePage);
+        }
+        const TGridCell c = gridCell(item->FLeft, item->FTop, item->FWidth, item->FHeight, ColPositions, RowPositions,
+                                     range.First, range.Last);
+        if (c.HasCol) {
+            item->FCol = c.Col;
+            item->FColSpan = c.ColSpan;
+        }
+        if (c.HasRow) {
+            item->FRow = c.Row;
+            item->FRowSpan = c.RowSpan;
+        }
+    }
+}
+
+// ---- TCellGrid ----
+
+void TCellGrid::Set(const TIntArray& ColPositions, const TIntArray& RowPositions, const TPageRowPositions& PageRows)
+{
+    cols_ = ColPositions;
+    rows_ = RowPositions;
+    qint32 lastPage = 0;
+    for (const TPageRowPosition& row : PageRows)
+        lastPage = std::max(lastPage, row.PageNum);
+    pages_.clear();
+    pages_.reserve(std::size_t(lastPage) + 1);
+    for (qint32 page = 0; page <= lastPage; ++page) {
+        const TPageRowRange range = pageRowRange(PageRows, page);
+        pages_.emplace_back(range.First, range.Last);
+    }
+    computed_ = true;
+}
+
+void TCellGrid::GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const
+{
+    Position.SetStreamPos(Item.StreamPos);
+    Position.SetZOrder(Item.ZOrder);
+    Position.SetPageNum(Item.PageNum);
+    Position.SetObjectType(Item.ObjectType);
+    Position.SetBandIndex(Item.BandIndex);
+    Position.SetLeft(Item.Left);
+    Position.SetTop(Item.Top);
+    Position.SetWidth(Item.Width);
+    Position.SetHeight(Item.Height);
+    TGridCell cell;
+    if (computed_) {
+        // A page without rows of its own finds none; the columns are everyone's.
+        const auto range = Item.PageNum >= 0 && std::size_t(Item.PageNum) < pages_.size()
+                               ? pages_[std::size_t(Item.PageNum)]
+                               : std::pair<qint32, qint32>(qint32(rows_.size()), qint32(rows_.size()));
+        cell = gridCell(Item.Left, Item.Top, Item.Width, Item.Height, cols_, rows_, range.first, range.second);
+    }
+    Position.SetCol(cell.Col);
+    Position.SetColSpan(cell.ColSpan);
+    Position.SetRow(cell.Row);
+    Position.SetRowSpan(cell.RowSpan);
+}
+
+// ---- TCellGridBuilder ----
+
+namespace cellgrid {
+
+struct TPageItems {
+    std::vector<TCellItem>* items = nullptr;
+    qint32 page(int i) const { return (*items)[std::size_t(i)].PageNum; }
+    quint16 code(int i) const { return (*items)[std::size_t(i)].ObjectType; }
+    qint32& left(int i) { return (*items)[std::size_t(i)].Left; }
+    qint32& top(int i) { return (*items)[std::size_t(i)].Top; }
+    qint32& width(int i) { return (*items)[std::size_t(i)].Width; }
+    qint32& height(int i) { return (*items)[std::size_t(i)].Height; }
+};
+
+} // namespace cellgrid
+
+class TCellGridBuilder::TState : public TGridState<TPageItems> {
+public:
+    using TGridState<TPageItems>::TGridState;
+    TPageItems items;
+    bool any = false;
+};
+
+TCellGridBuilder::TCellGridBuilder(qint32 HorzCellDiff, qint32 VertCellDiff, bool SuppressBlankRows,
+                                   bool SuppressBlankCols, bool CollapseBlankRows, bool AdjustCellBounds,
+                                   TIntArray& BlankRowPositions)
+    : state_(std::make_unique<TState>(HorzCellDiff, VertCellDiff, true, SuppressBlankRows, SuppressBlankCols,
+                                      CollapseBlankRows, AdjustCellBounds, BlankRowPositions))
+{
+}
+
+TCellGridBuilder::~TCellGridBuilder() = default;
+
+void TCellGridBuilder::AddPage(std::vector<TCellItem>& Items)
+{
+    state_->items.items = &Items;
+    for (int i = 0; i < int(Items.size()); ++i)
+        state_->Add(state_->items, i);
+    state_->EndRun(state_->items);
+    state_->any = state_->any || !Items.empty();
+}
+
+void TCellGridBuilder::Finish(TIntArray& ColPositions, TIntArray& RowPositions, TCellGrid& Grid)
+{
+    std::vector<TCellItem> none;
+    state_->items.items = &none;
+    if (!state_->any) {
+        ColPositions.clear();
+        RowPositions.clear();
+        return;
+    }
+    state_->Finish(state_->items, ColPositions, RowPositions);
+    Grid.Set(ColPositions, RowPositions, state_->PageRows());
 }
 
 // ---- TCellTable ----
@@ -639,10 +764,9 @@ void TCellTable::Sort()
     // not come in order are sorted as one.
     if (!SeparatePages)
         std::erase_if(items_, [](const TCellItem& item) { return leftOutOfReadingOrder(item.BandIndex, item.PageNum); });
-    const auto key = [](const TCellItem& item) {
-        return sortKey(item.PageNum, item.V[vTop], item.V[vLeft], item.ObjectType);
+    const auto before = [](const TCellItem& a, const TCellItem& b) {
+        return sortKey(a.PageNum, a.Top, a.Left, a.ObjectType) < sortKey(b.PageNum, b.Top, b.Left, b.ObjectType);
     };
-    const auto before = [&key](const TCellItem& a, const TCellItem& b) { return key(a) < key(b); };
     const bool pagesInOrder = std::is_sorted(items_.begin(), items_.end(), [](const TCellItem& a, const TCellItem& b) {
         return a.PageNum < b.PageNum;
     });
@@ -662,81 +786,17 @@ void TCellTable::CalculateColumnAndRowPositions(bool SuppressBlankRows, bool Sup
                                                 bool AdjustCellBounds, TIntArray& ColPositions,
                                                 TIntArray& RowPositions, TIntArray& BlankRowPositions)
 {
-    struct TItems {
-        std::vector<TCellItem>& items;
-        const TIntArray& cols;
-        const TIntArray& rows;
-        int count() const { return int(items.size()); }
-        qint32 page(int i) const { return items[size_t(i)].PageNum; }
-        quint16 code(int i) const { return items[size_t(i)].ObjectType; }
-        qint32& left(int i) { return items[size_t(i)].V[vLeft]; }
-        qint32& top(int i) { return items[size_t(i)].V[vTop]; }
-        qint32& width(int i) { return items[size_t(i)].V[vWidth]; }
-        qint32& height(int i) { return items[size_t(i)].V[vHeight]; }
-        void cell(int i, const TGridCell& c)
-        {
-            TCellItem& item = items[size_t(i)];
-            // The cell takes the geometry's place where the grid gives its place back:
-            // an object of a band lies where its column and row begin.
-            if (item.ObjectType >= 200 || !c.HasCol || !c.HasRow || cols[c.Col] != item.V[vLeft] ||
-                rows[c.Row] != item.V[vTop])
-                return;
-            item.HasCell = true;
-            item.V[vCol] = c.Col;
-            item.V[vColSpan] = c.ColSpan;
-            item.V[vRow] = c.Row;
-            item.V[vRowSpan] = c.RowSpan;
-        }
-    } items{items_, ColPositions, RowPositions};
-    TPageRowPositions pageRows;
-    calculateGrid(items, HorzCellDiff, VertCellDiff, SmartOverlap, SuppressBlankRows, SuppressBlankCols,
-                  CollapseBlankRows, AdjustCellBounds, ColPositions, RowPositions, BlankRowPositions, pageRows);
-    grid_ = true;
-    columns_ = ColPositions;
-    rows_ = RowPositions;
-    // The row ranges of the pages, for the cells of the items that keep their geometry.
-    qint32 lastPage = 0;
-    for (const TCellItem& item : items_)
-        lastPage = std::max(lastPage, item.PageNum);
-    pageRows_.clear();
-    pageRows_.reserve(size_t(lastPage) + 1);
-    for (qint32 page = 0; page <= lastPage; ++page) {
-        const TPageRowRange range = pageRowRange(pageRows, page);
-        pageRows_.push_back(range.First);
-        pageRows_.push_back(range.Last);
-    }
-}
-
-void TCellTable::GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const
-{
-    Position.SetStreamPos(Item.StreamPos);
-    Position.SetZOrder(Item.ZOrder);
-    Position.SetPageNum(Item.PageNum);
-    Position.SetObjectType(Item.ObjectType);
-    Position.SetBandIndex(Item.BandIndex);
-    if (Item.HasCell) {
-        Position.SetLeft(columns_[Item.V[vCol]]);
-        Position.SetTop(rows_[Item.V[vRow]]);
-        Position.SetWidth(0);
-        Position.SetHeight(0);
-        Position.SetCol(Item.V[vCol]);
-        Position.SetColSpan(Item.V[vColSpan]);
-        Position.SetRow(Item.V[vRow]);
-        Position.SetRowSpan(Item.V[vRowSpan]);
+    ColPositions.clear();
+    RowPositions.clear();
+    BlankRowPositions.clear();
+    grid_ = TCellGrid();
+    if (items_.empty())
         return;
-    }
-    Position.SetLeft(Item.V[vLeft]);
-    Position.SetTop(Item.V[vTop]);
-    Position.SetWidth(Item.V[vWidth]);
-    Position.SetHeight(Item.V[vHeight]);
-    TGridCell cell;
-    if (grid_ && Item.PageNum >= 0 && size_t(Item.PageNum) * 2 + 1 < pageRows_.size())
-        cell = gridCell(Item.V[vLeft], Item.V[vTop], Item.V[vWidth], Item.V[vHeight], columns_, rows_,
-                        pageRows_[size_t(Item.PageNum) * 2], pageRows_[size_t(Item.PageNum) * 2 + 1]);
-    else if (grid_)
-        cell = gridCell(Item.V[vLeft], Item.V[vTop], Item.V[vWidth], Item.V[vHeight], columns_, rows_, 0, 0);
-    Position.SetCol(cell.Col);
-    Position.SetColSpan(cell.ColSpan);
-    Position.SetRow(cell.Row);
-    Position.SetRowSpan(cell.RowSpan);
+    TPageItems items{&items_};
+    TGridState<TPageItems> grid(HorzCellDiff, VertCellDiff, true, SuppressBlankRows, SuppressBlankCols,
+                                CollapseBlankRows, AdjustCellBounds, BlankRowPositions);
+    for (int i = 0; i < int(items_.size()); ++i)
+        grid.Add(items, i);
+    grid.Finish(items, ColPositions, RowPositions);
+    grid_.Set(ColPositions, RowPositions, grid.PageRows());
 }

@@ -9,6 +9,8 @@
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace rtl {
@@ -153,23 +155,58 @@ private:
 QString CellPositionClassName(quint16 ObjectType);
 
 // A cell position in 32 bytes, as the tables of a whole report's positions keep them (no
-// object each). It holds its geometry until the grid is computed; the grid then gives an
-// object of a band (a code below 200) its cell, whose place is the grid's own (Left is
-// the column position of Col, Top the row position of Row), while an object of the
-// report itself keeps its geometry and its cell is found from it when asked, as the grid
-// finds every cell.
+// object each): its geometry (which the grid may move) and what the stored table holds.
+// Its cell is found from its geometry once the grid is computed (see TCellGrid).
 struct TCellItem {
     quint32 StreamPos = 0;
     qint32 ZOrder = -1;
     qint32 PageNum = 0;
     quint16 ObjectType = 0;
     qint8 BandIndex = -1;
-    // Whether V holds the cell (Col, ColSpan, Row, RowSpan) rather than the geometry
-    // (Left, Top, Width, Height).
-    bool HasCell = false;
-    qint32 V[4] = {0, 0, 0, 0};
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Width = 0;
+    qint32 Height = 0;
 };
 static_assert(sizeof(TCellItem) == 32);
+
+// The grid's columns and rows once computed, and the cells they give items.
+class TCellGrid {
+public:
+    void Set(const TIntArray& ColPositions, const TIntArray& RowPositions, const TPageRowPositions& PageRows);
+    bool Computed() const { return computed_; }
+    // Item as a collection's item holds it: its geometry, and the cell the grid gives
+    // it (none without a grid).
+    void GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const;
+
+private:
+    bool computed_ = false;
+    TIntArray cols_;
+    TIntArray rows_;
+    // Per page from 0: the first and the end of its rows in rows_.
+    std::vector<std::pair<qint32, qint32>> pages_;
+};
+
+// The grid of TxrReportCellPositions::CalculateColumnAndRowPositions for a caller that
+// holds one page's items at a time: pages come in ascending order, each page's items in
+// the order the grid takes them (reading order when sorted). Memory grows with the
+// rows and columns, not with the items.
+class TCellGridBuilder {
+public:
+    TCellGridBuilder(qint32 HorzCellDiff, qint32 VertCellDiff, bool SuppressBlankRows, bool SuppressBlankCols,
+                     bool CollapseBlankRows, bool AdjustCellBounds, TIntArray& BlankRowPositions);
+    ~TCellGridBuilder();
+    TCellGridBuilder(const TCellGridBuilder&) = delete;
+    TCellGridBuilder& operator=(const TCellGridBuilder&) = delete;
+
+    // The page's items merged into the grid: their geometry takes its final place.
+    void AddPage(std::vector<TCellItem>& Items);
+    void Finish(TIntArray& ColPositions, TIntArray& RowPositions, TCellGrid& Grid);
+
+private:
+    class TState;
+    std::unique_ptr<TState> state_;
+};
 
 // Reads a stored table of cell positions item by item, a block of items at a time into
 // its own buffer (the stream's window stays the page reader's), with the checks of
@@ -200,12 +237,11 @@ private:
 };
 
 // The positions of a whole report as 32-byte items, with the same reading order and
-// grid as TxrReportCellPositions: the exporters of table formats keep them so.
+// grid as TxrReportCellPositions.
 class TCellTable {
 public:
     qint32 HorzCellDiff = 4;
     qint32 VertCellDiff = 4;
-    bool SmartOverlap = true;
     bool SeparatePages = true;
 
     std::vector<TCellItem>& Items() { return items_; }
@@ -217,18 +253,9 @@ public:
     void CalculateColumnAndRowPositions(bool SuppressBlankRows, bool SuppressBlankCols, bool CollapseBlankRows,
                                         bool AdjustCellBounds, TIntArray& ColPositions, TIntArray& RowPositions,
                                         TIntArray& BlankRowPositions);
-    // Whether the grid was computed.
-    bool HasGrid() const { return grid_; }
-    // Item as a collection's item holds it: the place and cell the grid gave it (no
-    // cell without a grid), or its geometry. Width and Height are those of the geometry,
-    // 0 for an item that holds its cell.
-    void GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const;
+    const TCellGrid& Grid() const { return grid_; }
 
 private:
     std::vector<TCellItem> items_;
-    bool grid_ = false;
-    TIntArray columns_;
-    TIntArray rows_;
-    // Per page from the first: where its rows begin in rows_.
-    std::vector<qint32> pageRows_;
+    TCellGrid grid_;
 };
