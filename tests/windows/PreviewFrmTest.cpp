@@ -562,7 +562,8 @@ TEST_F(PreviewFrmTest, ModuleTheStartUpCouldNotLoadIsToldOnce)
         int Checked;  // the language the menu shows
         const char* Message;
     } Cases[] = {
-        {"broken", 2, 2, "16:Unable to load the file:\r\n"},
+        // A module that cannot be read counts as a missing one: English.
+        {"broken", 2, 0, "16:Unable to load the file:\r\n"},
         {"missing", 4, 0, "16:File does not exist:\r\n\""},
     };
     for (const auto& C : Cases) {
