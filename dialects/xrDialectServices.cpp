@@ -72,6 +72,11 @@ TDialectServices mySQLServices()
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs) {
         return MySQLGetTableColDefs(Dataset, Table, Owner, QString(), QString(), nullptr, false, &ColDefs);
     };
+    s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString& Database,
+                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
+        return MySQLGetObjectDDL(ObjectType, Name, Database, Separator, Dataset, Options, Attributes, ColumnBlock);
+    };
     return s;
 }
 
