@@ -32,14 +32,25 @@ TDialectServices oracleServices()
 TDialectServices interBaseServices(TIBFamily family)
 {
     TDialectServices s;
-    if (family == TIBFamily::InterBase)
+    if (family == TIBFamily::InterBase) {
         s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString&, TxrColDefs& ColDefs) {
             return IBGetTableColDefs(Dataset, Table, &ColDefs, nullptr);
         };
-    else
+        s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString&,
+                            const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                            rtl::TStringList* Attributes, const QString& ColumnBlock) {
+            return IBGetObjectDDL(ObjectType, Name, Separator, Dataset, Options, Attributes, ColumnBlock);
+        };
+    } else {
         s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString&, TxrColDefs& ColDefs) {
             return FBGetTableColDefs(Dataset, Table, &ColDefs, nullptr);
         };
+        s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString&,
+                            const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                            rtl::TStringList* Attributes, const QString& ColumnBlock) {
+            return FBGetObjectDDL(ObjectType, Name, Separator, Dataset, Options, Attributes, ColumnBlock);
+        };
+    }
     return s;
 }
 

@@ -2,6 +2,7 @@
 // read from information_schema for the source table, written for the target, with
 // names made from the target when the two differ.
 
+#include "dialects/xrDDLScript.h"
 #include "dialects/xrDialectNames.h"
 #include "dialects/xrDialectQuery.h"
 #include "dialects/xrUtils_MySQL.h"
@@ -351,23 +352,16 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
                                                                            .toLower());
                 name = uniqueName(made, used);
             }
-            const QString columns = quotedList(c.Columns);
-            QString body;
-            QString refTable;
-            if (kind == u"p") {
-                body = QStringLiteral("PRIMARY KEY (") + columns + u')';
-            } else if (kind == u"u") {
-                body = QStringLiteral("UNIQUE (") + columns + u')';
-            } else if (kind == u"c") {
-                body = QStringLiteral("CHECK (") + c.CheckClause + u')';
-            } else {
-                refTable = qualified(c.RefSchema, c.RefTable);
-                body = QStringLiteral("FOREIGN KEY (") + columns + QStringLiteral(") REFERENCES ") + refTable +
-                       QStringLiteral(" (") + quotedList(c.RefColumns) + u')';
-                if (c.DeleteRule != u"RESTRICT")
-                    body += QStringLiteral(" ON DELETE ") + c.DeleteRule;
-                if (c.UpdateRule != u"RESTRICT")
-                    body += QStringLiteral(" ON UPDATE ") + c.UpdateRule;
+            TDDLConstraint constraint;
+            constraint.Name = c.Name;
+            constraint.Kind = kind;
+            constraint.Columns = quotedList(c.Columns);
+            constraint.Check = QStringLiteral("CHECK (") + c.CheckClause + u')';
+            if (kind == u"f") {
+                constraint.RefTable = constraint.RefTableName = qualified(c.RefSchema, c.RefTable);
+                constraint.RefColumns = quotedList(c.RefColumns);
+                constraint.DeleteRule = c.DeleteRule;
+                constraint.UpdateRule = c.UpdateRule;
             }
             QString statement = Request.Inline ? Request.Indent
                                                : QStringLiteral("ALTER TABLE ") +
@@ -376,29 +370,10 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
             if (userNamed && kind != u"p")
                 statement += QStringLiteral("CONSTRAINT ") + quotedPart(name) + QStringLiteral("\r\n") +
                              Request.Indent + QStringLiteral("  ");
-            statement += body;
-            if (Request.Inline) {
-                if (!result.isEmpty())
-                    result += QStringLiteral(",\r\n");
-                result += statement;
-            } else {
-                result += statement + Request.Separator + QStringLiteral("\r\n");
-            }
-            if (Constraints) {
-                TDBConstraintAttr attr;
-                attr.ConstraintName = c.Name;
-                attr.ConstraintType = kind;
-                attr.Expression = body;
-                attr.Columns = kind == u"c" ? QString() : columns;
-                attr.Enabled = true;
-                if (kind == u"f") {
-                    attr.FKRefTable = refTable;
-                    attr.FKRefColumns = quotedList(c.RefColumns);
-                    attr.FKModifyAction = c.UpdateRule;
-                    attr.FKDeleteAction = c.DeleteRule;
-                }
-                Constraints->append(attr);
-            }
+            statement += DDLConstraintBody(constraint);
+            AppendConstraintStatement(result, statement, Request.Inline, Request.Separator);
+            if (Constraints)
+                Constraints->append(DDLConstraintRecord(constraint));
         }
     }
     if (Request.Inline && !result.isEmpty())

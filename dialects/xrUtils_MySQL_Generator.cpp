@@ -29,14 +29,6 @@ QString sectionLine(const char* title)
     return DDLSectionLine(QLatin1String(title), TDDLCommentStyle::Line);
 }
 
-QString trimmedRight(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].isSpace())
-        --end;
-    return text.left(end);
-}
-
 // One object being scripted: the request and its names split, bare (no back-quotes):
 // bound into catalog queries as they stand, quoted where they are written.
 struct TMySQLObject {
@@ -311,7 +303,7 @@ TCreateStep createTable(TMySQLObject& object, TColumnDefinitions& columns)
             step.PrimaryKeyInside = false;
         }
     }
-    step.Text += lines.isEmpty() ? block : trimmedRight(block) + QStringLiteral(",\r\n") + lines;
+    step.Text += lines.isEmpty() ? block : rtl::TrimRight(block) + QStringLiteral(",\r\n") + lines;
     step.Text += QStringLiteral(")\r\n");
     return step;
 }
@@ -345,7 +337,7 @@ bool tableOptions(TMySQLObject& object, QString& result)
             commentRead = true;
         }
     }});
-    result = trimmedRight(result) + object.Separator() + QStringLiteral("\r\n");
+    result = rtl::TrimRight(result) + object.Separator() + QStringLiteral("\r\n");
     return commentRead;
 }
 

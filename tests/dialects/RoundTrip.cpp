@@ -82,7 +82,7 @@ TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVect
 {
     TRoundTrip trip;
     for (const TObject& object : Objects)
-        trip.Scripts << ScriptObject(Adapter, Source, object, Options);
+        trip.Scripts << ScriptObject(Adapter, Source, object, object.Options.value_or(Options));
     const TScratchDatabase copy(Adapter, QStringLiteral("copy"));
     if (!Setup.Prelude.isEmpty()) {
         const TClientRun prelude = Adapter.Run(copy.Name(), Setup.Prelude, false);

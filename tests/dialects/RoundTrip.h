@@ -17,6 +17,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace roundtrip {
 
@@ -80,13 +81,16 @@ private:
     QString name_;
 };
 
-// One object to script: its type as the entry takes it, its name and schema, and
-// whether reading it and running its script need the superuser.
+// One object to script: its type as the entry takes it, its name and schema, whether
+// reading it and running its script need the superuser, and the sections of its own
+// when the round trip's do not fit (a grant of one object to another runs only once
+// both exist).
 struct TObject {
     QString Type;
     QString Name;
     QString Schema;
     bool Privileged = false;
+    std::optional<TDDLOptions> Options = std::nullopt;
 };
 
 // Every switch of a section on, DROP and its variants off, constraints in sections.
