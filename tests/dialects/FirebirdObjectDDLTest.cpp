@@ -313,8 +313,13 @@ TEST(InterBaseObjectDDL, TriggerEventCodes)
         {"-1", "-1"},
         {"x", "x"},
     };
-    for (const Case& c : cases)
+    QStringList probeCases, probeTexts;
+    for (const Case& c : cases) {
         EXPECT_EQ(IBTriggerTypeText(QLatin1String(c.code)), QLatin1String(c.text)) << c.code;
+        probeCases << QLatin1String(c.code);
+        probeTexts << QLatin1String(c.text);
+    }
+    EXPECT_EQ(tlytest::runProbe("IBTriggerTypeText", probeCases), probeTexts);
 }
 
 // A parameter type that the column type text has no word for is written by the name
