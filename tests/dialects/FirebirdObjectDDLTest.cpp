@@ -14,8 +14,9 @@ using namespace roundtrip;
 
 namespace {
 
-// The shop: keys named and unnamed, a check, an identity column, a computed column, an
-// inactive descending index and an expression index; a view, an exception holding a
+// The shop: keys named and unnamed, a check, a key of two columns referenced in its
+// own order, an identity column, a computed column, an inactive descending index and
+// an expression index; a view, an exception holding a
 // quote, a generator with a value, a role with privileges and a member, a procedure
 // with input and output parameters, an AFTER UPDATE trigger and an inactive trigger of
 // two events; privileges held by the procedure and a trigger.
@@ -38,6 +39,9 @@ CREATE TABLE ORDERS (
   PRIMARY KEY (ID),
   CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMERS (ID) ON DELETE CASCADE,
   CONSTRAINT CK_ORDERS_AMOUNT CHECK (AMOUNT >= 0));
+CREATE TABLE LINES (ORDER_ID INTEGER NOT NULL, LINE_NO SMALLINT NOT NULL, PRIMARY KEY (ORDER_ID, LINE_NO));
+CREATE TABLE LINE_NOTES (L_NO SMALLINT, O_ID INTEGER, NOTE BLOB SUB_TYPE TEXT,
+  FOREIGN KEY (O_ID, L_NO) REFERENCES LINES (ORDER_ID, LINE_NO));
 CREATE DESCENDING INDEX IDX_ORDERS_PLACED ON ORDERS (PLACED);
 ALTER INDEX IDX_ORDERS_PLACED INACTIVE;
 CREATE INDEX IDX_ORDERS_NOTE ON ORDERS COMPUTED BY (UPPER(NOTE));
@@ -127,6 +131,7 @@ TEST(FirebirdObjectDDL, EveryObjectTypeRoundTrips)
         grantsOnly.IncludeGrants = true;
         const QVector<TObject> objects{
             object("TABLE", "CUSTOMERS", withoutGrants), object("TABLE", "ORDERS", withoutGrants),
+            object("TABLE", "LINES", withoutGrants),     object("TABLE", "LINE_NOTES", withoutGrants),
             object("EXCEPTION", "E_NO_ORDER"),           object("SEQUENCE", "G_ORDERS"),
             object("VIEW", "BIG_ORDERS"),                object("PROCEDURE", "ORDER_TOTAL"),
             object("TRIGGER", "ORDERS_AU"),              object("TRIGGER", "ORDERS_BIU"),
