@@ -176,4 +176,40 @@ TEST(QtSqlEngine, ValuesBoundOverODBCReachTheServerAsGiven)
     EXPECT_EQ(data.Fields(1)->AsString(), QStringLiteral("it's \\ \u00c4\u20ac"));
     data.Close();
     dropQuietly(*connection, QStringLiteral("tly_bound"));
+
+    // Every driver of the test command takes the same binding: psqlodbc's Unicode
+    // driver, the SQLite driver, which talks single bytes, and MariaDB's again.
+    struct Source {
+        const char* dsn;
+        const char* sql;
+        qint64 number;
+    };
+    // The SQLite driver reads a bound 64-bit integer as 32 bits (QtSql's binding too):
+    // it gets a number that fits.
+    const Source sources[] = {
+        {"TLY_TEST_ODBC_PG_DSN", "select cast(:t as text), char_length(cast(:u as text)), cast(:n as bigint) + 1",
+         qint64(1) << 40},
+        {"TLY_TEST_ODBC_DATABASE", "select :t, length(:u), :n + 1", qint64(1) << 30},
+        {"TLY_TEST_ODBC_MY_DSN", "select :t, char_length(:u), :n + 1", qint64(1) << 40},
+    };
+    const QString text = QStringLiteral("it's \\ \u00c4\u20ac");
+    for (const Source& source : sources) {
+        auto other = CreateSQLConnection(QStringLiteral("ODBC"), qEnvironmentVariable(source.dsn));
+        TDataSet row;
+        row.SetConnection(other.get());
+        row.SetSQL(QLatin1String(source.sql));
+        for (const char* name : {"t", "u"}) {
+            TParam& param = row.Params().ParamByName(QLatin1String(name));
+            param.DataType = ftWideString;
+            param.SetAsString(text);
+        }
+        TParam& number = row.Params().ParamByName(QStringLiteral("n"));
+        number.DataType = ftLargeint;
+        number.SetValue(source.number);
+        row.Open();
+        ASSERT_EQ(row.RecordCount(), 1) << source.dsn;
+        EXPECT_EQ(row.Fields(0)->AsString(), text) << source.dsn;
+        EXPECT_EQ(row.Fields(1)->AsInteger(), 9) << source.dsn;
+        EXPECT_EQ(row.Fields(2)->AsString(), QString::number(source.number + 1)) << source.dsn;
+    }
 }
