@@ -31,6 +31,20 @@ QString DDLDropText(const QString& Statement, bool CommentOut, bool AlwaysBlock 
 // type text), "," after all but the last, CR LF after every one; empty for no lines.
 QString JoinColumnBlock(const QStringList& Lines);
 
+// What the constraint routines of MySQL, InterBase and Firebird are asked to write.
+struct TDDLConstraintSwitches {
+    // Begins each constraint inside CREATE TABLE, and a body after its CONSTRAINT line.
+    QString Indent;
+    // Written after each statement (after its ";" where the dialect writes one).
+    QString Separator;
+    bool PrimaryKey = false;
+    bool ForeignKeys = false;
+    bool Unique = false;
+    bool Check = false;
+    // Clauses for the inside of CREATE TABLE instead of ALTER TABLE statements.
+    bool Inline = false;
+};
+
 // One constraint as a catalog gives it, for the routines that write constraint
 // statements and fill their records.
 struct TDDLConstraint {

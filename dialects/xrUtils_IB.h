@@ -4,6 +4,7 @@
 // catalog. The two units are one code; the policy carries their differences.
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -75,19 +76,10 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
 // trigger's keeps its number.
 QString IBTriggerTypeText(const QString& Code);
 
-struct TIBConstraintRequest {
+// Separator follows each statement's ";" (a separator ";" already taken as empty).
+struct TIBConstraintRequest : TDDLConstraintSwitches {
     QString SourceName;  // the table read, as the catalog holds it
     QString TargetName;  // the table the statements are for
-    // Begins each constraint inside CREATE TABLE, and a body after its CONSTRAINT line.
-    QString Indent;
-    // Written after each ";" of the statements (";" itself already emptied).
-    QString Separator;
-    bool PrimaryKey = false;
-    bool ForeignKeys = false;
-    bool Unique = false;
-    bool Check = false;
-    // Clauses for the inside of CREATE TABLE instead of ALTER TABLE statements.
-    bool Inline = false;
 };
 // The constraints asked for, in the order primary key, foreign keys, check, unique.
 // Names the servers chose (INTEG_) are left to them, and so is every name when the

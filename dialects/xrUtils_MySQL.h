@@ -5,6 +5,7 @@
 // EXISTS and ALTER TABLE ... COMMENT pieces of a script.
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -111,17 +112,8 @@ struct TMySQLIndexRequest {
 // Errors reach the caller; the dataset is closed.
 QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& Request, TDBIndexAttrs* Indexes);
 
-struct TMySQLConstraintRequest {
+struct TMySQLConstraintRequest : TDDLConstraintSwitches {
     TMySQLTableNames Names;
-    // Begins each constraint inside CREATE TABLE.
-    QString Indent;
-    QString Separator;
-    bool PrimaryKey = false;
-    bool ForeignKeys = false;
-    bool Unique = false;
-    bool Check = false;
-    // Clauses for the inside of CREATE TABLE instead of ALTER TABLE statements.
-    bool Inline = false;
 };
 // The constraints asked for, in the order primary key, foreign keys, check, unique.
 // Catalog names are kept when source and target are the same table, else "uq_",
