@@ -229,6 +229,26 @@ void TExpOptionsFrm::CreateControls()
     Edit4->setEnabled(false);
     PicturePanel->hide();
 
+    // The design's names, as the people who look for a control know it.
+    const std::pair<QWidget*, const char*> Names[] = {
+        {lbl1, "lbl1"}, {FileEdit, "FileEdit"}, {BrowseBtn, "BrowseBtn"}, {chkOpenFile, "chkOpenFile"},
+        {OKBtn, "OKBtn"}, {CancelBtn, "CancelBtn"}, {HelpBtn, "HelpBtn"},
+        {chkPasswordProtection, "chkPasswordProtection"}, {Label4, "Label4"}, {Edit5, "Edit5"}, {Label6, "Label6"},
+        {Edit6, "Edit6"}, {chkUnicode, "chkUnicode"}, {Label10, "Label10"}, {AuthorEdit, "AuthorEdit"},
+        {Label11, "Label11"}, {DocTitleEdit, "DocTitleEdit"}, {chkSeparatePages, "chkSeparatePages"},
+        {FilePanel, "FilePanel"}, {VirtBox, "VirtBox"}, {Label1, "Label1"}, {Edit1, "Edit1"}, {Label2, "Label2"},
+        {Edit2, "Edit2"}, {SepGrp, "SepGrp"}, {SepBtn1, "SepBtn1"}, {SepBtn2, "SepBtn2"}, {SepBtn3, "SepBtn3"},
+        {SepBtn4, "SepBtn4"}, {SepBtn5, "SepBtn5"}, {SepEdit, "SepEdit"}, {Label3, "Label3"},
+        {EncodeEdit, "EncodeEdit"}, {Label7, "Label7"}, {TrgImgFmtCombo, "TrgImgFmtCombo"},
+        {chkSuppressBlankRows, "chkSuppressBlankRows"}, {chkSuppressBlankCols, "chkSuppressBlankCols"},
+        {lblLayout, "lblLayout"}, {rbLayoutDivs, "rbLayoutDivs"}, {rbLayoutTable, "rbLayoutTable"},
+        {PicturePanel, "PicturePanel"}, {chkGrayScale, "chkGrayScale"}, {GroupBox1, "GroupBox1"}, {RBtn1, "RBtn1"},
+        {RBtn2, "RBtn2"}, {RBtn3, "RBtn3"}, {Edit3, "Edit3"}, {Label5, "Label5"}, {Edit4, "Edit4"},
+        {pgcFileType, "pgcFileType"},
+    };
+    for (const auto& [Control, Name] : Names)
+        Control->setObjectName(QLatin1String(Name));
+
     connect(FileEdit, &QComboBox::editTextChanged, this, [this] { Guarded([this] { FileEditChange(); }); });
     connect(BrowseBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { BrowseBtnClick(); }); });
     connect(OKBtn, &QPushButton::clicked, this, [this] {
@@ -510,8 +530,10 @@ bool TExpOptionsFrm::OKBtnClick()
     E.ExportOpenFile = chkOpenFile->isChecked();
     E.ExportSuppressBlankRows = chkSuppressBlankRows->isChecked();
     E.ExportSuppressBlankCols = chkSuppressBlankCols->isChecked();
-    E.ExportHorzCellDiff = Edit1->value();
-    E.ExportVertCellDiff = Edit2->value();
+    // A tolerance left empty is 1, as leaving its field makes it.
+    const auto tolerance = [](const QSpinBox* Edit) { return Edit->cleanText().trimmed().isEmpty() ? 1 : Edit->value(); };
+    E.ExportHorzCellDiff = tolerance(Edit1);
+    E.ExportVertCellDiff = tolerance(Edit2);
     // 4.
     TExportDocumentTexts& Texts = ExportDocumentTexts();
     if (ExportType == retPdf) {

@@ -345,6 +345,11 @@ void TPreviewFrm::NEnglishClick(QAction* Sender)
             if (tagOf(Item) == Settings.Language)
                 Item->setChecked(true);
     };
+    // The texts a run is showing stay while it runs.
+    if (Sender && CommandsLocked()) {
+        checkCurrent();
+        return;
+    }
     if (Sender || (!LanguageModule() && !FLanguageLoaded)) {
         if (!LoadLanguageModule(!Sender, Idx, FProgramFolder, Interactive)) {
             checkCurrent();
