@@ -28,13 +28,10 @@ void writeFile(const QString& Path, const QByteArray& Bytes)
 // What python3's configparser reads: the expression printed, with c the parser.
 QString configparser(const QString& Ini, const char* Expression)
 {
-    const QString Script = QStringLiteral("import configparser, sys\nc = configparser.ConfigParser(interpolation=None)\n"
-                                          "c.optionxform = str\nc.read(sys.argv[1])\nprint(%1)\n")
-                               .arg(QString::fromUtf8(Expression));
     int Code = -1;
-    const QString Out = tlytest::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Script, Ini}, &Code);
-    EXPECT_EQ(Code, 0);
-    return Out.trimmed();
+    const QString Out = tlytest::configparser(Ini, QString::fromUtf8(Expression), &Code);
+    EXPECT_EQ(Code, 0) << Out.toStdString();
+    return Out;
 }
 
 TEST(WindowCommands, RefreshIntervalIsAWholeNumberOfSecondsThatFitsTheTimer)

@@ -73,10 +73,7 @@ protected:
         ResetCommandLineState();
         SetLanguageModule(nullptr);
         SetUnattendedMode(false);
-        SetPromptDlgHandler([this](const QString& Msg, int Buttons, int Icon, int, const QString&) {
-            Messages << QStringLiteral("%1:%2").arg(Icon).arg(Msg);
-            return Buttons == 4 ? int(mrNo) : int(mrOk);
-        });
+        recordPrompts(Messages);
         SavedFolder = QDir::currentPath();
         QDir::setCurrent(Home.filePath(QStringLiteral("reports")));
     }
@@ -126,17 +123,13 @@ protected:
 
     QString settingsFile() const { return path(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini")); }
 
-    // What python3's configparser reads in the settings file: Expression printed, with c
-    // the parser.
+    // What python3's configparser reads in the settings file.
     QString configparser(const char* Expression) const
     {
-        const QString Script = QStringLiteral("import configparser, sys\nc = configparser.ConfigParser(interpolation=None)\n"
-                                              "c.optionxform = str\nc.read(sys.argv[1])\nprint(%1)\n")
-                                   .arg(QString::fromUtf8(Expression));
         int Code = -1;
-        const QString Out = runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Script, settingsFile()}, &Code);
+        const QString Out = tlytest::configparser(settingsFile(), QString::fromUtf8(Expression), &Code);
         EXPECT_EQ(Code, 0) << Out.toStdString();
-        return Out.trimmed();
+        return Out;
     }
 
     QTemporaryDir Home;
