@@ -32,16 +32,6 @@ int portOf(const rtl::TStringList& params)
             .arg(DBDrvToDisplayName(drv)));
 }
 
-// QODBC hands the driver manager its string with the terminating NUL counted in the
-// length; after a final ";" that NUL reads as an empty item, which the MariaDB driver
-// refuses ("Error while parsing DSN"). A final ";" adds nothing, so it is dropped.
-QString forQODBC(QString text)
-{
-    while (text.endsWith(u';'))
-        text.chop(1);
-    return text;
-}
-
 // SQL Server and Access are reached through an installed ODBC driver for them.
 std::unique_ptr<rtl::TSQLConnection> throughODBCDriver(TDBDrv drv, const QStringList& keywords,
                                                        const QString& items, const rtl::TStringList& params)
@@ -53,7 +43,7 @@ std::unique_ptr<rtl::TSQLConnection> throughODBCDriver(TDBDrv drv, const QString
                 .arg(DBDrvToDisplayName(drv)));
     rtl::TQtSqlConnectionInfo info;
     info.Driver = QStringLiteral("QODBC");
-    info.Database = forQODBC(QStringLiteral("DRIVER={%1};").arg(driver) + items);
+    info.Database = QStringLiteral("DRIVER={%1};").arg(driver) + items;
     info.UserName = param(params, "User_Name");
     info.Password = param(params, "Password");
     return std::make_unique<rtl::TQtSqlConnection>(info);
@@ -225,7 +215,7 @@ std::unique_ptr<rtl::TSQLConnection> TFDConnection::CreateEngineConnection() con
         rtl::TQtSqlConnectionInfo info;
         info.Driver = QStringLiteral("QODBC");
         const QString source = param(Params, "DataSource");
-        info.Database = forQODBC(source.isEmpty() ? database : source);
+        info.Database = source.isEmpty() ? database : source;
         info.UserName = param(Params, "User_Name");
         info.Password = param(Params, "Password");
         return std::make_unique<rtl::TQtSqlConnection>(info);
@@ -418,21 +408,10 @@ const rtl::TClassInfo& TADOConnection::StaticClassInfo()
 
 std::unique_ptr<rtl::TSQLConnection> TADOConnection::CreateEngineConnection() const
 {
-    QString odbc = TranslateADOConnectionString(ConnectionString);
-    // QODBC hands strings without a DRIVER or SERVER item to the driver manager as
-    // "DSN=" + text, so a data source string goes to it with its name in front.
-    if (!odbc.contains(QStringLiteral("DRIVER="), Qt::CaseInsensitive) &&
-        !odbc.contains(QStringLiteral("SERVER="), Qt::CaseInsensitive)) {
-        const QString dsn = GetConStrValue(odbc, QStringLiteral("DSN="));
-        if (!dsn.isEmpty()) {
-            QString rest = odbc;
-            DeleteConStrKey(QStringLiteral("DSN"), rest);
-            odbc = dsn + u';' + rest;
-        }
-    }
+    // The engine puts a data source string into the form QtSql's ODBC driver takes.
     rtl::TQtSqlConnectionInfo info;
     info.Driver = QStringLiteral("QODBC");
-    info.Database = forQODBC(odbc);
+    info.Database = TranslateADOConnectionString(ConnectionString);
     return std::make_unique<rtl::TQtSqlConnection>(info);
 }
 

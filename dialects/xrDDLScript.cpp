@@ -42,6 +42,51 @@ void AppendConstraintStatement(QString& Script, QString& Statement, QString& Bod
     Statement.clear();
 }
 
+QString DDLConstraintBody(const TDDLConstraint& Constraint)
+{
+    if (Constraint.Kind == u"p")
+        return QStringLiteral("PRIMARY KEY (") + Constraint.Columns + u')';
+    if (Constraint.Kind == u"u")
+        return QStringLiteral("UNIQUE (") + Constraint.Columns + u')';
+    if (Constraint.Kind == u"c")
+        return Constraint.Check;
+    QString body = QStringLiteral("FOREIGN KEY (") + Constraint.Columns + QStringLiteral(") REFERENCES ") +
+                   Constraint.RefTable + QStringLiteral(" (") + Constraint.RefColumns + u')';
+    if (Constraint.DeleteRule != u"RESTRICT")
+        body += QStringLiteral(" ON DELETE ") + Constraint.DeleteRule;
+    if (Constraint.UpdateRule != u"RESTRICT")
+        body += QStringLiteral(" ON UPDATE ") + Constraint.UpdateRule;
+    return body;
+}
+
+TDBConstraintAttr DDLConstraintRecord(const TDDLConstraint& Constraint)
+{
+    TDBConstraintAttr attr;
+    attr.ConstraintName = Constraint.Name;
+    attr.ConstraintType = Constraint.Kind;
+    attr.Expression = DDLConstraintBody(Constraint);
+    attr.Columns = Constraint.Columns;
+    attr.Enabled = true;
+    if (Constraint.Kind == u"f") {
+        attr.FKRefTable = Constraint.RefTableName;
+        attr.FKRefColumns = Constraint.RefColumns;
+        attr.FKModifyAction = Constraint.UpdateRule;
+        attr.FKDeleteAction = Constraint.DeleteRule;
+    }
+    return attr;
+}
+
+void AppendConstraintStatement(QString& Result, const QString& Statement, bool Inline, const QString& Terminator)
+{
+    if (!Inline) {
+        Result += Statement + Terminator + QStringLiteral("\r\n");
+        return;
+    }
+    if (!Result.isEmpty())
+        Result += QStringLiteral(",\r\n");
+    Result += Statement;
+}
+
 QString CannotExtractDDLText()
 {
     return QStringLiteral("/* Cannot extract DDL */\r\n");

@@ -38,6 +38,44 @@ QString JoinColumnBlock(const QStringList& Lines);
 void AppendConstraintStatement(QString& Script, QString& Statement, QString& Body, const QString* List1,
                                const QString* List2, bool Inline);
 
+// What the constraint routines of MySQL, InterBase and Firebird are asked to write.
+struct TDDLConstraintSwitches {
+    // Begins each constraint inside CREATE TABLE, and a body after its CONSTRAINT line.
+    QString Indent;
+    // Written after each statement (after its ";" where the dialect writes one).
+    QString Separator;
+    bool PrimaryKey = false;
+    bool ForeignKeys = false;
+    bool Unique = false;
+    bool Check = false;
+    // Clauses for the inside of CREATE TABLE instead of ALTER TABLE statements.
+    bool Inline = false;
+};
+
+// One constraint as a catalog gives it, for the routines that write constraint
+// statements and fill their records.
+struct TDDLConstraint {
+    QString Name;          // the catalog's
+    QString Kind;          // "p", "f", "c" or "u"
+    QString Columns;       // as written, joined by ", "; empty for a check
+    QString Check;         // a check constraint's body as written
+    QString RefTable;      // a foreign key's referenced table as written
+    QString RefTableName;  // the same as its record gives it
+    QString RefColumns;    // as written, joined by ", "
+    QString DeleteRule;    // as the catalog spells them
+    QString UpdateRule;
+};
+// PRIMARY KEY (...), UNIQUE (...), the check's body, or FOREIGN KEY (...) REFERENCES
+// table (...) with ON DELETE and ON UPDATE for rules other than RESTRICT.
+QString DDLConstraintBody(const TDDLConstraint& Constraint);
+// Its record: catalog name, kind, body, columns, enabled, and a foreign key's
+// references and rules ("RESTRICT" included).
+TDBConstraintAttr DDLConstraintRecord(const TDDLConstraint& Constraint);
+
+// A constraint statement added to its section's text: inside CREATE TABLE after ",\r\n"
+// (none before the first), else ended by Terminator and CR LF.
+void AppendConstraintStatement(QString& Result, const QString& Statement, bool Inline, const QString& Terminator);
+
 // What a section leaves in the script when its last catalog query fails.
 QString CannotExtractDDLText();
 // Clears the dataset's pending query text after a failed query; never raises.

@@ -39,14 +39,25 @@ TDialectServices oracleServices()
 TDialectServices interBaseServices(TIBFamily family)
 {
     TDialectServices s;
-    if (family == TIBFamily::InterBase)
+    if (family == TIBFamily::InterBase) {
         s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString&, TxrColDefs& ColDefs) {
             return IBGetTableColDefs(Dataset, Table, &ColDefs, nullptr);
         };
-    else
+        s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString&,
+                            const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                            rtl::TStringList* Attributes, const QString& ColumnBlock) {
+            return IBGetObjectDDL(ObjectType, Name, Separator, Dataset, Options, Attributes, ColumnBlock);
+        };
+    } else {
         s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString&, TxrColDefs& ColDefs) {
             return FBGetTableColDefs(Dataset, Table, &ColDefs, nullptr);
         };
+        s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString&,
+                            const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                            rtl::TStringList* Attributes, const QString& ColumnBlock) {
+            return FBGetObjectDDL(ObjectType, Name, Separator, Dataset, Options, Attributes, ColumnBlock);
+        };
+    }
     return s;
 }
 
@@ -83,6 +94,11 @@ TDialectServices mySQLServices()
     };
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs) {
         return MySQLGetTableColDefs(Dataset, Table, Owner, QString(), QString(), nullptr, false, &ColDefs);
+    };
+    s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString& Database,
+                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
+        return MySQLGetObjectDDL(ObjectType, Name, Database, Separator, Dataset, Options, Attributes, ColumnBlock);
     };
     return s;
 }

@@ -35,3 +35,27 @@ QString FBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrC
 {
     return IBFamilyGetTableColDefs(Dataset, TableName, ColDefs, ColumnNames, TIBFamily::Firebird);
 }
+
+QString FBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest& Request,
+                              TDBConstraintAttrs* Constraints)
+{
+    return IBGetTableConstraints(Dataset, Request, Constraints);
+}
+
+QString FBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request, TDBIndexAttrs* Indexes)
+{
+    return IBGetTableIndexes(Dataset, Request, Indexes);
+}
+
+QString FBGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request)
+{
+    return IBFamilyGenerateObjectDDL(Dataset, Request, TIBFamily::Firebird);
+}
+
+QString FBGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
+                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                       const QString& ColumnBlock)
+{
+    return IBFamilyGetObjectDDL(ObjectType, ObjectName, Separator, Dataset, Options, Attributes, ColumnBlock,
+                                TIBFamily::Firebird);
+}

@@ -2,6 +2,7 @@
 // Firebird: the InterBase family's routines (xrUtils_IB) with the Firebird policy, and
 // the engine version probe that only Firebird has.
 
+#include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"
 
 #include "xrcommon/xrTypes.h"
@@ -24,3 +25,18 @@ struct TIBColumnType;
 QString FBColumnTypeText(const TIBColumnType& Column);
 QString FBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                           QStringList* ColumnNames);
+
+struct TIBConstraintRequest;
+struct TIBIndexRequest;
+struct TIBObjectDDLRequest;
+
+// The InterBase object DDL routines (xrUtils_IB) for Firebird: the same texts, with the
+// columns read by the Firebird reader (identity columns) and Firebird's column type
+// text in procedure parameters.
+QString FBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest& Request,
+                              TDBConstraintAttrs* Constraints);
+QString FBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request, TDBIndexAttrs* Indexes);
+QString FBGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request);
+QString FBGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
+                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                       const QString& ColumnBlock);

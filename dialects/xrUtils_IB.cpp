@@ -112,7 +112,11 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
         } else if (word == u"CHAR" || word == u"VARCHAR" || word == u"CSTRING") {
             const int bytes = catalogInteger(Column.FieldLength);
             const int perChar = Column.BytesPerChar.isEmpty() ? 0 : catalogInteger(Column.BytesPerChar);
-            const int characters = perChar > 0 ? bytes / perChar : bytes;
+            // Without the bytes per character, the catalog's length in characters (a
+            // procedure parameter's) says what the bytes cannot.
+            const int characters = perChar > 0                  ? bytes / perChar
+                                   : !Column.CharLength.isEmpty() ? catalogInteger(Column.CharLength)
+                                                                  : bytes;
             length = QString::number(characters);
             if (def)
                 def->Size = characters;
@@ -224,16 +228,9 @@ QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList
         column.DefaultSource = column.DefaultSource.mid(8);
     if (column.ComputedSource.isEmpty() && columnNames)
         columnNames->append(name);
-    column.FieldType = catalogInteger(field("FIELD_TYPE"));
+    IBReadColumnType(data, column);
     column.NotNull = field("NOT_NULL") == u"1";
-    column.SubType = field("FIELD_SUB_TYPE");
-    column.FieldLength = field("FIELD_LENGTH");
-    column.Precision = field("FIELD_PRECISION");
-    column.Scale = field("FIELD_SCALE");
     column.BytesPerChar = field("BYTES_PER_CHARACTER");
-    column.CharLength = field("CHARACT_LENGTH");
-    column.SegmentLength = field("SEGMENT_LENGTH");
-    column.CharacterSet = field("CHARACTER_SET");
     column.Collation = field("COLLATION_NAME");
     if (family == TIBFamily::Firebird) {
         const QString kind = field("IDENTITY_TYPE");
@@ -249,6 +246,19 @@ QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList
 }
 
 } // namespace
+
+void IBReadColumnType(const rtl::TDataSet& Dataset, TIBColumnType& Column)
+{
+    auto field = [&Dataset](const char* name) { return FieldText(Dataset, QLatin1String(name)); };
+    Column.FieldType = catalogInteger(field("FIELD_TYPE"));
+    Column.SubType = field("FIELD_SUB_TYPE");
+    Column.FieldLength = field("FIELD_LENGTH");
+    Column.Precision = field("FIELD_PRECISION");
+    Column.Scale = field("FIELD_SCALE");
+    Column.CharLength = field("CHARACT_LENGTH");
+    Column.SegmentLength = field("SEGMENT_LENGTH");
+    Column.CharacterSet = field("CHARACTER_SET");
+}
 
 QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                                 QStringList* ColumnNames, TIBFamily Family)

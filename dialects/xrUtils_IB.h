@@ -3,6 +3,8 @@
 // quotes for generated index names, privilege words and DDL type names of the RDB$
 // catalog. The two units are one code; the policy carries their differences.
 
+#include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -57,6 +59,86 @@ QString IBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrC
                           QStringList* ColumnNames);
 
 // The shared code of both members.
+// The type fields of the current row of a column or parameter query (FIELD_TYPE,
+// FIELD_SUB_TYPE, FIELD_LENGTH, FIELD_PRECISION, FIELD_SCALE, CHARACT_LENGTH,
+// SEGMENT_LENGTH, CHARACTER_SET) into Column; a type code that is no integer raises.
+void IBReadColumnType(const rtl::TDataSet& Dataset, TIBColumnType& Column);
 QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family);
 QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                                 QStringList* ColumnNames, TIBFamily Family);
+
+// ---- Object DDL scripts -------------------------------------------------------------
+// Names are written for the InterBase kind whichever member reads them: a name that is
+// not all upper case, or holds a character that needs quotes, in double quotes.
+
+// The timing text of an RDB$TRIGGER_TYPE code: the phase and every event of the code
+// ("AFTER UPDATE" for 4, "BEFORE INSERT OR UPDATE" for 17); a code that is no table
+// trigger's keeps its number.
+QString IBTriggerTypeText(const QString& Code);
+
+// Separator follows each statement's ";" (a separator ";" already taken as empty).
+struct TIBConstraintRequest : TDDLConstraintSwitches {
+    QString SourceName;  // the table read, as the catalog holds it
+    QString TargetName;  // the table the statements are for
+};
+// The constraints asked for, in the order primary key, foreign keys, check, unique.
+// Names the servers chose (INTEG_) are left to them, and so is every name when the
+// statements are for another table. Constraints, when given, is emptied and receives
+// one record per constraint. Errors reach the caller; the dataset is closed.
+QString IBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest& Request,
+                              TDBConstraintAttrs* Constraints);
+
+struct TIBIndexRequest {
+    QString SourceName;
+    QString TargetName;
+    QString Indent;
+    // Joins the column names of TDBIndexAttr::ColNames.
+    QString ListSeparator = QStringLiteral(", ");
+    QString Separator;
+    // 0 every index, 1 only a primary key's, 2 all but a primary key's, 3 only those
+    // that are not unique, other none.
+    int Selection = 0;
+    // Only Indexes is filled; no statement is written.
+    bool AttributesOnly = false;
+    // The indexes of the constraints of these RDB$CONSTRAINT_TYPE values ("UNIQUE",
+    // "FOREIGN KEY") are left out: the script writes those constraints, which make
+    // their own.
+    QStringList SkipConstraintTypes;
+    // Indexes named like one of these constraints are left out as well.
+    const TDBConstraintAttrs* SkipConstraints = nullptr;
+};
+// CREATE INDEX statements (DESCENDING, COMPUTED BY, an inactive one followed by ALTER
+// INDEX ... INACTIVE) of the source table for the target; for another table the
+// indexes get names "IDX_" + target and columns or expression, 31 characters at most,
+// unique. Indexes, when given, is emptied and filled. Errors reach the caller; the
+// dataset is closed.
+QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request, TDBIndexAttrs* Indexes);
+
+// What the generator is asked for: the object read (source, as the catalog holds its
+// name) and the name it is written under (target).
+struct TIBObjectDDLRequest {
+    QString ObjectType;
+    QString TargetName;
+    QString SourceName;
+    QString Separator;
+    const TDDLOptions* Options = nullptr;
+    rtl::TStringList* Attributes = nullptr;
+    QString ColumnBlock;
+};
+// The script of a TABLE (a VIEW with ViewAsTable), VIEW, ROLE, EXCEPTION, SEQUENCE,
+// PROCEDURE or TRIGGER; other types, and objects the catalog does not hold, give an
+// empty script. Procedure and trigger statements end with no terminator of their own
+// (their bodies hold ";"): the client's SET TERM goes around them.
+QString IBGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request);
+// The entry of the connection layer: a TABLE that is a view becomes a VIEW (TYPE=VIEW);
+// the object is scripted under its own name.
+QString IBGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
+                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                       const QString& ColumnBlock);
+
+// The shared code of both members (the constraint and index routines are the same for
+// both: Firebird's twins call them).
+QString IBFamilyGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request, TIBFamily Family);
+QString IBFamilyGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
+                             rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                             const QString& ColumnBlock, TIBFamily Family);

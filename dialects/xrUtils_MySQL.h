@@ -5,6 +5,7 @@
 // EXISTS and ALTER TABLE ... COMMENT pieces of a script.
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -79,3 +80,69 @@ QString MySQLColumnTypeText(const TMySQLColumnType& Column);
 QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
                              const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
                              bool CommentsMode, TxrColDefs* ColDefs);
+
+// ---- Object DDL scripts -------------------------------------------------------------
+
+// The table a constraint or index routine reads (source) and the one its statements
+// are for (target); each database is the hint for splitting its name, and an empty
+// one is the connection's current database.
+struct TMySQLTableNames {
+    QString SourceName;
+    QString SourceDatabase;
+    QString TargetName;
+    QString TargetDatabase;
+};
+
+struct TMySQLIndexRequest {
+    TMySQLTableNames Names;
+    // Joins the column names of TDBIndexAttr::ColNames.
+    QString ColumnSeparator = QStringLiteral(";");
+    QString Separator;
+    // 1 only the primary key, 2 all but it, 3 only non-unique indexes, other all.
+    int IndexKind = 0;
+    // When given, the indexes that these constraints bring with them are left out: a
+    // unique constraint's, and a foreign key's own (named like it, or like its first
+    // column when the server named the key).
+    const TDBConstraintAttrs* SkipConstraints = nullptr;
+};
+// CREATE INDEX statements of the source table for the target (the primary key as
+// ALTER TABLE ... ADD PRIMARY KEY), prefix lengths kept; FULLTEXT and SPATIAL indexes
+// keep their kind. Indexes, when given, is emptied and filled. Names are generated
+// from the target ("idx_", 64 characters at most, unique) when the two tables differ.
+// Errors reach the caller; the dataset is closed.
+QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& Request, TDBIndexAttrs* Indexes);
+
+struct TMySQLConstraintRequest : TDDLConstraintSwitches {
+    TMySQLTableNames Names;
+};
+// The constraints asked for, in the order primary key, foreign keys, check, unique.
+// Catalog names are kept when source and target are the same table, else "uq_",
+// "ck_" and "fk_" names are made from the target (64 characters at most, unique);
+// names the server chose ("_ibfk_", "_chk_") are left to it. Check constraints are
+// read from servers of version 8 on: MariaDB's catalog and MySQL's differ. Constraints,
+// when given, is emptied and receives one record per constraint under its catalog
+// name. Errors reach the caller; the dataset is closed.
+QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintRequest& Request,
+                                 TDBConstraintAttrs* Constraints);
+
+// What the generator is asked for: the object read (source) and the name it is
+// written under (target), each with the database that is its splitting hint.
+struct TMySQLObjectDDLRequest {
+    QString ObjectType;
+    QString TargetName;
+    QString TargetDatabase;
+    QString SourceName;
+    QString SourceDatabase;
+    QString Separator;
+    const TDDLOptions* Options = nullptr;
+    rtl::TStringList* Attributes = nullptr;
+    QString ColumnBlock;
+};
+// The script of a TABLE (a VIEW with ViewAsTable), VIEW, PROCEDURE, FUNCTION or USER;
+// other types give an empty script. A user's password is never read: the script
+// writes the placeholder :PASSWORD, so that it stops there until one is put in.
+QString MySQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TMySQLObjectDDLRequest& Request);
+// The entry of the connection layer: the object scripted under its own name.
+QString MySQLGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Database,
+                          const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                          rtl::TStringList* Attributes, const QString& ColumnBlock);

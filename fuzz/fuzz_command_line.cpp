@@ -79,38 +79,45 @@ public:
     bool ChoosePrinter(const QString&, const QStringList&, int&) override { return false; }
 };
 
-// Wipes the passwords from argument memory made of Arguments: each value after its
-// option's "=" must be gone byte for byte, every other argument untouched.
+// Takes the passwords out of argument memory laid out as a program's own is (the
+// arguments back to back, each ended by a NUL): each value after its option's "=" must
+// be gone, every other argument readable unchanged through its moved pointer, and the
+// bytes the values freed at the end all NUL.
 void checkPasswordWipe(const QStringList& Arguments)
 {
-    std::vector<QByteArray> memory{QByteArray("tlyview")};
-    for (const QString& argument : Arguments)
-        memory.push_back(argument.toLocal8Bit());
-    const std::vector<QByteArray> before(memory.begin(), memory.end());
+    std::vector<QByteArray> texts{QByteArray("tlyview")};
+    for (const QString& argument : Arguments) {
+        const QByteArray bytes = argument.toLocal8Bit();
+        // No argument holds a NUL: its memory ends at the first one.
+        texts.push_back(QByteArray(bytes.constData()));
+    }
+    QByteArray memory;
+    std::vector<qsizetype> starts;
+    for (const QByteArray& text : texts) {
+        starts.push_back(memory.size());
+        memory += text;
+        memory += '\0';
+    }
     std::vector<char*> argv;
-    for (QByteArray& bytes : memory)
-        argv.push_back(bytes.data());
+    for (qsizetype start : starts)
+        argv.push_back(memory.data() + start);
     HidePasswordArguments(int(argv.size()), argv.data());
-    for (size_t i = 1; i < memory.size(); ++i) {
-        // The argument memory ends at the first NUL, as a program's own does.
-        const QByteArray was(before[i].constData());
+    qsizetype used = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
         const QByteArray after(argv[i]);
-        if (after.size() != was.size())
-            std::abort();
-        const QString text = QString::fromLocal8Bit(was);
+        const QString text = QString::fromLocal8Bit(texts[i]);
         bool secret = false;
         for (const char* option : {"password=", "staticpassword="})
-            secret = secret || (IsCommandLineOption(text) &&
+            secret = secret || (i > 0 && IsCommandLineOption(text) &&
                                 text.mid(1).startsWith(QLatin1String(option), Qt::CaseInsensitive));
-        if (!secret) {
-            if (after != was)
-                std::abort();
-            continue;
-        }
-        for (qsizetype k = was.indexOf('=') + 1; k < after.size(); ++k)
-            if (after[k] != 'x')
-                std::abort();
+        const QByteArray expected = secret ? texts[i].left(texts[i].indexOf('=') + 1) : texts[i];
+        if (after != expected || argv[i] != memory.data() + used)
+            std::abort();
+        used += after.size() + 1;
     }
+    for (qsizetype k = used; k < memory.size(); ++k)
+        if (memory[k] != '\0')
+            std::abort();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/data/QtSqlEngine.h"
 
+#include "platform/data/ODBCParameterBinding.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
 
@@ -148,7 +149,58 @@ QVariant qtValueOf(const TBoundValue& v)
     return v.Value;
 }
 
+// The items of a connection string, split at ";" outside braces.
+QStringList connectionItems(const QString& text)
+{
+    QStringList items;
+    QString item;
+    int depth = 0;
+    for (QChar c : text) {
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}' && depth > 0)
+            --depth;
+        if (c == u';' && depth == 0) {
+            items << item;
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    items << item;
+    return items;
+}
+
+// The connection string with the item Key taken out and its value put in front.
+QString withNameInFront(const QString& text, const QString& key)
+{
+    QStringList items = connectionItems(text);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const qsizetype eq = items[i].indexOf(u'=');
+        if (eq > 0 && items[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            const QString value = items[i].mid(eq + 1).trimmed();
+            items.removeAt(i);
+            items.prepend(value);
+            break;
+        }
+    }
+    return items.join(u';');
+}
+
 } // namespace
+
+QString QODBCDatabaseName(const QString& ConnectionText)
+{
+    QString text = ConnectionText.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    if (text.contains(QStringLiteral(".dsn"), Qt::CaseInsensitive))
+        return withNameInFront(text, QStringLiteral("FILEDSN"));
+    if (text.contains(QStringLiteral("DRIVER="), Qt::CaseInsensitive) ||
+        text.contains(QStringLiteral("SERVER="), Qt::CaseInsensitive))
+        return text;
+    return withNameInFront(text, QStringLiteral("DSN"));
+}
 
 TFieldDef QtSqlFieldDef(const QString& driver, const QString& name, int nativeType, int metaType, int length,
                         int precision)
@@ -184,7 +236,7 @@ void TQtSqlConnection::Open()
         db.setHostName(info_.Host);
         if (info_.Port > 0)
             db.setPort(info_.Port);
-        db.setDatabaseName(info_.Database);
+        db.setDatabaseName(info_.Driver == u"QODBC" ? QODBCDatabaseName(info_.Database) : info_.Database);
         db.setUserName(info_.UserName);
         db.setPassword(info_.Password);
         db.setConnectOptions(info_.Options);
@@ -227,22 +279,40 @@ QString TQtSqlConnection::Dialect() const
     return {};
 }
 
+void TQtSqlConnection::run(QSqlQuery& q, const TStatement& statement) const
+{
+    if (!q.prepare(statement.SQL))
+        raise(q.lastError());
+    QVector<QVariant> values;
+    values.reserve(qsizetype(statement.Values.size()));
+    for (const TBoundValue& v : statement.Values)
+        values.append(qtValueOf(v));
+    if (info_.Driver != u"QODBC" || values.isEmpty()) {
+        for (const QVariant& value : values)
+            q.addBindValue(value);
+        if (!q.exec())
+            raise(q.lastError());
+        return;
+    }
+    // QtSql's ODBC driver counts a text's terminating NUL in its length, which some
+    // drivers send on to the server: the values are bound on its statement instead.
+    const TODBCParameterBinding binding(q, values, q.driver()->hasFeature(QSqlDriver::Unicode));
+    if (!q.exec())
+        raise(q.lastError());
+}
+
 void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows)
 {
     Open();
     QSqlQuery q(QSqlDatabase::database(name_, false));
     q.setForwardOnly(true);
-    if (!q.prepare(statement.SQL))
-        raise(q.lastError());
-    for (const TBoundValue& v : statement.Values)
-        q.addBindValue(qtValueOf(v));
-    if (!q.exec())
-        raise(q.lastError());
+    run(q, statement);
     const QSqlRecord record = q.record();
     defs.Clear();
     std::vector<TFieldType> types;
     // Qt's Firebird driver hands a CHAR(n) value over padded to the column's length in
-    // bytes (four per character in UTF8); the value has n characters.
+    // bytes (four per character in UTF8); the value has n characters. Only padding is
+    // cut: a column of a one-byte set (the catalog's) reports a quarter of its length.
     std::vector<int> fixedChars;
     QStringList names;
     for (int c = 0; c < record.count(); ++c) {
@@ -264,9 +334,14 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
         for (int c = 0; c < columns; ++c) {
             const QVariant value = q.value(c);
             const int chars = fixedChars[static_cast<size_t>(c)];
-            if (chars >= 0 && !value.isNull())
-                rows->AppendVariant(value.toString().left(chars));
-            else
+            if (chars >= 0 && !value.isNull()) {
+                QString text = value.toString();
+                qsizetype end = text.size();
+                while (end > chars && text[end - 1] == u' ')
+                    --end;
+                text.truncate(end);
+                rows->AppendVariant(text);
+            } else
                 rows->AppendVariant(value);
         }
         rows->EndRow();
@@ -279,12 +354,7 @@ qint64 TQtSqlConnection::Execute(const TStatement& statement)
 {
     Open();
     QSqlQuery q(QSqlDatabase::database(name_, false));
-    if (!q.prepare(statement.SQL))
-        raise(q.lastError());
-    for (const TBoundValue& v : statement.Values)
-        q.addBindValue(qtValueOf(v));
-    if (!q.exec())
-        raise(q.lastError());
+    run(q, statement);
     return q.numRowsAffected();
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/data/SQLConnection.h"
 
+class QSqlQuery;
+
 namespace rtl {
 
 struct TQtSqlConnectionInfo {
@@ -32,9 +34,21 @@ public:
     QVariant NativeHandle() const;
 
 private:
+    // Prepares the statement, binds its values and executes it; errors raise.
+    void run(QSqlQuery& q, const TStatement& statement) const;
+
     TQtSqlConnectionInfo info_;
     QString name_;  // QtSql's registry name, one per connection
 };
+
+// The text that QtSql's ODBC driver takes as its database name for an ODBC connection
+// text (a data source name or a connection string). The driver passes a text with a
+// DRIVER or SERVER item on as it stands and puts "DSN=" in front of any other (or
+// "FILEDSN=" when it names a .dsn file), so the string's own DSN (FILEDSN) item moves
+// to the front as the bare value. Trailing ";" go: the driver counts the string's
+// terminating NUL in its length, which after a ";" reads as an empty item that the
+// MariaDB driver refuses ("Error while parsing DSN").
+QString QODBCDatabaseName(const QString& ConnectionText);
 
 // The field definition of a driver's column: its native type number, Qt's value type,
 // length and precision as the driver reports them.

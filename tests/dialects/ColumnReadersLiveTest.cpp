@@ -146,14 +146,23 @@ TEST(ColumnReadersLive, MariaDBRoundTripAndDefinitions)
     EXPECT_TRUE(block.contains(u"enum('Active','Closed')"));
     EXPECT_FALSE(block.contains(u"'NULL'"));
 
-    // Over MariaDB Connector/ODBC, Qt's ODBC driver sends every bound text with a NUL at
-    // its end (the server's log shows 'TlyMixed\0'), so the bound catalog query finds
-    // nothing there; the table check still finds the table through the field definitions.
-    ServerDataset odbc(QStringLiteral("ODBC"), servertest::env("TLY_TEST_ODBC_MY_DSN"), rtl::TDataSetEngineTag::ADO);
-    TxrColDefs odbcDefs;
-    QString objectName;
-    GetTableDDL("TlyMixed", "", false, ddMYSQL, &*odbc, &odbcDefs, ";", nullptr, nullptr, objectName);
-    EXPECT_EQ(odbcDefs.Count(), defs.Count());
+    // The same through MariaDB Connector/ODBC, byte for byte, by its data source name
+    // and by a connection string that names it; the table check takes the reader's.
+    for (const QString& odbcText : {servertest::env("TLY_TEST_ODBC_MY_DSN"),
+                                    QStringLiteral("DSN=%1;UID=%2;PWD=%3")
+                                        .arg(servertest::env("TLY_TEST_ODBC_MY_DSN"), servertest::env("TLY_TEST_MY_USER"),
+                                             servertest::env("TLY_TEST_MY_PASSWORD"))}) {
+        SCOPED_TRACE(odbcText.toStdString());
+        ServerDataset odbc(QStringLiteral("ODBC"), odbcText, rtl::TDataSetEngineTag::ADO);
+        TxrColDefs odbcDefs;
+        EXPECT_EQ(blockAndDefinitions(MySQLGetTableColDefs(*odbc, "TlyMixed", "", {}, {}, nullptr, false, &odbcDefs),
+                                      odbcDefs),
+                  blockAndDefinitions(block, defs));
+        TxrColDefs checked;
+        QString objectName;
+        GetTableDDL("TlyMixed", "", false, ddMYSQL, &*odbc, &checked, ";", nullptr, nullptr, objectName);
+        EXPECT_EQ(blockAndDefinitions({}, checked), blockAndDefinitions({}, defs));
+    }
     // MariaDB on Linux compares table names by case: tlymixed is another table.
     TxrColDefs none;
     EXPECT_EQ(MySQLGetTableColDefs(**my, "tlymixed", "", {}, {}, nullptr, false, &none), u"");

@@ -2,7 +2,9 @@
 
 #include "platform/rtl/rtlStringList.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <atomic>
 
 namespace roundtrip {
 
@@ -22,6 +24,12 @@ TClientRun RunClient(const QString& Program, const QStringList& Args, const QByt
     run.Output = QString::fromUtf8(process.readAllStandardOutput());
     run.Errors = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+QString ScratchDatabaseName(const QString& Hint)
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tly_%1_%2_%3").arg(Hint.toLower()).arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
 TDDLOptions AllSectionsButDrop()
@@ -74,15 +82,19 @@ TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVect
 {
     TRoundTrip trip;
     for (const TObject& object : Objects)
-        trip.Scripts << ScriptObject(Adapter, Source, object, Options);
+        trip.Scripts << ScriptObject(Adapter, Source, object, object.Options.value_or(Options));
     const TScratchDatabase copy(Adapter, QStringLiteral("copy"));
     if (!Setup.Prelude.isEmpty()) {
         const TClientRun prelude = Adapter.Run(copy.Name(), Setup.Prelude, false);
         if (!prelude.Succeeded())
             trip.Failure = QStringLiteral("prelude: ") + prelude.Errors;
     }
-    if (trip.Failure.isEmpty())
-        trip.Failure = RunScripts(Adapter, copy.Name(), Objects, trip.Scripts);
+    if (trip.Failure.isEmpty()) {
+        QStringList scripts;
+        for (const QString& script : trip.Scripts)
+            scripts << Adapter.Retargeted(script, Source, copy.Name());
+        trip.Failure = RunScripts(Adapter, copy.Name(), Objects, scripts);
+    }
     if (trip.Failure.isEmpty() && Setup.AfterRun)
         Setup.AfterRun(copy.Name());
     trip.Source = Adapter.Describe(Source);

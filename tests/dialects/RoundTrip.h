@@ -17,6 +17,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace roundtrip {
 
@@ -44,12 +45,24 @@ public:
     // An object's script made ready for the client (Firebird's SET TERM around
     // procedures and triggers); the script itself by default.
     virtual QString ClientScript(const QString& /*ObjectType*/, const QString& Script) const { return Script; }
+    // A script written for SourceDatabase, made to run in TargetDatabase: where a
+    // server's scripts name their database (MySQL), the name is replaced; the script
+    // itself by default.
+    virtual QString Retargeted(const QString& Script, const QString& /*SourceDatabase*/,
+                               const QString& /*TargetDatabase*/) const
+    {
+        return Script;
+    }
     // The server's own description of the database's objects, with the lines that
     // differ from run to run (time stamps, random keys) left out.
     virtual QString Describe(const QString& Database) = 0;
     // A dataset on the database, as the report's own login or the superuser.
     virtual std::unique_ptr<dialecttest::ServerDataset> Dataset(const QString& Database, bool Privileged) = 0;
 };
+
+// "tly_" + the hint in lower case + this process and a counter: a database name no
+// other test program takes.
+QString ScratchDatabaseName(const QString& Hint);
 
 // A database that lives as long as the object.
 class TScratchDatabase {
@@ -68,13 +81,16 @@ private:
     QString name_;
 };
 
-// One object to script: its type as the entry takes it, its name and schema, and
-// whether reading it and running its script need the superuser.
+// One object to script: its type as the entry takes it, its name and schema, whether
+// reading it and running its script need the superuser, and the sections of its own
+// when the round trip's do not fit (a grant of one object to another runs only once
+// both exist).
 struct TObject {
     QString Type;
     QString Name;
     QString Schema;
     bool Privileged = false;
+    std::optional<TDDLOptions> Options = std::nullopt;
 };
 
 // Every switch of a section on, DROP and its variants off, constraints in sections.
@@ -108,8 +124,8 @@ struct TRoundTripSetup {
     std::function<void(const QString& Copy)> AfterRun;
 };
 
-// Scripts the objects of Source, runs the scripts in a fresh database and describes
-// both.
+// Scripts the objects of Source, runs the scripts (retargeted) in a fresh database and
+// describes both.
 TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVector<TObject>& Objects,
                      const TDDLOptions& Options = AllSectionsButDrop(), const TRoundTripSetup& Setup = {});
 

@@ -6,9 +6,7 @@
 
 #include "RoundTrip.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
-#include <atomic>
 
 namespace roundtrip {
 
@@ -25,11 +23,7 @@ public:
 
     QString CreateDatabase(const QString& Hint) override
     {
-        static std::atomic<int> counter{0};
-        const QString name = QStringLiteral("tly_%1_%2_%3")
-                                 .arg(Hint.toLower())
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(++counter);
+        const QString name = ScratchDatabaseName(Hint);
         RunClient(QStringLiteral("createdb"), connection(superuser()) << QStringLiteral("-O") << user() << name);
         return name;
     }

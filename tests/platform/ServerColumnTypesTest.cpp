@@ -186,7 +186,12 @@ std::unique_ptr<TSQLConnection> connectTo(Server server, const QTemporaryDir& di
     case Server::PostgreSQL: return CreateSQLConnection(QStringLiteral("PG"), serverParams("PG"));
     case Server::MariaDB: return CreateSQLConnection(QStringLiteral("MySQL"), serverParams("MY"));
     case Server::Firebird: return CreateSQLConnection(QStringLiteral("FB"), firebirdParams());
-    case Server::SQLite: return CreateSQLConnection(QStringLiteral("SQLite"), dir.filePath(QStringLiteral("t.db")));
+    case Server::SQLite: {
+        // Opening never creates a database: the empty file is one.
+        const QString file = dir.filePath(QStringLiteral("t.db"));
+        QFile(file).open(QIODevice::WriteOnly);
+        return CreateSQLConnection(QStringLiteral("SQLite"), file);
+    }
     case Server::ODBC: return CreateSQLConnection(QStringLiteral("ODBC"), setting("ODBC", "DATABASE"));
     }
     return {};

@@ -270,7 +270,8 @@ TEST(ViewerSettings, PlacementEdgesStayWithinAWindowsReach)
                    "RPreviewBottom=99999999999\nRPreviewMaximized=true\n");
     TViewerSettings s;
     LoadSettings(ini, s, QRect(10, 20, 632, 441));
-    EXPECT_EQ(s.Placement.Rect, QRect(-32767, 100, 2 * 32767, 20 + 441 - 100));
+    // A number past an int's range is a position too, at the nearest end.
+    EXPECT_EQ(s.Placement.Rect, QRect(-32767, 100, 2 * 32767, 32767 - 100));
     EXPECT_TRUE(s.Placement.Maximized);
 
     // A rectangle beyond the bounds is written within them.

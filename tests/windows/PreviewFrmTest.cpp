@@ -64,10 +64,7 @@ protected:
         ResetCommandLineState();
         SetLanguageModule(nullptr);
         SetUnattendedMode(false);
-        SetPromptDlgHandler([this](const QString& Msg, int Buttons, int Icon, int, const QString&) {
-            Messages << QStringLiteral("%1:%2").arg(Icon).arg(Msg);
-            return Buttons == 4 ? int(mrNo) : int(mrOk);
-        });
+        tlytest::recordPrompts(Messages);
         Report = Home.filePath(QStringLiteral("links.srq"));
         const QStringList Made = tlytest::runProbe(
             QStringLiteral("FormatPages"),
@@ -115,14 +112,10 @@ protected:
     // What python3's configparser reads in the settings file.
     QString configparser(const char* Expression)
     {
-        const QString Script = QStringLiteral("import configparser, sys\nc = configparser.ConfigParser(interpolation=None)\n"
-                                              "c.optionxform = str\nc.read(sys.argv[1])\nprint(%1)\n")
-                                   .arg(QString::fromUtf8(Expression));
         int Code = -1;
-        const QString Out = tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
-                                                {QStringLiteral("-c"), Script, settingsFile()}, &Code);
+        const QString Out = tlytest::configparser(settingsFile(), QString::fromUtf8(Expression), &Code);
         EXPECT_EQ(Code, 0);
-        return Out.trimmed();
+        return Out;
     }
 
     QTemporaryDir Home;
@@ -562,7 +555,8 @@ TEST_F(PreviewFrmTest, ModuleTheStartUpCouldNotLoadIsToldOnce)
         int Checked;  // the language the menu shows
         const char* Message;
     } Cases[] = {
-        {"broken", 2, 2, "16:Unable to load the file:\r\n"},
+        // A module that cannot be read counts as a missing one: English.
+        {"broken", 2, 0, "16:Unable to load the file:\r\n"},
         {"missing", 4, 0, "16:File does not exist:\r\n\""},
     };
     for (const auto& C : Cases) {

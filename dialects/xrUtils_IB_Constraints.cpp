@@ -1,0 +1,288 @@
+// An InterBase or Firebird table's constraints and indexes as the object DDL generator
+// writes them: read from the RDB$ tables for the source table, written for the target,
+// with names made from the target when the two differ.
+
+#include "database/xrUtils_DDL.h"
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectQuery.h"
+#include "dialects/xrUtils_IB.h"
+#include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+#include "xrcommon/xrStrUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+// InterBase's and Firebird 3's identifiers hold 31 characters at most.
+constexpr int maxIdentifier = 31;
+
+TBoundParams tableParam(const QString& table)
+{
+    return {{QStringLiteral("TableName"), table, rtl::ftWideString}};
+}
+
+QString ddlName(const QString& objectType, const QString& name, TDbEngine engine)
+{
+    return GetDDLObjectName(objectType, name, QString(), true, ddIB, engine);
+}
+
+QString quotedColumn(const QString& name, TDbEngine engine)
+{
+    return QuoteIdentifier(name, QString(), QString(), ddIB, engine);
+}
+
+// The constraints of one kind, each row of a constraint adding its columns.
+struct TConstraintRows {
+    QString Name;
+    QStringList Columns;
+    QStringList RefColumns;
+    QString RefTable;
+    QString DeleteRule;
+    QString UpdateRule;
+    QString CheckSource;
+};
+
+const QString primaryKeyQuery = QStringLiteral(
+    "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME AS TABLE_NAME, iseg.RDB$FIELD_POSITION, iseg.RDB$FIELD_NAME "
+    "AS COLUMN_NAME FROM RDB$RELATION_CONSTRAINTS rc JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = "
+    "rc.RDB$INDEX_NAME WHERE rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND rc.RDB$RELATION_NAME = :TableName ORDER BY "
+    "2, 3");
+// A key's columns come in their positions: a composite key names its columns in the
+// order of the key it references.
+const QString foreignKeyQuery = QStringLiteral(
+    "SELECT A.RDB$CONSTRAINT_NAME, A.RDB$RELATION_NAME AS TABLE_NAME, C.RDB$RELATION_NAME AS REFERENCED_TABLE_NAME, "
+    "B.RDB$DELETE_RULE AS DELETE_RULE, B.RDB$UPDATE_RULE AS UPDATE_RULE, iseg1.RDB$FIELD_POSITION,iseg1.RDB$FIELD_NAME "
+    "AS COLUMN_NAME, iseg2.RDB$FIELD_NAME AS REFERENCED_COLUMN_NAME FROM RDB$REF_CONSTRAINTS B, "
+    "RDB$RELATION_CONSTRAINTS A JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = A.RDB$RELATION_NAME, "
+    "RDB$RELATION_CONSTRAINTS C, RDB$INDICES I, RDB$INDEX_SEGMENTS iseg1, RDB$INDEX_SEGMENTS iseg2 WHERE "
+    "A.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND A.RDB$CONSTRAINT_NAME = B.RDB$CONSTRAINT_NAME AND B.RDB$CONST_NAME_UQ "
+    "= C.RDB$CONSTRAINT_NAME AND I.RDB$INDEX_NAME = A.RDB$INDEX_NAME AND iseg1.RDB$INDEX_NAME = A.RDB$INDEX_NAME AND "
+    "iseg2.RDB$INDEX_NAME = C.RDB$INDEX_NAME AND iseg1.RDB$FIELD_POSITION = iseg2.RDB$FIELD_POSITION AND "
+    "A.RDB$RELATION_NAME = :TableName ORDER BY 2, 1, 6");
+const QString checkQuery = QStringLiteral(
+    "SELECT CHK.RDB$CONSTRAINT_NAME, TRG.RDB$RELATION_NAME AS TABLE_NAME, TRG.RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+    "TRG JOIN RDB$CHECK_CONSTRAINTS CHK ON TRG.RDB$TRIGGER_NAME = CHK.RDB$TRIGGER_NAME JOIN RDB$RELATION_CONSTRAINTS "
+    "RELC ON CHK.RDB$CONSTRAINT_NAME = RELC.RDB$CONSTRAINT_NAME WHERE TRG.RDB$TRIGGER_TYPE = 1 AND "
+    "TRG.RDB$RELATION_NAME = :TableName ORDER BY 2, 1");
+const QString uniqueQuery = QStringLiteral(
+    "SELECT A.RDB$CONSTRAINT_NAME, A.RDB$RELATION_NAME AS TABLE_NAME, iseg.RDB$FIELD_POSITION, iseg.RDB$FIELD_NAME "
+    "AS COLUMN_NAME FROM RDB$RELATION_CONSTRAINTS A JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = "
+    "A.RDB$INDEX_NAME WHERE A.RDB$CONSTRAINT_TYPE = 'UNIQUE' AND A.RDB$RELATION_NAME = :TableName ORDER BY 2, 1, 3");
+
+QVector<TConstraintRows> readConstraints(rtl::TDataSet& data, const QString& kind, const QString& sql,
+                                         const QString& table)
+{
+    QVector<TConstraintRows> constraints;
+    const TCloseOnExit closer(data);
+    OpenCatalogQuery(data, sql, tableParam(table));
+    for (data.First(); !data.Eof(); data.Next()) {
+        const QString name = FieldText(data, 0);
+        if (kind == u"c") {
+            const rtl::TField* source = data.Fields(2);
+            constraints.append({name, {}, {}, {}, {}, {}, source->IsNull() ? QString() : source->AsString()});
+            continue;
+        }
+        if (constraints.isEmpty() || constraints.back().Name != name) {
+            TConstraintRows c;
+            c.Name = name;
+            if (kind == u"f") {
+                c.RefTable = FieldText(data, QStringLiteral("REFERENCED_TABLE_NAME"));
+                c.DeleteRule = FieldText(data, QStringLiteral("DELETE_RULE"));
+                c.UpdateRule = FieldText(data, QStringLiteral("UPDATE_RULE"));
+            }
+            constraints.append(c);
+        }
+        constraints.back().Columns << FieldText(data, QStringLiteral("COLUMN_NAME"));
+        if (kind == u"f")
+            constraints.back().RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
+    }
+    return constraints;
+}
+
+QString quotedList(const QStringList& names, TDbEngine engine)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << quotedColumn(name, engine);
+    return quoted.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString IBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest& Request,
+                              TDBConstraintAttrs* Constraints)
+{
+    const bool sameName = Request.SourceName == Request.TargetName;
+    const TDbEngine engine = GetDatasetEngine(&Dataset);
+    const QString target = ddlName(QStringLiteral("TABLE"), Request.TargetName, engine);
+    if (Constraints)
+        Constraints->clear();
+    const std::pair<const char*, bool> kinds[] = {
+        {"p", Request.PrimaryKey}, {"f", Request.ForeignKeys}, {"c", Request.Check}, {"u", Request.Unique}};
+    QString result;
+    for (const auto& [letter, wanted] : kinds) {
+        if (!wanted)
+            continue;
+        const QString kind = QLatin1String(letter);
+        const QString& sql = kind == u"p" ? primaryKeyQuery
+                             : kind == u"f" ? foreignKeyQuery
+                             : kind == u"c" ? checkQuery
+                                            : uniqueQuery;
+        for (const TConstraintRows& c : readConstraints(Dataset, kind, sql, Request.SourceName)) {
+            TDDLConstraint constraint;
+            constraint.Name = c.Name;
+            constraint.Kind = kind;
+            constraint.Columns = quotedList(c.Columns, engine);
+            constraint.Check = c.CheckSource;
+            if (kind == u"f") {
+                constraint.RefTable = ddlName(QStringLiteral("TABLE"), c.RefTable, engine);
+                constraint.RefTableName = c.RefTable;
+                constraint.RefColumns = quotedList(c.RefColumns, engine);
+                constraint.DeleteRule = c.DeleteRule;
+                constraint.UpdateRule = c.UpdateRule;
+            }
+            QString statement = Request.Inline ? Request.Indent
+                                               : QStringLiteral("ALTER TABLE ") + target + QStringLiteral("\r\n  ADD ");
+            // The servers name a constraint INTEG_n when it was given no name; on another
+            // table a name of the source's would clash.
+            if (sameName && !c.Name.startsWith(QStringLiteral("INTEG_")))
+                statement += QStringLiteral("CONSTRAINT ") + ddlName(QStringLiteral("CONSTRAINT"), c.Name, engine) +
+                             QStringLiteral("\r\n") + Request.Indent + QStringLiteral("  ");
+            statement += DDLConstraintBody(constraint);
+            AppendConstraintStatement(result, statement, Request.Inline, u';' + Request.Separator);
+            if (Constraints)
+                Constraints->append(DDLConstraintRecord(constraint));
+        }
+    }
+    if (Request.Inline && !result.isEmpty())
+        result += QStringLiteral("\r\n");
+    return result;
+}
+
+namespace {
+
+// The expression without the parentheses that enclose the whole of it: the catalog
+// keeps an index expression as written after COMPUTED BY, parentheses included.
+QString innerExpression(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() < 2 || trimmed.front() != u'(' || trimmed.back() != u')')
+        return trimmed;
+    int depth = 0;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        depth += trimmed[i] == u'(' ? 1 : trimmed[i] == u')' ? -1 : 0;
+        if (depth == 0 && i + 1 < trimmed.size())
+            return trimmed;
+    }
+    return trimmed.mid(1, trimmed.size() - 2);
+}
+
+struct TIndexRow {
+    QString Name;
+    QString ConstraintType;
+    bool Inactive = false;
+    bool Unique = false;
+    bool Descending = false;
+    QString Expression;
+};
+
+bool selected(const TIndexRow& index, int selection)
+{
+    const bool primary = index.ConstraintType == u"PRIMARY KEY";
+    switch (selection) {
+    case 0: return true;
+    case 1: return primary;
+    case 2: return !primary;
+    case 3: return !index.Unique;
+    default: return false;
+    }
+}
+
+} // namespace
+
+QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request, TDBIndexAttrs* Indexes)
+{
+    const bool sameName = Request.SourceName == Request.TargetName;
+    const TDbEngine engine = GetDatasetEngine(&Dataset);
+    const QString target = ddlName(QStringLiteral("TABLE"), Request.TargetName, engine);
+    if (Indexes)
+        Indexes->clear();
+    QVector<TIndexRow> rows;
+    {
+        const TCloseOnExit closer(Dataset);
+        OpenCatalogQuery(Dataset,
+                         QStringLiteral("SELECT i.RDB$INDEX_ID as INDEX_POS, i.RDB$INDEX_NAME as INDEX_NAME, "
+                                        "i.RDB$UNIQUE_FLAG as UNIQUENESS, i.RDB$INDEX_INACTIVE, i.RDB$INDEX_TYPE, "
+                                        "i.RDB$EXPRESSION_SOURCE as EXPRESSION_SOURCE, rc.RDB$CONSTRAINT_TYPE FROM "
+                                        "RDB$INDICES i LEFT OUTER JOIN RDB$RELATION_CONSTRAINTS rc ON "
+                                        "((rc.RDB$RELATION_NAME = i.RDB$RELATION_NAME and rc.RDB$INDEX_NAME = "
+                                        "i.RDB$INDEX_NAME)) WHERE i.RDB$RELATION_NAME = :TableName ORDER BY 1"),
+                         tableParam(Request.SourceName));
+        for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
+            TIndexRow row;
+            row.Name = FieldText(Dataset, QStringLiteral("INDEX_NAME"));
+            row.ConstraintType = FieldText(Dataset, QStringLiteral("RDB$CONSTRAINT_TYPE"));
+            row.Unique = FieldText(Dataset, QStringLiteral("UNIQUENESS")) == u"1";
+            row.Expression = FieldText(Dataset, QStringLiteral("EXPRESSION_SOURCE"));
+            if (!selected(row, Request.Selection) || Request.SkipConstraintTypes.contains(row.ConstraintType))
+                continue;
+            if (Request.SkipConstraints &&
+                std::any_of(Request.SkipConstraints->cbegin(), Request.SkipConstraints->cend(),
+                            [&](const TDBConstraintAttr& c) { return c.ConstraintName == row.Name; }))
+                continue;
+            row.Inactive = FieldText(Dataset, QStringLiteral("RDB$INDEX_INACTIVE")) == u"1";
+            row.Descending = FieldText(Dataset, QStringLiteral("RDB$INDEX_TYPE")) == u"1";
+            rows.append(row);
+        }
+    }
+    rtl::TStringList used;
+    QString result;
+    for (const TIndexRow& row : rows) {
+        TDBIndexAttr attr;
+        attr.IndexName = row.Name;
+        attr.PrimaryKey = row.ConstraintType == u"PRIMARY KEY";
+        attr.Unique = row.Unique;
+        attr.Descending = row.Descending;
+        QString body;
+        QString nameSource;
+        if (!row.Expression.isEmpty()) {
+            attr.Expression = row.Expression;
+            nameSource = innerExpression(row.Expression);
+            body = QStringLiteral(" COMPUTED BY (") + nameSource + u')';
+        } else {
+            QStringList columns;
+            {
+                const TCloseOnExit closer(Dataset);
+                OpenCatalogQuery(Dataset,
+                                 QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = "
+                                                ":IndexName ORDER BY RDB$FIELD_POSITION"),
+                                 {{QStringLiteral("IndexName"), row.Name, rtl::ftWideString}});
+                for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
+                    columns << FieldText(Dataset, 0);
+            }
+            attr.ColNames = columns.join(Request.ListSeparator);
+            body = QStringLiteral(" (") + quotedList(columns, engine) + u')';
+            nameSource = columns.join(QStringLiteral("_"));
+        }
+        if (Indexes)
+            Indexes->append(attr);
+        if (Request.AttributesOnly)
+            continue;
+        // On another table, an index named like the source's would clash: also an
+        // expression index gets a name of its own.
+        QString name = row.Name;
+        if (!sameName)
+            name = MakeUniqueName(QStringLiteral("IDX_") + IBMakeSafeName(Request.TargetName + u'_' + nameSource),
+                                  maxIdentifier, used);
+        used.Add(name);
+        const QString indexName = ddlName(QStringLiteral("INDEX"), name, engine);
+        result += Request.Indent + QStringLiteral("CREATE ") + (row.Unique ? QStringLiteral("UNIQUE ") : QString()) +
+                  (row.Descending ? QStringLiteral("DESCENDING ") : QString()) + QStringLiteral("INDEX ") + indexName +
+                  QStringLiteral(" ON ") + target + body + u';' + Request.Separator + QStringLiteral("\r\n");
+        if (row.Inactive)
+            result += Request.Indent + QStringLiteral("ALTER INDEX ") + indexName + QStringLiteral(" INACTIVE;") +
+                      Request.Separator + QStringLiteral("\r\n");
+    }
+    return result;
+}

@@ -1,0 +1,316 @@
+// The InterBase and Firebird object DDL entry, the generator's start and dispatch, the
+// pieces every object type shares (DROP, binding, GRANT) and the TABLE script.
+
+#include "database/xrUtils_DDL.h"
+#include "dialects/xrUtils_FB.h"
+#include "dialects/xrUtils_IB_Generator.h"
+#include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+
+// ---- shared working values ----------------------------------------------------------
+
+void TIBObject::Attribute(const QString& Name, const QString& Value) const
+{
+    if (Request.Attributes)
+        Request.Attributes->Add(Name + u'=' + Value);
+}
+
+QString TIBObject::DropStatement(const QString& ObjectWord) const
+{
+    if (!On(&TDDLOptions::IncludeDrop))
+        return {};
+    return DDLDropText(QStringLiteral("DROP ") + ObjectWord + u' ' + TargetDDLName + u';' + Separator,
+                       Request.Options->CommentDrop, true);
+}
+
+TBoundParams TIBObject::SourceParam(const QString& Name) const
+{
+    return {{Name, Request.SourceName, rtl::ftWideString}};
+}
+
+QString TIBObject::DDLName(const QString& Type, const QString& Name) const
+{
+    return GetDDLObjectName(Type, Name, QString(), true, ddIB, Engine);
+}
+
+QString TIBObject::QuotedColumn(const QString& Name) const
+{
+    return QuoteIdentifier(Name, QString(), QString(), ddIB, Engine);
+}
+
+namespace {
+
+// The word before a grantee of an RDB$USER_TYPE: objects that hold privileges.
+QString granteeWord(const QString& userType)
+{
+    if (userType == u"1")
+        return QStringLiteral("VIEW");
+    if (userType == u"2")
+        return QStringLiteral("TRIGGER");
+    if (userType == u"5")
+        return QStringLiteral("PROCEDURE");
+    return {};
+}
+
+} // namespace
+
+QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee,
+                         const QString& ObjectWord)
+{
+    const rtl::TDataSet& data = Object.Dataset;
+    const QString letter = FieldText(data, QStringLiteral("RDB$PRIVILEGE")).left(1).toUpper();
+    const QString privilege = Object.Family == TIBFamily::Firebird ? FBPrivilegeName(letter) : IBPrivilegeName(letter);
+    if (privilege.isEmpty())
+        return {};
+    const QString field = FieldText(data, QStringLiteral("RDB$FIELD_NAME"));
+    const QString columnPart = field.isEmpty() ? QString() : QStringLiteral(" (") + Object.QuotedColumn(field) + u')';
+    const QString word = granteeWord(FieldText(data, QStringLiteral("RDB$USER_TYPE")));
+    QString grantee = Grantee;
+    if (grantee.isEmpty()) {
+        const QString user = FieldText(data, QStringLiteral("RDB$USER"));
+        grantee = word.isEmpty() ? user : Object.DDLName(word, user);
+    }
+    const QString option = FieldText(data, QStringLiteral("RDB$GRANT_OPTION")) == u"1"
+                               ? QStringLiteral(" WITH GRANT OPTION")
+                               : QString();
+    return QStringLiteral("GRANT ") + privilege + columnPart + QStringLiteral(" ON ") + ObjectWord + ObjectName +
+           QStringLiteral(" TO ") + (word.isEmpty() ? QString() : word + u' ') + grantee + option + u';' +
+           Object.Separator + QStringLiteral("\r\n");
+}
+
+void IBGrantRows(const TIBObject& Object, QString& Result, const QString& SQL, const QString& ObjectName,
+                 const QString& Grantee, const QString& ObjectWord)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    RunGuardedSection(Result, data, {[&] {
+                          const TCloseOnExit closer(data);
+                          OpenCatalogQuery(data, SQL, Object.SourceParam(QStringLiteral("ObjectName")));
+                          for (data.First(); !data.Eof(); data.Next()) {
+                              QString object = ObjectName;
+                              QString objectWord = ObjectWord;
+                              if (object.isEmpty()) {
+                                  object = Object.DDLName(QStringLiteral("TABLE"),
+                                                          FieldText(data, QStringLiteral("RDB$RELATION_NAME")));
+                                  // A procedure's EXECUTE is granted ON PROCEDURE.
+                                  const rtl::TField* type = data.FindField(QStringLiteral("RDB$OBJECT_TYPE"));
+                                  if (type && !type->IsNull() && type->AsString().trimmed() == u"5")
+                                      objectWord = QStringLiteral("PROCEDURE ");
+                              }
+                              Result += IBGrantStatement(Object, object, Grantee, objectWord);
+                          }
+                      }});
+}
+
+QString IBRelationPrivilegesQuery()
+{
+    return QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
+           "PRV.RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL WHERE "
+           "PRV.RDB$RELATION_NAME = :ObjectName AND REL.RDB$RELATION_NAME = "
+           "PRV.RDB$RELATION_NAME AND PRV.RDB$PRIVILEGE <> 'M' ORDER BY PRV.RDB$USER_TYPE, "
+           "PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION");
+}
+
+// ---- the TABLE script -----------------------------------------------------------------
+
+namespace {
+
+QString sectionLine(const char* title)
+{
+    return DDLSectionLine(QLatin1String(title), TDDLCommentStyle::Block);
+}
+
+QString columnBlockOf(TIBObject& object, QStringList* columnNames)
+{
+    return IBFamilyGetTableColDefs(object.Dataset, object.Request.SourceName, nullptr, columnNames, object.Family);
+}
+
+TIBConstraintRequest constraintRequest(const TIBObject& object)
+{
+    TIBConstraintRequest request;
+    request.SourceName = object.Request.SourceName;
+    request.TargetName = object.Request.TargetName;
+    request.Separator = object.Separator;
+    return request;
+}
+
+// INSERT ... SELECT of the columns that take values (not the computed ones).
+QString dataCopy(TIBObject& object, const QStringList& columnNames)
+{
+    QString lines;
+    for (qsizetype i = 0; i < columnNames.size(); ++i)
+        lines += QStringLiteral("  ") + object.QuotedColumn(columnNames[i]) +
+                 (i + 1 < columnNames.size() ? QStringLiteral(",") : QString()) + QStringLiteral("\r\n");
+    return sectionLine("Copy table data") + QStringLiteral("insert into ") + object.TargetDDLName +
+           QStringLiteral("(\r\n") + lines + QStringLiteral(")\r\nselect \r\n") + lines + QStringLiteral("from ") +
+           object.SourceDDLName + u';' + object.Separator + QStringLiteral("\r\n") + QStringLiteral("COMMIT;") +
+           object.Separator + QStringLiteral("\r\n");
+}
+
+// A constraint section: its title, then the statements once the routine returned.
+void constraintSection(TIBObject& object, QString& result, const char* title, const TIBConstraintRequest& request)
+{
+    result += sectionLine(title);
+    RunGuardedSection(result, object.Dataset,
+                      {[&] { result += IBGetTableConstraints(object.Dataset, request, nullptr); }});
+}
+
+} // namespace
+
+QString IBTableDDL(TIBObject& Object)
+{
+    const TDDLOptions* options = Object.Request.Options;
+    const bool inlineMode = Object.On(&TDDLOptions::InlineConstraints);
+    QStringList columnNames;
+    TDBConstraintAttrs inlineConstraints;
+    QString block = Object.Request.ColumnBlock;
+    QString result;
+    if (!options || options->IncludeCreate) {
+        if (block.isEmpty())
+            block = columnBlockOf(Object, &columnNames);
+        result = Object.DropStatement(QStringLiteral("TABLE")) + sectionLine("Create table");
+        if (block.isEmpty()) {
+            result += CannotExtractDDLText();
+        } else {
+            result += QStringLiteral("CREATE TABLE ") + Object.TargetDDLName + QStringLiteral(" (\r\n");
+            QString constraints;
+            if (inlineMode) {
+                TIBConstraintRequest request = constraintRequest(Object);
+                request.Indent = QStringLiteral("  ");
+                request.PrimaryKey = Object.On(&TDDLOptions::IncludePrimaryKey);
+                request.ForeignKeys = Object.On(&TDDLOptions::IncludeForeignKeys);
+                request.Unique = request.Check = Object.On(&TDDLOptions::IncludeCheckUnique);
+                request.Inline = true;
+                try {
+                    constraints = IBGetTableConstraints(Object.Dataset, request, &inlineConstraints);
+                } catch (const std::exception&) {
+                    constraints.clear();
+                    inlineConstraints.clear();
+                }
+            }
+            result += constraints.isEmpty() ? block : rtl::TrimRight(block) + QStringLiteral(",\r\n") + constraints;
+            result += QStringLiteral(");") + Object.Separator + QStringLiteral("\r\nCOMMIT;") + Object.Separator +
+                      QStringLiteral("\r\n");
+        }
+    }
+    if (Object.On(&TDDLOptions::IncludeData) &&
+        Object.Request.TargetName.compare(Object.Request.SourceName, Qt::CaseInsensitive) != 0) {
+        // A column block handed in brings no names: they are read here.
+        if (columnNames.isEmpty())
+            columnBlockOf(Object, &columnNames);
+        result += dataCopy(Object, columnNames);
+    }
+    if (!inlineMode) {
+        const TIBConstraintRequest base = constraintRequest(Object);
+        if (Object.On(&TDDLOptions::IncludePrimaryKey)) {
+            TIBConstraintRequest request = base;
+            request.PrimaryKey = true;
+            constraintSection(Object, result, "Create primary key", request);
+        }
+        if (Object.On(&TDDLOptions::IncludeForeignKeys)) {
+            TIBConstraintRequest request = base;
+            request.ForeignKeys = true;
+            constraintSection(Object, result, "Create foreign keys", request);
+        }
+        if (Object.On(&TDDLOptions::IncludeCheckUnique)) {
+            TIBConstraintRequest request = base;
+            request.Check = true;
+            constraintSection(Object, result, "Create check constraints", request);
+            request.Check = false;
+            request.Unique = true;
+            constraintSection(Object, result, "Create unique constraints", request);
+        }
+    }
+    if (Object.On(&TDDLOptions::IncludeIndexes)) {
+        result += sectionLine("Create indices");
+        TIBIndexRequest request;
+        request.SourceName = Object.Request.SourceName;
+        request.TargetName = Object.Request.TargetName;
+        request.Separator = Object.Separator;
+        request.Selection = 2;
+        // The foreign and unique keys that the script writes make their own indexes.
+        if (Object.On(&TDDLOptions::IncludeForeignKeys))
+            request.SkipConstraintTypes << QStringLiteral("FOREIGN KEY");
+        if (Object.On(&TDDLOptions::IncludeCheckUnique))
+            request.SkipConstraintTypes << QStringLiteral("UNIQUE");
+        request.SkipConstraints = &inlineConstraints;
+        RunGuardedSection(result, Object.Dataset,
+                          {[&] { result += IBGetTableIndexes(Object.Dataset, request, nullptr); }});
+    }
+    if (Object.On(&TDDLOptions::IncludeGrants)) {
+        result += sectionLine("Grant object privileges");
+        IBGrantRows(Object, result,
+                    IBRelationPrivilegesQuery(),
+                    Object.TargetDDLName);
+    }
+    return result;
+}
+
+// ---- generator and entry ----------------------------------------------------------------
+
+QString IBFamilyGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request, TIBFamily Family)
+{
+    using TBranch = QString (*)(TIBObject&);
+    static const std::pair<const char16_t*, TBranch> branches[] = {
+        {u"TABLE", IBTableDDL},         {u"VIEW", IBViewDDL},           {u"ROLE", IBRoleDDL},
+        {u"EXCEPTION", IBExceptionDDL}, {u"SEQUENCE", IBSequenceDDL},   {u"PROCEDURE", IBProcedureDDL},
+        {u"TRIGGER", IBTriggerDDL},
+    };
+    TIBObject object(Dataset, Request, Family);
+    object.ObjectType = Request.ObjectType.toUpper();
+    if (object.ObjectType == u"VIEW" && object.On(&TDDLOptions::ViewAsTable))
+        object.ObjectType = QStringLiteral("TABLE");
+    TBranch branch = nullptr;
+    for (const auto& [type, function] : branches)
+        if (object.ObjectType == QStringView(type))
+            branch = function;
+    // FUNCTION and every other type have no script.
+    if (!branch)
+        return {};
+    object.Engine = GetDatasetEngine(&Dataset);
+    object.TargetDDLName = object.DDLName(object.ObjectType, Request.TargetName);
+    object.SourceDDLName = object.DDLName(object.ObjectType, Request.SourceName);
+    object.Separator = Request.Separator == u";" ? QString() : Request.Separator;
+    return branch(object);
+}
+
+QString IBFamilyGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
+                             rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                             const QString& ColumnBlock, TIBFamily Family)
+{
+    TIBObjectDDLRequest request;
+    request.ObjectType = ObjectType.toUpper();
+    if (request.ObjectType == u"TABLE") {
+        try {
+            if (QueryReturnsRow(Dataset,
+                                QStringLiteral("select 1 from RDB$VIEW_RELATIONS where RDB$VIEW_NAME = :ObjectName"),
+                                {{QStringLiteral("ObjectName"), ObjectName, rtl::ftWideString}})) {
+                request.ObjectType = QStringLiteral("VIEW");
+                if (Attributes)
+                    Attributes->SetValues(QStringLiteral("TYPE"), QStringLiteral("VIEW"));
+            }
+        } catch (const std::exception&) {
+            // Without the answer the object is scripted as the type asked for.
+        }
+    }
+    request.TargetName = ObjectName;
+    request.SourceName = ObjectName;
+    request.Separator = Separator;
+    request.Options = Options;
+    request.Attributes = Attributes;
+    request.ColumnBlock = ColumnBlock;
+    return IBFamilyGenerateObjectDDL(Dataset, request, Family);
+}
+
+QString IBGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request)
+{
+    return IBFamilyGenerateObjectDDL(Dataset, Request, TIBFamily::InterBase);
+}
+
+QString IBGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
+                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                       const QString& ColumnBlock)
+{
+    return IBFamilyGetObjectDDL(ObjectType, ObjectName, Separator, Dataset, Options, Attributes, ColumnBlock,
+                                TIBFamily::InterBase);
+}

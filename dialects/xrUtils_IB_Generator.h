@@ -1,0 +1,65 @@
+#pragma once
+// The working values that the branches of the InterBase and Firebird object DDL
+// generator share, and the branches themselves. Internal to the family's units: the
+// entry and the generator are declared in xrUtils_IB.h.
+
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectQuery.h"
+#include "dialects/xrUtils_IB.h"
+
+#include <QString>
+
+// One object being scripted: the request, the member of the family, and what the
+// generator's start made of them.
+struct TIBObject {
+    TIBObject(rtl::TDataSet& ObjectDataset, const TIBObjectDDLRequest& ObjectRequest, TIBFamily ObjectFamily)
+        : Dataset(ObjectDataset), Request(ObjectRequest), Family(ObjectFamily)
+    {
+    }
+    rtl::TDataSet& Dataset;
+    const TIBObjectDDLRequest& Request;
+    TIBFamily Family;
+    QString ObjectType;     // upper case
+    QString TargetDDLName;  // the target as DDL writes it
+    QString SourceDDLName;
+    QString Separator;      // ";" taken as empty: the statements end with their own
+    TDbEngine Engine = dbtUnknown;
+
+    bool On(bool TDDLOptions::*Switch) const { return DDLOptionOn(Request.Options, Switch); }
+    // Appends NAME=VALUE when the caller gave a list.
+    void Attribute(const QString& Name, const QString& Value) const;
+    // "DROP " + word + target + ";" when the options ask for it (between "/* " and " */"
+    // with CommentDrop), with its line end; empty otherwise.
+    QString DropStatement(const QString& ObjectWord) const;
+    // The one parameter of a catalog query, bound to the source name.
+    TBoundParams SourceParam(const QString& Name) const;
+    // A catalog name as DDL writes it.
+    QString DDLName(const QString& ObjectType, const QString& Name) const;
+    QString QuotedColumn(const QString& Name) const;
+};
+
+// The GRANT statement of the current privilege row (fields RDB$PRIVILEGE,
+// RDB$FIELD_NAME, RDB$USER_TYPE, RDB$GRANT_OPTION and, unless Grantee is given,
+// RDB$USER) on Object; empty for a letter without a privilege word. ObjectWord goes
+// before the object ("PROCEDURE " for an EXECUTE privilege on one).
+QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee = QString(),
+                         const QString& ObjectWord = QString());
+// The GRANT statements of a privilege query's rows (its one parameter :ObjectName bound
+// to the source), each on ObjectWord + ObjectName (or on each row's RDB$RELATION_NAME,
+// ON PROCEDURE when its RDB$OBJECT_TYPE says so, when ObjectName is empty) and to each
+// row's grantee (or Grantee); a failing query leaves "/* Cannot extract DDL */" after
+// what was written.
+void IBGrantRows(const TIBObject& Object, QString& Result, const QString& SQL, const QString& ObjectName,
+                 const QString& Grantee = QString(), const QString& ObjectWord = QString());
+
+// The privileges granted on a table or view (parameter :ObjectName).
+QString IBRelationPrivilegesQuery();
+
+// The branches by object type.
+QString IBTableDDL(TIBObject& Object);
+QString IBViewDDL(TIBObject& Object);
+QString IBRoleDDL(TIBObject& Object);
+QString IBExceptionDDL(TIBObject& Object);
+QString IBSequenceDDL(TIBObject& Object);
+QString IBProcedureDDL(TIBObject& Object);
+QString IBTriggerDDL(TIBObject& Object);

@@ -1,0 +1,334 @@
+// The InterBase and Firebird scripts of views, roles, exceptions, generators,
+// procedures and triggers, with their attribute lines and grants.
+
+#include "dialects/xrUtils_FB.h"
+#include "dialects/xrUtils_IB_Generator.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+
+namespace {
+
+// A field's text as stored (blanks kept); empty for NULL.
+QString rawText(const rtl::TDataSet& data, const QString& name)
+{
+    const rtl::TField* field = data.FieldByName(name);
+    return field->IsNull() ? QString() : field->AsString();
+}
+
+QString grantSectionLine()
+{
+    return DDLSectionLine(QStringLiteral("Grant object privileges"), TDDLCommentStyle::Block);
+}
+
+// The privileges an object holds (a view's, trigger's or procedure's, by its user
+// type), granted to the target.
+QString heldPrivilegesQuery(int userType)
+{
+    return QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
+                          "PRV.RDB$PRIVILEGE, PRV.RDB$RELATION_NAME FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL "
+                          "WHERE PRV.RDB$RELATION_NAME = REL.RDB$RELATION_NAME AND PRV.RDB$USER = :ObjectName AND "
+                          "PRV.RDB$USER_TYPE = %1 AND PRV.RDB$PRIVILEGE <> 'M' ORDER BY PRV.RDB$USER, "
+                          "PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION")
+        .arg(userType);
+}
+
+// The grants of a procedure or trigger after its statement: those on the object (for
+// a procedure), then those it holds, granted to the target.
+void objectGrants(TIBObject& object, QString& result, const QString& grantsOnObject, int heldUserType)
+{
+    result += grantSectionLine();
+    if (!grantsOnObject.isEmpty()) {
+        IBGrantRows(object, result, grantsOnObject, object.TargetDDLName, QString(), QStringLiteral("PROCEDURE "));
+        result += QStringLiteral("\r\n");
+    }
+    IBGrantRows(object, result, heldPrivilegesQuery(heldUserType), QString(), object.TargetDDLName);
+}
+
+} // namespace
+
+// ---- trigger event codes ------------------------------------------------------------------
+
+QString IBTriggerTypeText(const QString& Code)
+{
+    bool ok = false;
+    const qint64 code = Code.trimmed().toLongLong(&ok);
+    // A table trigger's code plus one holds the phase in its lowest bit and up to three
+    // events of two bits each above it (1 INSERT, 2 UPDATE, 3 DELETE).
+    if (!ok || code < 1 || code + 1 >= 128)
+        return Code;
+    const qint64 bits = code + 1;
+    static const char* const events[] = {nullptr, "INSERT", "UPDATE", "DELETE"};
+    QStringList words;
+    bool ended = false;
+    for (int slot = 1; slot <= 3; ++slot) {
+        const int event = int((bits >> (slot * 2 - 1)) & 3);
+        if (event == 0) {
+            ended = true;
+            continue;
+        }
+        if (ended)
+            return Code;
+        words << QLatin1String(events[event]);
+    }
+    if (words.isEmpty())
+        return Code;
+    return ((bits & 1) ? QStringLiteral("AFTER ") : QStringLiteral("BEFORE ")) + words.join(QStringLiteral(" OR "));
+}
+
+// ---- views ----------------------------------------------------------------------------------
+
+QString IBViewDDL(TIBObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    QStringList columns;
+    QString source;
+    {
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data,
+                         QStringLiteral("select rt.rdb$view_source as A_SOURCE, rf.RDB$FIELD_POSITION as "
+                                        "FIELD_POSITION, rf.rdb$field_name as FIELD_NAME from rdb$types t join "
+                                        "rdb$fields f on (t.rdb$type = f.rdb$field_type) join rdb$relation_fields rf "
+                                        "on (f.rdb$field_name = rf.rdb$field_source) join rdb$relations rt on "
+                                        "(rf.rdb$relation_name = rt.rdb$relation_name) where f.rdb$field_name = "
+                                        "rf.rdb$field_source   and t.rdb$type = f.rdb$field_type   and "
+                                        "t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE'   and rt.rdb$relation_name = "
+                                        ":ObjectName order by 2"),
+                         Object.SourceParam(QStringLiteral("ObjectName")));
+        for (data.First(); !data.Eof(); data.Next()) {
+            columns << Object.QuotedColumn(rtl::TrimRight(rawText(data, QStringLiteral("FIELD_NAME"))));
+            source = rawText(data, QStringLiteral("A_SOURCE"));
+        }
+    }
+    // A view the catalog does not hold has no script.
+    if (columns.isEmpty())
+        return {};
+    // The statement ends with its own ";", as the script's other statements do.
+    QString result = Object.DropStatement(QStringLiteral("VIEW")) + QStringLiteral("CREATE VIEW ") +
+                     Object.TargetDDLName + QStringLiteral(" (\r\n  ") + columns.join(QStringLiteral(",\r\n  ")) +
+                     QStringLiteral("\r\n)\r\nAS\r\n") + rtl::TrimRight(rtl::TrimLeft(source)) + u';' + Object.Separator +
+                     QStringLiteral("\r\n");
+    if (Object.On(&TDDLOptions::IncludeGrants)) {
+        result += grantSectionLine();
+        IBGrantRows(Object, result,
+                    IBRelationPrivilegesQuery(),
+                    Object.TargetDDLName);
+        result += QStringLiteral("\r\n");
+        IBGrantRows(Object, result, heldPrivilegesQuery(1), QString(), Object.TargetDDLName);
+    }
+    return result;
+}
+
+// ---- roles ----------------------------------------------------------------------------------
+
+QString IBRoleDDL(TIBObject& Object)
+{
+    QString result = Object.DropStatement(QStringLiteral("ROLE")) + QStringLiteral("CREATE ROLE ") +
+                     Object.TargetDDLName + u';' + Object.Separator + QStringLiteral("\r\n");
+    if (!Object.On(&TDDLOptions::IncludeGrants))
+        return result;
+    result += QStringLiteral("\r\n") + grantSectionLine();
+    IBGrantRows(Object, result,
+                QStringLiteral("SELECT PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, PRV.RDB$PRIVILEGE, "
+                               "PRV.RDB$RELATION_NAME, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV WHERE "
+                               "PRV.RDB$USER = :ObjectName AND PRV.RDB$USER_TYPE = 13 ORDER BY PRV.RDB$USER, "
+                               "PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION"),
+                QString(), Object.TargetDDLName);
+    result += QStringLiteral("\r\n");
+    rtl::TDataSet& data = Object.Dataset;
+    RunGuardedSection(result, data, {[&] {
+                          const TCloseOnExit closer(data);
+                          OpenCatalogQuery(data,
+                                           QStringLiteral("SELECT PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, "
+                                                          "PRV.RDB$USER_TYPE, PRV.RDB$PRIVILEGE, PRV.RDB$USER FROM "
+                                                          "RDB$USER_PRIVILEGES PRV WHERE PRV.RDB$RELATION_NAME = "
+                                                          ":ObjectName AND PRV.RDB$USER_TYPE = 8 AND "
+                                                          "PRV.RDB$OBJECT_TYPE = 13 AND PRV.RDB$PRIVILEGE = 'M' ORDER "
+                                                          "BY PRV.RDB$USER"),
+                                           Object.SourceParam(QStringLiteral("ObjectName")));
+                          for (data.First(); !data.Eof(); data.Next()) {
+                              // Firebird 3 keeps the admin option as 2.
+                              const QString option = FieldText(data, QStringLiteral("RDB$GRANT_OPTION"));
+                              result += QStringLiteral("GRANT ") + Object.TargetDDLName + QStringLiteral(" TO ") +
+                                        FieldText(data, QStringLiteral("RDB$USER")) +
+                                        (option == u"1" || option == u"2" ? QStringLiteral(" WITH ADMIN OPTION")
+                                                                          : QString()) +
+                                        u';' + Object.Separator + QStringLiteral("\r\n");
+                          }
+                      }});
+    return result;
+}
+
+// ---- exceptions and generators ---------------------------------------------------------------
+
+QString IBExceptionDDL(TIBObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    const TCloseOnExit closer(data);
+    OpenCatalogQuery(data,
+                     QStringLiteral("SELECT RDB$MESSAGE AS A_TEXT, RDB$SYSTEM_FLAG FROM RDB$EXCEPTIONS WHERE "
+                                    "RDB$EXCEPTION_NAME = :ObjectName"),
+                     Object.SourceParam(QStringLiteral("ObjectName")));
+    data.First();
+    // An exception the catalog does not hold has no script.
+    if (data.Eof())
+        return {};
+    const QString message = rtl::TrimRight(rawText(data, QStringLiteral("A_TEXT")));
+    const TDBDrv literalKind = Object.Family == TIBFamily::Firebird ? ddFB : ddIB;
+    const QString result = Object.DropStatement(QStringLiteral("EXCEPTION")) + QStringLiteral("CREATE EXCEPTION ") +
+                           Object.TargetDDLName + u' ' + SQLStringLiteral(message, literalKind) + u';' +
+                           Object.Separator + QStringLiteral("\r\n");
+    Object.Attribute(QStringLiteral("MESSAGE"), message);
+    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
+    return result;
+}
+
+QString IBSequenceDDL(TIBObject& Object)
+{
+    QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
+                     Object.TargetDDLName + u';' + Object.Separator + QStringLiteral("\r\n");
+    rtl::TDataSet& data = Object.Dataset;
+    const TCloseOnExit closer(data);
+    // The generator stands in the query as an identifier: quoted, never pasted as it came.
+    OpenCatalogQuery(data,
+                     QStringLiteral("SELECT GEN_ID(") +
+                         QuoteIdentifier(Object.Request.SourceName, QString(), QString(), ddIB, Object.Engine) +
+                         QStringLiteral(", 0) AS A_TEXT, RDB$SYSTEM_FLAG FROM RDB$DATABASE, RDB$GENERATORS WHERE "
+                                        "RDB$GENERATOR_NAME = :ObjectName"),
+                     Object.SourceParam(QStringLiteral("ObjectName")));
+    data.First();
+    if (data.Eof())
+        return result;
+    const QString value = FieldText(data, QStringLiteral("A_TEXT"));
+    result += QStringLiteral("SET GENERATOR ") + Object.TargetDDLName + QStringLiteral(" TO ") + value + u';' +
+              Object.Separator + QStringLiteral("\r\n");
+    Object.Attribute(QStringLiteral("GEN_ID"), value);
+    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
+    return result;
+}
+
+// ---- procedures -----------------------------------------------------------------------------
+
+namespace {
+
+// A parameter's type from the current row. Character types take their length in
+// characters from the catalog's character length. A type code the column type text
+// does not know is written by its RDB$TYPES name.
+QString parameterType(const TIBObject& object)
+{
+    const rtl::TDataSet& data = object.Dataset;
+    auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    TIBColumnType column;
+    IBReadColumnType(data, column);
+    const QString text = IBFamilyColumnTypeText(column, object.Family);
+    if (text == u"?")
+        return object.Family == TIBFamily::Firebird ? FBNormalizeTypeName(field("TYPE_NAME"))
+                                                    : IBNormalizeTypeName(field("TYPE_NAME"));
+    return text;
+}
+
+} // namespace
+
+QString IBProcedureDDL(TIBObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    QString result;
+    {
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(
+            data,
+            QStringLiteral("SELECT p.RDB$SYSTEM_FLAG, p.RDB$PROCEDURE_NAME, p.RDB$PROCEDURE_SOURCE, "
+                           "pp.RDB$PARAMETER_NAME, pp.RDB$PARAMETER_TYPE, f.RDB$FIELD_TYPE as FIELD_TYPE, "
+                           "t.rdb$type_name as TYPE_NAME, f.rdb$character_length as CHARACT_LENGTH, f.rdb$field_length "
+                           "as FIELD_LENGTH, f.RDB$FIELD_PRECISION as FIELD_PRECISION, f.RDB$FIELD_SCALE as "
+                           "FIELD_SCALE, cs.rdb$character_set_name as CHARACTER_SET, f.RDB$FIELD_SUB_TYPE as "
+                           "FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH FROM RDB$PROCEDURES p LEFT OUTER "
+                           "JOIN RDB$PROCEDURE_PARAMETERS pp ON (p.RDB$PROCEDURE_NAME = pp.RDB$PROCEDURE_NAME) LEFT "
+                           "OUTER JOIN RDB$FIELDS f ON (pp.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME) LEFT OUTER JOIN "
+                           "RDB$TYPES t ON (f.RDB$FIELD_TYPE = t.RDB$TYPE AND t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE') LEFT "
+                           "OUTER JOIN rdb$character_sets cs on (cs.rdb$character_set_id = f.rdb$character_set_id) "
+                           "WHERE p.RDB$PROCEDURE_NAME = :ObjectName ORDER BY pp.RDB$PARAMETER_TYPE, "
+                           "pp.RDB$PARAMETER_NUMBER"),
+            Object.SourceParam(QStringLiteral("ObjectName")));
+        data.First();
+        // A procedure the catalog does not hold has no script.
+        if (data.Eof())
+            return {};
+        Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
+        const QString source = rawText(data, QStringLiteral("RDB$PROCEDURE_SOURCE"));
+        // Lines of the parameter list end with a carriage return alone.
+        QStringList inputs, outputs;
+        for (; !data.Eof(); data.Next()) {
+            const QString name = FieldText(data, QStringLiteral("RDB$PARAMETER_NAME"));
+            if (name.isEmpty())
+                break;
+            const QString line = QStringLiteral("  ") + Object.QuotedColumn(name) + u' ' + parameterType(Object);
+            (FieldText(data, QStringLiteral("RDB$PARAMETER_TYPE")) == u"1" ? outputs : inputs) << line;
+        }
+        QString header = QStringLiteral("CREATE PROCEDURE ") + Object.TargetDDLName + u' ';
+        if (!inputs.isEmpty())
+            header += QStringLiteral("(\r") + inputs.join(QStringLiteral(",\r")) + QStringLiteral("\r)\r");
+        else if (!outputs.isEmpty())
+            header += u'\r';
+        if (!outputs.isEmpty())
+            header += QStringLiteral("RETURNS (\r") + outputs.join(QStringLiteral(",\r")) + QStringLiteral("\r)\r");
+        result = Object.DropStatement(QStringLiteral("PROCEDURE")) + header + QStringLiteral("AS\r") + source +
+                 QStringLiteral("\r\n");
+    }
+    if (Object.On(&TDDLOptions::IncludeGrants)) {
+        result += Object.Separator + QStringLiteral("\r\n");
+        objectGrants(Object, result,
+                     QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
+                                    "PRV.RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES PRV, RDB$PROCEDURES PRC WHERE "
+                                    "PRV.RDB$OBJECT_TYPE = 5 AND PRV.RDB$RELATION_NAME = PRC.RDB$PROCEDURE_NAME AND "
+                                    "PRC.RDB$PROCEDURE_NAME = :ObjectName AND PRV.RDB$PRIVILEGE = 'X' ORDER BY "
+                                    "PRV.RDB$USER_TYPE, PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION"),
+                     5);
+    }
+    return result;
+}
+
+// ---- triggers -------------------------------------------------------------------------------
+
+QString IBTriggerDDL(TIBObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    QString result;
+    {
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data,
+                         QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_INACTIVE, "
+                                        "RDB$RELATION_NAME, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_SOURCE, RDB$SYSTEM_FLAG "
+                                        "FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :ObjectName"),
+                         Object.SourceParam(QStringLiteral("ObjectName")));
+        data.First();
+        // A trigger the catalog does not hold has no script.
+        if (data.Eof())
+            return {};
+        // Lines end with a carriage return alone.
+        result = Object.DropStatement(QStringLiteral("TRIGGER")) + QStringLiteral("CREATE TRIGGER ") +
+                 Object.TargetDDLName + QStringLiteral("\rFOR ") +
+                 Object.DDLName(QStringLiteral("TABLE"), FieldText(data, QStringLiteral("RDB$RELATION_NAME"))) +
+                 u'\r';
+        const bool inactive = FieldText(data, QStringLiteral("RDB$TRIGGER_INACTIVE")) == u"1";
+        result += inactive ? QStringLiteral("INACTIVE\r") : QStringLiteral("ACTIVE\r");
+        Object.Attribute(QStringLiteral("STATUS"), inactive ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"));
+        const QString code = FieldText(data, QStringLiteral("RDB$TRIGGER_TYPE"));
+        const QString timing = code.isEmpty() ? QString() : IBTriggerTypeText(code);
+        if (!timing.isEmpty())
+            result += timing + u'\r';
+        const QString sequence = rtl::TrimLeft(rawText(data, QStringLiteral("RDB$TRIGGER_SEQUENCE")));
+        if (!sequence.isEmpty())
+            result += QStringLiteral("POSITION ") + sequence + u'\r';
+        const QString source = rtl::TrimLeft(rawText(data, QStringLiteral("RDB$TRIGGER_SOURCE")));
+        if (!source.isEmpty())
+            result += (source.toUpper().startsWith(QStringLiteral("AS")) ? QString() : QStringLiteral("AS\r")) + source;
+        Object.Attribute(QStringLiteral("TRIGGER_TYPE"), timing);
+        Object.Attribute(QStringLiteral("TRIGGER_SEQUENCE"), sequence);
+        Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
+    }
+    if (Object.On(&TDDLOptions::IncludeGrants)) {
+        result += Object.Separator + QStringLiteral("\r\n");
+        objectGrants(Object, result, QString(), 2);
+    }
+    return result;
+}

@@ -1,0 +1,382 @@
+// A MySQL table's indexes and constraints as the object DDL generator writes them:
+// read from information_schema for the source table, written for the target, with
+// names made from the target when the two differ.
+
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectNames.h"
+#include "dialects/xrDialectQuery.h"
+#include "dialects/xrUtils_MySQL.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrStrUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+// MySQL's identifiers hold 64 characters at most.
+constexpr int maxIdentifier = 64;
+
+struct TSplitNames {
+    QString SourceTable;
+    QString SourceDatabase;
+    QString TargetTable;
+    QString TargetDatabase;
+};
+
+// Both names bare (no back-quotes); an empty database is the current one.
+TSplitNames splitNames(rtl::TDataSet& dataset, const TMySQLTableNames& names)
+{
+    TSplitNames split;
+    QString leftmost;
+    MySQLSplitObjectName(names.SourceName, names.SourceDatabase, &dataset, true, split.SourceTable,
+                         split.SourceDatabase, leftmost);
+    MySQLSplitObjectName(names.TargetName, names.TargetDatabase, &dataset, true, split.TargetTable,
+                         split.TargetDatabase, leftmost);
+    for (QString* part : {&split.SourceTable, &split.SourceDatabase, &split.TargetTable, &split.TargetDatabase})
+        *part = UnencloseName(*part, u'`', u'`');
+    if (split.SourceDatabase.isEmpty() || split.TargetDatabase.isEmpty()) {
+        const QString current = MySQLGetCurrentDatabase(dataset);
+        for (QString* database : {&split.SourceDatabase, &split.TargetDatabase})
+            if (database->isEmpty())
+                *database = current;
+    }
+    return split;
+}
+
+QString quotedPart(const QString& name)
+{
+    return MySQLQuoteName(name, QString(), true);
+}
+
+// database.table, each part back-quoted where needed.
+QString qualified(const QString& database, const QString& table)
+{
+    return database.isEmpty() ? quotedPart(table) : quotedPart(database) + u'.' + quotedPart(table);
+}
+
+// The condition on the source table of a catalog query (its table column and, with a
+// database, its schema column), bound.
+QString tableCondition(const TSplitNames& split, const QString& tableColumn, const QString& schemaColumn,
+                       TBoundParams& params)
+{
+    params.append({QStringLiteral("TableName"), split.SourceTable});
+    QString condition = tableColumn + QStringLiteral(" = :TableName ");
+    if (!split.SourceDatabase.isEmpty()) {
+        condition += QStringLiteral("AND ") + schemaColumn + QStringLiteral(" = :SchemaName ");
+        params.append({QStringLiteral("SchemaName"), split.SourceDatabase});
+    }
+    return condition;
+}
+
+QString uniqueName(const QString& name, rtl::TStringList& used)
+{
+    const QString unique = MakeUniqueName(name, maxIdentifier, used);
+    used.Add(unique);
+    return unique;
+}
+
+// The name of the index that a constraint brings: a unique constraint's own, a foreign
+// key's own, or, for a key the server named, its first column's (as the server names
+// the index it makes for the key).
+bool bringsIndex(const TDBConstraintAttr& constraint, const QString& index)
+{
+    if (constraint.ConstraintName == index)
+        return true;
+    if (constraint.ConstraintType != u"f" || !constraint.ConstraintName.contains(QStringLiteral("_ibfk_")))
+        return false;
+    const QString first = constraint.Columns.section(QStringLiteral(", "), 0, 0);
+    return UnencloseName(first, u'`', u'`') == index;
+}
+
+struct TIndexRow {
+    QString Name;
+    bool Primary = false;
+    bool Unique = false;
+    QString Type;
+};
+
+} // namespace
+
+QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& Request, TDBIndexAttrs* Indexes)
+{
+    const TSplitNames split = splitNames(Dataset, Request.Names);
+    TBoundParams params;
+    QString sql = QStringLiteral("SELECT INDEX_NAME AS index_name, INDEX_NAME = 'PRIMARY' AS is_primary_key, "
+                                 "NON_UNIQUE = 0 AS is_unique, INDEX_TYPE AS index_type, GROUP_CONCAT(COLUMN_NAME "
+                                 "ORDER BY SEQ_IN_INDEX) AS cols FROM information_schema.STATISTICS WHERE ") +
+                  tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), params);
+    if (Request.IndexKind == 1)
+        sql += QStringLiteral("AND INDEX_NAME = 'PRIMARY' ");
+    else if (Request.IndexKind == 3)
+        sql += QStringLiteral("AND NON_UNIQUE = 1 ");
+    else if (Request.IndexKind == 2)
+        sql += QStringLiteral("AND INDEX_NAME <> 'PRIMARY' ");
+    sql += QStringLiteral("GROUP BY 1,2,3,4");
+    if (Indexes)
+        Indexes->clear();
+
+    QVector<TIndexRow> rows;
+    {
+        const TCloseOnExit closer(Dataset);
+        OpenCatalogQuery(Dataset, sql, params);
+        for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
+            TIndexRow row;
+            row.Name = FieldText(Dataset, QStringLiteral("index_name"));
+            row.Primary = FieldText(Dataset, QStringLiteral("is_primary_key")).toUpper() == u"1";
+            row.Unique = FieldText(Dataset, QStringLiteral("is_unique")).toUpper() == u"1";
+            row.Type = FieldText(Dataset, QStringLiteral("index_type")).toUpper();
+            rows.append(row);
+        }
+    }
+    const QString target = qualified(split.TargetDatabase, split.TargetTable);
+    const bool renamed = Request.Names.SourceName != Request.Names.TargetName;
+    rtl::TStringList used;
+    QString result;
+    for (const TIndexRow& row : rows) {
+        if (row.Name.isEmpty())
+            continue;
+        if (Request.SkipConstraints &&
+            std::any_of(Request.SkipConstraints->cbegin(), Request.SkipConstraints->cend(),
+                        [&](const TDBConstraintAttr& c) { return bringsIndex(c, row.Name); }))
+            continue;
+        TBoundParams columnParams{{QStringLiteral("IndexName"), row.Name}};
+        const QString columnSQL =
+            QStringLiteral("SELECT COLUMN_NAME AS col_name, SUB_PART AS sub_part FROM information_schema.STATISTICS "
+                           "WHERE INDEX_NAME = :IndexName AND ") +
+            tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), columnParams) +
+            QStringLiteral("ORDER BY SEQ_IN_INDEX");
+        QStringList raw, quoted;
+        {
+            const TCloseOnExit closer(Dataset);
+            OpenCatalogQuery(Dataset, columnSQL, columnParams);
+            for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
+                const QString column = FieldText(Dataset, QStringLiteral("col_name"));
+                // A prefix length is part of the index: a TEXT column has no index without it.
+                const QString prefix = FieldText(Dataset, QStringLiteral("sub_part"));
+                raw << column;
+                quoted << quotedPart(column) + (prefix.isEmpty() ? QString() : u'(' + prefix + u')');
+            }
+        }
+        const QString rawList = raw.join(Request.ColumnSeparator);
+        QString name = row.Name;
+        QString statement;
+        if (row.Primary) {
+            statement = QStringLiteral("ALTER TABLE ") + target + QStringLiteral("\r\n  ADD PRIMARY KEY (") +
+                        quoted.join(QStringLiteral(", ")) + u')';
+        } else {
+            if (renamed)
+                name = uniqueName(QStringLiteral("idx_") +
+                                      MySQLSafeName(split.TargetTable + u'_' +
+                                                    QString(rawList).replace(QStringLiteral(", "), QStringLiteral("_"))),
+                                  used);
+            const QString kind = row.Unique                 ? QStringLiteral("UNIQUE ")
+                                 : row.Type == u"FULLTEXT" ? QStringLiteral("FULLTEXT ")
+                                 : row.Type == u"SPATIAL"  ? QStringLiteral("SPATIAL ")
+                                                           : QString();
+            statement = QStringLiteral("CREATE ") + kind + QStringLiteral("INDEX ") + quotedPart(name) +
+                        QStringLiteral(" ON ") + target + QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) +
+                        u')';
+        }
+        if (Indexes) {
+            TDBIndexAttr attr;
+            attr.IndexName = name;
+            attr.ColNames = rawList;
+            attr.PrimaryKey = row.Primary;
+            attr.Unique = row.Unique;
+            Indexes->append(attr);
+        }
+        result += statement + Request.Separator + QStringLiteral("\r\n");
+    }
+    return result;
+}
+
+namespace {
+
+// One constraint gathered from its catalog rows.
+struct TConstraintRows {
+    QString Name;
+    QStringList Columns;
+    QStringList RefColumns;
+    QString RefSchema;
+    QString RefTable;
+    QString DeleteRule;
+    QString UpdateRule;
+    QString CheckClause;
+};
+
+const QString primaryKeyQuery = QStringLiteral(
+    "SELECT tc.TABLE_SCHEMA, tc.TABLE_NAME, kcu.ordinal_position, kcu.column_name FROM "
+    "information_schema.table_constraints tc JOIN information_schema.key_column_usage kcu ON ( tc.TABLE_SCHEMA = "
+    "kcu.TABLE_SCHEMA AND tc.TABLE_NAME = kcu.TABLE_NAME AND tc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME ) WHERE "
+    "tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = :SchemaName AND tc.table_name = :TableName ORDER BY "
+    "1, 2, 3");
+const QString foreignKeyQuery = QStringLiteral(
+    "SELECT rc.constraint_name, rc.constraint_schema, rc.table_name, kcu.ORDINAL_POSITION, "
+    "rc.UNIQUE_CONSTRAINT_SCHEMA as referenced_schema, rc.referenced_table_name, rc.UPDATE_RULE, rc.DELETE_RULE, "
+    "kcu.column_name, kcu.REFERENCED_COLUMN_NAME FROM information_schema.referential_constraints rc JOIN "
+    "information_schema.key_column_usage kcu ON ( rc.constraint_schema = kcu.table_schema AND rc.table_name = "
+    "kcu.table_name AND rc.constraint_name = kcu.constraint_name ) WHERE 1=1 AND rc.constraint_schema = :SchemaName "
+    "AND rc.table_name = :TableName ORDER BY 2, 3, 1, 4");
+// MariaDB's check_constraints names its table itself; MySQL 8's names only the
+// constraint, whose table TABLE_CONSTRAINTS gives.
+const QString mariaDBCheckQuery = QStringLiteral(
+    "SELECT cc.CONSTRAINT_NAME, cc.CONSTRAINT_SCHEMA, cc.TABLE_NAME, cc.CHECK_CLAUSE FROM "
+    "information_schema.check_constraints cc WHERE cc.CONSTRAINT_SCHEMA = :SchemaName AND cc.TABLE_NAME = :TableName "
+    "ORDER BY 2, 3, 1");
+const QString mySQLCheckQuery = QStringLiteral(
+    "SELECT tc.CONSTRAINT_NAME, tc.TABLE_SCHEMA, tc.TABLE_NAME, cc.CHECK_CLAUSE FROM "
+    "information_schema.table_constraints tc JOIN information_schema.check_constraints cc ON cc.CONSTRAINT_SCHEMA = "
+    "tc.CONSTRAINT_SCHEMA AND cc.CONSTRAINT_NAME = tc.CONSTRAINT_NAME WHERE tc.CONSTRAINT_TYPE = 'CHECK' AND "
+    "tc.TABLE_SCHEMA = :SchemaName AND tc.TABLE_NAME = :TableName ORDER BY 2, 3, 1");
+const QString uniqueQuery = QStringLiteral(
+    "SELECT tc.CONSTRAINT_NAME, tc.TABLE_SCHEMA, tc.TABLE_NAME, kcu.ordinal_position, kcu.column_name FROM "
+    "information_schema.table_constraints tc JOIN information_schema.key_column_usage kcu ON ( tc.TABLE_SCHEMA = "
+    "kcu.TABLE_SCHEMA AND tc.TABLE_NAME = kcu.TABLE_NAME AND tc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME ) WHERE "
+    "tc.constraint_type = 'UNIQUE' AND tc.table_schema = :SchemaName AND tc.table_name = :TableName ORDER BY 2, 3, "
+    "1, 4");
+
+// The check query the server knows, or none before version 8.
+QString checkQuery(rtl::TDataSet& dataset)
+{
+    const QString version = MySQLGetServerVersion(dataset);
+    const qsizetype dot = version.indexOf(u'.');
+    bool ok = false;
+    const int major = dot > 0 ? version.left(dot).toInt(&ok) : 0;
+    if (!ok || major < 8)
+        return {};
+    return version.contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive) ? mariaDBCheckQuery : mySQLCheckQuery;
+}
+
+// The rows of one kind, consecutive rows of one key gathered into one constraint: the
+// primary key's rows are all one, a unique or foreign key's share name and schema, a
+// check constraint is one row.
+QVector<TConstraintRows> readConstraints(rtl::TDataSet& data, const QString& kind, const QString& sql,
+                                         const TSplitNames& split)
+{
+    QVector<TConstraintRows> constraints;
+    const TCloseOnExit closer(data);
+    OpenCatalogQuery(data, sql,
+                     {{QStringLiteral("SchemaName"), split.SourceDatabase}, {QStringLiteral("TableName"), split.SourceTable}});
+    QString currentKey;
+    for (data.First(); !data.Eof(); data.Next()) {
+        QString key, column;
+        if (kind == u"p") {
+            key = FieldText(data, 0) + u'.' + FieldText(data, 1);
+            column = FieldText(data, 3);
+        } else if (kind == u"u") {
+            key = FieldText(data, 0) + u'.' + FieldText(data, 1);
+            column = FieldText(data, 4);
+        } else if (kind == u"f") {
+            key = FieldText(data, QStringLiteral("constraint_name")) + u'.' +
+                  FieldText(data, QStringLiteral("constraint_schema"));
+            column = FieldText(data, QStringLiteral("column_name"));
+        }
+        if (kind != u"c" && !constraints.isEmpty() && key == currentKey) {
+            constraints.back().Columns << column;
+            if (kind == u"f")
+                constraints.back().RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
+            continue;
+        }
+        currentKey = key;
+        TConstraintRows c;
+        if (kind == u"c") {
+            c.Name = FieldText(data, 0);
+            c.CheckClause = FieldText(data, 3);
+        } else if (kind == u"f") {
+            c.Name = FieldText(data, QStringLiteral("constraint_name"));
+            c.RefSchema = FieldText(data, QStringLiteral("referenced_schema"));
+            c.RefTable = FieldText(data, QStringLiteral("referenced_table_name"));
+            c.DeleteRule = FieldText(data, QStringLiteral("DELETE_RULE"));
+            c.UpdateRule = FieldText(data, QStringLiteral("UPDATE_RULE"));
+            c.Columns << column;
+            c.RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
+        } else {
+            c.Name = kind == u"p" ? QStringLiteral("PRIMARY") : FieldText(data, 0);
+            c.Columns << column;
+        }
+        constraints.append(c);
+    }
+    return constraints;
+}
+
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << quotedPart(name);
+    return quoted.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintRequest& Request,
+                                 TDBConstraintAttrs* Constraints)
+{
+    const bool reuseNames = Request.Names.SourceName == Request.Names.TargetName &&
+                            Request.Names.SourceDatabase == Request.Names.TargetDatabase;
+    const TSplitNames split = splitNames(Dataset, Request.Names);
+    if (Constraints)
+        Constraints->clear();
+    const std::pair<const char*, bool> passes[] = {
+        {"p", Request.PrimaryKey}, {"f", Request.ForeignKeys}, {"c", Request.Check}, {"u", Request.Unique}};
+    const QString targetTable = split.TargetTable.toLower();
+    rtl::TStringList used;
+    QString result;
+    for (const auto& [letter, wanted] : passes) {
+        if (!wanted)
+            continue;
+        const QString kind = QLatin1String(letter);
+        QString sql = kind == u"p"   ? primaryKeyQuery
+                      : kind == u"f" ? foreignKeyQuery
+                      : kind == u"u" ? uniqueQuery
+                                     : checkQuery(Dataset);
+        if (sql.isEmpty())
+            continue;
+        int checkCounter = 0;
+        for (const TConstraintRows& c : readConstraints(Dataset, kind, sql, split)) {
+            const bool userNamed = kind == u"u" || (kind == u"c" && !c.Name.contains(QStringLiteral("_chk_"))) ||
+                                   (kind == u"f" && !c.Name.contains(QStringLiteral("_ibfk_")));
+            // Names are made only for the constraints that name themselves; the server
+            // names the others on the target as it did on the source.
+            QString name = c.Name;
+            if (!reuseNames && userNamed) {
+                QString made;
+                if (kind == u"u")
+                    made = QStringLiteral("uq_") + MySQLMakeIdentifier(targetTable + u'_' + c.Columns.value(0).toLower());
+                else if (kind == u"c")
+                    made = QStringLiteral("ck_") + MySQLMakeIdentifier(targetTable) + QString::number(++checkCounter);
+                else
+                    made = QStringLiteral("fk_") + MySQLMakeIdentifier((split.TargetTable + u'_' + c.Columns.value(0) +
+                                                                        u'_' + c.RefTable + u'_' + c.RefColumns.value(0))
+                                                                           .toLower());
+                name = uniqueName(made, used);
+            }
+            TDDLConstraint constraint;
+            constraint.Name = c.Name;
+            constraint.Kind = kind;
+            constraint.Columns = quotedList(c.Columns);
+            constraint.Check = QStringLiteral("CHECK (") + c.CheckClause + u')';
+            if (kind == u"f") {
+                constraint.RefTable = constraint.RefTableName = qualified(c.RefSchema, c.RefTable);
+                constraint.RefColumns = quotedList(c.RefColumns);
+                constraint.DeleteRule = c.DeleteRule;
+                constraint.UpdateRule = c.UpdateRule;
+            }
+            QString statement = Request.Inline ? Request.Indent
+                                               : QStringLiteral("ALTER TABLE ") +
+                                                     qualified(split.TargetDatabase, split.TargetTable) +
+                                                     QStringLiteral("\r\n  ADD ");
+            if (userNamed && kind != u"p")
+                statement += QStringLiteral("CONSTRAINT ") + quotedPart(name) + QStringLiteral("\r\n") +
+                             Request.Indent + QStringLiteral("  ");
+            statement += DDLConstraintBody(constraint);
+            AppendConstraintStatement(result, statement, Request.Inline, Request.Separator);
+            if (Constraints)
+                Constraints->append(DDLConstraintRecord(constraint));
+        }
+    }
+    if (Request.Inline && !result.isEmpty())
+        result += QStringLiteral("\r\n");
+    return result;
+}

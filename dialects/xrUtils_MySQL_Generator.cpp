@@ -1,0 +1,508 @@
+// The MySQL object DDL generator and its entry: tables with their options, data copy,
+// comments, constraints and indexes; views; procedures and functions; users.
+
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectNames.h"
+#include "dialects/xrDialectQuery.h"
+#include "dialects/xrUtils_MySQL.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrSQLParser.h"
+#include "xrcommon/xrStrUtils.h"
+
+#include <memory>
+
+namespace {
+
+QString quotedPart(const QString& name)
+{
+    return MySQLQuoteName(name, QString(), true);
+}
+
+QString qualified(const QString& database, const QString& object)
+{
+    return database.isEmpty() ? quotedPart(object) : quotedPart(database) + u'.' + quotedPart(object);
+}
+
+QString sectionLine(const char* title)
+{
+    return DDLSectionLine(QLatin1String(title), TDDLCommentStyle::Line);
+}
+
+// One object being scripted: the request and its names split, bare (no back-quotes):
+// bound into catalog queries as they stand, quoted where they are written.
+struct TMySQLObject {
+    rtl::TDataSet& Dataset;
+    const TMySQLObjectDDLRequest& Request;
+    QString SourceObject;
+    QString SourceDatabase;
+    QString TargetObject;
+    QString TargetDatabase;
+    bool SameName = false;
+
+    bool On(bool TDDLOptions::*Switch) const { return DDLOptionOn(Request.Options, Switch); }
+    const QString& Separator() const { return Request.Separator; }
+    void Attribute(const QString& Name, const QString& Value) const
+    {
+        if (Request.Attributes)
+            Request.Attributes->Add(Name + u'=' + Value);
+    }
+    QString Target() const { return qualified(TargetDatabase, TargetObject); }
+    QString Source() const { return qualified(SourceDatabase, SourceObject); }
+    TBoundParams SourceParams() const
+    {
+        return {{QStringLiteral("SchemaName"), SourceDatabase}, {QStringLiteral("ObjectName"), SourceObject}};
+    }
+};
+
+void splitBare(rtl::TDataSet& dataset, const QString& name, const QString& database, QString& object,
+               QString& outDatabase)
+{
+    QString leftmost;
+    MySQLSplitObjectName(name, database, &dataset, true, object, outDatabase, leftmost);
+    object = UnencloseName(object, u'`', u'`');
+    outDatabase = UnencloseName(outDatabase, u'`', u'`');
+}
+
+// ---- views --------------------------------------------------------------------------
+
+QString viewDDL(TMySQLObject& object)
+{
+    QString result;
+    RunGuardedSection(result, object.Dataset, {[&] {
+                          const TCloseOnExit closer(object.Dataset);
+                          OpenCatalogQuery(object.Dataset,
+                                           QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS v WHERE "
+                                                          "TABLE_SCHEMA = :SchemaName AND TABLE_NAME = :ObjectName"),
+                                           object.SourceParams());
+                          object.Dataset.First();
+                          if (object.Dataset.Eof())
+                              return;
+                          QString definition = FieldText(object.Dataset, 0);
+                          const QString& separator = object.Separator();
+                          if (!definition.isEmpty() && !separator.isEmpty() && definition.back() != separator.front())
+                              definition += separator;
+                          result = MySQLDropStatement(object.Target(), QStringLiteral("VIEW"), object.Request.Options,
+                                                      object.Separator()) +
+                                   sectionLine("Create view") + QStringLiteral("CREATE VIEW ") + object.Target() +
+                                   QStringLiteral("\r\nAS\r\n") + WrapSQLText(definition, ddMYSQL) +
+                                   QStringLiteral("\r\n");
+                      }});
+    return result;
+}
+
+// ---- procedures and functions ---------------------------------------------------------
+
+// The definer as user@host, each part a string literal.
+QString definerClause(const QString& definer)
+{
+    const qsizetype at = definer.indexOf(u'@');
+    if (at < 0)
+        return QStringLiteral("DEFINER=") + SQLStringLiteral(definer, ddMYSQL) + u' ';
+    return QStringLiteral("DEFINER=") + SQLStringLiteral(definer.left(at), ddMYSQL) + u'@' +
+           SQLStringLiteral(definer.mid(at + 1), ddMYSQL) + u' ';
+}
+
+QString routineDDL(TMySQLObject& object)
+{
+    QString result;
+    RunGuardedSection(result, object.Dataset, {[&] {
+        rtl::TDataSet& data = object.Dataset;
+        TBoundParams params = object.SourceParams();
+        params.append({QStringLiteral("ObjectType"), object.Request.ObjectType});
+        const TCloseOnExit closer(data);
+        // The texts are stored as bytes: the server hands them over as text. A procedure
+        // and a function may share a name.
+        OpenCatalogQuery(data,
+                         QStringLiteral("SELECT type, language, security_type, definer, CONVERT(param_list USING "
+                                        "utf8mb4) AS param_list, CONVERT(returns USING utf8mb4) AS returns, "
+                                        "CONVERT(body USING utf8mb4) AS body, is_deterministic, comment FROM mysql.proc "
+                                        "p WHERE p.db = :SchemaName AND p.name = :ObjectName AND p.type = :ObjectType"),
+                         params);
+        data.First();
+        if (data.Eof())
+            return;
+        auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+        const QString& type = object.Request.ObjectType;
+        QString text = MySQLDropStatement(object.Target(), type, object.Request.Options, object.Separator()) +
+                       sectionLine(type == u"FUNCTION" ? "Create function" : "Create procedure") +
+                       QStringLiteral("CREATE ");
+        const QString definer = field("definer");
+        if (!definer.isEmpty())
+            text += definerClause(definer);
+        text += field("type") + u' ' + object.Target() + QStringLiteral(" (\r\n");
+        const QString parameters = field("param_list");
+        if (!parameters.isEmpty())
+            text += QStringLiteral("  ") + QString(parameters).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
+                    QStringLiteral("\r\n");
+        text += QStringLiteral(")\r\n");
+        const QString returns = field("returns");
+        if (!returns.isEmpty())
+            text += QStringLiteral("RETURNS ") + QString(returns).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
+                    QStringLiteral("\r\n");
+        const QString comment = field("comment");
+        if (object.On(&TDDLOptions::IncludeComments) && !comment.isEmpty())
+            text += QStringLiteral("COMMENT ") + SQLStringLiteral(comment, ddMYSQL) + QStringLiteral("\r\n");
+        const QString language = field("language");
+        if (!language.isEmpty())
+            text += QStringLiteral("LANGUAGE ") + language + QStringLiteral("\r\n");
+        const QString deterministic = field("is_deterministic");
+        if (!deterministic.isEmpty())
+            text += (deterministic.toUpper() == u"YES" ? QStringLiteral("DETERMINISTIC")
+                                                       : QStringLiteral("NOT DETERMINISTIC")) +
+                    QStringLiteral("\r\n");
+        const QString security = field("security_type");
+        if (!security.isEmpty())
+            text += QStringLiteral("SQL SECURITY ") + security + QStringLiteral("\r\n");
+        const rtl::TField* body = data.FieldByName(QStringLiteral("body"));
+        text += body->IsNull() ? QString() : body->AsString();
+        result += text + object.Separator() + QStringLiteral("\r\n");
+        object.Attribute(QStringLiteral("DEFINER"), definer);
+        object.Attribute(QStringLiteral("LANGUAGE"), language);
+        object.Attribute(QStringLiteral("SQL SECURITY"), security);
+        object.Attribute(QStringLiteral("DETERMINISTIC"), deterministic);
+        object.Attribute(QStringLiteral("COMMENT"), comment);
+    }});
+    return result;
+}
+
+// ---- users ----------------------------------------------------------------------------
+
+void splitAccount(const QString& name, QString& user, QString& host)
+{
+    const qsizetype at = name.indexOf(u'@');
+    user = at < 0 ? name : name.left(at);
+    host = at < 0 ? QString() : name.mid(at + 1);
+}
+
+QString accountPart(const QString& part)
+{
+    return part.isEmpty() || HasNonIdentifierChar(part) ? SQLStringLiteral(part, ddMYSQL) : part;
+}
+
+QString userDDL(TMySQLObject& object)
+{
+    QString result;
+    RunGuardedSection(result, object.Dataset, {[&] {
+        QString sourceUser, sourceHost, targetUser, targetHost;
+        splitAccount(object.Request.SourceName, sourceUser, sourceHost);
+        splitAccount(object.Request.TargetName, targetUser, targetHost);
+        rtl::TDataSet& data = object.Dataset;
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data, QStringLiteral("SELECT * FROM mysql.user WHERE User = :UserName AND Host = :HostName"),
+                         {{QStringLiteral("UserName"), sourceUser}, {QStringLiteral("HostName"), sourceHost}});
+        data.First();
+        if (data.Eof())
+            return;
+        QString account = accountPart(targetUser);
+        if (!targetHost.isEmpty())
+            account += u'@' + accountPart(targetHost);
+        // The password is never read: the placeholder stops the script until one is
+        // put in, so no account is made with a password that the script gave away.
+        QString statement = MySQLDropStatement(account, QStringLiteral("USER"), object.Request.Options,
+                                               object.Separator()) +
+                            QStringLiteral("CREATE USER ") + account + QStringLiteral("\r\n  IDENTIFIED BY :PASSWORD");
+        // MySQL's table has the column; MariaDB keeps the lock elsewhere.
+        const rtl::TField* locked = data.FindField(QStringLiteral("account_locked"));
+        const QString lockedText = locked && !locked->IsNull() ? locked->AsString().trimmed().toUpper() : QString();
+        if (lockedText == u"Y")
+            statement += QStringLiteral("\r\n  ACCOUNT LOCK");
+        result += statement + object.Separator() + QStringLiteral("\r\n");
+        object.Attribute(QStringLiteral("Host"), FieldText(data, QStringLiteral("Host")));
+        if (lockedText == u"Y")
+            object.Attribute(QStringLiteral("Status"), QStringLiteral("LOCKED"));
+        else if (!lockedText.isEmpty())
+            object.Attribute(QStringLiteral("Status"), QStringLiteral("UNLOCKED"));
+    }});
+    return result;
+}
+
+// ---- tables ----------------------------------------------------------------------------
+
+// The table's columns read once, for what the script decides by them.
+class TColumnDefinitions {
+public:
+    explicit TColumnDefinitions(TMySQLObject& Object) : object_(Object) {}
+    // The column block, filling the definitions on the way.
+    QString ReadBlock()
+    {
+        defs_ = std::make_unique<TxrColDefs>();
+        defs_->DBDrv = ddMYSQL;
+        return MySQLGetTableColDefs(object_.Dataset, object_.SourceDatabase + u'.' + object_.SourceObject,
+                                    object_.SourceDatabase, QString(), QString(), object_.Request.Options, false,
+                                    defs_.get());
+    }
+    const TxrColDefs& Defs()
+    {
+        if (!defs_)
+            ReadBlock();
+        return *defs_;
+    }
+
+private:
+    TMySQLObject& object_;
+    std::unique_ptr<TxrColDefs> defs_;
+};
+
+bool hasAutoIncrement(const TxrColDefs& defs)
+{
+    for (int i = 0; i < defs.Count(); ++i)
+        if (defs.GetItem(i)->IdentityType.compare(u"auto_increment", Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+TMySQLConstraintRequest constraintRequest(const TMySQLObject& object)
+{
+    TMySQLConstraintRequest request;
+    request.Names = {object.Request.SourceName, object.SourceDatabase, object.Request.TargetName,
+                     object.TargetDatabase};
+    request.Separator = object.Separator();
+    return request;
+}
+
+// What the Create step wrote.
+struct TCreateStep {
+    QString Text;
+    bool PrimaryKeyInside = false;
+    TDBConstraintAttrs Constraints;  // the constraints written inside CREATE TABLE
+};
+
+TCreateStep createTable(TMySQLObject& object, TColumnDefinitions& columns)
+{
+    TCreateStep step;
+    QString block = object.Request.ColumnBlock;
+    if (block.isEmpty())
+        block = columns.ReadBlock();
+    if (block.isEmpty())
+        return step;
+    const QString target = object.Target();
+    step.Text = MySQLDropStatement(target, QStringLiteral("TABLE"), object.Request.Options, object.Separator()) +
+                sectionLine("Create table") + QStringLiteral("CREATE TABLE ") + MySQLIfNotExists(object.Request.Options) +
+                target + QStringLiteral(" (\r\n");
+    TMySQLConstraintRequest request = constraintRequest(object);
+    request.Indent = QStringLiteral("  ");
+    request.Inline = true;
+    if (object.On(&TDDLOptions::InlineConstraints)) {
+        request.PrimaryKey = object.On(&TDDLOptions::IncludePrimaryKey);
+        request.ForeignKeys = object.On(&TDDLOptions::IncludeForeignKeys);
+        request.Unique = request.Check = object.On(&TDDLOptions::IncludeCheckUnique);
+    }
+    // An auto_increment column must be a key when the table is created: its primary
+    // key cannot wait for a section of its own.
+    if (!request.PrimaryKey && hasAutoIncrement(columns.Defs()))
+        request.PrimaryKey = true;
+    step.PrimaryKeyInside = request.PrimaryKey;
+    QString lines;
+    if (request.PrimaryKey || request.ForeignKeys || request.Unique) {
+        try {
+            lines = MySQLGetTableConstraints(object.Dataset, request, &step.Constraints);
+        } catch (const std::exception&) {
+            lines.clear();
+            step.Constraints.clear();
+            step.PrimaryKeyInside = false;
+        }
+    }
+    step.Text += lines.isEmpty() ? block : rtl::TrimRight(block) + QStringLiteral(",\r\n") + lines;
+    step.Text += QStringLiteral(")\r\n");
+    return step;
+}
+
+// AUTO_INCREMENT and COMMENT after the closing parenthesis; true when the comment was
+// read here (written or empty).
+bool tableOptions(TMySQLObject& object, QString& result)
+{
+    bool commentRead = false;
+    RunGuardedSection(result, object.Dataset, {[&] {
+        rtl::TDataSet& data = object.Dataset;
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data,
+                         QStringLiteral("SELECT TABLE_COMMENT, AUTO_INCREMENT FROM information_schema.TABLES c WHERE "
+                                        "c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :ObjectName"),
+                         object.SourceParams());
+        data.First();
+        if (data.Eof())
+            return;
+        const qint64 next = FieldText(data, 1).toLongLong();
+        if (next > 0) {
+            result += QStringLiteral("AUTO_INCREMENT = ") + QString::number(next) + QStringLiteral("\r\n");
+            object.Attribute(QStringLiteral("AUTO_INCREMENT"), QString::number(next));
+        }
+        if (object.On(&TDDLOptions::IncludeComments)) {
+            const QString comment = FieldText(data, 0);
+            if (!comment.isEmpty()) {
+                result += QStringLiteral("COMMENT = ") + SQLStringLiteral(comment, ddMYSQL) + QStringLiteral("\r\n");
+                object.Attribute(QStringLiteral("COMMENTS"), comment);
+            }
+            commentRead = true;
+        }
+    }});
+    result = rtl::TrimRight(result) + object.Separator() + QStringLiteral("\r\n");
+    return commentRead;
+}
+
+// INSERT ... SELECT from the source; generated columns take no values, so a table
+// that has some names the others.
+QString dataCopy(TMySQLObject& object, TColumnDefinitions& columns)
+{
+    QString result = sectionLine("Copy table data") + QStringLiteral("INSERT INTO ") + object.Target();
+    const TxrColDefs& defs = columns.Defs();
+    if (defs.Count() > 0 && defs.HasComputed()) {
+        const QString list = defs.GetCommaSeparated(false, 80);
+        return result + QStringLiteral(" (") + list + QStringLiteral(")\r\nSELECT ") + list + QStringLiteral(" FROM ") +
+               object.Source() + object.Separator() + QStringLiteral("\r\n");
+    }
+    return result + QStringLiteral("\r\nSELECT * FROM ") + object.Source() + object.Separator() + QStringLiteral("\r\n");
+}
+
+QString objectComments(TMySQLObject& object)
+{
+    QString result = sectionLine("Add object comments");
+    const QString comment =
+        MySQLGetTableComment(QString(), object.SourceObject, object.SourceDatabase, object.Dataset);
+    if (!comment.isEmpty()) {
+        result += MySQLTableCommentStatement(QString(), object.TargetObject, object.TargetDatabase, comment,
+                                             object.Separator()) +
+                  QStringLiteral("\r\n");
+        object.Attribute(QStringLiteral("COMMENTS"), comment);
+    }
+    return result;
+}
+
+QString columnComments(TMySQLObject& object)
+{
+    QString statements =
+        MySQLGetTableColDefs(object.Dataset, object.SourceDatabase + u'.' + object.SourceObject, object.SourceDatabase,
+                             QString(), object.Separator(), object.Request.Options, true, nullptr);
+    if (object.SourceDatabase != object.TargetDatabase || object.SourceObject != object.TargetObject)
+        statements.replace(object.Source(), object.Target());
+    return sectionLine("Add column comments") + statements;
+}
+
+// A constraint section: its title, then the statements (their records join Written).
+void constraintSection(TMySQLObject& object, QString& result, const char* title, TMySQLConstraintRequest request,
+                       TDBConstraintAttrs& written)
+{
+    result += sectionLine(title);
+    RunGuardedSection(result, object.Dataset, {[&] {
+                          TDBConstraintAttrs records;
+                          result += MySQLGetTableConstraints(object.Dataset, request, &records);
+                          written += records;
+                      }});
+}
+
+QString tableDDL(TMySQLObject& object)
+{
+    const TDDLOptions* options = object.Request.Options;
+    const bool inlineMode = object.On(&TDDLOptions::InlineConstraints);
+    TColumnDefinitions columns(object);
+    TCreateStep create;
+    if (!options || options->IncludeCreate)
+        create = createTable(object, columns);
+    QString result = create.Text;
+    const bool created = !result.isEmpty();
+    bool commentWritten = false;
+    if (created)
+        commentWritten = tableOptions(object, result);
+    if (object.On(&TDDLOptions::IncludeData) && !object.SameName)
+        result += dataCopy(object, columns);
+    if (object.On(&TDDLOptions::IncludeComments) && !commentWritten)
+        result += objectComments(object);
+    if (object.On(&TDDLOptions::IncludeColumnComments) && !created)
+        result += columnComments(object);
+
+    // The constraints this script writes bring their indexes with them.
+    TDBConstraintAttrs written = create.Constraints;
+    const TMySQLConstraintRequest base = constraintRequest(object);
+    if (object.On(&TDDLOptions::IncludeCheckUnique) && !inlineMode) {
+        TMySQLConstraintRequest request = base;
+        request.Unique = request.Check = true;
+        constraintSection(object, result, "Create check constraints", request, written);
+    }
+    if (object.On(&TDDLOptions::IncludePrimaryKey) && !inlineMode && !create.PrimaryKeyInside) {
+        TMySQLConstraintRequest request = base;
+        request.PrimaryKey = true;
+        constraintSection(object, result, "Create primary key", request, written);
+    }
+    if (object.On(&TDDLOptions::IncludeForeignKeys) && !inlineMode) {
+        TMySQLConstraintRequest request = base;
+        request.ForeignKeys = true;
+        constraintSection(object, result, "Create foreign keys", request, written);
+    }
+    if (object.On(&TDDLOptions::IncludeIndexes)) {
+        result += sectionLine("Create indices");
+        TMySQLIndexRequest request;
+        request.Names = base.Names;
+        request.ColumnSeparator = QStringLiteral(";");
+        request.Separator = object.Separator();
+        request.IndexKind = 2;
+        request.SkipConstraints = &written;
+        RunGuardedSection(result, object.Dataset,
+                          {[&] { result += MySQLGetTableIndexes(object.Dataset, request, nullptr); }});
+    }
+    return result;
+}
+
+} // namespace
+
+namespace {
+
+using TBranch = QString (*)(TMySQLObject&);
+
+// The branch of a type, VIEW taken as TABLE with ViewAsTable; none for other types
+// (ROLE among them), which have no script.
+TBranch branchOf(const QString& type, const TDDLOptions* options)
+{
+    if (type == u"TABLE" || (type == u"VIEW" && DDLOptionOn(options, &TDDLOptions::ViewAsTable)))
+        return tableDDL;
+    if (type == u"VIEW")
+        return viewDDL;
+    if (type == u"PROCEDURE" || type == u"FUNCTION")
+        return routineDDL;
+    if (type == u"USER")
+        return userDDL;
+    return nullptr;
+}
+
+} // namespace
+
+QString MySQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TMySQLObjectDDLRequest& Request)
+{
+    const TBranch branch = branchOf(Request.ObjectType, Request.Options);
+    if (!branch)
+        return {};
+    TMySQLObject object{Dataset, Request, {}, {}, {}, {}, false};
+    object.SameName = rtl::UpperCase(Request.TargetName) == rtl::UpperCase(Request.SourceName);
+    if (Request.ObjectType != u"USER") {
+        splitBare(Dataset, Request.SourceName, Request.SourceDatabase, object.SourceObject, object.SourceDatabase);
+        splitBare(Dataset, Request.TargetName, Request.TargetDatabase, object.TargetObject, object.TargetDatabase);
+    }
+    return branch(object);
+}
+
+QString MySQLGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Database,
+                          const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
+                          rtl::TStringList* Attributes, const QString& ColumnBlock)
+{
+    TMySQLObjectDDLRequest request;
+    request.ObjectType = ObjectType;
+    request.TargetName = ObjectName;
+    request.TargetDatabase = Database;
+    if (!branchOf(ObjectType, Options))
+        return {};
+    if (ObjectType != u"USER") {
+        QString object, database, leftmost;
+        MySQLSplitObjectName(ObjectName, Database, &Dataset, true, object, database, leftmost);
+        // The database found is the hint that splits the joined name the same way again.
+        request.TargetName = database.isEmpty() ? object : database + u'.' + object;
+        if (!database.isEmpty())
+            request.TargetDatabase = database;
+    }
+    request.SourceName = request.TargetName;
+    request.SourceDatabase = request.TargetDatabase;
+    request.Separator = Separator;
+    request.Options = Options;
+    request.Attributes = Attributes;
+    request.ColumnBlock = ColumnBlock;
+    return MySQLGenerateObjectDDL(Dataset, request);
+}

@@ -1,0 +1,364 @@
+// MySQL object DDL scripts proven on the test command's MariaDB: objects made in a
+// scratch database are scripted with every section but DROP, the scripts run in a
+// fresh database through the mariadb client, and mariadb-dump describes both alike.
+
+#include "RoundTripMariaDB.h"
+#include "dialects/xrUtils_MySQL.h"
+#include "platform/rtl/rtlStringList.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace roundtrip;
+
+namespace {
+
+// The shop's tables, view and routines. The unique key, the foreign key's own index,
+// a prefix index on a TEXT column and a plain one come in the order the server lists
+// them; the procedure's body holds a letter beyond ASCII.
+const char* const shopFixture = R"sql(
+CREATE TABLE customers (
+  id int NOT NULL AUTO_INCREMENT,
+  code varchar(10) NOT NULL,
+  name varchar(60) DEFAULT NULL COMMENT 'Full name, it''s \\ free',
+  PRIMARY KEY (id),
+  CONSTRAINT customers_code UNIQUE (code)
+) COMMENT 'Customers, it''s said';
+CREATE TABLE orders (
+  id int NOT NULL,
+  customer_id int NOT NULL,
+  placed date NOT NULL,
+  amount decimal(10,2) DEFAULT NULL,
+  note text,
+  total decimal(11,2) GENERATED ALWAYS AS (amount * 2) STORED,
+  PRIMARY KEY (id),
+  CONSTRAINT orders_amount CHECK (amount >= 0),
+  CONSTRAINT orders_customer FOREIGN KEY (customer_id) REFERENCES customers (id) ON DELETE CASCADE
+);
+CREATE INDEX orders_note ON orders (note(20));
+CREATE INDEX orders_placed ON orders (placed);
+CREATE VIEW big_orders AS SELECT id, amount FROM orders WHERE amount > 100;
+DELIMITER $$
+CREATE PROCEDURE archive(IN p_before date, OUT p_count int)
+COMMENT 'Moves old orders, it''s said'
+BEGIN
+  SELECT COUNT(*) INTO p_count FROM orders WHERE placed < p_before;
+  DELETE FROM orders WHERE placed < p_before AND coalesce(note, '') <> 'Bestände';
+END$$
+DELIMITER ;
+CREATE FUNCTION doubled(x int) RETURNS int DETERMINISTIC RETURN x * 2;
+INSERT INTO customers (code, name) VALUES ('C1', 'Ann'), ('C2', 'Bob');
+INSERT INTO orders (id, customer_id, placed, amount, note) VALUES (1, 1, '2024-05-01', 150, 'first'),
+  (2, 2, '2024-06-01', 20, NULL);
+)sql";
+
+QVector<TObject> shopObjects()
+{
+    auto object = [](const char* type, const char* name) {
+        return TObject{QLatin1String(type), QLatin1String(name), QString()};
+    };
+    return {object("TABLE", "customers"), object("TABLE", "orders"), object("VIEW", "big_orders"),
+            object("PROCEDURE", "archive"), object("FUNCTION", "doubled")};
+}
+
+// A scratch database holding the shop.
+class TShop {
+public:
+    TShop(TMariaDBAdapter& Adapter, const QString& Hint) : database_(Adapter, Hint)
+    {
+        const TClientRun run = Adapter.Run(database_.Name(), QString::fromUtf8(shopFixture), false);
+        EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString();
+    }
+    const QString& Name() const { return database_.Name(); }
+
+private:
+    TScratchDatabase database_;
+};
+
+QString scriptAs(TMariaDBAdapter& adapter, const QString& database, TMySQLObjectDDLRequest request,
+                 bool privileged = false, QStringList* attributes = nullptr)
+{
+    auto dataset = adapter.Dataset(database, privileged);
+    rtl::TStringList lines;
+    request.Attributes = &lines;
+    const QString script = MySQLGenerateObjectDDL(**dataset, request);
+    if (attributes)
+        *attributes = lines.ToQStringList();
+    return script;
+}
+
+// The script lays a routine's parameters out one to a line, and the server keeps a
+// parameter list as it was written: the lists are compared with their white space
+// made single blanks.
+QString withParameterListsFlattened(QString dump)
+{
+    static const QRegularExpression header(QStringLiteral("(PROCEDURE|FUNCTION) `[^`]+`\\("));
+    qsizetype from = 0;
+    for (QRegularExpressionMatch m = header.match(dump); m.hasMatch(); m = header.match(dump, from)) {
+        const qsizetype start = m.capturedEnd();
+        qsizetype end = start;
+        for (int depth = 1; end < dump.size(); ++end) {
+            depth += dump[end] == u'(' ? 1 : dump[end] == u')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        const QString list = dump.mid(start, end - start).simplified();
+        dump.replace(start, end - start, list);
+        from = start + list.size();
+    }
+    return dump;
+}
+
+TMySQLObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
+                                   const QString& database, const TDDLOptions* options)
+{
+    TMySQLObjectDDLRequest request;
+    request.ObjectType = type;
+    request.SourceName = source;
+    request.SourceDatabase = database;
+    request.TargetName = target;
+    request.TargetDatabase = database;
+    request.Separator = QStringLiteral(";");
+    request.Options = options;
+    return request;
+}
+
+} // namespace
+
+TEST(MySQLObjectDDL, TablesViewsAndRoutinesRoundTrip)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TShop shop(adapter, QStringLiteral("shop"));
+    for (const bool inlineConstraints : {false, true}) {
+        SCOPED_TRACE(inlineConstraints ? "constraints inside CREATE TABLE" : "constraints in sections");
+        TDDLOptions options = AllSectionsButDrop();
+        options.InlineConstraints = inlineConstraints;
+        const TRoundTrip trip = RoundTrip(adapter, shop.Name(), shopObjects(), options);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        const QString source = withParameterListsFlattened(trip.Source);
+        const QString copy = withParameterListsFlattened(trip.Copy);
+        EXPECT_TRUE(source.contains(QStringLiteral("KEY `orders_note` (`note`(20))")));
+        EXPECT_TRUE(source.contains(QStringLiteral("PROCEDURE `archive`(IN p_before date, OUT p_count int)")));
+        EXPECT_TRUE(source.contains(QStringLiteral("<> 'Best\u00e4nde';")));
+        EXPECT_TRUE(source == copy) << DescriptionDiff(source, copy).toStdString();
+        // The unique key and the foreign key's index come with their constraints only.
+        const QString& orders = trip.Scripts.value(1);
+        EXPECT_FALSE(orders.contains(QStringLiteral("INDEX orders_customer"))) << orders.toStdString();
+        EXPECT_FALSE(trip.Scripts.value(0).contains(QStringLiteral("INDEX customers_code")));
+        EXPECT_TRUE(orders.contains(QStringLiteral("CREATE INDEX orders_note ON ")));
+    }
+}
+
+// Tables scripted under other names run beside their originals: constraint and index
+// names come from the target, within 64 characters and told apart where they meet;
+// the rows are copied, the generated column left to the server.
+TEST(MySQLObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TShop shop(adapter, QStringLiteral("copies"));
+    const TDDLOptions options = AllSectionsButDrop();
+    const QString longName = QStringLiteral("orders_with_a_name_that_reaches_the_limit_of_identifiers_xyzw");
+    ASSERT_EQ(longName.size(), 61);
+    struct Copy {
+        const char* source;
+        QString target;
+    };
+    const Copy copies[] = {{"customers", QStringLiteral("customers_copy")},
+                           {"orders", QStringLiteral("orders_copy")},
+                           {"orders", longName}};
+    for (const Copy& copy : copies) {
+        const QString script = scriptAs(
+            adapter, shop.Name(),
+            copyRequest(QStringLiteral("TABLE"), QLatin1String(copy.source), copy.target, shop.Name(), &options));
+        EXPECT_TRUE(script.contains(QStringLiteral("-- Copy table data"))) << copy.source;
+        const TClientRun run = adapter.Run(shop.Name(), script, false);
+        EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+        const QString count = QStringLiteral("SELECT count(*), sum(%2) FROM %1");
+        const char* column = QLatin1String(copy.source) == u"orders" ? "total" : "id";
+        EXPECT_EQ(adapter.Query(shop.Name(), count.arg(copy.target, QLatin1String(column))),
+                  adapter.Query(shop.Name(), count.arg(QLatin1String(copy.source), QLatin1String(column))))
+            << copy.source;
+    }
+    const QString names = adapter.Query(
+        shop.Name(), QStringLiteral("SELECT CONSTRAINT_NAME FROM information_schema.TABLE_CONSTRAINTS WHERE "
+                                    "TABLE_SCHEMA = database() AND TABLE_NAME <> 'orders' AND TABLE_NAME <> "
+                                    "'customers' UNION SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS "
+                                    "WHERE TABLE_SCHEMA = database() AND TABLE_NAME <> 'orders' AND TABLE_NAME <> "
+                                    "'customers' ORDER BY 1"));
+    const QStringList expected{
+        QStringLiteral("ck_orders_copy1"),
+        // Cut to 64 characters; where two meet, the second makes room for its counter.
+        QStringLiteral("ck_orders_with_a_name_that_reaches_the_limit_of_identifiers_xyzw"),
+        QStringLiteral("fk_orders_copy_customer_id_customers_id"),
+        QStringLiteral("fk_orders_with_a_name_that_reaches_the_limit_of_identifiers_xyzw"),
+        QStringLiteral("idx_orders_copy_note"),
+        QStringLiteral("idx_orders_copy_placed"),
+        QStringLiteral("idx_orders_with_a_name_that_reaches_the_limit_of_identifiers_xyz"),
+        QStringLiteral("idx_orders_with_a_name_that_reaches_the_limit_of_identifiers_xy1"),
+        QStringLiteral("PRIMARY"),
+        QStringLiteral("uq_customers_copy_code"),
+    };
+    QStringList found = names.split(u'\n', Qt::SkipEmptyParts);
+    found.sort(Qt::CaseInsensitive);
+    QStringList wanted = expected;
+    wanted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(found, wanted);
+    for (const QString& name : found)
+        EXPECT_LE(name.size(), 64) << name.toStdString();
+}
+
+// A user's script stops at its password placeholder; with one put in it runs, and the
+// account is the original's under another name.
+TEST(MySQLObjectDDL, UsersStopAtTheirPasswordPlaceholder)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString user = QStringLiteral("tly_user_%1").arg(pid);
+    const QString copy = QStringLiteral("tly copy %1").arg(pid);
+    auto cleanUp = [&] {
+        adapter.Run(QString(), QStringLiteral("DROP USER IF EXISTS '%1'@'%', '%2'@'%';").arg(user, copy), true);
+    };
+    cleanUp();
+    ASSERT_TRUE(adapter
+                    .Run(QString(),
+                         QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'Secret 1' WITH MAX_USER_CONNECTIONS 3;")
+                             .arg(user),
+                         true)
+                    .Succeeded());
+    TMySQLObjectDDLRequest request;
+    request.ObjectType = QStringLiteral("USER");
+    request.SourceName = user + QStringLiteral("@%");
+    request.TargetName = copy + QStringLiteral("@%");
+    request.Separator = QStringLiteral(";");
+    QStringList attributes;
+    const QString script = scriptAs(adapter, QString(), request, false, &attributes);
+    EXPECT_EQ(script, QStringLiteral("CREATE USER '%1'@'%'\r\n  IDENTIFIED BY :PASSWORD;\r\n").arg(copy));
+    EXPECT_EQ(attributes, QStringList{QStringLiteral("Host=%")});
+
+    const TClientRun unedited = adapter.Run(QString(), script, true);
+    EXPECT_FALSE(unedited.Succeeded());
+    EXPECT_TRUE(unedited.Errors.contains(QStringLiteral(":PASSWORD"))) << unedited.Errors.toStdString();
+    const QString count = QStringLiteral("SELECT count(*) FROM mysql.user WHERE User = '%1'").arg(copy);
+    EXPECT_EQ(adapter.Query(QString(), count), QStringLiteral("0\n"));
+
+    // The placeholder replaced as sed would.
+    const TClientRun given = RunClient(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sed \"s/:PASSWORD/'Secret 1'/\" | mariadb -h %1 -P %2 -u root")
+                                                         .arg(servertest::env("TLY_TEST_MY_HOST"),
+                                                              servertest::env("TLY_TEST_MY_PORT"))},
+        script.toUtf8());
+    ASSERT_TRUE(given.Succeeded()) << given.Errors.toStdString();
+    // The copy holds the original's password; its connection limit is no part of the
+    // script.
+    auto shown = [&](const QString& name) {
+        return adapter.Query(QString(), QStringLiteral("SHOW CREATE USER '%1'@'%'").arg(name)).replace(name, QStringLiteral("U"));
+    };
+    EXPECT_EQ(shown(copy), shown(user).remove(QStringLiteral(" WITH MAX_USER_CONNECTIONS 3")));
+    const TClientRun login = RunClient(QStringLiteral("mariadb"),
+                                       {QStringLiteral("-h"), servertest::env("TLY_TEST_MY_HOST"), QStringLiteral("-P"),
+                                        servertest::env("TLY_TEST_MY_PORT"), QStringLiteral("-u"), copy,
+                                        QStringLiteral("-pSecret 1"), QStringLiteral("-N"), QStringLiteral("-e"),
+                                        QStringLiteral("SELECT current_user()")});
+    EXPECT_EQ(login.Output, copy + QStringLiteral("@%\n")) << login.Errors.toStdString();
+    cleanUp();
+}
+
+// The attribute lines, a view passed as a table (the MySQL entry makes no view check),
+// the connection layer's table request and the probe, which writes the script as it
+// came.
+TEST(MySQLObjectDDL, EntryAttributesAndProbe)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TShop shop(adapter, QStringLiteral("entry"));
+    QStringList attributes;
+    const QString customers = ScriptObject(adapter, shop.Name(), {QStringLiteral("TABLE"), QStringLiteral("customers"), QString()},
+                                           AllSectionsButDrop(), &attributes);
+    EXPECT_EQ(attributes, (QStringList{QStringLiteral("AUTO_INCREMENT=3"), QStringLiteral("COMMENTS=Customers, it's said")}));
+    // The auto_increment column's key is made with the table.
+    EXPECT_TRUE(customers.contains(QStringLiteral("  PRIMARY KEY (id)\r\n)\r\nAUTO_INCREMENT = 3\r\nCOMMENT = "
+                                                  "'Customers, it''s said';\r\n")))
+        << customers.toStdString();
+    EXPECT_FALSE(customers.contains(QStringLiteral("-- Add object comments")));
+    EXPECT_FALSE(customers.contains(QStringLiteral("-- Create primary key")));
+
+    ScriptObject(adapter, shop.Name(), {QStringLiteral("PROCEDURE"), QStringLiteral("archive"), QString()}, AllSectionsButDrop(),
+                 &attributes);
+    EXPECT_EQ(attributes, (QStringList{QStringLiteral("DEFINER=tly@%"), QStringLiteral("LANGUAGE=SQL"),
+                                       QStringLiteral("SQL SECURITY=DEFINER"), QStringLiteral("DETERMINISTIC=NO"),
+                                       QStringLiteral("COMMENT=Moves old orders, it's said")}));
+    const QString function = ScriptObject(adapter, shop.Name(), {QStringLiteral("FUNCTION"), QStringLiteral("doubled"), QString()},
+                                          AllSectionsButDrop());
+    EXPECT_EQ(function, QStringLiteral("-- Create function\r\nCREATE DEFINER='tly'@'%' FUNCTION %1.doubled (\r\n  x "
+                                       "int\r\n)\r\nRETURNS int(11)\r\nLANGUAGE SQL\r\nDETERMINISTIC\r\nSQL "
+                                       "SECURITY DEFINER\r\nRETURN x * 2;\r\n")
+                            .arg(shop.Name()));
+
+    const QString view = ScriptObject(adapter, shop.Name(), {QStringLiteral("TABLE"), QStringLiteral("big_orders"), QString()},
+                                      AllSectionsButDrop());
+    EXPECT_TRUE(view.startsWith(QStringLiteral("-- Create table\r\nCREATE TABLE %1.big_orders (\r\n").arg(shop.Name())))
+        << view.toStdString();
+    for (const char* type : {"ROLE", "table", "INDEX"})
+        EXPECT_EQ(ScriptObject(adapter, shop.Name(), {QLatin1String(type), QStringLiteral("orders"), QString()},
+                               AllSectionsButDrop()),
+                  QString())
+            << type;
+
+    // The connection layer's table request with options and an attribute list.
+    {
+        auto dataset = adapter.Dataset(shop.Name(), false);
+        TxrColDefs defs;
+        rtl::TStringList lines;
+        QString queried;
+        const TDDLOptions options = AllSectionsButDrop();
+        const QString table = GetTableDDL(QStringLiteral("orders"), shop.Name(), false, ddMYSQL, &**dataset, &defs,
+                                          QStringLiteral(";"), &options, &lines, queried);
+        EXPECT_TRUE(table.contains(QStringLiteral("CREATE TABLE %1.orders (\r\n  id int(11) NOT NULL,\r\n").arg(shop.Name())))
+            << table.toStdString();
+        EXPECT_EQ(defs.Count(), 6);
+    }
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("view.sql"));
+        const QStringList printed = tlytest::runProbe(
+            "GetObjectDDL",
+            {QStringLiteral("FireDAC\tMySQL\tServer=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4\tMYSQL\tVIEW"
+                            "\tbig_orders\t%2\t;\tIncludeComments\t%5")
+                 .arg(servertest::env("TLY_TEST_MY_PORT"), shop.Name(), servertest::env("TLY_TEST_MY_USER"),
+                      servertest::env("TLY_TEST_MY_PASSWORD"), path)});
+        EXPECT_EQ(printed.join(u'\n'), QString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(
+            QStringLiteral("-- Create view\r\nCREATE VIEW %1.big_orders\r\nAS\r\nselect `%1`.`orders`.`id`").arg(shop.Name()).toUtf8()));
+    }
+}
+
+// MySQL 8 keeps check constraints apart from their tables: its query joins
+// TABLE_CONSTRAINTS; a server before version 8 has none to read.
+TEST(MySQLObjectDDL, CheckConstraintsOfMySQL8AndOlderServers)
+{
+    dialecttest::ReplayDataset mysql8(dialecttest::fixture("mysql8-check-constraints.json"));
+    TMySQLConstraintRequest request;
+    request.Names = {QStringLiteral("orders"), QStringLiteral("shop"), QStringLiteral("orders_copy"),
+                     QStringLiteral("shop")};
+    request.Separator = QStringLiteral(";");
+    request.Check = true;
+    TDBConstraintAttrs records;
+    EXPECT_EQ(MySQLGetTableConstraints(*mysql8, request, &records),
+              QStringLiteral("ALTER TABLE shop.orders_copy\r\n  ADD CONSTRAINT ck_orders_copy1\r\n  CHECK "
+                             "((`amount` >= 0));\r\nALTER TABLE shop.orders_copy\r\n  ADD CHECK ((`placed` > "
+                             "_utf8mb4'2000-01-01'));\r\n"));
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].ConstraintName, QStringLiteral("orders_amount"));
+    EXPECT_EQ(records[1].ConstraintName, QStringLiteral("orders_chk_1"));
+
+    dialecttest::ReplayDataset mysql57(dialecttest::fixture("mysql57-no-check-constraints.json"));
+    EXPECT_EQ(MySQLGetTableConstraints(*mysql57, request, nullptr), QString());
+    EXPECT_EQ(mysql57.log().size(), 1) << mysql57.log().join(u'\n').toStdString();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The round trip's adapter for the test command's embedded Firebird 3: a database is a
+// new .fdb made by isql-fb beside the test database, scripts run by isql-fb -bail
+// (procedure and trigger statements with SET TERM around them), databases described by
+// isql-fb -x. Everything runs as the test's SYSDBA; the embedded engine needs no
+// server, but each file is opened by one process at a time, so the generator's
+// connection is closed before isql-fb runs.
+
+#include "RoundTrip.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace roundtrip {
+
+class TFirebirdAdapter : public TServerAdapter {
+public:
+    TDBDrv Kind() const override { return ddFB; }
+
+    QString CreateDatabase(const QString& Hint) override
+    {
+        const QString path = QFileInfo(servertest::env("TLY_TEST_FB_DATABASE")).absolutePath() + u'/' +
+                             ScratchDatabaseName(Hint) + QStringLiteral(".fdb");
+        RunClient(QStringLiteral("isql-fb"), {QStringLiteral("-q")},
+                  QStringLiteral("create database '%1' user '%2' password '%3' default character set UTF8;\n")
+                      .arg(path, user(), password())
+                      .toUtf8());
+        return path;
+    }
+
+    void DropDatabase(const QString& Name) override { QFile::remove(Name); }
+
+    TClientRun Run(const QString& Database, const QString& Statements, bool /*Privileged*/,
+                   const QStringList& ClientArgs = {}) override
+    {
+        QStringList args{QStringLiteral("-q"),    QStringLiteral("-bail"), QStringLiteral("-ch"),
+                         QStringLiteral("UTF8"),  QStringLiteral("-user"), user(),
+                         QStringLiteral("-password"), password()};
+        args << ClientArgs << Database;
+        return RunClient(QStringLiteral("isql-fb"), args, (Statements + QStringLiteral("\ncommit;\n")).toUtf8());
+    }
+
+    // The first value a query gives, trimmed.
+    QString Value(const QString& Database, const QString& Sql)
+    {
+        const TClientRun run = Run(Database, QStringLiteral("set heading off;\n") + Sql, true);
+        return run.Output.trimmed();
+    }
+
+    // Procedure and trigger statements hold ";" in their bodies and end with no
+    // terminator of their own: the client reads them up to a terminator set for them,
+    // before the grants that follow.
+    QString ClientScript(const QString& ObjectType, const QString& Script) const override
+    {
+        if (ObjectType != u"PROCEDURE" && ObjectType != u"TRIGGER")
+            return Script;
+        const QString grants = QStringLiteral("/* Grant object privileges */");
+        const qsizetype at = Script.indexOf(grants);
+        const QString statement = at < 0 ? Script : Script.left(at);
+        const QString rest = at < 0 ? QString() : Script.mid(at);
+        return QStringLiteral("SET TERM ^ ;\n") + statement + QStringLiteral("\n^\nSET TERM ; ^\n") + rest;
+    }
+
+    QString Describe(const QString& Database) override
+    {
+        const TClientRun run = RunClient(QStringLiteral("isql-fb"), {QStringLiteral("-x"), QStringLiteral("-ch"),
+                                                                      QStringLiteral("UTF8"), QStringLiteral("-user"),
+                                                                      user(), QStringLiteral("-password"), password(),
+                                                                      Database});
+        QStringList lines;
+        // The extract's CREATE DATABASE comment names the file.
+        for (const QString& line : run.Output.split(u'\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith(QStringLiteral("/* CREATE DATABASE ")))
+                lines << line;
+        return lines.join(u'\n');
+    }
+
+    std::unique_ptr<dialecttest::ServerDataset> Dataset(const QString& Database, bool /*Privileged*/) override
+    {
+        return std::make_unique<dialecttest::ServerDataset>(
+            QStringLiteral("FB"), QStringLiteral("Database=%1;User_Name=%2;Password=%3").arg(Database, user(), password()),
+            rtl::TDataSetEngineTag::IBX);
+    }
+
+private:
+    static QString user() { return servertest::env("TLY_TEST_FB_USER"); }
+    static QString password() { return servertest::env("TLY_TEST_FB_PASSWORD"); }
+};
+
+} // namespace roundtrip
