@@ -310,6 +310,73 @@ TEST(PdfExport, LinksStayOnTheirPages)
     EXPECT_TRUE(pageText(file.path, 1).contains(QStringLiteral("Page 2")));
 }
 
+// Links on several pages, one page without any and one link drawn twice on its page:
+// each page lists its own annotations, whichever pages the export walked before.
+TEST(PdfExport, LinksAcrossPagesSitOnTheirOwnPages)
+{
+    struct TCase {
+        const char* name;
+        qint32 start, end;
+        QList<QStringList> expected;
+    };
+    const QString a = QStringLiteral("https://e.org/a"), b = QStringLiteral("mailto:b@e.org"),
+                  c = QStringLiteral("https://e.org/c?p=(2)");
+    const auto u = [](const QString& link) { return QStringLiteral("u:") + link; };
+    const QList<QStringList> pageLinkTexts = {{a, b}, {a, a}, {}, {c, a}};
+    TPdfPages pages;
+    for (int p = 1; p <= 4; ++p) {
+        pages.Page(p);
+        pages.Label(rtl::TRect(40, 100, 400, 124), QStringLiteral("Page %1").arg(p));
+        // The same link twice on page 2 lies in the same place: one annotation.
+        int top = 200;
+        for (const QString& link : pageLinkTexts[p - 1]) {
+            pages.Label(rtl::TRect(40, top, 240, top + 24), link, QStringLiteral("Arial"), 0, 0, link);
+            top += p == 2 ? 0 : 100;
+        }
+    }
+    pages.Finish();
+    const TCase cases[] = {
+        {"all pages", -1, -1, {{u(a), u(b)}, {u(a)}, {}, {u(c), u(a)}}},
+        {"from page 2", 2, 4, {{u(a)}, {}, {u(c), u(a)}}},
+        {"the last page alone", 4, 4, {{u(c), u(a)}}},
+    };
+    for (const TCase& test : cases) {
+        const SavedFile file;
+        exportPdf(pages.report, file.path, test.start, test.end);
+        EXPECT_TRUE(checksClean(file.path)) << test.name;
+        EXPECT_EQ(pageLinks(file.path), test.expected) << test.name;
+    }
+}
+
+// A font first drawn on the last page with Cyrillic text is embedded with its
+// character map; a font drawn in Latin on page 1 and in Cyrillic only on the last page
+// keeps its standard entry for the pages before and is embedded for the last.
+TEST(PdfExport, CyrillicFirstDrawnOnTheLastPageIsEmbeddedWithItsCharacterMap)
+{
+    TPdfPages pages;
+    for (int p = 1; p <= 3; ++p) {
+        pages.Page(p);
+        pages.Label(rtl::TRect(40, 100, 400, 124), QStringLiteral("Total %1").arg(p), QStringLiteral("Times New Roman"));
+    }
+    pages.Label(rtl::TRect(40, 200, 400, 224), QStringLiteral("Дніпро Трейд"), QStringLiteral("Courier New"));
+    pages.Label(rtl::TRect(40, 300, 400, 324), QStringLiteral("Підсумок"), QStringLiteral("Times New Roman"));
+    pages.Finish();
+    const SavedFile file;
+    exportPdf(pages.report, file.path);
+    EXPECT_TRUE(checksClean(file.path));
+    const QString fonts = run("pdffonts", {}, file.path);
+    for (const char* line : {"\n[A-Z]{6}\\+LiberationMono +CID TrueType +Identity-H +yes +yes +yes ",
+                             "\n[A-Z]{6}\\+LiberationSerif +CID TrueType +Identity-H +yes +yes +yes ",
+                             "\nTimes-Roman +Type 1 +WinAnsi +no +no +no "})
+        EXPECT_TRUE(fonts.contains(QRegularExpression(QString::fromLatin1(line)))) << line << "\n" << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains(QStringLiteral("Courier "))) << fonts.toStdString();
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(pageText(file.path, p).contains(QStringLiteral("Total %1").arg(p))) << p;
+    const QString last = pageText(file.path, 3);
+    for (const QString& text : {QStringLiteral("Дніпро Трейд"), QStringLiteral("Підсумок")})
+        EXPECT_TRUE(last.contains(text)) << last.toStdString();
+}
+
 TEST(PdfExport, AFileThatCannotBeCreatedRaises)
 {
     TPdfPages pages;
