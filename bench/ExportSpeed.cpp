@@ -145,15 +145,6 @@ bool runFloor(qint64 Rows, const char* Kind, const QString& File, TChildRun& Res
                              {QString::fromLatin1(Kind), databasePath(Rows), File}, environment(), File, Result);
 }
 
-// The ratios' smallest, median and largest as the run's counters.
-void setRatioCounters(benchmark::State& state, const std::vector<double>& Ratios)
-{
-    const TSpread ratio = SpreadOf(Ratios);
-    state.counters["ratio_min"] = ratio.Min;
-    state.counters["ratio_median"] = ratio.Median;
-    state.counters["ratio_max"] = ratio.Max;
-}
-
 qint64 pagesOf(qint64 Rows)
 {
     return (Rows + RowsPerPage - 1) / RowsPerPage;
@@ -174,46 +165,25 @@ void BM_Export(benchmark::State& state)
             state.SkipWithError("the static report run failed");
             return;
         }
-        std::vector<double> oursCpu, oursWall, floorCpu, floorWall, ratios;
-        double oursPeak = 0, floorPeak = 0;
-        for (int round = 0; round < Rounds; ++round) {
-            TChildRun ours, floor;
-            const auto runOurs = [&] { return runTlyview(rows, report, out, kind.Option, ours); };
-            const auto runTheirs = [&] { return !kind.Floor || runFloor(rows, kind.Floor, floorOut, floor); };
-            const bool ok = round % 2 == 0 ? runOurs() && runTheirs() : runTheirs() && runOurs();
-            if (!ok) {
-                state.SkipWithError("a run failed");
-                return;
-            }
-            oursCpu.push_back(ours.CpuSeconds);
-            oursWall.push_back(ours.Seconds);
-            oursPeak = std::max(oursPeak, ours.PeakMB);
-            if (kind.Floor) {
-                floorCpu.push_back(floor.CpuSeconds);
-                floorWall.push_back(floor.Seconds);
-                floorPeak = std::max(floorPeak, floor.PeakMB);
-                ratios.push_back(ours.CpuSeconds / floor.CpuSeconds);
-            }
+        TPairRuns runs;
+        std::function<bool(TChildRun&)> theirs;
+        if (kind.Floor)
+            theirs = [&](TChildRun& floor) { return runFloor(rows, kind.Floor, floorOut, floor); };
+        if (!RunPairs(Rounds, [&](TChildRun& ours) { return runTlyview(rows, report, out, kind.Option, ours); },
+                      theirs, runs)) {
+            state.SkipWithError("a run failed");
+            return;
         }
-        const TSpread cpu = SpreadOf(oursCpu);
-        state.SetIterationTime(cpu.Median);
-        state.counters["ours_cpu_s"] = cpu.Median;
-        state.counters["ours_wall_s"] = SpreadOf(oursWall).Median;
-        state.counters["ours_peak_MB"] = oursPeak;
+        SetPairCounters(state, runs, "ours", "floor");
+        state.SetIterationTime(state.counters["ours_cpu_s"]);
         state.counters["srq_peak_MB"] = srq.PeakMB;
         state.counters["srq_cpu_s"] = srq.CpuSeconds;
         const qint64 pages = pagesOf(rows);
         const double objects = double(rows + pages) * (ColumnCount + (kind.BandsToo ? 1 : 0));
-        const double over = oursPeak - srq.PeakMB;
+        const double over = state.counters["ours_peak_MB"] - srq.PeakMB;
         state.counters["over_srq_MB"] = over;
         if (kind.Grid)
             state.counters["over_srq_bytes_per_object"] = over * 1048576.0 / objects;
-        if (kind.Floor) {
-            state.counters["floor_cpu_s"] = SpreadOf(floorCpu).Median;
-            state.counters["floor_wall_s"] = SpreadOf(floorWall).Median;
-            state.counters["floor_peak_MB"] = floorPeak;
-            setRatioCounters(state, ratios);
-        }
     }
     state.SetLabel(kind.Name);
 }
@@ -237,26 +207,16 @@ void BM_SavedReportToPdf(benchmark::State& state)
             state.SkipWithError("the static report run failed");
             return;
         }
-        std::vector<double> fromTemplate, fromSaved, ratios;
-        double savedPeak = 0;
-        for (int round = 0; round < Rounds; ++round) {
-            TChildRun a, b;
-            const auto runTemplate = [&] { return runTlyview(rows, report, folder + "/t.pdf", nullptr, a); };
-            const auto runSaved = [&] { return runTlyview(rows, saved, folder + "/s.pdf", nullptr, b); };
-            if (!(round % 2 == 0 ? runTemplate() && runSaved() : runSaved() && runTemplate())) {
-                state.SkipWithError("a run failed");
-                return;
-            }
-            fromTemplate.push_back(a.CpuSeconds);
-            fromSaved.push_back(b.CpuSeconds);
-            ratios.push_back(b.CpuSeconds / a.CpuSeconds);
-            savedPeak = std::max(savedPeak, b.PeakMB);
+        TPairRuns runs;
+        if (!RunPairs(
+                Rounds, [&](TChildRun& run) { return runTlyview(rows, saved, folder + "/s.pdf", nullptr, run); },
+                [&](TChildRun& run) { return runTlyview(rows, report, folder + "/t.pdf", nullptr, run); }, runs)) {
+            state.SkipWithError("a run failed");
+            return;
         }
-        state.SetIterationTime(SpreadOf(fromSaved).Median);
-        state.counters["template_cpu_s"] = SpreadOf(fromTemplate).Median;
-        state.counters["saved_cpu_s"] = SpreadOf(fromSaved).Median;
-        state.counters["saved_peak_MB"] = savedPeak;
-        setRatioCounters(state, ratios);
+        // The ratio is the saved report's processor time to the template run's.
+        SetPairCounters(state, runs, "saved", "template");
+        state.SetIterationTime(state.counters["saved_cpu_s"]);
     }
 }
 BENCHMARK(BM_SavedReportToPdf)

@@ -5,6 +5,11 @@
 // kernel's peak mark reset through clear_refs first), at 100,000 and 1,000,000 rows.
 // Nothing may grow per record: the 1M peak should stay near the 100k one.
 //
+// The formatting figure excludes the dataset's fetch (the dataset is opened and its
+// rows read into its buffer before the timing starts), and the run's peak excludes the
+// dataset's buffer (it is measured above the size once the rows are read): compare it
+// with the end-to-end export benchmark (ExportSpeed) for a whole run's cost.
+//
 // Only FormatPages is timed; rates are per CPU second, RelWithDebInfo build, on this
 // machine (8 cores, shared: the same binary's rates move by up to half between runs,
 // the read and the run together, so only the ratio within one run means much).

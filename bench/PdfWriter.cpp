@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kRows = 60;
+constexpr int kRounds = 3;
 const char* const kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 struct RowTexts {
@@ -151,21 +152,26 @@ void BM_Pages(benchmark::State& state)
     const int pages = int(state.range(0));
     const bool cyrillic = state.range(1) != 0;
     for (auto _ : state) {
-        TChildRun ours, theirs;
         const QString name = QStringLiteral("bench.pdf");
-        if (!RunInChild([&](const QString& file) { writeOurs(file, pages, cyrillic); }, name, ours) ||
-            !RunInChild([&](const QString& file) { writeTheirs(file, pages, cyrillic); }, name, theirs)) {
+        TPairRuns runs;
+        if (!RunPairs(
+                kRounds,
+                [&](TChildRun& run) {
+                    return RunInChild([&](const QString& file) { writeOurs(file, pages, cyrillic); }, name, run);
+                },
+                [&](TChildRun& run) {
+                    return RunInChild([&](const QString& file) { writeTheirs(file, pages, cyrillic); }, name, run);
+                },
+                runs)) {
             state.SkipWithError("a child failed");
             return;
         }
-        state.SetIterationTime(ours.Seconds);
-        state.counters["ours_pages_per_s"] = pages / ours.Seconds;
-        state.counters["libharu_pages_per_s"] = pages / theirs.Seconds;
-        state.counters["ratio"] = theirs.Seconds / ours.Seconds;
-        state.counters["ours_peak_MB"] = ours.PeakMB;
-        state.counters["libharu_peak_MB"] = theirs.PeakMB;
-        state.counters["ours_file_MB"] = ours.FileMB;
-        state.counters["libharu_file_MB"] = theirs.FileMB;
+        SetPairCounters(state, runs, "ours", "libharu");
+        state.SetIterationTime(state.counters["ours_cpu_s"]);
+        state.counters["ours_pages_per_cpu_s"] = pages / state.counters["ours_cpu_s"];
+        state.counters["libharu_pages_per_cpu_s"] = pages / state.counters["libharu_cpu_s"];
+        state.counters["ours_file_MB"] = runs.Ours.back().FileMB;
+        state.counters["libharu_file_MB"] = runs.Theirs.back().FileMB;
     }
 }
 BENCHMARK(BM_Pages)

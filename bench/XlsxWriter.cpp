@@ -27,9 +27,12 @@ constexpr int kCells = 10'000'000;
 constexpr int kColumns = 8;
 constexpr int kRows = kCells / kColumns;
 constexpr int kPool = 1000;
+constexpr int kRounds = 3;
 
+// Both sides get the same doubles and format them as they write: ours through
+// XlsxFloatToStr, libxlsxwriter through its own printf.
 struct Values {
-    std::vector<QString> texts, numbers;
+    std::vector<QString> texts;
     std::vector<std::string> textBytes;
     std::vector<double> doubles;
     Values()
@@ -38,7 +41,6 @@ struct Values {
             texts.push_back(QStringLiteral("Region %1").arg(i));
             textBytes.push_back(texts.back().toStdString());
             doubles.push_back(i * 12.25 + 0.5);
-            numbers.push_back(XlsxFloatToStr(doubles.back()));
         }
     }
 };
@@ -59,7 +61,7 @@ void writeOurs(const QString& file, bool exporterLike)
         for (int c = 0; c < kColumns; c += 2) {
             const int v = (r * kColumns + c) % kPool;
             doc.AddColData(values.texts[v], xdtText, style, 15);
-            doc.AddColData(values.numbers[v], xdtFloat, style, 15);
+            doc.AddColData(XlsxFloatToStr(values.doubles[v]), xdtFloat, style, 15);
         }
         if (exporterLike)
             doc.AddMergedCell(r, 0, r, 1);
@@ -90,19 +92,19 @@ void writeTheirs(const QString& file)
 void BM_InlineStrings(benchmark::State& state)
 {
     for (auto _ : state) {
-        TChildRun ours, theirs;
         const QString name = QStringLiteral("bench.xlsx");
-        if (!RunInChild([](const QString& file) { writeOurs(file, false); }, name, ours) ||
-            !RunInChild(writeTheirs, name, theirs)) {
+        TPairRuns runs;
+        if (!RunPairs(
+                kRounds,
+                [&](TChildRun& run) { return RunInChild([](const QString& file) { writeOurs(file, false); }, name, run); },
+                [&](TChildRun& run) { return RunInChild(writeTheirs, name, run); }, runs)) {
             state.SkipWithError("a child failed");
             return;
         }
-        state.SetIterationTime(ours.Seconds);
-        state.counters["ours_cells_per_s"] = kCells / ours.Seconds;
-        state.counters["libxlsxwriter_cells_per_s"] = kCells / theirs.Seconds;
-        state.counters["ratio"] = theirs.Seconds / ours.Seconds;
-        state.counters["ours_peak_MB"] = ours.PeakMB;
-        state.counters["libxlsxwriter_peak_MB"] = theirs.PeakMB;
+        SetPairCounters(state, runs, "ours", "libxlsxwriter");
+        state.SetIterationTime(state.counters["ours_cpu_s"]);
+        state.counters["ours_cells_per_cpu_s"] = kCells / state.counters["ours_cpu_s"];
+        state.counters["libxlsxwriter_cells_per_cpu_s"] = kCells / state.counters["libxlsxwriter_cpu_s"];
     }
 }
 BENCHMARK(BM_InlineStrings)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

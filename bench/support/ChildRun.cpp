@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -96,4 +97,48 @@ bool RunProgramInChild(const QString& Program, const QStringList& Arguments, con
     Result.PeakMB = usage.ru_maxrss / 1024.0;
     Result.FileMB = OutputFile.isEmpty() ? 0 : QFileInfo(OutputFile).size() / 1048576.0;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunPairs(int Rounds, const std::function<bool(TChildRun&)>& Ours, const std::function<bool(TChildRun&)>& Theirs,
+              TPairRuns& Runs)
+{
+    for (int round = 0; round < Rounds; ++round) {
+        TChildRun ours, theirs;
+        const auto runOurs = [&] { return Ours(ours); };
+        const auto runTheirs = [&] { return !Theirs || Theirs(theirs); };
+        if (!(round % 2 == 0 ? runOurs() && runTheirs() : runTheirs() && runOurs()))
+            return false;
+        Runs.Ours.push_back(ours);
+        if (Theirs)
+            Runs.Theirs.push_back(theirs);
+    }
+    return true;
+}
+
+void SetPairCounters(benchmark::State& State, const TPairRuns& Runs, const std::string& OursName,
+                     const std::string& TheirsName)
+{
+    const auto side = [&State](const std::vector<TChildRun>& runs, const std::string& name) {
+        std::vector<double> cpu, wall;
+        double peak = 0;
+        for (const TChildRun& run : runs) {
+            cpu.push_back(run.CpuSeconds);
+            wall.push_back(run.Seconds);
+            peak = std::max(peak, run.PeakMB);
+        }
+        State.counters[name + "_cpu_s"] = SpreadOf(cpu).Median;
+        State.counters[name + "_wall_s"] = SpreadOf(wall).Median;
+        State.counters[name + "_peak_MB"] = peak;
+    };
+    side(Runs.Ours, OursName);
+    if (Runs.Theirs.empty())
+        return;
+    side(Runs.Theirs, TheirsName);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < Runs.Ours.size() && i < Runs.Theirs.size(); ++i)
+        ratios.push_back(Runs.Ours[i].CpuSeconds / Runs.Theirs[i].CpuSeconds);
+    const TSpread ratio = SpreadOf(ratios);
+    State.counters["ratio_min"] = ratio.Min;
+    State.counters["ratio_median"] = ratio.Median;
+    State.counters["ratio_max"] = ratio.Max;
 }

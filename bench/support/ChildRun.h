@@ -4,7 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 #include <vector>
+
+namespace benchmark {
+class State;
+}
 
 struct TChildRun {
     double Seconds = 0;     // wall time of the work
@@ -29,3 +34,20 @@ bool RunInChild(const std::function<void(const QString& File)>& Work, const QStr
 // when one is named. False when it cannot start or ends with another status than 0.
 bool RunProgramInChild(const QString& Program, const QStringList& Arguments, const QStringList& Environment,
                        const QString& OutputFile, TChildRun& Result);
+
+// The runs of a comparison: pairs taken in turn, ours first in even rounds and theirs
+// first in odd ones, so that a change in the machine's load falls on both sides.
+struct TPairRuns {
+    std::vector<TChildRun> Ours, Theirs;
+};
+
+// Rounds pairs; a side without a function is not run. False when a run fails.
+bool RunPairs(int Rounds, const std::function<bool(TChildRun&)>& Ours, const std::function<bool(TChildRun&)>& Theirs,
+              TPairRuns& Runs);
+
+// Counters of the pairs: each side's median processor and wall time and its largest
+// peak (<name>_cpu_s, <name>_wall_s, <name>_peak_MB), and the smallest, median and
+// largest ratio of our processor time to theirs (ratio_min, ratio_median, ratio_max;
+// below 1 ours is faster). Theirs is left out when it did not run.
+void SetPairCounters(benchmark::State& State, const TPairRuns& Runs, const std::string& OursName,
+                     const std::string& TheirsName);
