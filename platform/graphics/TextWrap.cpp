@@ -31,16 +31,31 @@ int TFontMeasurer::advanceOf(const QString& cluster)
     return advance;
 }
 
+int TFontMeasurer::advanceAt(const QString& text, qsizetype& Index)
+{
+    const QChar c = text.at(Index);
+    if (c.unicode() < DirectUnits) {
+        if (direct_.empty())
+            direct_.assign(DirectUnits, -1);
+        int& advance = direct_[c.unicode()];
+        if (advance < 0)
+            advance = advanceOf(QString(c));
+        return advance;
+    }
+    if (c.isHighSurrogate() && Index + 1 < text.size() && text.at(Index + 1).isLowSurrogate()) {
+        const int advance = advanceOf(text.mid(Index, 2));
+        ++Index;
+        return advance;
+    }
+    return advanceOf(QString(c));
+}
+
 QVector<int> TFontMeasurer::Advances(const QString& text)
 {
     QVector<int> result(text.size(), 0);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            result[i] = advanceOf(text.mid(i, 2));
-            ++i;
-        } else {
-            result[i] = advanceOf(QString(text.at(i)));
-        }
+        const qsizetype at = i;
+        result[at] = advanceAt(text, i);
     }
     return result;
 }
@@ -48,8 +63,8 @@ QVector<int> TFontMeasurer::Advances(const QString& text)
 int TFontMeasurer::Width(const QString& text)
 {
     int width = 0;
-    for (int a : Advances(text))
-        width += a;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        width += advanceAt(text, i);
     return width;
 }
 

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <vector>
 
 namespace rtl {
 
@@ -35,6 +36,14 @@ public:
 
 private:
     int advanceOf(const QString& cluster);
+    // The advance of the character at Index: a surrogate pair's, Index then moved to
+    // its second unit.
+    int advanceAt(const QString& text, qsizetype& Index);
+
+    // Single code units below this (Latin, Greek, Cyrillic and more) are found by
+    // index: every character of every text is measured, and hashing a text of one
+    // unit each time was most of a long run's measuring.
+    static constexpr char16_t DirectUnits = 0x800;
 
     TFont font_;
     QFont qfont_;
@@ -46,6 +55,7 @@ private:
     int underlineOffset_ = 1;
     int underlineThickness_ = 1;
     QHash<QString, int> cache_;
+    std::vector<int> direct_;  // DirectUnits entries, -1 until measured
 };
 
 struct TTextLine {
