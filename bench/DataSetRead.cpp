@@ -1,13 +1,20 @@
 // Reading 1,000,000 rows of 8 columns from SQLite: through the dataset (fetch into
-// the buffer, then visit every field of every record) beside the bare sqlite3 C API
-// on the same query. Reports rows per second (CPU time) and the process's peak memory.
+// the buffer, then visit every field of every record) beside two bare reads of the same
+// query through the sqlite3 C API: every value as text (sqlite3_column_text, as before),
+// and typed (sqlite3_column_int64 / sqlite3_column_double for the numeric columns).
+// Reports rows per processor second, the process's peak memory, and the dataset's rate
+// as a share of each bare read's (rate_of_text_read, rate_of_typed_read).
 //
-// Measured on this machine (8 cores, shared and heavily loaded: load average 40-60),
-// Release build, three runs:
-//   bare sqlite3 C API   660k-816k rows/s   peak 12 MB
-//   dataset              472k-625k rows/s   peak 131 MB (the buffered rows)
-// that is 65-94 % of the bare rate. Before texts went into shared character blocks and
-// the columns into fixed blocks the dataset read 352k-368k rows/s (45 %), peak 202 MB.
+// Measured on this machine (8 cores shared with another helper's builds, load average
+// 2-5), Release build:
+//   bare read, text      1.13M rows/s
+//   bare read, typed     2.72M rows/s
+//   dataset              1.50M rows/s, peak 147 MB (the buffered rows): 1.33 of the
+//                        text read, 0.55 of the typed read
+// The typed read converts nothing: the dataset turns every value into its buffer's
+// form, which the text read does too (numbers printed). Earlier, with the load average
+// at 40-60, the dataset read 472k-625k rows/s (65-94 % of the text read); before texts
+// went into shared character blocks and the columns into fixed blocks, 352k-368k rows/s.
 
 #include "bench/support/DataSetReadAll.h"
 

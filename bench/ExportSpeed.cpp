@@ -15,6 +15,38 @@
 // Goals: PDF at most 3 x the libharu floor's processor time (aim 2 x), XLSX at most
 // 3 x the libxlsxwriter floor; every export's peak within the bounds above; the saved
 // report to PDF at most 1.1 x the template run to PDF.
+//
+// Measured on this machine (8 cores shared with another helper's builds, load average
+// 5-6), Release build, three interleaved pairs, medians of processor seconds; ratios
+// as smallest / median / largest of the pairs; peaks against the .srq run's:
+//                      104,000 rows (2,000 pages)         1,040,000 rows (20,000 pages)
+//   .srq run           0.74-0.97 s, peak 68 MB            6.8-8.5 s, peak 337 MB
+//   PDF                3.29 s; libharu 2.88 s             33.4 s; libharu 31.3 s
+//                      ratio 1.13 / 1.15 / 1.19           ratio 1.07 / 1.07 / 1.13
+//                      peak 71 MB (+2.9 MB)               peak 345 MB (+7.8 MB)
+//   XLSX               3.80 s; libxlsxwriter 1.46 s       41.3 s; libxlsxwriter 12.4 s
+//                      ratio 2.23 / 2.62 / 3.05           ratio 2.79 / 3.33 / 3.59
+//                      peak 89 MB (+21 MB, 23 B/object)   peak 501 MB (+164 MB, 18 B/object)
+//   HTML divisions     4.95 s, peak 69 MB (+1.3 MB)       53.3 s, peak 338 MB (+0.7 MB)
+//   HTML table         3.11 s, peak 70 MB (+2.3 MB)       31.0 s, peak 351 MB (+13.9 MB)
+//   text               1.72 s, peak 70 MB (+1.7 MB)       16.8 s, peak 350 MB (+13.4 MB)
+//   saved .srq to PDF  3.06 s against the template's     33.6 s against 43.4 s,
+//                      3.75 s: ratio 0.78 / 0.82 / 0.99   ratio 0.72 / 0.77 / 1.06; peak 39 MB
+// That run missed one goal: XLSX at 1,040,000 rows, median 3.33 x. Our side writes
+// shared strings, each text found again through a table of hashes (a tenth of the
+// run), where libxlsxwriter's constant-memory mode writes every text inline; the page
+// file's writing and reading back, which the floor has not, is another fifth. After a
+// font's measurer found Latin and Cyrillic advances by index, PDF and XLSX again:
+//   PDF                3.35 s; libharu 2.87 s             43.4 s; libharu 36.4 s
+//                      ratio 1.13 / 1.15 / 1.23           ratio 1.02 / 1.27 / 1.43
+//   XLSX               2.97 s; libxlsxwriter 1.21 s       35.5 s; libxlsxwriter 13.4 s
+//                      ratio 2.38 / 2.47 / 2.57           ratio 2.65 / 2.66 / 2.91
+//                      peak 89 MB (+20 MB, 23 B/object)   peak 501 MB (+164 MB, 18 B/object)
+// so every goal was met in the second run; on this shared machine the spread of the
+// pairs is as wide as XLSX's margin at 1M.
+// Before the exports walked the pages once (same table, 100k / 1M rows): PDF 20.7 /
+// 215 s, XLSX 12.9 / 145 s, HTML 16.6 / 201 s, text 9.8 / 109 s, peaks at 1M of
+// 1.7-4.7 GB.
 
 #include "bench/support/ChildRun.h"
 #include "bench/support/ExportLayout.h"

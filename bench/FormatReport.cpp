@@ -25,6 +25,9 @@
 //   page stream           116.8 MB at 100k, 1.18 GB at 1M (1,225 bytes a row: nine
 //                         records, a band's frame and eight labels with their fonts
 //                         and texts, and nine 31-byte cell items in the tail)
+// Again, Release build, load average 2-5: dataset read 831k-1,077k rows/s, formatting
+// run 224k-228k rows/s (100k) and 192k-199k rows/s (1M), run peak 3.8-10.7 MB and
+// 6.8 MB.
 // At 100k about a tenth of the run is once per run: the first page is drawn into the
 // preview picture when the second opens, fonts loaded for it. What is left per record
 // is spread thin: the fields' texts (numbers to 15 digits, dates), the grouping

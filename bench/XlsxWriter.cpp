@@ -4,14 +4,18 @@
 // that its peak memory is its own. A second case writes as the exporter does: shared
 // strings on and a merged range on every row.
 //
-// Measured on this machine (8 cores, shared with other builds: load average 21),
-// RelWithDebInfo, one run each:
-//   inline strings   ours 723k cells/s, peak 11.8 MB; libxlsxwriter 643k cells/s,
-//                    peak 8.4 MB; ratio 1.12
-//   shared strings and a merge on every row (1,250,000 merges): ours 802k cells/s,
-//                    peak 48 MB (was 254 MB with a map of rows to ranges and the
-//                    mergeCells list built whole); the ranges themselves must be kept
-//                    for the overlap check, about 20 bytes each.
+// The first case runs three pairs, interleaved (ours first, then libxlsxwriter
+// first, ...); each side's median processor time (from wait4) beside its wall time, and
+// the ratio of our processor time to libxlsxwriter's as smallest / median / largest
+// (below 1 ours is faster). Both sides format the same doubles as they write them.
+// Measured on this machine (8 cores shared with another helper's builds, load average
+// 2-5), Release build:
+//   inline strings   ours 8.86 s, peak 11.3 MB; libxlsxwriter 9.89 s, peak 8.4 MB;
+//                    ratio 0.84 / 0.89 / 1.17
+//   shared strings and a merge on every row (1,250,000 merges): ours 9.92 s, peak
+//                    53 MB (was 254 MB with a map of rows to ranges and the mergeCells
+//                    list built whole); the ranges themselves must be kept for the
+//                    overlap check, about 20 bytes each.
 
 #include "bench/support/ChildRun.h"
 #include "export/xlsx/xrXlsx.h"
