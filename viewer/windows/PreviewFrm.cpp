@@ -63,6 +63,7 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
     setFont(WindowQFont());
     CreateControls();
     CreateMenus();
+    CreatePrintingAndHelp();
 
     // 1.
     DisableEditing = false;
@@ -114,6 +115,7 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
 
 TPreviewFrm::~TPreviewFrm()
 {
+    ReleasePrintingAndHelp();
     SetApplicationHintHandler(nullptr);
     // The page views go before the pictures they show.
     delete Image1View;
@@ -268,8 +270,11 @@ void TPreviewFrm::RestoreIfMinimized()
 
 void TPreviewFrm::WMStartUp()
 {
-    if (FArguments.isEmpty())
+    if (FArguments.isEmpty()) {
+        if (!ViewerSettings().OnlineHelp)
+            StartHelpInfoDownload(HelpInfoUrl());
         return;
+    }
     TCommandLineHost Run;
     Run.ProgramFolder = FProgramFolder;
     Run.ShowPrinterSetup = ShowPrinterSetupDialog;
@@ -496,12 +501,6 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
 }
 
 // ---- the batch actions ----
-
-void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
-                              bool StretchPrint)
-{
-    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return true; });
-}
 
 int TPreviewFrm::PageCount() const
 {

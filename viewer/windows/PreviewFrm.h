@@ -5,7 +5,8 @@
 // host of every report run (IReportHost) and of a command-line run's batch actions
 // (IBatchHost). Its creation, start-up, destruction and placement are here; the page
 // view (zoom, find, hyperlinks, border, copy) in PreviewFrmPageView.cpp; the menus,
-// drop-downs, language switch, preferences and about box in PreviewFrmMenus.cpp.
+// drop-downs, language switch, preferences and about box in PreviewFrmMenus.cpp; the
+// print command, printer settings and help in PreviewFrmPrint.cpp.
 
 #include "platform/graphics/ImageList.h"
 #include "platform/rtl/Colors.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -23,6 +25,7 @@ class QMenu;
 class QScrollArea;
 class QTimer;
 class TFindDlg;
+class THelpInfoDownload;
 class TPageImageView;
 class TStatusPanels;
 class TXRPageImage;
@@ -31,6 +34,7 @@ class TxrSoftButton;
 
 namespace rtl {
 class TComponent;
+struct TDeviceMode;
 }
 
 class TPreviewFrm : public QWidget, public IReportHost, public IBatchHost {
@@ -204,6 +208,22 @@ public:
     // The recent reports in menu order.
     QStringList RecentReports() const;
 
+    // ---- printing and help ----
+    // The print command of PrintBtn and the print items; Tag selects its form: 0 the
+    // quick print, 1 the platform's print dialog, 2 the print dialog of pages and
+    // copies, 3 a printer file.
+    void PrintBtnClick(int Tag);
+    // Esc while a print job runs: the job is cancelled.
+    void CancelPrinting();
+    void NCheckPrnSettingsClick();
+    void NHelpClick();
+    // The application's help handler: the questions about a missing or outdated help file.
+    void AppOnHelp();
+    // The help information download, once per run; Stop aborts it and joins its thread.
+    void StartHelpInfoDownload(const QString& Url);
+    void StopHelpInfoDownload();
+    THelpInfoDownload* HelpInfoDownload() const { return FHelpInfoDownload; }
+
     // ---- IReportHost ----
     TXRReport& Report() override;
     void ApplyPageOptions() override;
@@ -248,6 +268,19 @@ private:
     bool HyperlinksActive() const;
     QPoint CursorOnImage1() const;
     void UpdateMinimumSize();
+    // Printing and help: the items connected and the help handler installed; undone
+    // (the download stopped) when the window goes.
+    void CreatePrintingAndHelp();
+    void ReleasePrintingAndHelp();
+    void PrintWithPlatformDialog();
+    void PrintWithPrnFrm();
+    void PrintFromPrnFile();
+    // The prompt after the printer changed: OK closes the report and formats it again
+    // on the printer (with the report's settings when asked); anything else puts the
+    // printer back as it was.
+    bool FormatForChangedPrinter(bool NameChanged, const QString& SavedName,
+                                 const std::optional<rtl::TDeviceMode>& SavedMode);
+    void CloseReportForFormatting();
 
     QStringList FArguments;
     QString FProgramFolder;
@@ -258,4 +291,5 @@ private:
     bool FRestored = false;
     int FExitStatus = 0;
     int FWheelRemainder = 0;
+    THelpInfoDownload* FHelpInfoDownload = nullptr;
 };
