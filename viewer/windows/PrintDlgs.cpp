@@ -8,9 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -33,10 +35,33 @@ QLineEdit* digitsEdit(QWidget* Parent, const QRect& Geometry, int MaxLength)
     return Edit;
 }
 
+template <class TControl>
+TControl* placed(TControl* Control, const QRect& Geometry)
+{
+    Control->setGeometry(Geometry);
+    return Control;
+}
+
 int digitsOf(int Number)
 {
     return int(QString::number(std::max(Number, 0)).size());
 }
+
+// A value too long for its place shows its beginning and its end (a paper's size in
+// pixels stays in sight), the whole of it as the tool tip.
+class TValueLabel : public QLabel {
+public:
+    explicit TValueLabel(QWidget* Parent) : QLabel(Parent) { setTextFormat(Qt::PlainText); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QString Shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, width());
+        setToolTip(Shown == text() ? QString() : text());
+        QPainter Painter(this);
+        style()->drawItemText(&Painter, rect(), int(alignment()), palette(), isEnabled(), Shown, foregroundRole());
+    }
+};
 
 } // namespace
 
@@ -84,41 +109,33 @@ TPrnFrm::TPrnFrm(int PageCount, QWidget* Parent)
     setFixedSize(393, 313);
     setWindowTitle(ViewerText(40751));
     Label3 = plainLabel(ViewerText(40752), this, QRect(16, 12, 60, 16));
-    Label4 = plainLabel(QString(), this, QRect(80, 12, 297, 16));
+    Label4 = new TValueLabel(this);
+    Label4->setGeometry(80, 12, 297, 16);
     QFont Bold = Label4->font();
     Bold.setBold(true);
     Label4->setFont(Bold);
 
-    GroupBox1 = new QGroupBox(ViewerText(40753), this);
-    GroupBox1->setGeometry(16, 34, 361, 94);
-    RBtn1 = new QRadioButton(ViewerText(40754), GroupBox1);
-    RBtn1->setGeometry(14, 22, 160, 19);
-    RBtn2 = new QRadioButton(ViewerText(40755), GroupBox1);
-    RBtn2->setGeometry(14, 45, 160, 19);
-    RBtn3 = new QRadioButton(ViewerText(40756), GroupBox1);
-    RBtn3->setGeometry(14, 68, 110, 19);
+    GroupBox1 = placed(new QGroupBox(ViewerText(40753), this), QRect(16, 34, 361, 94));
+    RBtn1 = placed(new QRadioButton(ViewerText(40754), GroupBox1), QRect(14, 22, 160, 19));
+    RBtn2 = placed(new QRadioButton(ViewerText(40755), GroupBox1), QRect(14, 45, 160, 19));
+    RBtn3 = placed(new QRadioButton(ViewerText(40756), GroupBox1), QRect(14, 68, 110, 19));
     RBtn1->setChecked(true);
     Edit1 = digitsEdit(GroupBox1, QRect(128, 66, 64, 22), 1);
     Label1 = plainLabel(ViewerText(40757), GroupBox1, QRect(200, 69, 30, 16));
     Label1->setAlignment(Qt::AlignCenter);
     Edit2 = digitsEdit(GroupBox1, QRect(238, 66, 64, 22), 1);
 
-    CopiesGrp = new QGroupBox(ViewerText(40758), this);
-    CopiesGrp->setGeometry(16, 134, 361, 52);
+    CopiesGrp = placed(new QGroupBox(ViewerText(40758), this), QRect(16, 134, 361, 52));
     Label5 = plainLabel(ViewerText(40759), CopiesGrp, QRect(14, 24, 50, 16));
     Edit3 = digitsEdit(CopiesGrp, QRect(66, 21, 48, 22), 4);
     Edit3->setText(QStringLiteral("1"));
     Label5->setBuddy(Edit3);
     UpDown1 = new TUpDown(Edit3, 1, 9999, CopiesGrp);
-    CollateCheck = new QCheckBox(ViewerText(40775), CopiesGrp);
-    CollateCheck->setGeometry(196, 23, 150, 19);
+    CollateCheck = placed(new QCheckBox(ViewerText(40775), CopiesGrp), QRect(196, 23, 150, 19));
 
-    RadioGroup1 = new QGroupBox(ViewerText(40760), this);
-    RadioGroup1->setGeometry(16, 192, 361, 48);
-    StretchBtn = new QRadioButton(ViewerText(40761), RadioGroup1);
-    StretchBtn->setGeometry(14, 22, 160, 19);
-    OwnDrawingBtn = new QRadioButton(ViewerText(40762), RadioGroup1);
-    OwnDrawingBtn->setGeometry(184, 22, 170, 19);
+    RadioGroup1 = placed(new QGroupBox(ViewerText(40760), this), QRect(16, 192, 361, 48));
+    StretchBtn = placed(new QRadioButton(ViewerText(40761), RadioGroup1), QRect(14, 22, 160, 19));
+    OwnDrawingBtn = placed(new QRadioButton(ViewerText(40762), RadioGroup1), QRect(184, 22, 170, 19));
     Label2 = plainLabel(QString(), this, QRect(16, 244, 361, 28));
     Label2->setWordWrap(true);
     QPalette Grey = Label2->palette();
@@ -130,16 +147,17 @@ TPrnFrm::TPrnFrm(int PageCount, QWidget* Parent)
     CancelBtn = MakeCancelButton();
     CancelBtn->setGeometry(297, 276, 80, 29);
 
+    // A radio button that comes on runs its group's handler.
+    const auto onChecked = [this](QRadioButton* Button, void (TPrnFrm::*Handler)()) {
+        connect(Button, &QRadioButton::toggled, this, [this, Handler](bool On) {
+            if (On)
+                Guarded([this, Handler] { (this->*Handler)(); });
+        });
+    };
     for (QRadioButton* Button : {RBtn1, RBtn2, RBtn3})
-        connect(Button, &QRadioButton::toggled, this, [this](bool On) {
-            if (On)
-                Guarded([this] { RBtn1Click(); });
-        });
+        onChecked(Button, &TPrnFrm::RBtn1Click);
     for (QRadioButton* Button : {StretchBtn, OwnDrawingBtn})
-        connect(Button, &QRadioButton::toggled, this, [this](bool On) {
-            if (On)
-                Guarded([this] { RadioGroup1Click(); });
-        });
+        onChecked(Button, &TPrnFrm::RadioGroup1Click);
     connect(OKBtn, &QPushButton::clicked, this, [this] { Guarded([this] { OKBtnClick(); }); });
 
     // 2-6.
@@ -153,14 +171,15 @@ TPrnFrm::TPrnFrm(int PageCount, QWidget* Parent)
     ApplyToolButtonStyle(this);
 }
 
-void TPrnFrm::ShowAsUsable(QLineEdit* Edit, bool Usable)
+void TPrnFrm::ShowAsUsable(QLineEdit* Edit, bool Usable, bool HideText)
 {
     QPalette Colours = Edit->parentWidget()->palette();
     if (!Usable) {
         const QColor Parent = Colours.color(QPalette::Window);
         for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             Colours.setColor(Group, QPalette::Base, Parent);
-            Colours.setColor(Group, QPalette::Text, Parent);
+            if (HideText)
+                Colours.setColor(Group, QPalette::Text, Parent);
         }
     }
     Edit->setPalette(Colours);
@@ -170,8 +189,8 @@ void TPrnFrm::ShowAsUsable(QLineEdit* Edit, bool Usable)
 void TPrnFrm::RBtn1Click()
 {
     const bool Pages = RBtn3->isChecked();
-    ShowAsUsable(Edit1, Pages);
-    ShowAsUsable(Edit2, Pages);
+    ShowAsUsable(Edit1, Pages, true);
+    ShowAsUsable(Edit2, Pages, true);
     if (Pages)
         Edit1->setFocus();
 }
@@ -183,7 +202,7 @@ void TPrnFrm::RadioGroup1Click()
 
 void TPrnFrm::EnableCopies(bool Value)
 {
-    ShowAsUsable(Edit3, Value);
+    ShowAsUsable(Edit3, Value, false);
     UpDown1->setEnabled(Value);
     Label5->setEnabled(Value);
 }
@@ -257,8 +276,8 @@ TPrnSettingsFrm::TPrnSettingsFrm(QWidget* Parent)
     for (int i = 0; i < 5; ++i) {
         const int Top = 16 + 26 * i;
         *Names[i] = plainLabel(ViewerText(Ids[i]) + QLatin1Char(':'), this, QRect(16, Top, 110, 16));
-        *Values[i] = plainLabel(QString(), this, QRect(132, Top, 290, 16));
-        (*Values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        *Values[i] = new TValueLabel(this);
+        (*Values[i])->setGeometry(132, Top, 290, 16);
     }
     CancelBtn = new QPushButton(QStringLiteral("OK"), this);
     CancelBtn->setDefault(true);

@@ -73,9 +73,9 @@ public:
     int PageCount() const { return FPageCount; }
 
 private:
-    // An edit the person can use (the window's colour) or one whose number is hidden
-    // (its parent's colour for its background and text).
-    static void ShowAsUsable(QLineEdit* Edit, bool Usable);
+    // An edit the person can use (the window's colour) or one that takes no entry, in
+    // its parent's colour, its number hidden in that colour too when asked.
+    static void ShowAsUsable(QLineEdit* Edit, bool Usable, bool HideText);
 
     int FPageCount;
     TPrintDialogCheck FAccepted;
