@@ -1,13 +1,13 @@
 // Printing a report into a file, as the print dialog's "print to file" and /print with
 // a file do (PrintReportPages: each page drawn on the printer's canvas, the job written
 // by the printer object), beside the PDF export of the same formatted report in the
-// same run, at 100 and 1,000 pages of a list of 24 labels, a frame and a rule each. The
-// printer is a queue of the print scheduler CUPS_SERVER names (the test command's, from
-// its PPD at 300 dots an inch); without one the runs say so. Reports the time and the
-// run's own peak: the peak resident size during the print or export above the size
-// before it (the kernel's peak mark reset through clear_refs first), after two pages
-// were printed or exported once untimed. Peaks mean little in the sanitized build,
-// whose freed memory waits in quarantine: measure in a build without sanitizers.
+// same run, at 100 and 1,000 pages of a title, 24 labels and a frame each. The printer
+// is a queue of the print scheduler CUPS_SERVER names (the test command's, from its PPD
+// at 300 dots an inch); without one the runs say so. After two pages were printed or
+// exported once untimed, reports the time, the run's own peak (the peak resident size
+// during the print or export above the size before it, the kernel's peak mark reset
+// through clear_refs first) and the process's peak. Peaks mean little in the sanitized
+// build, whose freed memory waits in quarantine: measure them in a build without.
 // Goals: printing 1,000 pages takes at most three times the export's time; its peak at
 // 1,000 pages is at most 1.2 times its peak at 100.
 
@@ -28,7 +28,7 @@
 
 namespace {
 
-// One page a record: a title line, 24 fields in three columns, a frame and a rule.
+// One page a record: a title line, 24 fields in three columns and a frame.
 QString templateText(const QString& DataFile)
 {
     QString Objects;
@@ -99,6 +99,7 @@ void run(benchmark::State& State, TOutput Output)
     Text.close();
     const QString Out = Dir.filePath(Output == TOutput::Print ? QStringLiteral("printed.pdf") : QStringLiteral("export.pdf"));
     qint64 PeakKb = 0;
+    qint64 ProcessPeakKb = 0;
     for (auto _ : State) {
         State.PauseTiming();
         {
@@ -128,12 +129,15 @@ void run(benchmark::State& State, TOutput Output)
             else
                 ExportReportToFile(Host.Report(), Out, retPdf, {});
             State.PauseTiming();
-            PeakKb = std::max(PeakKb, StatusKb("VmHWM") - BeforeKb);
+            const qint64 PeakMarkKb = StatusKb("VmHWM");
+            ProcessPeakKb = std::max(ProcessPeakKb, PeakMarkKb);
+            PeakKb = std::max(PeakKb, PeakMarkKb - BeforeKb);
         }
         State.ResumeTiming();
     }
     State.counters["pages"] = Pages;
     State.counters["run_peak_MB"] = double(PeakKb) / 1024.0;
+    State.counters["process_peak_MB"] = double(ProcessPeakKb) / 1024.0;
     State.counters["file_MB"] = double(QFileInfo(Out).size()) / (1024.0 * 1024.0);
 }
 
