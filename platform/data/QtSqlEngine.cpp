@@ -311,7 +311,8 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
     defs.Clear();
     std::vector<TFieldType> types;
     // Qt's Firebird driver hands a CHAR(n) value over padded to the column's length in
-    // bytes (four per character in UTF8); the value has n characters.
+    // bytes (four per character in UTF8); the value has n characters. Only padding is
+    // cut: a column of a one-byte set (the catalog's) reports a quarter of its length.
     std::vector<int> fixedChars;
     QStringList names;
     for (int c = 0; c < record.count(); ++c) {
@@ -333,9 +334,14 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
         for (int c = 0; c < columns; ++c) {
             const QVariant value = q.value(c);
             const int chars = fixedChars[static_cast<size_t>(c)];
-            if (chars >= 0 && !value.isNull())
-                rows->AppendVariant(value.toString().left(chars));
-            else
+            if (chars >= 0 && !value.isNull()) {
+                QString text = value.toString();
+                qsizetype end = text.size();
+                while (end > chars && text[end - 1] == u' ')
+                    --end;
+                text.truncate(end);
+                rows->AppendVariant(text);
+            } else
                 rows->AppendVariant(value);
         }
         rows->EndRow();

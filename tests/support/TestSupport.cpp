@@ -83,6 +83,14 @@ QString runProgram(const QString& program, const QStringList& args, int* exitCod
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString configparser(const QString& iniPath, const QString& expression, int* exitCode)
+{
+    const QString script = QStringLiteral("import configparser, sys\nc = configparser.ConfigParser(interpolation=None)\n"
+                                          "c.optionxform = str\nc.read(sys.argv[1])\nprint(%1)\n")
+                               .arg(expression);
+    return runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, iniPath}, exitCode).trimmed();
+}
+
 QStringList runProbe(const QString& name, const QStringList& cases, const QStringList& extraArgs)
 {
     QByteArray input;

@@ -23,6 +23,10 @@ QStringList runProbe(const QString& name, const QStringList& cases,
 QString runProgram(const QString& program, const QStringList& args, int* exitCode = nullptr,
                    const QByteArray& input = {});
 
+// What python3's configparser reads in an INI file (keys as written, no interpolation):
+// Expression printed, with c the parser; exitCode receives python's status.
+QString configparser(const QString& iniPath, const QString& expression, int* exitCode = nullptr);
+
 // Compiles a Free Pascal program (fpc -Mdelphi; a mode directive in the source wins)
 // and returns the executable's path; empty when fpc is not installed. The executable is
 // kept in a folder of the build tree that belongs to the calling test program, named

@@ -140,7 +140,7 @@ protected:
             messages << QStringLiteral("%1:%2").arg(Icon).arg(Msg);
             return Buttons == 4 ? int(mrNo) : int(mrOk);
         });
-        QFile::copy(tlytest::fixturePath(QStringLiteral("viewer/pages.txt")), home.filePath(QStringLiteral("pages.txt")));
+        QFile::copy(tlytest::fixturePath(QStringLiteral("viewer/ten-pages.txt")), home.filePath(QStringLiteral("ten-pages.txt")));
         queue = TTestQueue::queueOfTests();
     }
     void TearDown() override
@@ -157,12 +157,12 @@ protected:
     // The ten-page report, with these lines added to its report options and page options.
     QString report(const QByteArray& reportOptions = {}, const QByteArray& pageOptions = {})
     {
-        QFile source(tlytest::fixturePath(QStringLiteral("viewer/pages.drq")));
+        QFile source(tlytest::fixturePath(QStringLiteral("viewer/ten-pages.drq")));
         EXPECT_TRUE(source.open(QIODevice::ReadOnly));
         QByteArray text = source.readAll();
         text.replace("    EngineVersion = '4.0.2.1'\n", "    EngineVersion = '4.0.2.1'\n" + reportOptions);
         text.replace("    BottomMarginMM = 15s\n", "    BottomMarginMM = 15s\n" + pageOptions);
-        const QString path = home.filePath(QStringLiteral("pages.drq"));
+        const QString path = home.filePath(QStringLiteral("ten-pages.drq"));
         tlytest::writeFile(path, text);
         return path;
     }

@@ -64,10 +64,7 @@ protected:
         ResetCommandLineState();
         SetLanguageModule(nullptr);
         SetUnattendedMode(false);
-        SetPromptDlgHandler([this](const QString& Msg, int Buttons, int Icon, int, const QString&) {
-            Messages << QStringLiteral("%1:%2").arg(Icon).arg(Msg);
-            return Buttons == 4 ? int(mrNo) : int(mrOk);
-        });
+        tlytest::recordPrompts(Messages);
         Report = Home.filePath(QStringLiteral("links.srq"));
         const QStringList Made = tlytest::runProbe(
             QStringLiteral("FormatPages"),
@@ -115,14 +112,10 @@ protected:
     // What python3's configparser reads in the settings file.
     QString configparser(const char* Expression)
     {
-        const QString Script = QStringLiteral("import configparser, sys\nc = configparser.ConfigParser(interpolation=None)\n"
-                                              "c.optionxform = str\nc.read(sys.argv[1])\nprint(%1)\n")
-                                   .arg(QString::fromUtf8(Expression));
         int Code = -1;
-        const QString Out = tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
-                                                {QStringLiteral("-c"), Script, settingsFile()}, &Code);
+        const QString Out = tlytest::configparser(settingsFile(), QString::fromUtf8(Expression), &Code);
         EXPECT_EQ(Code, 0);
-        return Out.trimmed();
+        return Out;
     }
 
     QTemporaryDir Home;

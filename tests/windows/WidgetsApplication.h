@@ -3,10 +3,12 @@
 // before the first test (only one per process) and answer every dialog themselves.
 
 #include "support/OffscreenApplication.h"
+#include "viewer/core/UIServices.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QWidget>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -24,6 +26,16 @@ inline int execAnswered(QDialog& Dialog, const std::function<void()>& Answer)
 {
     QTimer::singleShot(0, &Dialog, Answer);
     return Dialog.exec();
+}
+
+// Every message the program shows goes to Messages as "<icon>:<text>" instead of a
+// dialog; Yes/No questions are answered No, everything else OK.
+inline void recordPrompts(QStringList& Messages)
+{
+    SetPromptDlgHandler([&Messages](const QString& Msg, int Buttons, int Icon, int, const QString&) {
+        Messages << QStringLiteral("%1:%2").arg(Icon).arg(Msg);
+        return Buttons == 4 ? int(mrNo) : int(mrOk);
+    });
 }
 
 // Closes any modal dialog that shows while it lives and tells whether one did.

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-// One export as the batch run asks for it.
+// One export, as the batch run or the export options dialog asks for it.
 struct TExportRequest {
     QString FileName;
     QString Kind;  // the export kind's format name (ExportKindOf)

@@ -207,7 +207,7 @@ const TViewerText Texts[] = {
     {40792, "Faster, but printed text size may differ from the one on the screen"},
     {40793, "Enter the number."},
     {40794, "Number is out of limit."},
-    {40795, "Second number must be less or equal then the first one."},
+    {40795, "Second number must be greater than or equal to the first one."},
     {40797, "This function is not supported by the printer"},
     {40798, "Paper size '%s' is not supported by the printer"},
     {40799, "Paper source '%s' is not supported by the printer"},

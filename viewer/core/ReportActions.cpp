@@ -2,6 +2,7 @@
 
 #include "export/xrReportExport.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "viewer/core/ExportOptions.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/PageList.h"
 #include "viewer/core/PrintJob.h"
@@ -14,15 +15,6 @@
 
 #include <QDesktopServices>
 #include <QUrl>
-
-namespace {
-
-bool isPictureKind(TxrReportExportType Kind)
-{
-    return Kind == retBmp || Kind == retPng || Kind == retJpeg || Kind == retGif || Kind == retEmf;
-}
-
-} // namespace
 
 TPrinterChooser RunPrinterChooser()
 {
@@ -86,7 +78,7 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)
     auto progress = [](rtl::TPersistent*, qint32 Done, qint32 Count) { SetBusyProgress(Done, Count); };
     BeginBusyProgress();
     try {
-        if (isPictureKind(Kind)) {
+        if (IsPictureExportKind(Kind)) {
             ExportPagesToPicture(Report, Request.FileName, Kind, Request.SeparatePages, Request.GrayScale,
                                  Request.PageStart, Request.PageEnd, progress);
         } else {

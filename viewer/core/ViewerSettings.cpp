@@ -77,26 +77,11 @@ QString setting(const char* Name)
     return SettingsSection + QLatin1String(Name);
 }
 
-// The text after "=" of a key of the settings section as the file holds it, trimmed;
-// null when the file has no such line. QSettings takes an unquoted ";" as the start of
-// a comment, so a separator written so by hand reads as nothing through it.
 QString rawSettingText(const QString& IniPath, const char* Name)
 {
-    QFile File(IniPath);
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray Section = "[" + SettingsSection.chopped(1).toUtf8() + "]";
-    bool InSection = false;
-    while (!File.atEnd()) {
-        const QByteArray Line = File.readLine(64 * 1024).trimmed();
-        if (Line.startsWith('[')) {
-            InSection = Line.compare(Section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype Eq = Line.indexOf('=');
-        if (InSection && Eq > 0 && Line.left(Eq).trimmed() == Name)
-            return QString::fromUtf8(Line.mid(Eq + 1).trimmed());
-    }
+    for (const auto& [Key, Value] : RawIniSection(IniPath, SettingsSection.chopped(1)))
+        if (Key == QLatin1String(Name))
+            return Value;
     return {};
 }
 
@@ -125,6 +110,27 @@ QStringList recentNamesInMenuOrder(QSettings& Ini)
 }
 
 } // namespace
+
+QVector<QPair<QString, QString>> RawIniSection(const QString& IniPath, const QString& Section)
+{
+    QVector<QPair<QString, QString>> Lines;
+    QFile File(IniPath);
+    if (!File.open(QIODevice::ReadOnly))
+        return Lines;
+    const QByteArray Header = "[" + Section.toUtf8() + "]";
+    bool InSection = false;
+    while (!File.atEnd()) {
+        const QByteArray Line = File.readLine(64 * 1024).trimmed();
+        if (Line.startsWith('[')) {
+            InSection = Line.compare(Header, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype Eq = Line.indexOf('=');
+        if (InSection && Eq > 0)
+            Lines.append({QString::fromUtf8(Line.left(Eq).trimmed()), QString::fromUtf8(Line.mid(Eq + 1).trimmed())});
+    }
+    return Lines;
+}
 
 TViewerSettings& ViewerSettings()
 {

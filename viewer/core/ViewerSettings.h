@@ -5,6 +5,7 @@
 // never writes or creates the file. The window reads them when it is created and
 // writes them when it goes (not after a batch run that closes itself).
 
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,11 @@ int LoadStartupSettings(const QString& IniPath);
 // ±MaxPlacement (as they are written).
 void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect& DefaultRect);
 void SaveSettings(const QString& IniPath, const TViewerSettings& Settings);
+
+// The name=value lines of one section of an INI file as the file holds them, in file
+// order, keys and values trimmed: QSettings takes an unquoted ";" as the start of a
+// comment, so a value written so by hand or by another program reads short through it.
+QVector<QPair<QString, QString>> RawIniSection(const QString& IniPath, const QString& Section);
 
 // A monitor: its whole area and the part windows may use.
 struct TMonitorArea {

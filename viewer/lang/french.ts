@@ -985,8 +985,8 @@
     </message>
     <message>
         <source>40795</source>
-        <extracomment>Second number must be less or equal then the first one.</extracomment>
-        <translation>Le second nombre ne doit pas être inférieur au premier.</translation>
+        <extracomment>Second number must be greater than or equal to the first one.</extracomment>
+        <translation>Le second nombre doit être supérieur ou égal au premier.</translation>
     </message>
     <message>
         <source>40797</source>

@@ -985,8 +985,8 @@
     </message>
     <message>
         <source>40795</source>
-        <extracomment>Second number must be less or equal then the first one.</extracomment>
-        <translation>Die zweite Zahl darf nicht kleiner als die erste sein.</translation>
+        <extracomment>Second number must be greater than or equal to the first one.</extracomment>
+        <translation>Die zweite Zahl muss größer oder gleich der ersten sein.</translation>
     </message>
     <message>
         <source>40797</source>

@@ -985,8 +985,8 @@
     </message>
     <message>
         <source>40795</source>
-        <extracomment>Second number must be less or equal then the first one.</extracomment>
-        <translation>Druga liczba nie może być mniejsza od pierwszej.</translation>
+        <extracomment>Second number must be greater than or equal to the first one.</extracomment>
+        <translation>Druga liczba musi być większa lub równa pierwszej.</translation>
     </message>
     <message>
         <source>40797</source>

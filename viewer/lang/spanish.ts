@@ -985,8 +985,8 @@
     </message>
     <message>
         <source>40795</source>
-        <extracomment>Second number must be less or equal then the first one.</extracomment>
-        <translation>El segundo número no debe ser menor que el primero.</translation>
+        <extracomment>Second number must be greater than or equal to the first one.</extracomment>
+        <translation>El segundo número debe ser mayor o igual que el primero.</translation>
     </message>
     <message>
         <source>40797</source>

@@ -985,8 +985,8 @@
     </message>
     <message>
         <source>40795</source>
-        <extracomment>Second number must be less or equal then the first one.</extracomment>
-        <translation>Друге число має бути не меншим за перше.</translation>
+        <extracomment>Second number must be greater than or equal to the first one.</extracomment>
+        <translation>Друге число має бути більшим за перше або дорівнювати йому.</translation>
     </message>
     <message>
         <source>40797</source>

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -97,6 +99,13 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
     try {
         PreviewWarnings.clear();
         FReport = std::make_unique<TXRReport>();
+        FReport->OnAfterFormatPage = [this](rtl::TPersistent*, qint32 PageCount, bool& NeedAbort) {
+            ReportOnAfterFormatPage(PageCount, NeedAbort);
+        };
+        FReport->OnFormatProgress = [this](rtl::TPersistent*, qint32 RecCount) { ReportOnFormatProgress(RecCount); };
+        FReport->OnBeforePreview = [this](rtl::TPersistent*, const TWarningDescrs& Warnings, bool& NeedAbort) {
+            ReportOnBeforePreview(Warnings, NeedAbort);
+        };
         SetReportHost(this);
         SetApplicationHintHandler([this](const QString& Hint) { AppOnHint(Hint); });
         setAcceptDrops(true);
@@ -109,6 +118,8 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
     }
     // The language's help file, chosen once the rest of the creation is done.
     SetApplicationHelpFile(HelpFileForLanguage(Settings.Language, FProgramFolder));
+    // The window sees its keys before its controls do.
+    qApp->installEventFilter(this);
     // 8. The start-up goes on once the window shows.
     QTimer::singleShot(0, this, [this] { Guarded([this] { WMStartUp(); }); });
 }
@@ -116,6 +127,8 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
 TPreviewFrm::~TPreviewFrm()
 {
     ReleasePrintingAndHelp();
+    qApp->removeEventFilter(this);
+    Timer1->stop();
     SetApplicationHintHandler(nullptr);
     // The page views go before the pictures they show.
     delete Image1View;
@@ -217,6 +230,7 @@ void TPreviewFrm::CreateControls()
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
 
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -281,6 +295,7 @@ void TPreviewFrm::WMStartUp()
     Run.RunReportFile = [this](const QString& FileName) {
         if (!Image1)
             InitImage();
+        TRunScope Running(*this);
         return ::RunReportFile(FileName, CommandLineState(), *this);
     };
     Run.Batch = this;
@@ -307,6 +322,10 @@ void TPreviewFrm::resizeEvent(QResizeEvent* Event)
 void TPreviewFrm::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
+    if (!FExportImagesCreated) {
+        FExportImagesCreated = true;
+        CreateExportTypeImages();
+    }
     // The frame's margins are known once the window shows, and again after the
     // window manager has framed it.
     QTimer::singleShot(0, this, [this] { UpdateMinimumSize(); });
@@ -333,6 +352,12 @@ void TPreviewFrm::wheelEvent(QWheelEvent* Event)
 
 bool TPreviewFrm::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->window() == this) {
+        bool Handled = false;
+        Guarded([&] { Handled = FormKeyDown(*static_cast<QKeyEvent*>(Event)); });
+        return Handled;
+    }
     if (Watched == ScrollBox1->viewport() && Event->type() == QEvent::Wheel) {
         auto* Wheel = static_cast<QWheelEvent*>(Event);
         Guarded([&] {
@@ -465,39 +490,155 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
     SetFormattingActive(true);
     ProgressValue = 0;
     PrevProgress = 0;
-    const auto finish = [this] {
-        Formatting = false;
-        ProgressValue = 0;
-    };
     // 4. Page 1 shows as soon as it is complete.
-    bool Formatted = false;
+    bool Succeeded = false;
+    std::exception_ptr Failure;
     try {
-        Formatted = FReport->FormatReport(Metrics, VarInitValues, [this] {
-            Image1->SetSize(FReport->PageOptions()->PageW(), FReport->PageOptions()->PageH());
-            DrawShownPage();
-        });
-        if (!Formatted)
+        if (!FReport->FormatReport(Metrics, VarInitValues, [this] {
+                Image1->SetSize(FReport->PageOptions()->PageW(), FReport->PageOptions()->PageH());
+                DrawShownPage();
+            }))
             SetFormattingActive(false);
         ShowPageNumber(QString::number(CurPage), QString::number(FReport->PageCount));
         if (FReport->PageCount > 1) {
             NextBtn->setEnabled(true);
             LastBtn->setEnabled(true);
         }
+        Succeeded = true;
     } catch (...) {
-        finish();
-        SetFormattingActive(false);
-        EnableReportCommands(false);
-        throw;
+        Failure = std::current_exception();
     }
     // 5.
-    finish();
-    if (!FormattingActive())
+    Formatting = false;
+    ProgressValue = 0;
+    TCommandLineState& State = CommandLineState();
+    if (!FormattingActive()) {
+        CloseReport(true);
+        State.CommandLineRun = false;
+    } else {
+        SetFormattingActive(false);
+        SetStatusText(ViewerText(161));
+        StatusBar->SetPanelText(1, GetElapsedTimeStr(PrepareTime));
+        EnableReportCommands(Succeeded);
+        if (!Succeeded)
+            State.CommandLineRun = false;
+    }
+    // 6.
+    if (Failure)
+        std::rethrow_exception(Failure);
+    return Succeeded && Image1 != nullptr;
+}
+
+bool TPreviewFrm::CommandsLocked() const
+{
+    return FRunDepth > 0 || Formatting || FormattingActive();
+}
+
+TPreviewFrm::TRunScope::TRunScope(TPreviewFrm& Window)
+    : FWindow(Window)
+{
+    ++FWindow.FRunDepth;
+}
+
+TPreviewFrm::TRunScope::~TRunScope()
+{
+    if (--FWindow.FRunDepth > 0 || !FWindow.FCloseAfterRun)
+        return;
+    // Closed once the run's callers have returned too.
+    QTimer::singleShot(0, &FWindow, [Window = &FWindow] {
+        if (!Window->CommandsLocked())
+            Window->close();
+    });
+}
+
+void TPreviewFrm::closeEvent(QCloseEvent* Event)
+{
+    if (CommandsLocked()) {
+        // As Esc: the run stops after its current page; the window goes once it has.
+        SetFormattingActive(false);
+        FCloseAfterRun = true;
+        Event->ignore();
+        return;
+    }
+    FCloseAfterRun = false;
+    QWidget::closeEvent(Event);
+}
+
+void TPreviewFrm::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (Event->mimeData()->hasUrls())
+        Event->acceptProposedAction();
+}
+
+void TPreviewFrm::dropEvent(QDropEvent* Event)
+{
+    QStringList Names;
+    for (const QUrl& Url : Event->mimeData()->urls())
+        if (Url.isLocalFile())
+            Names << Url.toLocalFile();
+    // The drop is finished before anything is opened, so the program the files came
+    // from is not held up by the run.
+    Event->acceptProposedAction();
+    if (!Names.isEmpty())
+        QTimer::singleShot(0, this, [this, Names] { Guarded([&] { DropFiles(Names); }); });
+}
+
+bool TPreviewFrm::FormKeyDown(const QKeyEvent& Key)
+{
+    const Qt::KeyboardModifiers Modifiers =
+        Key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool CtrlAlone = Modifiers == Qt::ControlModifier;
+    const bool MainKeyboard = !(Key.modifiers() & Qt::KeypadModifier);
+    QScrollBar* Bar = ScrollBox1->verticalScrollBar();
+    switch (Key.key()) {
+    case Qt::Key_Escape:
+        CancelPrinting();
+        return true;
+    case Qt::Key_PageUp:
+        Bar->setValue(std::max(0, Bar->value() - 28 * Bar->singleStep()));
+        return true;
+    case Qt::Key_PageDown:
+        Bar->setValue(std::min(Bar->maximum(), Bar->value() + 28 * Bar->singleStep()));
+        return true;
+    case Qt::Key_End:
+        Bar->setValue(Bar->maximum());
+        return true;
+    case Qt::Key_Home:
+        Bar->setValue(0);
+        return true;
+    case Qt::Key_C:
+        if (!CtrlAlone)
+            return false;
+        if (CopyBtn->isEnabled())
+            CopyBtnClick();
+        return true;
+    case Qt::Key_F:
+        if (!CtrlAlone)
+            return false;
+        if (FindBtn->isEnabled())
+            FindBtnClick();
+        return true;
+    case Qt::Key_O:
+        if (!(Key.modifiers() & Qt::ControlModifier))
+            return false;
+        OpenBtnClick();
+        return true;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+        if (!CtrlAlone || !MainKeyboard)
+            return false;
+        if (NZoomIn->isEnabled())
+            NZoomInClick();
+        return true;
+    case Qt::Key_Minus:
+        if (!CtrlAlone || !MainKeyboard)
+            return false;
+        if (NZoomOut->isEnabled())
+            NZoomOutClick();
+        return true;
+    default:
         return false;
-    SetFormattingActive(false);
-    SetStatusText(ViewerText(161));
-    StatusBar->SetPanelText(1, GetElapsedTimeStr(PrepareTime));
-    EnableReportCommands(true);
-    return Formatted;
+    }
 }
 
 // ---- the batch actions ----
@@ -510,11 +651,6 @@ int TPreviewFrm::PageCount() const
 int TPreviewFrm::ReportCopies() const
 {
     return FReport->ReportOptions()->PrinterCopies();
-}
-
-void TPreviewFrm::ExportReport(const TExportRequest& Request)
-{
-    ExportReportRequest(*FReport, Request);
 }
 
 void TPreviewFrm::CloseWhenDone()

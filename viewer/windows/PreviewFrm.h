@@ -3,10 +3,13 @@
 // current page as a picture, a status bar of four panels, a context menu that repeats
 // every command, and the refresh timer. It owns the program's report object and is the
 // host of every report run (IReportHost) and of a command-line run's batch actions
-// (IBatchHost). Its creation, start-up, destruction and placement are here; the page
-// view (zoom, find, hyperlinks, border, copy) in PreviewFrmPageView.cpp; the menus,
-// drop-downs, language switch, preferences and about box in PreviewFrmMenus.cpp; the
-// print command, printer settings and help in PreviewFrmPrint.cpp.
+// (IBatchHost). Its creation, start-up, destruction, placement, formatting and keys are
+// here; the page view (zoom, find, hyperlinks, border, copy) in PreviewFrmPageView.cpp;
+// the menus, drop-downs, language switch, preferences and about box in
+// PreviewFrmMenus.cpp; the commands (open, close, paging, refresh, export, designer,
+// properties, the warnings panel) and the report's event handlers in
+// PreviewFrmCommands.cpp; the print command, printer settings and help in
+// PreviewFrmPrint.cpp.
 
 #include "platform/graphics/ImageList.h"
 #include "platform/rtl/Colors.h"
@@ -14,13 +17,16 @@
 #include "viewer/core/ReportHost.h"
 #include "xrreport/engine/xrPreviewWarnings.h"
 
+#include <QIcon>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QMenu;
 class QScrollArea;
 class QTimer;
@@ -162,6 +168,11 @@ public:
     bool DisableExporting = false;
     int ZoomFactor = 100;
     TWarningDescrs PreviewWarnings;
+    // The warnings dialog shows before every preview; its check box changes it.
+    bool AlwaysShowWarnings = false;
+    // One 16 x 16 icon per export kind in the export menu's order (SRQ, PDF, XLSX,
+    // HTML, XLS, text, BMP, PNG, JPEG, GIF, EMF); a null icon where the desktop has none.
+    QVector<QIcon> ExportTypeImages;
 
     // ---- life cycle ----
     void FormResize();
@@ -176,6 +187,60 @@ public:
     void ShowPageNumber(const QString& Current, const QString& Count);
     // Part of the formatting's end: the report commands enabled as the run succeeded.
     void EnableReportCommands(bool Succeeded);
+    void CreateExportTypeImages();
+    bool AddExportTypeImage(const QString& Ext);
+    // A key of the window, before its controls see it; true when it was a command.
+    bool FormKeyDown(const QKeyEvent& Key);
+
+    // ---- running reports ----
+    // A report is being run, formatted or printed: the pages, pictures and report the
+    // run works on must stay, so the commands that would free or replace them (open,
+    // close, refresh, zoom, language, export, print) do nothing meanwhile. The run pumps
+    // events after every page, which is how those commands could arrive.
+    bool CommandsLocked() const;
+    // Marks a run of the window's report from its start to its end; the close box
+    // pressed meanwhile closes the window once the last run has returned.
+    class TRunScope {
+    public:
+        explicit TRunScope(TPreviewFrm& Window);
+        ~TRunScope();
+        TRunScope(const TRunScope&) = delete;
+        TRunScope& operator=(const TRunScope&) = delete;
+
+    private:
+        TPreviewFrm& FWindow;
+    };
+
+    // ---- commands ----
+    void OpenBtnClick();
+    void OpenReport(const QString& FileName);
+    void ReopenFile(const QAction* Sender);
+    // Dropped files: the first one is opened when it is a report.
+    void DropFiles(const QStringList& FileNames);
+    void CloseBtnClick();
+    void CloseReport(bool NeedUnload);
+    void MoveToPageBtnClick(int Tag);
+    void RefreshBtnClick();
+    void RefreshBtnPopup();
+    void RefreshPopupPopup();
+    // NRefreshByTimer's check has just changed (by its click, or by NStopRefresh's).
+    void NRefreshByTimerClick();
+    void Timer1Timer();
+    void RefreshReport();
+    void StopRefreshReport();
+    void NTextClick(const QAction* Sender);
+    void EditBtnClick();
+    void InfoBtnClick();
+    void StatusBarMouseDown(int X);
+    // The maker's settings files the designer's location is read from.
+    static QString DesignerUserIni();
+    static QString DesignerSystemIni();
+
+    // ---- the report's events ----
+    void ReportOnAfterFormatPage(int PageCount, bool& NeedAbort);
+    void ReportOnFormatProgress(int RecCount);
+    void ReportOnBeforePreview(const TWarningDescrs& WarningDescrs, bool& NeedAbort);
+    bool ShowReportWarnings(const TWarningDescrs& WarningDescrs);
 
     // ---- page view ----
     void Zoom(int sz);
@@ -207,13 +272,16 @@ public:
     QAction* AddRecentReport(const QString& FileName);
     // The recent reports in menu order.
     QStringList RecentReports() const;
+    // The Reopen menu holds these reports, in this order.
+    void SetRecentReports(const QStringList& Paths);
 
     // ---- printing and help ----
     // The print command of PrintBtn and the print items; Tag selects its form: 0 the
     // quick print, 1 the platform's print dialog, 2 the print dialog of pages and
     // copies, 3 a printer file.
     void PrintBtnClick(int Tag);
-    // Esc while a print job runs: the job is cancelled.
+    // Esc: a formatting run or a print job stops after its current page; a print job
+    // says so in the status bar.
     void CancelPrinting();
     void NCheckPrnSettingsClick();
     void NHelpClick();
@@ -247,6 +315,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -292,4 +363,7 @@ private:
     int FExitStatus = 0;
     int FWheelRemainder = 0;
     THelpInfoDownload* FHelpInfoDownload = nullptr;
+    int FRunDepth = 0;
+    bool FCloseAfterRun = false;
+    bool FExportImagesCreated = false;
 };

@@ -173,6 +173,15 @@ void TPreviewFrm::CreateMenus()
     NHelpMain->addSeparator()->setVisible(false);
     NAbout = MenuItem(NHelpMain, "NAbout", QStringLiteral("About"));
 
+    for (QAction* Item : {NFirstPage, NPrevPage, NNextPage, NLastPage})
+        guarded(Item, [this, Item] { MoveToPageBtnClick(tagOf(Item)); });
+    guarded(NOpen, [this] { OpenBtnClick(); });
+    guarded(NClose, [this] { CloseBtnClick(); });
+    for (QAction* Item : NExport->actions())
+        if (!Item->isSeparator())
+            guarded(Item, [this, Item] { NTextClick(Item); });
+    guarded(NInfo, [this] { InfoBtnClick(); });
+    guarded(NEdit, [this] { EditBtnClick(); });
     guarded(NCopy, [this] { CopyBtnClick(); });
     guarded(NZoomIn, [this] { NZoomInClick(); });
     guarded(NZoomOut, [this] { NZoomOutClick(); });
@@ -197,6 +206,14 @@ void TPreviewFrm::CreateMenus()
     NRefreshByTimer = MenuItem(RefreshPopup, "NRefreshByTimer", QStringLiteral("Refresh Report by Timer..."));
     NRefreshByTimer->setCheckable(true);
     NStopRefresh = MenuItem(RefreshPopup, "NStopRefresh", QStringLiteral("Stop Refreshing"));
+    connect(RefreshPopup, &QMenu::aboutToShow, this, [this] { Guarded([this] { RefreshPopupPopup(); }); });
+    guarded(NRefresh, [this] { RefreshBtnClick(); });
+    // The item's check has changed by the click itself; Stop changes it the same way.
+    guarded(NRefreshByTimer, [this] { NRefreshByTimerClick(); });
+    guarded(NStopRefresh, [this] {
+        NRefreshByTimer->setChecked(!NRefreshByTimer->isChecked());
+        NRefreshByTimerClick();
+    });
 
     for (QMenu* Menu : findChildren<QMenu*>())
         Menu->setFont(WindowQFont());
@@ -204,6 +221,13 @@ void TPreviewFrm::CreateMenus()
     const auto clicked = [this](QAbstractButton* Button, std::function<void()> Work) {
         connect(Button, &QAbstractButton::clicked, this, [Work] { Guarded(Work); });
     };
+    for (TxrSoftButton* Button : {FirstBtn, PrevBtn, NextBtn, LastBtn})
+        clicked(Button, [this, Button] { MoveToPageBtnClick(Button->property("tag").toInt()); });
+    clicked(OpenBtn, [this] { OpenBtnClick(); });
+    clicked(CloseBtn, [this] { CloseBtnClick(); });
+    clicked(RefreshBtn, [this] { RefreshBtnClick(); });
+    clicked(InfoBtn, [this] { InfoBtnClick(); });
+    clicked(EditBtn, [this] { EditBtnClick(); });
     clicked(SaveBtn, [this] { SaveBtnClick(); });
     clicked(SizeBtn, [this] { SizeBtnClick(); });
     clicked(HelpBtn, [this] { HelpBtnClick(); });
@@ -212,6 +236,8 @@ void TPreviewFrm::CreateMenus()
     clicked(FindBtn, [this] { FindBtnClick(); });
     OpenBtn->OnPopup = [this](TxrPopupButton*, bool&) { Guarded([this] { OpenBtnPopup(); }); };
     PrintBtn->OnPopup = [this](TxrPopupButton*, bool&) { Guarded([this] { PrintBtnPopup(); }); };
+    RefreshBtn->OnPopup = [this](TxrPopupButton*, bool&) { Guarded([this] { RefreshBtnPopup(); }); };
+    StatusBar->OnDoubleClick = [this](int X) { Guarded([this, X] { StatusBarMouseDown(X); }); };
 }
 
 void TPreviewFrm::DropDownCopy(QMenu* Popup, QMenu* Source, bool SubItems, QWidget* Button)
@@ -293,6 +319,7 @@ QAction* TPreviewFrm::AddRecentReport(const QString& FileName)
     Item->setIcon(ControlImageIcon(
         QFileInfo(FileName).suffix().compare(QLatin1String("srq"), Qt::CaseInsensitive) == 0 ? ciStaticReport : ciTemplate));
     connect(Item, &QAction::hovered, this, [this, Item] { AppOnHint(LongHint(Item->statusTip())); });
+    connect(Item, &QAction::triggered, this, [this, Item] { Guarded([this, Item] { ReopenFile(Item); }); });
     NReopen->insertAction(Items.isEmpty() ? nullptr : Items.first(), Item);
     NEmpty->setVisible(NReopen->actions().size() == 1);
     return Item;
@@ -318,6 +345,11 @@ void TPreviewFrm::NEnglishClick(QAction* Sender)
             if (tagOf(Item) == Settings.Language)
                 Item->setChecked(true);
     };
+    // The texts a run is showing stay while it runs.
+    if (Sender && CommandsLocked()) {
+        checkCurrent();
+        return;
+    }
     if (Sender || (!LanguageModule() && !FLanguageLoaded)) {
         if (!LoadLanguageModule(!Sender, Idx, FProgramFolder, Interactive)) {
             checkCurrent();

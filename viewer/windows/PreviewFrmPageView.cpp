@@ -70,7 +70,8 @@ void TPreviewFrm::DrawShownPage()
 
 void TPreviewFrm::Zoom(int sz)
 {
-    if (!Image1)
+    // A new zoom replaces the picture a run may be drawing its first page into.
+    if (!Image1 || CommandsLocked())
         return;
     // 1, 2. The hit's highlight goes with it, so that no inverted area outlives it.
     RemoveFoundHighlight();

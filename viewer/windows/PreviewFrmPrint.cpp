@@ -35,7 +35,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -43,28 +42,6 @@
 #include <QTimer>
 
 namespace {
-
-// Esc anywhere in the window while a print job runs cancels it; installed for the job.
-class TPrintEscape : public QObject {
-public:
-    explicit TPrintEscape(TPreviewFrm& Window) : FWindow(Window) { qApp->installEventFilter(this); }
-    ~TPrintEscape() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(Event)->key() != Qt::Key_Escape)
-            return false;
-        const auto* Widget = qobject_cast<QWidget*>(Watched);
-        if (!Widget || Widget->window() != &FWindow)
-            return false;
-        Guarded([this] { FWindow.CancelPrinting(); });
-        return true;
-    }
-
-private:
-    TPreviewFrm& FWindow;
-};
 
 // The page list of a range: empty for every page.
 QString pageRange(int First, int Last, int PageCount)
@@ -130,7 +107,7 @@ void TPreviewFrm::ReleasePrintingAndHelp()
 void TPreviewFrm::PrintBtnClick(int Tag)
 {
     // A job or a formatting run is under way: its pages are not to be printed again.
-    if (Formatting || FormattingActive())
+    if (CommandsLocked())
         return;
     rtl::TPrinter& Printer = rtl::Printer();
     if (Printer.Printers().isEmpty()) {
@@ -182,6 +159,8 @@ void TPreviewFrm::PrintWithPlatformDialog()
     const bool NameChanged = Printer.PrinterName() != SavedName;
     FPrinterChanged = NameChanged || Printer.PageHeight() != SavedHeight || Printer.PageWidth() != SavedWidth ||
                       Printer.Orientation() != SavedOrientation;
+    // Formatting for the new printer can be cancelled (Esc, the close box): then
+    // nothing is printed.
     if (FPrinterChanged && !FormatForChangedPrinter(NameChanged, SavedName, SavedMode))
         return;
     PrintReport(Platform.outputFileName(), pageRange(First, Last, FReport->PageCount), Printer.Copies(),
@@ -229,9 +208,13 @@ bool TPreviewFrm::FormatForChangedPrinter(bool NameChanged, const QString& Saved
     SetPrintCaptions(ViewerText(40736) + QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')'));
     const TXRDeviceMetrics Metrics = InitDeviceMetrics();
     InitImage();
-    FormatReport(Metrics, CommandLineState().RunVariables.get());
+    bool Formatted = false;
+    {
+        TRunScope Running(*this);
+        Formatted = FormatReport(Metrics, CommandLineState().RunVariables.get());
+    }
     repaint();
-    return true;
+    return Formatted && FReport->PageCount > 0 && !FCloseAfterRun;
 }
 
 void TPreviewFrm::CloseReportForFormatting()
@@ -291,7 +274,7 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
     // 1. The status bar shows the job's progress and takes no clicks meanwhile.
     StatusBar->setEnabled(false);
     ProgressValue = 0;
-    const TPrintEscape Escape(*this);
+    TRunScope Running(*this);
     SetFormattingActive(true);
     const auto finish = [this] {
         SetFormattingActive(false);
@@ -304,7 +287,7 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
                          [this](int Percent) {
                              ProgressValue = quint16(Percent);
                              StatusBar->repaint();
-                             // Esc reaches the window between the pages.
+                             // Esc and the close box reach the window between the pages.
                              QCoreApplication::processEvents();
                          });
     } catch (...) {

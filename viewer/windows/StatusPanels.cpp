@@ -47,7 +47,8 @@ rtl::TRect TStatusPanels::PanelRect(int Index) const
     int Left = 0;
     for (int i = 0; i < Index && i < widths_.size(); ++i)
         Left += widths_[i];
-    const int Right = Left + widths_.value(Index) - 2;
+    // The last panel reaches the bar's right edge, as the platform's status bars do.
+    const int Right = Index == widths_.size() - 1 ? width() - 2 : Left + widths_.value(Index) - 2;
     return rtl::TRect(Left + 1, 3, std::max(Left + 1, Right), height() - 1);
 }
 

@@ -18,7 +18,7 @@ public:
     void SetPanelWidth(int Index, int Width);
     QString PanelText(int Index) const { return texts_.value(Index); }
     void SetPanelText(int Index, const QString& Text);
-    // The panel's rectangle in the bar.
+    // The panel's rectangle in the bar; the last one reaches the bar's right edge.
     rtl::TRect PanelRect(int Index) const;
     // Panel 0 is drawn by this handler on the bar's canvas inside its rectangle.
     std::function<void(rtl::TCanvas& Canvas, const rtl::TRect& Rect)> OnDrawPanel;

@@ -1,0 +1,185 @@
+#include "viewer/core/ExportOptions.h"
+
+#include "viewer/core/ViewerSettings.h"
+#include "xrcommon/myutils.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <limits>
+
+namespace {
+
+// A page number as typed: digits only; anything else, or a number beyond any page
+// count, reads as larger than every page.
+qint64 pageNumber(const QString& Text)
+{
+    bool Ok = false;
+    const qint64 Number = Text.trimmed().toLongLong(&Ok);
+    return Ok && Number >= 0 ? Number : std::numeric_limits<qint64>::max();
+}
+
+QString valueName(int Index)
+{
+    return QStringLiteral("%1").arg(Index, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool IsPictureExportKind(TxrReportExportType Kind)
+{
+    return Kind == retBmp || Kind == retPng || Kind == retJpeg || Kind == retGif || Kind == retEmf;
+}
+
+TRegistryExportFiles LoadRecentExportFiles(const QString& IniPath)
+{
+    TRegistryExportFiles Files;
+    if (!QFileInfo(IniPath).isFile())
+        return Files;
+    QVector<QPair<QString, QString>> Values = RawIniSection(IniPath, RecentExportFilesSection);
+    std::stable_sort(Values.begin(), Values.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    QSettings Ini(IniPath, QSettings::IniFormat);
+    for (const auto& [Name, Raw] : Values) {
+        if (Files.size() == MaxRecentExportFiles)
+            break;
+        // A quoted value is QSettings' own writing, with its escapes; any other value
+        // is taken as it stands (QSettings would end it at its first ";").
+        QString Value = Raw;
+        if (Raw.startsWith(QLatin1Char('"'))) {
+            const QVariant Read = Ini.value(RecentExportFilesSection + QLatin1Char('/') + Name);
+            Value = Read.typeId() == QMetaType::QStringList ? Read.toStringList().join(QLatin1Char(','))
+                                                            : Read.toString();
+        }
+        const qsizetype Separator = Value.indexOf(QLatin1Char(';'));
+        TRegistryExportFile File;
+        if (Separator < 0) {
+            File.ExportType = retHtml;
+            File.FileName = Value;
+        } else {
+            File.ExportType = ExportKindFromName(Value.left(Separator));
+            File.FileName = Value.mid(Separator + 1);
+        }
+        Files << File;
+    }
+    return Files;
+}
+
+void SaveRecentExportFiles(const QString& IniPath, const TRegistryExportFiles& Files)
+{
+    QSettings Ini(IniPath, QSettings::IniFormat);
+    Ini.remove(RecentExportFilesSection);
+    for (int i = 0; i < Files.size() && i < MaxRecentExportFiles; ++i)
+        Ini.setValue(RecentExportFilesSection + QLatin1Char('/') + valueName(i),
+                     ExportKindToName(Files[i].ExportType) + QLatin1Char(';') + Files[i].FileName);
+}
+
+void UpdateRecentExportFiles(TRegistryExportFiles& Files, TxrReportExportType Kind, const QString& FileName)
+{
+    for (qsizetype i = 0; i < Files.size(); ++i)
+        if (Files[i].ExportType == Kind && Files[i].FileName == FileName) {
+            Files.removeAt(i);
+            break;
+        }
+    Files.prepend({Kind, FileName});
+}
+
+QStringList RecentExportFileNames(const TRegistryExportFiles& Files, TxrReportExportType Kind)
+{
+    QStringList Names;
+    for (const TRegistryExportFile& File : Files)
+        if (File.ExportType == Kind)
+            Names << File.FileName;
+    return Names;
+}
+
+QString ExportFileNameProposal(const QString& Folder, const QString& Ext, const QString& TemplateFileName)
+{
+    QString Base = QFileInfo(TemplateFileName).completeBaseName();
+    if (TemplateFileName.isEmpty() || Base.isEmpty())
+        Base = QStringLiteral("Report");
+    return MakeUniqueFileName(Folder, Base, Ext, true, true, 0);
+}
+
+QString WithExportExtension(const QString& FileName, TxrReportExportType Kind)
+{
+    if (FileName.isEmpty())
+        return FileName;
+    const QFileInfo Info(FileName);
+    const QString Suffix = Info.suffix().toLower();
+    const QString Wanted = ExportKindToExt(Kind, false);
+    if (Suffix == Wanted || (Kind == retHtml && Suffix == QLatin1String("htm")))
+        return FileName;
+    // Only the last extension is the file's; a dot in a folder's name is none.
+    const QString Name = Info.fileName();
+    const QString Stem = Suffix.isEmpty() && !Name.endsWith(QLatin1Char('.')) ? FileName
+                                                                                : FileName.left(FileName.size() - Info.suffix().size() - 1);
+    return Stem + QLatin1Char('.') + Wanted;
+}
+
+TExportOptionsCheck CheckExportOptions(const TExportOptionsEntry& Entry)
+{
+    TExportOptionsCheck Check;
+    const auto refuse = [&Check](int Id, const char* Focus) {
+        Check.MessageId = Id;
+        Check.Focus = QLatin1String(Focus);
+        return Check;
+    };
+    if (Entry.Kind == retSrq && Entry.PasswordProtection && Entry.Password != Entry.Confirmation)
+        return refuse(79, "Edit5");
+    Check.PageStart = 1;
+    Check.PageEnd = Entry.PageCount;
+    if (!IsPictureExportKind(Entry.Kind))
+        return Check;
+    switch (Entry.Pages) {
+    case TExportPageChoice::All:
+        return Check;
+    case TExportPageChoice::Current:
+        Check.PageStart = Check.PageEnd = Entry.CurrentPage;
+        return Check;
+    case TExportPageChoice::Range:
+        break;
+    }
+    if (Entry.From.trimmed().isEmpty())
+        return refuse(40793, "Edit3");
+    const qint64 Start = pageNumber(Entry.From);
+    if (Start > Entry.PageCount)
+        return refuse(40794, "Edit3");
+    const bool EndGiven = !Entry.To.trimmed().isEmpty();
+    const qint64 End = EndGiven ? pageNumber(Entry.To) : Start;
+    if (End > Entry.PageCount)
+        return refuse(40794, "Edit4");
+    if (End < Start)
+        return refuse(40795, "Edit3");
+    Check.PageStart = int(Start);
+    Check.PageEnd = int(End);
+    return Check;
+}
+
+TExportDocumentTexts& ExportDocumentTexts()
+{
+    static TExportDocumentTexts Texts;
+    return Texts;
+}
+
+TExportRequest ExportRequestFromDefaults(const QString& FileName, TxrReportExportType Kind,
+                                         const TExportDocumentTexts& Texts, const TExportDefaults& Defaults)
+{
+    TExportRequest R;
+    R.FileName = FileName;
+    R.Kind = ExportKindToName(Kind);
+    R.DocTitle = Texts.Title;
+    R.Author = Texts.Author;
+    R.SeparateFiles = Defaults.ExportSeparateFiles;
+    R.SeparatePages = Defaults.ExportSeparatePages;
+    R.GrayScale = Defaults.ExportGrayScale;
+    R.FileOpen = Defaults.ExportOpenFile;
+    R.PageStart = Defaults.ExportPageStart;
+    R.PageEnd = Defaults.ExportPageEnd;
+    R.HorzCellDiff = Defaults.ExportHorzCellDiff;
+    R.VertCellDiff = Defaults.ExportVertCellDiff;
+    R.TextSeparator = Defaults.ExportTextSeparator.isEmpty() ? QChar(u'\t') : Defaults.ExportTextSeparator[0];
+    R.LineSeparator = Defaults.ExportLineSeparator;
+    R.Encoding = Defaults.ExportEncoding;
+    R.TargetImageType = Defaults.ExportTargetImageFormat;
+    R.Layout = Defaults.ExportLayout;
+    return R;
+}

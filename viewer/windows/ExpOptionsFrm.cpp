@@ -1,0 +1,671 @@
+#include "viewer/windows/ExpOptionsFrm.h"
+
+#include "viewer/core/HelpServices.h"
+#include "viewer/core/UIServices.h"
+#include "viewer/core/ViewerSettings.h"
+#include "viewer/windows/WindowGuard.h"
+#include "viewer/windows/XRButton.h"
+#include "viewer/windows/XRDialog.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrReportOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace {
+
+// A cell tolerance: digits only, the arrows and the typing both within 0..12, as the
+// settings reader keeps it; left empty it becomes 1.
+class TCellDiffEdit : public QSpinBox {
+public:
+    explicit TCellDiffEdit(QWidget* Parent) : QSpinBox(Parent)
+    {
+        setRange(0, 12);
+        setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    }
+
+protected:
+    void fixup(QString& Input) const override
+    {
+        if (Input.trimmed().isEmpty())
+            Input = QStringLiteral("1");
+        QSpinBox::fixup(Input);
+    }
+};
+
+// The design's measures: a label's offset above the middle of the edit beside it, and
+// the row of a check box or radio button.
+constexpr int EditHeight = 21;
+constexpr int BoxHeight = 17;
+
+template <class T>
+T* placed(T* Widget, int Left, int Top, int Width, int Height)
+{
+    Widget->setGeometry(Left, Top, Width, Height);
+    return Widget;
+}
+
+QLabel* label(QWidget* Parent, int Left, int Top, int Width)
+{
+    auto* Label = new QLabel(Parent);
+    Label->setTextFormat(Qt::PlainText);
+    return placed(Label, Left, Top, Width, 14);
+}
+
+QLineEdit* edit(QWidget* Parent, int Left, int Top, int Width)
+{
+    return placed(new QLineEdit(Parent), Left, Top, Width, EditHeight);
+}
+
+QLineEdit* pageEdit(QWidget* Parent, int Left, int Top)
+{
+    QLineEdit* Edit = edit(Parent, Left, Top, 48);
+    Edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit));
+    return Edit;
+}
+
+// The filter of the save dialog for a kind.
+int filterTextOf(TxrReportExportType Kind)
+{
+    switch (Kind) {
+    case retSrq: return 244;
+    case retPdf: return 218;
+    case retXlsx: return 233;
+    case retHtml: return 224;
+    case retXls: return 231;
+    case retBmp: return 220;
+    case retPng: return 248;
+    case retJpeg: return 221;
+    case retGif: return 247;
+    case retEmf: return 239;
+    default: return 207;
+    }
+}
+
+// The kinds of the tabs, in tab order.
+constexpr TxrReportExportType TabKinds[] = {retSrq, retPdf, retXlsx, retHtml, retXls,
+                                            RetText, retBmp, retPng, retJpeg, retGif};
+
+} // namespace
+
+TExpOptionsFrm::TExpOptionsFrm(QWidget* Owner, TXRReport& Report)
+    : TDialogForm(Owner), FReport(Report)
+{
+    setFixedSize(463, 393);
+    CreateControls();
+    SetTexts();
+    LoadOptions();
+    ApplyToolButtonStyle(this);
+}
+
+TExpOptionsFrm::~TExpOptionsFrm()
+{
+    SaveRecentExportFiles(SettingsFilePath(), FExportFiles);
+}
+
+void TExpOptionsFrm::CreateControls()
+{
+    pgcFileType = placed(new QTabWidget(this), 8, 8, 447, 258);
+    pgcFileType->setUsesScrollButtons(false);
+    const auto tab = [this](const char* Name, const char* Caption) {
+        auto* Page = new QWidget;
+        Page->setObjectName(QLatin1String(Name));
+        pgcFileType->addTab(Page, QString::fromLatin1(Caption));
+        return Page;
+    };
+    tsSRQ = tab("tsSRQ", "SRQ");
+    tsPDF = tab("tsPDF", "PDF (Beta)");
+    tsXLSX = tab("tsXLSX", "XLSX");
+    tsHTML = tab("tsHTML", "HTML");
+    tsXLS = tab("tsXLS", "XLS");
+    tsText = tab("tsText", "Text");
+    tsBMP = tab("tsBMP", "BMP");
+    tsPNG = tab("tsPNG", "PNG");
+    tsJPEG = tab("tsJPEG", "JPEG");
+    tsGIF = tab("tsGIF", "GIF");
+
+    lbl1 = label(this, 8, 276, 300);
+    FileEdit = placed(new QComboBox(this), 8, 292, 423, 22);
+    FileEdit->setEditable(true);
+    FileEdit->setInsertPolicy(QComboBox::NoInsert);
+    lbl1->setBuddy(FileEdit);
+    BrowseBtn = new TxrSoftButton(this);
+    BrowseBtn->setText(QStringLiteral("..."));
+    BrowseBtn->setGeometry(433, 292, 22, FileEdit->height());
+    chkOpenFile = placed(new QCheckBox(this), 8, 324, 447, BoxHeight);
+    OKBtn = placed(MakeOkButton(QStringLiteral("OK"), false), 218, 356, 75, 25);
+    OKBtn->setEnabled(false);
+    CancelBtn = placed(MakeCancelButton(), 299, 356, 75, 25);
+    HelpBtn = placed(new QPushButton(this), 380, 356, 75, 25);
+    HelpBtn->setAutoDefault(false);
+
+    // The static report.
+    chkPasswordProtection = placed(new QCheckBox(tsSRQ), 12, 12, 300, BoxHeight);
+    Label4 = label(tsSRQ, 12, 43, 112);
+    Edit5 = edit(tsSRQ, 128, 40, 200);
+    Label6 = label(tsSRQ, 12, 70, 112);
+    Edit6 = edit(tsSRQ, 128, 67, 200);
+    for (QLineEdit* Password : {Edit5, Edit6})
+        Password->setEchoMode(QLineEdit::Password);
+    Label4->setBuddy(Edit5);
+    Label6->setBuddy(Edit6);
+
+    // PDF.
+    chkUnicode = placed(new QCheckBox(QStringLiteral("Unicode"), tsPDF), 12, 12, 200, BoxHeight);
+    chkUnicode->setEnabled(false);
+    Label10 = label(tsPDF, 12, 43, 96);
+    AuthorEdit = edit(tsPDF, 110, 40, 319);
+    Label11 = label(tsPDF, 12, 76, 96);
+    DocTitleEdit = edit(tsPDF, 110, 73, 319);
+    Label10->setBuddy(AuthorEdit);
+    Label11->setBuddy(DocTitleEdit);
+
+    // The document kinds, designed on the XLSX tab.
+    chkSeparatePages = placed(new QCheckBox(tsXLSX), 12, 12, 200, BoxHeight);
+    // The tolerances across the panel; under them either the text's field separator or
+    // HTML's encoding and picture type, which never show together.
+    FilePanel = placed(new QWidget(tsXLSX), 12, 38, 419, 150);
+    VirtBox = placed(new QGroupBox(FilePanel), 0, 0, 419, 54);
+    Label1 = label(VirtBox, 12, 27, 84);
+    Edit1 = placed(new TCellDiffEdit(VirtBox), 98, 23, 56, EditHeight);
+    Label2 = label(VirtBox, 196, 27, 84);
+    Edit2 = placed(new TCellDiffEdit(VirtBox), 282, 23, 56, EditHeight);
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    SepGrp = placed(new QGroupBox(FilePanel), 0, 64, 419, 54);
+    SepBtn1 = placed(new QRadioButton(SepGrp), 12, 25, 56, BoxHeight);
+    SepBtn2 = placed(new QRadioButton(SepGrp), 72, 25, 66, BoxHeight);
+    SepBtn3 = placed(new QRadioButton(SepGrp), 142, 25, 72, BoxHeight);
+    SepBtn4 = placed(new QRadioButton(SepGrp), 218, 25, 86, BoxHeight);
+    SepBtn5 = placed(new QRadioButton(SepGrp), 308, 25, 72, BoxHeight);
+    SepEdit = edit(SepGrp, 382, 23, 26);
+    SepEdit->setMaxLength(1);
+    SepBtn1->setChecked(true);
+    SepGrp->hide();
+    Label3 = label(FilePanel, 0, 68, 200);
+    EncodeEdit = edit(FilePanel, 0, 84, 204);
+    Label7 = label(FilePanel, 212, 68, 200);
+    TrgImgFmtCombo = placed(new QComboBox(FilePanel), 212, 84, 100, EditHeight);
+    TrgImgFmtCombo->addItems({QStringLiteral("PNG"), QStringLiteral("JPEG")});
+    Label3->setBuddy(EncodeEdit);
+    Label7->setBuddy(TrgImgFmtCombo);
+    for (QWidget* Hidden : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(EncodeEdit),
+                            static_cast<QWidget*>(Label7), static_cast<QWidget*>(TrgImgFmtCombo)})
+        Hidden->hide();
+    // Kept with the options the settings carry; the exports do not depend on them.
+    chkSuppressBlankRows = new QCheckBox(QStringLiteral("Suppress blank rows"), FilePanel);
+    chkSuppressBlankCols = new QCheckBox(QStringLiteral("Suppress blank columns"), FilePanel);
+    chkSuppressBlankRows->hide();
+    chkSuppressBlankCols->hide();
+
+    // HTML: the layout beside the separate pages.
+    lblLayout = label(tsHTML, 232, 13, 50);
+    rbLayoutDivs = placed(new QRadioButton(tsHTML), 284, 12, 76, BoxHeight);
+    rbLayoutTable = placed(new QRadioButton(tsHTML), 362, 12, 70, BoxHeight);
+    rbLayoutDivs->setChecked(true);
+
+    // The picture kinds, designed on the BMP tab.
+    PicturePanel = placed(new QWidget(tsBMP), 12, 38, 419, 140);
+    chkGrayScale = placed(new QCheckBox(PicturePanel), 0, 0, 300, BoxHeight);
+    GroupBox1 = placed(new QGroupBox(PicturePanel), 0, 28, 300, 96);
+    RBtn1 = placed(new QRadioButton(GroupBox1), 12, 20, 200, BoxHeight);
+    RBtn2 = placed(new QRadioButton(GroupBox1), 12, 44, 200, BoxHeight);
+    RBtn3 = placed(new QRadioButton(GroupBox1), 12, 69, 92, BoxHeight);
+    Edit3 = pageEdit(GroupBox1, 106, 67);
+    Label5 = label(GroupBox1, 160, 70, 24);
+    Edit4 = pageEdit(GroupBox1, 186, 67);
+    RBtn1->setChecked(true);
+    Edit3->setEnabled(false);
+    Edit4->setEnabled(false);
+    PicturePanel->hide();
+
+    // The design's names, as the people who look for a control know it.
+    const std::pair<QWidget*, const char*> Names[] = {
+        {lbl1, "lbl1"}, {FileEdit, "FileEdit"}, {BrowseBtn, "BrowseBtn"}, {chkOpenFile, "chkOpenFile"},
+        {OKBtn, "OKBtn"}, {CancelBtn, "CancelBtn"}, {HelpBtn, "HelpBtn"},
+        {chkPasswordProtection, "chkPasswordProtection"}, {Label4, "Label4"}, {Edit5, "Edit5"}, {Label6, "Label6"},
+        {Edit6, "Edit6"}, {chkUnicode, "chkUnicode"}, {Label10, "Label10"}, {AuthorEdit, "AuthorEdit"},
+        {Label11, "Label11"}, {DocTitleEdit, "DocTitleEdit"}, {chkSeparatePages, "chkSeparatePages"},
+        {FilePanel, "FilePanel"}, {VirtBox, "VirtBox"}, {Label1, "Label1"}, {Edit1, "Edit1"}, {Label2, "Label2"},
+        {Edit2, "Edit2"}, {SepGrp, "SepGrp"}, {SepBtn1, "SepBtn1"}, {SepBtn2, "SepBtn2"}, {SepBtn3, "SepBtn3"},
+        {SepBtn4, "SepBtn4"}, {SepBtn5, "SepBtn5"}, {SepEdit, "SepEdit"}, {Label3, "Label3"},
+        {EncodeEdit, "EncodeEdit"}, {Label7, "Label7"}, {TrgImgFmtCombo, "TrgImgFmtCombo"},
+        {chkSuppressBlankRows, "chkSuppressBlankRows"}, {chkSuppressBlankCols, "chkSuppressBlankCols"},
+        {lblLayout, "lblLayout"}, {rbLayoutDivs, "rbLayoutDivs"}, {rbLayoutTable, "rbLayoutTable"},
+        {PicturePanel, "PicturePanel"}, {chkGrayScale, "chkGrayScale"}, {GroupBox1, "GroupBox1"}, {RBtn1, "RBtn1"},
+        {RBtn2, "RBtn2"}, {RBtn3, "RBtn3"}, {Edit3, "Edit3"}, {Label5, "Label5"}, {Edit4, "Edit4"},
+        {pgcFileType, "pgcFileType"},
+    };
+    for (const auto& [Control, Name] : Names)
+        Control->setObjectName(QLatin1String(Name));
+
+    connect(FileEdit, &QComboBox::editTextChanged, this, [this] { Guarded([this] { FileEditChange(); }); });
+    connect(BrowseBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { BrowseBtnClick(); }); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            if (OKBtnClick())
+                accept();
+        });
+    });
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { Guarded([this] { HelpBtnClick(); }); });
+    connect(pgcFileType, &QTabWidget::currentChanged, this,
+            [this](int Index) { Guarded([this, Index] { pgcFileTypeChange(Index); }); });
+    connect(chkPasswordProtection, &QCheckBox::clicked, this, [this] { Guarded([this] { chkPasswordProtectionClick(); }); });
+    for (QRadioButton* Button : {rbLayoutDivs, rbLayoutTable})
+        connect(Button, &QRadioButton::clicked, this, [this] { Guarded([this] { rbLayoutDivsClick(); }); });
+    for (QRadioButton* Button : {SepBtn1, SepBtn2, SepBtn3, SepBtn4, SepBtn5})
+        connect(Button, &QRadioButton::clicked, this, [this] { Guarded([this] { SepBtn1Click(); }); });
+    for (QRadioButton* Button : {RBtn1, RBtn2, RBtn3})
+        connect(Button, &QRadioButton::clicked, this, [this] { Guarded([this] { RBtn1Click(); }); });
+}
+
+void TExpOptionsFrm::SetTexts()
+{
+    const auto colon = [](int Id) { return ViewerText(Id) + QLatin1Char(':'); };
+    setWindowTitle(ViewerText(20701));
+    CancelBtn->setText(ViewerText(1));
+    HelpBtn->setText(ViewerText(2));
+    lbl1->setText(colon(40172));
+    BrowseBtn->SetHint(ViewerText(505));
+    Label4->setText(ViewerText(20004));
+    Label6->setText(ViewerText(20006));
+    chkPasswordProtection->setText(ViewerText(20016));
+    chkSeparatePages->setText(ViewerText(40764));
+    chkGrayScale->setText(ViewerText(40766));
+    chkOpenFile->setText(ViewerText(40777));
+    VirtBox->setTitle(ViewerText(20709));
+    Label1->setText(ViewerText(20710));
+    Label2->setText(ViewerText(20711));
+    Label3->setText(ViewerText(20702));
+    Label10->setText(colon(40010));
+    Label11->setText(colon(40012));
+    Label7->setText(ViewerText(20712));
+    SepGrp->setTitle(ViewerText(20703));
+    SepBtn1->setText(ViewerText(20704));
+    SepBtn2->setText(ViewerText(20705));
+    SepBtn3->setText(ViewerText(20706));
+    SepBtn4->setText(ViewerText(20707));
+    SepBtn5->setText(ViewerText(20708));
+    GroupBox1->setTitle(ViewerText(40753));
+    RBtn1->setText(ViewerText(40754));
+    RBtn2->setText(ViewerText(40755));
+    RBtn3->setText(ViewerText(40756));
+    Label5->setText(ViewerText(40757));
+    lblLayout->setText(ViewerText(40778));
+    rbLayoutDivs->setText(ViewerText(40779));
+    rbLayoutTable->setText(ViewerText(40780));
+}
+
+void TExpOptionsFrm::LoadOptions()
+{
+    const TExportDefaults& E = ViewerSettings().ExportDefaults;
+    FPageCount = FReport.PageCount;
+    const int Digits = int(QString::number(std::max(FPageCount, 1)).size());
+    Edit3->setMaxLength(Digits);
+    Edit4->setMaxLength(Digits);
+    Edit3->setText(QStringLiteral("1"));
+    Edit4->setText(QString::number(FPageCount));
+    Edit1->setValue(E.ExportHorzCellDiff);
+    Edit2->setValue(E.ExportVertCellDiff);
+    EncodeEdit->setText(E.ExportEncoding);
+    const QChar Separator = E.ExportTextSeparator.isEmpty() ? QChar(u'\t') : E.ExportTextSeparator[0];
+    if (Separator == QLatin1Char('\t'))
+        SepBtn1->setChecked(true);
+    else if (Separator == QLatin1Char(' '))
+        SepBtn2->setChecked(true);
+    else if (Separator == QLatin1Char(','))
+        SepBtn3->setChecked(true);
+    else if (Separator == QLatin1Char(';'))
+        SepBtn4->setChecked(true);
+    else {
+        SepBtn5->setChecked(true);
+        SepEdit->setText(Separator);
+    }
+    SepBtn1Click();
+    chkSeparatePages->setChecked(E.ExportSeparatePages);
+    chkGrayScale->setChecked(E.ExportGrayScale);
+    chkOpenFile->setChecked(E.ExportOpenFile);
+    chkSuppressBlankRows->setChecked(E.ExportSuppressBlankRows);
+    chkSuppressBlankCols->setChecked(E.ExportSuppressBlankCols);
+    if (!FReport.StaticPassword.isEmpty()) {
+        Edit5->setText(FReport.StaticPassword);
+        Edit6->setText(FReport.StaticPassword);
+        chkPasswordProtection->setChecked(true);
+    }
+    chkPasswordProtectionClick();
+    TrgImgFmtCombo->setCurrentIndex(E.ExportTargetImageFormat.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0 ? 0 : 1);
+    if (E.ExportLayout.compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0)
+        rbLayoutTable->setChecked(true);
+    else
+        rbLayoutDivs->setChecked(true);
+    AuthorEdit->setText(FReport.ReportOptions()->Author());
+    DocTitleEdit->setText(FReport.ReportOptions()->DocumentTitle());
+    FExportFiles = LoadRecentExportFiles(SettingsFilePath());
+}
+
+QWidget* TExpOptionsFrm::TabOfKind(TxrReportExportType Kind) const
+{
+    switch (Kind) {
+    case retSrq: return tsSRQ;
+    case retPdf: return tsPDF;
+    case retXlsx: return tsXLSX;
+    case retHtml: return tsHTML;
+    case retXls: return tsXLS;
+    case retBmp: return tsBMP;
+    case retPng: return tsPNG;
+    case retJpeg: return tsJPEG;
+    case retGif: return tsGIF;
+    default: return tsText;
+    }
+}
+
+QString TExpOptionsFrm::InitFileName(const QString& DefaultDir, const QString& DefaultExt) const
+{
+    return ExportFileNameProposal(DefaultDir.isEmpty() ? QDir::currentPath() : DefaultDir, DefaultExt,
+                                  FReport.TemplateFileName());
+}
+
+void TExpOptionsFrm::MoveControls(QWidget* Tab)
+{
+    const bool DocumentTab = Tab != tsSRQ && Tab != tsPDF;
+    const bool TitleShown = Tab == tsPDF || Tab == tsHTML;
+    // The title's edit stands one gap (the author label's left offset) below the control
+    // above it, its label as far from it as the author's label from the author's edit.
+    const int Gap = Label10->x();
+    const int LabelOffset = Label10->y() - AuthorEdit->y();
+    if (Tab == tsPDF) {
+        Label11->setParent(tsPDF);
+        DocTitleEdit->setParent(tsPDF);
+        DocTitleEdit->setGeometry(AuthorEdit->x(), AuthorEdit->geometry().bottom() + 1 + Gap, AuthorEdit->width(),
+                                  EditHeight);
+        Label11->move(Label10->x(), DocTitleEdit->y() + LabelOffset);
+    } else if (Tab == tsHTML) {
+        Label11->setParent(FilePanel);
+        DocTitleEdit->setParent(FilePanel);
+        const int Indent = AuthorEdit->x() - Label10->x();
+        DocTitleEdit->setGeometry(Indent, TrgImgFmtCombo->geometry().bottom() + 1 + Gap, FilePanel->width() - Indent,
+                                  EditHeight);
+        Label11->move(0, DocTitleEdit->y() + LabelOffset);
+    }
+    Label11->setVisible(TitleShown);
+    DocTitleEdit->setVisible(TitleShown);
+
+    chkSeparatePages->setVisible(DocumentTab);
+    if (DocumentTab) {
+        chkSeparatePages->setParent(Tab);
+        chkSeparatePages->show();
+        QWidget* Panel = IsPictureExportKind(ExportType) ? PicturePanel : FilePanel;
+        const bool Visible = Panel->isVisibleTo(Panel->parentWidget());
+        Panel->setParent(Tab);
+        Panel->setVisible(Visible);
+        const int Distance = qRound(1.5 * rbLayoutDivs->height());
+        if (Tab == tsHTML) {
+            Panel->move(Panel->x(), rbLayoutDivs->y() + Distance);
+            setTabOrder(chkSeparatePages, rbLayoutDivs);
+            setTabOrder(rbLayoutDivs, rbLayoutTable);
+            setTabOrder(rbLayoutTable, Panel);
+        } else if (chkSeparatePages->isVisibleTo(Tab)) {
+            Panel->move(Panel->x(), chkSeparatePages->y() + Distance);
+            setTabOrder(chkSeparatePages, Panel);
+        } else {
+            Panel->move(Panel->x(), chkSeparatePages->y());
+        }
+    }
+    const QString Text = FileEdit->currentText();
+    const QString Corrected = WithExportExtension(Text, ExportType);
+    if (Corrected != Text)
+        FileEdit->setEditText(Corrected);
+    UpdateRecentExportFiles(false);
+}
+
+void TExpOptionsFrm::CheckControls()
+{
+    if (IsPictureExportKind(ExportType)) {
+        chkUnicode->hide();
+        FilePanel->hide();
+        PicturePanel->show();
+        RBtn1Click();
+    } else if (ExportType == retPdf) {
+        PicturePanel->hide();
+        FilePanel->hide();
+        chkUnicode->show();
+    } else {
+        FilePanel->show();
+        chkUnicode->hide();
+        const bool Html = ExportType == retHtml;
+        for (QWidget* Control : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(EncodeEdit),
+                                 static_cast<QWidget*>(Label7), static_cast<QWidget*>(TrgImgFmtCombo)})
+            Control->setVisible(Html);
+        SepGrp->setVisible(ExportType == RetText);
+    }
+}
+
+void TExpOptionsFrm::showEvent(QShowEvent* Event)
+{
+    TDialogForm::showEvent(Event);
+    if (!FShown) {
+        FShown = true;
+        Guarded([this] { FormShow(); });
+    }
+}
+
+void TExpOptionsFrm::FormShow()
+{
+    const QString Folder = ViewerSettings().ExportDefaults.LastExportFolder;
+    FileEdit->setEditText(InitFileName(Folder.isEmpty() ? QDir::currentPath() : Folder, ExportKindToExt(ExportType, true)));
+    FileEditChange();
+}
+
+void TExpOptionsFrm::FileEditChange()
+{
+    OKBtn->setEnabled(!FileEdit->currentText().trimmed().isEmpty());
+}
+
+void TExpOptionsFrm::BrowseBtnClick()
+{
+    TXRSaveDialog Dialog(this);
+    Dialog.OverwritePrompt = true;
+    Dialog.Title = IsPictureExportKind(ExportType) ? ViewerText(215) : ViewerText(223);
+    Dialog.Filter = ViewerText(filterTextOf(ExportType));
+    Dialog.FilterIndex = 1;
+    Dialog.DefaultExt = ExportKindToExt(ExportType, false);
+    const QString Text = FileEdit->currentText();
+    if (!Text.isEmpty()) {
+        Dialog.FileName = Text;
+        const QFileInfo Info(Text);
+        if (Text.contains(QLatin1Char('/')) && QFileInfo(Info.path()).isDir()) {
+            Dialog.InitialDir = Info.path();
+            Dialog.FileName = Info.fileName();
+        }
+    } else {
+        Dialog.FileName = InitFileName(Dialog.InitialDir, QLatin1Char('.') + Dialog.DefaultExt);
+    }
+    if (!Dialog.Execute())
+        return;
+    FileEdit->setEditText(Dialog.FileName);
+    FileEditChange();
+}
+
+bool TExpOptionsFrm::OKBtnClick()
+{
+    TExportOptionsEntry Entry;
+    Entry.Kind = ExportType;
+    Entry.Pages = RBtn3->isChecked()   ? TExportPageChoice::Range
+                  : RBtn2->isChecked() ? TExportPageChoice::Current
+                                       : TExportPageChoice::All;
+    Entry.From = Edit3->text();
+    Entry.To = Edit4->text();
+    Entry.PageCount = FPageCount;
+    Entry.CurrentPage = FReport.CurrentPage;
+    Entry.PasswordProtection = chkPasswordProtection->isChecked();
+    Entry.Password = Edit5->text();
+    Entry.Confirmation = Edit6->text();
+    const TExportOptionsCheck Check = CheckExportOptions(Entry);
+    if (!Check.Passed()) {
+        ShowPromptDlg(ViewerText(Check.MessageId), 0, 16);
+        QWidget* Focus = Check.Focus == QLatin1String("Edit4")   ? static_cast<QWidget*>(Edit4)
+                         : Check.Focus == QLatin1String("Edit5") ? static_cast<QWidget*>(Edit5)
+                                                                 : static_cast<QWidget*>(Edit3);
+        Focus->setFocus();
+        return false;
+    }
+    // 1.
+    if (ExportType == retSrq)
+        FReport.StaticPassword = chkPasswordProtection->isChecked() ? Edit5->text() : QString();
+    // 2, 3.
+    TExportDefaults& E = ViewerSettings().ExportDefaults;
+    E.ExportPageStart = Check.PageStart;
+    E.ExportPageEnd = Check.PageEnd;
+    E.ExportSeparatePages = chkSeparatePages->isChecked();
+    E.ExportOpenFile = chkOpenFile->isChecked();
+    E.ExportSuppressBlankRows = chkSuppressBlankRows->isChecked();
+    E.ExportSuppressBlankCols = chkSuppressBlankCols->isChecked();
+    // A tolerance left empty is 1, as leaving its field makes it.
+    const auto tolerance = [](const QSpinBox* Edit) { return Edit->cleanText().trimmed().isEmpty() ? 1 : Edit->value(); };
+    E.ExportHorzCellDiff = tolerance(Edit1);
+    E.ExportVertCellDiff = tolerance(Edit2);
+    // 4.
+    TExportDocumentTexts& Texts = ExportDocumentTexts();
+    if (ExportType == retPdf) {
+        Texts.Author = AuthorEdit->text();
+        Texts.Title = DocTitleEdit->text();
+    } else if (ExportType == retHtml) {
+        E.ExportEncoding = EncodeEdit->text();
+        E.ExportTargetImageFormat = TrgImgFmtCombo->currentIndex() <= 0 ? QStringLiteral("PNG") : QStringLiteral("JPEG");
+        E.ExportLayout = rbLayoutTable->isChecked() ? QStringLiteral("TABLE") : QStringLiteral("DIVISIONS");
+        Texts.Title = DocTitleEdit->text();
+    } else if (IsPictureExportKind(ExportType)) {
+        E.ExportGrayScale = chkGrayScale->isChecked();
+    } else if (ExportType != retXlsx && ExportType != retXls) {
+        // The text and the static report keep the field separator; XLSX and XLS nothing more.
+        QString Separator = QStringLiteral("\t");
+        if (SepBtn2->isChecked())
+            Separator = QStringLiteral(" ");
+        else if (SepBtn3->isChecked())
+            Separator = QStringLiteral(",");
+        else if (SepBtn4->isChecked())
+            Separator = QStringLiteral(";");
+        else if (SepBtn5->isChecked() && !SepEdit->text().trimmed().isEmpty())
+            Separator = SepEdit->text().left(1);
+        E.ExportTextSeparator = Separator;
+    }
+    // 5.
+    UpdateRecentExportFiles(true);
+    const QString Text = FileEdit->currentText();
+    const qsizetype Slash = Text.lastIndexOf(QLatin1Char('/'));
+    E.LastExportFolder = Slash < 0 ? QString() : Text.left(Slash + 1);
+    return true;
+}
+
+void TExpOptionsFrm::UpdateRecentExportFiles(bool Add)
+{
+    const QString Text = FileEdit->currentText();
+    if (Add)
+        ::UpdateRecentExportFiles(FExportFiles, ExportType, Text);
+    FileEdit->clear();
+    FileEdit->addItems(RecentExportFileNames(FExportFiles, ExportType));
+    FileEdit->setEditText(Text);
+}
+
+void TExpOptionsFrm::HelpBtnClick()
+{
+    ShowHelpTopic(QStringLiteral("export"));
+}
+
+void TExpOptionsFrm::pgcFileTypeChange(int Index)
+{
+    if (!AllTabs || Index < 0 || Index >= int(std::size(TabKinds)))
+        return;
+    ExportType = TabKinds[Index];
+    MoveControls(pgcFileType->widget(Index));
+    CheckControls();
+}
+
+void TExpOptionsFrm::ShowEnabled(QWidget* Edit, bool Enabled, bool HideText)
+{
+    Edit->setEnabled(Enabled);
+    if (Enabled) {
+        Edit->setPalette(QPalette());
+        return;
+    }
+    const QColor Face = Edit->parentWidget()->palette().color(QPalette::Window);
+    QPalette Colours = Edit->palette();
+    Colours.setColor(QPalette::Disabled, QPalette::Base, Face);
+    if (HideText)
+        Colours.setColor(QPalette::Disabled, QPalette::Text, Face);
+    Edit->setPalette(Colours);
+}
+
+void TExpOptionsFrm::chkPasswordProtectionClick()
+{
+    const bool On = chkPasswordProtection->isChecked();
+    Label4->setEnabled(On);
+    Label6->setEnabled(On);
+    ShowEnabled(Edit5, On);
+    ShowEnabled(Edit6, On);
+    if (On && isVisible() && pgcFileType->currentWidget() == tsSRQ)
+        Edit5->setFocus();
+}
+
+void TExpOptionsFrm::rbLayoutDivsClick()
+{
+    const bool On = rbLayoutTable->isChecked() || ExportType != retHtml;
+    VirtBox->setEnabled(On);
+    ShowEnabled(Edit1, On);
+    ShowEnabled(Edit2, On);
+}
+
+void TExpOptionsFrm::SepBtn1Click()
+{
+    const bool Another = SepBtn5->isChecked();
+    ShowEnabled(SepEdit, Another);
+    if (Another && isVisible())
+        SepEdit->setFocus();
+}
+
+void TExpOptionsFrm::RBtn1Click()
+{
+    const bool Range = RBtn3->isChecked();
+    ShowEnabled(Edit3, Range, true);
+    ShowEnabled(Edit4, Range, true);
+    if (Range && isVisible())
+        Edit3->setFocus();
+}
+
+bool ShowExportOptions(QWidget* Owner, TXRReport& Report, TxrReportExportType Kind, bool AllTabs,
+                       const QVector<QIcon>* Images, QString& FileName)
+{
+    TExpOptionsFrm Dialog(Owner, Report);
+    // 1-3.
+    Dialog.ExportType = Kind;
+    Dialog.AllTabs = AllTabs;
+    QWidget* Tab = Dialog.TabOfKind(Kind);
+    {
+        // The tab is chosen before the change handler would take it for a choice.
+        const QSignalBlocker Quiet(Dialog.pgcFileType);
+        Dialog.pgcFileType->setCurrentWidget(Tab);
+    }
+    for (int i = 0; i < Dialog.pgcFileType->count(); ++i) {
+        if (Images)
+            Dialog.pgcFileType->setTabIcon(i, Images->value(i));
+        Dialog.pgcFileType->setTabVisible(i, AllTabs || Dialog.pgcFileType->widget(i) == Tab);
+    }
+    // 4, 5.
+    Dialog.MoveControls(Tab);
+    Dialog.CheckControls();
+    Dialog.rbLayoutDivsClick();
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    FileName = Dialog.FileEdit->currentText();
+    return true;
+}
