@@ -458,6 +458,42 @@ TEST_F(PreviewFrmPrint, EscStopsTheJobBeforeAnythingIsSent)
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
 }
 
+TEST_F(PreviewFrmPrint, WhileAJobRunsPrintWaitsAndTheCloseBoxStopsItThenClosesTheWindow)
+{
+    open(report());
+    TPreviewFrm& w = *window;
+    const QStringList before = savedJobs();
+    const QList<int> ids = queueJobIds(queue);
+    bool closed = true;
+    bool pressed = false;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (pressed || w.ProgressValue != 30)
+            return;
+        pressed = true;
+        // The print commands do nothing while the job runs: no second job starts.
+        w.PrintBtn->click();
+        w.NPrintQuick->trigger();
+        w.PrintBtnClick(2);
+        closed = w.close();
+    });
+    close.start(0);
+    w.PrintBtnClick(0);
+    close.stop();
+    ASSERT_TRUE(pressed);
+    // The close box waited for the job, which it stopped: nothing was sent.
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(rtl::Printer().Printing());
+    EXPECT_EQ(queueJobIds(queue), ids);
+    EXPECT_EQ(savedJobs(), before);
+    EXPECT_TRUE(w.StatusBar->isEnabled());
+    // Then the window goes.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+}
+
 TEST_F(PreviewFrmPrint, AMissingQueueOffersTheSchedulersQueues)
 {
     TWindowPrompts prompts;
