@@ -91,7 +91,9 @@ TEST_F(PrintDlgs, PrnFrmChecksItsEntriesOnOk)
         QLineEdit* TPrnFrm::*focus;
     } cases[] = {
         {"five to empty", &TPrnFrm::RBtn3, "5", "", "1", "", nullptr},
-        {"five to three", &TPrnFrm::RBtn3, "5", "3", "1", "40795", &TPrnFrm::Edit1},
+        // The export options' wording of this check, one text for both dialogs.
+        {"five to three", &TPrnFrm::RBtn3, "5", "3", "1", "Second number must be greater than or equal to the first one.",
+         &TPrnFrm::Edit1},
         {"zero to two", &TPrnFrm::RBtn3, "0", "2", "1", "", nullptr},
         {"no first page", &TPrnFrm::RBtn3, "", "2", "1", "Enter the number.", &TPrnFrm::Edit1},
         {"beyond the report", &TPrnFrm::RBtn3, "1", "121", "1", "Number is out of limit.", &TPrnFrm::Edit2},
@@ -114,9 +116,7 @@ TEST_F(PrintDlgs, PrnFrmChecksItsEntriesOnOk)
             if (dialog.isVisible())
                 dialog.reject();
         });
-        QString message = QString::fromLatin1(c.message);
-        if (message == u"40795")
-            message = ViewerText(40795);
+        const QString message = QString::fromLatin1(c.message);
         if (message.isEmpty()) {
             EXPECT_EQ(result, QDialog::Accepted);
             EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
