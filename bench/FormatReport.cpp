@@ -35,6 +35,7 @@
 // page file's bytes.
 
 #include "bench/support/DataSetReadAll.h"
+#include "bench/support/ProcessMemory.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/SqliteEngine.h"
 #include "xrreport/engine/XRReport.h"
@@ -44,7 +45,6 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <fstream>
 #include <sqlite3.h>
 #include <string>
 
@@ -111,23 +111,6 @@ end
         .arg(QString::fromLatin1(Query), objects);
 }
 
-// The resident size and its peak, in kB, from the kernel.
-qint64 statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stoll(line.substr(prefix.size()));
-    return 0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void DataSetReadSameQuery(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
@@ -158,12 +141,12 @@ void FormatReport(benchmark::State& state)
             data.Open();
             report.DataOptions()->SetDataset(&data);
             TXRPageImage image;
-            resetPeak();
-            const qint64 openKb = statusKb("VmRSS");
+            ResetPeak();
+            const qint64 openKb = StatusKb("VmRSS");
             state.ResumeTiming();
             report.FormatPages(100, &image, nullptr, nullptr, nullptr);
             state.PauseTiming();
-            runPeakKb = qMax(runPeakKb, statusKb("VmHWM") - openKb);
+            runPeakKb = qMax(runPeakKb, StatusKb("VmHWM") - openKb);
             streamSize = report.Stream()->Size();
         }
         state.ResumeTiming();

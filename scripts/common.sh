@@ -27,7 +27,7 @@ TEST_PACKAGES=(
   icoutils adwaita-icon-theme
   qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg librsvg2-bin
   unzip libreoffice-calc-nogui libxlsxwriter-dev libhpdf-dev locales
-  cups cups-client cups-ipp-utils chromium
+  cups cups-client cups-ipp-utils chromium openssl
   xvfb xdotool xclip x11-utils
 )
 

@@ -28,7 +28,12 @@ for _ in $(seq 1 100); do [ -s "$xvfb_dir/display" ] && break; sleep 0.1; done
 export TLY_TEST_DISPLAY=":$(cat "$xvfb_dir/display")"
 
 export TLY_REQUIRE_SERVERS=1 QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+# The leak checker of this clang reads the dynamic thread-local blocks it saw handed
+# out by __tls_get_addr wrongly with Debian's C library and crashes at exit when a
+# program's layout happens to put garbage where it looks (a passed test failed twice
+# for it). Not watching those hand-outs, it still scans each thread's static block, from
+# which the dynamic ones are reached.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp"
 # A failed test runs again only when its output shows that it passed and the leak
 # checker then crashed at exit (see run-tests.py); any other failure fails the run.

@@ -5,9 +5,11 @@
 #include "platform/printing/CupsConnection.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlStreams.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -376,6 +378,55 @@ TCanvas& TPrinter::Canvas()
     if (!canvas_)
         throw Exception(QStringLiteral("Printer is not currently printing"));
     return *canvas_;
+}
+
+int PrintRawFile(const QString& Server, const QString& Queue, const QString& Path, const QString& Title)
+{
+    TCupsConnection connection(Server);
+    const QByteArray queue = Queue.toUtf8();
+    cups_dest_t* dest = connection.Connected() && !Queue.isEmpty()
+                            ? cupsGetNamedDest(connection.Http(), queue.constData(), nullptr)
+                            : nullptr;
+    if (!dest)
+        throw EPrinterUnavailable(QStringLiteral("Cannot open the printer %1").arg(Queue));
+    cupsFreeDests(1, dest);
+    // A regular file only: a FIFO or a device could hold the job open for ever.
+    TFileStream file(Path, TFileMode::fmOpenRead);
+    const QByteArray title = Title.toUtf8();
+    const int job = cupsCreateJob(connection.Http(), queue.constData(), title.constData(), 0, nullptr);
+    if (job == 0)
+        throw Exception(QString::fromUtf8(cupsLastErrorString()));
+    const QByteArray document = QFile::encodeName(QFileInfo(Path).fileName());
+    if (cupsStartDocument(connection.Http(), queue.constData(), job, document.constData(), CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        const QString message = QString::fromUtf8(cupsLastErrorString());
+        cupsCancelJob2(connection.Http(), queue.constData(), job, 0);
+        throw Exception(message);
+    }
+    // Pieces of 64 KiB: a printer file of any size goes without being held in memory.
+    QByteArray piece(65536, Qt::Uninitialized);
+    const auto cancel = [&] {
+        cupsFinishDocument(connection.Http(), queue.constData());
+        cupsCancelJob2(connection.Http(), queue.constData(), job, 0);
+    };
+    while (file.Remaining() > 0) {
+        const qint64 count = std::min<qint64>(piece.size(), file.Remaining());
+        try {
+            // A short read raises: a file that shrinks meanwhile is no whole job.
+            file.ReadBuffer(piece.data(), count);
+        } catch (...) {
+            cancel();
+            throw;
+        }
+        if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(count)) != HTTP_STATUS_CONTINUE) {
+            const QString message = QString::fromUtf8(cupsLastErrorString());
+            cancel();
+            throw Exception(message);
+        }
+    }
+    if (cupsFinishDocument(connection.Http(), queue.constData()) > IPP_STATUS_OK_CONFLICTING)
+        throw Exception(QString::fromUtf8(cupsLastErrorString()));
+    return job;
 }
 
 TPrinter& Printer()

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/PrinterQueue.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <QStringList>
 #include <memory>
@@ -136,6 +137,16 @@ private:
     int pageNumber_ = 0;
     int lastJobId_ = 0;
 };
+
+// A queue that cannot be opened: the scheduler does not answer, or it has no such queue.
+RTL_DECLARE_EXCEPTION(EPrinterUnavailable, Exception)
+
+// Sends a file unchanged to a queue of that scheduler (empty: the client's own choice)
+// as one job of the raw document format, streamed from the file in pieces; the job's
+// number. Raises EPrinterUnavailable when the queue cannot be opened, EFOpenError when
+// the file is no regular file that can be read, and the scheduler's own message when it
+// refuses the job or a piece.
+int PrintRawFile(const QString& Server, const QString& Queue, const QString& Path, const QString& Title);
 
 // The process's printer, installed by the program's start-up routine; asking before
 // then raises. A null printer uninstalls.

@@ -217,6 +217,11 @@ TPrinterQueue ReadPpdQueue(const QString& Name, const QString& PpdPath)
             q.TwoSided = q.TwoSided || duplexOfPpdChoice(text(duplex->choices[i].choice)) != DuplexSimplex;
         q.DefaultDuplex = duplexOfPpdChoice(text(duplex->defchoice));
     }
+    // The scheduler makes the copies (up to the PPD's limit, when it names one) and
+    // collates them itself, whether or not the PPD offers a Collate option.
+    const ppd_attr_t* maxCopies = ppdFindAttr(ppd, "cupsMaxCopies", nullptr);
+    q.MakesCopies = !maxCopies || !maxCopies->value || text(maxCopies->value).trimmed().toInt() > 1;
+    q.Collates = q.MakesCopies;
     if (ppd_attr_t* resolution = ppdFindAttr(ppd, "DefaultResolution", nullptr))
         parseResolution(text(resolution->value), q.ResolutionX, q.ResolutionY);
     if (q.ResolutionX <= 0)
@@ -257,6 +262,14 @@ TPrinterQueue ReadIppQueue(const QString& Name, ipp_t* Attributes)
         q.TwoSided = q.TwoSided || duplexOfSides(s) != DuplexSimplex;
     if (!sides.isEmpty())
         q.DefaultDuplex = duplexOfSides(ippStrings(Attributes, "sides-default").value(0));
+    if (ipp_attribute_t* copies = ippFindAttribute(Attributes, "copies-supported", IPP_TAG_RANGE)) {
+        int upper = 0;
+        ippGetRange(copies, 0, &upper);
+        q.MakesCopies = upper > 1;
+    }
+    q.Collates = q.MakesCopies &&
+                 ippStrings(Attributes, "multiple-document-handling-supported")
+                     .contains(QStringLiteral("separate-documents-collated-copies"));
     if (ipp_attribute_t* attr = ippFindAttribute(Attributes, "printer-resolution-default", IPP_TAG_RESOLUTION)) {
         ipp_res_t units;
         int yres = 0;

@@ -1,9 +1,10 @@
 #pragma once
 // What a print queue offers, read from the scheduler: its papers and paper sources in
 // the queue's order and named by the texts it shows, whether it prints on both sides,
-// its resolution and its defaults. A queue with a PPD is read from it; a queue without
-// one from its IPP attributes. Papers and sources carry the platform's numbers, which
-// stay inside the program: templates store names.
+// makes several copies of a job and collates them, its resolution and its defaults. A
+// queue with a PPD is read from it; a queue without one from its IPP attributes. Papers
+// and sources carry the platform's numbers, which stay inside the program: templates
+// store names.
 
 #include <QMarginsF>
 #include <QPageSize>
@@ -46,6 +47,9 @@ struct TPrinterQueue {
     QVector<TPrinterBin> Bins;
     QString SourceOption;     // the job option that names a source
     bool TwoSided = false;
+    // More than one copy of a job, and those copies collated.
+    bool MakesCopies = false;
+    bool Collates = false;
     int ResolutionX = 0;      // pixels per inch
     int ResolutionY = 0;
     QString DefaultPaper;     // keywords; empty when the queue names none

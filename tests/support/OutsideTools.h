@@ -4,12 +4,15 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 inline QString tool(const char* name)
 {
@@ -57,3 +60,59 @@ inline QList<int> queueJobIds(const QString& queue)
     }
     return ids;
 }
+
+// The jobs the test scheduler's listener has saved so far, by file name.
+inline QStringList savedJobs()
+{
+    const QDir jobs(tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("JOBS")));
+    return jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+// The path of the first job the listener saved that is not among Before; empty when none
+// came within the time (the listener renames a job into place once it is whole).
+inline QString newSavedJob(const QStringList& before, int milliseconds = 60000)
+{
+    const QDir jobs(tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("JOBS")));
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        for (const QString& name : savedJobs())
+            if (!before.contains(name))
+                return jobs.filePath(name);
+        QThread::msleep(50);
+    } while (timer.elapsed() < milliseconds);
+    return {};
+}
+
+// A queue of the test scheduler for one test: made from a PPD of the fixtures with the
+// test queue's device (the listener that saves each job), removed when it goes.
+class TTestQueue {
+public:
+    TTestQueue(const QString& name, const QString& ppd) : name_(name)
+    {
+        const QString device = tlytest::runProgram(tool("lpstat"), {QStringLiteral("-v"), queueOfTests()})
+                                   .section(QStringLiteral(": "), 1)
+                                   .trimmed();
+        int status = -1;
+        tlytest::runProgram(tool("lpadmin"), {QStringLiteral("-p"), name_, QStringLiteral("-E"), QStringLiteral("-v"),
+                                              device, QStringLiteral("-P"), tlytest::fixturePath(ppd)},
+                            &status);
+        made_ = status == 0 && !device.isEmpty();
+    }
+    ~TTestQueue()
+    {
+        if (made_)
+            tlytest::runProgram(tool("lpadmin"), {QStringLiteral("-x"), name_});
+    }
+    TTestQueue(const TTestQueue&) = delete;
+    TTestQueue& operator=(const TTestQueue&) = delete;
+
+    bool Made() const { return made_; }
+    const QString& Name() const { return name_; }
+
+    static QString queueOfTests() { return tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE")); }
+
+private:
+    QString name_;
+    bool made_ = false;
+};

@@ -1,11 +1,12 @@
 #include "viewer/core/PrintJob.h"
 
 #include "platform/printing/Printer.h"
+#include "platform/rtl/rtlMath.h"
 #include "xrreport/engine/xrPrinterUtils.h"
 
 bool PrintPages(const TPrintJob& Job, const TPrintedPages& Pages,
                 const std::function<void(int Page)>& DrawPage, const std::function<bool()>& Active,
-                const std::function<void(int Done, int Total)>& Progress)
+                const std::function<void(int Page)>& Progress)
 {
     rtl::TPrinter& Printer = rtl::Printer();
     Printer.SetCopies(Job.Copies);
@@ -22,7 +23,7 @@ bool PrintPages(const TPrintJob& Job, const TPrintedPages& Pages,
                 Printer.NewPage();
             DrawPage(Pages.Pages[i]);
             if (Progress)
-                Progress(i + 1, int(Pages.Pages.size()));
+                Progress(Pages.Pages[i]);
         }
     } catch (...) {
         if (Printer.Printing())
@@ -32,4 +33,12 @@ bool PrintPages(const TPrintJob& Job, const TPrintedPages& Pages,
     if (Printer.Printing())
         Printer.EndDoc();
     return true;
+}
+
+int PrintedPercent(int Page, const TPrintedPages& Pages)
+{
+    const int Span = Pages.Last - Pages.First + 1;
+    if (Span <= 0)
+        return 0;
+    return int(rtl::Round((Page - Pages.First + 1) * 100.0 / Span));
 }

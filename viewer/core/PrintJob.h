@@ -17,8 +17,13 @@ struct TPrintJob {
 };
 
 // DrawPage draws one page on the printer's canvas. Active is read before every page;
-// once it reads false the job is aborted and the result is false. Progress gets the
-// pages done and their count. The job goes to the process's printer.
+// once it reads false the job is aborted and the result is false. Progress gets each
+// page once it is drawn. The job goes to the process's printer.
 bool PrintPages(const TPrintJob& Job, const TPrintedPages& Pages,
                 const std::function<void(int Page)>& DrawPage, const std::function<bool()>& Active,
-                const std::function<void(int Done, int Total)>& Progress = {});
+                const std::function<void(int Page)>& Progress = {});
+
+// The share of the job done once Page is drawn, in percent of the span First..Last
+// (not of the pages listed): (Page - First + 1) * 100 / (Last - First + 1), rounded
+// half to even.
+int PrintedPercent(int Page, const TPrintedPages& Pages);

@@ -24,7 +24,8 @@ TPrinterChooser RunPrinterChooser()
 }
 
 void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
-                      int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active)
+                      int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
+                      const std::function<void(int Percent)>& Progress)
 {
     TXRReport& R = Host.Report();
     const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
@@ -56,7 +57,12 @@ void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
                 R.CurrentPage = Page;
                 R.DrawPage(true, !StretchPrint, Page, 100, Image, nullptr, nullptr);
             },
-            Active, [](int Done, int Total) { SetBusyProgress(Done, Total); });
+            Active,
+            [&](int Page) {
+                SetBusyProgress(Page, Printed.Last);
+                if (Progress)
+                    Progress(PrintedPercent(Page, Printed));
+            });
     } catch (...) {
         restore();
         throw;

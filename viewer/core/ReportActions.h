@@ -19,8 +19,10 @@ TPrinterChooser RunPrinterChooser();
 // into DestFile when one is given; the status text tells the printing while it runs,
 // and a job into a file leaves the printer as the driver's defaults and the report's
 // options would have it. Active is asked before every page: false ends the job.
+// Progress, when given, gets the share done (PrintedPercent) after each page.
 void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
-                      int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active);
+                      int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
+                      const std::function<void(int Percent)>& Progress = {});
 
 // Exports the formatted pages of the report as the request asks ("<default>" takes the
 // report's own title and author); a failure shows "Cannot write the file." with the

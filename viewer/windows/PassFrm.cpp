@@ -1,5 +1,6 @@
 #include "viewer/windows/PassFrm.h"
 
+#include "viewer/core/HelpServices.h"
 #include "viewer/core/UIServices.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@ TPassFrm::TPassFrm(QWidget* Parent)
     : TDialogForm(Parent)
 {
     setWindowTitle(ViewerText(20007));
+    ShowHelpTopic = ::ShowHelpTopic;
     Image1 = new QLabel(this);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     Image1->setFixedSize(32, 32);

@@ -17,7 +17,7 @@ public:
 
     QString FPsw;  // what the entry must equal
     int Tag = 0;   // 1: the export's help topic, else the service's
-    // Shows a help topic; the window installs it.
+    // Shows a help topic: the help services' own unless replaced.
     std::function<void(const QString& Topic)> ShowHelpTopic;
 
     QLabel* Image1;

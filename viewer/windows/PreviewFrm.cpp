@@ -65,6 +65,7 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
     setFont(WindowQFont());
     CreateControls();
     CreateMenus();
+    CreatePrintingAndHelp();
 
     // 1.
     DisableEditing = false;
@@ -125,6 +126,7 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
 
 TPreviewFrm::~TPreviewFrm()
 {
+    ReleasePrintingAndHelp();
     qApp->removeEventFilter(this);
     Timer1->stop();
     SetApplicationHintHandler(nullptr);
@@ -282,8 +284,11 @@ void TPreviewFrm::RestoreIfMinimized()
 
 void TPreviewFrm::WMStartUp()
 {
-    if (FArguments.isEmpty())
+    if (FArguments.isEmpty()) {
+        if (!ViewerSettings().OnlineHelp)
+            StartHelpInfoDownload(HelpInfoUrl());
         return;
+    }
     TCommandLineHost Run;
     Run.ProgramFolder = FProgramFolder;
     Run.ShowPrinterSetup = ShowPrinterSetupDialog;
@@ -586,16 +591,9 @@ bool TPreviewFrm::FormKeyDown(const QKeyEvent& Key)
     const bool MainKeyboard = !(Key.modifiers() & Qt::KeypadModifier);
     QScrollBar* Bar = ScrollBox1->verticalScrollBar();
     switch (Key.key()) {
-    case Qt::Key_Escape: {
-        SetFormattingActive(false);
-        const rtl::TPrinter& Printer = rtl::Printer();
-        if (Printer.Printing() && !Printer.Aborted()) {
-            StatusBar->SetPanelText(0, ViewerText(40785));
-            ProgressValue = 0;
-            StatusBar->repaint();
-        }
+    case Qt::Key_Escape:
+        CancelPrinting();
         return true;
-    }
     case Qt::Key_PageUp:
         Bar->setValue(std::max(0, Bar->value() - 28 * Bar->singleStep()));
         return true;
@@ -644,12 +642,6 @@ bool TPreviewFrm::FormKeyDown(const QKeyEvent& Key)
 }
 
 // ---- the batch actions ----
-
-void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
-                              bool StretchPrint)
-{
-    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return true; });
-}
 
 int TPreviewFrm::PageCount() const
 {

@@ -8,7 +8,8 @@
 // the menus, drop-downs, language switch, preferences and about box in
 // PreviewFrmMenus.cpp; the commands (open, close, paging, refresh, export, designer,
 // properties, the warnings panel) and the report's event handlers in
-// PreviewFrmCommands.cpp.
+// PreviewFrmCommands.cpp; the print command, printer settings and help in
+// PreviewFrmPrint.cpp.
 
 #include "platform/graphics/ImageList.h"
 #include "platform/rtl/Colors.h"
@@ -21,6 +22,7 @@
 #include <QVector>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -29,6 +31,7 @@ class QMenu;
 class QScrollArea;
 class QTimer;
 class TFindDlg;
+class THelpInfoDownload;
 class TPageImageView;
 class TStatusPanels;
 class TXRPageImage;
@@ -37,6 +40,7 @@ class TxrSoftButton;
 
 namespace rtl {
 class TComponent;
+struct TDeviceMode;
 }
 
 class TPreviewFrm : public QWidget, public IReportHost, public IBatchHost {
@@ -271,6 +275,23 @@ public:
     // The Reopen menu holds these reports, in this order.
     void SetRecentReports(const QStringList& Paths);
 
+    // ---- printing and help ----
+    // The print command of PrintBtn and the print items; Tag selects its form: 0 the
+    // quick print, 1 the platform's print dialog, 2 the print dialog of pages and
+    // copies, 3 a printer file.
+    void PrintBtnClick(int Tag);
+    // Esc: a formatting run or a print job stops after its current page; a print job
+    // says so in the status bar.
+    void CancelPrinting();
+    void NCheckPrnSettingsClick();
+    void NHelpClick();
+    // The application's help handler: the questions about a missing or outdated help file.
+    void AppOnHelp();
+    // The help information download, once per run; Stop aborts it and joins its thread.
+    void StartHelpInfoDownload(const QString& Url);
+    void StopHelpInfoDownload();
+    THelpInfoDownload* HelpInfoDownload() const { return FHelpInfoDownload; }
+
     // ---- IReportHost ----
     TXRReport& Report() override;
     void ApplyPageOptions() override;
@@ -318,6 +339,19 @@ private:
     bool HyperlinksActive() const;
     QPoint CursorOnImage1() const;
     void UpdateMinimumSize();
+    // Printing and help: the items connected and the help handler installed; undone
+    // (the download stopped) when the window goes.
+    void CreatePrintingAndHelp();
+    void ReleasePrintingAndHelp();
+    void PrintWithPlatformDialog();
+    void PrintWithPrnFrm();
+    void PrintFromPrnFile();
+    // The prompt after the printer changed: OK closes the report and formats it again
+    // on the printer (with the report's settings when asked); anything else puts the
+    // printer back as it was.
+    bool FormatForChangedPrinter(bool NameChanged, const QString& SavedName,
+                                 const std::optional<rtl::TDeviceMode>& SavedMode);
+    void CloseReportForFormatting();
 
     QStringList FArguments;
     QString FProgramFolder;
@@ -328,6 +362,7 @@ private:
     bool FRestored = false;
     int FExitStatus = 0;
     int FWheelRemainder = 0;
+    THelpInfoDownload* FHelpInfoDownload = nullptr;
     int FRunDepth = 0;
     bool FCloseAfterRun = false;
     bool FExportImagesCreated = false;

@@ -1,5 +1,7 @@
 #include "viewer/windows/RepWarnFrm.h"
 
+#include "viewer/core/HelpServices.h"
+
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -11,6 +13,7 @@ TRepWarnFrm::TRepWarnFrm(const QStringList& Lines, bool& AlwaysShowWarnings, QWi
     , AlwaysShowWarnings(AlwaysShowWarnings)
 {
     setWindowTitle(ViewerText(40742));
+    ShowHelpTopic = ::ShowHelpTopic;
     ListBox1 = new QListWidget(this);
     ListBox1->addItems(Lines);
     ListBox1->setMinimumSize(457, 105);

@@ -19,7 +19,7 @@ public:
     // closes, however it closes.
     TRepWarnFrm(const QStringList& Lines, bool& AlwaysShowWarnings, QWidget* Parent = nullptr);
 
-    // Shows a help topic; the window installs it.
+    // Shows a help topic: the help services' own unless replaced.
     std::function<void(const QString& Topic)> ShowHelpTopic;
 
     QListWidget* ListBox1;

@@ -1,0 +1,406 @@
+// Help without the window: what a topic opens (here and through xrprobe), the help
+// information file's date, the questions about a missing or outdated help file, and the
+// download in its thread, in this process, from openssl's s_server on loopback with a
+// certificate of a test CA made here, which only this process's TLS configuration trusts.
+
+#include "support/GuiTestApplication.h"
+#include "support/OutsideTools.h"
+#include "support/TestSupport.h"
+
+#include "viewer/core/HelpDownload.h"
+#include "viewer/core/HelpServices.h"
+#include "viewer/core/UIServices.h"
+#include "viewer/core/ViewerSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <utime.h>
+
+namespace {
+
+TEST(HelpRequests, OnlinePagesOrTheHelpFile)
+{
+    const QString file = QStringLiteral("/opt/tly/tlyview.chm");
+    const struct {
+        const char* name;
+        const char* topic;
+        bool online;
+        int language;
+        QStringList result;
+    } cases[] = {
+        {"a topic online", "report-warnings", true, 0,
+         {QStringLiteral("https://www.tallyra.example/documentation/tallyra-viewer/report-warnings.htm")}},
+        {"Ukrainian", "introduction", true, 1,
+         {QStringLiteral("https://www.tallyra.example/ua/documentation/tallyra-viewer/introduction.htm")}},
+        {"German has no pages of its own", "export", true, 2,
+         {QStringLiteral("https://www.tallyra.example/documentation/tallyra-viewer/export.htm")}},
+        {"the anchor dropped online", "preferences|#b", true, 0,
+         {QStringLiteral("https://www.tallyra.example/documentation/tallyra-viewer/preferences.htm")}},
+        {"the contents online", "", true, 1,
+         {QStringLiteral("https://www.tallyra.example/ua/documentation/tallyra-viewer/contents.htm")}},
+        {"a local topic", "service", false, 0, {file, QStringLiteral("service"), QString()}},
+        {"a local anchor", "report-warnings|#b", false, 1, {file, QStringLiteral("report-warnings"), QStringLiteral("#b")}},
+        {"the local contents", "", false, 0, {file, QString(), QString()}},
+    };
+    QStringList probeCases;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const THelpRequest r = HelpRequest(QString::fromLatin1(c.topic), c.online, c.language, file);
+        const QStringList got = r.Url.isEmpty() ? QStringList{r.HelpFile, r.Topic, r.Anchor} : QStringList{r.Url};
+        EXPECT_EQ(got, c.result);
+        probeCases << QStringLiteral("%1\t%2\t%3\t%4")
+                          .arg(QString::fromLatin1(c.topic), c.online ? QStringLiteral("True") : QStringLiteral("False"))
+                          .arg(c.language)
+                          .arg(file);
+    }
+    const QStringList printed = tlytest::runProbe(QStringLiteral("HelpRequest"), probeCases);
+    ASSERT_EQ(printed.size(), int(std::size(cases)));
+    for (int i = 0; i < printed.size(); ++i)
+        EXPECT_EQ(printed[i], cases[i].result.join(u'\t')) << cases[i].name;
+}
+
+TEST(HelpInformation, TheDateIsReadOrLeft)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"the value", "[Viewer]\\r\\nViewerHelpFilesActualityDate=2025-03-01\\r\\nOther=1", "2025-03-01"},
+        {"the name in any case, blanks around the value", "viewerhelpfilesactualitydate=  2024-1-5  ", "2024-01-05"},
+        {"the first line that names it", "ViewerHelpFilesActualityDate=2023-12-31\\nViewerHelpFilesActualityDate=2025-01-01",
+         "2023-12-31"},
+        {"no dash", "ViewerHelpFilesActualityDate=20250301", "unchanged"},
+        {"no date", "ViewerHelpFilesActualityDate=2025-13-40", "unchanged"},
+        {"empty", "ViewerHelpFilesActualityDate=", "unchanged"},
+        {"missing", "HelpFilesActualityDate=2025-03-01", "unchanged"},
+        {"a blank before the equals sign names another value", "ViewerHelpFilesActualityDate =2025-03-01", "unchanged"},
+    };
+    QStringList probeCases;
+    for (const auto& c : cases)
+        probeCases << QString::fromLatin1(c.text);
+    const QStringList printed = tlytest::runProbe(QStringLiteral("ParseHelpInfo"), probeCases);
+    ASSERT_EQ(printed.size(), int(std::size(cases)));
+    for (int i = 0; i < printed.size(); ++i)
+        EXPECT_EQ(printed[i].toStdString(), cases[i].result) << cases[i].name;
+
+    // Only a successful answer of an ".ini" address changes the date.
+    const rtl::TDateTime date = rtl::EncodeDate(2025, 3, 1);
+    const QString text = QStringLiteral("ViewerHelpFilesActualityDate=2025-03-01");
+    const struct {
+        const char* name;
+        QString url;
+        QString content;
+        bool success;
+        rtl::TDateTime expected;
+    } handed[] = {
+        {"an ini file", QStringLiteral("https://h/files/TLY.INI"), text, true, date},
+        {"a failure", QStringLiteral("https://h/files/tly.ini"), text, false, 0},
+        {"another file", QStringLiteral("https://h/files/tly.txt"), text, true, 0},
+        {"an empty answer", QStringLiteral("https://h/files/tly.ini"), QString(), true, 0},
+    };
+    for (const auto& h : handed) {
+        SCOPED_TRACE(h.name);
+        SetHelpFilesActualityDate(0);
+        HelpInfoDownloaded(h.url, h.content, h.success, QString());
+        EXPECT_EQ(HelpFilesActualityDate(), h.expected);
+    }
+    SetHelpFilesActualityDate(0);
+}
+
+// The questions as the prompt handler sees them; No is the answer unless told.
+class HelpQuestions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ViewerSettings() = TViewerSettings();
+        ViewerSettings().OnlineHelp = false;
+        SetOnlineHelpFlag(false);
+        SetHelpFilesActualityDate(0);
+        SetLastHelpWarningDate(0);
+        SetPromptDlgHandler([this](const QString& Msg, int Buttons, int Icon, int, const QString&) {
+            asked << QStringLiteral("%1/%2:%3").arg(Buttons).arg(Icon).arg(Msg);
+            return answer;
+        });
+        SetApplicationHelpFile(dir.filePath(QStringLiteral("tlyview.chm")));
+    }
+    void TearDown() override
+    {
+        SetPromptDlgHandler(nullptr);
+        SetApplicationHelpFile(QString());
+        SetHelpFilesActualityDate(0);
+        SetLastHelpWarningDate(0);
+        SetOnlineHelpFlag(true);
+        ViewerSettings() = TViewerSettings();
+    }
+    QString question(const char* state) const
+    {
+        return QStringLiteral("4/32:Help file '%1' %2\r\n\r\nYou can either download help file from the program website or "
+                              "use online help. In the latter case, internet connection is required.\r\n\r\nDo you wish "
+                              "to use the online help?")
+            .arg(ApplicationHelpFile(), QString::fromLatin1(state));
+    }
+
+    QTemporaryDir dir;
+    QStringList asked;
+    int answer = mrNo;
+};
+
+TEST_F(HelpQuestions, AMissingFileAsksEveryTimeAndYesSwitchesToOnlineHelp)
+{
+    AskForOnlineHelp(true);
+    AskForOnlineHelp(true);
+    EXPECT_EQ(asked, QStringList({question("does not exist."), question("does not exist.")}));
+    // Not while the window does not show.
+    AskForOnlineHelp(false);
+    EXPECT_EQ(asked.size(), 2);
+    answer = mrYes;
+    AskForOnlineHelp(true);
+    EXPECT_TRUE(OnlineHelpFlag());
+    EXPECT_TRUE(ViewerSettings().OnlineHelp);
+    AskForOnlineHelp(true);
+    EXPECT_EQ(asked.size(), 3);
+}
+
+TEST_F(HelpQuestions, AnOutdatedFileAsksOnceInTenDays)
+{
+    tlytest::writeFile(ApplicationHelpFile(), "help");
+    // Written on 2025-02-01 at noon.
+    const QDateTime written(QDate(2025, 2, 1), QTime(12, 0));
+    const utimbuf times{written.toSecsSinceEpoch(), written.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(QFile::encodeName(ApplicationHelpFile()).constData(), &times), 0);
+    // Never outdated before a download told a date, nor by a date on its day.
+    AskForOnlineHelp(true);
+    SetHelpFilesActualityDate(rtl::EncodeDate(2025, 2, 1));
+    AskForOnlineHelp(true);
+    EXPECT_TRUE(asked.isEmpty());
+    SetHelpFilesActualityDate(rtl::EncodeDate(2025, 3, 1));
+    AskForOnlineHelp(true);
+    AskForOnlineHelp(true);
+    EXPECT_EQ(asked, QStringList{question("is out of date.")});
+    EXPECT_EQ(LastHelpWarningDate(), rtl::Date());
+    // Eleven days after the last question it comes again.
+    SetLastHelpWarningDate(rtl::Date() - 11);
+    AskForOnlineHelp(true);
+    EXPECT_EQ(asked.size(), 2);
+}
+
+// A private CA and certificates made by openssl for the test, and s_server serving a
+// folder on loopback. The served files are whole HTTP answers (s_server -HTTP): the
+// answer -WWW gives has no length, and s_server then waits for the client to close
+// its TLS session first, while a client that reads to the connection's end waits for
+// the server.
+class HelpDownload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TOOL("openssl");
+        ASSERT_TRUE(dir.isValid());
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+        QDir(dir.path()).mkpath(QStringLiteral("www/files"));
+        ASSERT_TRUE(makeCertificates(QStringLiteral("trusted")));
+        ASSERT_TRUE(makeCertificates(QStringLiteral("other")));
+        previous = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = previous;
+        trusting.addCaCertificates(QSslCertificate::fromPath(path("trusted-ca.pem")));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        SetHelpFilesActualityDate(0);
+    }
+    void TearDown() override
+    {
+        for (QProcess* server : servers) {
+            server->kill();
+            server->waitForFinished(5000);
+            delete server;
+        }
+        QSslConfiguration::setDefaultConfiguration(previous);
+        SetHelpFilesActualityDate(0);
+    }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    bool openssl(const QStringList& arguments)
+    {
+        int status = -1;
+        tlytest::runProgram(tool("openssl"), arguments, &status);
+        return status == 0;
+    }
+
+    // A CA and a certificate for localhost signed by it: <kind>-ca.pem, <kind>.pem, <kind>.key.
+    bool makeCertificates(const QString& kind)
+    {
+        const QString base = dir.filePath(kind);
+        const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        tlytest::writeFile(base + QStringLiteral(".ext"), "subjectAltName=DNS:localhost\n");
+        return openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                       QStringList{QStringLiteral("-keyout"), base + QStringLiteral("-ca.key"), QStringLiteral("-out"),
+                                   base + QStringLiteral("-ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                                   QStringLiteral("-subj"), QStringLiteral("/CN=Tallyra test CA ") + kind}) &&
+               openssl(QStringList{QStringLiteral("req")} + ec +
+                       QStringList{QStringLiteral("-keyout"), base + QStringLiteral(".key"), QStringLiteral("-out"),
+                                   base + QStringLiteral(".csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) &&
+               openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), base + QStringLiteral(".csr"),
+                        QStringLiteral("-CA"), base + QStringLiteral("-ca.pem"), QStringLiteral("-CAkey"),
+                        base + QStringLiteral("-ca.key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                        base + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                        QStringLiteral("-extfile"), base + QStringLiteral(".ext")});
+    }
+
+    // An answer of the server: the status line and headers, then the body.
+    void writeAnswer(const char* name, const QByteArray& body)
+    {
+        tlytest::writeFile(path(name), "HTTP/1.0 200 ok\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    // s_server with the certificate of that kind, serving the answers in www/ or
+    // answering no request at all; its address, https://localhost:PORT.
+    QString serve(const QString& kind, bool www = true)
+    {
+        auto* server = new QProcess;
+        servers << server;
+        server->setWorkingDirectory(dir.filePath(QStringLiteral("www")));
+        server->setProcessChannelMode(QProcess::MergedChannels);
+        QStringList arguments{QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
+                              QStringLiteral("-cert"), dir.filePath(kind + QStringLiteral(".pem")), QStringLiteral("-key"),
+                              dir.filePath(kind + QStringLiteral(".key"))};
+        if (www)
+            arguments << QStringLiteral("-HTTP");
+        server->start(tool("openssl"), arguments);
+        static const QRegularExpression accept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
+        QString out;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            server->waitForReadyRead(200);
+            out += QString::fromLatin1(server->readAll());
+            const QRegularExpressionMatch m = accept.match(out);
+            if (m.hasMatch())
+                return QStringLiteral("https://localhost:") + m.captured(1);
+        }
+        return {};
+    }
+
+    struct TResult {
+        bool called = false;
+        bool success = false;
+        QString url;
+        QString error;
+    };
+
+    // One download of that address, handed to HelpInfoDownloaded as the window does.
+    TResult download(const QString& url)
+    {
+        TResult result;
+        THelpInfoDownload d(url, QStringLiteral("Tallyra Viewer"),
+                            [&result](const QString& Url, const QString& Content, bool Success, const QString& Error) {
+                                result = {true, Success, Url, Error};
+                                HelpInfoDownloaded(Url, Content, Success, Error);
+                            });
+        d.Start();
+        QElapsedTimer timer;
+        timer.start();
+        while (!result.called && timer.elapsed() < 60000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return result;
+    }
+
+    QTemporaryDir dir;
+    QList<QProcess*> servers;
+    QSslConfiguration previous;
+};
+
+TEST_F(HelpDownload, TheDateComesFromTheWebSiteOverACheckedConnection)
+{
+    writeAnswer("www/files/tly.ini", "[Viewer]\r\nViewerHelpFilesActualityDate=2025-03-01\r\n");
+    writeAnswer("www/files/nodash.ini", "ViewerHelpFilesActualityDate=20250301\r\n");
+    QByteArray big(10 * 1024 * 1024, 'x');
+    big.prepend("ViewerHelpFilesActualityDate=2025-03-01\r\n");
+    writeAnswer("www/files/big.ini", big);
+    const QString site = serve(QStringLiteral("trusted"));
+    ASSERT_FALSE(site.isEmpty());
+    const QString otherSite = serve(QStringLiteral("other"));
+    ASSERT_FALSE(otherSite.isEmpty());
+    QString stopped = serve(QStringLiteral("trusted"));
+    ASSERT_FALSE(stopped.isEmpty());
+    servers.last()->kill();
+    servers.last()->waitForFinished(5000);
+
+    const TResult got = download(site + QStringLiteral("/files/tly.ini"));
+    ASSERT_TRUE(got.called);
+    EXPECT_TRUE(got.success) << qPrintable(got.error);
+    EXPECT_EQ(HelpFilesActualityDate(), rtl::EncodeDate(2025, 3, 1));
+
+    const struct {
+        const char* name;
+        QString url;
+        const char* reason;  // in the error's text
+    } failing[] = {
+        {"another CA's certificate", otherSite + QStringLiteral("/files/tly.ini"), ""},
+        {"a stopped server", stopped + QStringLiteral("/files/tly.ini"), ""},
+        {"ten megabytes", site + QStringLiteral("/files/big.ini"), "longer than 65536 bytes"},
+        {"a value without a dash", site + QStringLiteral("/files/nodash.ini"), nullptr},
+    };
+    for (const auto& f : failing) {
+        SCOPED_TRACE(f.name);
+        SetHelpFilesActualityDate(0);
+        const TResult r = download(f.url);
+        ASSERT_TRUE(r.called);
+        EXPECT_EQ(r.success, f.reason == nullptr);
+        if (f.reason)
+            EXPECT_TRUE(r.error.contains(QLatin1String(f.reason))) << qPrintable(r.error);
+        EXPECT_EQ(HelpFilesActualityDate(), 0);
+    }
+}
+
+// Going away while the request runs, or while the text waits to be handed over, ends
+// the thread without calling the handler.
+TEST_F(HelpDownload, StoppingEndsTheThreadWithoutHandingOver)
+{
+    writeAnswer("www/files/tly.ini", "ViewerHelpFilesActualityDate=2025-03-01\r\n");
+    const QString silent = serve(QStringLiteral("trusted"), false);
+    const QString site = serve(QStringLiteral("trusted"));
+    ASSERT_FALSE(silent.isEmpty());
+    ASSERT_FALSE(site.isEmpty());
+    for (const QString& url : {silent + QStringLiteral("/files/tly.ini"), site + QStringLiteral("/files/tly.ini")}) {
+        SCOPED_TRACE(qPrintable(url));
+        bool called = false;
+        {
+            THelpInfoDownload d(url, QStringLiteral("Tallyra Viewer"),
+                                [&called](const QString&, const QString&, bool, const QString&) { called = true; });
+            // Far beyond the test's time: only the stop can end the request.
+            d.SetTransferTimeout(3600 * 1000);
+            d.Start();
+            EXPECT_FALSE(d.Finished());
+            // The request is under way, or done and waiting for this thread.
+            QThread::msleep(500);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(called);
+    }
+    EXPECT_EQ(HelpFilesActualityDate(), 0);
+    // The silent server shows what the request carried: the program's name, UTF-8, and
+    // no copy from a cache.
+    if (servers.first()->bytesAvailable() == 0)
+        servers.first()->waitForReadyRead(5000);
+    const QString request = QString::fromLatin1(servers.first()->readAll());
+    for (const char* line : {"GET /files/tly.ini HTTP/1.1", "User-Agent: Tallyra Viewer", "Accept-Charset: utf-8",
+                             "Cache-Control: no-cache"})
+        EXPECT_TRUE(request.contains(QLatin1String(line))) << line << "\n" << qPrintable(request);
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "viewer/core/PrintCommands.h"
+
+#include "platform/printing/Printer.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/UIServices.h"
+#include "viewer/core/ViewerSettings.h"
+#include "xrreport/engine/xrPrinterUtils.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool Stretch = false;
+
+TPrintDialogCheck failed(int MessageId, TPrintField Focus)
+{
+    TPrintDialogCheck Check;
+    Check.MessageId = MessageId;
+    Check.Focus = Focus;
+    return Check;
+}
+
+QString warningLine(const QString& Text)
+{
+    return QStringLiteral("  ") + Text + QLatin1Char('.');
+}
+
+} // namespace
+
+bool StretchPrintChoice()
+{
+    return Stretch;
+}
+
+void SetStretchPrintChoice(bool Value)
+{
+    Stretch = Value;
+}
+
+TPrintDialogCheck CheckPrintDialog(TPrintRange Range, const QString& FirstPage, const QString& LastPage,
+                                   const QString& Copies, int PageCount)
+{
+    TPrintDialogCheck Check;
+    Check.Last = PageCount;
+    if (Range == TPrintRange::Pages) {
+        if (FirstPage.isEmpty())
+            return failed(40793, TPrintField::FirstPage);
+        const int First = rtl::StrToInt(FirstPage);
+        if (First > PageCount)
+            return failed(40794, TPrintField::FirstPage);
+        int Last = First;
+        if (!LastPage.isEmpty()) {
+            Last = rtl::StrToInt(LastPage);
+            if (Last > PageCount)
+                return failed(40794, TPrintField::LastPage);
+            if (Last < First)
+                return failed(40795, TPrintField::FirstPage);
+        }
+        Check.First = First;
+        Check.Last = Last;
+    }
+    Check.CurrentPage = Range == TPrintRange::CurrentPage;
+    // An empty count is no number: asked for like an empty page.
+    if (Copies.isEmpty())
+        return failed(40793, TPrintField::Copies);
+    Check.Copies = rtl::StrToInt(Copies);
+    if (Check.Copies < 1)
+        return failed(40794, TPrintField::Copies);
+    return Check;
+}
+
+QStringList PrinterChangeWarnings(const QString& PaperSizeName, const QString& PaperSourceName,
+                                  TDuplexMode DuplexMode)
+{
+    QStringList Lines;
+    quint16 Number = 0;
+    if (!PaperSizeName.isEmpty() && !FindPaperByName(PaperSizeName, Number))
+        Lines << warningLine(ViewerText(40798).replace(QStringLiteral("%s"), PaperSizeName));
+    if (!PaperSourceName.isEmpty() && !FindPaperSourceByName(PaperSourceName, Number))
+        Lines << warningLine(ViewerText(40799).replace(QStringLiteral("%s"), PaperSourceName));
+    if (DuplexMode != dpmNone && !PrinterSupportsDuplex())
+        Lines << warningLine(ViewerText(40013) + QStringLiteral(": ") + ViewerText(40797));
+    return Lines;
+}
+
+void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
+{
+    // 1.
+    if (!QFileInfo::exists(FileName)) {
+        ShowPromptDlg(ViewerText(28) + QStringLiteral("\r\n\"") + FileName + QLatin1Char('"'), 0, 16);
+        return;
+    }
+    // 2.
+    rtl::TPrinter& Printer = rtl::Printer();
+    const auto noPrinter = [] { ShowPromptDlg(ViewerText(78), 0, 16); };
+    if (Printer.Printers().isEmpty() || PrinterIndex < -1 || PrinterIndex >= Printer.Printers().size()) {
+        noPrinter();
+        return;
+    }
+    Printer.SetPrinterIndex(PrinterIndex);
+    // 3, 4.
+    BeginBusyProgress();
+    try {
+        rtl::PrintRawFile(Printer.Server(), Printer.PrinterName(), FileName,
+                          ProductName + QStringLiteral(": ") + FileName);
+    } catch (const rtl::EPrinterUnavailable&) {
+        EndBusyProgress(crDefault);
+        noPrinter();
+        return;
+    } catch (...) {
+        EndBusyProgress(crDefault);
+        throw;
+    }
+    EndBusyProgress(crDefault);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What the window's print commands decide without a window: the print mode the print
+// dialog chose, the print dialog's checks of its entries, the warnings when a report
+// goes to a printer that lacks its paper, source or duplex mode, and sending a printer
+// file unchanged to a printer.
+
+#include "xrreport/model/xrReportTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+// The print mode the print dialog chose last: stretch printing (the page exactly as the
+// screen shows it) or the printer's own drawing. Off at start; the quick print uses it.
+bool StretchPrintChoice();
+void SetStretchPrintChoice(bool Value);
+
+// The print dialog's page choices: all pages, the current page, or from one page to another.
+enum class TPrintRange { All, CurrentPage, Pages };
+// Where a failed check puts the focus.
+enum class TPrintField { None, FirstPage, LastPage, Copies };
+
+struct TPrintDialogCheck {
+    int MessageId = 0;  // the text of the failed check; 0 when the entries pass
+    TPrintField Focus = TPrintField::None;
+    // What passed: the pages First..Last (the current page instead when CurrentPage is
+    // set) and the copies.
+    int First = 1;
+    int Last = 1;
+    bool CurrentPage = false;
+    int Copies = 1;
+};
+
+// The print dialog's OK: with the page choice, the first page's and last page's texts
+// are checked against PageCount ("Enter the number.", "Number is out of limit.", and a
+// last page below the first), an empty last page meaning the first; then the copies,
+// at least 1 ("Enter the number." when empty). The first failure wins.
+TPrintDialogCheck CheckPrintDialog(TPrintRange Range, const QString& FirstPage, const QString& LastPage,
+                                   const QString& Copies, int PageCount);
+
+// The warning lines of the printer-change prompt for the current printer: one for the
+// report's paper and one for its source when named and not offered, one for a duplex
+// mode asked of a printer that prints one side only; each begins with two blanks and
+// ends with ".".
+QStringList PrinterChangeWarnings(const QString& PaperSizeName, const QString& PaperSourceName,
+                                  TDuplexMode DuplexMode);
+
+// Sends the file unchanged to the printer of that index as one job titled with the
+// program's name and the file. A missing file shows "File does not exist:" and its
+// name; a printer that cannot be opened "There is no printer currently selected.";
+// a job the scheduler refuses raises its message.
+void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex);
