@@ -42,8 +42,10 @@
 //   XLSX               2.97 s; libxlsxwriter 1.21 s       35.5 s; libxlsxwriter 13.4 s
 //                      ratio 2.38 / 2.47 / 2.57           ratio 2.65 / 2.66 / 2.91
 //                      peak 89 MB (+20 MB, 23 B/object)   peak 501 MB (+164 MB, 18 B/object)
-// so every goal was met in the second run; on this shared machine the spread of the
-// pairs is as wide as XLSX's margin at 1M.
+// so every goal was met in the second run. A third XLSX run at 1,040,000 rows (after
+// the main line's printing merged): 40.0 s; libxlsxwriter 12.95 s; ratio 3.06 / 3.13 /
+// 3.22, peak 502 MB (+164 MB). XLSX at 1M stands at the goal's edge: met in one run of
+// three, missed by a tenth in the others.
 // Before the exports walked the pages once (same table, 100k / 1M rows): PDF 20.7 /
 // 215 s, XLSX 12.9 / 145 s, HTML 16.6 / 201 s, text 9.8 / 109 s, peaks at 1M of
 // 1.7-4.7 GB.
