@@ -509,4 +509,16 @@ TEST(CellPositions, ProbesReachTheRoutines)
         const QStringList out = tlytest::runProbe(QString::fromLatin1(c.probe), {QString::fromUtf8(c.input)});
         EXPECT_EQ(out, c.output) << c.probe;
     }
+    // The grid the exporters compute a page at a time is the grid of the whole table:
+    // two pages, an overlap, a gap and a report's own object, under each switch.
+    const QString twoPages = QStringLiteral("10,0,1,100,14,1,1,4,0|112,0,2,50,14,1,1,4,0|10,40,3,100,14,1,1,4,0|"
+                                            "10,0,4,60,20,1,2,4,0|75,15,5,80,14,1,2,4,0|300,40,6,20,10,101,2,-1,0");
+    for (const char* switches : {"0\t0\t0\t0\t0", "1\t0\t0\t0\t0", "0\t1\t0\t0\t0", "0\t0\t0\t1\t0",
+                                 "0\t0\t0\t0\t1"}) {
+        const QString input =
+            twoPages + QStringLiteral("\t1\t") + QString::fromLatin1(switches) + QStringLiteral("\t4\t4");
+        const QStringList whole = tlytest::runProbe(QStringLiteral("CalculateColumnAndRowPositions"), {input});
+        EXPECT_EQ(whole.size(), 7) << switches;
+        EXPECT_EQ(tlytest::runProbe(QStringLiteral("CellGridByPages"), {input}), whole) << switches;
+    }
 }

@@ -90,3 +90,53 @@ XRPROBE(CalculateColumnAndRowPositions)
     }
     return lines;
 }
+
+// The arguments of CalculateColumnAndRowPositions, the grid computed one page at a
+// time as the grid exporters compute it (each page's items in the order given, pages
+// ascending). Prints what CalculateColumnAndRowPositions prints.
+XRPROBE(CellGridByPages)
+{
+    TxrReportCellPositions positions;
+    addItems(positions, args.text(0));
+    std::vector<TCellItem> items;
+    for (int i = 0; i < positions.Count(); ++i) {
+        const TxrReportCellPosition* p = positions.GetItem(i);
+        TCellItem item;
+        item.StreamPos = p->StreamPos();
+        item.ZOrder = p->ZOrder();
+        item.PageNum = p->PageNum();
+        item.ObjectType = p->ObjectType();
+        item.BandIndex = qint8(p->BandIndex());
+        item.Left = p->Left();
+        item.Top = p->Top();
+        item.Width = p->Width();
+        item.Height = p->Height();
+        items.push_back(item);
+    }
+    TIntArray cols, rows, blankRows;
+    TCellGridBuilder builder(qint32(args.integer(7)), qint32(args.integer(8)), args.boolean(2), args.boolean(3),
+                             args.boolean(5), args.boolean(6), blankRows);
+    std::vector<TCellItem> page;
+    for (std::size_t first = 0; first < items.size();) {
+        std::size_t last = first;
+        while (last < items.size() && items[last].PageNum == items[first].PageNum)
+            ++last;
+        page.assign(items.begin() + std::ptrdiff_t(first), items.begin() + std::ptrdiff_t(last));
+        builder.AddPage(page);
+        std::copy(page.begin(), page.end(), items.begin() + std::ptrdiff_t(first));
+        first = last;
+    }
+    TCellGrid grid;
+    builder.Finish(cols, rows, grid);
+    probe::Lines lines;
+    lines.add(QStringList{joined(cols), joined(rows), joined(blankRows)});
+    TxrReportCellPositions holder;
+    TxrReportCellPosition& p = *holder.Add();
+    for (const TCellItem& item : items) {
+        grid.GetPosition(item, p);
+        lines.add(QStringList{QString::number(p.Col()), QString::number(p.Row()), QString::number(p.ColSpan()),
+                              QString::number(p.RowSpan()),
+                              QStringLiteral("%1,%2,%3,%4").arg(p.Left()).arg(p.Top()).arg(p.Width()).arg(p.Height())});
+    }
+    return lines;
+}
