@@ -137,12 +137,13 @@ protected:
         return {};
     }
 
-    // Waits for a window of that title (other than Except); its id.
+    // Waits for a window of that title (other than Except); its id. A sanitized start
+    // on a loaded machine may take half a minute.
     QString waitForWindow(const QString& Title, const QString& Except = {})
     {
         QElapsedTimer Clock;
         Clock.start();
-        while (Clock.elapsed() < 20000) {
+        while (Clock.elapsed() < 60000) {
             const QString Id = windowTitled(Title, Except);
             if (!Id.isEmpty())
                 return Id;
@@ -155,7 +156,7 @@ protected:
     {
         QElapsedTimer Clock;
         Clock.start();
-        while (Clock.elapsed() < 10000) {
+        while (Clock.elapsed() < 30000) {
             bool Shown = false;
             for (const auto& Window : windows())
                 Shown |= Window.second == Id;
@@ -245,7 +246,7 @@ protected:
             if (Count == 0)
                 break;
             QThread::msleep(200);
-        } while (Clock.elapsed() < 5000);
+        } while (Clock.elapsed() < 20000);
         return Count;
     }
 
@@ -379,7 +380,7 @@ TEST_F(WindowScreen, WebLinksOpenAtFullSizeOtherLinksAskFirst)
     click(W, QPoint(PageLeft + 100, PageTop + 145));
     QElapsedTimer Clock;
     Clock.start();
-    while (opened().isEmpty() && Clock.elapsed() < 5000)
+    while (opened().isEmpty() && Clock.elapsed() < 20000)
         QThread::msleep(100);
     EXPECT_EQ(opened(), QStringLiteral("https://tallyra.example/docs/figures\n"));
     QFile::remove(Log);

@@ -298,15 +298,19 @@ run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEV
 proc = "/proc/%d/" % run.pid
 samples, settled, end = [], None, time.time() + 60
 while time.time() < end and run.poll() is None:
-    try:
-        cmdline = open(proc + "cmdline", "rb").read()
-    except OSError:
-        break
+    # Whether it may be read first, its command line after: the run hides the values
+    # before it turns undumpable, so an undumpable reading comes after the hiding.
     try:
         open(proc + "environ", "rb").read()
         dumpable = True
     except PermissionError:
         dumpable = False
+    except OSError:
+        break
+    try:
+        cmdline = open(proc + "cmdline", "rb").read()
+    except OSError:
+        break
     opened = False
     if dumpable:
         try:
