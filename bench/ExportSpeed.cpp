@@ -46,6 +46,27 @@
 // the main line's printing merged): 40.0 s; libxlsxwriter 12.95 s; ratio 3.06 / 3.13 /
 // 3.22, peak 502 MB (+164 MB). XLSX at 1M stands at the goal's edge: met in one run of
 // three, missed by a tenth in the others.
+// Then the XLSX shared strings stopped reading their file back for most checks: the
+// newest texts stay in memory as well, and an older text is read with one positioned
+// read of a stretch (before, each check of an older text moved the file, read 16 KB
+// through its buffer and moved back: 567 MB read at 104,000 rows). The build before the
+// change and the one after, in turn on the same machine (load average 0.5-2):
+//                      104,000 rows                       1,040,000 rows
+//   XLSX before        3.27 s; libxlsxwriter 1.39 s       38.1 s; libxlsxwriter 16.2 s
+//                      ratio 2.15 / 2.50 / 2.69           ratio 2.18 / 2.41 / 2.52
+//                                                         39.1 s; libxlsxwriter 13.0 s
+//                                                         ratio 2.62 / 2.83 / 3.13
+//   XLSX after         2.72 s; libxlsxwriter 1.61 s       32.5 s; libxlsxwriter 14.2 s
+//                      ratio 1.61 / 1.80 / 3.30           ratio 2.23 / 2.28 / 2.35
+//                                                         30.1 s; libxlsxwriter 12.6 s
+//                                                         ratio 2.39 / 2.44 / 2.45
+//                      peak 93 MB (+23 MB, 26 B/object)   peak 511 MB (+173 MB, 19 B/object)
+// Further runs after: 100k 2.67 s against 1.38 s (1.93 / 2.03 / 2.22) and 2.75 s
+// against 1.52 s (1.79 / 1.81 / 2.22); 1M 33.9 s against 14.5 s (2.24 / 2.41 / 2.51)
+// and 29.2 s against 12.1 s (2.40 / 2.41 / 2.60). A run before at load average 5: 1M
+// 40.9 s against 14.2 s (2.54 / 2.87 / 3.21). What remains at 1M is mostly fixed by
+// the bytes: deflating the parts (zlib at the level the package has always used) is a
+// quarter of the run, the formatting run and its page file another quarter.
 // Before the exports walked the pages once (same table, 100k / 1M rows): PDF 20.7 /
 // 215 s, XLSX 12.9 / 145 s, HTML 16.6 / 201 s, text 9.8 / 109 s, peaks at 1M of
 // 1.7-4.7 GB.

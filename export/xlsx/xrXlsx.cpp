@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <algorithm>
 
 using xlsx::XmlWriter;
@@ -312,14 +313,19 @@ TXlsxColSetting TXlsxColSetting::Create(int StartIndex, int EndIndex, int Width,
 // ---- the document -----------------------------------------------------------------
 
 // The shared strings of a large sheet are millions of texts: they go to a scratch file
-// as they come (their UTF-16 code units), and a table of 8-byte entries (a hash and
-// the text's number) finds a text again. A hash that matches is checked against the
-// text itself: from a cache of recent texts, or read back from the file.
+// (their UTF-16 code units), and a table of 8-byte entries (a hash and the text's
+// number) finds a text again. A hash that matches is checked against the text itself.
+// The newest texts are kept in memory as well, in two blocks of fixed size, the one
+// being filled and the one before: a text that repeats mostly repeats soon (a column's
+// few values, a row's neighbours), and those are then checked without the file. An
+// older text is read back (see readBack), and kept in a small cache of texts found
+// again (a heading that comes back on every page).
 class TxrXlsxDocument::TSharedStrings {
 public:
     TSharedStrings() : file_(std::make_unique<rtl::TScratchFile>()), table_(1024), cache_(CacheSize)
     {
         offsets_.push_back(0);
+        current_.reserve(BlockSize);
     }
 
     int Count() const { return int(offsets_.size()) - 1; }
@@ -337,9 +343,8 @@ public:
                 return int(entry.Number - 1);
         }
         const int number = Count();
-        file_->WriteBuffer(Text.constData(), Text.size() * qint64(sizeof(QChar)));
+        append(Text);
         offsets_.push_back(offsets_.back() + quint64(Text.size()));
-        cache_[hash % CacheSize] = TCached{number, Text};
         insert(TEntry{hash, quint32(number) + 1});
         if (std::size_t(Count()) * 2 > table_.size())
             grow();
@@ -350,6 +355,7 @@ public:
     template <typename Visit>
     void ForEach(Visit visit)
     {
+        writeCurrent();
         file_->SetPosition(0);
         QString text;
         for (int i = 0; i < Count(); ++i) {
@@ -366,9 +372,15 @@ private:
     };
     struct TCached {
         int Number = -1;
+        bool Used = false;  // found here since it last kept its place
         QString Text;
     };
     static constexpr std::size_t CacheSize = 1 << 16;
+    // Code units a block holds before it goes to the file (a longer text makes its
+    // block longer).
+    static constexpr std::size_t BlockSize = std::size_t(1) << 20;
+    // Code units a stretch reads back from the file at once.
+    static constexpr std::size_t ReadBackSize = 4096;
 
     void insert(TEntry Entry)
     {
@@ -388,29 +400,122 @@ private:
                 insert(entry);
     }
 
+    // The text goes after the others: into the block being filled, which goes to the
+    // file first when it is full and is then kept as the block before.
+    void append(const QString& Text)
+    {
+        if (!current_.empty() && current_.size() + std::size_t(Text.size()) > BlockSize) {
+            writeCurrent();
+            previous_.swap(current_);
+            previousStart_ = currentStart_;
+            current_.clear();
+            currentStart_ = written_;
+        }
+        const auto* units = reinterpret_cast<const char16_t*>(Text.constData());
+        current_.insert(current_.end(), units, units + Text.size());
+    }
+
+    // Hands the block being filled to the file; it stays in memory as well.
+    void writeCurrent()
+    {
+        const quint64 end = currentStart_ + quint64(current_.size());
+        if (end == written_)
+            return;
+        const std::size_t from = std::size_t(written_ - currentStart_);
+        file_->WriteBuffer(current_.data() + from, qint64(current_.size() - from) * qint64(sizeof(char16_t)));
+        written_ = end;
+    }
+
+    // The code units of the text at Start, Length long, when memory holds them.
+    const char16_t* inMemory(quint64 Start, qsizetype Length) const
+    {
+        if (Start >= currentStart_)
+            return current_.data() + (Start - currentStart_);
+        if (Start >= previousStart_ && Start + quint64(Length) <= previousStart_ + quint64(previous_.size()))
+            return previous_.data() + (Start - previousStart_);
+        return nullptr;
+    }
+
     bool same(quint32 Number, quint32 Hash, const QString& Text)
     {
         const qsizetype length = qsizetype(offsets_[Number + 1] - offsets_[Number]);
         if (length != Text.size())
             return false;
-        TCached& cached = cache_[Hash % CacheSize];
-        if (cached.Number == int(Number))
-            return cached.Text == Text;
-        QString stored(length, Qt::Uninitialized);
-        file_->SetPosition(qint64(offsets_[Number]) * qint64(sizeof(QChar)));
-        file_->ReadBuffer(stored.data(), length * qint64(sizeof(QChar)));
-        file_->Seek(0, rtl::soEnd);
-        if (stored != Text)
+        if (length == 0)
+            return true;
+        const auto* units = reinterpret_cast<const char16_t*>(Text.constData());
+        if (const char16_t* held = inMemory(offsets_[Number], length))
+            return std::char_traits<char16_t>::compare(held, units, std::size_t(length)) == 0;
+        // A text has two places in the cache, side by side.
+        TCached* const places[] = {&cache_[Hash % CacheSize], &cache_[(Hash % CacheSize) ^ 1]};
+        for (TCached* cached : places) {
+            if (cached->Number == int(Number)) {
+                cached->Used = true;
+                return cached->Text == Text;
+            }
+        }
+        if (std::char_traits<char16_t>::compare(readBack(offsets_[Number], length), units, std::size_t(length)) != 0)
             return false;
-        cached = TCached{int(Number), Text};
+        // A text found in the cache lately keeps its place once: a run of texts that
+        // each come back only now and then must not push out those that come back all
+        // the time.
+        for (TCached* cached : places) {
+            if (!cached->Used) {
+                *cached = TCached{int(Number), false, Text};
+                return true;
+            }
+        }
+        for (TCached* cached : places)
+            cached->Used = false;
         return true;
     }
 
-    std::unique_ptr<rtl::TStream> file_;
-    // Where each text begins, in characters; the last entry is the end of the last.
+    // The code units of an older text at Start, Length long, from a stretch read back
+    // from the file before or from a new stretch that begins with it: older texts that
+    // come back tend to come back in the order they came, a few runs side by side (a
+    // table's columns), and one read serves a run of them.
+    const char16_t* readBack(quint64 Start, qsizetype Length)
+    {
+        ++readBackClock_;
+        TStretch* oldest = &stretches_[0];
+        for (TStretch& stretch : stretches_) {
+            if (Start >= stretch.Start && Start + quint64(Length) <= stretch.Start + quint64(stretch.Units.size())) {
+                stretch.LastUsed = readBackClock_;
+                return stretch.Units.data() + (Start - stretch.Start);
+            }
+            if (stretch.LastUsed < oldest->LastUsed)
+                oldest = &stretch;
+        }
+        const std::size_t count =
+            std::size_t(std::min(std::max(quint64(ReadBackSize), quint64(Length)), written_ - Start));
+        oldest->Units.resize(count);
+        oldest->Start = Start;
+        oldest->LastUsed = readBackClock_;
+        file_->ReadAt(qint64(Start) * qint64(sizeof(char16_t)), oldest->Units.data(),
+                      qint64(count * sizeof(char16_t)));
+        return oldest->Units.data();
+    }
+
+    std::unique_ptr<rtl::TScratchFile> file_;
+    // Where each text begins, in code units; the last entry is the end of the last.
     std::vector<quint64> offsets_;
     std::vector<TEntry> table_;
     std::vector<TCached> cache_;
+    // The newest texts: the block being filled and the one before, each with where it
+    // begins; and how many code units the file has.
+    std::vector<char16_t> current_;
+    std::vector<char16_t> previous_;
+    quint64 currentStart_ = 0;
+    quint64 previousStart_ = 0;
+    quint64 written_ = 0;
+    // The stretches of the file read back last, each with where it begins.
+    struct TStretch {
+        std::vector<char16_t> Units;
+        quint64 Start = 0;
+        quint64 LastUsed = 0;
+    };
+    TStretch stretches_[8];
+    quint64 readBackClock_ = 0;
 };
 
 TxrXlsxDocument::TxrXlsxDocument() = default;

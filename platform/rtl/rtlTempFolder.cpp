@@ -103,4 +103,23 @@ TScratchFile::~TScratchFile()
     closeDevice();
 }
 
+void TScratchFile::ReadAt(qint64 Position, void* Buffer, qint64 Count)
+{
+    // Writes kept behind must reach the file first.
+    flushGathered();
+    if (!file_.flush())
+        throw EWriteError(QString::fromLatin1(msg::WriteError));
+    char* at = static_cast<char*>(Buffer);
+    while (Count > 0) {
+        const ssize_t got = ::pread(file_.handle(), at, std::size_t(Count), off_t(Position));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw EReadError(QString::fromLatin1(msg::ReadError));
+        at += got;
+        Position += got;
+        Count -= got;
+    }
+}
+
 } // namespace rtl

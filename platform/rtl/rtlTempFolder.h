@@ -40,6 +40,11 @@ public:
     TScratchFile(const TScratchFile&) = delete;
     TScratchFile& operator=(const TScratchFile&) = delete;
 
+    // The Count bytes at Position, read with one call of the system and no more: the
+    // stream neither moves nor fills a buffer. For a reader that looks back at short
+    // stretches scattered over a large file. EReadError when fewer are there.
+    void ReadAt(qint64 Position, void* Buffer, qint64 Count);
+
 private:
     QFile file_;
 };

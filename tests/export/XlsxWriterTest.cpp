@@ -409,6 +409,61 @@ print('names', sorted((n.name, n.attr_text) for n in names))
     EXPECT_EQ(out.trimmed().split(u'\n'), expected);
 }
 
+// Millions of characters of shared texts: a text comes back from the row before, from
+// halfway up the sheet and from far back, and a few come back all the time. Each is
+// shared once and every cell names its own, as a reader of the parts sees them.
+TEST(XlsxWriter, TextsFarApartAreSharedOnceAndFoundAgain)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    constexpr int Rows = 70000;
+    constexpr int Far = 50000;
+    const auto distinct = [](int i) {
+        return QStringLiteral("Distinct text number %1, long enough to fill the blocks").arg(i);
+    };
+    const auto often = [](int i) { return QStringLiteral("Often %1").arg(i % 30); };
+    const auto third = [&](int i) { return i >= Far ? distinct(i - Far) : distinct(i / 2); };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("texts.xlsx"));
+    {
+        TxrXlsxDocument doc;
+        doc.SetFileName(file);
+        doc.SetUseSharedStrings(true);
+        doc.WriteHeader();
+        doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
+        for (int i = 0; i < Rows; ++i) {
+            doc.AddRow(15, false);
+            doc.AddColData(distinct(i), xdtText, 0, 0);
+            doc.AddColData(often(i), xdtText, 0, 0);
+            doc.AddColData(third(i), xdtText, 0, 0);
+        }
+        doc.WriteFooter();
+    }
+    const QString script = QStringLiteral(R"PY(
+import sys, zipfile, xml.etree.ElementTree as ET
+ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+z = zipfile.ZipFile(sys.argv[1])
+sst = ET.fromstring(z.read('xl/sharedStrings.xml'))
+texts = [''.join(t.text or '' for t in si.iter(ns + 't')) for si in sst.findall(ns + 'si')]
+print('shared', len(texts), len(set(texts)), sst.get('uniqueCount'), sst.get('count'))
+for row in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(ns + 'row'):
+    print('|'.join(texts[int(c.find(ns + 'v').text)] for c in row.findall(ns + 'c')))
+)PY");
+    QFile f(dir.filePath(QStringLiteral("read.py")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script.toUtf8());
+    f.close();
+    int code = 0;
+    const QString out = run(QStringLiteral("/usr/bin/python3"), {f.fileName(), file}, &code);
+    ASSERT_EQ(code, 0) << qPrintable(out.left(2000));
+    QStringList expected{QStringLiteral("shared %1 %1 %1 %2").arg(Rows + 30).arg(3 * Rows)};
+    for (int i = 0; i < Rows; ++i)
+        expected << distinct(i) + u'|' + often(i) + u'|' + third(i);
+    const QStringList lines = out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), expected.size()) << qPrintable(out.left(2000));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].toStdString(), expected[i].toStdString()) << "line " << i;
+}
+
 TEST(XlsxWriter, LibreOfficeConvertsItToTheValues)
 {
     REQUIRE_TOOL("/usr/bin/soffice");

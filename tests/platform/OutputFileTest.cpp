@@ -1,7 +1,8 @@
 // Outputs that replace their target only when whole: how each way of ending leaves the
 // target and its folder (checked with cmp, stat and ls), which targets are refused,
 // the mode a new file gets, links, two writers at once, folders, the working folders
-// that name their process, the signal note, and the text standard error shows.
+// that name their process, scratch files read back at a position, the signal note, and
+// the text standard error shows.
 
 #include "platform/ZipArchive.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -303,6 +304,38 @@ TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemoved)
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("ProcessOfTempFolder"),
                                 {dead + QStringLiteral("\t_work"), QStringLiteral("_work_x_abcdef\t_work")}),
               (QStringList{QString::number(child), QStringLiteral("0")}));
+}
+
+TEST(ScratchFile, ReadsAtAPositionSeeWritesKeptBehindAndLeaveTheStreamWhereItWas)
+{
+    TScratchFile file;
+    const QByteArray head("head of the file");
+    file.WriteBuffer(head.constData(), head.size());
+    // Larger than the writes a stream keeps behind: it goes to the file at once.
+    QByteArray middle(200000, '\0');
+    for (qsizetype i = 0; i < middle.size(); ++i)
+        middle[i] = char('a' + i % 26);
+    file.WriteBuffer(middle.constData(), middle.size());
+    file.WriteBuffer("tail", 4);
+    const qint64 end = file.Position();
+    ASSERT_EQ(end, head.size() + middle.size() + 4);
+    char got[8] = {};
+    file.ReadAt(5, got, 2);
+    EXPECT_EQ(QByteArray(got, 2), QByteArray("of"));
+    file.ReadAt(end - 4, got, 4);
+    EXPECT_EQ(QByteArray(got, 4), QByteArray("tail"));
+    file.ReadAt(head.size() + 100001, got, 3);
+    EXPECT_EQ(QByteArray(got, 3), middle.mid(100001, 3));
+    EXPECT_EQ(file.Position(), end);
+    // The next write goes where the stream was, after the last.
+    file.WriteBuffer("more", 4);
+    file.ReadAt(end, got, 4);
+    EXPECT_EQ(QByteArray(got, 4), QByteArray("more"));
+    file.SetPosition(end - 4);
+    EXPECT_EQ(file.ReadBytes(8), QByteArray("tailmore"));
+    // Past the end, or partly so, is a short read.
+    EXPECT_THROW(file.ReadAt(end + 2, got, 4), EReadError);
+    EXPECT_THROW(file.ReadAt(end + 8, got, 1), EReadError);
 }
 
 TEST(OutputFile, AnArchiveIsWrittenIntoTheOutputAndReadBackByUnzip)
