@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -47,6 +48,15 @@ protected:
             return !name.startsWith(QLatin1String("RPT_")) && !name.startsWith(QLatin1String("_xrxlsx"));
         });
         return names;
+    }
+
+    // Whether a spreadsheet's working folder is there. Not any leftover: the page file
+    // has its name for the moment between its creation and its unlinking.
+    bool sheetFolderBegun() const
+    {
+        const QStringList names = leftInTemp();
+        return std::any_of(names.begin(), names.end(),
+                           [](const QString& name) { return name.startsWith(QLatin1String("_xrxlsx_")); });
     }
 
     // A folder holding only Name, an older file the exports are to replace.
@@ -220,7 +230,7 @@ TEST_F(SafeOutputs, ASignalEndsTheRunCleanlyWithStatusThree)
             case TMoment::Writing:
                 return !openFiles(p).filter(folder + u'/').isEmpty();
             case TMoment::SheetFolder:
-                return !leftInTemp().isEmpty();
+                return sheetFolderBegun();
             }
             return false;
         });
@@ -251,7 +261,7 @@ TEST_F(SafeOutputs, AKilledRunLeavesTheOldFileAndTheNextRunCleansUp)
     start(p, {tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + db,
               QStringLiteral("/exporttofile=") + target});
     ASSERT_TRUE(waitUntil(p, [&] { return !openFiles(p).filter(QStringLiteral("/RPT_")).isEmpty(); }));
-    ASSERT_TRUE(waitUntil(p, [&] { return !leftInTemp().isEmpty(); })) << "the sheet was never begun";
+    ASSERT_TRUE(waitUntil(p, [&] { return sheetFolderBegun(); })) << "the sheet was never begun";
     const qint64 killed = p.processId();
     p.kill();
     p.waitForFinished();
