@@ -283,3 +283,52 @@ TEST(ViewerSettings, PlacementEdgesStayWithinAWindowsReach)
 }
 
 } // namespace
+
+// Serialized data in a settings file is never deserialized: Qt would trust the lengths
+// it holds (a list of 671 million entries reserved before a byte is read). The line is
+// skipped in every spelling Qt would decode; the other lines read and save as before.
+TEST(ViewerSettings, SerializedValuesAreSkippedInEverySpelling)
+{
+    const QByteArray table = "\\0\\0\\0\\n\\0\\0\\0\\n\\0T\\0A\\0B\\0L\\0E)";
+    const struct {
+        const char* name;
+        QByteArray line;
+    } cases[] = {
+        {"plain", "ExportLayout=@Variant(" + table},
+        {"hex escape", "ExportLayout=\\x40Variant(" + table},
+        {"octal escape", "ExportLayout=\\100Variant(" + table},
+        {"quoted", "ExportLayout=\"@Variant(" + table + "\""},
+        {"spaces and escaped letters", "ExportLayout = @Var\\x69\\x61nt(" + table},
+        {"continued on the next line", "ExportLayout=@Var\\\niant(" + table},
+        {"continued after a CR LF", "ExportLayout=@Var\\\r\niant(" + table},
+        {"a huge list", "ExportLayout=@Variant(\\0\\0\\0\\t(\\0\\0\\0\\x7f\\0\\0\\0\\aQString)"},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        // A file of its own each: QSettings keeps what it read of a path while its size
+        // and time look unchanged.
+        const QString ini = dir.filePath(QStringLiteral("v%1.ini").arg(++n));
+        writeFile(ini, "[Settings]\nExportEncoding=KOI8-R\n" + c.line + "\nLanguage=3\n");
+        TViewerSettings read;
+        read.Language = LoadStartupSettings(ini);
+        LoadSettings(ini, read, QRect());
+        EXPECT_EQ(read.ExportDefaults.ExportLayout, QStringLiteral("DIVISIONS")) << c.name;
+        EXPECT_EQ(read.ExportDefaults.ExportEncoding, QStringLiteral("KOI8-R")) << c.name;
+        EXPECT_EQ(read.Language, 3) << c.name;
+
+        // Saving rewrites the file with what was read, and the serialized line is gone.
+        read.ExportDefaults.ExportPageEnd = 7;
+        SaveSettings(ini, read);
+        QFile saved(ini);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray text = saved.readAll();
+        EXPECT_FALSE(text.contains("Variant")) << c.name << "\n" << text.constData();
+        TViewerSettings back;
+        back.Language = LoadStartupSettings(ini);
+        LoadSettings(ini, back, QRect());
+        EXPECT_EQ(back.Language, 3) << c.name;
+        EXPECT_EQ(back.ExportDefaults.ExportPageEnd, 7) << c.name;
+        EXPECT_EQ(back.ExportDefaults.ExportEncoding, QStringLiteral("KOI8-R")) << c.name;
+    }
+}

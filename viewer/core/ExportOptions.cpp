@@ -1,5 +1,6 @@
 #include "viewer/core/ExportOptions.h"
 
+#include "viewer/core/SafeIni.h"
 #include "viewer/core/ViewerSettings.h"
 #include "xrcommon/myutils.h"
 
@@ -37,7 +38,7 @@ TRegistryExportFiles LoadRecentExportFiles(const QString& IniPath)
         return Files;
     QVector<QPair<QString, QString>> Values = RawIniSection(IniPath, RecentExportFilesSection);
     std::stable_sort(Values.begin(), Values.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-    QSettings Ini(IniPath, QSettings::IniFormat);
+    QSettings Ini(IniPath, SafeIniFormat());
     for (const auto& [Name, Raw] : Values) {
         if (Files.size() == MaxRecentExportFiles)
             break;
@@ -65,7 +66,7 @@ TRegistryExportFiles LoadRecentExportFiles(const QString& IniPath)
 
 void SaveRecentExportFiles(const QString& IniPath, const TRegistryExportFiles& Files)
 {
-    QSettings Ini(IniPath, QSettings::IniFormat);
+    QSettings Ini(IniPath, SafeIniFormat());
     Ini.remove(RecentExportFilesSection);
     for (int i = 0; i < Files.size() && i < MaxRecentExportFiles; ++i)
         Ini.setValue(RecentExportFilesSection + QLatin1Char('/') + valueName(i),

@@ -1,5 +1,7 @@
 #include "viewer/core/ViewerSettings.h"
 
+#include "viewer/core/SafeIni.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -147,14 +149,14 @@ QString SettingsFilePath()
 
 int LoadStartupSettings(const QString& IniPath)
 {
-    const QSettings Ini(IniPath, QSettings::IniFormat);
+    const QSettings Ini(IniPath, SafeIniFormat());
     const int Language = readInt(Ini, setting("Language"), 0);
     return Language >= 0 && Language <= 5 ? Language : 0;
 }
 
 void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect& DefaultRect)
 {
-    QSettings Ini(IniPath, QSettings::IniFormat);
+    QSettings Ini(IniPath, SafeIniFormat());
     TExportDefaults& E = Settings.ExportDefaults;
     E.LastExportFolder = readText(Ini, setting("LastExportFolder"), QString());
     Settings.RefreshIntervalSeconds = readInt(Ini, setting("RefreshIntervalSeconds"), 300);
@@ -203,7 +205,7 @@ void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect
 
 void SaveSettings(const QString& IniPath, const TViewerSettings& Settings)
 {
-    QSettings Ini(IniPath, QSettings::IniFormat);
+    QSettings Ini(IniPath, SafeIniFormat());
     const TExportDefaults& E = Settings.ExportDefaults;
     Ini.setValue(setting("Language"), Settings.Language);
     Ini.setValue(setting("RefreshIntervalSeconds"), Settings.RefreshIntervalSeconds);

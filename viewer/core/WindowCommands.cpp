@@ -1,6 +1,7 @@
 #include "viewer/core/WindowCommands.h"
 
 #include "viewer/core/LanguageModules.h"
+#include "viewer/core/SafeIni.h"
 #include "viewer/core/ViewerSettings.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ QString DesignerLocation(const QString& UserIni, const QString& SystemIni)
     const auto read = [](const QString& Ini) {
         if (Ini.isEmpty() || !QFileInfo(Ini).isFile())
             return QString();
-        const QSettings Settings(Ini, QSettings::IniFormat);
+        const QSettings Settings(Ini, SafeIniFormat());
         return Settings.value(DesignerLocationKey).toString();
     };
     QString Location = read(UserIni);
