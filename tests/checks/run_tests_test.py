@@ -1,20 +1,20 @@
 #!/usr/bin/env python3
 """The test command's runner against a stand-in ctest that plays back given runs: a
 failed test runs again only when it passed and the leak checker then crashed at exit."""
-import importlib.util
 import json
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
 import textwrap
+import types
 import unittest
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 RUNNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "run-tests.py")
-spec = importlib.util.spec_from_file_location("run_tests", RUNNER)
-run_tests = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(run_tests)
+# The runner's functions, without running its main part.
+run_tests = types.SimpleNamespace(**runpy.run_path(RUNNER))
 
 PASSED = "[ RUN      ] A.B\n[       OK ] A.B (5 ms)\n[  PASSED  ] 1 test.\n"
 FAILED = "[ RUN      ] A.B\nx.cpp:3: Failure\n[  FAILED  ] A.B (5 ms)\n[  FAILED  ] 1 test, listed below:\n"

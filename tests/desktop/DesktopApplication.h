@@ -80,12 +80,10 @@ inline QStringList openedLines(int count, int milliseconds = 10000)
 
 } // namespace tlytest
 
-// Fails (under the test command) or skips a test that needs the display.
+// Fails a test that needs the display when there is none: the test command starts Xvfb
+// and names it, so a missing display is a fault of the run, never a reason to pass.
 #define TLY_REQUIRE_DISPLAY()                                                              \
     do {                                                                                   \
-        if (!tlytest::desktopDisplay()) {                                                  \
-            if (tlytest::serversRequired())                                                \
-                FAIL() << "no display: the test command starts Xvfb and sets TLY_TEST_DISPLAY"; \
-            GTEST_SKIP() << "no display (TLY_TEST_DISPLAY)";                               \
-        }                                                                                  \
+        if (!tlytest::desktopDisplay())                                                    \
+            FAIL() << "no display: the test command starts Xvfb and sets TLY_TEST_DISPLAY"; \
     } while (0)

@@ -42,11 +42,8 @@ protected:
     void SetUp() override
     {
         Display = qEnvironmentVariable("TLY_TEST_DISPLAY");
-        if (Display.isEmpty()) {
-            if (tlytest::serversRequired())
-                FAIL() << "no display: the test command starts Xvfb and sets TLY_TEST_DISPLAY";
-            GTEST_SKIP() << "no display (TLY_TEST_DISPLAY)";
-        }
+        if (Display.isEmpty())
+            FAIL() << "no display: the test command starts Xvfb and sets TLY_TEST_DISPLAY";
         for (const char* Name : {"xdotool", "import", "compare", "convert", "xclip", "xwininfo"})
             if (tool(Name).isEmpty())
                 TLY_CHECKER_MISSING(Name);

@@ -145,8 +145,8 @@ TEST_F(RuntimeFolder, ANameThatIsNotAPrivateFolderOfOursGivesAFreshOne)
 
 TEST_F(RuntimeFolder, AnotherUsersFolderIsNotReused)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a folder to another user needs root";
+    // The test command runs as root, as CI does.
+    ASSERT_EQ(::geteuid(), 0u) << "giving a folder to another user needs root";
     ASSERT_EQ(::mkdir(named().constData(), 0700), 0);
     ASSERT_EQ(::chown(named().constData(), 1, 1), 0);
     const QByteArray folder = QFile::encodeName(UsePrivateRuntimeFolder());
