@@ -17,7 +17,16 @@ for ((i = 0; i < ${#args[@]} - 1; i++)); do
 done
 case "$output" in
   *.pch | *.gch) ;;
-  *) exec "$ccache" "$@" ;;
+  *)
+    # ccache makes the paths of options relative but not those passed on to clang with
+    # -Xclang (the precompiled header's own text): those in the build folder are given
+    # from it, as the compiler is started there.
+    for ((i = 1; i < ${#args[@]}; i++)); do
+      if [ "${args[i - 1]}" = "-Xclang" ] && [[ "${args[i]}" == "$PWD/"* ]]; then
+        args[i]="${args[i]#"$PWD/"}"
+      fi
+    done
+    exec "$ccache" "${args[@]}" ;;
 esac
 
 "$@"
