@@ -49,6 +49,34 @@ inline void appendNumber(std::string& out, long long value)
     out.append(buffer, result.ptr);
 }
 
+// Pieces written into a buffer the caller sized; each returns the end of what it wrote.
+inline char* putText(char* at, const char* text)
+{
+    while (*text)
+        *at++ = *text++;
+    return at;
+}
+inline char* putNumber(char* at, long long value)
+{
+    return std::to_chars(at, at + 24, value).ptr;
+}
+// The letters of a 0-based column ("A", "Z", "AA", ... "XFD"); none outside the sheet.
+inline char* putColumnLetters(char* at, int column)
+{
+    if (column < 0 || column > 16383)
+        return at;
+    char letters[3];
+    int count = 0;
+    for (int n = column;; n = n / 26 - 1) {
+        letters[count++] = char('A' + n % 26);
+        if (n < 26)
+            break;
+    }
+    while (count > 0)
+        *at++ = letters[--count];
+    return at;
+}
+
 class XmlWriter {
 public:
     std::string out;

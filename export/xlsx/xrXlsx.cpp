@@ -1,5 +1,6 @@
 #include "export/xlsx/xrXlsx.h"
 
+#include "export/xlsx/XlsxSharedStrings.h"
 #include "export/xlsx/XlsxXml.h"
 #include "platform/ZipArchive.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -64,6 +65,21 @@ void forEachAllowed(QStringView text, F&& f)
     }
 }
 
+// How many code units at the start of text the escaper leaves as they are.
+qsizetype plainLength(QStringView text, bool escapeQuotes)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x3F && c < 0xD800)
+            continue;
+        const bool dropped = (c < 32 && c != 9 && c != 10 && c != 13) || (c >= 0xD800 && c < 0xE000) || c >= 0xFFFE;
+        if (dropped || c == u'&' || c == u'<' || c == u'>' || (c == u'"' && escapeQuotes))
+            return i;
+    }
+    return n;
+}
+
 void closeChecked(std::unique_ptr<rtl::TFileStream>& stream)
 {
     if (!stream)
@@ -91,38 +107,19 @@ namespace xlsx {
 
 void appendUtf8(std::string& out, QStringView text)
 {
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = text[i].unicode();
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        if (isHighSurrogate(static_cast<char16_t>(c)) && i + 1 < n && isLowSurrogate(text[i + 1].unicode())) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1].unicode() - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    const std::size_t start = out.size();
+    out.resize(start + 3 * std::size_t(text.size()));
+    const qsizetype written =
+        rtl::WriteUtf8(reinterpret_cast<const char16_t*>(text.data()), text.size(), out.data() + start);
+    out.resize(start + std::size_t(written));
 }
 
 void appendEscaped(std::string& out, QStringView text, bool escapeQuotes)
 {
-    forEachAllowed(text, [&](char16_t c, char16_t low) {
+    // Most texts hold nothing to escape or drop: those go in whole.
+    const qsizetype plain = plainLength(text, escapeQuotes);
+    appendUtf8(out, text.first(plain));
+    forEachAllowed(text.sliced(plain), [&](char16_t c, char16_t low) {
         switch (c) {
         case u'&': out += "&amp;"; return;
         case u'<': out += "&lt;"; return;
@@ -312,212 +309,6 @@ TXlsxColSetting TXlsxColSetting::Create(int StartIndex, int EndIndex, int Width,
 
 // ---- the document -----------------------------------------------------------------
 
-// The shared strings of a large sheet are millions of texts: they go to a scratch file
-// (their UTF-16 code units), and a table of 8-byte entries (a hash and the text's
-// number) finds a text again. A hash that matches is checked against the text itself.
-// The newest texts are kept in memory as well, in two blocks of fixed size, the one
-// being filled and the one before: a text that repeats mostly repeats soon (a column's
-// few values, a row's neighbours), and those are then checked without the file. An
-// older text is read back (see readBack), and kept in a small cache of texts found
-// again (a heading that comes back on every page).
-class TxrXlsxDocument::TSharedStrings {
-public:
-    TSharedStrings() : file_(std::make_unique<rtl::TScratchFile>()), table_(1024), cache_(CacheSize)
-    {
-        offsets_.push_back(0);
-        current_.reserve(BlockSize);
-    }
-
-    int Count() const { return int(offsets_.size()) - 1; }
-
-    // The number of the text, added when it is new.
-    int Add(const QString& Text)
-    {
-        const quint32 hash = quint32(qHash(QStringView(Text), 0x5A17u));
-        const std::size_t mask = table_.size() - 1;
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const TEntry entry = table_[slot];
-            if (entry.Number == 0)
-                break;
-            if (entry.Hash == hash && same(entry.Number - 1, hash, Text))
-                return int(entry.Number - 1);
-        }
-        const int number = Count();
-        append(Text);
-        offsets_.push_back(offsets_.back() + quint64(Text.size()));
-        insert(TEntry{hash, quint32(number) + 1});
-        if (std::size_t(Count()) * 2 > table_.size())
-            grow();
-        return number;
-    }
-
-    // Every text in its order.
-    template <typename Visit>
-    void ForEach(Visit visit)
-    {
-        writeCurrent();
-        file_->SetPosition(0);
-        QString text;
-        for (int i = 0; i < Count(); ++i) {
-            text.resize(qsizetype(offsets_[i + 1] - offsets_[i]));
-            file_->ReadBuffer(text.data(), text.size() * qint64(sizeof(QChar)));
-            visit(text);
-        }
-    }
-
-private:
-    struct TEntry {
-        quint32 Hash = 0;
-        quint32 Number = 0;  // the text's number + 1; 0 for a free slot
-    };
-    struct TCached {
-        int Number = -1;
-        bool Used = false;  // found here since it last kept its place
-        QString Text;
-    };
-    static constexpr std::size_t CacheSize = 1 << 16;
-    // Code units a block holds before it goes to the file (a longer text makes its
-    // block longer).
-    static constexpr std::size_t BlockSize = std::size_t(1) << 20;
-    // Code units a stretch reads back from the file at once.
-    static constexpr std::size_t ReadBackSize = 4096;
-
-    void insert(TEntry Entry)
-    {
-        const std::size_t mask = table_.size() - 1;
-        std::size_t slot = Entry.Hash & mask;
-        while (table_[slot].Number != 0)
-            slot = (slot + 1) & mask;
-        table_[slot] = Entry;
-    }
-
-    void grow()
-    {
-        std::vector<TEntry> old(table_.size() * 2);
-        old.swap(table_);
-        for (const TEntry& entry : old)
-            if (entry.Number != 0)
-                insert(entry);
-    }
-
-    // The text goes after the others: into the block being filled, which goes to the
-    // file first when it is full and is then kept as the block before.
-    void append(const QString& Text)
-    {
-        if (!current_.empty() && current_.size() + std::size_t(Text.size()) > BlockSize) {
-            writeCurrent();
-            previous_.swap(current_);
-            previousStart_ = currentStart_;
-            current_.clear();
-            currentStart_ = written_;
-        }
-        const auto* units = reinterpret_cast<const char16_t*>(Text.constData());
-        current_.insert(current_.end(), units, units + Text.size());
-    }
-
-    // Hands the block being filled to the file; it stays in memory as well.
-    void writeCurrent()
-    {
-        const quint64 end = currentStart_ + quint64(current_.size());
-        if (end == written_)
-            return;
-        const std::size_t from = std::size_t(written_ - currentStart_);
-        file_->WriteBuffer(current_.data() + from, qint64(current_.size() - from) * qint64(sizeof(char16_t)));
-        written_ = end;
-    }
-
-    // The code units of the text at Start, Length long, when memory holds them.
-    const char16_t* inMemory(quint64 Start, qsizetype Length) const
-    {
-        if (Start >= currentStart_)
-            return current_.data() + (Start - currentStart_);
-        if (Start >= previousStart_ && Start + quint64(Length) <= previousStart_ + quint64(previous_.size()))
-            return previous_.data() + (Start - previousStart_);
-        return nullptr;
-    }
-
-    bool same(quint32 Number, quint32 Hash, const QString& Text)
-    {
-        const qsizetype length = qsizetype(offsets_[Number + 1] - offsets_[Number]);
-        if (length != Text.size())
-            return false;
-        if (length == 0)
-            return true;
-        const auto* units = reinterpret_cast<const char16_t*>(Text.constData());
-        if (const char16_t* held = inMemory(offsets_[Number], length))
-            return std::char_traits<char16_t>::compare(held, units, std::size_t(length)) == 0;
-        // A text has two places in the cache, side by side.
-        TCached* const places[] = {&cache_[Hash % CacheSize], &cache_[(Hash % CacheSize) ^ 1]};
-        for (TCached* cached : places) {
-            if (cached->Number == int(Number)) {
-                cached->Used = true;
-                return cached->Text == Text;
-            }
-        }
-        if (std::char_traits<char16_t>::compare(readBack(offsets_[Number], length), units, std::size_t(length)) != 0)
-            return false;
-        // A text found in the cache lately keeps its place once: a run of texts that
-        // each come back only now and then must not push out those that come back all
-        // the time.
-        for (TCached* cached : places) {
-            if (!cached->Used) {
-                *cached = TCached{int(Number), false, Text};
-                return true;
-            }
-        }
-        for (TCached* cached : places)
-            cached->Used = false;
-        return true;
-    }
-
-    // The code units of an older text at Start, Length long, from a stretch read back
-    // from the file before or from a new stretch that begins with it: older texts that
-    // come back tend to come back in the order they came, a few runs side by side (a
-    // table's columns), and one read serves a run of them.
-    const char16_t* readBack(quint64 Start, qsizetype Length)
-    {
-        ++readBackClock_;
-        TStretch* oldest = &stretches_[0];
-        for (TStretch& stretch : stretches_) {
-            if (Start >= stretch.Start && Start + quint64(Length) <= stretch.Start + quint64(stretch.Units.size())) {
-                stretch.LastUsed = readBackClock_;
-                return stretch.Units.data() + (Start - stretch.Start);
-            }
-            if (stretch.LastUsed < oldest->LastUsed)
-                oldest = &stretch;
-        }
-        const std::size_t count =
-            std::size_t(std::min(std::max(quint64(ReadBackSize), quint64(Length)), written_ - Start));
-        oldest->Units.resize(count);
-        oldest->Start = Start;
-        oldest->LastUsed = readBackClock_;
-        file_->ReadAt(qint64(Start) * qint64(sizeof(char16_t)), oldest->Units.data(),
-                      qint64(count * sizeof(char16_t)));
-        return oldest->Units.data();
-    }
-
-    std::unique_ptr<rtl::TScratchFile> file_;
-    // Where each text begins, in code units; the last entry is the end of the last.
-    std::vector<quint64> offsets_;
-    std::vector<TEntry> table_;
-    std::vector<TCached> cache_;
-    // The newest texts: the block being filled and the one before, each with where it
-    // begins; and how many code units the file has.
-    std::vector<char16_t> current_;
-    std::vector<char16_t> previous_;
-    quint64 currentStart_ = 0;
-    quint64 previousStart_ = 0;
-    quint64 written_ = 0;
-    // The stretches of the file read back last, each with where it begins.
-    struct TStretch {
-        std::vector<char16_t> Units;
-        quint64 Start = 0;
-        quint64 LastUsed = 0;
-    };
-    TStretch stretches_[8];
-    quint64 readBackClock_ = 0;
-};
-
 TxrXlsxDocument::TxrXlsxDocument() = default;
 
 TxrXlsxDocument::~TxrXlsxDocument()
@@ -690,6 +481,8 @@ int TxrXlsxDocument::AddRow(int Height, bool CustomHeight)
 
 QString TxrXlsxDocument::PrepareCellText(const QString& Text) const
 {
+    if (!useRawData_ && Text.size() <= kMaxCellText && plainLength(Text, false) == Text.size())
+        return Text;
     QString text = useRawData_ ? Text : XmlEscape(Text, false);
     if (text.size() > kMaxCellText) {
         // Never leave half of a surrogate pair at the end.
@@ -710,48 +503,49 @@ int TxrXlsxDocument::AddColData(const QString& DataVal, TxlsxDataType DataType, 
     if (!DataVal.isEmpty() || StyleIndex > 0) {
         if (DataType == xdtText && !useSharedStrings_)
             DataType = xdtInlineText;
-        std::string& out = currentRow_.Data;
-        out += "<c r=\"";
-        xlsx::appendUtf8(out, XlsxColumnName(col_ + 1));
-        xlsx::appendNumber(out, qint64(row_) + 1);
-        out += '"';
+        // The element's start is built in place: a sheet has millions of cells.
+        char head[96];
+        char* p = xlsx::putText(head, "<c r=\"");
+        p = xlsx::putColumnLetters(p, col_);
+        p = xlsx::putNumber(p, qint64(row_) + 1);
+        *p++ = '"';
         if (StyleIndex > 0) {
-            out += " s=\"";
-            xlsx::appendNumber(out, StyleIndex);
-            out += '"';
+            p = xlsx::putNumber(xlsx::putText(p, " s=\""), StyleIndex);
+            *p++ = '"';
         }
         static const char* const letters[] = {nullptr, "s", "inlineStr", "n", "n", "b", "d"};
         if (const char* letter = letters[DataType]) {
-            out += " t=\"";
-            out += letter;
-            out += '"';
+            p = xlsx::putText(xlsx::putText(p, " t=\""), letter);
+            *p++ = '"';
         }
-        out += '>';
-        XmlWriter cell;
-        cell.out.swap(out);
-        if (DataType == xdtInlineText) {
-            cell.out += "<is>";
+        std::string& out = currentRow_.Data;
+        if (DataType == xdtText) {
+            p = xlsx::putText(p, "><v>");
+            p = xlsx::putNumber(p, addSharedString(PrepareCellText(DataVal)));
+            out.append(head, xlsx::putText(p, "</v></c>"));
+        } else if (DataType == xdtInlineText) {
+            out.append(head, xlsx::putText(p, "><is>"));
             // Short texts cannot reach the cut even when every character becomes an entity.
             if (!useRawData_ && DataVal.size() <= kMaxCellText / 6) {
                 const bool edges = !DataVal.isEmpty() && (DataVal.front().isSpace() || DataVal.back().isSpace());
-                cell.out += edges ? "<t xml:space=\"preserve\">" : "<t>";
-                xlsx::appendEscaped(cell.out, DataVal, false);
-                cell.out += "</t>";
+                out += edges ? "<t xml:space=\"preserve\">" : "<t>";
+                xlsx::appendEscaped(out, DataVal, false);
+                out += "</t>";
             } else {
+                XmlWriter cell;
+                cell.out.swap(out);
                 cell.textElement(PrepareCellText(DataVal));
+                out.swap(cell.out);
             }
-            cell.out += "</is>";
-        } else if (DataType == xdtText) {
-            cell.out += "<v>";
-            xlsx::appendNumber(cell.out, addSharedString(PrepareCellText(DataVal)));
-            cell.out += "</v>";
+            out += "</is></c>";
+        } else if (DataVal.isEmpty()) {
+            // A formatted cell without a value has no value element.
+            out.append(head, xlsx::putText(p, "/>"));
         } else {
-            cell.out += "<v>";
-            xlsx::appendUtf8(cell.out, DataVal);
-            cell.out += "</v>";
+            out.append(head, xlsx::putText(p, "><v>"));
+            xlsx::appendUtf8(out, DataVal);
+            out += "</v></c>";
         }
-        cell.out += "</c>";
-        out.swap(cell.out);
         if (!URL.isEmpty())
             hyperlinks_.push_back({XlsxCellRef(row_, col_, false), URL});
     }
@@ -766,7 +560,7 @@ int TxrXlsxDocument::addSharedString(const QString& text)
 {
     ++sharedStringCount_;
     if (!sharedStrings_)
-        sharedStrings_ = std::make_unique<TSharedStrings>();
+        sharedStrings_ = std::make_unique<xlsx::TSharedStrings>();
     return sharedStrings_->Add(text);
 }
 

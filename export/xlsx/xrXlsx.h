@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace xlsx {
+class TSharedStrings;
 class XmlWriter;
 }
 
@@ -291,10 +292,11 @@ private:
     void zipPackage();
     int addMedia(const QString& extension, int col, int row, int width, int height);
     bool mergeOverlaps(int row1, int col1, int row2, int col2) const;
-    int findFontStyle(const TXlsxFontStyle& style) const;
-    int findBorderStyle(const TXlsxBorderStyle& style) const;
-    int findNumberStyle(const TxlsxNumberStyle& style) const;
-    int findFillStyle(const TXlsxFillStyle& style) const;
+    struct TStyleLookups;
+    struct TStyleLookupsDelete {
+        void operator()(TStyleLookups* Lookups) const;
+    };
+    TStyleLookups& styleLookups();
     struct StyleParts;
     StyleParts styleParts(int StyleIndex) const;
     int addStyleFromParts(const StyleParts& parts);
@@ -323,10 +325,8 @@ private:
     std::vector<TXlsxSheet> sheets_;
     std::vector<TXlsxMedia> medias_;
     std::vector<TXlsxDrawing> drawings_;
-    // The distinct cell texts, escaped, in the order added: on a scratch file, each
-    // found again by a table of their hashes (see the class).
-    class TSharedStrings;
-    std::unique_ptr<TSharedStrings> sharedStrings_;
+    // The distinct cell texts, escaped, in the order added.
+    std::unique_ptr<xlsx::TSharedStrings> sharedStrings_;
     std::uint32_t sharedStringCount_ = 0;
     std::vector<TXlsxHyperlink> hyperlinks_;
     std::vector<TXlsxColSetting> sheetColSettings_;
@@ -341,6 +341,7 @@ private:
     std::vector<TXlsxBorderStyle> borderStyles_;
     std::vector<TxlsxNumberStyle> numberStyles_;
     std::vector<TXlsxStyle> styles_;
+    std::unique_ptr<TStyleLookups, TStyleLookupsDelete> styleLookups_;
     int col_ = -1, row_ = -1;
     TXlsxRow currentRow_;
     bool autoFilterAll_ = false;
