@@ -56,7 +56,7 @@ void writeOurs(const QString& file, bool exporterLike)
     doc.SetFileName(file);
     doc.SetUseSharedStrings(exporterLike);
     doc.WriteHeader();
-    const int style = doc.AddStyle(true, false, false, false,
+    const int style = doc.AddStyle({.Font = true},
                                    TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, true, false, false, false, 0),
                                    {}, {}, {}, TXlsxCellAlignment::Create(xhaLeft, xvaBottom, 0, false));
     doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);

@@ -1,5 +1,9 @@
 #include "export/xlsx/XlsxSharedStrings.h"
 
+#include "export/xlsx/XlsxPackage.h"
+#include "export/xlsx/XlsxXml.h"
+#include "export/xlsx/xrXlsx.h"
+
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlTempFolder.h"
 
@@ -251,3 +255,34 @@ void TSharedStrings::ForEach(const std::function<void(const QString& Text)>& Vis
 }
 
 } // namespace xlsx
+
+using xlsx::closeChecked;
+using xlsx::writeBytes;
+using xlsx::XmlWriter;
+
+int TxrXlsxDocument::addSharedString(const QString& text)
+{
+    ++sharedStringCount_;
+    if (!sharedStrings_)
+        sharedStrings_ = std::make_unique<xlsx::TSharedStrings>();
+    return sharedStrings_->Add(text);
+}
+
+void TxrXlsxDocument::writeSharedStrings()
+{
+    createPartFile(QStringLiteral("xl/sharedStrings.xml"), true, true);
+    XmlWriter xml;
+    xml.open("sst").attr("xmlns", xlsx::nsMain).attr("count", sharedStringCount_)
+        .attr("uniqueCount", static_cast<long long>(sharedStrings_ ? sharedStrings_->Count() : 0)).close();
+    if (sharedStrings_)
+        sharedStrings_->ForEach([&](const QString& text) {
+            xml.out += "<si>";
+            xml.textElement(text);
+            xml.out += "</si>";
+            flushLarge(xml);
+        });
+    sharedStrings_.reset();
+    xml.end("sst");
+    writeBytes(*stream_, xml.out.data(), xml.out.size());
+    closeChecked(stream_);
+}

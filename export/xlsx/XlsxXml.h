@@ -36,6 +36,17 @@ inline std::string relType(const char* name)
     return std::string(nsR) + "/" + name;
 }
 
+inline bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// How many code units at the start of text the escaper leaves as they are.
+qsizetype plainLength(QStringView text, bool escapeQuotes);
 // Appends UTF-16 text as UTF-8; an unpaired surrogate becomes U+FFFD (the escaper
 // has already dropped them from everything we write).
 void appendUtf8(std::string& out, QStringView text);

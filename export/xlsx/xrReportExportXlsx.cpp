@@ -52,7 +52,7 @@ TXlsxFillStyle fillOfObject(const TXRPrintable& obj)
 // The format of a picture-like cell: the object's fill and frame, no font.
 int pictureCellStyle(TxrXlsxDocument& doc, const TXRPrintable& obj)
 {
-    return doc.AddStyle(false, usesFill(obj), obj.Frame() != 0, false, TxrXlsxDocument::DefaultFontStyle(),
+    return doc.AddStyle({.Fill = usesFill(obj), .Border = obj.Frame() != 0}, TxrXlsxDocument::DefaultFontStyle(),
                         fillOfObject(obj), XlsxBorderOfObject(obj), TxrXlsxDocument::DefaultNumberStyle(),
                         TXlsxCellAlignment::Create(xhaLeft, xvaBottom, 0, false));
 }
@@ -65,7 +65,7 @@ int labelCellStyle(TxrXlsxDocument& doc, const TXRLabel& label)
     const TXlsxFontStyle font = TXlsxFontStyle::Create(
         label.FontName(), label.FontSize(), style & rtl::fsBold, style & rtl::fsItalic, style & rtl::fsUnderline,
         style & rtl::fsStrikeOut, HtmlToColor(label.ForegroundColor()));
-    return doc.AddStyle(true, usesFill(label), label.Frame() != 0, false, font, fillOfObject(label),
+    return doc.AddStyle({.Font = true, .Fill = usesFill(label), .Border = label.Frame() != 0}, font, fillOfObject(label),
                         XlsxBorderOfObject(label), TxrXlsxDocument::DefaultNumberStyle(),
                         TXlsxCellAlignment::Create(horz, vert, label.TextAngle(), label.WordWrap()));
 }

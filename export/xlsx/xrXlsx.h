@@ -4,7 +4,11 @@
 // folder as a file, the rows of the open sheet stream through a memory buffer into a
 // row file, and at the end the folder is zipped into the target. It knows nothing of
 // reports: the XLSX exporter feeds it sheets, rows, cells, formats, merged ranges,
-// column widths and pictures.
+// column widths and pictures. One unit per part of the package: the workbook and
+// its properties (XlsxWorkbook), a worksheet (XlsxWorksheet), the shared strings
+// (XlsxSharedStrings), the styles (XlsxStyles), the drawings (XlsxDrawings), the
+// content types and relationships (XlsxRelationships), the package's folder and zip
+// (XlsxPackage); XlsxXml builds their text.
 
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/rtlDateTime.h"
@@ -158,6 +162,15 @@ struct TXlsxCellAlignment {
     bool operator==(const TXlsxCellAlignment&) const = default;
 };
 
+// The parts of a cell format AddStyle takes from its arguments; the others stay the
+// defaults.
+struct TXlsxUsedParts {
+    bool Font = false;
+    bool Fill = false;
+    bool Border = false;
+    bool NumberFormat = false;
+};
+
 struct TXlsxStyle {
     int NumberFormatIndex = 0;
     int FontIndex = 0;
@@ -247,9 +260,9 @@ public:
     void WriteFooter();
 
     // Cell formats; the index goes into a cell's StyleIndex (0: none).
-    int AddStyle(bool UseFont, bool UseFill, bool UseBorder, bool UseNumberFormat, const TXlsxFontStyle& FontStyle,
-                 const TXlsxFillStyle& FillStyle, const TXlsxBorderStyle& BorderStyle,
-                 const TxlsxNumberStyle& NumberStyle, const TXlsxCellAlignment& Alignment);
+    int AddStyle(const TXlsxUsedParts& Used, const TXlsxFontStyle& FontStyle, const TXlsxFillStyle& FillStyle,
+                 const TXlsxBorderStyle& BorderStyle, const TxlsxNumberStyle& NumberStyle,
+                 const TXlsxCellAlignment& Alignment);
     int ChangeBorderStyle(int StyleIndex, const TXlsxBorderStyle& NewStyle);
     int ChangeFillStyle(int StyleIndex, const TXlsxFillStyle& NewStyle);
     TXlsxBorderStyle GetBorderStyle(int StyleIndex) const;
@@ -269,6 +282,7 @@ public:
     QString PrepareCellText(const QString& Text) const;
 
 private:
+    void makeTempFolder();
     QString partPath(const QString& relative) const;
     void createPartFile(const QString& relative, bool writeDeclaration, bool addToFiles);
     void writePart(const QString& relative, const std::string& xml);
@@ -280,6 +294,7 @@ private:
     void openSheet(const QString& name, int paperSize, bool landscape, float left, float right, float top,
                    float bottom);
     void closeSheet();
+    void writePackageRels();
     int writeSheetRels();
     void writeContentTypes();
     void writeSharedStrings();

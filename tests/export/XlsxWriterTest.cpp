@@ -159,10 +159,10 @@ TEST(XlsxStyles, TablesAreNumberedAndShared)
     TxrXlsxDocument doc;
     const auto font = TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, true, false, false, false, 0x0000FF);
     const auto fontOtherCase = TXlsxFontStyle::Create(QStringLiteral("ARIAL"), 10, true, false, false, false, 0x0000FF);
-    const int plain = doc.AddStyle(false, false, false, false, font, {}, {}, {}, leftBottom());
+    const int plain = doc.AddStyle({}, font, {}, {}, {}, leftBottom());
     EXPECT_EQ(plain, 1);
-    const int bold = doc.AddStyle(true, false, false, false, font, {}, {}, {}, leftBottom());
-    EXPECT_EQ(doc.AddStyle(true, false, false, false, fontOtherCase, {}, {}, {}, leftBottom()), bold);
+    const int bold = doc.AddStyle({.Font = true}, font, {}, {}, {}, leftBottom());
+    EXPECT_EQ(doc.AddStyle({.Font = true}, fontOtherCase, {}, {}, {}, leftBottom()), bold);
     const int fill = doc.ChangeFillStyle(bold, TXlsxFillStyle::Create(0xC0C0C0));
     EXPECT_NE(fill, bold);
     EXPECT_EQ(doc.GetFillStyle(fill).Color, 0xC0C0C0);
@@ -175,9 +175,9 @@ TEST(XlsxStyles, TablesAreNumberedAndShared)
     const int framed = doc.ChangeBorderStyle(fill, thin);
     EXPECT_EQ(doc.GetBorderStyle(framed).LeftStyle, xcbsThin);
     EXPECT_EQ(doc.GetFillStyle(framed).Color, 0xC0C0C0);  // the fill carries over
-    const int masked = doc.AddStyle(false, false, false, true, {}, {}, {}, TxlsxNumberStyle::Create(0, "0.00"),
+    const int masked = doc.AddStyle({.NumberFormat = true}, {}, {}, {}, TxlsxNumberStyle::Create(0, "0.00"),
                                     TXlsxCellAlignment::Create(xhaRight, xvaBottom, 0, false));
-    EXPECT_EQ(doc.AddStyle(false, false, false, true, {}, {}, {}, TxlsxNumberStyle::Create(0, "0.00"),
+    EXPECT_EQ(doc.AddStyle({.NumberFormat = true}, {}, {}, {}, TxlsxNumberStyle::Create(0, "0.00"),
                            TXlsxCellAlignment::Create(xhaRight, xvaBottom, 0, false)),
               masked);
 }
@@ -200,15 +200,15 @@ struct RichPackage {
         doc.SetCreator(QStringLiteral("Ann & <Bob>"));
         doc.SetCompany(QStringLiteral("R&D \"Ltd\""));
         doc.WriteHeader();
-        const int red = doc.AddStyle(true, false, false, false,
+        const int red = doc.AddStyle({.Font = true},
                                      TXlsxFontStyle::Create(QStringLiteral("Arial"), 12, true, true, false, true, 0x0000FF),
                                      {}, {}, {}, leftBottom());
         const int grey = doc.ChangeFillStyle(0, TXlsxFillStyle::Create(0x808080));
         const int framed = doc.ChangeBorderStyle(
             grey, TXlsxBorderStyle::Create(xcbsThin, xcbsMedium, xcbsDashed, xcbsDouble, 0x0000FF, 0, 0, 0));
-        const int up = doc.AddStyle(false, false, false, false, {}, {}, {}, {},
+        const int up = doc.AddStyle({}, {}, {}, {}, {},
                                     TXlsxCellAlignment::Create(xhaCenter, xvaCenter, 90, true));
-        const int down = doc.AddStyle(false, false, false, false, {}, {}, {}, {},
+        const int down = doc.AddStyle({}, {}, {}, {}, {},
                                       TXlsxCellAlignment::Create(xhaLeft, xvaTop, 270, false));
 
         doc.AddSheet(QStringLiteral("Sales & Costs"), XlsxPaperSize(QStringLiteral("A3")), true, 0.5f, 0.5f, 0.75f,

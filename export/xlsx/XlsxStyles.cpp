@@ -244,21 +244,20 @@ int positionOrAppend(Map& map, const Key& key, std::vector<T>& table, const T& s
 
 // ---- cell formats -------------------------------------------------------------------
 
-int TxrXlsxDocument::AddStyle(bool UseFont, bool UseFill, bool UseBorder, bool UseNumberFormat,
-                              const TXlsxFontStyle& FontStyle, const TXlsxFillStyle& FillStyle,
-                              const TXlsxBorderStyle& BorderStyle, const TxlsxNumberStyle& NumberStyle,
-                              const TXlsxCellAlignment& Alignment)
+int TxrXlsxDocument::AddStyle(const TXlsxUsedParts& Used, const TXlsxFontStyle& FontStyle,
+                              const TXlsxFillStyle& FillStyle, const TXlsxBorderStyle& BorderStyle,
+                              const TxlsxNumberStyle& NumberStyle, const TXlsxCellAlignment& Alignment)
 {
     TStyleLookups& lookups = styleLookups();
     TXlsxStyle style;
     style.Alignment = Alignment;
-    if (UseFont)
+    if (Used.Font)
         style.FontIndex = positionOrAppend(lookups.Fonts, FontStyle, fontStyles_, FontStyle);
-    if (UseFill)
+    if (Used.Fill)
         style.FillIndex = positionOrAppend(lookups.Fills, FillStyle.Color, fillStyles_, FillStyle) - 1 + kFillIdOffset;
-    if (UseBorder)
+    if (Used.Border)
         style.BorderIndex = positionOrAppend(lookups.Borders, BorderStyle, borderStyles_, BorderStyle);
-    if (UseNumberFormat) {
+    if (Used.NumberFormat) {
         if (NumberStyle.PredefinedID != 0) {
             style.NumberFormatIndex = NumberStyle.PredefinedID;
         } else {
@@ -328,9 +327,11 @@ TxrXlsxDocument::StyleParts TxrXlsxDocument::styleParts(int StyleIndex) const
 int TxrXlsxDocument::addStyleFromParts(const StyleParts& parts)
 {
     const bool useNumber = parts.Number.PredefinedID != 0 || !SameNumberStyle(parts.Number, DefaultNumberStyle());
-    return AddStyle(!SameFontStyle(parts.Font, DefaultFontStyle()), !SameFillStyle(parts.Fill, DefaultFillStyle()),
-                    !SameBorderStyle(parts.Border, DefaultBorderStyle()), useNumber, parts.Font, parts.Fill,
-                    parts.Border, parts.Number, parts.Alignment);
+    const TXlsxUsedParts used{.Font = !SameFontStyle(parts.Font, DefaultFontStyle()),
+                              .Fill = !SameFillStyle(parts.Fill, DefaultFillStyle()),
+                              .Border = !SameBorderStyle(parts.Border, DefaultBorderStyle()),
+                              .NumberFormat = useNumber};
+    return AddStyle(used, parts.Font, parts.Fill, parts.Border, parts.Number, parts.Alignment);
 }
 
 int TxrXlsxDocument::ChangeBorderStyle(int StyleIndex, const TXlsxBorderStyle& NewStyle)
@@ -342,8 +343,8 @@ int TxrXlsxDocument::ChangeBorderStyle(int StyleIndex, const TXlsxBorderStyle& N
     }
     if (SameBorderStyle(NewStyle, DefaultBorderStyle()))
         return 0;
-    return AddStyle(false, false, true, false, DefaultFontStyle(), DefaultFillStyle(), NewStyle,
-                    DefaultNumberStyle(), defaultAlignment());
+    return AddStyle({.Border = true}, DefaultFontStyle(), DefaultFillStyle(), NewStyle, DefaultNumberStyle(),
+                    defaultAlignment());
 }
 
 int TxrXlsxDocument::ChangeFillStyle(int StyleIndex, const TXlsxFillStyle& NewStyle)
@@ -355,8 +356,8 @@ int TxrXlsxDocument::ChangeFillStyle(int StyleIndex, const TXlsxFillStyle& NewSt
     }
     if (SameFillStyle(NewStyle, DefaultFillStyle()))
         return 0;
-    return AddStyle(false, true, false, false, DefaultFontStyle(), NewStyle, DefaultBorderStyle(),
-                    DefaultNumberStyle(), defaultAlignment());
+    return AddStyle({.Fill = true}, DefaultFontStyle(), NewStyle, DefaultBorderStyle(), DefaultNumberStyle(),
+                    defaultAlignment());
 }
 
 // ---- the styles part ------------------------------------------------------------------
