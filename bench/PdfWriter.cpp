@@ -3,20 +3,11 @@
 // its peak memory is its own. A row is a framed box, a clip and one text line, with one
 // right-aligned column. Latin pages use the standard Helvetica on both sides; Cyrillic
 // pages embed Liberation Sans on both sides (libharu: the same file, embedding on).
-//
+// libharu holds the whole document in memory, so its peak is not a floor for ours.
 // Three pairs, interleaved (ours first, then libharu first, ...); each side's median
-// processor time (from wait4) beside its wall time, and the ratio of our processor time
-// to libharu's as smallest / median / largest of the pairs (below 1 ours is faster).
-// Measured on this machine (8 cores shared with another helper's builds, load average
-// 2-5), Release build, 10,000 pages:
-//   Latin     ours 3.04 s, peak 19 MB; libharu 2.16 s, peak 220 MB; ratio 1.24 / 1.41 / 1.45
-//   Cyrillic  ours 2.95 s, peak 16 MB; libharu 3.82 s, peak 260 MB; ratio 0.76 / 0.76 / 0.79
-// At 100 pages ours peaks at 16 MB and 13 MB: the writer holds just the open page.
-// Before a font's measurer found the advances of Latin and Cyrillic characters by
-// index, the Latin pages took 5.70 s (ratio 1.94): a hash of a one-character text per
-// character measured. Earlier still: 407 and 386 pages/s, when zlib's 260 KB deflate
-// state was made and freed for every page and each content line was built from a chain
-// of temporary byte arrays.
+// processor time from wait4 (user and system apart) beside its wall time, and the ratio
+// of the processor times as smallest / median / largest of the pairs.
+// Goal: at most 2 x libharu's processor time; our peak flat in the number of pages.
 
 #include "bench/support/ChildRun.h"
 #include "export/pdf/xrPDF.h"

@@ -1,21 +1,15 @@
 // Writing 10,000,000 cells (rows of 8: half short texts, half numbers, one format)
 // through TxrXlsxDocument with inline strings, beside libxlsxwriter in its
 // constant-memory mode at the same zlib level (6), each side in a child process so
-// that its peak memory is its own. A second case writes as the exporter does: shared
-// strings on and a merged range on every row.
-//
-// The first case runs three pairs, interleaved (ours first, then libxlsxwriter
-// first, ...); each side's median processor time (from wait4) beside its wall time, and
-// the ratio of our processor time to libxlsxwriter's as smallest / median / largest
-// (below 1 ours is faster). Both sides format the same doubles as they write them.
-// Measured on this machine (8 cores shared with another helper's builds, load average
-// 2-5), Release build:
-//   inline strings   ours 8.86 s, peak 11.3 MB; libxlsxwriter 9.89 s, peak 8.4 MB;
-//                    ratio 0.84 / 0.89 / 1.17
-//   shared strings and a merge on every row (1,250,000 merges): ours 9.92 s, peak
-//                    53 MB (was 254 MB with a map of rows to ranges and the mergeCells
-//                    list built whole); the ranges themselves must be kept for the
-//                    overlap check, about 20 bytes each.
+// that its peak memory is its own. A second case writes as the exporter does, shared
+// strings on and a merged range on every row; libxlsxwriter has no shared strings in
+// its constant-memory mode, so that side writes the same merges with inline strings.
+// Three pairs, interleaved (ours first, then libxlsxwriter first, ...); each side's
+// median processor time from wait4 (user and system apart) beside its wall time, and
+// the ratio of the processor times as smallest / median / largest of the pairs. Both
+// sides format the same doubles as they write them.
+// Goal: at most 1.5 x libxlsxwriter's processor time in both cases; our peak flat in
+// the number of cells but for the merged ranges kept for the overlap check.
 
 #include "bench/support/ChildRun.h"
 #include "export/xlsx/xrXlsx.h"
@@ -56,7 +50,7 @@ void writeOurs(const QString& file, bool exporterLike)
     doc.SetFileName(file);
     doc.SetUseSharedStrings(exporterLike);
     doc.WriteHeader();
-    const int style = doc.AddStyle(true, false, false, false,
+    const int style = doc.AddStyle({.Font = true},
                                    TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, true, false, false, false, 0),
                                    {}, {}, {}, TXlsxCellAlignment::Create(xhaLeft, xvaBottom, 0, false));
     doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
@@ -73,7 +67,7 @@ void writeOurs(const QString& file, bool exporterLike)
     doc.WriteFooter();
 }
 
-void writeTheirs(const QString& file)
+void writeTheirs(const QString& file, bool merges)
 {
     static const Values values;
     lxw_workbook_options options = {};
@@ -89,19 +83,29 @@ void writeTheirs(const QString& file)
             worksheet_write_string(sheet, r, c, values.textBytes[v].c_str(), format);
             worksheet_write_number(sheet, r, c + 1, values.doubles[v], format);
         }
+        if (merges)
+            worksheet_merge_range(sheet, r, 0, r, 1, values.textBytes[(r * kColumns) % kPool].c_str(), format);
     }
     workbook_close(workbook);
 }
 
-void BM_InlineStrings(benchmark::State& state)
+// Arguments: whether both sides write as the exporter does (shared strings on our side,
+// a merged range on every row on both).
+void BM_Cells(benchmark::State& state)
 {
+    const bool exporterLike = state.range(0) != 0;
     for (auto _ : state) {
         const QString name = QStringLiteral("bench.xlsx");
         TPairRuns runs;
         if (!RunPairs(
                 kRounds,
-                [&](TChildRun& run) { return RunInChild([](const QString& file) { writeOurs(file, false); }, name, run); },
-                [&](TChildRun& run) { return RunInChild(writeTheirs, name, run); }, runs)) {
+                [&](TChildRun& run) {
+                    return RunInChild([&](const QString& file) { writeOurs(file, exporterLike); }, name, run);
+                },
+                [&](TChildRun& run) {
+                    return RunInChild([&](const QString& file) { writeTheirs(file, exporterLike); }, name, run);
+                },
+                runs)) {
             state.SkipWithError("a child failed");
             return;
         }
@@ -110,22 +114,9 @@ void BM_InlineStrings(benchmark::State& state)
         state.counters["ours_cells_per_cpu_s"] = kCells / state.counters["ours_cpu_s"];
         state.counters["libxlsxwriter_cells_per_cpu_s"] = kCells / state.counters["libxlsxwriter_cpu_s"];
     }
+    state.SetLabel(exporterLike ? "shared strings and merges" : "inline strings");
 }
-BENCHMARK(BM_InlineStrings)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-
-void BM_SharedStringsAndMerges(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TChildRun ours;
-        if (!RunInChild([](const QString& file) { writeOurs(file, true); }, QStringLiteral("bench.xlsx"), ours)) {
-            state.SkipWithError("the child failed");
-            return;
-        }
-        state.SetIterationTime(ours.Seconds);
-        state.counters["ours_cells_per_s"] = kCells / ours.Seconds;
-        state.counters["ours_peak_MB"] = ours.PeakMB;
-    }
-}
-BENCHMARK(BM_SharedStringsAndMerges)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Cells)->Arg(0)->Arg(1)->ArgName("exporter_like")->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kSecond);
 
 } // namespace

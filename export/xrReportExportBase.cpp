@@ -163,11 +163,7 @@ void TxrReportExport::BeginExport()
     nextItem_.reset();
     pageItems_.clear();
     FAllowedClasses = GetAllowedClasses();
-    allowedCodes_.fill(false);
-    for (std::size_t code = 0; code < allowedCodes_.size(); ++code) {
-        const QString name = CellPositionClassName(quint16(code));
-        allowedCodes_[code] = !name.isEmpty() && FAllowedClasses.contains(name, Qt::CaseInsensitive);
-    }
+    allowedCodes_.Assign(FAllowedClasses);
     if (ReadCellPositions)
         CollectCellPositions();
 }
@@ -187,9 +183,18 @@ TStringArray TxrReportExport::GetAllowedClasses()
             QStringLiteral("TxrShape"), QStringLiteral("TxrCheckbox")};
 }
 
+void TxrReportExport::TAllowedCodes::Assign(const TStringArray& Classes)
+{
+    codes_.reset();
+    for (qint64 code = 0; code < kCodeLimit; ++code) {
+        const QString name = CellPositionClassName(quint16(code));
+        codes_[std::size_t(code)] = !name.isEmpty() && Classes.contains(name, Qt::CaseInsensitive);
+    }
+}
+
 bool TxrReportExport::allowedItem(const TCellItem& Item) const
 {
-    if (Item.ObjectType >= allowedCodes_.size() || !allowedCodes_[Item.ObjectType])
+    if (!allowedCodes_.Contains(Item.ObjectType))
         return false;
     return (PageStart < 1 && PageEnd < 1) || (Item.PageNum >= RangeFirst() && Item.PageNum <= RangeLast());
 }
@@ -535,7 +540,7 @@ void TxrReportExport::writeRecords(qint32 PageNum)
         if (!record.Visible)
             continue;
         if (stored) {
-            if (record.Code < 0 || std::size_t(record.Code) >= allowedCodes_.size() || !allowedCodes_[record.Code])
+            if (!allowedCodes_.Contains(record.Code))
                 continue;
         } else {
             const qint32 band = record.Band;

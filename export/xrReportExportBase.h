@@ -29,7 +29,7 @@
 #include <QString>
 #include <QVector>
 #include <algorithm>
-#include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -216,8 +216,18 @@ private:
     QString FReportEngineVersion;
     // The engine version whose item form the stored table has.
     QString tableVersion_;
-    // By record code: whether the class of the code's cell positions is allowed.
-    std::array<bool, 208> allowedCodes_{};
+    // The record codes whose cell positions the export takes: a band's (below 100) or
+    // an object's (101-107 on a band, 201-207 on a page) whose class is allowed.
+    class TAllowedCodes {
+    public:
+        void Assign(const TStringArray& Classes);
+        bool Contains(qint64 Code) const { return Code >= 0 && Code < kCodeLimit && codes_[std::size_t(Code)]; }
+
+    private:
+        static constexpr qint64 kCodeLimit = 208;  // one past the largest code
+        std::bitset<kCodeLimit> codes_;
+    };
+    TAllowedCodes allowedCodes_;
     qint32 pageCount_ = 0;
     bool fromStoredTable_ = false;
     std::unique_ptr<TPageRecordReader> reader_;

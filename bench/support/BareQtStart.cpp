@@ -1,5 +1,6 @@
 // The yardstick of the example run: a bare Qt program that starts on the offscreen
-// platform, loads the Liberation fonts the reports use and ends.
+// platform and ends; with the argument "fonts" it loads the Liberation fonts the
+// reports use first.
 
 #include <QDir>
 #include <QFontDatabase>
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QGuiApplication application(argc, argv);
+    if (argc < 2 || QByteArrayView(argv[1]) != "fonts")
+        return 0;
     const QDir fonts(QStringLiteral("/usr/share/fonts/truetype/liberation2"));
     int loaded = 0;
     for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))

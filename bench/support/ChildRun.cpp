@@ -16,10 +16,13 @@
 
 namespace {
 
-double cpuSeconds(const rusage& usage)
+void setUsage(const rusage& usage, TChildRun& result)
 {
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    result.UserSeconds = seconds(usage.ru_utime);
+    result.SystemSeconds = seconds(usage.ru_stime);
+    result.CpuSeconds = result.UserSeconds + result.SystemSeconds;
+    result.PeakMB = usage.ru_maxrss / 1024.0;
 }
 
 } // namespace
@@ -60,8 +63,7 @@ bool RunInChild(const std::function<void(const QString& File)>& Work, const QStr
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
-    Result.CpuSeconds = cpuSeconds(usage);
-    Result.PeakMB = usage.ru_maxrss / 1024.0;
+    setUsage(usage, Result);
     Result.FileMB = QFileInfo(file).size() / 1048576.0;
     return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -93,8 +95,7 @@ bool RunProgramInChild(const QString& Program, const QStringList& Arguments, con
     rusage usage {};
     wait4(pid, &status, 0, &usage);
     Result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Result.CpuSeconds = cpuSeconds(usage);
-    Result.PeakMB = usage.ru_maxrss / 1024.0;
+    setUsage(usage, Result);
     Result.FileMB = OutputFile.isEmpty() ? 0 : QFileInfo(OutputFile).size() / 1048576.0;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -119,14 +120,18 @@ void SetPairCounters(benchmark::State& State, const TPairRuns& Runs, const std::
                      const std::string& TheirsName)
 {
     const auto side = [&State](const std::vector<TChildRun>& runs, const std::string& name) {
-        std::vector<double> cpu, wall;
+        std::vector<double> cpu, user, system, wall;
         double peak = 0;
         for (const TChildRun& run : runs) {
             cpu.push_back(run.CpuSeconds);
+            user.push_back(run.UserSeconds);
+            system.push_back(run.SystemSeconds);
             wall.push_back(run.Seconds);
             peak = std::max(peak, run.PeakMB);
         }
         State.counters[name + "_cpu_s"] = SpreadOf(cpu).Median;
+        State.counters[name + "_user_s"] = SpreadOf(user).Median;
+        State.counters[name + "_sys_s"] = SpreadOf(system).Median;
         State.counters[name + "_wall_s"] = SpreadOf(wall).Median;
         State.counters[name + "_peak_MB"] = peak;
     };

@@ -14,6 +14,7 @@ class State;
 struct TChildRun {
     double Seconds = 0;     // wall time of the work
     double CpuSeconds = 0;  // the child's processor time, user and system, from wait4
+    double UserSeconds = 0, SystemSeconds = 0;  // the two apart
     double PeakMB = 0;      // the child's peak resident memory
     double FileMB = 0;      // the size of the file the work wrote
 };
@@ -45,8 +46,9 @@ struct TPairRuns {
 bool RunPairs(int Rounds, const std::function<bool(TChildRun&)>& Ours, const std::function<bool(TChildRun&)>& Theirs,
               TPairRuns& Runs);
 
-// Counters of the pairs: each side's median processor and wall time and its largest
-// peak (<name>_cpu_s, <name>_wall_s, <name>_peak_MB), and the smallest, median and
+// Counters of the pairs: each side's median processor time, user and system time apart,
+// wall time and its largest peak (<name>_cpu_s, <name>_user_s, <name>_sys_s,
+// <name>_wall_s, <name>_peak_MB), and the smallest, median and
 // largest ratio of our processor time to theirs (ratio_min, ratio_median, ratio_max;
 // below 1 ours is faster). Theirs is left out when it did not run.
 void SetPairCounters(benchmark::State& State, const TPairRuns& Runs, const std::string& OursName,

@@ -1,15 +1,73 @@
 #include "export/html/xrHtml.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 namespace {
 
 const QString Q = QStringLiteral("\"");
 
-QString classAttribute(int StyleIndex)
+// The markup of one element built in place from ASCII pieces and numbers and then
+// appended in one go: a page holds thousands of them. An element's markup is at most
+// a few attributes of a number each, far below the room.
+class TMarkup {
+public:
+    TMarkup& add(const char* Text)
+    {
+        while (*Text)
+            Units[Size++] = char16_t(*Text++);
+        return *this;
+    }
+    TMarkup& add(qint64 Value)
+    {
+        char Digits[24];
+        const char* const End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+        for (const char* p = Digits; p != End; ++p)
+            Units[Size++] = char16_t(*p);
+        return *this;
+    }
+    // Name + N + "px;".
+    TMarkup& addPixels(const char* Name, qint64 Value) { return add(Name).add(Value).add("px;"); }
+    TMarkup& addClass(int StyleIndex)
+    {
+        if (StyleIndex > 0)
+            add(" class=\"style").add(StyleIndex).add("\"");
+        return *this;
+    }
+    void appendTo(QString& Out)
+    {
+        Out.append(reinterpret_cast<const QChar*>(Units), Size);
+        Size = 0;
+    }
+
+private:
+    char16_t Units[256];
+    qsizetype Size = 0;
+};
+
+// S with each character of Chars replaced by what Replace appends for it (given the
+// text and the character's position; it answers how many code units it took), or S
+// itself when it holds none of them: most report texts hold none.
+template <typename Replace>
+QString replaceEach(const QString& S, std::u16string_view Chars, Replace replace)
 {
-    return StyleIndex > 0 ? QStringLiteral(" class=\"style%1\"").arg(StyleIndex) : QString();
+    const auto found = [&](qsizetype i) { return Chars.find(S[i].unicode()) != std::u16string_view::npos; };
+    qsizetype i = 0;
+    while (i < S.size() && !found(i))
+        ++i;
+    if (i == S.size())
+        return S;
+    QString Result = S.left(i);
+    Result.reserve(S.size() + 16);
+    while (i < S.size()) {
+        if (found(i))
+            i += replace(Result, S, i);
+        else
+            Result += S[i++];
+    }
+    return Result;
 }
 
 // The border counts towards the box only when it is drawn.
@@ -120,6 +178,18 @@ bool SameCssStyle(const TCssStyle& A, const TCssStyle& B)
            A.Left == B.Left && A.Top == B.Top && A.Padding == B.Padding && A.BlockOverflow == B.BlockOverflow;
 }
 
+size_t qHash(const TCssStyle& Style, size_t Seed)
+{
+    const TCssTextStyle& T = Style.TextStyle;
+    Seed = qHashMulti(Seed, int(Style.Position), T.Color, T.FontFamily, int(T.FontWeight), int(T.FontStyle),
+                      T.FontSize, int(T.TextDecoration), int(Style.TextHorzAlign), int(Style.VertAlign),
+                      Style.RotationAngle, int(Style.WordWrap), Style.Background, Style.Height, Style.Width,
+                      Style.Left, Style.Top, Style.Padding, int(Style.BlockOverflow));
+    for (const TCssCellBorderStyle* Border : {&Style.BorderLeft, &Style.BorderRight, &Style.BorderTop, &Style.BorderBottom})
+        Seed = qHashMulti(Seed, Border->Width, Border->Color, int(Border->Style));
+    return Seed;
+}
+
 QString GetCssTextStyleText(const TCssTextStyle& TextStyle, const QString& Sep)
 {
     const QString End = QStringLiteral(";") + Sep;
@@ -215,79 +285,113 @@ QString GetCssStyleSheet(const TCssStyles& Styles, THtmlDocumentLayout Layout, c
 QString GetHtmlDivsText(const THtmlDivs& Divs, const TCssStyles& Styles, const QString& Sep)
 {
     QString Result;
-    for (const THtmlDiv& Div : Divs) {
-        // A division's own size is its style's box: padding and drawn borders come off.
-        TCssStyle Box;
-        if (Div.StyleIndex > 0 && Div.StyleIndex <= Styles.size())
-            Box = Styles[Div.StyleIndex - 1];
-        Box.Width = Div.Width;
-        Box.Height = Div.Height;
-
-        Result += QStringLiteral("<div") + classAttribute(Div.StyleIndex);
-        if (Div.Left > 0 || Div.Top > 0 || Div.Width > 0 || Div.Height > 0 || Div.UseZIndex) {
-            Result += QStringLiteral(" style=") + Q;
-            if (Div.Left > 0)
-                Result += QStringLiteral("left:%1px;").arg(Div.Left);
-            if (Div.Top > 0)
-                Result += QStringLiteral("top:%1px;").arg(Div.Top);
-            if (Div.Width > 0)
-                Result += QStringLiteral("width:%1px;").arg(contentWidth(Box));
-            if (Div.Height > 0)
-                Result += QStringLiteral("height:%1px;").arg(contentHeight(Box));
-            if (Div.UseZIndex)
-                Result += QStringLiteral(" z-index:%1").arg(Div.ZIndex);
-            Result += Q;
-        }
-        Result += QLatin1Char('>') + Div.Data + QStringLiteral("</div>") + Sep;
-    }
+    for (const THtmlDiv& Div : Divs)
+        AppendHtmlDivText(Result, Div, Styles, Sep);
     return Result;
+}
+
+void AppendHtmlDivText(QString& Out, const THtmlDiv& Div, const TCssStyles& Styles, const QString& Sep)
+{
+    // A division's own size is its style's box: padding and drawn borders come off.
+    static const TCssStyle NoStyle;
+    const TCssStyle& Box =
+        Div.StyleIndex > 0 && Div.StyleIndex <= Styles.size() ? Styles[Div.StyleIndex - 1] : NoStyle;
+
+    TMarkup Markup;
+    Markup.add("<div").addClass(Div.StyleIndex);
+    if (Div.Left > 0 || Div.Top > 0 || Div.Width > 0 || Div.Height > 0 || Div.UseZIndex) {
+        Markup.add(" style=\"");
+        if (Div.Left > 0)
+            Markup.addPixels("left:", Div.Left);
+        if (Div.Top > 0)
+            Markup.addPixels("top:", Div.Top);
+        if (Div.Width > 0)
+            Markup.addPixels("width:", contentSize(Div.Width, Box.Padding, Box.BorderLeft, Box.BorderRight));
+        if (Div.Height > 0)
+            Markup.addPixels("height:", contentSize(Div.Height, Box.Padding, Box.BorderTop, Box.BorderBottom));
+        if (Div.UseZIndex)
+            Markup.add(" z-index:").add(Div.ZIndex);
+        Markup.add("\"");
+    }
+    Markup.add(">").appendTo(Out);
+    Out += Div.Data;
+    Markup.add("</div>").appendTo(Out);
+    Out += Sep;
 }
 
 QString GetHtmlTableCellText(const THtmlTableCell& Cell)
 {
-    QString Result = QStringLiteral("<td");
+    QString Result;
+    AppendHtmlTableCellText(Result, Cell);
+    return Result;
+}
+
+void AppendHtmlTableCellText(QString& Out, const THtmlTableCell& Cell)
+{
+    TMarkup Markup;
+    Markup.add("<td");
     if (Cell.ColSpan > 1)
-        Result += QStringLiteral(" colspan=%1").arg(Cell.ColSpan);
+        Markup.add(" colspan=").add(Cell.ColSpan);
     if (Cell.RowSpan > 1)
-        Result += QStringLiteral(" rowspan=%1").arg(Cell.RowSpan);
-    return Result + classAttribute(Cell.StyleIndex) + QLatin1Char('>') + Cell.Data + QStringLiteral("</td>");
+        Markup.add(" rowspan=").add(Cell.RowSpan);
+    Markup.addClass(Cell.StyleIndex).add(">").appendTo(Out);
+    Out += Cell.Data;
+    Markup.add("</td>").appendTo(Out);
 }
 
 QString GetHtmlTableRowText(const THtmlTableRow& Row)
 {
-    QString Result = QStringLiteral("<tr") + classAttribute(Row.StyleIndex);
+    QString Result;
+    AppendHtmlTableRowText(Result, Row);
+    return Result;
+}
+
+void AppendHtmlTableRowText(QString& Out, const THtmlTableRow& Row)
+{
+    TMarkup Markup;
+    Markup.add("<tr").addClass(Row.StyleIndex);
     if (Row.Height > 0)
-        Result += QStringLiteral(" style=") + Q + QStringLiteral("height:%1px;").arg(Row.Height) + Q;
-    Result += QLatin1Char('>');
+        Markup.add(" style=\"").addPixels("height:", Row.Height).add("\"");
+    Markup.add(">").appendTo(Out);
     for (const THtmlTableCell& Cell : Row.Cells)
-        Result += GetHtmlTableCellText(Cell);
-    return Result + QStringLiteral("</tr>");
+        AppendHtmlTableCellText(Out, Cell);
+    Out += QLatin1String("</tr>");
 }
 
 QString GetHtmlTableRowsText(const THtmlTableRows& Rows, const QString& Sep)
 {
     QString Result;
-    for (const THtmlTableRow& Row : Rows)
-        Result += GetHtmlTableRowText(Row) + Sep;
+    AppendHtmlTableRowsText(Result, Rows, Sep);
     return Result;
+}
+
+void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QString& Sep)
+{
+    for (const THtmlTableRow& Row : Rows) {
+        AppendHtmlTableRowText(Out, Row);
+        Out += Sep;
+    }
 }
 
 QString LineBreaksToHtml(const QString& S)
 {
-    const QString Br = QStringLiteral("<br>");
-    return QString(S)
-        .replace(QStringLiteral("\r\n"), Br)
-        .replace(QLatin1Char('\r'), Br)
-        .replace(QLatin1Char('\n'), Br);
+    return replaceEach(S, u"\r\n", [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+        Out += QLatin1String("<br>");
+        return Text[At] == u'\r' && At + 1 < Text.size() && Text[At + 1] == u'\n' ? 2 : 1;
+    });
 }
 
 QString HtmlEscape(const QString& S)
 {
-    return QString(S)
-        .replace(QLatin1Char('&'), QStringLiteral("&amp;"))
-        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
-        .replace(QLatin1Char('>'), QStringLiteral("&gt;"))
-        .replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return replaceEach(S, u"&<>\"", [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+        switch (Text[At].unicode()) {
+        case u'&': Out += QLatin1String("&amp;"); break;
+        case u'<': Out += QLatin1String("&lt;"); break;
+        case u'>': Out += QLatin1String("&gt;"); break;
+        default: Out += QLatin1String("&quot;"); break;
+        }
+        return 1;
+    });
 }
 
 QString HtmlBackgroundColorHex(const QString& S)

@@ -4,6 +4,7 @@
 // table rows and cells, escaping, line breaks and colour texts. Pure functions on
 // values: nothing here writes a file. Sep is the line break the caller passes.
 
+#include <QHashFunctions>
 #include <QString>
 #include <QVector>
 
@@ -95,6 +96,8 @@ QString CssBorderStyleToStr(TCssBorderStyle Value);
 
 // Every field but ZIndex, which no style text uses.
 bool SameCssStyle(const TCssStyle& A, const TCssStyle& B);
+// A hash of the fields SameCssStyle compares: styles that are the same hash alike.
+size_t qHash(const TCssStyle& Style, size_t Seed = 0);
 
 QString GetCssTextStyleText(const TCssTextStyle& TextStyle, const QString& Sep);
 QString GetCssBorderText(const TCssCellBorderStyle& Border);
@@ -106,10 +109,16 @@ QString GetHtmlDivsText(const THtmlDivs& Divs, const TCssStyles& Styles, const Q
 QString GetHtmlTableCellText(const THtmlTableCell& Cell);
 QString GetHtmlTableRowText(const THtmlTableRow& Row);
 QString GetHtmlTableRowsText(const THtmlTableRows& Rows, const QString& Sep);
+// The same texts appended to Out, one division's line at a time: an export builds
+// each page's text in one buffer that keeps its room from page to page.
+void AppendHtmlDivText(QString& Out, const THtmlDiv& Div, const TCssStyles& Styles, const QString& Sep);
+void AppendHtmlTableCellText(QString& Out, const THtmlTableCell& Cell);
+void AppendHtmlTableRowText(QString& Out, const THtmlTableRow& Row);
+void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QString& Sep);
 
-// CR LF, then a lone CR, then a lone LF become "<br>".
+// CR LF, then a lone CR, then a lone LF become "<br>"; a text without them is returned as it is.
 QString LineBreaksToHtml(const QString& S);
-// "&", "<", ">" and the double quote, in that order.
+// "&", "<", ">" and the double quote, in that order; a text without them is returned as it is.
 QString HtmlEscape(const QString& S);
 // Blanks removed, trimmed, one leading "#" dropped; empty gives white (black for text).
 QString HtmlBackgroundColorHex(const QString& S);

@@ -1,6 +1,5 @@
 #include "export/html/xrHtmlCellStyle.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -15,12 +14,29 @@ bool isPlainLook(const TxrHtmlCellLook& l)
            l.Width <= 0 && l.Left <= 0 && l.Top <= 0 && l.Padding <= 0 && l.WordWrap && l.Position == cpStatic;
 }
 
+bool isAsciiHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 } // namespace
+
+size_t qHash(const TxrHtmlCellLook& Look, size_t Seed)
+{
+    return qHashMulti(Seed, int(Look.Position), Look.FontColor, Look.FontSize, Look.FontName, Look.FontStyle,
+                      Look.HorzAlign, Look.VertAlign, Look.Rotation, int(Look.WordWrap), Look.Background,
+                      Look.BorderColor, Look.Frame, Look.PenWidth, Look.PenStyle, Look.Height, Look.Width, Look.Left,
+                      Look.Top, Look.Padding);
+}
 
 QString CssColorHex(const QString& NormalisedHex, const QString& Default)
 {
-    static const QRegularExpression hex(QStringLiteral("^([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6})$"));
-    return hex.match(NormalisedHex).hasMatch() ? NormalisedHex : Default;
+    if (NormalisedHex.size() != 3 && NormalisedHex.size() != 6)
+        return Default;
+    for (const QChar c : NormalisedHex)
+        if (!isAsciiHexDigit(c.unicode()))
+            return Default;
+    return NormalisedHex;
 }
 
 QString HtmlFontFamily(const QString& FontName)

@@ -6,6 +6,7 @@
 
 #include "export/html/xrHtml.h"
 
+#include <QHashFunctions>
 #include <QString>
 #include <optional>
 
@@ -31,7 +32,10 @@ struct TxrHtmlCellLook {
     int Left = 0;
     int Top = 0;
     int Padding = 0;
+    bool operator==(const TxrHtmlCellLook&) const = default;
 };
+// Looks repeat from object to object: an export finds a look's style again by it.
+size_t qHash(const TxrHtmlCellLook& Look, size_t Seed = 0);
 
 // The style of a look, or none when the look is the plain one (no colours, a usual
 // font size, no frame, no size or place, middle alignment, word wrap, static).

@@ -60,7 +60,18 @@ TStringArray TxrReportExportHtml::GetAllowedClasses()
 
 void TxrReportExportHtml::writeText(rtl::TStream& Stream, const QString& S, bool Css)
 {
-    Stream.WriteBytes(encoding_->Encode(S, Css ? THtmlUnmappable::CssEscape : THtmlUnmappable::CharacterReference));
+    FBytes.resize(0);
+    encoding_->AppendEncoded(FBytes, S, Css ? THtmlUnmappable::CssEscape : THtmlUnmappable::CharacterReference);
+    Stream.WriteBuffer(FBytes.constData(), FBytes.size());
+}
+
+void TxrReportExportHtml::flushText(rtl::TStream& Stream, QString& Text)
+{
+    if (Text.isEmpty())
+        return;
+    writeText(Stream, Text);
+    // The buffers keep their room for the next page.
+    Text.resize(0);
 }
 
 void TxrReportExportHtml::writeLine(const QString& S)
@@ -98,7 +109,10 @@ void TxrReportExportHtml::BeginExport()
     FDivisionsFile = std::make_unique<rtl::TScratchFile>();
     FRowsFile = std::make_unique<rtl::TScratchFile>();
     FCellStyles.clear();
-    FHtmlDivs.clear();
+    FStylesByHash.clear();
+    FLookStyles.clear();
+    FDivisionsText.resize(0);
+    FRowsText.resize(0);
     FCoveredCells.clear();
     FPageOffset = 0;
     FDocumentBottom = 0;
@@ -197,10 +211,9 @@ void TxrReportExportHtml::EndPage()
         FPageTableRows.insert(at, PageTopRow());
         FPageTopCells.clear();
     }
-    writeText(*FRowsFile, GetHtmlTableRowsText(FPageTableRows, LineSeparator));
-    if (!FHtmlDivs.isEmpty())
-        writeText(*FDivisionsFile, GetHtmlDivsText(FHtmlDivs, FCellStyles, LineSeparator));
-    FHtmlDivs.clear();
+    AppendHtmlTableRowsText(FRowsText, FPageTableRows, LineSeparator);
+    flushText(*FRowsFile, FRowsText);
+    flushText(*FDivisionsFile, FDivisionsText);
 }
 
 void TxrReportExportHtml::EndExport()
@@ -214,9 +227,7 @@ void TxrReportExportHtml::EndExport()
                   true);
     writeLine(QStringLiteral("</head>"));
     writeLine(QStringLiteral("<body>"));
-    if (!FHtmlDivs.isEmpty())
-        writeText(*FDivisionsFile, GetHtmlDivsText(FHtmlDivs, FCellStyles, LineSeparator));
-    FHtmlDivs.clear();
+    flushText(*FDivisionsFile, FDivisionsText);
     if (FDivisionsFile->Size() > 0)
         FStream->CopyFrom(*FDivisionsFile, 0);
     FDivisionsFile.reset();
@@ -243,14 +254,26 @@ void TxrReportExportHtml::EndExport()
 
 int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
 {
-    const std::optional<TCssStyle> style = MakeHtmlCellStyle(Look);
-    if (!style)
+    const auto known = FLookStyles.constFind(Look);
+    if (known != FLookStyles.constEnd())
+        return *known;
+    const int number = styleNumber(MakeHtmlCellStyle(Look));
+    FLookStyles.insert(Look, number);
+    return number;
+}
+
+int TxrReportExportHtml::styleNumber(const std::optional<TCssStyle>& Style)
+{
+    if (!Style)
         return 0;
-    for (int i = 0; i < FCellStyles.size(); ++i)
-        if (SameCssStyle(FCellStyles[i], *style))
-            return i + 1;
-    FCellStyles.append(*style);
-    return int(FCellStyles.size());
+    const size_t hash = qHash(*Style);
+    for (auto it = FStylesByHash.constFind(hash); it != FStylesByHash.constEnd() && it.key() == hash; ++it)
+        if (SameCssStyle(FCellStyles[*it - 1], *Style))
+            return *it;
+    FCellStyles.append(*Style);
+    const int number = int(FCellStyles.size());
+    FStylesByHash.insert(hash, number);
+    return number;
 }
 
 int TxrReportExportHtml::GetColumnsWidth(int Start, int Count) const
@@ -418,7 +441,7 @@ void TxrReportExportHtml::AddReportObjectDivision(TXRPrintable& Obj, const TxrRe
     div.UseZIndex = true;
     div.StyleIndex = AddCellStyle(look);
     div.Data = ObjectData(Obj, false);
-    FHtmlDivs.append(div);
+    AppendHtmlDivText(FDivisionsText, div, FCellStyles, LineSeparator);
 }
 
 THtmlTableCell TxrReportExportHtml::ObjectCell(TXRPrintable& Obj, bool Band, const TxrReportCellPosition& Position)
@@ -498,7 +521,7 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         div.UseZIndex = true;
         div.StyleIndex = AddCellStyle(look);
         div.Data = ObjectData(Obj, band);
-        FHtmlDivs.append(div);
+        AppendHtmlDivText(FDivisionsText, div, FCellStyles, LineSeparator);
         FDocumentBottom = qMax(FDocumentBottom, div.Top + div.Height);
         return;
     }

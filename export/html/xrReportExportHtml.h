@@ -11,6 +11,7 @@
 #include "export/html/xrHtmlEncoding.h"
 #include "export/xrReportExport.h"
 
+#include <QHash>
 #include <QSet>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ protected:
 private:
     // The number of the look's style in the style sheet, 0 for none.
     int AddCellStyle(const TxrHtmlCellLook& Look);
+    // The number of the style, added when it is new; 0 for none.
+    int styleNumber(const std::optional<TCssStyle>& Style);
     int GetColumnsWidth(int Start, int Count) const;
     // Whether a cell above spans over grid cell (Row, Col), also from the rows of an
     // earlier page: a page's last cells may reach into the row the next page opens.
@@ -85,6 +88,8 @@ private:
     QString ObjectData(TXRPrintable& Obj, bool Band);
     // Text in the export's bytes (the style sheet escapes as CSS does).
     void writeText(rtl::TStream& Stream, const QString& S, bool Css = false);
+    // A page's text to its file in one piece; the text is emptied.
+    void flushText(rtl::TStream& Stream, QString& Text);
     void writeLine(const QString& S);
 
     THtmlDocumentLayout FDocumentLayout = hdlDivs;
@@ -92,7 +97,13 @@ private:
     std::unique_ptr<rtl::TStream> FDivisionsFile;
     std::unique_ptr<rtl::TStream> FRowsFile;
     TCssStyles FCellStyles;
-    THtmlDivs FHtmlDivs;
+    // The styles' numbers by their hashes, and by the looks they were made of.
+    QMultiHash<size_t, int> FStylesByHash;
+    QHash<TxrHtmlCellLook, int> FLookStyles;
+    // The current page's divisions and table rows as text, and the bytes of a text.
+    QString FDivisionsText;
+    QString FRowsText;
+    QByteArray FBytes;
     THtmlTableRows FPageTableRows;
     // The grid row of each of FPageTableRows.
     QVector<int> FPageRowNumbers;

@@ -36,6 +36,17 @@ inline std::string relType(const char* name)
     return std::string(nsR) + "/" + name;
 }
 
+inline bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// How many code units at the start of text the escaper leaves as they are.
+qsizetype plainLength(QStringView text, bool escapeQuotes);
 // Appends UTF-16 text as UTF-8; an unpaired surrogate becomes U+FFFD (the escaper
 // has already dropped them from everything we write).
 void appendUtf8(std::string& out, QStringView text);
@@ -47,6 +58,34 @@ inline void appendNumber(std::string& out, long long value)
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
+}
+
+// Pieces written into a buffer the caller sized; each returns the end of what it wrote.
+inline char* putText(char* at, const char* text)
+{
+    while (*text)
+        *at++ = *text++;
+    return at;
+}
+inline char* putNumber(char* at, long long value)
+{
+    return std::to_chars(at, at + 24, value).ptr;
+}
+// The letters of a 0-based column ("A", "Z", "AA", ... "XFD"); none outside the sheet.
+inline char* putColumnLetters(char* at, int column)
+{
+    if (column < 0 || column > 16383)
+        return at;
+    char letters[3];
+    int count = 0;
+    for (int n = column;; n = n / 26 - 1) {
+        letters[count++] = char('A' + n % 26);
+        if (n < 26)
+            break;
+    }
+    while (count > 0)
+        *at++ = letters[--count];
+    return at;
 }
 
 class XmlWriter {

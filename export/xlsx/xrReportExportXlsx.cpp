@@ -52,7 +52,7 @@ TXlsxFillStyle fillOfObject(const TXRPrintable& obj)
 // The format of a picture-like cell: the object's fill and frame, no font.
 int pictureCellStyle(TxrXlsxDocument& doc, const TXRPrintable& obj)
 {
-    return doc.AddStyle(false, usesFill(obj), obj.Frame() != 0, false, TxrXlsxDocument::DefaultFontStyle(),
+    return doc.AddStyle({.Fill = usesFill(obj), .Border = obj.Frame() != 0}, TxrXlsxDocument::DefaultFontStyle(),
                         fillOfObject(obj), XlsxBorderOfObject(obj), TxrXlsxDocument::DefaultNumberStyle(),
                         TXlsxCellAlignment::Create(xhaLeft, xvaBottom, 0, false));
 }
@@ -65,7 +65,7 @@ int labelCellStyle(TxrXlsxDocument& doc, const TXRLabel& label)
     const TXlsxFontStyle font = TXlsxFontStyle::Create(
         label.FontName(), label.FontSize(), style & rtl::fsBold, style & rtl::fsItalic, style & rtl::fsUnderline,
         style & rtl::fsStrikeOut, HtmlToColor(label.ForegroundColor()));
-    return doc.AddStyle(true, usesFill(label), label.Frame() != 0, false, font, fillOfObject(label),
+    return doc.AddStyle({.Font = true, .Fill = usesFill(label), .Border = label.Frame() != 0}, font, fillOfObject(label),
                         XlsxBorderOfObject(label), TxrXlsxDocument::DefaultNumberStyle(),
                         TXlsxCellAlignment::Create(horz, vert, label.TextAngle(), label.WordWrap()));
 }
@@ -226,7 +226,9 @@ void TxrReportExportXlsx::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
                                       const TxrReportCellPosition& Position)
 {
     TxrReportExport::WriteObject(Obj, IsReportObject, ObjRect, Position);
-    auto* image = dynamic_cast<TXRImage*>(&Obj);
+    // Most objects are labels: the other kinds are asked for only when it is none.
+    auto* label = dynamic_cast<TXRLabel*>(&Obj);
+    auto* image = label ? nullptr : dynamic_cast<TXRImage*>(&Obj);
     if (IsReportObject) {
         addPicture(Obj, image && !image->Stretch(), Position.Col());
         return;
@@ -251,8 +253,7 @@ void TxrReportExportXlsx::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     if (band)
         return;
 
-    auto* label = dynamic_cast<TXRLabel*>(&Obj);
-    auto* checkbox = dynamic_cast<TXRCheckbox*>(&Obj);
+    auto* checkbox = label || image ? nullptr : dynamic_cast<TXRCheckbox*>(&Obj);
     const bool taken = Position.Col() < FCurCol;
     if (taken && (label || (checkbox && !FCheckboxesAsImages)))
         return;
@@ -265,7 +266,7 @@ void TxrReportExportXlsx::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     if (image) {
         cell.StyleIndex = pictureCellStyle(FDoc, Obj);
         addPicture(Obj, !image->Stretch(), Position.Col());
-    } else if (dynamic_cast<TXRShape*>(&Obj)) {
+    } else if (!label && !checkbox && dynamic_cast<TXRShape*>(&Obj)) {
         addPicture(Obj, false, Position.Col());
     } else if (checkbox) {
         cell.StyleIndex = pictureCellStyle(FDoc, Obj);

@@ -4,7 +4,11 @@
 // folder as a file, the rows of the open sheet stream through a memory buffer into a
 // row file, and at the end the folder is zipped into the target. It knows nothing of
 // reports: the XLSX exporter feeds it sheets, rows, cells, formats, merged ranges,
-// column widths and pictures.
+// column widths and pictures. One unit per part of the package: the workbook and
+// its properties (XlsxWorkbook), a worksheet (XlsxWorksheet), the shared strings
+// (XlsxSharedStrings), the styles (XlsxStyles), the drawings (XlsxDrawings), the
+// content types and relationships (XlsxRelationships), the package's folder and zip
+// (XlsxPackage); XlsxXml builds their text.
 
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/rtlDateTime.h"
@@ -19,6 +23,7 @@
 #include <vector>
 
 namespace xlsx {
+class TSharedStrings;
 class XmlWriter;
 }
 
@@ -157,6 +162,15 @@ struct TXlsxCellAlignment {
     bool operator==(const TXlsxCellAlignment&) const = default;
 };
 
+// The parts of a cell format AddStyle takes from its arguments; the others stay the
+// defaults.
+struct TXlsxUsedParts {
+    bool Font = false;
+    bool Fill = false;
+    bool Border = false;
+    bool NumberFormat = false;
+};
+
 struct TXlsxStyle {
     int NumberFormatIndex = 0;
     int FontIndex = 0;
@@ -246,9 +260,9 @@ public:
     void WriteFooter();
 
     // Cell formats; the index goes into a cell's StyleIndex (0: none).
-    int AddStyle(bool UseFont, bool UseFill, bool UseBorder, bool UseNumberFormat, const TXlsxFontStyle& FontStyle,
-                 const TXlsxFillStyle& FillStyle, const TXlsxBorderStyle& BorderStyle,
-                 const TxlsxNumberStyle& NumberStyle, const TXlsxCellAlignment& Alignment);
+    int AddStyle(const TXlsxUsedParts& Used, const TXlsxFontStyle& FontStyle, const TXlsxFillStyle& FillStyle,
+                 const TXlsxBorderStyle& BorderStyle, const TxlsxNumberStyle& NumberStyle,
+                 const TXlsxCellAlignment& Alignment);
     int ChangeBorderStyle(int StyleIndex, const TXlsxBorderStyle& NewStyle);
     int ChangeFillStyle(int StyleIndex, const TXlsxFillStyle& NewStyle);
     TXlsxBorderStyle GetBorderStyle(int StyleIndex) const;
@@ -268,6 +282,7 @@ public:
     QString PrepareCellText(const QString& Text) const;
 
 private:
+    void makeTempFolder();
     QString partPath(const QString& relative) const;
     void createPartFile(const QString& relative, bool writeDeclaration, bool addToFiles);
     void writePart(const QString& relative, const std::string& xml);
@@ -279,6 +294,7 @@ private:
     void openSheet(const QString& name, int paperSize, bool landscape, float left, float right, float top,
                    float bottom);
     void closeSheet();
+    void writePackageRels();
     int writeSheetRels();
     void writeContentTypes();
     void writeSharedStrings();
@@ -291,10 +307,11 @@ private:
     void zipPackage();
     int addMedia(const QString& extension, int col, int row, int width, int height);
     bool mergeOverlaps(int row1, int col1, int row2, int col2) const;
-    int findFontStyle(const TXlsxFontStyle& style) const;
-    int findBorderStyle(const TXlsxBorderStyle& style) const;
-    int findNumberStyle(const TxlsxNumberStyle& style) const;
-    int findFillStyle(const TXlsxFillStyle& style) const;
+    struct TStyleLookups;
+    struct TStyleLookupsDelete {
+        void operator()(TStyleLookups* Lookups) const;
+    };
+    TStyleLookups& styleLookups();
     struct StyleParts;
     StyleParts styleParts(int StyleIndex) const;
     int addStyleFromParts(const StyleParts& parts);
@@ -323,10 +340,8 @@ private:
     std::vector<TXlsxSheet> sheets_;
     std::vector<TXlsxMedia> medias_;
     std::vector<TXlsxDrawing> drawings_;
-    // The distinct cell texts, escaped, in the order added: on a scratch file, each
-    // found again by a table of their hashes (see the class).
-    class TSharedStrings;
-    std::unique_ptr<TSharedStrings> sharedStrings_;
+    // The distinct cell texts, escaped, in the order added.
+    std::unique_ptr<xlsx::TSharedStrings> sharedStrings_;
     std::uint32_t sharedStringCount_ = 0;
     std::vector<TXlsxHyperlink> hyperlinks_;
     std::vector<TXlsxColSetting> sheetColSettings_;
@@ -341,6 +356,7 @@ private:
     std::vector<TXlsxBorderStyle> borderStyles_;
     std::vector<TxlsxNumberStyle> numberStyles_;
     std::vector<TXlsxStyle> styles_;
+    std::unique_ptr<TStyleLookups, TStyleLookupsDelete> styleLookups_;
     int col_ = -1, row_ = -1;
     TXlsxRow currentRow_;
     bool autoFilterAll_ = false;

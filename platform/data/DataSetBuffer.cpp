@@ -311,16 +311,17 @@ void TRowBuffer::AppendVariant(const QVariant& value)
     case QMetaType::Float:
         AppendFloat(value.toDouble());
         break;
+    // Dates and times as the server gave them, never shifted to the local zone (nor
+    // across an hour it skips), and converted without asking the zone per value.
     case QMetaType::QDate:
-        AppendFloat(FromQDateTime(value.toDate().startOfDay()));
+        AppendFloat(FromDateAndTime(value.toDate(), QTime(0, 0)));
         break;
     case QMetaType::QTime:
-        AppendFloat(FromQDateTime(QDateTime(QDate(1899, 12, 30), value.toTime())));
+        AppendFloat(FromDateAndTime(QDate(1899, 12, 30), value.toTime()));
         break;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        // Wall-clock time as the server gave it, never shifted to the local zone.
-        AppendFloat(FromQDateTime(QDateTime(dt.date(), dt.time())));
+        AppendFloat(FromDateAndTime(dt.date(), dt.time()));
         break;
     }
     case QMetaType::QByteArray:

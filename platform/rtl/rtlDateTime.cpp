@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 
 namespace rtl {
 
@@ -444,6 +445,17 @@ private:
     const TFormatSettings& settings_;
 };
 
+// The year of the local calendar now. localtime_r reads the system's zone once, where
+// each local QDateTime asks it again (a stat of /etc/localtime): a date read per
+// record asks only when it has no year of four digits.
+int currentYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
 enum class DateOrder { MDY, DMY, YMD };
 
 // The first of the letters e, y, m, d in the short date format decides the order;
@@ -474,7 +486,6 @@ bool DateTimeScanner::date(TDateTime& value)
     if (!(number(n1, l1) && character(separator) && number(n2, l2)))
         return false;
     int y = 0, m = 0, d = 0;
-    const int currentYear = QDate::currentDate().year();
     if (character(separator)) {
         if (!number(n3, l3))
             return false;
@@ -486,13 +497,13 @@ bool DateTimeScanner::date(TDateTime& value)
         }
         if (yearLength <= 2) {
             const int window = settings_.TwoDigitYearCenturyWindow;
-            const int centuryBase = currentYear - window;
+            const int centuryBase = currentYear() - window;
             y += centuryBase / 100 * 100;
             if (window > 0 && y < centuryBase)
                 y += 100;
         }
     } else {
-        y = currentYear;
+        y = currentYear();
         if (order == DateOrder::DMY) {
             d = n1;
             m = n2;
@@ -797,9 +808,16 @@ TDateTime FromQDateTime(const QDateTime& value)
 {
     if (!value.isValid())
         return 0;
-    const qint64 days = value.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay();
-    const double time = static_cast<double>(value.time().msecsSinceStartOfDay()) / kMSecsPerDay;
-    return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
+    return FromDateAndTime(value.date(), value.time());
+}
+
+TDateTime FromDateAndTime(const QDate& date, const QTime& time)
+{
+    if (!date.isValid())
+        return 0;
+    const qint64 days = date.toJulianDay() - QDate(1899, 12, 30).toJulianDay();
+    const double fraction = time.isValid() ? static_cast<double>(time.msecsSinceStartOfDay()) / kMSecsPerDay : 0.0;
+    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }
 
 QDateTime ToQDateTime(TDateTime value)

@@ -64,5 +64,9 @@ QString FormatDateTime(const QString& format, TDateTime dateTime, const TFormatS
 // QDateTime gives 0; a serial before 0001-01-01 gives an invalid QDateTime.
 TDateTime FromQDateTime(const QDateTime& value);
 QDateTime ToQDateTime(TDateTime value);
+// A calendar date and a wall-clock time as they stand, without a time zone: no hour
+// a zone skips or repeats moves them, and no zone is asked. An invalid date gives 0,
+// an invalid time midnight.
+TDateTime FromDateAndTime(const QDate& date, const QTime& time);
 
 } // namespace rtl

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
 #include <map>
@@ -176,20 +177,11 @@ QString utf16Text(const char* data, qsizetype size, bool bigEndian)
     return out;
 }
 
-// Windows writes a lone surrogate to UTF-8 as U+FFFD; Qt would write "?".
 QByteArray utf8Bytes(const QString& text)
 {
-    QString repaired;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isHighSurrogateAt(text, i)) {
-            ++i;
-        } else if (text[i].isSurrogate()) {
-            if (repaired.isNull())
-                repaired = text;
-            repaired[i] = QChar(ReplacementCharacter);
-        }
-    }
-    return repaired.isNull() ? text.toUtf8() : repaired.toUtf8();
+    QByteArray out(text.size() * 3, Qt::Uninitialized);
+    out.truncate(WriteUtf8(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out.data()));
+    return out;
 }
 
 QByteArray asciiBytes(const QString& text)
@@ -452,6 +444,53 @@ QString DecodeText(const QByteArray& bytes, TTextEncoding* detected)
     if (detected)
         *detected = encoding;
     return Decode(bytes.mid(bomLength), encoding);
+}
+
+qsizetype WriteUtf8(const char16_t* Units, qsizetype Count, char* Out)
+{
+    char* out = Out;
+    qsizetype i = 0;
+    while (i < Count) {
+        // Report texts are mostly ASCII: four code units at a time while they are.
+        for (quint64 four; i + 4 <= Count; i += 4) {
+            std::memcpy(&four, Units + i, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            out[0] = char(Units[i]);
+            out[1] = char(Units[i + 1]);
+            out[2] = char(Units[i + 2]);
+            out[3] = char(Units[i + 3]);
+            out += 4;
+        }
+        if (i == Count)
+            break;
+        char32_t c = Units[i++];
+        if (c < 0x80) {
+            *out++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if ((c & 0xF800) == 0xD800) {
+            // Windows writes a lone surrogate as U+FFFD (Qt would write "?").
+            if (c < 0xDC00 && i < Count && (Units[i] & 0xFC00) == 0xDC00) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (Units[i++] - 0xDC00);
+                *out++ = char(0xF0 | (c >> 18));
+                *out++ = char(0x80 | ((c >> 12) & 0x3F));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+            c = ReplacementCharacter;
+        }
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    return out - Out;
 }
 
 bool IsAscii(const QString& text)

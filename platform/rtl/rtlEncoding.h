@@ -59,5 +59,9 @@ bool IsValidUtf8(const QByteArray& bytes);
 // The file rule: mark first, then valid UTF-8, else the code page.
 QString DecodeText(const QByteArray& bytes, TTextEncoding* detected = nullptr);
 bool IsAscii(const QString& text);
+// The UTF-8 bytes of Count UTF-16 code units written to Out, which has room for three
+// bytes a code unit; a lone surrogate becomes U+FFFD. Returns the count written. For
+// writers that put long texts into buffers of their own.
+qsizetype WriteUtf8(const char16_t* Units, qsizetype Count, char* Out);
 
 } // namespace rtl

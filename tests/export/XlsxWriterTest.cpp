@@ -159,10 +159,10 @@ TEST(XlsxStyles, TablesAreNumberedAndShared)
     TxrXlsxDocument doc;
     const auto font = TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, true, false, false, false, 0x0000FF);
     const auto fontOtherCase = TXlsxFontStyle::Create(QStringLiteral("ARIAL"), 10, true, false, false, false, 0x0000FF);
-    const int plain = doc.AddStyle(false, false, false, false, font, {}, {}, {}, leftBottom());
+    const int plain = doc.AddStyle({}, font, {}, {}, {}, leftBottom());
     EXPECT_EQ(plain, 1);
-    const int bold = doc.AddStyle(true, false, false, false, font, {}, {}, {}, leftBottom());
-    EXPECT_EQ(doc.AddStyle(true, false, false, false, fontOtherCase, {}, {}, {}, leftBottom()), bold);
+    const int bold = doc.AddStyle({.Font = true}, font, {}, {}, {}, leftBottom());
+    EXPECT_EQ(doc.AddStyle({.Font = true}, fontOtherCase, {}, {}, {}, leftBottom()), bold);
     const int fill = doc.ChangeFillStyle(bold, TXlsxFillStyle::Create(0xC0C0C0));
     EXPECT_NE(fill, bold);
     EXPECT_EQ(doc.GetFillStyle(fill).Color, 0xC0C0C0);
@@ -175,9 +175,9 @@ TEST(XlsxStyles, TablesAreNumberedAndShared)
     const int framed = doc.ChangeBorderStyle(fill, thin);
     EXPECT_EQ(doc.GetBorderStyle(framed).LeftStyle, xcbsThin);
     EXPECT_EQ(doc.GetFillStyle(framed).Color, 0xC0C0C0);  // the fill carries over
-    const int masked = doc.AddStyle(false, false, false, true, {}, {}, {}, TxlsxNumberStyle::Create(0, "0.00"),
+    const int masked = doc.AddStyle({.NumberFormat = true}, {}, {}, {}, TxlsxNumberStyle::Create(0, "0.00"),
                                     TXlsxCellAlignment::Create(xhaRight, xvaBottom, 0, false));
-    EXPECT_EQ(doc.AddStyle(false, false, false, true, {}, {}, {}, TxlsxNumberStyle::Create(0, "0.00"),
+    EXPECT_EQ(doc.AddStyle({.NumberFormat = true}, {}, {}, {}, TxlsxNumberStyle::Create(0, "0.00"),
                            TXlsxCellAlignment::Create(xhaRight, xvaBottom, 0, false)),
               masked);
 }
@@ -200,15 +200,15 @@ struct RichPackage {
         doc.SetCreator(QStringLiteral("Ann & <Bob>"));
         doc.SetCompany(QStringLiteral("R&D \"Ltd\""));
         doc.WriteHeader();
-        const int red = doc.AddStyle(true, false, false, false,
+        const int red = doc.AddStyle({.Font = true},
                                      TXlsxFontStyle::Create(QStringLiteral("Arial"), 12, true, true, false, true, 0x0000FF),
                                      {}, {}, {}, leftBottom());
         const int grey = doc.ChangeFillStyle(0, TXlsxFillStyle::Create(0x808080));
         const int framed = doc.ChangeBorderStyle(
             grey, TXlsxBorderStyle::Create(xcbsThin, xcbsMedium, xcbsDashed, xcbsDouble, 0x0000FF, 0, 0, 0));
-        const int up = doc.AddStyle(false, false, false, false, {}, {}, {}, {},
+        const int up = doc.AddStyle({}, {}, {}, {}, {},
                                     TXlsxCellAlignment::Create(xhaCenter, xvaCenter, 90, true));
-        const int down = doc.AddStyle(false, false, false, false, {}, {}, {}, {},
+        const int down = doc.AddStyle({}, {}, {}, {}, {},
                                       TXlsxCellAlignment::Create(xhaLeft, xvaTop, 270, false));
 
         doc.AddSheet(QStringLiteral("Sales & Costs"), XlsxPaperSize(QStringLiteral("A3")), true, 0.5f, 0.5f, 0.75f,
@@ -603,4 +603,54 @@ TEST(XlsxWriter, MergedRangesOverlapWhateverTheirOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(doc.AddMergedCell(c.row1, c.col1, c.row2, c.col2), c.expected) << c.name;
+}
+
+// A formatted cell without a value is the cell alone: no empty value element, whatever
+// its type; a text cell keeps its (empty) text. openpyxl reads each back as it was.
+TEST(XlsxWriter, FormattedCellsWithoutAValueHaveNoValueElement)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    tlytest::ensureGuiApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("empty.xlsx"));
+    TxrXlsxDocument doc;
+    doc.SetFileName(file);
+    doc.SetUseSharedStrings(true);
+    doc.WriteHeader();
+    const int grey = doc.ChangeFillStyle(0, TXlsxFillStyle::Create(0x808080));
+    doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
+    doc.AddRow(15, false);
+    const struct {
+        const char* name;
+        TxlsxDataType type;
+        const char* element;
+    } cases[] = {
+        {"no type", xdtNone, "<c r=\"A1\" s=\"1\"/>"},
+        {"a number", xdtFloat, "<c r=\"B1\" s=\"1\" t=\"n\"/>"},
+        {"a Boolean", xdtBoolean, "<c r=\"C1\" s=\"1\" t=\"b\"/>"},
+        {"a date", xdtDate, "<c r=\"D1\" s=\"1\" t=\"d\"/>"},
+        {"an empty shared text", xdtText, "<c r=\"E1\" s=\"1\" t=\"s\"><v>0</v></c>"},
+        {"an empty inline text", xdtInlineText, "<c r=\"F1\" s=\"1\" t=\"inlineStr\"><is><t></t></is></c>"},
+    };
+    for (const auto& c : cases)
+        doc.AddColData(QString(), c.type, grey, 0);
+    doc.WriteFooter();
+
+    const QString sheet = unzipPart(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (const auto& c : cases)
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8(c.element))) << c.name << "\n" << qPrintable(sheet);
+    EXPECT_FALSE(sheet.contains(QStringLiteral("<v></v>"))) << qPrintable(sheet);
+
+    int code = 0;
+    const QString out = run(QStringLiteral("/usr/bin/python3"),
+                            {QStringLiteral("-c"),
+                             QStringLiteral("import sys, warnings, openpyxl\n"
+                                            "warnings.simplefilter('ignore')\n"
+                                            "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                            "print([(c.coordinate, c.value, c.fill.fgColor.rgb) for c in s[1]])"),
+                             file},
+                            &code);
+    ASSERT_EQ(code, 0) << qPrintable(out);
+    EXPECT_EQ(out.trimmed().toStdString(), std::string("[('A1', None, 'FF808080'), ('B1', None, 'FF808080'), ('C1', None, 'FF808080'), "
+                                            "('D1', None, 'FF808080'), ('E1', '', 'FF808080'), ('F1', '', 'FF808080')]"));
 }

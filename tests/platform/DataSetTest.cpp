@@ -403,3 +403,47 @@ TEST(SQLTextDates, ReadsTheSQLForms)
         }
     }
 }
+
+// Dates and times from a Qt driver are kept as the server gave them, whatever the local
+// zone does: São Paulo skipped the midnight of 4 November 2018 (00:00 became 01:00),
+// which a conversion through local time would move by an hour.
+TEST(RowBufferValues, QtDatesAndTimesStayAsTheServerGaveThem)
+{
+    struct ZoneGuard {
+        const QByteArray saved = qgetenv("TZ");
+        ~ZoneGuard()
+        {
+            if (saved.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", saved);
+            tzset();
+        }
+    } zoneGuard;
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    // Without the zone's rules the skipped midnight would not be there to move anything.
+    ASSERT_EQ(QDate(2018, 11, 4).startOfDay().time(), QTime(1, 0)) << "the system's time zone data is missing";
+    const struct {
+        const char* name;
+        TFieldType type;
+        QVariant value;
+        double expected;
+    } cases[] = {
+        {"a date whose midnight the zone skips", ftDate, QDate(2018, 11, 4), EncodeDate(2018, 11, 4)},
+        {"a date of an ordinary day", ftDate, QDate(2024, 3, 5), EncodeDate(2024, 3, 5)},
+        {"a time of day", ftTime, QTime(0, 30, 15, 250), EncodeTime(0, 30, 15, 250)},
+        {"a date and time in the skipped hour", ftDateTime, QDateTime(QDate(2018, 11, 4), QTime(0, 30)),
+         EncodeDate(2018, 11, 4) + EncodeTime(0, 30, 0, 0)},
+        {"a date and time before 1899-12-30", ftDateTime, QDateTime(QDate(1899, 12, 29), QTime(6, 0)),
+         EncodeDate(1899, 12, 29) - EncodeTime(6, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRowBuffer rows;
+        rows.Reset({c.type}, {QStringLiteral("F")});
+        rows.AppendVariant(c.value);
+        rows.EndRow();
+        EXPECT_DOUBLE_EQ(rows.Float(0, 0), c.expected);
+    }
+}

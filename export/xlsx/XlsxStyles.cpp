@@ -5,6 +5,8 @@
 #include "export/xlsx/XlsxXml.h"
 #include "export/xlsx/xrXlsx.h"
 
+#include <unordered_map>
+
 using xlsx::XmlWriter;
 
 namespace {
@@ -92,8 +94,9 @@ TXlsxCellAlignment TXlsxCellAlignment::Create(TXlsxHorzAlignment Horz, TXlsxVert
 
 bool TxrXlsxDocument::SameFontStyle(const TXlsxFontStyle& A, const TXlsxFontStyle& B)
 {
-    return A.Name.compare(B.Name, Qt::CaseInsensitive) == 0 && A.Size == B.Size && A.Bold == B.Bold &&
-           A.Italic == B.Italic && A.Underline == B.Underline && A.Strikeout == B.Strikeout && A.Color == B.Color;
+    return A.Size == B.Size && A.Bold == B.Bold && A.Italic == B.Italic && A.Underline == B.Underline &&
+           A.Strikeout == B.Strikeout && A.Color == B.Color &&
+           (A.Name == B.Name || A.Name.compare(B.Name, Qt::CaseInsensitive) == 0);
 }
 
 bool TxrXlsxDocument::SameFillStyle(const TXlsxFillStyle& A, const TXlsxFillStyle& B)
@@ -137,89 +140,132 @@ TxlsxNumberStyle TxrXlsxDocument::DefaultNumberStyle()
 
 namespace {
 
-// The 1-based position of the first entry equal to style, or 0.
-template <typename T, typename Same>
-int positionOf(const std::vector<T>& table, const T& style, Same same)
+// A font's name counts without letter case, as SameFontStyle compares it: the hash
+// folds each character as the comparison does.
+size_t foldedNameHash(const QString& name)
 {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (same(table[i], style))
-            return static_cast<int>(i) + 1;
-    return 0;
+    size_t hash = 0;
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = name[i].unicode();
+        if (c < 0x80) {
+            hash = hash * 31 + (c >= u'A' && c <= u'Z' ? c + 32 : c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+        hash = hash * 31 + QChar::toCaseFolded(c);
+    }
+    return hash;
+}
+
+struct FontHash {
+    size_t operator()(const TXlsxFontStyle& f) const
+    {
+        return qHashMulti(0, foldedNameHash(f.Name), f.Size, int(f.Bold), int(f.Italic), int(f.Underline),
+                          int(f.Strikeout), f.Color);
+    }
+};
+struct FontSame {
+    bool operator()(const TXlsxFontStyle& a, const TXlsxFontStyle& b) const
+    {
+        return TxrXlsxDocument::SameFontStyle(a, b);
+    }
+};
+struct BorderHash {
+    size_t operator()(const TXlsxBorderStyle& b) const
+    {
+        return qHashMulti(0, int(b.LeftStyle), int(b.RightStyle), int(b.TopStyle), int(b.BottomStyle), b.LeftColor,
+                          b.RightColor, b.TopColor, b.BottomColor);
+    }
+};
+struct BorderSame {
+    bool operator()(const TXlsxBorderStyle& a, const TXlsxBorderStyle& b) const
+    {
+        return TxrXlsxDocument::SameBorderStyle(a, b);
+    }
+};
+struct MaskHash {
+    size_t operator()(const QString& mask) const { return qHash(mask); }
+};
+struct FormatHash {
+    size_t operator()(const TXlsxStyle& s) const
+    {
+        const TXlsxCellAlignment& a = s.Alignment;
+        return qHashMulti(0, s.NumberFormatIndex, s.FontIndex, s.FillIndex, s.BorderIndex, int(a.Horz), int(a.Vert),
+                          a.Rotation, int(a.WrapText));
+    }
+};
+struct FormatSame {
+    bool operator()(const TXlsxStyle& a, const TXlsxStyle& b) const
+    {
+        return a.NumberFormatIndex == b.NumberFormatIndex && a.FontIndex == b.FontIndex &&
+               a.FillIndex == b.FillIndex && a.BorderIndex == b.BorderIndex && a.Alignment == b.Alignment;
+    }
+};
+
+} // namespace
+
+// Every entry of the tables by its fields, with its 1-based position: a report's
+// objects ask for their formats one by one, millions of times.
+struct TxrXlsxDocument::TStyleLookups {
+    std::unordered_map<TXlsxFontStyle, int, FontHash, FontSame> Fonts;
+    std::unordered_map<rtl::TColor, int> Fills;
+    std::unordered_map<TXlsxBorderStyle, int, BorderHash, BorderSame> Borders;
+    std::unordered_map<QString, int, MaskHash> Numbers;
+    std::unordered_map<TXlsxStyle, int, FormatHash, FormatSame> Formats;
+};
+
+void TxrXlsxDocument::TStyleLookupsDelete::operator()(TStyleLookups* Lookups) const
+{
+    delete Lookups;
+}
+
+TxrXlsxDocument::TStyleLookups& TxrXlsxDocument::styleLookups()
+{
+    if (!styleLookups_)
+        styleLookups_.reset(new TStyleLookups);
+    return *styleLookups_;
+}
+
+namespace {
+
+// The 1-based position of the entry equal to style, appended to the table when new.
+template <typename Map, typename Key, typename T>
+int positionOrAppend(Map& map, const Key& key, std::vector<T>& table, const T& style)
+{
+    const auto [at, added] = map.try_emplace(key, int(table.size()) + 1);
+    if (added)
+        table.push_back(style);
+    return at->second;
 }
 
 } // namespace
 
-int TxrXlsxDocument::findFontStyle(const TXlsxFontStyle& style) const
-{
-    return positionOf(fontStyles_, style, SameFontStyle);
-}
-
-int TxrXlsxDocument::findBorderStyle(const TXlsxBorderStyle& style) const
-{
-    return positionOf(borderStyles_, style, SameBorderStyle);
-}
-
-int TxrXlsxDocument::findNumberStyle(const TxlsxNumberStyle& style) const
-{
-    return positionOf(numberStyles_, style, SameNumberStyle);
-}
-
-int TxrXlsxDocument::findFillStyle(const TXlsxFillStyle& style) const
-{
-    const int position = positionOf(fillStyles_, style, SameFillStyle);
-    return position == 0 ? 0 : position - 1 + kFillIdOffset;
-}
-
 // ---- cell formats -------------------------------------------------------------------
 
-int TxrXlsxDocument::AddStyle(bool UseFont, bool UseFill, bool UseBorder, bool UseNumberFormat,
-                              const TXlsxFontStyle& FontStyle, const TXlsxFillStyle& FillStyle,
-                              const TXlsxBorderStyle& BorderStyle, const TxlsxNumberStyle& NumberStyle,
-                              const TXlsxCellAlignment& Alignment)
+int TxrXlsxDocument::AddStyle(const TXlsxUsedParts& Used, const TXlsxFontStyle& FontStyle,
+                              const TXlsxFillStyle& FillStyle, const TXlsxBorderStyle& BorderStyle,
+                              const TxlsxNumberStyle& NumberStyle, const TXlsxCellAlignment& Alignment)
 {
+    TStyleLookups& lookups = styleLookups();
     TXlsxStyle style;
     style.Alignment = Alignment;
-    if (UseFont) {
-        style.FontIndex = findFontStyle(FontStyle);
-        if (style.FontIndex == 0) {
-            fontStyles_.push_back(FontStyle);
-            style.FontIndex = static_cast<int>(fontStyles_.size());
-        }
-    }
-    if (UseFill) {
-        style.FillIndex = findFillStyle(FillStyle);
-        if (style.FillIndex == 0) {
-            fillStyles_.push_back(FillStyle);
-            style.FillIndex = static_cast<int>(fillStyles_.size()) - 1 + kFillIdOffset;
-        }
-    }
-    if (UseBorder) {
-        style.BorderIndex = findBorderStyle(BorderStyle);
-        if (style.BorderIndex == 0) {
-            borderStyles_.push_back(BorderStyle);
-            style.BorderIndex = static_cast<int>(borderStyles_.size());
-        }
-    }
-    if (UseNumberFormat) {
+    if (Used.Font)
+        style.FontIndex = positionOrAppend(lookups.Fonts, FontStyle, fontStyles_, FontStyle);
+    if (Used.Fill)
+        style.FillIndex = positionOrAppend(lookups.Fills, FillStyle.Color, fillStyles_, FillStyle) - 1 + kFillIdOffset;
+    if (Used.Border)
+        style.BorderIndex = positionOrAppend(lookups.Borders, BorderStyle, borderStyles_, BorderStyle);
+    if (Used.NumberFormat) {
         if (NumberStyle.PredefinedID != 0) {
             style.NumberFormatIndex = NumberStyle.PredefinedID;
         } else {
-            int position = findNumberStyle(NumberStyle);
-            if (position == 0) {
-                numberStyles_.push_back(NumberStyle);
-                position = static_cast<int>(numberStyles_.size());
-            }
-            style.NumberFormatIndex = kFirstCustomNumberFormat - 1 + position;
+            style.NumberFormatIndex = kFirstCustomNumberFormat - 1 +
+                                      positionOrAppend(lookups.Numbers, NumberStyle.Mask, numberStyles_, NumberStyle);
         }
     }
-    for (std::size_t i = 0; i < styles_.size(); ++i) {
-        const TXlsxStyle& s = styles_[i];
-        if (s.NumberFormatIndex == style.NumberFormatIndex && s.FontIndex == style.FontIndex &&
-            s.FillIndex == style.FillIndex && s.BorderIndex == style.BorderIndex && s.Alignment == style.Alignment)
-            return static_cast<int>(i) + 1;
-    }
-    styles_.push_back(style);
-    return static_cast<int>(styles_.size());
+    return positionOrAppend(lookups.Formats, style, styles_, style);
 }
 
 TXlsxBorderStyle TxrXlsxDocument::GetBorderStyle(int StyleIndex) const
@@ -281,9 +327,11 @@ TxrXlsxDocument::StyleParts TxrXlsxDocument::styleParts(int StyleIndex) const
 int TxrXlsxDocument::addStyleFromParts(const StyleParts& parts)
 {
     const bool useNumber = parts.Number.PredefinedID != 0 || !SameNumberStyle(parts.Number, DefaultNumberStyle());
-    return AddStyle(!SameFontStyle(parts.Font, DefaultFontStyle()), !SameFillStyle(parts.Fill, DefaultFillStyle()),
-                    !SameBorderStyle(parts.Border, DefaultBorderStyle()), useNumber, parts.Font, parts.Fill,
-                    parts.Border, parts.Number, parts.Alignment);
+    const TXlsxUsedParts used{.Font = !SameFontStyle(parts.Font, DefaultFontStyle()),
+                              .Fill = !SameFillStyle(parts.Fill, DefaultFillStyle()),
+                              .Border = !SameBorderStyle(parts.Border, DefaultBorderStyle()),
+                              .NumberFormat = useNumber};
+    return AddStyle(used, parts.Font, parts.Fill, parts.Border, parts.Number, parts.Alignment);
 }
 
 int TxrXlsxDocument::ChangeBorderStyle(int StyleIndex, const TXlsxBorderStyle& NewStyle)
@@ -295,8 +343,8 @@ int TxrXlsxDocument::ChangeBorderStyle(int StyleIndex, const TXlsxBorderStyle& N
     }
     if (SameBorderStyle(NewStyle, DefaultBorderStyle()))
         return 0;
-    return AddStyle(false, false, true, false, DefaultFontStyle(), DefaultFillStyle(), NewStyle,
-                    DefaultNumberStyle(), defaultAlignment());
+    return AddStyle({.Border = true}, DefaultFontStyle(), DefaultFillStyle(), NewStyle, DefaultNumberStyle(),
+                    defaultAlignment());
 }
 
 int TxrXlsxDocument::ChangeFillStyle(int StyleIndex, const TXlsxFillStyle& NewStyle)
@@ -308,8 +356,8 @@ int TxrXlsxDocument::ChangeFillStyle(int StyleIndex, const TXlsxFillStyle& NewSt
     }
     if (SameFillStyle(NewStyle, DefaultFillStyle()))
         return 0;
-    return AddStyle(false, true, false, false, DefaultFontStyle(), NewStyle, DefaultBorderStyle(),
-                    DefaultNumberStyle(), defaultAlignment());
+    return AddStyle({.Fill = true}, DefaultFontStyle(), NewStyle, DefaultBorderStyle(), DefaultNumberStyle(),
+                    defaultAlignment());
 }
 
 // ---- the styles part ------------------------------------------------------------------

@@ -1,0 +1,401 @@
+// A worksheet of the XLSX package: its rows stream through a memory buffer into a row
+// file while the sheet is open; closing it writes the sheet part around them, with its
+// columns, merged ranges, hyperlinks and page setup.
+
+#include "export/xlsx/XlsxPackage.h"
+#include "export/xlsx/XlsxXml.h"
+#include "export/xlsx/xrXlsx.h"
+
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlStreams.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+using xlsx::closeChecked;
+using xlsx::isHighSurrogate;
+using xlsx::plainLength;
+using xlsx::writeBytes;
+using xlsx::XmlWriter;
+
+namespace {
+
+// The longest text a cell holds.
+constexpr int kMaxCellText = 32767;
+
+int topOf(const TXlsxMergedRange& m)
+{
+    return std::min(m.Row1, m.Row2);
+}
+
+} // namespace
+
+float XlsxColumnWidth(int Pixels)
+{
+    if (Pixels < 13)
+        return 0.67f;
+    return static_cast<float>((Pixels - 12) / 6.0 + 0.67);
+}
+
+int XlsxPaperSize(const QString& Name)
+{
+    struct Paper {
+        int number;
+        const char* names[2];
+    };
+    static const Paper papers[] = {
+        {1, {"Letter", nullptr}}, {2, {"Letter Small", nullptr}}, {3, {"Tabloid", nullptr}},
+        {4, {"Ledger", nullptr}}, {5, {"Legal", nullptr}}, {6, {"Statement", nullptr}},
+        {7, {"Executive", nullptr}}, {8, {"A3", nullptr}}, {9, {"A4", nullptr}},
+        {10, {"A4 small", nullptr}}, {11, {"A5", nullptr}}, {12, {"B4", nullptr}},
+        {13, {"B5", nullptr}}, {14, {"Folio", nullptr}}, {15, {"Quarto", nullptr}},
+        {16, {"10x14", nullptr}}, {17, {"10x17", nullptr}}, {18, {"Note", nullptr}},
+        {19, {"#9 Envelope", "Envelope #9"}}, {20, {"#10 Envelope", "Envelope #10"}},
+        {21, {"#11 Envelope", "Envelope #11"}}, {22, {"#12 Envelope", "Envelope #12"}},
+        {23, {"#14 Envelope", "Envelope #14"}}, {24, {"C Size Sheet", "C Sheet"}},
+        {25, {"D Size Sheet", "D Sheet"}}, {26, {"E Size Sheet", "E Sheet"}},
+        {27, {"DL Envelope", "Envelope DL"}}, {28, {"C5 Envelope", "Envelope C5"}},
+        {29, {"C3 Envelope", "Envelope C3"}}, {30, {"C4 Envelope", "Envelope C4"}},
+        {31, {"C6 Envelope", "Envelope C6"}}, {32, {"C65 Envelope", "Envelope C65"}},
+        {33, {"B4 Envelope", "Envelope B4"}}, {34, {"B5 Envelope", "Envelope B5"}},
+        {35, {"B6 Envelope", "Envelope B6"}}, {36, {"Italy Envelope", "Envelope Invite"}},
+        {37, {"Monarch Envelope", "Envelope Monarch"}}, {38, {"6 3/4 Envelope", "Envelope 6 3/4"}},
+        {39, {"US Standard Fanfold", "US Std Fanfold"}}, {40, {"German Std. Fanfold", "German Std Fanfold"}},
+        {41, {"German Legal Fanfold", nullptr}},
+    };
+    for (const Paper& p : papers)
+        for (const char* name : p.names)
+            if (name && Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return p.number;
+    return 0;
+}
+
+TXlsxColSetting TXlsxColSetting::Create(int StartIndex, int EndIndex, int Width, int ActualMaxCharWidth,
+                                        bool CustomWidth)
+{
+    TXlsxColSetting s;
+    s.StartIndex = StartIndex;
+    s.EndIndex = EndIndex;
+    s.Width = static_cast<float>(Width);
+    s.ActualMaxCharWidth = ActualMaxCharWidth;
+    s.CustomWidth = CustomWidth;
+    return s;
+}
+
+void TxrXlsxDocument::AddSheet(const QString& SheetName, int PaperSize, bool IsLandscape, float LeftMargin,
+                               float RightMargin, float TopMargin, float BottomMargin)
+{
+    if (sheetOpened_)
+        closeSheet();
+    openSheet(SheetName, PaperSize, IsLandscape, LeftMargin, RightMargin, TopMargin, BottomMargin);
+}
+
+void TxrXlsxDocument::openSheet(const QString& name, int paperSize, bool landscape, float left, float right,
+                                float top, float bottom)
+{
+    ++currentSheet_;
+    row_ = -1;
+    col_ = -1;
+    currentSheetTempFileName_ = partPath(QStringLiteral("xl/worksheets/_sheet%1.xml").arg(currentSheet_));
+    sheetStream_ = std::make_unique<rtl::TFileStream>(currentSheetTempFileName_, rtl::TFileMode::fmCreate);
+    TXlsxSheet sheet;
+    sheet.Name = name;
+    sheet.PaperSize = paperSize;
+    sheet.IsLandscape = landscape;
+    sheet.LeftMargin = left;
+    sheet.RightMargin = right;
+    sheet.TopMargin = top;
+    sheet.BottomMargin = bottom;
+    sheet.FirstDataRow = 0;
+    sheets_.push_back(sheet);
+    memoryStream_.clear();
+    memoryStreamOpen_ = useMemoryStream_;
+    sheetOpened_ = true;
+}
+
+void TxrXlsxDocument::writeRowBytes(const char* data, std::size_t size)
+{
+    if (memoryStreamOpen_) {
+        memoryStream_.append(data, size);
+        if (memoryStream_.size() >= static_cast<std::size_t>(std::max(1, memoryStreamFlushSize_)))
+            flushMemoryStream();
+    } else {
+        writeBytes(*sheetStream_, data, size);
+    }
+}
+
+void TxrXlsxDocument::flushMemoryStream()
+{
+    writeBytes(*sheetStream_, memoryStream_.data(), memoryStream_.size());
+    memoryStream_.clear();
+}
+
+int TxrXlsxDocument::AddRow(int Height, bool CustomHeight)
+{
+    if (row_ >= 0)
+        closeRow();
+    ++row_;
+    col_ = -1;
+    currentRow_.r = row_;
+    currentRow_.Height = Height > 0 ? Height : 1;
+    currentRow_.MaxHeight = currentRow_.Height;
+    currentRow_.CustomHeight = CustomHeight;
+    currentRow_.Data.clear();
+    currentRow_.Data.reserve(static_cast<std::size_t>(std::max(0, rowBufferSize_)));
+    if (minRowIndex_ == -1)
+        minRowIndex_ = 0;
+    maxRowIndex_ = std::max(maxRowIndex_, row_);
+    return row_;
+}
+
+QString TxrXlsxDocument::PrepareCellText(const QString& Text) const
+{
+    if (!useRawData_ && Text.size() <= kMaxCellText && plainLength(Text, false) == Text.size())
+        return Text;
+    QString text = useRawData_ ? Text : XmlEscape(Text, false);
+    if (text.size() > kMaxCellText) {
+        // Never leave half of a surrogate pair at the end.
+        text.truncate(isHighSurrogate(text[kMaxCellText - 1].unicode()) ? kMaxCellText - 1 : kMaxCellText);
+        const qsizetype amp = text.lastIndexOf(u'&');
+        if (amp > kMaxCellText - 5 && text.indexOf(u';', amp) < 0)
+            text.truncate(amp);
+    }
+    return text;
+}
+
+int TxrXlsxDocument::AddColData(const QString& DataVal, TxlsxDataType DataType, int StyleIndex, int RowHeight,
+                                const QString& URL)
+{
+    if (row_ == -1)
+        AddRow(0, false);
+    ++col_;
+    if (!DataVal.isEmpty() || StyleIndex > 0) {
+        if (DataType == xdtText && !useSharedStrings_)
+            DataType = xdtInlineText;
+        // The element's start is built in place: a sheet has millions of cells.
+        char head[96];
+        char* p = xlsx::putText(head, "<c r=\"");
+        p = xlsx::putColumnLetters(p, col_);
+        p = xlsx::putNumber(p, qint64(row_) + 1);
+        *p++ = '"';
+        if (StyleIndex > 0) {
+            p = xlsx::putNumber(xlsx::putText(p, " s=\""), StyleIndex);
+            *p++ = '"';
+        }
+        static const char* const letters[] = {nullptr, "s", "inlineStr", "n", "n", "b", "d"};
+        if (const char* letter = letters[DataType]) {
+            p = xlsx::putText(xlsx::putText(p, " t=\""), letter);
+            *p++ = '"';
+        }
+        std::string& out = currentRow_.Data;
+        if (DataType == xdtText) {
+            p = xlsx::putText(p, "><v>");
+            p = xlsx::putNumber(p, addSharedString(PrepareCellText(DataVal)));
+            out.append(head, xlsx::putText(p, "</v></c>"));
+        } else if (DataType == xdtInlineText) {
+            out.append(head, xlsx::putText(p, "><is>"));
+            // Short texts cannot reach the cut even when every character becomes an entity.
+            if (!useRawData_ && DataVal.size() <= kMaxCellText / 6) {
+                const bool edges = !DataVal.isEmpty() && (DataVal.front().isSpace() || DataVal.back().isSpace());
+                out += edges ? "<t xml:space=\"preserve\">" : "<t>";
+                xlsx::appendEscaped(out, DataVal, false);
+                out += "</t>";
+            } else {
+                XmlWriter cell;
+                cell.out.swap(out);
+                cell.textElement(PrepareCellText(DataVal));
+                out.swap(cell.out);
+            }
+            out += "</is></c>";
+        } else if (DataVal.isEmpty()) {
+            // A formatted cell without a value has no value element.
+            out.append(head, xlsx::putText(p, "/>"));
+        } else {
+            out.append(head, xlsx::putText(p, "><v>"));
+            xlsx::appendUtf8(out, DataVal);
+            out += "</v></c>";
+        }
+        if (!URL.isEmpty())
+            hyperlinks_.push_back({XlsxCellRef(row_, col_, false), URL});
+    }
+    currentRow_.MaxHeight = std::max(currentRow_.MaxHeight, RowHeight);
+    if (minColIndex_ == -1)
+        minColIndex_ = 0;
+    maxColIndex_ = std::max(maxColIndex_, col_);
+    return col_;
+}
+
+void TxrXlsxDocument::closeRow()
+{
+    if (currentRow_.Height < currentRow_.MaxHeight) {
+        currentRow_.Height = currentRow_.MaxHeight;
+        currentRow_.CustomHeight = true;
+    }
+    std::string head = "<row r=\"";
+    xlsx::appendNumber(head, qint64(currentRow_.r) + 1);
+    head += '"';
+    if (currentRow_.CustomHeight)
+        head += " customHeight=\"1\"";
+    if (currentRow_.Height > 0) {
+        head += " ht=\"";
+        xlsx::appendNumber(head, currentRow_.Height);
+        head += '"';
+    }
+    head += '>';
+    writeRowBytes(head.data(), head.size());
+    writeRowBytes(currentRow_.Data.data(), currentRow_.Data.size());
+    writeRowBytes("</row>", 6);
+    currentRow_.Data.clear();
+}
+
+bool TxrXlsxDocument::mergeOverlaps(int row1, int col1, int row2, int col2) const
+{
+    const int top = std::min(row1, row2), bottom = std::max(row1, row2);
+    const int left = std::min(col1, col2), right = std::max(col1, col2);
+    const long long from = static_cast<long long>(top) - tallestMerge_;
+    auto it = std::lower_bound(mergesByTop_.begin(), mergesByTop_.end(), from, [&](int index, long long row) {
+        return topOf(sheetMergedCells_[static_cast<std::size_t>(index)]) < row;
+    });
+    for (; it != mergesByTop_.end(); ++it) {
+        const TXlsxMergedRange& m = sheetMergedCells_[static_cast<std::size_t>(*it)];
+        if (topOf(m) > bottom)
+            break;
+        if (std::max(m.Row1, m.Row2) >= top && std::max(m.Col1, m.Col2) >= left && std::min(m.Col1, m.Col2) <= right)
+            return true;
+    }
+    return false;
+}
+
+int TxrXlsxDocument::AddMergedCell(int Row1, int Col1, int Row2, int Col2)
+{
+    if (mergeOverlaps(Row1, Col1, Row2, Col2))
+        return -1;
+    const int index = static_cast<int>(sheetMergedCells_.size());
+    const TXlsxMergedRange range{Row1, Col1, Row2, Col2};
+    sheetMergedCells_.push_back(range);
+    // Ranges mostly come in row order, so this is nearly always an append.
+    const auto at = std::upper_bound(mergesByTop_.begin(), mergesByTop_.end(), topOf(range), [&](int row, int i) {
+        return row < topOf(sheetMergedCells_[static_cast<std::size_t>(i)]);
+    });
+    mergesByTop_.insert(at, index);
+    tallestMerge_ = std::max(tallestMerge_, std::abs(Row2 - Row1));
+    return index;
+}
+
+void TxrXlsxDocument::AddColSetting(const TXlsxColSetting& Setting)
+{
+    sheetColSettings_.push_back(Setting);
+}
+
+void TxrXlsxDocument::closeSheet()
+{
+    if (row_ >= 0)
+        closeRow();
+    if (memoryStreamOpen_) {
+        flushMemoryStream();
+        memoryStreamOpen_ = false;
+        std::string().swap(memoryStream_);
+    }
+    closeChecked(sheetStream_);
+    const int drawingId = writeSheetRels();
+    const TXlsxSheet& sheet = sheets_.back();
+
+    createPartFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(currentSheet_), true, true);
+    XmlWriter xml;
+    xml.open("worksheet").attr("xmlns", xlsx::nsMain).attr("xmlns:r", xlsx::nsR).attr("xmlns:mc", xlsx::nsMc)
+        .attr("mc:Ignorable", "x14ac").attr("xmlns:x14ac", xlsx::nsX14ac).close();
+    const bool unused = minRowIndex_ == -1 && minColIndex_ == -1 && maxRowIndex_ == -1 && maxColIndex_ == -1;
+    xml.open("dimension")
+        .attr("ref", unused ? QStringLiteral("A1")
+                            : XlsxRangeRef(minRowIndex_, minColIndex_, maxRowIndex_, maxColIndex_, false))
+        .empty();
+    xml.open("sheetViews").close().open("sheetView");
+    if (currentSheet_ == 1)
+        xml.attr("tabSelected", "1");
+    xml.attr("workbookViewId", "0").empty().end("sheetViews");
+    xml.open("sheetFormatPr").attr("defaultRowHeight", "15").attr("x14ac:dyDescent", "0.25").empty();
+    XmlWriter cols;
+    for (const TXlsxColSetting& s : sheetColSettings_) {
+        const double w = (s.ActualMaxCharWidth * 7.0 + 5) / 7;
+        if (w > 0) {
+            cols.open("col").attr("min", s.StartIndex).attr("max", s.EndIndex).attr("width", XlsxFloatToStr(w))
+                .attr("customWidth", s.CustomWidth ? "1" : "0").empty();
+        }
+    }
+    if (!cols.out.empty()) {
+        xml.open("cols").close();
+        xml.out += cols.out;
+        xml.end("cols");
+    }
+    const int colSettingCount = static_cast<int>(sheetColSettings_.size());
+    sheetColSettings_.clear();
+    xml.open("sheetData").close();
+    writeBytes(*stream_, xml.out.data(), xml.out.size());
+    xml.out.clear();
+
+    // The rows, copied in fixed blocks: the row file is never read whole.
+    {
+        QFile rows(currentSheetTempFileName_);
+        if (!rows.open(QIODevice::ReadOnly))
+            throw rtl::EFOpenError(rtl::Format(QString::fromLatin1(rtl::msg::FOpenError),
+                                               {currentSheetTempFileName_, rows.errorString()}));
+        std::string block(1 << 16, '\0');
+        for (;;) {
+            const qint64 got = rows.read(block.data(), static_cast<qint64>(block.size()));
+            if (got < 0)
+                throw rtl::EReadError(QStringLiteral("Stream read error: ") + currentSheetTempFileName_);
+            if (got == 0)
+                break;
+            writeBytes(*stream_, block.data(), static_cast<std::size_t>(got));
+        }
+    }
+    xml.end("sheetData");
+    const long long filterRow = static_cast<long long>(sheet.FirstDataRow) + 1;
+    if (autoFilterAll_ && filterRow >= 1 && filterRow <= 999999) {
+        xml.open("autoFilter")
+            .attr("ref", QStringLiteral("A%1:%2%1").arg(filterRow).arg(XlsxColumnName(colSettingCount)))
+            .empty();
+    }
+    if (!sheetMergedCells_.empty()) {
+        xml.open("mergeCells").attr("count", static_cast<long long>(sheetMergedCells_.size())).close();
+        for (const TXlsxMergedRange& m : sheetMergedCells_) {
+            xml.open("mergeCell").attr("ref", XlsxRangeRef(m.Row1, m.Col1, m.Row2, m.Col2, false)).empty();
+            flushLarge(xml);
+        }
+        xml.end("mergeCells");
+        sheetMergedCells_.clear();
+        mergesByTop_.clear();
+        tallestMerge_ = 0;
+    }
+    if (!hyperlinks_.empty()) {
+        xml.open("hyperlinks").close();
+        int i = 0;
+        for (const TXlsxHyperlink& link : hyperlinks_) {
+            xml.open("hyperlink").attr("ref", link.Ref).attr("r:id", "rId" + std::to_string(++i)).empty();
+            flushLarge(xml);
+        }
+        xml.end("hyperlinks");
+    }
+    xml.open("pageMargins").attr("left", XlsxFloatToStr(sheet.LeftMargin))
+        .attr("right", XlsxFloatToStr(sheet.RightMargin)).attr("top", XlsxFloatToStr(sheet.TopMargin))
+        .attr("bottom", XlsxFloatToStr(sheet.BottomMargin)).attr("header", "0.3").attr("footer", "0.3").empty();
+    if (sheet.IsLandscape || sheet.PaperSize != 9) {
+        xml.open("pageSetup").attr("paperSize", sheet.PaperSize);
+        if (sheet.IsLandscape)
+            xml.attr("orientation", "landscape");
+        xml.empty();
+    }
+    if (drawingId > 0)
+        xml.open("drawing").attr("r:id", "rId" + std::to_string(drawingId)).empty();
+    xml.end("worksheet");
+    writeBytes(*stream_, xml.out.data(), xml.out.size());
+    closeChecked(stream_);
+
+    QFile::remove(currentSheetTempFileName_);
+    hyperlinks_.clear();
+    sheetOpened_ = false;
+}
