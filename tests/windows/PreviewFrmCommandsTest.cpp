@@ -41,8 +41,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -471,7 +471,9 @@ TEST_F(PreviewFrmCommands, RefreshByTimerTakesAWholeNumberOfSecondsOrStaysOff)
     W->Timer1->setInterval(1);
     whenModal<TExpOptionsFrm>([&](TExpOptionsFrm& D) {
         W->Timer1Timer();
-        QTest::qWait(30);
+        // The timer goes on firing while the dialog waits; its ticks change nothing.
+        QSignalSpy Ticks(W->Timer1, &QTimer::timeout);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Ticks.count() >= 3; }, 10000));
         EXPECT_EQ(*Runs, 0);
         D.reject();
     });
@@ -595,8 +597,9 @@ TEST_F(PreviewFrmCommands, CommandsThatWouldFreeTheReportWaitOutARunAndTheCloseB
             W->MoveToPageBtnClick(3);
             W->CopyBtnClick();
         }
-        if (Count == 8)
+        if (Count == 8) {
             EXPECT_FALSE(W->close());
+        }
         Window(Sender, Count, Abort);
         if (Count == 5) {
             EXPECT_EQ(W->Image1.get(), Picture);
@@ -649,8 +652,8 @@ TEST_F(PreviewFrmCommands, DesignerStartsWithTheTemplateAsOneArgument)
         }
     };
     const auto started = [&] {
-        for (int i = 0; i < 1000 && !QFileInfo::exists(Log); ++i)
-            QThread::msleep(10);
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(Log); }, 10000))
+            return QString();
         QFile F(Log);
         if (!F.open(QIODevice::ReadOnly))
             return QString();

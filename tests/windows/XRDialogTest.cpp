@@ -24,6 +24,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -31,19 +32,20 @@
 
 namespace {
 
+QFileSystemModel* fileModel(QFileDialog* Dialog)
+{
+    auto* View = Dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    return View ? qobject_cast<QFileSystemModel*>(View->model()) : nullptr;
+}
+
 // The names the dialog's file list shows in its folder.
 QStringList shownFiles(QFileDialog* Dialog)
 {
     auto* View = Dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    if (!View)
-        return {};
-    auto* Model = qobject_cast<QFileSystemModel*>(View->model());
-    if (!Model)
+    QFileSystemModel* Model = fileModel(Dialog);
+    if (!View || !Model)
         return {};
     QStringList Names;
-    // The folder is read in the model's own thread.
-    for (int Wait = 0; Wait < 200 && Model->rowCount(View->rootIndex()) == 0; ++Wait)
-        QTest::qWait(10);
     for (int Row = 0; Row < Model->rowCount(View->rootIndex()); ++Row)
         Names << Model->index(Row, 0, View->rootIndex()).data().toString();
     Names.sort();
@@ -67,12 +69,20 @@ TEST(XRDialog, FiltersMatchAsTheTextsSay)
     QList<QStringList> Shown;
     QTimer::singleShot(0, [&] {
         QFileDialog* D = Dialog.Dialog();
-        if (!D)
+        QFileSystemModel* Model = D ? fileModel(D) : nullptr;
+        if (!Model)
             return;
+        // The folder is read in the model's own thread; a filter takes effect when the
+        // model has sorted its rows again.
+        if (Model->rowCount(Model->index(Folder.path())) == 0) {
+            QSignalSpy Loaded(Model, &QFileSystemModel::directoryLoaded);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Loaded.count() > 0; }, 10000));
+        }
         Filters = D->nameFilters();
         for (const QString& Filter : Filters) {
+            QSignalSpy Sorted(Model, &QAbstractItemModel::layoutChanged);
             D->selectNameFilter(Filter);
-            QTest::qWait(50);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Sorted.count() > 0; }, 10000)) << qPrintable(Filter);
             Shown << shownFiles(D);
         }
         D->reject();
