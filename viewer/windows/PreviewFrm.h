@@ -351,7 +351,6 @@ private:
     // printer back as it was.
     bool FormatForChangedPrinter(bool NameChanged, const QString& SavedName,
                                  const std::optional<rtl::TDeviceMode>& SavedMode);
-    void CloseReportForFormatting();
 
     QStringList FArguments;
     QString FProgramFolder;
