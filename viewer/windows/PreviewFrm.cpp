@@ -313,10 +313,12 @@ void TPreviewFrm::WMStartUp()
 void TPreviewFrm::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    Guarded([this] {
-        FormResize();
-        UpdateMinimumSize();
-    });
+    Guarded([this] { FormResize(); });
+    // The frame may have changed with the size (the window manager framed the window).
+    // The smallest size is set once this event is over: a window that grows to it
+    // inside its own resize event is not laid out again (the first start kept the
+    // design's narrower layout, with a strip of the window left empty).
+    QTimer::singleShot(0, this, [this] { Guarded([this] { UpdateMinimumSize(); }); });
 }
 
 void TPreviewFrm::showEvent(QShowEvent* Event)
@@ -328,7 +330,7 @@ void TPreviewFrm::showEvent(QShowEvent* Event)
     }
     // The frame's margins are known once the window shows, and again after the
     // window manager has framed it.
-    QTimer::singleShot(0, this, [this] { UpdateMinimumSize(); });
+    QTimer::singleShot(0, this, [this] { Guarded([this] { UpdateMinimumSize(); }); });
 }
 
 void TPreviewFrm::UpdateMinimumSize()
