@@ -233,6 +233,53 @@ TEST_F(PreviewFrmCommands, EveryKindExportsFromTheDialogAsItsToolsReadIt)
     EXPECT_TRUE(W->StatusBar->PanelText(0).isEmpty());
 }
 
+// The example names its database relatively: opened through the Open dialog, which
+// makes the template's folder current, it finds the database beside it; a drop keeps
+// the current folder, where there is none.
+TEST_F(PreviewFrmCommands, TheExampleOpensFromTheOpenDialogAndADropKeepsTheFolder)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString Example = path(QStringLiteral("example"));
+    ASSERT_TRUE(QDir().mkpath(Example));
+    const QString Template = Example + QStringLiteral("/sales.drq");
+    ASSERT_TRUE(QFile::copy(tlytest::sourcePath(QStringLiteral("examples/sales.drq")), Template));
+    int Code = -1;
+    tlytest::runProgram(tool("sqlite3"), {Example + QStringLiteral("/sales.sqlite")}, &Code,
+                        tlytest::readFile(tlytest::sourcePath(QStringLiteral("examples/sales.sql"))));
+    ASSERT_EQ(Code, 0);
+    auto W = window();
+    const struct {
+        const char* Name;
+        bool Dialog;
+        QString Current;   // afterwards
+        QString Message;   // shown, if any
+    } Cases[] = {
+        {"dropped", false, Reports, QStringLiteral("16:Database file not found: sales.sqlite")},
+        {"chosen in the Open dialog", true, Example, QString()},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Messages.clear();
+        if (C.Dialog) {
+            whenModal<QFileDialog>([&](QFileDialog& D) {
+                D.selectFile(Template);
+                static_cast<QDialog&>(D).accept();
+            });
+            W->OpenBtn->click();
+        } else {
+            dropOn(*W, {Template});
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QDir::currentPath(), C.Current);
+        EXPECT_EQ(Messages.join(u'|'), C.Message);
+        EXPECT_EQ(W->windowTitle(), C.Message.isEmpty() ? Template + QStringLiteral(" - Tallyra Viewer")
+                                                        : QStringLiteral("Tallyra Viewer"));
+        EXPECT_EQ(W->PrintBtn->isEnabled(), C.Message.isEmpty());
+    }
+    EXPECT_GT(W->Report().PageCount, 1);
+    EXPECT_EQ(W->RecentReports().value(0), Template);
+}
+
 TEST_F(PreviewFrmCommands, OpeningKeepsTheRecentReportsAndDropsOpenTheFirstReport)
 {
     auto W = window();

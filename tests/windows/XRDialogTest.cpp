@@ -1,5 +1,6 @@
 // The file dialogs over Qt's own dialog: the viewer's filter texts as Qt matches them
-// (the files a filter shows in a folder), the optional panel and its events, and the
+// (the files a filter shows in a folder), the optional panel and its events, the
+// current folder after a file was chosen, and the
 // message dialog's and about box's controls.
 
 #include "WidgetsApplication.h"
@@ -19,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -138,6 +141,42 @@ TEST(XRDialog, PanelEventsAndTheChosenFile)
             EXPECT_EQ(Dialog.FileName, Target + QStringLiteral(".txt")) << C.Name;
         }
     }
+}
+
+// A file chosen to open makes its folder the current one, as the platform's open dialog
+// does; a cancelled dialog and the save dialog leave the current folder.
+TEST(XRDialog, AFileChosenToOpenMakesItsFolderCurrent)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(QDir(Folder.path()).mkpath(QStringLiteral("reports")));
+    const QString Reports = Folder.filePath(QStringLiteral("reports"));
+    const QString Chosen = Reports + QStringLiteral("/a.drq");
+    tlytest::writeFile(Chosen, "x");
+    const QString Saved = QDir::currentPath();
+    const struct {
+        const char* Name;
+        bool Save;
+        bool Accept;
+        QString Current;
+    } Cases[] = {
+        {"opened", false, true, Reports},
+        {"open cancelled", false, false, Folder.path()},
+        {"saved", true, true, Folder.path()},
+    };
+    for (const auto& C : Cases) {
+        QDir::setCurrent(Folder.path());
+        std::unique_ptr<TXROpenDialog> Dialog =
+            C.Save ? std::make_unique<TXRSaveDialog>() : std::make_unique<TXROpenDialog>();
+        Dialog->InitialDir = Reports;
+        Dialog->FileName = Chosen;
+        QTimer::singleShot(0, [&] {
+            if (QDialog* D = Dialog->Dialog())
+                C.Accept ? D->accept() : D->reject();
+        });
+        EXPECT_EQ(Dialog->Execute(), C.Accept) << C.Name;
+        EXPECT_EQ(QDir::currentPath(), C.Current) << C.Name;
+    }
+    QDir::setCurrent(Saved);
 }
 
 // The message dialog's controls where AdjustAll puts them.
