@@ -104,6 +104,7 @@ TExpOptionsFrm::TExpOptionsFrm(QWidget* Owner, TXRReport& Report)
     setFixedSize(463, 393);
     CreateControls();
     SetTexts();
+    FitToTexts();
     LoadOptions();
     ApplyToolButtonStyle(this);
 }
@@ -183,12 +184,13 @@ void TExpOptionsFrm::CreateControls()
     Label1->setBuddy(Edit1);
     Label2->setBuddy(Edit2);
     SepGrp = placed(new QGroupBox(FilePanel), 0, 64, 419, 54);
-    SepBtn1 = placed(new QRadioButton(SepGrp), 12, 25, 56, BoxHeight);
-    SepBtn2 = placed(new QRadioButton(SepGrp), 72, 25, 66, BoxHeight);
-    SepBtn3 = placed(new QRadioButton(SepGrp), 142, 25, 72, BoxHeight);
-    SepBtn4 = placed(new QRadioButton(SepGrp), 218, 25, 86, BoxHeight);
-    SepBtn5 = placed(new QRadioButton(SepGrp), 308, 25, 72, BoxHeight);
-    SepEdit = edit(SepGrp, 382, 23, 26);
+    // The separators' row is laid out by their texts (FitToTexts).
+    SepBtn1 = placed(new QRadioButton(SepGrp), 12, 25, 0, BoxHeight);
+    SepBtn2 = placed(new QRadioButton(SepGrp), 12, 25, 0, BoxHeight);
+    SepBtn3 = placed(new QRadioButton(SepGrp), 12, 25, 0, BoxHeight);
+    SepBtn4 = placed(new QRadioButton(SepGrp), 12, 25, 0, BoxHeight);
+    SepBtn5 = placed(new QRadioButton(SepGrp), 12, 25, 0, BoxHeight);
+    SepEdit = edit(SepGrp, 12, 23, 26);
     SepEdit->setMaxLength(1);
     SepBtn1->setChecked(true);
     SepGrp->hide();
@@ -304,6 +306,42 @@ void TExpOptionsFrm::SetTexts()
     lblLayout->setText(ViewerText(40778));
     rbLayoutDivs->setText(ViewerText(40779));
     rbLayoutTable->setText(ViewerText(40780));
+}
+
+void TExpOptionsFrm::FitToTexts()
+{
+    // Labels in a column beside their edits: the edits start past the widest label
+    // (the passwords' edits keep their width, the document's end where they did).
+    const int Passwords = TextColumnWidth({Label4, Label6}, Label4->width());
+    for (const auto& [Label, Edit] : {std::pair{Label4, Edit5}, std::pair{Label6, Edit6}}) {
+        Label->resize(Passwords, Label->height());
+        Edit->move(Label->x() + Passwords + 4, Edit->y());
+    }
+    const int Document = TextColumnWidth({Label10, Label11}, Label10->width());
+    const int EditsEnd = AuthorEdit->geometry().right() + 1;
+    for (const auto& [Label, Edit] : {std::pair{Label10, AuthorEdit}, std::pair{Label11, DocTitleEdit}}) {
+        Label->resize(Document, Label->height());
+        const int Left = Label->x() + Document + 2;
+        Edit->setGeometry(Left, Edit->y(), EditsEnd - Left, Edit->height());
+    }
+    // Rows of a label or button and what follows it.
+    const int Horizontal = PlaceInRow({Label1, Edit1}, Label1->x(), 2);
+    PlaceInRow({Label2, Edit2}, std::max(Label2->x(), Horizontal + 16), 2);
+    const int RowHeight = 24;
+    const int Rows = PlaceInRows({SepBtn1, SepBtn2, SepBtn3, SepBtn4, SepBtn5, SepEdit}, SepBtn1->x(),
+                                 SepGrp->width() - 10, 8, RowHeight);
+    SepGrp->resize(SepGrp->width(), SepGrp->height() + (Rows - 1) * RowHeight);
+    PlaceInRow({RBtn3, Edit3}, RBtn3->x(), 2);
+    PlaceInRow({Label5, Edit4}, Edit3->geometry().right() + 7, 2);
+    // The layout's row ends at the tab's edge at the latest.
+    const int LayoutEnd = PlaceInRow({lblLayout, rbLayoutDivs, rbLayoutTable}, lblLayout->x(), 2);
+    const int TabEnd = FilePanel->geometry().right() + 1;
+    if (LayoutEnd > TabEnd)
+        PlaceInRow({lblLayout, rbLayoutDivs, rbLayoutTable}, lblLayout->x() - (LayoutEnd - TabEnd), 2);
+    for (QWidget* Control : std::initializer_list<QWidget*>{lbl1, chkOpenFile, chkPasswordProtection, chkUnicode,
+                                                            chkSeparatePages, Label3, Label7, chkGrayScale, RBtn1,
+                                                            RBtn2})
+        FitToText(Control);
 }
 
 void TExpOptionsFrm::LoadOptions()

@@ -125,6 +125,8 @@ protected:
 private:
     void CreateControls();
     void SetTexts();
+    // Sizes the controls from their texts in the language in use.
+    void FitToTexts();
     void LoadOptions();
     void UpdateRecentExportFiles(bool Add);
     // An edit that is switched off shows in its parent's colours; RBtn1Click's page
