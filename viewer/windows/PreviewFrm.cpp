@@ -1,5 +1,6 @@
 #include "viewer/windows/PreviewFrm.h"
 
+#include "database/xrDBObjectList.h"
 #include "platform/components/Classes.h"
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -108,6 +109,13 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
         };
         SetReportHost(this);
         SetApplicationHintHandler([this](const QString& Hint) { AppOnHint(Hint); });
+        // The table check of a folder database shows the busy cursor while it runs,
+        // then the cursor that was there before it.
+        SetBusyCursorHook([] {
+            const bool WasBusy = QGuiApplication::overrideCursor() != nullptr;
+            BeginBusyProgress();
+            return std::function<void()>([WasBusy] { EndBusyProgress(WasBusy ? crHourGlass : crDefault); });
+        });
         setAcceptDrops(true);
         ApplyToolButtonStyle(this);
         ScrollBox1->horizontalScrollBar()->setTracking(true);
@@ -130,6 +138,7 @@ TPreviewFrm::~TPreviewFrm()
     qApp->removeEventFilter(this);
     Timer1->stop();
     SetApplicationHintHandler(nullptr);
+    SetBusyCursorHook(nullptr);
     // The page views go before the pictures they show.
     delete Image1View;
     delete Image2View;
