@@ -239,7 +239,8 @@ TEST_F(DialogTextsDesktop, EveryDialogShowsItsTextsWholeInEveryLanguage)
              QString Line;
              Prompts.ChooseDriver({QStringLiteral("PostgreSQL Unicode"), QStringLiteral("SQLite3")}, 0, Line);
          }},
-        {"password", [&Prompts] { Prompts.CheckStaticPassword(QStringLiteral("pages.srq"), QStringLiteral("secret")); }},
+        {"password",
+         [&Prompts] { Prompts.CheckStaticPassword(QStringLiteral("pages.srq"), QStringLiteral("secret")); }},
         {"message", [] { ShowInteractivePrompt(ViewerText(58), 3, 32, 1, QStringLiteral("preferences")); }},
         {"error", [] { ShowInteractivePrompt(ViewerText(78), 1, 16, 0, QString()); }},
     };

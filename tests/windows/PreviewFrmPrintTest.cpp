@@ -111,8 +111,8 @@ QString queueNamed(const char* stem)
 bool setDefaultPaper(const QString& queue, const QString& paper)
 {
     int status = -1;
-    tlytest::runProgram(tool("lpadmin"),
-                        {QStringLiteral("-p"), queue, QStringLiteral("-o"), QStringLiteral("PageSize=") + paper}, &status);
+    const QStringList arguments{QStringLiteral("-p"), queue, QStringLiteral("-o"), QStringLiteral("PageSize=") + paper};
+    tlytest::runProgram(tool("lpadmin"), arguments, &status);
     return status == 0;
 }
 

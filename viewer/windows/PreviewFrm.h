@@ -323,8 +323,8 @@ protected:
 
 private:
     void CreateControls();
+    // The context menu, the drop-downs and the tool buttons' commands, from tables.
     void CreateMenus();
-    QAction* MenuItem(QMenu* Menu, const char* Name, const QString& Caption, int Tag = 0);
     // Empties Popup and fills it with copies of Source's items (one level of sub-items
     // when asked), then pops it up below Button.
     void DropDownCopy(QMenu* Popup, QMenu* Source, bool SubItems, QWidget* Button);
