@@ -123,7 +123,16 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    // The design's controls, a step for each part of the dialog.
     void CreateControls();
+    void CreateTabs();
+    void CreateFileControls();
+    void CreateStaticReportOptions();
+    void CreatePdfOptions();
+    void CreateDocumentOptions();
+    void CreateHtmlLayout();
+    void CreatePictureOptions();
+    void ConnectControls();
     void SetTexts();
     // Sizes the controls from their texts in the language in use.
     void FitToTexts();
