@@ -37,6 +37,11 @@ bool showsText(const QWidget* Control)
     return qobject_cast<const QLabel*>(Control) || qobject_cast<const QAbstractButton*>(Control);
 }
 
+int widthInRow(const QWidget* Control)
+{
+    return showsText(Control) ? std::max(Control->width(), Control->sizeHint().width()) : Control->width();
+}
+
 } // namespace
 
 void FitToText(QWidget* Control)
@@ -51,15 +56,6 @@ int TextColumnWidth(std::initializer_list<const QWidget*> Controls, int Least)
         Width = std::max(Width, Control->sizeHint().width());
     return Width;
 }
-
-namespace {
-
-int widthInRow(const QWidget* Control)
-{
-    return showsText(Control) ? std::max(Control->width(), Control->sizeHint().width()) : Control->width();
-}
-
-} // namespace
 
 int PlaceInRow(std::initializer_list<QWidget*> Controls, int Left, int Gap)
 {
