@@ -1,9 +1,36 @@
+# Precompiled headers: most of a unit's compile time goes into Qt's and the standard
+# library's headers, so each library and program compiles the ones most of its units
+# include once. Each level adds to the one before; a target takes the level of the Qt
+# modules it links, so a headless library never sees a widget's header.
+option(TLY_PRECOMPILE "Precompile the Qt and standard headers per library and program" ON)
+# clang stamps a precompiled header with its time, which would make every cached unit
+# built on it a miss.
+if(TLY_PRECOMPILE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-Xclang -fno-pch-timestamp)
+endif()
+set(TLY_PCH_CORE
+  <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QRegularExpression>
+  <QString> <QStringList> <QVariant> <QtEndian>
+  <algorithm> <array> <cmath> <cstring> <functional> <limits> <memory> <optional> <utility> <vector>)
+set(TLY_PCH_GUI ${TLY_PCH_CORE} <QColor> <QFont> <QFontMetrics> <QImage> <QPainter>)
+set(TLY_PCH_WIDGETS ${TLY_PCH_GUI}
+  <QAction> <QApplication> <QBoxLayout> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox>
+  <QLabel> <QLineEdit> <QMenu> <QPushButton> <QRadioButton> <QWidget>)
+
+# tly_precompile(<target> CORE|GUI|WIDGETS [more headers...])
+function(tly_precompile target level)
+  if(TLY_PRECOMPILE)
+    target_precompile_headers(${target} PRIVATE ${TLY_PCH_${level}} ${ARGN})
+  endif()
+endfunction()
+
 # One static library per folder. Its sources are every .cpp below the folder, except
 # below a sub-folder that is a library of its own (one with a CMakeLists.txt); a
-# folder gets its target once its first source arrives.
-# Usage: tly_module(<target> [DEPS <targets...>] [LIBS <libraries...>])
+# folder gets its target once its first source arrives. Its headers are precompiled at
+# the GUI level unless PRECOMPILE names another.
+# Usage: tly_module(<target> [DEPS <targets...>] [LIBS <libraries...>] [PRECOMPILE <level>])
 function(tly_module target)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRECOMPILE" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list IN LISTS own_lists)
@@ -15,7 +42,10 @@ function(tly_module target)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(NOT ARG_PRECOMPILE)
+    set(ARG_PRECOMPILE GUI)
+  endif()
+  tly_precompile(${target} ${ARG_PRECOMPILE})
   foreach(dep IN LISTS ARG_DEPS)
     if(TARGET ${dep})
       target_link_libraries(${target} PUBLIC ${dep})

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -164,15 +165,56 @@ protected:
         return false;
     }
 
+    // Starts tlyview with its output in files of the test's folder: a pipe nobody reads
+    // would stop the program once it filled.
+    void launch(const QStringList& Arguments, bool WithPrinter = false)
+    {
+        Viewer.setProcessEnvironment(environment(WithPrinter));
+        Viewer.setStandardOutputFile(Home.filePath(QStringLiteral("viewer.out")));
+        Viewer.setStandardErrorFile(Home.filePath(QStringLiteral("viewer.err")));
+        Viewer.start(tlyview(), Arguments);
+    }
+
     // Starts tlyview; the main window's id once its title names the report.
     QString start(const QStringList& Arguments, bool WithPrinter = false)
     {
-        Viewer.setProcessEnvironment(environment(WithPrinter));
-        Viewer.start(tlyview(), Arguments);
+        launch(Arguments, WithPrinter);
         if (!Viewer.waitForStarted(20000))
             return {};
         return waitForWindow(Arguments.isEmpty() ? QStringLiteral("Tallyra Viewer")
                                                  : Arguments.first() + QStringLiteral(" - Tallyra Viewer"));
+    }
+
+    QString viewerOutput(const char* Name) const
+    {
+        QFile F(Home.filePath(QString::fromLatin1(Name)));
+        return F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QStringLiteral("(none)");
+    }
+
+    // What the display and the viewer showed, for a test that did not find its window:
+    // every mapped window with its title, process and place, whether tlyview still runs,
+    // and what it wrote.
+    QString seen()
+    {
+        QString Text = QStringLiteral("\ntlyview (pid %1): ").arg(Viewer.processId());
+        if (Viewer.state() == QProcess::NotRunning)
+            Text += QStringLiteral("ended, status %1, exit code %2").arg(Viewer.exitStatus()).arg(Viewer.exitCode());
+        else
+            Text += QStringLiteral("running");
+        Text += QStringLiteral("\nmapped windows on %1:").arg(Display);
+        const QString Ids = x(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                          QStringLiteral("--name"), QString()});
+        for (const QString& Line : Ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString Id = Line.trimmed();
+            Text += QStringLiteral("\n  %1 \"%2\" pid %3 %4")
+                        .arg(Id, x(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), Id}).trimmed(),
+                             x(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), Id}).trimmed(),
+                             x(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), Id})
+                                 .simplified());
+        }
+        Text += QStringLiteral("\ntlyview's standard output:\n") + viewerOutput("viewer.out");
+        Text += QStringLiteral("\ntlyview's standard error:\n") + viewerOutput("viewer.err");
+        return Text;
     }
 
     void click(const QString& Window, QPoint At, const QStringList& Held = {})
@@ -187,27 +229,80 @@ protected:
         for (const QString& Key : Held)
             Args << QStringLiteral("keyup") << Key;
         x(QStringLiteral("xdotool"), Args);
-        QThread::msleep(300);
+    }
+
+    void typeKeys(const QStringList& Keys)
+    {
+        x(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + Keys);
     }
 
     void keys(const QString& Window, const QStringList& Keys)
     {
         x(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Window});
-        x(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + Keys);
-        QThread::msleep(300);
+        typeKeys(Keys);
     }
 
-    // The zoom chosen from the size button's drop-down by the keyboard: the listed
-    // zooms stand in the order 125, 100, 75, 50, 25, 10.
+    // Asks Condition again until it holds or the time is up; whether it held.
+    template <typename F>
+    static bool until(F Condition, int Milliseconds = 20000)
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!Condition()) {
+            if (Clock.elapsed() > Milliseconds)
+                return false;
+            QThread::msleep(100);
+        }
+        return true;
+    }
+
+    // The zoom chosen from the size button's drop-down by the keyboard, once the
+    // drop-down is up: the listed zooms stand in the order 125, 100, 75, 50, 25, 10.
     void chooseZoom(const QString& Window, int Position)
     {
+        QStringList Before;
+        for (const auto& Shown : windows())
+            Before << Shown.second;
         click(Window, SizeButton);
+        ASSERT_TRUE(until([&] {
+            for (const auto& Shown : windows())
+                if (!Before.contains(Shown.second))
+                    return true;
+            return false;
+        })) << "no drop-down" << seen().toStdString();
         QStringList Keys;
         for (int i = 0; i <= Position; ++i)
             Keys << QStringLiteral("Down");
-        Keys << QStringLiteral("Return");
-        x(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + Keys);
-        QThread::msleep(400);
+        typeKeys(Keys << QStringLiteral("Return"));
+    }
+
+    // Empties the clipboard (xclip takes it with nothing), so that what is read after
+    // a copy is the copy.
+    void clearClipboard()
+    {
+        QProcess P;
+        P.setProcessEnvironment(environment(false));
+        P.setStandardInputFile(QProcess::nullDevice());
+        P.setStandardOutputFile(QProcess::nullDevice());
+        P.setStandardErrorFile(QProcess::nullDevice());
+        P.start(tool("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+        P.waitForFinished(20000);
+    }
+
+    // The clipboard's content of that type once it has one (empty when it never does).
+    QByteArray clipboardOnceItHolds(const QString& Type)
+    {
+        QByteArray Content;
+        until([&] {
+            QProcess P;
+            P.setProcessEnvironment(environment(false));
+            P.start(tool("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), Type,
+                                    QStringLiteral("-o")});
+            P.waitForFinished(20000);
+            Content = P.exitCode() == 0 ? P.readAllStandardOutput() : QByteArray();
+            return !Content.isEmpty();
+        });
+        return Content;
     }
 
     // The window's pixels in a PNG, cut to Area.
@@ -287,7 +382,7 @@ const QRect ZoomedPage(PageLeft + 6, PageTop + 6, 596, 842);
 TEST_F(WindowScreen, PageShowsAsTheEngineDrawsItAtFullSizeAndAt75)
 {
     const QString W = start({Report});
-    ASSERT_FALSE(W.isEmpty());
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
     EXPECT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("full")), 0);
     chooseZoom(W, 2);
     EXPECT_EQ(pageDiffers(W, ZoomedPage, enginePicture(75), QStringLiteral("zoomed")), 0);
@@ -296,7 +391,7 @@ TEST_F(WindowScreen, PageShowsAsTheEngineDrawsItAtFullSizeAndAt75)
 TEST_F(WindowScreen, FindHitIsTheEnginesRectangleNegated)
 {
     const QString W = start({Report});
-    ASSERT_FALSE(W.isEmpty());
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
     const QString Engine = enginePicture(100);
     ASSERT_EQ(pageDiffers(W, FullPage, Engine, QStringLiteral("before")), 0);
     const QStringList Hit = tlytest::runProbe(QStringLiteral("PreviewFindTextStatic"),
@@ -308,7 +403,7 @@ TEST_F(WindowScreen, FindHitIsTheEnginesRectangleNegated)
 
     click(W, FindButton);
     const QString Find = waitForWindow(QStringLiteral("Find"));
-    ASSERT_FALSE(Find.isEmpty());
+    ASSERT_FALSE(Find.isEmpty()) << seen().toStdString();
     x(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Find});
     x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("region")});
     keys(Find, {QStringLiteral("Return"), QStringLiteral("Escape")});
@@ -319,7 +414,7 @@ TEST_F(WindowScreen, FindHitIsTheEnginesRectangleNegated)
 TEST_F(WindowScreen, HoveringALinkNegatesItsFourStrips)
 {
     const QString W = start({Report});
-    ASSERT_FALSE(W.isEmpty());
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
     const QString Engine = enginePicture(100);
     ASSERT_EQ(pageDiffers(W, FullPage, Engine, QStringLiteral("before")), 0);
     // The web link's label: (57,133)-(397,163) on the page.
@@ -339,31 +434,29 @@ TEST_F(WindowScreen, HoveringALinkNegatesItsFourStrips)
 TEST_F(WindowScreen, CopyPutsThePagePictureOnTheClipboard)
 {
     const QString W = start({Report});
-    ASSERT_FALSE(W.isEmpty());
-    const auto clipboard = [&](const QString& Name) {
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    // The page picture the button copies, once the clipboard holds it.
+    const auto copied = [&](const QString& Name, const QStringList& Held = {}) {
+        clearClipboard();
+        click(W, CopyButton, Held);
         const QString Png = Home.filePath(Name);
-        QProcess P;
-        P.setProcessEnvironment(environment(false));
-        P.setStandardOutputFile(Png);
-        P.start(tool("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                QStringLiteral("image/png"), QStringLiteral("-o")});
-        P.waitForFinished(20000);
+        QFile F(Png);
+        if (F.open(QIODevice::WriteOnly))
+            F.write(clipboardOnceItHolds(QStringLiteral("image/png")));
         return Png;
     };
     const auto size = [&](const QString& Png) {
         return x(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%wx%h"), Png}).trimmed();
     };
     ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("shown")), 0);
-    click(W, CopyButton);
-    const QString Full = clipboard(QStringLiteral("copied.png"));
+    const QString Full = copied(QStringLiteral("copied.png"));
     EXPECT_EQ(size(Full), QStringLiteral("794x1123"));
     EXPECT_EQ(differing(Full, enginePicture(100)), 0);
     // At 75 % the copy is still the full page; with Shift it is the zoomed picture.
     chooseZoom(W, 2);
-    click(W, CopyButton);
-    EXPECT_EQ(size(clipboard(QStringLiteral("copied-plain.png"))), QStringLiteral("794x1123"));
-    click(W, CopyButton, {QStringLiteral("shift")});
-    const QString Zoomed = clipboard(QStringLiteral("copied-zoomed.png"));
+    ASSERT_EQ(pageDiffers(W, ZoomedPage, enginePicture(75), QStringLiteral("zoomed")), 0);
+    EXPECT_EQ(size(copied(QStringLiteral("copied-plain.png"))), QStringLiteral("794x1123"));
+    const QString Zoomed = copied(QStringLiteral("copied-zoomed.png"), {QStringLiteral("shift")});
     EXPECT_EQ(size(Zoomed), QStringLiteral("596x842"));
     EXPECT_EQ(differing(Zoomed, enginePicture(75)), 0);
 }
@@ -371,43 +464,46 @@ TEST_F(WindowScreen, CopyPutsThePagePictureOnTheClipboard)
 TEST_F(WindowScreen, WebLinksOpenAtFullSizeOtherLinksAskFirst)
 {
     const QString W = start({Report});
-    ASSERT_FALSE(W.isEmpty());
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
     ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("shown")), 0);
     // The web link at 100 %: opened at once, exactly as written.
-    click(W, QPoint(PageLeft + 100, PageTop + 145));
-    QElapsedTimer Clock;
-    Clock.start();
-    while (opened().isEmpty() && Clock.elapsed() < 20000)
-        QThread::msleep(100);
+    const QPoint WebLink(PageLeft + 100, PageTop + 145);
+    click(W, WebLink);
+    until([&] { return !opened().isEmpty(); });
     EXPECT_EQ(opened(), QStringLiteral("https://tallyra.example/docs/figures\n"));
     QFile::remove(Log);
     // A file: link and a program's path: the question, and No opens nothing.
     for (const QPoint At : {QPoint(PageLeft + 100, PageTop + 200), QPoint(PageLeft + 100, PageTop + 257)}) {
         click(W, At);
         const QString Question = waitForWindow(QStringLiteral("Tallyra Viewer"));
-        ASSERT_FALSE(Question.isEmpty()) << At.y();
+        ASSERT_FALSE(Question.isEmpty()) << At.y() << seen().toStdString();
         keys(Question, {QStringLiteral("Escape")});
         EXPECT_TRUE(windowGone(Question)) << At.y();
     }
-    // At 50 % the web link's place opens nothing.
+    // At 50 % the web link's place opens nothing: back at 100 %, the web link's click is
+    // the only one in the log (the window handles the clicks in turn).
     chooseZoom(W, 3);
+    const QString Half = enginePicture(50);
+    ASSERT_EQ(pageDiffers(W, QRect(ZoomedPage.topLeft(), QImageReader(Half).size()), Half, QStringLiteral("half")), 0);
     click(W, QPoint(PageLeft + 6 + 50, PageTop + 6 + 73));
-    QThread::msleep(500);
-    EXPECT_EQ(opened(), QString());
+    chooseZoom(W, 1);
+    ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("full again")), 0);
+    click(W, WebLink);
+    until([&] { return !opened().isEmpty(); });
+    EXPECT_EQ(opened(), QStringLiteral("https://tallyra.example/docs/figures\n"));
 }
 
 TEST_F(WindowScreen, MessageDialogIsSizedToItsMessageAndCopiesIt)
 {
     const QString Missing = Home.filePath(QStringLiteral("none.drq"));
-    Viewer.setProcessEnvironment(environment(false));
-    Viewer.start(tlyview(), {Missing});
+    launch({Missing});
     ASSERT_TRUE(Viewer.waitForStarted(20000));
     // The window and the message over it bear the same title: the message is the
     // narrower one.
     const QString First = waitForWindow(QStringLiteral("Tallyra Viewer"));
-    ASSERT_FALSE(First.isEmpty());
+    ASSERT_FALSE(First.isEmpty()) << seen().toStdString();
     const QString Second = waitForWindow(QStringLiteral("Tallyra Viewer"), First);
-    ASSERT_FALSE(Second.isEmpty());
+    ASSERT_FALSE(Second.isEmpty()) << seen().toStdString();
     const auto width = [&](const QString& Id) {
         const QRegularExpressionMatch M = QRegularExpression(QStringLiteral("Width: (\\d+)"))
                                               .match(x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Id}));
@@ -420,9 +516,9 @@ TEST_F(WindowScreen, MessageDialogIsSizedToItsMessageAndCopiesIt)
     const QString Info = x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Dialog});
     EXPECT_TRUE(Info.contains(QRegularExpression(QStringLiteral("Width: 276\\b")))) << Info.toStdString();
     EXPECT_TRUE(Info.contains(QRegularExpression(QStringLiteral("Height: 147\\b")))) << Info.toStdString();
+    clearClipboard();
     keys(Dialog, {QStringLiteral("ctrl+c")});
-    const QString Copied = x(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                       QStringLiteral("-o")});
+    const QString Copied = QString::fromUtf8(clipboardOnceItHolds(QStringLiteral("UTF8_STRING")));
     EXPECT_EQ(Copied, QStringLiteral("Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + Missing +
                           QLatin1Char('"'));
     keys(Dialog, {QStringLiteral("Escape")});
@@ -438,11 +534,10 @@ TEST_F(WindowScreen, WindowedRunExportsClosesAndLeavesTheSettings)
     const QByteArray Bytes = Before.readAll();
     Before.close();
     const QString Pdf = Home.filePath(QStringLiteral("out.pdf"));
-    Viewer.setProcessEnvironment(environment(false));
-    Viewer.start(tlyview(), {Report, QStringLiteral("/exporttofile=") + Pdf, QStringLiteral("/closewhendone")});
-    ASSERT_TRUE(Viewer.waitForFinished(60000));
+    launch({Report, QStringLiteral("/exporttofile=") + Pdf, QStringLiteral("/closewhendone")});
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
     EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Viewer.exitCode(), 0) << Viewer.readAllStandardError().toStdString();
+    EXPECT_EQ(Viewer.exitCode(), 0) << viewerOutput("viewer.err").toStdString();
     QFile Exported(Pdf);
     ASSERT_TRUE(Exported.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Exported.read(5) == "%PDF-");
@@ -455,13 +550,14 @@ TEST_F(WindowScreen, BorderClickedTwiceLeavesThePage)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
     const QString W = start({Report}, true);
-    ASSERT_FALSE(W.isEmpty());
-    QThread::msleep(500);
-    const QString Before = capture(W, FullPage, QStringLiteral("before"));
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    // The test queue's paper is the engine's A4: the page shows as the engine draws it.
+    const QString Before = enginePicture(100);
+    ASSERT_EQ(pageDiffers(W, FullPage, Before, QStringLiteral("before")), 0);
     click(W, EdgeButton);
-    EXPECT_GT(differing(capture(W, FullPage, QStringLiteral("bordered")), Before), 0);
+    EXPECT_TRUE(until([&] { return differing(capture(W, FullPage, QStringLiteral("bordered")), Before) > 0; }));
     click(W, EdgeButton);
-    EXPECT_EQ(differing(capture(W, FullPage, QStringLiteral("restored")), Before), 0);
+    EXPECT_EQ(pageDiffers(W, FullPage, Before, QStringLiteral("restored")), 0);
 }
 
 } // namespace

@@ -104,6 +104,18 @@ QStringList runProbe(const QString& name, const QStringList& cases, const QStrin
     return lines;
 }
 
+QList<QStringList> runProbeCases(const QString& name, const QStringList& cases, const QStringList& extraArgs)
+{
+    QList<QStringList> outputs(cases.size());
+    for (const QString& line : runProbe(name, cases, QStringList(extraArgs) << QStringLiteral("--numbered"))) {
+        const qsizetype tab = line.indexOf(u'\t');
+        const qsizetype number = line.left(tab).toLongLong();
+        if (tab > 0 && number >= 1 && number <= outputs.size())
+            outputs[number - 1] << line.mid(tab + 1);
+    }
+    return outputs;
+}
+
 namespace {
 
 // build/fpc/<test program>: the compiled references of one test program.

@@ -19,6 +19,11 @@ QString programFolder();
 QStringList runProbe(const QString& name, const QStringList& cases,
                      const QStringList& extraArgs = {});
 
+// Runs xrprobe NAME once on all the cases (numbered): the output lines of each case, for
+// routines that print several lines for one case.
+QList<QStringList> runProbeCases(const QString& name, const QStringList& cases,
+                                 const QStringList& extraArgs = {});
+
 // Runs a program and returns its standard output; exitCode receives the status.
 QString runProgram(const QString& program, const QStringList& args, int* exitCode = nullptr,
                    const QByteArray& input = {});

@@ -45,11 +45,21 @@ TEST(CommandLine, SlashStartsAnOptionOnlyWithoutAFurtherSlashBeforeTheEquals)
               QStringList({QStringLiteral("False"), QStringLiteral("True")}));
 }
 
-// What the probe prints for one command line (its arguments separated by TAB).
+// What the probe prints for each command line, one process for them all.
+QStringList parsedAll(const QList<QStringList>& commandLines)
+{
+    QStringList cases;
+    for (const QStringList& arguments : commandLines)
+        cases << arguments.join(QLatin1Char('\t'));
+    QStringList printed;
+    for (const QStringList& lines : tlytest::runProbeCases(QStringLiteral("ParseCommandLine"), cases))
+        printed << lines.join(QLatin1Char('|'));
+    return printed;
+}
+
 QString parsed(const QStringList& arguments)
 {
-    return tlytest::runProbe(QStringLiteral("ParseCommandLine"), {arguments.join(QLatin1Char('\t'))})
-        .join(QLatin1Char('|'));
+    return parsedAll({arguments}).value(0);
 }
 
 TEST(CommandLine, OptionTableMatchesInOrderWithItsOccurrenceRules)
@@ -117,8 +127,13 @@ TEST(CommandLine, OptionTableMatchesInOrderWithItsOccurrenceRules)
         {"missing action file", {"/actionfile=/nonexistent/a.txt", "/print"},
          QString(invalid) + "File /nonexistent/a.txt does not exist."},
     };
+    QList<QStringList> commandLines;
     for (const auto& c : cases)
-        EXPECT_EQ(parsed(c.arguments).toStdString(), c.expected.toStdString()) << c.name;
+        commandLines << c.arguments;
+    const QStringList printed = parsedAll(commandLines);
+    ASSERT_EQ(printed.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(printed[qsizetype(i)].toStdString(), cases[i].expected.toStdString()) << cases[i].name;
 }
 
 // An action file written by iconv from UTF-8 text into an encoding.

@@ -50,10 +50,11 @@ QString render(const probe::Value& value)
 
 int usage()
 {
-    std::fputs("usage: xrprobe [--set FIELD=VALUE]... NAME < cases\n"
+    std::fputs("usage: xrprobe [--set FIELD=VALUE]... [--numbered] NAME < cases\n"
                "       xrprobe --list\n"
                "Each input line is one case: the routine's arguments separated by TAB\n"
-               "(\\\\, \\t, \\n, \\r and \\0 stand for backslash, TAB, newline, CR and NUL).\n",
+               "(\\\\, \\t, \\n, \\r and \\0 stand for backslash, TAB, newline, CR and NUL).\n"
+               "--numbered starts each printed line with its case's number and a TAB.\n",
                stderr);
     return 2;
 }
@@ -71,12 +72,19 @@ int main(int argc, char** argv)
 
     QStringList args = app.arguments().mid(1);
     QString name;
+    // A routine that prints several lines for a case: the number tells whose they are,
+    // so that one process can run many such cases.
+    bool numbered = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"--list") {
             for (const QString& n : probe::names())
                 printLine(n);
             return 0;
+        }
+        if (a == u"--numbered") {
+            numbered = true;
+            continue;
         }
         if (a == u"--set" && i + 1 < args.size()) {
             const QString assignment = args[++i];
@@ -102,7 +110,9 @@ int main(int argc, char** argv)
     }
 
     std::string raw;
+    qint64 number = 0;
     while (std::getline(std::cin, raw)) {
+        ++number;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         QStringList items;
@@ -119,6 +129,8 @@ int main(int argc, char** argv)
         } catch (const std::exception& e) {
             line = QStringLiteral("!Exception: ") + probe::escape(QString::fromUtf8(e.what()));
         }
+        if (numbered)
+            line = QString::number(number) + u'\t' + line.replace(u'\n', QStringLiteral("\n%1\t").arg(number));
         printLine(line);
         std::fflush(stdout);
     }

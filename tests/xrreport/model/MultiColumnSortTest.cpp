@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "xrreport/model/xrMultiColumnSort.h"
 
+#include <QHash>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <random>
@@ -32,19 +33,48 @@ void expectComparison(const CellCase& c)
     EXPECT_EQ(CompareMatrixCells(matrix, 1, 1, 0, c.style), -c.expected) << c.name << " (swapped)";
 }
 
-// The sort as the neighbour passes do it, written out literally.
+// The sort as the neighbour passes do it, written out literally. The passes compare the
+// same few texts of a column again and again, and a comparison parses numbers and dates:
+// each pair of texts is asked of CompareMatrixCells once and remembered. A row's texts are
+// numbered per column, a missing cell apart.
 void neighbourPassSort(TStringMatrix& matrix, const TSortStyles& styles, const TxrGridSortItems& items)
 {
+    QList<QHash<QString, qint32>> numbers(styles.size());
+    QList<QList<qint32>> codes;
+    for (const TStringArray& row : matrix) {
+        QList<qint32> code;
+        for (qsizetype col = 0; col < styles.size(); ++col) {
+            if (col >= row.size()) {
+                code << -1;
+                continue;
+            }
+            QHash<QString, qint32>& known = numbers[col];
+            auto number = known.constFind(row[col]);
+            if (number == known.cend())
+                number = known.insert(row[col], qint32(known.size()));
+            code << *number;
+        }
+        codes << code;
+    }
+    QHash<quint64, qint32> compared;
+    const auto compare = [&](qint32 col, qint32 i) {
+        const quint64 key = (quint64(col) << 42) | (quint64(codes[i][col] + 1) << 21) | quint64(codes[i + 1][col] + 1);
+        auto known = compared.constFind(key);
+        if (known == compared.cend())
+            known = compared.insert(key, CompareMatrixCells(matrix, col, i, i + 1, styles[col]));
+        return *known;
+    };
     bool swapped = true;
     while (swapped) {
         swapped = false;
         for (qint32 i = 0; i + 1 < matrix.size(); ++i) {
             for (const TxrGridSortItem& item : items) {
-                const qint32 c = CompareMatrixCells(matrix, item.Col, i, i + 1, styles[item.Col]);
+                const qint32 c = compare(item.Col, i);
                 if (c == 0)
                     continue;
                 if ((c == 1 && item.SortDirection == sdAscending) || (c == -1 && item.SortDirection != sdAscending)) {
                     std::swap(matrix[i], matrix[i + 1]);
+                    std::swap(codes[i], codes[i + 1]);
                     swapped = true;
                 }
                 break;
