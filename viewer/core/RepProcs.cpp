@@ -9,6 +9,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStringList.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
@@ -318,14 +319,11 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
                 return TRunOutcome::Cancelled;
             // Datasets run without a time limit on every engine: the data-access layer
             // sets none for them.
-            BeginBusyProgress();
-            try {
+            {
+                BeginBusyProgress();
+                const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
                 Dataset->Open();
-            } catch (...) {
-                EndBusyProgress(crDefault);
-                throw;
             }
-            EndBusyProgress(crDefault);
             Data.SetDataset(Dataset);
         }
     }
@@ -389,7 +387,14 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
     SQL = substituteMacros(SQL, Item.DBDriver());
 
     auto Built = std::make_unique<rtl::TDataSet>();
-    try {
+    {
+        // The connection the dataset was being built on is given up with it when the
+        // building fails; the list item must not keep referring to it.
+        rtl::TScopeGuard GiveUpConnection([&] {
+            Built.reset();
+            Item.ConnectionObjects()->SetConnection(nullptr);
+            delete Connection;
+        });
         Built->SetEngine(engineTag(Engine));
         Built->SetConnection(Connection->SQLConnection());
         const bool Table = !IsQuery && Engine != dbtFireDAC && Engine != dbtIB;
@@ -400,16 +405,12 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
         } else {
             Built->SetKind(rtl::TDataSetKind::Query);
             Built->SetSQL(SQL);
-            if (!OpenDatasetWithParams(Built.get(), *DataOptions.ParamList(), Index))
+            if (!OpenDatasetWithParams(Built.get(), *DataOptions.ParamList(), Index)) {
+                GiveUpConnection.Dismiss();
                 return false;
+            }
         }
-    } catch (...) {
-        // The connection the dataset was being built on is given up with it; the list
-        // item must not keep referring to it.
-        Built.reset();
-        Item.ConnectionObjects()->SetConnection(nullptr);
-        delete Connection;
-        throw;
+        GiveUpConnection.Dismiss();
     }
     Built->BeforeOpen = [IsQuery](rtl::TDataSet& Opening) {
         if (!IsQuery)

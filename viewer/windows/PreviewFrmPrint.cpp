@@ -7,6 +7,7 @@
 #include "viewer/windows/PreviewFrm.h"
 
 #include "platform/printing/Printer.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HelpDownload.h"
 #include "viewer/core/HelpServices.h"
@@ -176,17 +177,14 @@ bool TPreviewFrm::FormatForChangedPrinter(bool NameChanged, const QString& Saved
     if (NameChanged) {
         Prompt.ChkApplySettings->setChecked(true);
         Prompt.ChkApplySettings->show();
-        BeginBusyProgress();
         QStringList Lines;
-        try {
+        {
+            BeginBusyProgress();
+            const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
             Lines = PrinterChangeWarnings(FReport->PageOptions()->PaperSizeName(),
                                           FReport->ReportOptions()->PaperSourceName(),
                                           FReport->ReportOptions()->DuplexMode());
-        } catch (...) {
-            EndBusyProgress(crDefault);
-            throw;
         }
-        EndBusyProgress(crDefault);
         Prompt.ShowWarnings(Lines);
     }
     // 2. The printer as it was, with every setting: selecting its queue again alone
@@ -256,25 +254,19 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
     ProgressValue = 0;
     TRunScope Running(*this);
     SetFormattingActive(true);
-    const auto finish = [this] {
+    const rtl::TScopeGuard Finish([this] {
         SetFormattingActive(false);
         StatusBar->setEnabled(true);
         ProgressValue = 0;
         SetStatusText(QString());
-    };
-    try {
-        PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return FormattingActive(); },
-                         [this](int Percent) {
-                             ProgressValue = quint16(Percent);
-                             StatusBar->repaint();
-                             // Esc and the close box reach the window between the pages.
-                             QCoreApplication::processEvents();
-                         });
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
+    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return FormattingActive(); },
+                     [this](int Percent) {
+                         ProgressValue = quint16(Percent);
+                         StatusBar->repaint();
+                         // Esc and the close box reach the window between the pages.
+                         QCoreApplication::processEvents();
+                     });
 }
 
 void TPreviewFrm::CancelPrinting()
@@ -294,8 +286,9 @@ void TPreviewFrm::NCheckPrnSettingsClick()
 {
     TPrnSettingsFrm Dialog(this);
     const rtl::TPrinter& Printer = rtl::Printer();
-    BeginBusyProgress();
-    try {
+    {
+        BeginBusyProgress();
+        const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
         Dialog.Label2->setText(Printer.PrinterName());
         Dialog.Label4->setText(GetPrinterPaperName() + QStringLiteral(" (") + QString::number(Printer.PageWidth()) +
                                QStringLiteral(" x ") + QString::number(Printer.PageHeight()) +
@@ -305,11 +298,7 @@ void TPreviewFrm::NCheckPrnSettingsClick()
         Dialog.Label8->setText(GetPrinterPaperSourceName());
         Dialog.Label10->setText(PrinterSupportsDuplex() ? DuplexModeName(DuplexModeToInt(GetPrinterDuplexMode()))
                                                         : ViewerText(40797));
-    } catch (...) {
-        EndBusyProgress(crDefault);
-        throw;
     }
-    EndBusyProgress(crDefault);
     Dialog.exec();
 }
 
