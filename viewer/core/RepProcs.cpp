@@ -14,6 +14,7 @@
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/ReportHost.h"
+#include "viewer/core/ReportRunState.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
 #include "viewer/core/SQLMacros.h"
@@ -30,16 +31,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
+// Process-wide because the connection layer's and the dataset's callbacks are plain
+// functions that carry no context: they reach the run's state through the host.
 IReportHost* Host = nullptr;
 
-// The dataset of the last run: the report's data options refer to it and never free it.
+TReportRunState& runState()
+{
+    if (!Host)
+        throw std::logic_error("a report run without its host");
+    return Host->RunState();
+}
+
 std::unique_ptr<rtl::TDataSet>& runDataset()
 {
-    static std::unique_ptr<rtl::TDataSet> Dataset;
-    return Dataset;
+    return runState().Dataset;
 }
 
 // The status text and the cursor of a connection attempt, put back however it ends.
@@ -70,12 +79,9 @@ private:
     QString saved_;
 };
 
-// The server's message for a connection it refused or could not make, while nobody is
-// there to try again: the run ends with it instead of a question.
 QString& refusedConnection()
 {
-    static QString Message;
-    return Message;
+    return runState().RefusedConnection;
 }
 
 // The callbacks of the connection layer and of the dataset: a person answers through
@@ -239,8 +245,6 @@ void freeOwned(rtl::TComponent& Owner)
     }
 }
 
-bool formattingActive = false;
-
 void freeRunDataset()
 {
     if (!runDataset())
@@ -264,8 +268,7 @@ void SetReportHost(IReportHost* Value)
 
 TDBConnectionInfoList& ReportConnectionList()
 {
-    static TDBConnectionInfoList List;
-    return List;
+    return runState().Connections;
 }
 
 void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Options, const QStringList& Arguments)
@@ -554,12 +557,13 @@ void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr
 
 bool FormattingActive()
 {
-    return formattingActive;
+    return Host && Host->RunState().FormattingActive;
 }
 
 void SetFormattingActive(bool Value)
 {
-    formattingActive = Value;
+    if (Host)
+        Host->RunState().FormattingActive = Value;
 }
 
 bool CloseConnectionObject(TDbEngine, rtl::TComponent* Connection)

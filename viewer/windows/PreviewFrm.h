@@ -15,6 +15,7 @@
 #include "platform/rtl/Colors.h"
 #include "viewer/core/BatchActions.h"
 #include "viewer/core/ReportHost.h"
+#include "viewer/core/ReportRunState.h"
 #include "xrreport/engine/xrPreviewWarnings.h"
 
 #include <QIcon>
@@ -302,6 +303,7 @@ public:
     void SetStatusText(const QString& Text) override;
     void SetPrintCaptions(const QString& Caption) override;
     rtl::TComponent* ConnectionOwner() override;
+    TReportRunState& RunState() override { return FRunState; }
 
     // ---- IBatchHost ----
     void ApplyPrinterOptions() override;
@@ -355,6 +357,7 @@ private:
     QStringList FArguments;
     QString FProgramFolder;
     std::unique_ptr<rtl::TComponent> FConnectionOwner;
+    TReportRunState FRunState;
     std::unique_ptr<TXRReport> FReport;
     bool FLanguageLoaded = false;
     bool FStartMinimized = false;
