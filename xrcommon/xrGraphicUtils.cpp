@@ -526,191 +526,251 @@ void DrawDisabledImage(const TImageList& images, TCanvas& canvas, int x, int y, 
     DrawDisabledBitmap(canvas, x, y, images.Image(imageIndex), threshold);
 }
 
-void DrawSoftButton(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
+namespace {
+
+// The frame of the button: one for the whole, or two for a separate drop-down part
+// with an etched line between them.
+void drawSoftButtonFrames(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
 {
     const int state = face.PaintState;
     const int ddw = face.DropDown ? face.DropDownWidth : 0;
-    // 1. Frame.
-    if (face.DropDown && face.SeparateDropDown) {
-        TRect main(rect.Left, rect.Top, rect.Right - (ddw - 1), rect.Bottom);
-        TRect drop(main.Right, rect.Top, rect.Right, rect.Bottom);
-        const TxrControlEdgeType mainEdge = face.EdgeType == efRoundRect ? efRoundRectLeft : face.EdgeType;
-        const TxrControlEdgeType dropEdge = face.EdgeType == efRoundRect ? efRoundRectRight : face.EdgeType;
-        const int dropState = face.DroppedDown ? kPaintPressed : state;
-        DrawButtonFrame(canvas, main, face.Color, face.Color2, face.Flat, face.Transparent, face.Shadowed, mainEdge,
-                        state);
-        DrawButtonFrame(canvas, drop, face.Color, face.Color2, face.Flat, face.Transparent, face.Shadowed, dropEdge,
-                        dropState);
-        if (state != kPaintDisabled) {
-            const int x = rect.Right - (ddw - 1);
-            const bool sunken = dropState == kPaintPressed;
-            const int sx = sunken ? x - 1 : x;
-            canvas.Pen() = {clBtnShadow, 1, TPenStyle::psSolid, TPenMode::pmCopy};
-            canvas.MoveTo(sx, rect.Top + 1);
-            canvas.LineTo(sx, rect.Bottom - 1);
-            canvas.Pen().Color = clBtnHighlight;
-            canvas.MoveTo(sx + 1, rect.Top + 1);
-            canvas.LineTo(sx + 1, rect.Bottom - 1);
-        }
-    } else {
+    if (!(face.DropDown && face.SeparateDropDown)) {
         TRect whole = rect;
         const int frameState = face.DropDown && face.DroppedDown ? kPaintPressed : state;
         DrawButtonFrame(canvas, whole, face.Color, face.Color2, face.Flat, face.Transparent, face.Shadowed,
                         face.EdgeType, frameState);
+        return;
     }
+    TRect main(rect.Left, rect.Top, rect.Right - (ddw - 1), rect.Bottom);
+    TRect drop(main.Right, rect.Top, rect.Right, rect.Bottom);
+    const TxrControlEdgeType mainEdge = face.EdgeType == efRoundRect ? efRoundRectLeft : face.EdgeType;
+    const TxrControlEdgeType dropEdge = face.EdgeType == efRoundRect ? efRoundRectRight : face.EdgeType;
+    const int dropState = face.DroppedDown ? kPaintPressed : state;
+    DrawButtonFrame(canvas, main, face.Color, face.Color2, face.Flat, face.Transparent, face.Shadowed, mainEdge, state);
+    DrawButtonFrame(canvas, drop, face.Color, face.Color2, face.Flat, face.Transparent, face.Shadowed, dropEdge,
+                    dropState);
+    if (state == kPaintDisabled)
+        return;
+    const int x = rect.Right - (ddw - 1);
+    const int sx = dropState == kPaintPressed ? x - 1 : x;
+    canvas.Pen() = {clBtnShadow, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+    canvas.MoveTo(sx, rect.Top + 1);
+    canvas.LineTo(sx, rect.Bottom - 1);
+    canvas.Pen().Color = clBtnHighlight;
+    canvas.MoveTo(sx + 1, rect.Top + 1);
+    canvas.LineTo(sx + 1, rect.Bottom - 1);
+}
 
-    // 2. Layout.
+// Where the picture and the caption of a button go.
+struct TSoftButtonLayout {
+    bool HasGlyph = false;   // the face's own glyph
+    bool FromList = false;   // else a picture of the image list
+    int GlyphWidth = 0;
+    int GlyphHeight = 0;
+    int Cell = 0;            // the glyph's cell for the state
+    QString Caption;         // shortened to fit beside the picture
+    int GlyphLeft = 0;
+    int GlyphTop = 0;
+    TRect TextRect;
+
+    bool HasPicture() const { return HasGlyph || FromList; }
+};
+
+// The glyph's cell for the state: normal, disabled, hot, pressed, focused, as far as
+// the glyph has cells.
+int glyphCell(int state, int numGlyphs, bool showFocus)
+{
+    if (state == kPaintHot && numGlyphs >= 3)
+        return 2;
+    if (state == kPaintPressed)
+        return numGlyphs >= 4 ? 3 : (numGlyphs >= 3 ? 2 : 0);
+    if (state == kPaintDisabled && numGlyphs >= 2)
+        return 1;
+    if (state == kPaintNormal && showFocus && numGlyphs >= 5)
+        return 4;
+    return 0;
+}
+
+// Which picture the button shows, its size and its cell.
+void measureSoftButtonPicture(const TxrSoftButtonFace& face, TSoftButtonLayout& layout)
+{
+    const int numGlyphs = qMax(1, face.NumGlyphs);
+    layout.HasGlyph = !face.Glyph.Empty();
+    layout.FromList = !layout.HasGlyph && face.Images && face.ImageIndex >= 0;
+    if (layout.HasGlyph) {
+        layout.GlyphWidth = face.Glyph.Width() / numGlyphs;
+        layout.GlyphHeight = face.Glyph.Height();
+    } else if (layout.FromList) {
+        layout.GlyphWidth = face.Images->Width();
+        layout.GlyphHeight = face.Images->Height();
+        // An image that holds its cells side by side.
+        if (layout.GlyphWidth > layout.GlyphHeight && layout.GlyphWidth == layout.GlyphHeight * numGlyphs)
+            layout.GlyphWidth /= numGlyphs;
+    }
+    layout.Cell = glyphCell(face.PaintState, numGlyphs, face.ShowFocus);
+}
+
+// The picture and the caption side by side in the middle of the button (the caption
+// shortened when both do not fit), the drop-down part left out.
+TSoftButtonLayout layOutSoftButton(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
+{
+    TSoftButtonLayout layout;
+    measureSoftButtonPicture(face, layout);
     const int w = rect.Width();
     const int h = rect.Height();
-    const bool hasGlyph = !face.Glyph.Empty();
-    const bool fromList = !hasGlyph && face.Images && face.ImageIndex >= 0;
-    const bool hasPicture = hasGlyph || fromList;
-    const int numGlyphs = qMax(1, face.NumGlyphs);
-    int gw = 0;
-    int gh = 0;
-    if (hasGlyph) {
-        gw = face.Glyph.Width() / numGlyphs;
-        gh = face.Glyph.Height();
-    } else if (fromList) {
-        gw = face.Images->Width();
-        gh = face.Images->Height();
-        // An image that holds its cells side by side.
-        if (gw > gh && gw == gh * numGlyphs)
-            gw /= numGlyphs;
-    }
-    int cell = 0;
-    if (state == kPaintHot && numGlyphs >= 3)
-        cell = 2;
-    else if (state == kPaintPressed)
-        cell = numGlyphs >= 4 ? 3 : (numGlyphs >= 3 ? 2 : 0);
-    else if (state == kPaintDisabled && numGlyphs >= 2)
-        cell = 1;
-    else if (state == kPaintNormal && face.ShowFocus && numGlyphs >= 5)
-        cell = 4;
-
-    canvas.Font().Color = face.FontColor;
-    QString caption = face.Caption;
-    const bool hasCaption = !caption.isEmpty();
-    int captionWidth = hasCaption ? canvas.TextWidth(caption) : 0;
+    const int ddw = face.DropDown ? face.DropDownWidth : 0;
+    const int gw = layout.GlyphWidth;
+    layout.Caption = face.Caption;
+    const bool hasCaption = !layout.Caption.isEmpty();
+    int captionWidth = hasCaption ? canvas.TextWidth(layout.Caption) : 0;
     TRect area = rect;
     area.Right -= face.DropDown ? ddw - 1 : 0;
-    int glyphLeft = 0;
-    const int glyphTop = area.Top + h / 2 - gh / 2;
-    TRect textRect = area;
-    if (hasPicture && hasCaption) {
+    layout.GlyphTop = area.Top + h / 2 - layout.GlyphHeight / 2;
+    layout.TextRect = area;
+    if (layout.HasPicture() && hasCaption) {
         int tw = gw + captionWidth + 6;
         if (tw > w - ddw - 5) {
             tw = w - ddw - 5;
-            caption = EllipsizeText(caption, canvas, w - ddw - gw - 8);
-            captionWidth = canvas.TextWidth(caption);
+            layout.Caption = EllipsizeText(layout.Caption, canvas, w - ddw - gw - 8);
+            captionWidth = canvas.TextWidth(layout.Caption);
         }
         const int centre = area.Left + area.Width() / 2;
         if (face.GlyphRight) {
-            glyphLeft = centre + tw / 2 - gw;
-            textRect.Right = w / 2 - tw / 2 + captionWidth;
+            layout.GlyphLeft = centre + tw / 2 - gw;
+            layout.TextRect.Right = w / 2 - tw / 2 + captionWidth;
         } else {
-            glyphLeft = centre - tw / 2;
-            textRect.Left = glyphLeft + gw + 6;
+            layout.GlyphLeft = centre - tw / 2;
+            layout.TextRect.Left = layout.GlyphLeft + gw + 6;
         }
-        textRect.Top += 1;
-        textRect.Bottom -= 1;
-    } else if (hasPicture) {
-        glyphLeft = area.Left + area.Width() / 2 - gw / 2;
+        layout.TextRect.Top += 1;
+        layout.TextRect.Bottom -= 1;
+    } else if (layout.HasPicture()) {
+        layout.GlyphLeft = area.Left + area.Width() / 2 - gw / 2;
     }
+    return layout;
+}
 
-    // 3. Caption.
-    if (hasCaption) {
-        const int savedBk = canvas.BkMode();
-        canvas.SetBkMode(TRANSPARENT);
-        unsigned format = DT_SINGLELINE | DT_VCENTER;
-        format |= !hasPicture ? DT_CENTER : (face.GlyphRight ? DT_RIGHT : DT_LEFT);
-        auto drawCaption = [&](TRect r) {
-            if (face.WordWrap) {
-                TRect measured(0, 0, r.Width(), 0);
-                canvas.DrawText(caption, measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
-                const int left = r.Left + (r.Width() - measured.Width()) / 2;
-                const int top = r.Top + (r.Height() - measured.Height()) / 2;
-                TRect placed(left, top, left + measured.Width(), top + measured.Height());
-                canvas.DrawText(caption, placed, DT_WORDBREAK | DT_CENTER);
-            } else {
-                canvas.DrawText(caption, r, format);
-            }
-        };
-        if (state == kPaintDisabled) {
-            canvas.Font().Color = clWhite;
-            drawCaption(textRect.Offset(1, 1));
+// The caption, with the state's shadow or grey copy first.
+void drawSoftButtonCaption(TCanvas& canvas, const TxrSoftButtonFace& face, const TSoftButtonLayout& layout)
+{
+    const int state = face.PaintState;
+    const int savedBk = canvas.BkMode();
+    canvas.SetBkMode(TRANSPARENT);
+    unsigned format = DT_SINGLELINE | DT_VCENTER;
+    format |= !layout.HasPicture() ? DT_CENTER : (face.GlyphRight ? DT_RIGHT : DT_LEFT);
+    auto drawCaption = [&](TRect r) {
+        if (face.WordWrap) {
+            TRect measured(0, 0, r.Width(), 0);
+            canvas.DrawText(layout.Caption, measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+            const int left = r.Left + (r.Width() - measured.Width()) / 2;
+            const int top = r.Top + (r.Height() - measured.Height()) / 2;
+            TRect placed(left, top, left + measured.Width(), top + measured.Height());
+            canvas.DrawText(layout.Caption, placed, DT_WORDBREAK | DT_CENTER);
+        } else {
+            canvas.DrawText(layout.Caption, r, format);
+        }
+    };
+    TRect textRect = layout.TextRect;
+    if (state == kPaintDisabled) {
+        canvas.Font().Color = clWhite;
+        drawCaption(textRect.Offset(1, 1));
+        canvas.Font().Color = clGrayText;
+    } else if (state == kPaintHot || state == kPaintPressed) {
+        if (face.HilightMode == bhmTextShadow) {
+            canvas.Font().Color = clBtnHighlight;
+            drawCaption(textRect.Offset(-1, -1));
+        } else if (face.HilightMode == bhmTextGrey) {
             canvas.Font().Color = clGrayText;
-        } else if (state == kPaintHot || state == kPaintPressed) {
-            if (face.HilightMode == bhmTextShadow) {
-                canvas.Font().Color = clBtnHighlight;
-                drawCaption(textRect.Offset(-1, -1));
-            } else if (face.HilightMode == bhmTextGrey) {
-                canvas.Font().Color = clGrayText;
-                drawCaption(textRect);
-                if (state == kPaintHot)
-                    textRect = textRect.Offset(-2, -2);
-            }
-        }
-        if (face.ShowFocus)
-            canvas.Font().Color = face.FontColor;
-        TRect finalRect = textRect;
-        if (face.GlyphRight && state == kPaintPressed)
-            finalRect = finalRect.Offset(1, 0);
-        if (hasPicture)
-            finalRect = TRect(finalRect.Left + 2, finalRect.Top, finalRect.Right - 2, finalRect.Bottom);
-        drawCaption(finalRect);
-        canvas.SetBkMode(savedBk);
-    }
-
-    // 4. Focus bar.
-    if (face.ShowFocus && face.Focused) {
-        const int in = (face.Flat || state == kPaintHot || state == kPaintPressed) ? 1 : 0;
-        canvas.Pen() = {clHighlight, 1, TPenStyle::psSolid, TPenMode::pmCopy};
-        for (int row = 0; row < 2; ++row) {
-            const int y = rect.Bottom - 1 - in - row;
-            canvas.MoveTo(rect.Left + 2 + in, y);
-            canvas.LineTo(rect.Right - 2 - in, y);
+            drawCaption(textRect);
+            if (state == kPaintHot)
+                textRect = textRect.Offset(-2, -2);
         }
     }
+    if (face.ShowFocus)
+        canvas.Font().Color = face.FontColor;
+    TRect finalRect = textRect;
+    if (face.GlyphRight && state == kPaintPressed)
+        finalRect = finalRect.Offset(1, 0);
+    if (layout.HasPicture())
+        finalRect = TRect(finalRect.Left + 2, finalRect.Top, finalRect.Right - 2, finalRect.Bottom);
+    drawCaption(finalRect);
+    canvas.SetBkMode(savedBk);
+}
 
-    // 5. Picture.
-    const int shift = GlyphShiftForState(state, face.HilightMode, w, h);
-    const int x = glyphLeft + shift;
-    const int y = glyphTop + shift;
-    if (fromList) {
-        if (numGlyphs >= 2) {
-            // Disabled takes the second cell, drawn with the list's transparency so
-            // that the face shows around it as it does around the first.
-            const int listCell = state == kPaintDisabled ? 1 : 0;
-            const TBitmap image = face.Images->Image(face.ImageIndex);
-            canvas.Draw(x, y, image.Copy(TRect(listCell * gw, 0, (listCell + 1) * gw, gh)));
-        } else if (state == kPaintDisabled && face.DisabledImageIndex >= 0) {
-            face.Images->Draw(canvas, x, y, face.DisabledImageIndex);
-        } else if (state == kPaintDisabled) {
-            DrawDisabledImage(*face.Images, canvas, x, y, face.ImageIndex, face.Images->GrayscaleFactor);
-        } else {
-            face.Images->Draw(canvas, x, y, face.ImageIndex);
-        }
-    } else if (hasGlyph) {
-        if (numGlyphs == 1 && state == kPaintDisabled) {
-            DrawDisabledBitmap(canvas, x, y, face.Glyph, 0);
-        } else {
-            TBitmap glyph = face.Glyph.Copy(TRect(cell * gw, 0, (cell + 1) * gw, gh));
-            glyph.SetTransparent(true);
-            if (state == kPaintHot && face.HilightMode == bhmGlyphShadow) {
-                TBitmap shadow = glyph;
-                const TColor key = glyph.TransparentColor();
-                for (int sy = 0; sy < shadow.Height(); ++sy)
-                    for (int sx = 0; sx < shadow.Width(); ++sx)
-                        if (shadow.Pixel(sx, sy) != key)
-                            shadow.SetPixel(sx, sy, clGrayText);
-                canvas.Draw(x + 1, y + 1, shadow);
-            }
-            canvas.Draw(x, y, glyph);
-        }
+// Two highlight lines along the bottom edge of a focused button.
+void drawSoftButtonFocus(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
+{
+    const int state = face.PaintState;
+    const int in = (face.Flat || state == kPaintHot || state == kPaintPressed) ? 1 : 0;
+    canvas.Pen() = {clHighlight, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+    for (int row = 0; row < 2; ++row) {
+        const int y = rect.Bottom - 1 - in - row;
+        canvas.MoveTo(rect.Left + 2 + in, y);
+        canvas.LineTo(rect.Right - 2 - in, y);
     }
+}
 
-    // 6. Drop-down arrow.
+// The picture of the image list for the state.
+void drawSoftButtonImage(TCanvas& canvas, int x, int y, const TxrSoftButtonFace& face, const TSoftButtonLayout& layout)
+{
+    const int state = face.PaintState;
+    if (qMax(1, face.NumGlyphs) >= 2) {
+        // Disabled takes the second cell, drawn with the list's transparency so that
+        // the face shows around it as it does around the first.
+        const int gw = layout.GlyphWidth;
+        const int listCell = state == kPaintDisabled ? 1 : 0;
+        const TBitmap image = face.Images->Image(face.ImageIndex);
+        canvas.Draw(x, y, image.Copy(TRect(listCell * gw, 0, (listCell + 1) * gw, layout.GlyphHeight)));
+    } else if (state == kPaintDisabled && face.DisabledImageIndex >= 0) {
+        face.Images->Draw(canvas, x, y, face.DisabledImageIndex);
+    } else if (state == kPaintDisabled) {
+        DrawDisabledImage(*face.Images, canvas, x, y, face.ImageIndex, face.Images->GrayscaleFactor);
+    } else {
+        face.Images->Draw(canvas, x, y, face.ImageIndex);
+    }
+}
+
+// The glyph's cell for the state, with a grey shadow under it while hot in that mode;
+// a glyph of one cell drawn in the disabled look when disabled.
+void drawSoftButtonGlyph(TCanvas& canvas, int x, int y, const TxrSoftButtonFace& face, const TSoftButtonLayout& layout)
+{
+    const int state = face.PaintState;
+    if (qMax(1, face.NumGlyphs) == 1 && state == kPaintDisabled) {
+        DrawDisabledBitmap(canvas, x, y, face.Glyph, 0);
+        return;
+    }
+    const int gw = layout.GlyphWidth;
+    TBitmap glyph = face.Glyph.Copy(TRect(layout.Cell * gw, 0, (layout.Cell + 1) * gw, layout.GlyphHeight));
+    glyph.SetTransparent(true);
+    if (state == kPaintHot && face.HilightMode == bhmGlyphShadow) {
+        TBitmap shadow = glyph;
+        const TColor key = glyph.TransparentColor();
+        for (int sy = 0; sy < shadow.Height(); ++sy)
+            for (int sx = 0; sx < shadow.Width(); ++sx)
+                if (shadow.Pixel(sx, sy) != key)
+                    shadow.SetPixel(sx, sy, clGrayText);
+        canvas.Draw(x + 1, y + 1, shadow);
+    }
+    canvas.Draw(x, y, glyph);
+}
+
+} // namespace
+
+void DrawSoftButton(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
+{
+    drawSoftButtonFrames(canvas, rect, face);
+    canvas.Font().Color = face.FontColor;
+    const TSoftButtonLayout layout = layOutSoftButton(canvas, rect, face);
+    if (!layout.Caption.isEmpty())
+        drawSoftButtonCaption(canvas, face, layout);
+    if (face.ShowFocus && face.Focused)
+        drawSoftButtonFocus(canvas, rect, face);
+    // The picture moves with the state (pressed down and right, hot with its shadow up).
+    const int shift = GlyphShiftForState(face.PaintState, face.HilightMode, rect.Width(), rect.Height());
+    if (layout.FromList)
+        drawSoftButtonImage(canvas, layout.GlyphLeft + shift, layout.GlyphTop + shift, face, layout);
+    else if (layout.HasGlyph)
+        drawSoftButtonGlyph(canvas, layout.GlyphLeft + shift, layout.GlyphTop + shift, face, layout);
     if (face.DropDown)
-        DrawDropDownArrow(canvas, rect, face.DroppedDown, ddw, state);
+        DrawDropDownArrow(canvas, rect, face.DroppedDown, face.DropDownWidth, face.PaintState);
 }

@@ -60,26 +60,52 @@ QMarginsF orientedMargins(const QMarginsF& m, bool landscape)
 
 TPrinter::TPrinter(const QString& Server) : server_(Server)
 {
-    TCupsConnection connection(server_);
-    if (!connection.Connected())
+    QString defaultName;
+    if (!readDestinations(printers_, defaultName))
         return;
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(connection.Http(), &dests);
-    for (int i = 0; i < count; ++i) {
-        if (dests[i].instance)
-            continue;
-        if (dests[i].is_default)
-            defaultIndex_ = printers_.size();
-        printers_ << QString::fromUtf8(dests[i].name);
-    }
-    cupsFreeDests(count, dests);
+    defaultIndex_ = printers_.indexOf(defaultName);
     if (defaultIndex_ < 0 && !printers_.isEmpty())
         defaultIndex_ = 0;
     index_ = defaultIndex_;
     readQueue();
 }
 
-TPrinter::TPrinter(NoQueues) {}
+bool TPrinter::readDestinations(QStringList& Names, QString& Default) const
+{
+    TCupsConnection connection(server_);
+    if (!connection.Connected())
+        return false;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(connection.Http(), &dests);
+    for (int i = 0; i < count; ++i) {
+        if (dests[i].instance)
+            continue;
+        if (dests[i].is_default)
+            Default = QString::fromUtf8(dests[i].name);
+        Names << QString::fromUtf8(dests[i].name);
+    }
+    cupsFreeDests(count, dests);
+    return true;
+}
+
+int TPrinter::FindPrinter(const QString& Name)
+{
+    const int known = int(printers_.indexOf(Name));
+    if (known >= 0 || Name.isEmpty() || !asksScheduler_)
+        return known;
+    QStringList now;
+    QString defaultName;
+    if (!readDestinations(now, defaultName))
+        return -1;
+    for (const QString& queue : std::as_const(now))
+        if (!printers_.contains(queue))
+            printers_ << queue;
+    if (defaultIndex_ < 0 && !printers_.isEmpty())
+        defaultIndex_ = std::max(0, int(printers_.indexOf(defaultName)));
+    return int(printers_.indexOf(Name));
+}
+
+TPrinter::TPrinter(NoQueues) : asksScheduler_(false) {}
 
 std::shared_ptr<TPrinter> TPrinter::NoPrinter()
 {

@@ -59,7 +59,13 @@ public:
     TPrinter& operator=(const TPrinter&) = delete;
 
     const QString& Server() const { return server_; }
+    // The queues read at start, and those FindPrinter found since, after them.
     const QStringList& Printers() const { return printers_; }
+    // The index of the queue of that name, -1 when the scheduler has none. A name not
+    // read before is looked for among the scheduler's queues as they are now (a queue
+    // may have been added since the start); the queues found are added to the list,
+    // which keeps its order, so that an index taken before stays right.
+    int FindPrinter(const QString& Name);
     // -1 selects the default queue. Selecting another queue reads it and starts from
     // its defaults; selecting the current one again keeps its settings and reads it
     // again only when it could not be read before. Raises outside -1..count-1.
@@ -115,12 +121,17 @@ public:
 private:
     struct NoQueues {};
     explicit TPrinter(NoQueues);
+    // The scheduler's queues now, and which of them is the default; false when it does
+    // not answer.
+    bool readDestinations(QStringList& Names, QString& Default) const;
     void readQueue();
     QSize printableArea() const;
     void finishDocument();
     QList<QPair<QByteArray, QByteArray>> jobOptionPairs() const;
 
     QString server_;
+    // False for the printer object that sees no queue at all.
+    bool asksScheduler_ = true;
     QStringList printers_;
     int defaultIndex_ = -1;
     int index_ = -1;

@@ -15,13 +15,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <utime.h>
 
@@ -300,23 +301,36 @@ protected:
         QString error;
     };
 
-    // One download of that address, handed to HelpInfoDownloaded as the window does.
+    // One download of that address, handed to HelpInfoDownloaded as the window does; the
+    // loop ends with the hand-over (or a minute without one).
     TResult download(const QString& url)
     {
         TResult result;
+        QEventLoop handedOver;
         THelpInfoDownload d(url, QStringLiteral("Tallyra Viewer"),
-                            [&result](const QString& Url, const QString& Content, bool Success, const QString& Error) {
+                            [&](const QString& Url, const QString& Content, bool Success, const QString& Error) {
                                 result = {true, Success, Url, Error};
                                 HelpInfoDownloaded(Url, Content, Success, Error);
+                                handedOver.quit();
                             });
+        QTimer::singleShot(60000, &handedOver, &QEventLoop::quit);
         d.Start();
+        handedOver.exec();
+        return result;
+    }
+
+    // Waits until the server's output holds that text (or ten seconds have passed),
+    // leaving the output to be read.
+    static bool serverWrote(QProcess& server, const QByteArray& text)
+    {
         QElapsedTimer timer;
         timer.start();
-        while (!result.called && timer.elapsed() < 60000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(5);
+        while (!server.peek(server.bytesAvailable()).contains(text)) {
+            const qint64 left = 10000 - timer.elapsed();
+            if (left <= 0 || (!server.waitForReadyRead(int(left)) && server.state() != QProcess::Running))
+                return false;
         }
-        return result;
+        return true;
     }
 
     QTemporaryDir dir;
@@ -361,8 +375,9 @@ TEST_F(HelpDownload, TheDateComesFromTheWebSiteOverACheckedConnection)
         const TResult r = download(f.url);
         ASSERT_TRUE(r.called);
         EXPECT_EQ(r.success, f.reason == nullptr);
-        if (f.reason)
+        if (f.reason) {
             EXPECT_TRUE(r.error.contains(QLatin1String(f.reason))) << qPrintable(r.error);
+        }
         EXPECT_EQ(HelpFilesActualityDate(), 0);
     }
 }
@@ -376,18 +391,27 @@ TEST_F(HelpDownload, StoppingEndsTheThreadWithoutHandingOver)
     const QString site = serve(QStringLiteral("trusted"));
     ASSERT_FALSE(silent.isEmpty());
     ASSERT_FALSE(site.isEmpty());
-    for (const QString& url : {silent + QStringLiteral("/files/tly.ini"), site + QStringLiteral("/files/tly.ini")}) {
-        SCOPED_TRACE(qPrintable(url));
+    // The silent server shows the request it got; the other one the file it served.
+    const struct {
+        QString url;
+        QProcess* server;
+        QByteArray reached;
+    } stops[] = {
+        {silent + QStringLiteral("/files/tly.ini"), servers[0], "GET /files/tly.ini"},
+        {site + QStringLiteral("/files/tly.ini"), servers[1], "FILE:files/tly.ini"},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(qPrintable(stop.url));
         bool called = false;
         {
-            THelpInfoDownload d(url, QStringLiteral("Tallyra Viewer"),
+            THelpInfoDownload d(stop.url, QStringLiteral("Tallyra Viewer"),
                                 [&called](const QString&, const QString&, bool, const QString&) { called = true; });
             // Far beyond the test's time: only the stop can end the request.
             d.SetTransferTimeout(3600 * 1000);
             d.Start();
             EXPECT_FALSE(d.Finished());
-            // The request is under way, or done and waiting for this thread.
-            QThread::msleep(500);
+            // The request is under way, or answered and waiting for this thread.
+            EXPECT_TRUE(serverWrote(*stop.server, stop.reached));
         }
         QCoreApplication::processEvents();
         EXPECT_FALSE(called);

@@ -65,8 +65,9 @@ TEST(PrintDialogChecks, EntriesPassOrNameTheirMessageAndField)
         } else {
             EXPECT_EQ(check.MessageId, 0);
             EXPECT_EQ(check.CurrentPage, expected[0] == u"current");
-            if (!check.CurrentPage)
+            if (!check.CurrentPage) {
                 EXPECT_EQ(QStringLiteral("%1-%2").arg(check.First).arg(check.Last), expected[0]);
+            }
             EXPECT_EQ(check.Copies, expected[1].toInt());
         }
         probeCases << QStringList{range, QString::fromLatin1(c.first), QString::fromLatin1(c.last),

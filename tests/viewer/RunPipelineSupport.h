@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "viewer/core/RepProcs.h"
 #include "viewer/core/ReportHost.h"
+#include "viewer/core/ReportRunState.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
 #include "xrreport/engine/XRReport.h"
@@ -25,8 +26,8 @@ public:
     ~TRecordingHost() override
     {
         FreeReportConnections();
-        SetReportHost(nullptr);
         ReportConnectionList().Clear();
+        SetReportHost(nullptr);
         ResetCommandLineState();
     }
     TXRReport& Report() override { return report; }
@@ -44,6 +45,7 @@ public:
     }
     void SetPrintCaptions(const QString& Caption) override { captions << Caption; }
     rtl::TComponent* ConnectionOwner() override { return &owner; }
+    TReportRunState& RunState() override { return runState; }
 
     // The report file the next run opens, and the run of it with the command-line state.
     void setPath(const QString& Path) { path = Path; }
@@ -51,6 +53,7 @@ public:
 
     TXRReport report;
     rtl::TComponent owner;
+    TReportRunState runState;
     QString path;
     QString status = QStringLiteral("Ready");
     QStringList calls;

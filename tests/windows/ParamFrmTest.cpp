@@ -184,7 +184,9 @@ TEST_F(ParamDialog, DatesOfferTheMonthBoundariesAndWordsBecomeDates)
         Offered = offeredValues(Dialog.ValueCombo);
         Dialog.ValueCombo->hidePopup();
         Dialog.ValueCombo->setCurrentIndex(5);
-        QTest::qWait(300);
+        // The word gives way to its date a moment after it was picked.
+        const QString Yesterday = QLocale::c().toString(Today.addDays(-1), QLocale::ShortFormat);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog.ValueCombo->currentText() == Yesterday; }, 10000));
         Dialog.OkBtn->click();
     }));
     EXPECT_EQ(Offered, Expected);

@@ -41,8 +41,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -231,6 +231,53 @@ TEST_F(PreviewFrmCommands, EveryKindExportsFromTheDialogAsItsToolsReadIt)
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("16:Cannot write the file.\r\nMessage:\r\n\r\n"))) << Messages[0].toStdString();
     EXPECT_TRUE(W->StatusBar->PanelText(0).isEmpty());
+}
+
+// The example names its database relatively: opened through the Open dialog, which
+// makes the template's folder current, it finds the database beside it; a drop keeps
+// the current folder, where there is none.
+TEST_F(PreviewFrmCommands, TheExampleOpensFromTheOpenDialogAndADropKeepsTheFolder)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString Example = path(QStringLiteral("example"));
+    ASSERT_TRUE(QDir().mkpath(Example));
+    const QString Template = Example + QStringLiteral("/sales.drq");
+    ASSERT_TRUE(QFile::copy(tlytest::sourcePath(QStringLiteral("examples/sales.drq")), Template));
+    int Code = -1;
+    tlytest::runProgram(tool("sqlite3"), {Example + QStringLiteral("/sales.sqlite")}, &Code,
+                        tlytest::readFile(tlytest::sourcePath(QStringLiteral("examples/sales.sql"))));
+    ASSERT_EQ(Code, 0);
+    auto W = window();
+    const struct {
+        const char* Name;
+        bool Dialog;
+        QString Current;   // afterwards
+        QString Message;   // shown, if any
+    } Cases[] = {
+        {"dropped", false, Reports, QStringLiteral("16:Database file not found: sales.sqlite")},
+        {"chosen in the Open dialog", true, Example, QString()},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Messages.clear();
+        if (C.Dialog) {
+            whenModal<QFileDialog>([&](QFileDialog& D) {
+                D.selectFile(Template);
+                static_cast<QDialog&>(D).accept();
+            });
+            W->OpenBtn->click();
+        } else {
+            dropOn(*W, {Template});
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QDir::currentPath(), C.Current);
+        EXPECT_EQ(Messages.join(u'|'), C.Message);
+        EXPECT_EQ(W->windowTitle(), C.Message.isEmpty() ? Template + QStringLiteral(" - Tallyra Viewer")
+                                                        : QStringLiteral("Tallyra Viewer"));
+        EXPECT_EQ(W->PrintBtn->isEnabled(), C.Message.isEmpty());
+    }
+    EXPECT_GT(W->Report().PageCount, 1);
+    EXPECT_EQ(W->RecentReports().value(0), Template);
 }
 
 TEST_F(PreviewFrmCommands, OpeningKeepsTheRecentReportsAndDropsOpenTheFirstReport)
@@ -471,7 +518,9 @@ TEST_F(PreviewFrmCommands, RefreshByTimerTakesAWholeNumberOfSecondsOrStaysOff)
     W->Timer1->setInterval(1);
     whenModal<TExpOptionsFrm>([&](TExpOptionsFrm& D) {
         W->Timer1Timer();
-        QTest::qWait(30);
+        // The timer goes on firing while the dialog waits; its ticks change nothing.
+        QSignalSpy Ticks(W->Timer1, &QTimer::timeout);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Ticks.count() >= 3; }, 10000));
         EXPECT_EQ(*Runs, 0);
         D.reject();
     });
@@ -595,8 +644,9 @@ TEST_F(PreviewFrmCommands, CommandsThatWouldFreeTheReportWaitOutARunAndTheCloseB
             W->MoveToPageBtnClick(3);
             W->CopyBtnClick();
         }
-        if (Count == 8)
+        if (Count == 8) {
             EXPECT_FALSE(W->close());
+        }
         Window(Sender, Count, Abort);
         if (Count == 5) {
             EXPECT_EQ(W->Image1.get(), Picture);
@@ -649,8 +699,8 @@ TEST_F(PreviewFrmCommands, DesignerStartsWithTheTemplateAsOneArgument)
         }
     };
     const auto started = [&] {
-        for (int i = 0; i < 1000 && !QFileInfo::exists(Log); ++i)
-            QThread::msleep(10);
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(Log); }, 10000))
+            return QString();
         QFile F(Log);
         if (!F.open(QIODevice::ReadOnly))
             return QString();

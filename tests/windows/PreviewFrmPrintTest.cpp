@@ -1,9 +1,10 @@
 // Printing from the main window on the test scheduler (its queue made from a PPD, and
 // queues made here from the fixtures' PPDs), whose listener saves each job as the
 // device gets it: the quick print, the platform's print dialog with pages, copies,
-// another queue and printing into a file, the printer-change prompt, the print dialog
-// of pages and copies, printer files, Esc while a job runs, the printer chooser of a
-// report whose queue is missing, and the printer settings. QtTest answers the dialogs;
+// another queue (one added after the start too, and the pages and the timer after the
+// report was formatted for it) and printing into a file, the printer-change prompt, the
+// print dialog of pages and copies, printer files, Esc while a job runs, the printer
+// chooser of a report whose queue is missing, and the printer settings. QtTest answers the dialogs;
 // pdfinfo, pdftotext, ipptool, lpstat and cmp check what the scheduler got.
 
 #include "WidgetsApplication.h"
@@ -18,6 +19,7 @@
 #include "viewer/core/RunPrompts.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerSettings.h"
+#include "viewer/windows/EnterFrm.h"
 #include "viewer/windows/FileFrm.h"
 #include "viewer/windows/PreviewFrm.h"
 #include "viewer/windows/PrintDlgs.h"
@@ -90,6 +92,48 @@ T* dialogAs(QWidget* Dialog)
         Dialog->close();
     }
     return d;
+}
+
+// OK on the prompt that the printer was changed.
+void formatAgain(QWidget* Dialog)
+{
+    if (auto* prompt = dialogAs<TPrnPromptFrm>(Dialog))
+        prompt->OKBtn->click();
+}
+
+// A name for a queue of this test program alone.
+QString queueNamed(const char* stem)
+{
+    return QStringLiteral("tly-%1-%2").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid());
+}
+
+// A queue's paper when a job names none.
+bool setDefaultPaper(const QString& queue, const QString& paper)
+{
+    int status = -1;
+    const QStringList arguments{QStringLiteral("-p"), queue, QStringLiteral("-o"), QStringLiteral("PageSize=") + paper};
+    tlytest::runProgram(tool("lpadmin"), arguments, &status);
+    return status == 0;
+}
+
+// The platform's print dialog on that queue, with every page or the pages typed.
+std::function<void(QWidget*)> printOn(const QString& queue, int first = 0, int last = 0)
+{
+    return [queue, first, last](QWidget* d) {
+        auto* dialog = dialogAs<QPrintDialog>(d);
+        if (!dialog)
+            return;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        const int index = printers->findText(queue);
+        EXPECT_GE(index, 0) << qPrintable(queue);
+        printers->setCurrentIndex(index);
+        if (first > 0) {
+            dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+            dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(first);
+            dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(last);
+        }
+        dialog->accept();
+    };
 }
 
 QString pdfinfoField(const QString& path, const char* field)
@@ -167,9 +211,24 @@ protected:
         return path;
     }
 
+    // The ten-page report's band without its page breaks, over that many rows: its pages
+    // follow the paper.
+    QString flowingReport(int rows)
+    {
+        QByteArray lines;
+        for (int row = 1; row <= rows; ++row)
+            lines += "Row " + QByteArray::number(row) + "\n";
+        tlytest::writeFile(home.filePath(QStringLiteral("ten-pages.txt")), lines);
+        const QString path = report();
+        QByteArray text = tlytest::readFile(path);
+        text.replace("    ForceNewPage = True\n", "");
+        tlytest::writeFile(path, text);
+        return path;
+    }
+
     // The scheduler's printer object (its queues as they are now) with the test queue
-    // current, then the window showing the report.
-    void open(const QString& path)
+    // current, then the window showing the report of that many pages.
+    void open(const QString& path, int pages = 10)
     {
         scope = std::make_unique<rtl::TScopedPrinter>();
         const int index = int(rtl::Printer().Printers().indexOf(queue));
@@ -179,7 +238,7 @@ protected:
         window->ShowPlaced();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        ASSERT_EQ(window->Report().PageCount, 10);
+        ASSERT_EQ(window->Report().PageCount, pages);
     }
 
     // The one job the queue got since the ids before.
@@ -333,6 +392,125 @@ TEST_F(PreviewFrmPrint, AnotherQueueFormatsAgainWithTheReportsSettingsOrCancelKe
     EXPECT_EQ(attributes.value(QStringLiteral("InputSlot")), QStringLiteral("Upper"));
     EXPECT_EQ(attributes.value(QStringLiteral("sides")), QStringLiteral("two-sided-long-edge"));
     EXPECT_EQ(queueJobIds(queue), firstBefore);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+}
+
+// After the report was formatted again for another queue, every page means every page
+// it has now; pages the person typed stay those pages.
+TEST_F(PreviewFrmPrint, AChangeOfQueuePrintsAllPagesAsFormattedForItOrThePagesTyped)
+{
+    const TTestQueue small(queueNamed("small"), QStringLiteral("printing/tallyra-test.ppd"));
+    ASSERT_TRUE(small.Made());
+    ASSERT_TRUE(setDefaultPaper(small.Name(), QStringLiteral("A5")));
+    open(flowingReport(40), 4);
+    TPreviewFrm& w = *window;
+    const struct {
+        const char* name;
+        QString to;
+        int first, last;
+        QString paper;    // what the job's pages measure, in points
+        int pages;        // of the report formatted for the queue
+        QString printed;  // the pages' first rows
+    } cases[] = {
+        // Eight rows fit an A5 page and twelve an A4 page.
+        {"every page, onto A5", small.Name(), 0, 0, QStringLiteral("420 x 595"), 5,
+         QStringLiteral("Row 1|Row 9|Row 17|Row 25|Row 33")},
+        {"pages 2 to 3, back onto A4", queue, 2, 3, QStringLiteral("595 x 842"), 4, QStringLiteral("Row 13|Row 25")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = savedJobs();
+        {
+            TAnswers answers{printOn(c.to, c.first, c.last), formatAgain};
+            w.PrintBtnClick(1);
+            EXPECT_TRUE(answers.AllAnswered());
+        }
+        EXPECT_EQ(rtl::Printer().PrinterName(), c.to);
+        EXPECT_EQ(w.Report().PageCount, c.pages);
+        const QString job = newSavedJob(before);
+        ASSERT_FALSE(job.isEmpty()) << "the device received no job";
+        EXPECT_EQ(pdfinfoField(job, "Pages"), QString::number(c.first > 0 ? c.last - c.first + 1 : c.pages));
+        EXPECT_TRUE(pdfinfoField(job, "Page size").startsWith(c.paper)) << qPrintable(pdfinfoField(job, "Page size"));
+        QStringList firstRows;
+        for (const QString& page : pdfPages(job).split(u'|'))
+            firstRows << page.section(QStringLiteral(" Row "), 0, 0);
+        EXPECT_EQ(firstRows.join(u'|'), c.printed);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+}
+
+// A queue added while the window is open is found when the print dialog names it: the
+// prompt offers the report's settings for it, the job goes there on its paper, and the
+// print command names it.
+TEST_F(PreviewFrmPrint, AQueueAddedAfterTheStartReceivesTheJobOnItsPaper)
+{
+    open(report());
+    TPreviewFrm& w = *window;
+    const TTestQueue later(queueNamed("later"), QStringLiteral("printing/tallyra-test.ppd"));
+    ASSERT_TRUE(later.Made());
+    ASSERT_TRUE(setDefaultPaper(later.Name(), QStringLiteral("Letter")));
+    ASSERT_FALSE(rtl::Printer().Printers().contains(later.Name()));
+    const QStringList before = savedJobs();
+    const QList<int> firstBefore = queueJobIds(queue);
+    bool boxShown = false;
+    {
+        TAnswers answers{printOn(later.Name()), [&boxShown](QWidget* d) {
+                             if (auto* p = dialogAs<TPrnPromptFrm>(d)) {
+                                 boxShown = !p->ChkApplySettings->isHidden() && p->ChkApplySettings->isChecked();
+                                 p->OKBtn->click();
+                             }
+                         }};
+        w.PrintBtnClick(1);
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(rtl::Printer().PrinterName(), later.Name());
+    EXPECT_EQ(w.NPrintQuick->text(), QStringLiteral("Print (%1)").arg(later.Name()));
+    EXPECT_EQ(w.PrintBtn->Hint(), QStringLiteral("Print (%1)").arg(later.Name()));
+    const QString job = newSavedJob(before);
+    ASSERT_FALSE(job.isEmpty()) << "the device received no job";
+    EXPECT_EQ(pdfinfoField(job, "Pages"), QStringLiteral("10"));
+    EXPECT_TRUE(pdfinfoField(job, "Page size").startsWith(QStringLiteral("612 x 792")))
+        << qPrintable(pdfinfoField(job, "Page size"));
+    const QList<int> laterJobs = queueJobIds(later.Name());
+    ASSERT_EQ(laterJobs.size(), 1);
+    EXPECT_EQ(jobAttributes(laterJobs.first()).value(QStringLiteral("media")), QStringLiteral("Letter"));
+    EXPECT_EQ(queueJobIds(queue), firstBefore);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+}
+
+// Formatting for another queue closes the report as closing does: refreshing by timer
+// stops, and the window shows it stopped.
+TEST_F(PreviewFrmPrint, AChangeOfQueueStopsRefreshingByTimer)
+{
+    const TTestQueue other(queueNamed("other"), QStringLiteral("printing/tallyra-test.ppd"));
+    ASSERT_TRUE(other.Made());
+    open(report());
+    TPreviewFrm& w = *window;
+    {
+        TAnswers answers{[](QWidget* d) {
+            if (auto* entry = dialogAs<TEnterFrm>(d)) {
+                entry->Edit1->setText(QStringLiteral("600"));
+                entry->OKBtn->click();
+            }
+        }};
+        w.NRefreshByTimer->trigger();
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    ASSERT_TRUE(w.Timer1->isActive());
+    ASSERT_TRUE(w.RefreshBtn->Down());
+    {
+        TAnswers answers{printOn(other.Name()), formatAgain};
+        w.PrintBtnClick(1);
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    EXPECT_EQ(rtl::Printer().PrinterName(), other.Name());
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.NRefreshByTimer->isChecked());
+    EXPECT_FALSE(w.RefreshBtn->Down());
+    EXPECT_EQ(w.RefreshBtn->GroupIndex(), 0);
+    // Refreshing once works as before.
+    EXPECT_TRUE(w.RefreshBtn->isEnabled());
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
 }
 

@@ -1,11 +1,15 @@
 // The main window on the offscreen platform: its controls and menus in order, the
 // status panels, a command-line run shown in it, the page view (zoom, wheel, find,
 // border, hyperlinks, copy), the settings it reads when created and writes when it
-// goes, the preferences, the language switch and the error handler.
+// goes, the preferences, the language switch, the busy cursor of the table check and
+// the error handler.
 
 #include "WidgetsApplication.h"
 #include "support/TestSupport.h"
 
+#include "database/xrADOUtils.h"
+#include "database/xrConnectionComponents.h"
+#include "database/xrDBObjectList.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
@@ -572,6 +576,50 @@ TEST_F(PreviewFrmTest, ModuleTheStartUpCouldNotLoadIsToldOnce)
             EXPECT_EQ(Item->isChecked(), Item->property("tag").toInt() == C.Checked) << C.Name;
         EXPECT_EQ(W->FirstBtn->Hint(), QStringLiteral("First Page")) << C.Name;
     }
+}
+
+// The table check of a folder database (through the ODBC driver of SQLite) shows the
+// window's busy cursor while it runs and leaves the cursor that was there before it;
+// the window takes its cursor with it when it goes.
+TEST_F(PreviewFrmTest, TheTableCheckShowsTheBusyCursorWhileItRuns)
+{
+    const QString Driver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+    if (!QFileInfo::exists(Driver))
+        TLY_CHECKER_MISSING("libsqliteodbc");
+    const QString Database = Home.filePath(QStringLiteral("shop.sqlite"));
+    int Code = -1;
+    tlytest::runProgram(QStringLiteral("sqlite3"), {Database, QStringLiteral("create table parts(id integer);")}, &Code);
+    ASSERT_EQ(Code, 0) << "sqlite3";
+    TADOConnection Connection;
+    Connection.ConnectionString = QStringLiteral("Driver=%1;Database=%2;").arg(Driver, Database);
+    Connection.Open();
+
+    auto W = open({});
+    const TBusyCursorHook Window = BusyCursorHook();
+    ASSERT_TRUE(Window);
+    QList<int> During;
+    SetBusyCursorHook([&] {
+        std::function<void()> Restore = Window();
+        const QCursor* Shown = QGuiApplication::overrideCursor();
+        During << (Shown ? int(Shown->shape()) : -1);
+        return Restore;
+    });
+    const struct {
+        const char* Name;
+        bool BusyBefore;
+    } Cases[] = {{"an idle window", false}, {"a window already busy", true}};
+    for (const auto& C : Cases) {
+        if (C.BusyBefore)
+            BeginBusyProgress();
+        During.clear();
+        EXPECT_TRUE(ADOTableExists(Connection, QStringLiteral("parts"), QString())) << C.Name;
+        EXPECT_EQ(During, QList<int>{int(Qt::WaitCursor)}) << C.Name;
+        const QCursor* After = QGuiApplication::overrideCursor();
+        EXPECT_EQ(After ? int(After->shape()) : -1, C.BusyBefore ? int(Qt::WaitCursor) : -1) << C.Name;
+        EndBusyProgress(crDefault);
+    }
+    W.reset();
+    EXPECT_FALSE(BusyCursorHook());
 }
 
 TEST_F(PreviewFrmTest, HandlersHandErrorsToTheApplicationsHandler)

@@ -1,5 +1,6 @@
 // The file dialogs over Qt's own dialog: the viewer's filter texts as Qt matches them
-// (the files a filter shows in a folder), the optional panel and its events, and the
+// (the files a filter shows in a folder), the optional panel and its events, the
+// current folder after a file was chosen, and the
 // message dialog's and about box's controls.
 
 #include "WidgetsApplication.h"
@@ -19,31 +20,35 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
+
+QFileSystemModel* fileModel(QFileDialog* Dialog)
+{
+    auto* View = Dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    return View ? qobject_cast<QFileSystemModel*>(View->model()) : nullptr;
+}
 
 // The names the dialog's file list shows in its folder.
 QStringList shownFiles(QFileDialog* Dialog)
 {
     auto* View = Dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    if (!View)
-        return {};
-    auto* Model = qobject_cast<QFileSystemModel*>(View->model());
-    if (!Model)
+    QFileSystemModel* Model = fileModel(Dialog);
+    if (!View || !Model)
         return {};
     QStringList Names;
-    // The folder is read in the model's own thread.
-    for (int Wait = 0; Wait < 200 && Model->rowCount(View->rootIndex()) == 0; ++Wait)
-        QTest::qWait(10);
     for (int Row = 0; Row < Model->rowCount(View->rootIndex()); ++Row)
         Names << Model->index(Row, 0, View->rootIndex()).data().toString();
     Names.sort();
@@ -67,12 +72,20 @@ TEST(XRDialog, FiltersMatchAsTheTextsSay)
     QList<QStringList> Shown;
     QTimer::singleShot(0, [&] {
         QFileDialog* D = Dialog.Dialog();
-        if (!D)
+        QFileSystemModel* Model = D ? fileModel(D) : nullptr;
+        if (!Model)
             return;
+        // The folder is read in the model's own thread; a filter takes effect when the
+        // model has sorted its rows again.
+        if (Model->rowCount(Model->index(Folder.path())) == 0) {
+            QSignalSpy Loaded(Model, &QFileSystemModel::directoryLoaded);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Loaded.count() > 0; }, 10000));
+        }
         Filters = D->nameFilters();
         for (const QString& Filter : Filters) {
+            QSignalSpy Sorted(Model, &QAbstractItemModel::layoutChanged);
             D->selectNameFilter(Filter);
-            QTest::qWait(50);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Sorted.count() > 0; }, 10000)) << qPrintable(Filter);
             Shown << shownFiles(D);
         }
         D->reject();
@@ -128,6 +141,42 @@ TEST(XRDialog, PanelEventsAndTheChosenFile)
             EXPECT_EQ(Dialog.FileName, Target + QStringLiteral(".txt")) << C.Name;
         }
     }
+}
+
+// A file chosen to open makes its folder the current one, as the platform's open dialog
+// does; a cancelled dialog and the save dialog leave the current folder.
+TEST(XRDialog, AFileChosenToOpenMakesItsFolderCurrent)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(QDir(Folder.path()).mkpath(QStringLiteral("reports")));
+    const QString Reports = Folder.filePath(QStringLiteral("reports"));
+    const QString Chosen = Reports + QStringLiteral("/a.drq");
+    tlytest::writeFile(Chosen, "x");
+    const QString Saved = QDir::currentPath();
+    const struct {
+        const char* Name;
+        bool Save;
+        bool Accept;
+        QString Current;
+    } Cases[] = {
+        {"opened", false, true, Reports},
+        {"open cancelled", false, false, Folder.path()},
+        {"saved", true, true, Folder.path()},
+    };
+    for (const auto& C : Cases) {
+        QDir::setCurrent(Folder.path());
+        std::unique_ptr<TXROpenDialog> Dialog =
+            C.Save ? std::make_unique<TXRSaveDialog>() : std::make_unique<TXROpenDialog>();
+        Dialog->InitialDir = Reports;
+        Dialog->FileName = Chosen;
+        QTimer::singleShot(0, [&] {
+            if (QDialog* D = Dialog->Dialog())
+                C.Accept ? D->accept() : D->reject();
+        });
+        EXPECT_EQ(Dialog->Execute(), C.Accept) << C.Name;
+        EXPECT_EQ(QDir::currentPath(), C.Current) << C.Name;
+    }
+    QDir::setCurrent(Saved);
 }
 
 // The message dialog's controls where AdjustAll puts them.

@@ -6,6 +6,7 @@
 
 #include "viewer/core/BatchActions.h"
 #include "viewer/core/ReportHost.h"
+#include "viewer/core/ReportRunState.h"
 
 #include <QString>
 #include <memory>
@@ -31,6 +32,7 @@ public:
     void SetStatusText(const QString& Text) override { status_ = Text; }
     void SetPrintCaptions(const QString&) override {}
     rtl::TComponent* ConnectionOwner() override;
+    TReportRunState& RunState() override { return runState_; }
 
     void ApplyPrinterOptions() override;
     // Prints the listed pages (all when the list is empty or void) through the
@@ -46,6 +48,7 @@ public:
 
 private:
     std::unique_ptr<rtl::TComponent> connectionOwner_;
+    TReportRunState runState_;
     std::unique_ptr<TXRReport> report_;
     QString status_;
 };

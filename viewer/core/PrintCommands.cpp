@@ -1,6 +1,7 @@
 #include "viewer/core/PrintCommands.h"
 
 #include "platform/printing/Printer.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
@@ -100,17 +101,17 @@ void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
     }
     Printer.SetPrinterIndex(PrinterIndex);
     // 3, 4.
-    BeginBusyProgress();
-    try {
-        rtl::PrintRawFile(Printer.Server(), Printer.PrinterName(), FileName,
-                          ProductName + QStringLiteral(": ") + FileName);
-    } catch (const rtl::EPrinterUnavailable&) {
-        EndBusyProgress(crDefault);
-        noPrinter();
-        return;
-    } catch (...) {
-        EndBusyProgress(crDefault);
-        throw;
+    bool Unavailable = false;
+    {
+        BeginBusyProgress();
+        const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
+        try {
+            rtl::PrintRawFile(Printer.Server(), Printer.PrinterName(), FileName,
+                              ProductName + QStringLiteral(": ") + FileName);
+        } catch (const rtl::EPrinterUnavailable&) {
+            Unavailable = true;
+        }
     }
-    EndBusyProgress(crDefault);
+    if (Unavailable)
+        noPrinter();
 }

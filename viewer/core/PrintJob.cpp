@@ -2,6 +2,7 @@
 
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlMath.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "xrreport/engine/xrPrinterUtils.h"
 
 bool PrintPages(const TPrintJob& Job, const TPrintedPages& Pages,
@@ -13,7 +14,12 @@ bool PrintPages(const TPrintJob& Job, const TPrintedPages& Pages,
     SetPrinterCollate(Job.Collate);
     Printer.SetTitle(Job.Title);
     Printer.BeginDoc(Job.DestFile);
-    try {
+    {
+        // A job that fails on the way never reaches the scheduler.
+        rtl::TScopeGuard AbortJob([&Printer] {
+            if (Printer.Printing())
+                Printer.Abort();
+        });
         for (int i = 0; i < Pages.Pages.size(); ++i) {
             if (!Active() && Printer.Printing() && !Printer.Aborted()) {
                 Printer.Abort();
@@ -25,10 +31,7 @@ bool PrintPages(const TPrintJob& Job, const TPrintedPages& Pages,
             if (Progress)
                 Progress(Pages.Pages[i]);
         }
-    } catch (...) {
-        if (Printer.Printing())
-            Printer.Abort();
-        throw;
+        AbortJob.Dismiss();
     }
     if (Printer.Printing())
         Printer.EndDoc();

@@ -9,10 +9,12 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStringList.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/ReportHost.h"
+#include "viewer/core/ReportRunState.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
 #include "viewer/core/SQLMacros.h"
@@ -29,16 +31,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
+// Process-wide because the connection layer's and the dataset's callbacks are plain
+// functions that carry no context: they reach the run's state through the host.
 IReportHost* Host = nullptr;
 
-// The dataset of the last run: the report's data options refer to it and never free it.
+TReportRunState& runState()
+{
+    if (!Host)
+        throw std::logic_error("a report run without its host");
+    return Host->RunState();
+}
+
 std::unique_ptr<rtl::TDataSet>& runDataset()
 {
-    static std::unique_ptr<rtl::TDataSet> Dataset;
-    return Dataset;
+    return runState().Dataset;
 }
 
 // The status text and the cursor of a connection attempt, put back however it ends.
@@ -69,12 +79,9 @@ private:
     QString saved_;
 };
 
-// The server's message for a connection it refused or could not make, while nobody is
-// there to try again: the run ends with it instead of a question.
 QString& refusedConnection()
 {
-    static QString Message;
-    return Message;
+    return runState().RefusedConnection;
 }
 
 // The callbacks of the connection layer and of the dataset: a person answers through
@@ -238,8 +245,6 @@ void freeOwned(rtl::TComponent& Owner)
     }
 }
 
-bool formattingActive = false;
-
 void freeRunDataset()
 {
     if (!runDataset())
@@ -263,8 +268,7 @@ void SetReportHost(IReportHost* Value)
 
 TDBConnectionInfoList& ReportConnectionList()
 {
-    static TDBConnectionInfoList List;
-    return List;
+    return runState().Connections;
 }
 
 void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Options, const QStringList& Arguments)
@@ -318,14 +322,11 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
                 return TRunOutcome::Cancelled;
             // Datasets run without a time limit on every engine: the data-access layer
             // sets none for them.
-            BeginBusyProgress();
-            try {
+            {
+                BeginBusyProgress();
+                const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
                 Dataset->Open();
-            } catch (...) {
-                EndBusyProgress(crDefault);
-                throw;
             }
-            EndBusyProgress(crDefault);
             Data.SetDataset(Dataset);
         }
     }
@@ -389,7 +390,14 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
     SQL = substituteMacros(SQL, Item.DBDriver());
 
     auto Built = std::make_unique<rtl::TDataSet>();
-    try {
+    {
+        // The connection the dataset was being built on is given up with it when the
+        // building fails; the list item must not keep referring to it.
+        rtl::TScopeGuard GiveUpConnection([&] {
+            Built.reset();
+            Item.ConnectionObjects()->SetConnection(nullptr);
+            delete Connection;
+        });
         Built->SetEngine(engineTag(Engine));
         Built->SetConnection(Connection->SQLConnection());
         const bool Table = !IsQuery && Engine != dbtFireDAC && Engine != dbtIB;
@@ -400,16 +408,12 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
         } else {
             Built->SetKind(rtl::TDataSetKind::Query);
             Built->SetSQL(SQL);
-            if (!OpenDatasetWithParams(Built.get(), *DataOptions.ParamList(), Index))
+            if (!OpenDatasetWithParams(Built.get(), *DataOptions.ParamList(), Index)) {
+                GiveUpConnection.Dismiss();
                 return false;
+            }
         }
-    } catch (...) {
-        // The connection the dataset was being built on is given up with it; the list
-        // item must not keep referring to it.
-        Built.reset();
-        Item.ConnectionObjects()->SetConnection(nullptr);
-        delete Connection;
-        throw;
+        GiveUpConnection.Dismiss();
     }
     Built->BeforeOpen = [IsQuery](rtl::TDataSet& Opening) {
         if (!IsQuery)
@@ -553,12 +557,13 @@ void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr
 
 bool FormattingActive()
 {
-    return formattingActive;
+    return Host && Host->RunState().FormattingActive;
 }
 
 void SetFormattingActive(bool Value)
 {
-    formattingActive = Value;
+    if (Host)
+        Host->RunState().FormattingActive = Value;
 }
 
 bool CloseConnectionObject(TDbEngine, rtl::TComponent* Connection)

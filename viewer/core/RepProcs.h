@@ -4,7 +4,7 @@
 // command-line run with the command line's connection overrides, its database opened
 // through the connection layer, its SQL macros substituted, its query parameters bound
 // (asking a person where needed) and its dataset opened and handed to the report. The
-// connections stay open in one program-wide list for later reports until the host
+// connections stay open in the host's run state for later reports until the host
 // frees them.
 
 #include "database/xrConnectDatabase.h"
@@ -33,7 +33,8 @@ class TDataSet;
 IReportHost* ReportHost();
 void SetReportHost(IReportHost* Host);
 
-// The program-wide list of the connections the runs opened.
+// The list of the connections the runs of the host opened (its run state); raises
+// when no host is set.
 TDBConnectionInfoList& ReportConnectionList();
 
 // A command-line run's connection overrides: the first "/changedbname=", "/changedb=",
@@ -81,8 +82,8 @@ void FreeReportConnections();
 // (when given) emptied and the report object freed.
 void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr>* Warnings);
 
-// Formatting or printing is under way; Esc clears it to cancel, and the page view's
-// hyperlinks stay quiet meanwhile.
+// Formatting or printing is under way (the host's run state; false without a host);
+// Esc clears it to cancel, and the page view's hyperlinks stay quiet meanwhile.
 bool FormattingActive();
 void SetFormattingActive(bool Value);
 // Disconnects one connection component (transactions committed first); false when none

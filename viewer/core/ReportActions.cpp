@@ -2,6 +2,7 @@
 
 #include "export/xrReportExport.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "viewer/core/ExportOptions.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/PageList.h"
@@ -38,7 +39,9 @@ void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
     Job.Copies = Copies;
     Job.Collate = Collate;
     Job.Title = R.ReportOptions()->DocumentTitle();
-    const auto restore = [&] {
+    Host.SetStatusText(ViewerText(40784));
+    BeginBusyProgress();
+    const rtl::TScopeGuard Restore([&] {
         EndBusyProgress(crDefault);
         R.CurrentPage = SavedPage;
         if (!DestFile.isEmpty()) {
@@ -47,27 +50,19 @@ void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
             Batch.ApplyPrinterOptions();
         }
         Host.SetStatusText(QString());
-    };
-    Host.SetStatusText(ViewerText(40784));
-    BeginBusyProgress();
-    try {
-        PrintPages(
-            Job, Printed,
-            [&](int Page) {
-                R.CurrentPage = Page;
-                R.DrawPage(true, !StretchPrint, Page, 100, Image, nullptr, nullptr);
-            },
-            Active,
-            [&](int Page) {
-                SetBusyProgress(Page, Printed.Last);
-                if (Progress)
-                    Progress(PrintedPercent(Page, Printed));
-            });
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
+    PrintPages(
+        Job, Printed,
+        [&](int Page) {
+            R.CurrentPage = Page;
+            R.DrawPage(true, !StretchPrint, Page, 100, Image, nullptr, nullptr);
+        },
+        Active,
+        [&](int Page) {
+            SetBusyProgress(Page, Printed.Last);
+            if (Progress)
+                Progress(PrintedPercent(Page, Printed));
+        });
 }
 
 void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)

@@ -2,11 +2,13 @@
 // What a report run needs from the program around it: the report object it fills, the
 // page options and formatting of the window (or of the command-line run without one),
 // the status text, the print captions and the owner of the connection components the
-// run opens. The headless host and the main window implement it.
+// run opens, and the state its runs keep. The headless host and the main window
+// implement it.
 
 #include <QString>
 
 class TXRReport;
+struct TReportRunState;
 struct TXRDeviceMetrics;
 
 namespace rtl {
@@ -32,4 +34,6 @@ public:
     virtual void SetPrintCaptions(const QString& Caption) = 0;
     // Owns the connection components the run opens; they live as long as it does.
     virtual rtl::TComponent* ConnectionOwner() = 0;
+    // What the runs keep between and during runs; it lives as long as the host does.
+    virtual TReportRunState& RunState() = 0;
 };

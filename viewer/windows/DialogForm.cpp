@@ -4,6 +4,7 @@
 #include "viewer/core/UIServices.h"
 #include "viewer/core/WindowFont.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
@@ -26,6 +27,74 @@ QFont WindowQFont()
     QFont Font(WindowFontFamily);
     Font.setPixelSize(WindowFontPixels);
     return Font;
+}
+
+namespace {
+
+// A control whose width its text decides.
+bool showsText(const QWidget* Control)
+{
+    return qobject_cast<const QLabel*>(Control) || qobject_cast<const QAbstractButton*>(Control);
+}
+
+int widthInRow(const QWidget* Control)
+{
+    return showsText(Control) ? std::max(Control->width(), Control->sizeHint().width()) : Control->width();
+}
+
+} // namespace
+
+void FitToText(QWidget* Control)
+{
+    Control->resize(std::max(Control->width(), Control->sizeHint().width()), Control->height());
+}
+
+int TextColumnWidth(std::initializer_list<const QWidget*> Controls, int Least)
+{
+    int Width = Least;
+    for (const QWidget* Control : Controls)
+        Width = std::max(Width, Control->sizeHint().width());
+    return Width;
+}
+
+int PlaceInRow(std::initializer_list<QWidget*> Controls, int Left, int Gap)
+{
+    int Right = Left - Gap;
+    for (QWidget* Control : Controls) {
+        Control->setGeometry(Right + Gap, Control->y(), widthInRow(Control), Control->height());
+        Right = Control->geometry().right() + 1;
+    }
+    return Right;
+}
+
+int PlaceInRows(std::initializer_list<QWidget*> Controls, int Left, int Right, int Gap, int RowHeight)
+{
+    constexpr int LeastGap = 2;
+    int Widths = 0;
+    for (const QWidget* Control : Controls)
+        Widths += widthInRow(Control);
+    const int Gaps = int(Controls.size()) - 1;
+    if (Gaps > 0 && Left + Widths + Gaps * Gap > Right && Left + Widths + Gaps * LeastGap <= Right)
+        Gap = (Right - Left - Widths) / Gaps;
+    int Rows = 1;
+    int Next = Left;
+    QWidget* Previous = nullptr;
+    for (QWidget* Control : Controls) {
+        const int Width = widthInRow(Control);
+        if (Next > Left && Next + Width > Right) {
+            ++Rows;
+            Next = Left;
+            // An edit goes to the next row with the text it belongs to.
+            if (!showsText(Control) && Previous && Previous->x() > Left) {
+                Previous->move(Left, Previous->y() + RowHeight);
+                Next = Left + Previous->width() + Gap;
+            }
+        }
+        Control->setGeometry(Next, Control->y() + (Rows - 1) * RowHeight, Width, Control->height());
+        Next += Width + Gap;
+        Previous = Control;
+    }
+    return Rows;
 }
 
 QPushButton* TDialogForm::MakeOkButton(const QString& Caption, bool ClosesAtOnce)

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QWidget>
 #include <initializer_list>
 
 class QHBoxLayout;
@@ -16,6 +17,24 @@ class QPushButton;
 // The windows' font (WindowFont.h) for Qt's widgets: set in pixels, so that it is 11
 // pixels whatever the display reports as its resolution.
 QFont WindowQFont();
+
+// The dialogs that place their controls themselves size them from their texts in the
+// language in use, measured by the controls' own size hints (a translation may be far
+// longer than the English text the design was drawn for).
+
+// Makes the control at least as wide as its text needs.
+void FitToText(QWidget* Control);
+// The width the widest of the controls' texts needs, at least Least.
+int TextColumnWidth(std::initializer_list<const QWidget*> Controls, int Least = 0);
+// Places the controls side by side from Left, Gap apart, each as wide as it is, a
+// label, button, radio button or check box at least as wide as its text needs; the
+// right edge of the last one (the first pixel past it).
+int PlaceInRow(std::initializer_list<QWidget*> Controls, int Left, int Gap);
+// Places the controls, sized as PlaceInRow does, from Left in a row that ends at Right
+// at the latest: Gap apart, closer (down to two pixels) when that makes them fit, else
+// in as many rows as they need, RowHeight apart (an edit stays beside the text before
+// it); the number of rows.
+int PlaceInRows(std::initializer_list<QWidget*> Controls, int Left, int Right, int Gap, int RowHeight);
 
 class TDialogForm : public QDialog {
 public:

@@ -43,35 +43,29 @@ protected:
     }
 };
 
-// The design's measures: a label's offset above the middle of the edit beside it, and
-// the row of a check box or radio button.
+// The design's heights of a label, an edit, and the row of a check box or radio button.
+constexpr int LabelHeight = 14;
 constexpr int EditHeight = 21;
 constexpr int BoxHeight = 17;
 
-template <class T>
-T* placed(T* Widget, int Left, int Top, int Width, int Height)
+// Makes one control of the design: of the type of the field it is kept in (or TMade),
+// in its parent, at its place, with its name. Labels show their texts as they are.
+template <class TMade = void, class TControl>
+TControl* make(TControl*& Field, QWidget* Parent, const QRect& Place, const char* Name)
 {
-    Widget->setGeometry(Left, Top, Width, Height);
-    return Widget;
+    using TType = std::conditional_t<std::is_void_v<TMade>, TControl, TMade>;
+    Field = new TType(Parent);
+    Field->setGeometry(Place);
+    Field->setObjectName(QLatin1String(Name));
+    if constexpr (std::is_base_of_v<QLabel, TControl>)
+        Field->setTextFormat(Qt::PlainText);
+    return Field;
 }
 
-QLabel* label(QWidget* Parent, int Left, int Top, int Width)
+// Digits only.
+void takeDigits(QLineEdit* Edit)
 {
-    auto* Label = new QLabel(Parent);
-    Label->setTextFormat(Qt::PlainText);
-    return placed(Label, Left, Top, Width, 14);
-}
-
-QLineEdit* edit(QWidget* Parent, int Left, int Top, int Width)
-{
-    return placed(new QLineEdit(Parent), Left, Top, Width, EditHeight);
-}
-
-QLineEdit* pageEdit(QWidget* Parent, int Left, int Top)
-{
-    QLineEdit* Edit = edit(Parent, Left, Top, 48);
     Edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit));
-    return Edit;
 }
 
 // The filter of the save dialog for a kind.
@@ -104,6 +98,7 @@ TExpOptionsFrm::TExpOptionsFrm(QWidget* Owner, TXRReport& Report)
     setFixedSize(463, 393);
     CreateControls();
     SetTexts();
+    FitToTexts();
     LoadOptions();
     ApplyToolButtonStyle(this);
 }
@@ -115,158 +110,179 @@ TExpOptionsFrm::~TExpOptionsFrm()
 
 void TExpOptionsFrm::CreateControls()
 {
-    pgcFileType = placed(new QTabWidget(this), 8, 8, 447, 258);
-    pgcFileType->setUsesScrollButtons(false);
-    const auto tab = [this](const char* Name, const char* Caption) {
-        auto* Page = new QWidget;
-        Page->setObjectName(QLatin1String(Name));
-        pgcFileType->addTab(Page, QString::fromLatin1(Caption));
-        return Page;
-    };
-    tsSRQ = tab("tsSRQ", "SRQ");
-    tsPDF = tab("tsPDF", "PDF (Beta)");
-    tsXLSX = tab("tsXLSX", "XLSX");
-    tsHTML = tab("tsHTML", "HTML");
-    tsXLS = tab("tsXLS", "XLS");
-    tsText = tab("tsText", "Text");
-    tsBMP = tab("tsBMP", "BMP");
-    tsPNG = tab("tsPNG", "PNG");
-    tsJPEG = tab("tsJPEG", "JPEG");
-    tsGIF = tab("tsGIF", "GIF");
+    CreateTabs();
+    CreateFileControls();
+    CreateStaticReportOptions();
+    CreatePdfOptions();
+    CreateDocumentOptions();
+    CreateHtmlLayout();
+    CreatePictureOptions();
+    ConnectControls();
+}
 
-    lbl1 = label(this, 8, 276, 300);
-    FileEdit = placed(new QComboBox(this), 8, 292, 423, 22);
+void TExpOptionsFrm::CreateTabs()
+{
+    const struct {
+        QWidget* TExpOptionsFrm::*Field;
+        const char* Name;
+        const char* Caption;
+    } Tabs[] = {
+        {&TExpOptionsFrm::tsSRQ, "tsSRQ", "SRQ"},    {&TExpOptionsFrm::tsPDF, "tsPDF", "PDF (Beta)"},
+        {&TExpOptionsFrm::tsXLSX, "tsXLSX", "XLSX"}, {&TExpOptionsFrm::tsHTML, "tsHTML", "HTML"},
+        {&TExpOptionsFrm::tsXLS, "tsXLS", "XLS"},    {&TExpOptionsFrm::tsText, "tsText", "Text"},
+        {&TExpOptionsFrm::tsBMP, "tsBMP", "BMP"},    {&TExpOptionsFrm::tsPNG, "tsPNG", "PNG"},
+        {&TExpOptionsFrm::tsJPEG, "tsJPEG", "JPEG"}, {&TExpOptionsFrm::tsGIF, "tsGIF", "GIF"},
+    };
+    make(pgcFileType, this, {8, 8, 447, 258}, "pgcFileType");
+    pgcFileType->setUsesScrollButtons(false);
+    for (const auto& Tab : Tabs) {
+        auto* Page = new QWidget;
+        Page->setObjectName(QLatin1String(Tab.Name));
+        pgcFileType->addTab(Page, QString::fromLatin1(Tab.Caption));
+        this->*Tab.Field = Page;
+    }
+}
+
+void TExpOptionsFrm::CreateFileControls()
+{
+    make(lbl1, this, {8, 276, 300, LabelHeight}, "lbl1");
+    make(FileEdit, this, {8, 292, 423, 22}, "FileEdit");
+    make(BrowseBtn, this, {433, 292, 22, 22}, "BrowseBtn");
+    make(chkOpenFile, this, {8, 324, 447, BoxHeight}, "chkOpenFile");
+    OKBtn = MakeOkButton(QStringLiteral("OK"), false);
+    CancelBtn = MakeCancelButton();
+    make(HelpBtn, this, {380, 356, 75, 25}, "HelpBtn");
+    for (const auto& [Button, Name, Left] : {std::tuple{OKBtn, "OKBtn", 218}, std::tuple{CancelBtn, "CancelBtn", 299}}) {
+        Button->setGeometry(Left, 356, 75, 25);
+        Button->setObjectName(QLatin1String(Name));
+    }
     FileEdit->setEditable(true);
     FileEdit->setInsertPolicy(QComboBox::NoInsert);
     lbl1->setBuddy(FileEdit);
-    BrowseBtn = new TxrSoftButton(this);
     BrowseBtn->setText(QStringLiteral("..."));
-    BrowseBtn->setGeometry(433, 292, 22, FileEdit->height());
-    chkOpenFile = placed(new QCheckBox(this), 8, 324, 447, BoxHeight);
-    OKBtn = placed(MakeOkButton(QStringLiteral("OK"), false), 218, 356, 75, 25);
     OKBtn->setEnabled(false);
-    CancelBtn = placed(MakeCancelButton(), 299, 356, 75, 25);
-    HelpBtn = placed(new QPushButton(this), 380, 356, 75, 25);
     HelpBtn->setAutoDefault(false);
+}
 
-    // The static report.
-    chkPasswordProtection = placed(new QCheckBox(tsSRQ), 12, 12, 300, BoxHeight);
-    Label4 = label(tsSRQ, 12, 43, 112);
-    Edit5 = edit(tsSRQ, 128, 40, 200);
-    Label6 = label(tsSRQ, 12, 70, 112);
-    Edit6 = edit(tsSRQ, 128, 67, 200);
+void TExpOptionsFrm::CreateStaticReportOptions()
+{
+    make(chkPasswordProtection, tsSRQ, {12, 12, 300, BoxHeight}, "chkPasswordProtection");
+    make(Label4, tsSRQ, {12, 43, 112, LabelHeight}, "Label4");
+    make(Edit5, tsSRQ, {128, 40, 200, EditHeight}, "Edit5");
+    make(Label6, tsSRQ, {12, 70, 112, LabelHeight}, "Label6");
+    make(Edit6, tsSRQ, {128, 67, 200, EditHeight}, "Edit6");
     for (QLineEdit* Password : {Edit5, Edit6})
         Password->setEchoMode(QLineEdit::Password);
     Label4->setBuddy(Edit5);
     Label6->setBuddy(Edit6);
+}
 
-    // PDF.
-    chkUnicode = placed(new QCheckBox(QStringLiteral("Unicode"), tsPDF), 12, 12, 200, BoxHeight);
+void TExpOptionsFrm::CreatePdfOptions()
+{
+    make(chkUnicode, tsPDF, {12, 12, 200, BoxHeight}, "chkUnicode");
+    make(Label10, tsPDF, {12, 43, 96, LabelHeight}, "Label10");
+    make(AuthorEdit, tsPDF, {110, 40, 319, EditHeight}, "AuthorEdit");
+    make(Label11, tsPDF, {12, 76, 96, LabelHeight}, "Label11");
+    make(DocTitleEdit, tsPDF, {110, 73, 319, EditHeight}, "DocTitleEdit");
+    chkUnicode->setText(QStringLiteral("Unicode"));
     chkUnicode->setEnabled(false);
-    Label10 = label(tsPDF, 12, 43, 96);
-    AuthorEdit = edit(tsPDF, 110, 40, 319);
-    Label11 = label(tsPDF, 12, 76, 96);
-    DocTitleEdit = edit(tsPDF, 110, 73, 319);
     Label10->setBuddy(AuthorEdit);
     Label11->setBuddy(DocTitleEdit);
+}
 
-    // The document kinds, designed on the XLSX tab.
-    chkSeparatePages = placed(new QCheckBox(tsXLSX), 12, 12, 200, BoxHeight);
-    // The tolerances across the panel; under them either the text's field separator or
-    // HTML's encoding and picture type, which never show together.
-    FilePanel = placed(new QWidget(tsXLSX), 12, 38, 419, 150);
-    VirtBox = placed(new QGroupBox(FilePanel), 0, 0, 419, 54);
-    Label1 = label(VirtBox, 12, 27, 84);
-    Edit1 = placed(new TCellDiffEdit(VirtBox), 98, 23, 56, EditHeight);
-    Label2 = label(VirtBox, 196, 27, 84);
-    Edit2 = placed(new TCellDiffEdit(VirtBox), 282, 23, 56, EditHeight);
-    Label1->setBuddy(Edit1);
-    Label2->setBuddy(Edit2);
-    SepGrp = placed(new QGroupBox(FilePanel), 0, 64, 419, 54);
-    SepBtn1 = placed(new QRadioButton(SepGrp), 12, 25, 56, BoxHeight);
-    SepBtn2 = placed(new QRadioButton(SepGrp), 72, 25, 66, BoxHeight);
-    SepBtn3 = placed(new QRadioButton(SepGrp), 142, 25, 72, BoxHeight);
-    SepBtn4 = placed(new QRadioButton(SepGrp), 218, 25, 86, BoxHeight);
-    SepBtn5 = placed(new QRadioButton(SepGrp), 308, 25, 72, BoxHeight);
-    SepEdit = edit(SepGrp, 382, 23, 26);
+// The document kinds' options, designed on the XLSX tab: the tolerances across the
+// panel, under them either the text's field separator or HTML's encoding and picture
+// type, which never show together.
+void TExpOptionsFrm::CreateDocumentOptions()
+{
+    make(chkSeparatePages, tsXLSX, {12, 12, 200, BoxHeight}, "chkSeparatePages");
+    make(FilePanel, tsXLSX, {12, 38, 419, 150}, "FilePanel");
+    make(VirtBox, FilePanel, {0, 0, 419, 54}, "VirtBox");
+    make(Label1, VirtBox, {12, 27, 84, LabelHeight}, "Label1");
+    make<TCellDiffEdit>(Edit1, VirtBox, {98, 23, 56, EditHeight}, "Edit1");
+    make(Label2, VirtBox, {196, 27, 84, LabelHeight}, "Label2");
+    make<TCellDiffEdit>(Edit2, VirtBox, {282, 23, 56, EditHeight}, "Edit2");
+    // The separators' row is laid out by their texts (FitToTexts).
+    make(SepGrp, FilePanel, {0, 64, 419, 54}, "SepGrp");
+    make(SepBtn1, SepGrp, {12, 25, 0, BoxHeight}, "SepBtn1");
+    make(SepBtn2, SepGrp, {12, 25, 0, BoxHeight}, "SepBtn2");
+    make(SepBtn3, SepGrp, {12, 25, 0, BoxHeight}, "SepBtn3");
+    make(SepBtn4, SepGrp, {12, 25, 0, BoxHeight}, "SepBtn4");
+    make(SepBtn5, SepGrp, {12, 25, 0, BoxHeight}, "SepBtn5");
+    make(SepEdit, SepGrp, {12, 23, 26, EditHeight}, "SepEdit");
+    make(Label3, FilePanel, {0, 68, 200, LabelHeight}, "Label3");
+    make(EncodeEdit, FilePanel, {0, 84, 204, EditHeight}, "EncodeEdit");
+    make(Label7, FilePanel, {212, 68, 200, LabelHeight}, "Label7");
+    make(TrgImgFmtCombo, FilePanel, {212, 84, 100, EditHeight}, "TrgImgFmtCombo");
+    // Kept with the options the settings carry; the exports do not depend on them.
+    make(chkSuppressBlankRows, FilePanel, {0, 0, 100, 30}, "chkSuppressBlankRows");
+    make(chkSuppressBlankCols, FilePanel, {0, 0, 100, 30}, "chkSuppressBlankCols");
+    chkSuppressBlankRows->setText(QStringLiteral("Suppress blank rows"));
+    chkSuppressBlankCols->setText(QStringLiteral("Suppress blank columns"));
+
+    for (const auto& [Label, Edit] : {std::pair<QLabel*, QWidget*>{Label1, Edit1}, {Label2, Edit2},
+                                      {Label3, EncodeEdit}, {Label7, TrgImgFmtCombo}})
+        Label->setBuddy(Edit);
     SepEdit->setMaxLength(1);
     SepBtn1->setChecked(true);
-    SepGrp->hide();
-    Label3 = label(FilePanel, 0, 68, 200);
-    EncodeEdit = edit(FilePanel, 0, 84, 204);
-    Label7 = label(FilePanel, 212, 68, 200);
-    TrgImgFmtCombo = placed(new QComboBox(FilePanel), 212, 84, 100, EditHeight);
     TrgImgFmtCombo->addItems({QStringLiteral("PNG"), QStringLiteral("JPEG")});
-    Label3->setBuddy(EncodeEdit);
-    Label7->setBuddy(TrgImgFmtCombo);
-    for (QWidget* Hidden : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(EncodeEdit),
-                            static_cast<QWidget*>(Label7), static_cast<QWidget*>(TrgImgFmtCombo)})
+    for (QWidget* Hidden : std::initializer_list<QWidget*>{SepGrp, Label3, EncodeEdit, Label7, TrgImgFmtCombo,
+                                                           chkSuppressBlankRows, chkSuppressBlankCols})
         Hidden->hide();
-    // Kept with the options the settings carry; the exports do not depend on them.
-    chkSuppressBlankRows = new QCheckBox(QStringLiteral("Suppress blank rows"), FilePanel);
-    chkSuppressBlankCols = new QCheckBox(QStringLiteral("Suppress blank columns"), FilePanel);
-    chkSuppressBlankRows->hide();
-    chkSuppressBlankCols->hide();
+}
 
-    // HTML: the layout beside the separate pages.
-    lblLayout = label(tsHTML, 232, 13, 50);
-    rbLayoutDivs = placed(new QRadioButton(tsHTML), 284, 12, 76, BoxHeight);
-    rbLayoutTable = placed(new QRadioButton(tsHTML), 362, 12, 70, BoxHeight);
+// HTML: the layout beside the separate pages.
+void TExpOptionsFrm::CreateHtmlLayout()
+{
+    make(lblLayout, tsHTML, {232, 13, 50, LabelHeight}, "lblLayout");
+    make(rbLayoutDivs, tsHTML, {284, 12, 76, BoxHeight}, "rbLayoutDivs");
+    make(rbLayoutTable, tsHTML, {362, 12, 70, BoxHeight}, "rbLayoutTable");
     rbLayoutDivs->setChecked(true);
+}
 
-    // The picture kinds, designed on the BMP tab.
-    PicturePanel = placed(new QWidget(tsBMP), 12, 38, 419, 140);
-    chkGrayScale = placed(new QCheckBox(PicturePanel), 0, 0, 300, BoxHeight);
-    GroupBox1 = placed(new QGroupBox(PicturePanel), 0, 28, 300, 96);
-    RBtn1 = placed(new QRadioButton(GroupBox1), 12, 20, 200, BoxHeight);
-    RBtn2 = placed(new QRadioButton(GroupBox1), 12, 44, 200, BoxHeight);
-    RBtn3 = placed(new QRadioButton(GroupBox1), 12, 69, 92, BoxHeight);
-    Edit3 = pageEdit(GroupBox1, 106, 67);
-    Label5 = label(GroupBox1, 160, 70, 24);
-    Edit4 = pageEdit(GroupBox1, 186, 67);
+// The picture kinds' options, designed on the BMP tab.
+void TExpOptionsFrm::CreatePictureOptions()
+{
+    make(PicturePanel, tsBMP, {12, 38, 419, 140}, "PicturePanel");
+    make(chkGrayScale, PicturePanel, {0, 0, 300, BoxHeight}, "chkGrayScale");
+    make(GroupBox1, PicturePanel, {0, 28, 300, 96}, "GroupBox1");
+    make(RBtn1, GroupBox1, {12, 20, 200, BoxHeight}, "RBtn1");
+    make(RBtn2, GroupBox1, {12, 44, 200, BoxHeight}, "RBtn2");
+    make(RBtn3, GroupBox1, {12, 69, 92, BoxHeight}, "RBtn3");
+    make(Edit3, GroupBox1, {106, 67, 48, EditHeight}, "Edit3");
+    make(Label5, GroupBox1, {160, 70, 24, LabelHeight}, "Label5");
+    make(Edit4, GroupBox1, {186, 67, 48, EditHeight}, "Edit4");
+    for (QLineEdit* Page : {Edit3, Edit4}) {
+        takeDigits(Page);
+        Page->setEnabled(false);
+    }
     RBtn1->setChecked(true);
-    Edit3->setEnabled(false);
-    Edit4->setEnabled(false);
     PicturePanel->hide();
+}
 
-    // The design's names, as the people who look for a control know it.
-    const std::pair<QWidget*, const char*> Names[] = {
-        {lbl1, "lbl1"}, {FileEdit, "FileEdit"}, {BrowseBtn, "BrowseBtn"}, {chkOpenFile, "chkOpenFile"},
-        {OKBtn, "OKBtn"}, {CancelBtn, "CancelBtn"}, {HelpBtn, "HelpBtn"},
-        {chkPasswordProtection, "chkPasswordProtection"}, {Label4, "Label4"}, {Edit5, "Edit5"}, {Label6, "Label6"},
-        {Edit6, "Edit6"}, {chkUnicode, "chkUnicode"}, {Label10, "Label10"}, {AuthorEdit, "AuthorEdit"},
-        {Label11, "Label11"}, {DocTitleEdit, "DocTitleEdit"}, {chkSeparatePages, "chkSeparatePages"},
-        {FilePanel, "FilePanel"}, {VirtBox, "VirtBox"}, {Label1, "Label1"}, {Edit1, "Edit1"}, {Label2, "Label2"},
-        {Edit2, "Edit2"}, {SepGrp, "SepGrp"}, {SepBtn1, "SepBtn1"}, {SepBtn2, "SepBtn2"}, {SepBtn3, "SepBtn3"},
-        {SepBtn4, "SepBtn4"}, {SepBtn5, "SepBtn5"}, {SepEdit, "SepEdit"}, {Label3, "Label3"},
-        {EncodeEdit, "EncodeEdit"}, {Label7, "Label7"}, {TrgImgFmtCombo, "TrgImgFmtCombo"},
-        {chkSuppressBlankRows, "chkSuppressBlankRows"}, {chkSuppressBlankCols, "chkSuppressBlankCols"},
-        {lblLayout, "lblLayout"}, {rbLayoutDivs, "rbLayoutDivs"}, {rbLayoutTable, "rbLayoutTable"},
-        {PicturePanel, "PicturePanel"}, {chkGrayScale, "chkGrayScale"}, {GroupBox1, "GroupBox1"}, {RBtn1, "RBtn1"},
-        {RBtn2, "RBtn2"}, {RBtn3, "RBtn3"}, {Edit3, "Edit3"}, {Label5, "Label5"}, {Edit4, "Edit4"},
-        {pgcFileType, "pgcFileType"},
+void TExpOptionsFrm::ConnectControls()
+{
+    const auto on = [this](auto* Sender, auto Signal, void (TExpOptionsFrm::*Handler)()) {
+        connect(Sender, Signal, this, [this, Handler] { Guarded([this, Handler] { (this->*Handler)(); }); });
     };
-    for (const auto& [Control, Name] : Names)
-        Control->setObjectName(QLatin1String(Name));
-
-    connect(FileEdit, &QComboBox::editTextChanged, this, [this] { Guarded([this] { FileEditChange(); }); });
-    connect(BrowseBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { BrowseBtnClick(); }); });
+    on(FileEdit, &QComboBox::editTextChanged, &TExpOptionsFrm::FileEditChange);
+    on(BrowseBtn, &QAbstractButton::clicked, &TExpOptionsFrm::BrowseBtnClick);
+    on(HelpBtn, &QPushButton::clicked, &TExpOptionsFrm::HelpBtnClick);
+    on(chkPasswordProtection, &QCheckBox::clicked, &TExpOptionsFrm::chkPasswordProtectionClick);
+    for (QRadioButton* Button : {rbLayoutDivs, rbLayoutTable})
+        on(Button, &QRadioButton::clicked, &TExpOptionsFrm::rbLayoutDivsClick);
+    for (QRadioButton* Button : {SepBtn1, SepBtn2, SepBtn3, SepBtn4, SepBtn5})
+        on(Button, &QRadioButton::clicked, &TExpOptionsFrm::SepBtn1Click);
+    for (QRadioButton* Button : {RBtn1, RBtn2, RBtn3})
+        on(Button, &QRadioButton::clicked, &TExpOptionsFrm::RBtn1Click);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         Guarded([this] {
             if (OKBtnClick())
                 accept();
         });
     });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { Guarded([this] { HelpBtnClick(); }); });
     connect(pgcFileType, &QTabWidget::currentChanged, this,
             [this](int Index) { Guarded([this, Index] { pgcFileTypeChange(Index); }); });
-    connect(chkPasswordProtection, &QCheckBox::clicked, this, [this] { Guarded([this] { chkPasswordProtectionClick(); }); });
-    for (QRadioButton* Button : {rbLayoutDivs, rbLayoutTable})
-        connect(Button, &QRadioButton::clicked, this, [this] { Guarded([this] { rbLayoutDivsClick(); }); });
-    for (QRadioButton* Button : {SepBtn1, SepBtn2, SepBtn3, SepBtn4, SepBtn5})
-        connect(Button, &QRadioButton::clicked, this, [this] { Guarded([this] { SepBtn1Click(); }); });
-    for (QRadioButton* Button : {RBtn1, RBtn2, RBtn3})
-        connect(Button, &QRadioButton::clicked, this, [this] { Guarded([this] { RBtn1Click(); }); });
 }
 
 void TExpOptionsFrm::SetTexts()
@@ -304,6 +320,42 @@ void TExpOptionsFrm::SetTexts()
     lblLayout->setText(ViewerText(40778));
     rbLayoutDivs->setText(ViewerText(40779));
     rbLayoutTable->setText(ViewerText(40780));
+}
+
+void TExpOptionsFrm::FitToTexts()
+{
+    // Labels in a column beside their edits: the edits start past the widest label
+    // (the passwords' edits keep their width, the document's end where they did).
+    const int Passwords = TextColumnWidth({Label4, Label6}, Label4->width());
+    for (const auto& [Label, Edit] : {std::pair{Label4, Edit5}, std::pair{Label6, Edit6}}) {
+        Label->resize(Passwords, Label->height());
+        Edit->move(Label->x() + Passwords + 4, Edit->y());
+    }
+    const int Document = TextColumnWidth({Label10, Label11}, Label10->width());
+    const int EditsEnd = AuthorEdit->geometry().right() + 1;
+    for (const auto& [Label, Edit] : {std::pair{Label10, AuthorEdit}, std::pair{Label11, DocTitleEdit}}) {
+        Label->resize(Document, Label->height());
+        const int Left = Label->x() + Document + 2;
+        Edit->setGeometry(Left, Edit->y(), EditsEnd - Left, Edit->height());
+    }
+    // Rows of a label or button and what follows it.
+    const int Horizontal = PlaceInRow({Label1, Edit1}, Label1->x(), 2);
+    PlaceInRow({Label2, Edit2}, std::max(Label2->x(), Horizontal + 16), 2);
+    const int RowHeight = 24;
+    const int Rows = PlaceInRows({SepBtn1, SepBtn2, SepBtn3, SepBtn4, SepBtn5, SepEdit}, SepBtn1->x(),
+                                 SepGrp->width() - 10, 8, RowHeight);
+    SepGrp->resize(SepGrp->width(), SepGrp->height() + (Rows - 1) * RowHeight);
+    PlaceInRow({RBtn3, Edit3}, RBtn3->x(), 2);
+    PlaceInRow({Label5, Edit4}, Edit3->geometry().right() + 7, 2);
+    // The layout's row ends at the tab's edge at the latest.
+    const int LayoutEnd = PlaceInRow({lblLayout, rbLayoutDivs, rbLayoutTable}, lblLayout->x(), 2);
+    const int TabEnd = FilePanel->geometry().right() + 1;
+    if (LayoutEnd > TabEnd)
+        PlaceInRow({lblLayout, rbLayoutDivs, rbLayoutTable}, lblLayout->x() - (LayoutEnd - TabEnd), 2);
+    for (QWidget* Control : std::initializer_list<QWidget*>{lbl1, chkOpenFile, chkPasswordProtection, chkUnicode,
+                                                            chkSeparatePages, Label3, Label7, chkGrayScale, RBtn1,
+                                                            RBtn2})
+        FitToText(Control);
 }
 
 void TExpOptionsFrm::LoadOptions()

@@ -123,8 +123,19 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    // The design's controls, a step for each part of the dialog.
     void CreateControls();
+    void CreateTabs();
+    void CreateFileControls();
+    void CreateStaticReportOptions();
+    void CreatePdfOptions();
+    void CreateDocumentOptions();
+    void CreateHtmlLayout();
+    void CreatePictureOptions();
+    void ConnectControls();
     void SetTexts();
+    // Sizes the controls from their texts in the language in use.
+    void FitToTexts();
     void LoadOptions();
     void UpdateRecentExportFiles(bool Add);
     // An edit that is switched off shows in its parent's colours; RBtn1Click's page

@@ -1,5 +1,6 @@
 #include "viewer/windows/OptionsFrm.h"
 
+#include "platform/rtl/rtlScopeGuard.h"
 #include "viewer/core/HelpServices.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/windows/WindowGuard.h"
@@ -61,11 +62,6 @@ void TOptionsFrm::HelpBtnClick()
 {
     const bool Saved = OnlineHelpFlag();
     SetOnlineHelpFlag(OnlineHelpCheck->isChecked());
-    try {
-        ShowHelpTopic(QStringLiteral("preferences"));
-    } catch (...) {
-        SetOnlineHelpFlag(Saved);
-        throw;
-    }
-    SetOnlineHelpFlag(Saved);
+    const rtl::TScopeGuard Restore([Saved] { SetOnlineHelpFlag(Saved); });
+    ShowHelpTopic(QStringLiteral("preferences"));
 }

@@ -1,5 +1,6 @@
 #include "viewer/windows/PreviewFrm.h"
 
+#include "database/xrDBObjectList.h"
 #include "platform/components/Classes.h"
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -48,6 +49,41 @@ constexpr int ToolPanelHeight = 37;
 
 // Status panels: progress and messages, formatting time, page, warnings.
 const QVector<int> PanelWidths{300, 50, 100, 50};
+
+// A tool button of the tool bar, left to right: a plain one (with its tag and edge) or
+// one with a drop-down (a separate part of it, or the whole button); its place, and
+// its picture of ControlImages (none: a caption instead).
+struct TToolButtonEntry {
+    TxrSoftButton* TPreviewFrm::*Button = nullptr;
+    TxrPopupButton* TPreviewFrm::*PopupButton = nullptr;
+    int Left = 0;
+    int Width = 0;
+    int Image = -1;
+    int Tag = 0;
+    TxrControlEdgeType Edge = efRoundRect;
+    bool SeparateDropDown = false;
+};
+
+using TWindow = TPreviewFrm;
+
+const TToolButtonEntry ToolButtons[] = {
+    {.Button = &TWindow::FirstBtn, .Left = 6, .Width = 26, .Image = ciFirst, .Tag = 1, .Edge = efRoundRectLeft},
+    {.Button = &TWindow::PrevBtn, .Left = 32, .Width = 26, .Image = ciPrevious, .Tag = 2, .Edge = efRect},
+    {.Button = &TWindow::NextBtn, .Left = 58, .Width = 26, .Image = ciNext, .Tag = 3, .Edge = efRect},
+    {.Button = &TWindow::LastBtn, .Left = 84, .Width = 26, .Image = ciLast, .Tag = 4, .Edge = efRoundRectRight},
+    {.PopupButton = &TWindow::OpenBtn, .Left = 118, .Width = 40, .Image = ciOpen, .SeparateDropDown = true},
+    {.Button = &TWindow::CloseBtn, .Left = 158, .Width = 28, .Image = ciClose},
+    {.PopupButton = &TWindow::RefreshBtn, .Left = 192, .Width = 40, .Image = ciRefresh, .SeparateDropDown = true},
+    {.PopupButton = &TWindow::SaveBtn, .Left = 232, .Width = 40, .Image = ciExport},
+    {.Button = &TWindow::CopyBtn, .Left = 272, .Width = 28, .Image = ciCopy},
+    {.PopupButton = &TWindow::PrintBtn, .Left = 306, .Width = 40, .Image = ciPrint, .SeparateDropDown = true},
+    {.PopupButton = &TWindow::SizeBtn, .Left = 346, .Width = 56},
+    {.Button = &TWindow::EdgeBtn, .Left = 408, .Width = 28, .Image = ciEdge},
+    {.Button = &TWindow::InfoBtn, .Left = 436, .Width = 28, .Image = ciInfo},
+    {.Button = &TWindow::FindBtn, .Left = 464, .Width = 28, .Image = ciFind},
+    {.Button = &TWindow::EditBtn, .Left = 498, .Width = 28, .Image = ciEdit},
+    {.PopupButton = &TWindow::HelpBtn, .Left = 532, .Width = 40, .Image = ciHelp},
+};
 
 } // namespace
 
@@ -108,6 +144,13 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
         };
         SetReportHost(this);
         SetApplicationHintHandler([this](const QString& Hint) { AppOnHint(Hint); });
+        // The table check of a folder database shows the busy cursor while it runs,
+        // then the cursor that was there before it.
+        SetBusyCursorHook([] {
+            const bool WasBusy = QGuiApplication::overrideCursor() != nullptr;
+            BeginBusyProgress();
+            return std::function<void()>([WasBusy] { EndBusyProgress(WasBusy ? crHourGlass : crDefault); });
+        });
         setAcceptDrops(true);
         ApplyToolButtonStyle(this);
         ScrollBox1->horizontalScrollBar()->setTracking(true);
@@ -130,6 +173,7 @@ TPreviewFrm::~TPreviewFrm()
     qApp->removeEventFilter(this);
     Timer1->stop();
     SetApplicationHintHandler(nullptr);
+    SetBusyCursorHook(nullptr);
     // The page views go before the pictures they show.
     delete Image1View;
     delete Image2View;
@@ -160,47 +204,30 @@ void TPreviewFrm::CreateControls()
 
     ToolPanel = new QWidget(this);
     ToolPanel->setFixedHeight(ToolPanelHeight);
-    const auto place = [this](TxrSoftButton* Button, int Left, int Width, int Image) {
-        Button->setGeometry(Left, 5, Width, 27);
+    for (const TToolButtonEntry& Entry : ToolButtons) {
+        TxrSoftButton* Button = nullptr;
+        if (Entry.PopupButton) {
+            auto* Popup = new TxrPopupButton(ToolPanel);
+            Popup->SetSeparateDropDown(Entry.SeparateDropDown);
+            this->*Entry.PopupButton = Popup;
+            Button = Popup;
+        } else {
+            Button = new TxrSoftButton(ToolPanel);
+            this->*Entry.Button = Button;
+        }
+        Button->setProperty("tag", Entry.Tag);
+        Button->SetEdgeType(Entry.Edge);
+        Button->setGeometry(Entry.Left, 5, Entry.Width, 27);
         Button->setEnabled(false);
         Button->SetTransparent(true);
         Button->SetShowHint(true);
-        if (Image >= 0) {
+        if (Entry.Image >= 0) {
             Button->SetImages(&ControlImages);
-            Button->SetImageIndex(Image);
-            Button->SetDisabledImageIndex(DisabledControlImage + Image);
+            Button->SetImageIndex(Entry.Image);
+            Button->SetDisabledImageIndex(DisabledControlImage + Entry.Image);
         }
-        return Button;
-    };
-    const auto soft = [&](int Left, int Width, int Image, int Tag, TxrControlEdgeType Edge) {
-        auto* Button = new TxrSoftButton(ToolPanel);
-        Button->setProperty("tag", Tag);
-        Button->SetEdgeType(Edge);
-        return place(Button, Left, Width, Image);
-    };
-    const auto popup = [&](int Left, int Width, int Image, bool Separate) {
-        auto* Button = new TxrPopupButton(ToolPanel);
-        Button->SetSeparateDropDown(Separate);
-        place(Button, Left, Width, Image);
-        return Button;
-    };
-    FirstBtn = soft(6, 26, ciFirst, 1, efRoundRectLeft);
-    PrevBtn = soft(32, 26, ciPrevious, 2, efRect);
-    NextBtn = soft(58, 26, ciNext, 3, efRect);
-    LastBtn = soft(84, 26, ciLast, 4, efRoundRectRight);
-    OpenBtn = popup(118, 40, ciOpen, true);
-    CloseBtn = soft(158, 28, ciClose, 0, efRoundRect);
-    RefreshBtn = popup(192, 40, ciRefresh, true);
-    SaveBtn = popup(232, 40, ciExport, false);
-    CopyBtn = soft(272, 28, ciCopy, 0, efRoundRect);
-    PrintBtn = popup(306, 40, ciPrint, true);
-    SizeBtn = popup(346, 56, -1, false);
+    }
     SizeBtn->setText(QStringLiteral("100%"));
-    EdgeBtn = soft(408, 28, ciEdge, 0, efRoundRect);
-    InfoBtn = soft(436, 28, ciInfo, 0, efRoundRect);
-    FindBtn = soft(464, 28, ciFind, 0, efRoundRect);
-    EditBtn = soft(498, 28, ciEdit, 0, efRoundRect);
-    HelpBtn = popup(532, 40, ciHelp, false);
     // The buttons that need no report.
     OpenBtn->setEnabled(true);
     HelpBtn->setEnabled(true);
@@ -313,10 +340,12 @@ void TPreviewFrm::WMStartUp()
 void TPreviewFrm::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    Guarded([this] {
-        FormResize();
-        UpdateMinimumSize();
-    });
+    Guarded([this] { FormResize(); });
+    // The frame may have changed with the size (the window manager framed the window).
+    // The smallest size is set once this event is over: a window that grows to it
+    // inside its own resize event is not laid out again (the first start kept the
+    // design's narrower layout, with a strip of the window left empty).
+    QTimer::singleShot(0, this, [this] { Guarded([this] { UpdateMinimumSize(); }); });
 }
 
 void TPreviewFrm::showEvent(QShowEvent* Event)
@@ -328,7 +357,7 @@ void TPreviewFrm::showEvent(QShowEvent* Event)
     }
     // The frame's margins are known once the window shows, and again after the
     // window manager has framed it.
-    QTimer::singleShot(0, this, [this] { UpdateMinimumSize(); });
+    QTimer::singleShot(0, this, [this] { Guarded([this] { UpdateMinimumSize(); }); });
 }
 
 void TPreviewFrm::UpdateMinimumSize()

@@ -15,6 +15,7 @@
 #include "platform/rtl/Colors.h"
 #include "viewer/core/BatchActions.h"
 #include "viewer/core/ReportHost.h"
+#include "viewer/core/ReportRunState.h"
 #include "xrreport/engine/xrPreviewWarnings.h"
 
 #include <QIcon>
@@ -302,6 +303,7 @@ public:
     void SetStatusText(const QString& Text) override;
     void SetPrintCaptions(const QString& Caption) override;
     rtl::TComponent* ConnectionOwner() override;
+    TReportRunState& RunState() override { return FRunState; }
 
     // ---- IBatchHost ----
     void ApplyPrinterOptions() override;
@@ -323,8 +325,8 @@ protected:
 
 private:
     void CreateControls();
+    // The context menu, the drop-downs and the tool buttons' commands, from tables.
     void CreateMenus();
-    QAction* MenuItem(QMenu* Menu, const char* Name, const QString& Caption, int Tag = 0);
     // Empties Popup and fills it with copies of Source's items (one level of sub-items
     // when asked), then pops it up below Button.
     void DropDownCopy(QMenu* Popup, QMenu* Source, bool SubItems, QWidget* Button);
@@ -351,11 +353,11 @@ private:
     // printer back as it was.
     bool FormatForChangedPrinter(bool NameChanged, const QString& SavedName,
                                  const std::optional<rtl::TDeviceMode>& SavedMode);
-    void CloseReportForFormatting();
 
     QStringList FArguments;
     QString FProgramFolder;
     std::unique_ptr<rtl::TComponent> FConnectionOwner;
+    TReportRunState FRunState;
     std::unique_ptr<TXRReport> FReport;
     bool FLanguageLoaded = false;
     bool FStartMinimized = false;

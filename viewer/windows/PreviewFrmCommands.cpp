@@ -6,6 +6,7 @@
 
 #include "viewer/windows/PreviewFrm.h"
 
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/ExportOptions.h"
 #include "viewer/core/LanguageModules.h"
@@ -170,15 +171,13 @@ void TPreviewFrm::MoveToPageBtnClick(int Tag)
     CurPage = std::clamp(CurPage, 1, Count);
     const qint32 Saved = FReport->CurrentPage;
     FReport->CurrentPage = CurPage;
-    try {
+    {
+        const rtl::TScopeGuard Restore([&] {
+            if (Formatting)
+                FReport->CurrentPage = Saved;
+        });
         DrawShownPage();
-    } catch (...) {
-        if (Formatting)
-            FReport->CurrentPage = Saved;
-        throw;
     }
-    if (Formatting)
-        FReport->CurrentPage = Saved;
     FirstBtn->setEnabled(CurPage > 1);
     PrevBtn->setEnabled(CurPage > 1);
     LastBtn->setEnabled(CurPage < Count);
@@ -323,13 +322,8 @@ void TPreviewFrm::ExportReport(const TExportRequest& Request)
 {
     SetStatusText(ViewerText(912));
     repaint();
-    try {
-        ExportReportRequest(*FReport, Request);
-    } catch (...) {
-        SetStatusText(QString());
-        throw;
-    }
-    SetStatusText(QString());
+    const rtl::TScopeGuard ClearStatus([this] { SetStatusText(QString()); });
+    ExportReportRequest(*FReport, Request);
 }
 
 void TPreviewFrm::CreateExportTypeImages()

@@ -25,6 +25,7 @@
 #include <QActionGroup>
 #include <QFileInfo>
 #include <QMenu>
+#include <span>
 
 namespace {
 
@@ -40,181 +41,268 @@ QString shortPart(const QString& Text)
     return Text.section(QLatin1Char('|'), 0, 0);
 }
 
-} // namespace
+// ---- the menus as tables of entries ----
 
-QAction* TPreviewFrm::MenuItem(QMenu* Menu, const char* Name, const QString& Caption, int Tag)
+// A command that acts on the item chosen (its tag, or the item itself).
+using TItemCommand = void (*)(TPreviewFrm& Window, QAction* Item);
+
+enum TMenuFlag : unsigned {
+    mfHidden = 1,
+    mfDisabled = 2,
+    mfCheckable = 4,
+    mfChecked = 8,
+    // The submenu's default item (shown bold, chosen by the drop-down's button).
+    mfDefault = 16,
+    // A submenu whose checkable items are radio items, none of which need be chosen.
+    mfOptionalChoice = 32,
+};
+
+// One entry of a menu in its order: an item, a submenu or a separator. Captions are the
+// English defaults, which the language switch replaces; the window keeps each item and
+// submenu in its field of the design's name.
+struct TMenuEntry {
+    const char* Name = nullptr;  // none: a separator
+    const char* Caption = "";
+    int Tag = 0;
+    int Image = -1;  // a picture of ControlImages
+    QKeyCombination Shortcut = {};
+    unsigned Flags = 0;
+    QAction* TPreviewFrm::*Item = nullptr;
+    void (TPreviewFrm::*Command)() = nullptr;
+    TItemCommand ItemCommand = nullptr;
+    // A submenu: its field, its entries and the group its checkable items form.
+    QMenu* TPreviewFrm::*Submenu = nullptr;
+    std::span<const TMenuEntry> Entries = {};
+    QActionGroup* TPreviewFrm::*Radio = nullptr;
+};
+
+constexpr TMenuEntry Separator{};
+
+void toPage(TPreviewFrm& Window, QAction* Item)
+{
+    Window.MoveToPageBtnClick(tagOf(Item));
+}
+
+void exportAs(TPreviewFrm& Window, QAction* Item)
+{
+    Window.NTextClick(Item);
+}
+
+void zoomTo(TPreviewFrm& Window, QAction* Item)
+{
+    Window.N10Click(Item);
+}
+
+void speak(TPreviewFrm& Window, QAction* Item)
+{
+    Window.NEnglishClick(Item);
+}
+
+void toggleEdge(TPreviewFrm& Window, QAction*)
+{
+    Window.EdgeBtnClick(true);
+}
+
+// Stop unchecks the timer item as its own click would.
+void stopRefresh(TPreviewFrm& Window, QAction*)
+{
+    Window.NRefreshByTimer->setChecked(!Window.NRefreshByTimer->isChecked());
+    Window.NRefreshByTimerClick();
+}
+
+// The window whose fields and commands the tables name.
+using TWindow = TPreviewFrm;
+
+const TMenuEntry ReopenEntries[] = {
+    {.Name = "NEmpty", .Caption = "<Empty>", .Flags = mfDisabled, .Item = &TWindow::NEmpty},
+};
+
+const TMenuEntry ExportEntries[] = {
+    {.Name = "NSRQ", .Caption = "Static report (SRQ)", .Tag = 10, .Item = &TWindow::NSRQ, .ItemCommand = exportAs},
+    Separator,
+    {.Name = "NPDF", .Caption = "PDF", .Tag = 3, .Item = &TWindow::NPDF, .ItemCommand = exportAs},
+    {.Name = "NXLSX", .Caption = "XLSX", .Tag = 4, .Item = &TWindow::NXLSX, .ItemCommand = exportAs},
+    {.Name = "NHTML", .Caption = "HTML", .Tag = 1, .Item = &TWindow::NHTML, .ItemCommand = exportAs},
+    {.Name = "NXLS", .Caption = "XLS", .Tag = 2, .Item = &TWindow::NXLS, .ItemCommand = exportAs},
+    {.Name = "NText", .Caption = "Text", .Tag = 0, .Item = &TWindow::NText, .ItemCommand = exportAs},
+    Separator,
+    {.Name = "NBMP", .Caption = "BMP", .Tag = 20, .Item = &TWindow::NBMP, .ItemCommand = exportAs},
+    {.Name = "NPNG", .Caption = "PNG", .Tag = 25, .Item = &TWindow::NPNG, .ItemCommand = exportAs},
+    {.Name = "NJPG", .Caption = "JPG", .Tag = 22, .Item = &TWindow::NJPG, .ItemCommand = exportAs},
+    {.Name = "NGIF", .Caption = "GIF", .Tag = 24, .Item = &TWindow::NGIF, .ItemCommand = exportAs},
+    {.Name = "NEMF", .Caption = "EMF", .Tag = 23, .Flags = mfHidden, .Item = &TWindow::NEMF, .ItemCommand = exportAs},
+};
+
+// The print items' commands are connected with the printing (CreatePrintingAndHelp).
+const TMenuEntry PrintEntries[] = {
+    {.Name = "NPrintQuick", .Caption = "Print", .Tag = 0, .Flags = mfDefault, .Item = &TWindow::NPrintQuick},
+    {.Name = "NPrint", .Caption = "Print...", .Tag = 1, .Item = &TWindow::NPrint},
+    {.Name = "NPrintOld", .Caption = "Print...", .Tag = 2, .Flags = mfHidden, .Item = &TWindow::NPrintOld},
+    Separator,
+    {.Name = "NPrintFromFile", .Caption = "Print from PRN file...", .Tag = 3, .Item = &TWindow::NPrintFromFile},
+    Separator,
+    {.Name = "NCheckPrnSettings", .Caption = "View Current Printer Settings...", .Item = &TWindow::NCheckPrnSettings},
+};
+
+// The zoom in percent; the tag is its negative.
+const TMenuEntry ZoomEntries[] = {
+    {.Name = "N125", .Caption = "125", .Tag = -125, .Flags = mfCheckable, .Item = &TWindow::N125, .ItemCommand = zoomTo},
+    {.Name = "N100", .Caption = "100", .Tag = -100, .Flags = mfCheckable | mfChecked, .Item = &TWindow::N100, .ItemCommand = zoomTo},
+    {.Name = "N75", .Caption = "75", .Tag = -75, .Flags = mfCheckable, .Item = &TWindow::N75, .ItemCommand = zoomTo},
+    {.Name = "N50", .Caption = "50", .Tag = -50, .Flags = mfCheckable, .Item = &TWindow::N50, .ItemCommand = zoomTo},
+    {.Name = "N25", .Caption = "25", .Tag = -25, .Flags = mfCheckable, .Item = &TWindow::N25, .ItemCommand = zoomTo},
+    {.Name = "N10", .Caption = "10", .Tag = -10, .Flags = mfCheckable, .Item = &TWindow::N10, .ItemCommand = zoomTo},
+    Separator,
+    {.Name = "NZoomIn", .Caption = "Zoom In", .Shortcut = Qt::CTRL | Qt::Key_Plus, .Item = &TWindow::NZoomIn, .Command = &TWindow::NZoomInClick},
+    {.Name = "NZoomOut", .Caption = "Zoom Out", .Shortcut = Qt::CTRL | Qt::Key_Minus, .Item = &TWindow::NZoomOut, .Command = &TWindow::NZoomOutClick},
+};
+
+// The languages' tags are the settings' language numbers.
+const TMenuEntry LanguageEntries[] = {
+    {.Name = "NEnglish", .Caption = "English", .Tag = 0, .Flags = mfCheckable | mfChecked, .Item = &TWindow::NEnglish, .ItemCommand = speak},
+    {.Name = "NGerman", .Caption = "German", .Tag = 2, .Flags = mfCheckable, .Item = &TWindow::NGerman, .ItemCommand = speak},
+    {.Name = "NUkrainian", .Caption = "Ukrainian", .Tag = 1, .Flags = mfCheckable, .Item = &TWindow::NUkrainian, .ItemCommand = speak},
+    {.Name = "NPolish", .Caption = "Polish", .Tag = 3, .Flags = mfCheckable, .Item = &TWindow::NPolish, .ItemCommand = speak},
+    {.Name = "NFrench", .Caption = "French", .Tag = 4, .Flags = mfCheckable, .Item = &TWindow::NFrench, .ItemCommand = speak},
+    {.Name = "NSpanish", .Caption = "Spanish", .Tag = 5, .Flags = mfCheckable, .Item = &TWindow::NSpanish, .ItemCommand = speak},
+};
+
+// The help item's command is connected with the help (CreatePrintingAndHelp).
+const TMenuEntry HelpEntries[] = {
+    {.Name = "NHelp", .Caption = "Help", .Item = &TWindow::NHelp},
+    Separator,
+    {.Name = "NPref", .Caption = "Preferences...", .Item = &TWindow::NPref, .Command = &TWindow::NPrefClick},
+    {.Name = "NLanguage", .Caption = "Language", .Submenu = &TWindow::NLanguage, .Entries = LanguageEntries, .Radio = &TWindow::LanguageGroup},
+    {.Flags = mfHidden},
+    {.Name = "NAbout", .Caption = "About", .Item = &TWindow::NAbout, .Command = &TWindow::NAboutClick},
+};
+
+// The context menu of the page area, which repeats every command.
+const TMenuEntry PopupEntries[] = {
+    {.Name = "NFirstPage", .Caption = "First Page", .Tag = 1, .Image = ciFirst, .Item = &TWindow::NFirstPage, .ItemCommand = toPage},
+    {.Name = "NPrevPage", .Caption = "Previous Page", .Tag = 2, .Image = ciPrevious, .Item = &TWindow::NPrevPage, .ItemCommand = toPage},
+    {.Name = "NNextPage", .Caption = "Next Page", .Tag = 3, .Image = ciNext, .Item = &TWindow::NNextPage, .ItemCommand = toPage},
+    {.Name = "NLastPage", .Caption = "Last Page", .Tag = 4, .Image = ciLast, .Item = &TWindow::NLastPage, .ItemCommand = toPage},
+    Separator,
+    {.Name = "NOpen", .Caption = "Open...", .Image = ciOpen, .Shortcut = Qt::CTRL | Qt::Key_O, .Item = &TWindow::NOpen, .Command = &TWindow::OpenBtnClick},
+    {.Name = "NReopen", .Caption = "Reopen", .Submenu = &TWindow::NReopen, .Entries = ReopenEntries},
+    {.Name = "NClose", .Caption = "Close", .Image = ciClose, .Item = &TWindow::NClose, .Command = &TWindow::CloseBtnClick},
+    Separator,
+    {.Name = "NExport", .Caption = "Export", .Image = ciExport, .Submenu = &TWindow::NExport, .Entries = ExportEntries},
+    {.Name = "NCopy", .Caption = "Copy", .Image = ciCopy, .Shortcut = Qt::CTRL | Qt::Key_C, .Item = &TWindow::NCopy, .Command = &TWindow::CopyBtnClick},
+    {.Name = "NPopupPrint", .Caption = "Print", .Image = ciPrint, .Submenu = &TWindow::NPopupPrint, .Entries = PrintEntries},
+    Separator,
+    {.Name = "NZoom", .Caption = "Zoom", .Flags = mfOptionalChoice, .Submenu = &TWindow::NZoom, .Entries = ZoomEntries, .Radio = &TWindow::ZoomGroup},
+    {.Name = "NNonprintableArea", .Caption = "Nonprintable Area Borders", .Image = ciEdge, .Item = &TWindow::NNonprintableArea, .ItemCommand = toggleEdge},
+    {.Name = "NInfo", .Caption = "Info...", .Image = ciInfo, .Item = &TWindow::NInfo, .Command = &TWindow::InfoBtnClick},
+    {.Name = "NFind", .Caption = "Find...", .Image = ciFind, .Shortcut = Qt::CTRL | Qt::Key_F, .Item = &TWindow::NFind, .Command = &TWindow::FindBtnClick},
+    Separator,
+    {.Name = "NEdit", .Caption = "Edit", .Image = ciEdit, .Item = &TWindow::NEdit, .Command = &TWindow::EditBtnClick},
+    Separator,
+    {.Name = "NHelpMain", .Caption = "Help", .Image = ciHelp, .Submenu = &TWindow::NHelpMain, .Entries = HelpEntries},
+};
+
+// The refresh button's drop-down. The timer item's check has changed by the click
+// itself when its command runs.
+const TMenuEntry RefreshEntries[] = {
+    {.Name = "NRefresh", .Caption = "Refresh Report", .Item = &TWindow::NRefresh, .Command = &TWindow::RefreshBtnClick},
+    {.Name = "NRefreshByTimer", .Caption = "Refresh Report by Timer...", .Flags = mfCheckable, .Item = &TWindow::NRefreshByTimer, .Command = &TWindow::NRefreshByTimerClick},
+    {.Name = "NStopRefresh", .Caption = "Stop Refreshing", .Item = &TWindow::NStopRefresh, .ItemCommand = stopRefresh},
+};
+
+// The commands of the tool buttons when clicked (the page buttons' and the border's
+// are given where they are connected).
+const std::pair<TxrSoftButton* TWindow::*, void (TWindow::*)()> ButtonCommands[] = {
+    {&TWindow::CloseBtn, &TWindow::CloseBtnClick}, {&TWindow::CopyBtn, &TWindow::CopyBtnClick},
+    {&TWindow::InfoBtn, &TWindow::InfoBtnClick},   {&TWindow::FindBtn, &TWindow::FindBtnClick},
+    {&TWindow::EditBtn, &TWindow::EditBtnClick},
+};
+const std::pair<TxrPopupButton* TWindow::*, void (TWindow::*)()> PopupButtonCommands[] = {
+    {&TWindow::OpenBtn, &TWindow::OpenBtnClick}, {&TWindow::RefreshBtn, &TWindow::RefreshBtnClick}, {&TWindow::SaveBtn, &TWindow::SaveBtnClick},
+    {&TWindow::SizeBtn, &TWindow::SizeBtnClick}, {&TWindow::HelpBtn, &TWindow::HelpBtnClick},
+};
+
+// The drop-downs of the tool buttons, filled when they open.
+const std::pair<QMenu* TWindow::*, const char*> DropDowns[] = {
+    {&TWindow::FileTypePopup, "FileTypePopup"}, {&TWindow::SizePopup, "SizePopup"}, {&TWindow::PrintPopup, "PrintPopup"},
+    {&TWindow::HelpPopup, "HelpPopup"},         {&TWindow::MRUPopup, "MRUPopup"},   {&TWindow::RefreshPopup, "RefreshPopup"},
+};
+
+// An item of the window's menus: its hint shows in the status bar while it is hovered.
+QAction* menuItem(TPreviewFrm& Window, QMenu* Menu, const char* Name, const QString& Caption, int Tag)
 {
     QAction* Item = Menu->addAction(Caption);
     Item->setObjectName(QLatin1String(Name));
     Item->setProperty("tag", Tag);
     Item->setShortcutVisibleInContextMenu(true);
-    connect(Item, &QAction::hovered, this, [this, Item] { AppOnHint(LongHint(Item->statusTip())); });
+    QObject::connect(Item, &QAction::hovered, &Window,
+                     [&Window, Item] { Window.AppOnHint(LongHint(Item->statusTip())); });
     return Item;
 }
 
+// Adds the entries to the menu, each item and submenu kept in its field of the window;
+// the checkable items go into Radio when there is one.
+void fillMenu(TPreviewFrm& Window, QMenu* Menu, std::span<const TMenuEntry> Entries, QActionGroup* Radio)
+{
+    for (const TMenuEntry& Entry : Entries) {
+        if (!Entry.Name) {
+            Menu->addSeparator()->setVisible(!(Entry.Flags & mfHidden));
+            continue;
+        }
+        QAction* Item = nullptr;
+        if (Entry.Submenu) {
+            QMenu* Submenu = Menu->addMenu(QString::fromLatin1(Entry.Caption));
+            Submenu->setObjectName(QLatin1String(Entry.Name));
+            Window.*Entry.Submenu = Submenu;
+            Item = Submenu->menuAction();
+            Item->setObjectName(QLatin1String(Entry.Name));
+            QActionGroup* Group = nullptr;
+            if (Entry.Radio) {
+                Group = new QActionGroup(&Window);
+                if (Entry.Flags & mfOptionalChoice)
+                    Group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+                Window.*Entry.Radio = Group;
+            }
+            fillMenu(Window, Submenu, Entry.Entries, Group);
+        } else {
+            Item = menuItem(Window, Menu, Entry.Name, QString::fromLatin1(Entry.Caption), Entry.Tag);
+            Window.*Entry.Item = Item;
+        }
+        if (Entry.Image >= 0)
+            Item->setIcon(ControlImageIcon(TControlImage(Entry.Image)));
+        if (Entry.Shortcut.toCombined() != 0)
+            Item->setShortcut(QKeySequence(Entry.Shortcut));
+        Item->setVisible(!(Entry.Flags & mfHidden));
+        Item->setEnabled(!(Entry.Flags & mfDisabled));
+        if (Entry.Flags & mfCheckable) {
+            Item->setCheckable(true);
+            if (Radio)
+                Radio->addAction(Item);
+            Item->setChecked(Entry.Flags & mfChecked);
+        }
+        if (Entry.Flags & mfDefault)
+            Menu->setDefaultAction(Item);
+        if (const auto Command = Entry.Command)
+            QObject::connect(Item, &QAction::triggered, &Window, [&Window, Command] { Guarded([&] { (Window.*Command)(); }); });
+        if (const TItemCommand Command = Entry.ItemCommand)
+            QObject::connect(Item, &QAction::triggered, &Window,
+                             [&Window, Command, Item] { Guarded([&] { Command(Window, Item); }); });
+    }
+}
+
+} // namespace
+
 void TPreviewFrm::CreateMenus()
 {
-    const auto submenu = [](QMenu* Parent, const char* Name, const QString& Caption) {
-        QMenu* Menu = Parent->addMenu(Caption);
-        Menu->setObjectName(QLatin1String(Name));
-        Menu->menuAction()->setObjectName(QLatin1String(Name));
-        return Menu;
-    };
-    const auto guarded = [this](QAction* Item, std::function<void()> Work) {
-        connect(Item, &QAction::triggered, this, [Work] { Guarded(Work); });
-    };
-
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    NFirstPage = MenuItem(PopupMenu, "NFirstPage", QStringLiteral("First Page"), 1);
-    NPrevPage = MenuItem(PopupMenu, "NPrevPage", QStringLiteral("Previous Page"), 2);
-    NNextPage = MenuItem(PopupMenu, "NNextPage", QStringLiteral("Next Page"), 3);
-    NLastPage = MenuItem(PopupMenu, "NLastPage", QStringLiteral("Last Page"), 4);
-    NFirstPage->setIcon(ControlImageIcon(ciFirst));
-    NPrevPage->setIcon(ControlImageIcon(ciPrevious));
-    NNextPage->setIcon(ControlImageIcon(ciNext));
-    NLastPage->setIcon(ControlImageIcon(ciLast));
-    PopupMenu->addSeparator();
-    NOpen = MenuItem(PopupMenu, "NOpen", QStringLiteral("Open..."));
-    NOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    NOpen->setIcon(ControlImageIcon(ciOpen));
-    NReopen = submenu(PopupMenu, "NReopen", QStringLiteral("Reopen"));
-    NEmpty = MenuItem(NReopen, "NEmpty", QStringLiteral("<Empty>"));
-    NEmpty->setEnabled(false);
-    NClose = MenuItem(PopupMenu, "NClose", QStringLiteral("Close"));
-    NClose->setIcon(ControlImageIcon(ciClose));
-    PopupMenu->addSeparator();
-    NExport = submenu(PopupMenu, "NExport", QStringLiteral("Export"));
-    NExport->menuAction()->setIcon(ControlImageIcon(ciExport));
-    NSRQ = MenuItem(NExport, "NSRQ", QStringLiteral("Static report (SRQ)"), 10);
-    NExport->addSeparator();
-    NPDF = MenuItem(NExport, "NPDF", QStringLiteral("PDF"), 3);
-    NXLSX = MenuItem(NExport, "NXLSX", QStringLiteral("XLSX"), 4);
-    NHTML = MenuItem(NExport, "NHTML", QStringLiteral("HTML"), 1);
-    NXLS = MenuItem(NExport, "NXLS", QStringLiteral("XLS"), 2);
-    NText = MenuItem(NExport, "NText", QStringLiteral("Text"), 0);
-    NExport->addSeparator();
-    NBMP = MenuItem(NExport, "NBMP", QStringLiteral("BMP"), 20);
-    NPNG = MenuItem(NExport, "NPNG", QStringLiteral("PNG"), 25);
-    NJPG = MenuItem(NExport, "NJPG", QStringLiteral("JPG"), 22);
-    NGIF = MenuItem(NExport, "NGIF", QStringLiteral("GIF"), 24);
-    NEMF = MenuItem(NExport, "NEMF", QStringLiteral("EMF"), 23);
-    NEMF->setVisible(false);
-    NCopy = MenuItem(PopupMenu, "NCopy", QStringLiteral("Copy"));
-    NCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    NCopy->setIcon(ControlImageIcon(ciCopy));
-    NPopupPrint = submenu(PopupMenu, "NPopupPrint", QStringLiteral("Print"));
-    NPopupPrint->menuAction()->setIcon(ControlImageIcon(ciPrint));
-    NPrintQuick = MenuItem(NPopupPrint, "NPrintQuick", QStringLiteral("Print"), 0);
-    NPopupPrint->setDefaultAction(NPrintQuick);
-    NPrint = MenuItem(NPopupPrint, "NPrint", QStringLiteral("Print..."), 1);
-    NPrintOld = MenuItem(NPopupPrint, "NPrintOld", QStringLiteral("Print..."), 2);
-    NPrintOld->setVisible(false);
-    NPopupPrint->addSeparator();
-    NPrintFromFile = MenuItem(NPopupPrint, "NPrintFromFile", QStringLiteral("Print from PRN file..."), 3);
-    NPopupPrint->addSeparator();
-    NCheckPrnSettings = MenuItem(NPopupPrint, "NCheckPrnSettings", QStringLiteral("View Current Printer Settings..."));
-    PopupMenu->addSeparator();
-    NZoom = submenu(PopupMenu, "NZoom", QStringLiteral("Zoom"));
-    ZoomGroup = new QActionGroup(this);
-    ZoomGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    QAction** ZoomItems[] = {&N125, &N100, &N75, &N50, &N25, &N10};
-    const char* ZoomNames[] = {"N125", "N100", "N75", "N50", "N25", "N10"};
-    const int ZoomTags[] = {125, 100, 75, 50, 25, 10};
-    for (int i = 0; i < 6; ++i) {
-        QAction* Item = MenuItem(NZoom, ZoomNames[i], QString::number(ZoomTags[i]), -ZoomTags[i]);
-        Item->setCheckable(true);
-        ZoomGroup->addAction(Item);
-        guarded(Item, [this, Item] { N10Click(Item); });
-        *ZoomItems[i] = Item;
+    fillMenu(*this, PopupMenu, PopupEntries, nullptr);
+    for (const auto& [Field, Name] : DropDowns) {
+        this->*Field = new QMenu(this);
+        (this->*Field)->setObjectName(QLatin1String(Name));
     }
-    N100->setChecked(true);
-    NZoom->addSeparator();
-    NZoomIn = MenuItem(NZoom, "NZoomIn", QStringLiteral("Zoom In"));
-    NZoomIn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    NZoomOut = MenuItem(NZoom, "NZoomOut", QStringLiteral("Zoom Out"));
-    NZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    NNonprintableArea = MenuItem(PopupMenu, "NNonprintableArea", QStringLiteral("Nonprintable Area Borders"));
-    NNonprintableArea->setIcon(ControlImageIcon(ciEdge));
-    NInfo = MenuItem(PopupMenu, "NInfo", QStringLiteral("Info..."));
-    NInfo->setIcon(ControlImageIcon(ciInfo));
-    NFind = MenuItem(PopupMenu, "NFind", QStringLiteral("Find..."));
-    NFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    NFind->setIcon(ControlImageIcon(ciFind));
-    PopupMenu->addSeparator();
-    NEdit = MenuItem(PopupMenu, "NEdit", QStringLiteral("Edit"));
-    NEdit->setIcon(ControlImageIcon(ciEdit));
-    PopupMenu->addSeparator();
-    NHelpMain = submenu(PopupMenu, "NHelpMain", QStringLiteral("Help"));
-    NHelpMain->menuAction()->setIcon(ControlImageIcon(ciHelp));
-    NHelp = MenuItem(NHelpMain, "NHelp", QStringLiteral("Help"));
-    NHelpMain->addSeparator();
-    NPref = MenuItem(NHelpMain, "NPref", QStringLiteral("Preferences..."));
-    NLanguage = submenu(NHelpMain, "NLanguage", QStringLiteral("Language"));
-    LanguageGroup = new QActionGroup(this);
-    const struct {
-        QAction** Item;
-        const char* Name;
-        const char* Caption;
-        int Tag;
-    } Languages[] = {
-        {&NEnglish, "NEnglish", "English", 0}, {&NGerman, "NGerman", "German", 2},
-        {&NUkrainian, "NUkrainian", "Ukrainian", 1}, {&NPolish, "NPolish", "Polish", 3},
-        {&NFrench, "NFrench", "French", 4}, {&NSpanish, "NSpanish", "Spanish", 5},
-    };
-    for (const auto& L : Languages) {
-        QAction* Item = MenuItem(NLanguage, L.Name, QString::fromLatin1(L.Caption), L.Tag);
-        Item->setCheckable(true);
-        LanguageGroup->addAction(Item);
-        guarded(Item, [this, Item] { NEnglishClick(Item); });
-        *L.Item = Item;
-    }
-    NEnglish->setChecked(true);
-    NHelpMain->addSeparator()->setVisible(false);
-    NAbout = MenuItem(NHelpMain, "NAbout", QStringLiteral("About"));
-
-    for (QAction* Item : {NFirstPage, NPrevPage, NNextPage, NLastPage})
-        guarded(Item, [this, Item] { MoveToPageBtnClick(tagOf(Item)); });
-    guarded(NOpen, [this] { OpenBtnClick(); });
-    guarded(NClose, [this] { CloseBtnClick(); });
-    for (QAction* Item : NExport->actions())
-        if (!Item->isSeparator())
-            guarded(Item, [this, Item] { NTextClick(Item); });
-    guarded(NInfo, [this] { InfoBtnClick(); });
-    guarded(NEdit, [this] { EditBtnClick(); });
-    guarded(NCopy, [this] { CopyBtnClick(); });
-    guarded(NZoomIn, [this] { NZoomInClick(); });
-    guarded(NZoomOut, [this] { NZoomOutClick(); });
-    guarded(NNonprintableArea, [this] { EdgeBtnClick(true); });
-    guarded(NFind, [this] { FindBtnClick(); });
-    guarded(NPref, [this] { NPrefClick(); });
-    guarded(NAbout, [this] { NAboutClick(); });
-
-    // The tool buttons' drop-downs, filled when they open.
-    const auto popup = [this](const char* Name) {
-        auto* Menu = new QMenu(this);
-        Menu->setObjectName(QLatin1String(Name));
-        return Menu;
-    };
-    FileTypePopup = popup("FileTypePopup");
-    SizePopup = popup("SizePopup");
-    PrintPopup = popup("PrintPopup");
-    HelpPopup = popup("HelpPopup");
-    MRUPopup = popup("MRUPopup");
-    RefreshPopup = popup("RefreshPopup");
-    NRefresh = MenuItem(RefreshPopup, "NRefresh", QStringLiteral("Refresh Report"));
-    NRefreshByTimer = MenuItem(RefreshPopup, "NRefreshByTimer", QStringLiteral("Refresh Report by Timer..."));
-    NRefreshByTimer->setCheckable(true);
-    NStopRefresh = MenuItem(RefreshPopup, "NStopRefresh", QStringLiteral("Stop Refreshing"));
+    fillMenu(*this, RefreshPopup, RefreshEntries, nullptr);
     connect(RefreshPopup, &QMenu::aboutToShow, this, [this] { Guarded([this] { RefreshPopupPopup(); }); });
-    guarded(NRefresh, [this] { RefreshBtnClick(); });
-    // The item's check has changed by the click itself; Stop changes it the same way.
-    guarded(NRefreshByTimer, [this] { NRefreshByTimerClick(); });
-    guarded(NStopRefresh, [this] {
-        NRefreshByTimer->setChecked(!NRefreshByTimer->isChecked());
-        NRefreshByTimerClick();
-    });
-
     for (QMenu* Menu : findChildren<QMenu*>())
         Menu->setFont(WindowQFont());
 
@@ -223,17 +311,11 @@ void TPreviewFrm::CreateMenus()
     };
     for (TxrSoftButton* Button : {FirstBtn, PrevBtn, NextBtn, LastBtn})
         clicked(Button, [this, Button] { MoveToPageBtnClick(Button->property("tag").toInt()); });
-    clicked(OpenBtn, [this] { OpenBtnClick(); });
-    clicked(CloseBtn, [this] { CloseBtnClick(); });
-    clicked(RefreshBtn, [this] { RefreshBtnClick(); });
-    clicked(InfoBtn, [this] { InfoBtnClick(); });
-    clicked(EditBtn, [this] { EditBtnClick(); });
-    clicked(SaveBtn, [this] { SaveBtnClick(); });
-    clicked(SizeBtn, [this] { SizeBtnClick(); });
-    clicked(HelpBtn, [this] { HelpBtnClick(); });
-    clicked(CopyBtn, [this] { CopyBtnClick(); });
     clicked(EdgeBtn, [this] { EdgeBtnClick(true); });
-    clicked(FindBtn, [this] { FindBtnClick(); });
+    for (const auto& [Field, Command] : ButtonCommands)
+        clicked(this->*Field, [this, Command = Command] { (this->*Command)(); });
+    for (const auto& [Field, Command] : PopupButtonCommands)
+        clicked(this->*Field, [this, Command = Command] { (this->*Command)(); });
     OpenBtn->OnPopup = [this](TxrPopupButton*, bool&) { Guarded([this] { OpenBtnPopup(); }); };
     PrintBtn->OnPopup = [this](TxrPopupButton*, bool&) { Guarded([this] { PrintBtnPopup(); }); };
     RefreshBtn->OnPopup = [this](TxrPopupButton*, bool&) { Guarded([this] { RefreshBtnPopup(); }); };

@@ -6,6 +6,7 @@
 #include "viewer/windows/PreviewFrm.h"
 
 #include "platform/printing/Printer.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "viewer/core/PageView.h"
 #include "viewer/core/RepProcs.h"
 #include "viewer/windows/FindDlg.h"
@@ -170,16 +171,13 @@ void TPreviewFrm::InvertFound()
     }
     // Page coordinates onto the zoomed picture inside its frame.
     rtl::TCanvas& Canvas = Image2->Canvas();
-    Canvas.SaveDC();
-    try {
+    {
+        Canvas.SaveDC();
+        const rtl::TScopeGuard Restore([&Canvas] { Canvas.RestoreDC(); });
         SetAnisotropicMapMode(Canvas, Image1->Width(), Image1->Height(), Image2->Width() - 4, Image2->Height() - 4);
         Canvas.SetViewportOrg(QPoint(1, 1));
         invertRect(Canvas, FFoundRect);
-    } catch (...) {
-        Canvas.RestoreDC();
-        throw;
     }
-    Canvas.RestoreDC();
     if (Image2View)
         Image2View->update();
 }

@@ -7,6 +7,7 @@
 #include "viewer/windows/PreviewFrm.h"
 
 #include "platform/printing/Printer.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HelpDownload.h"
 #include "viewer/core/HelpServices.h"
@@ -65,11 +66,12 @@ void setUpPlatformPrinter(QPrinter& Target, const rtl::TPrinter& Printer)
 }
 
 // The dialog's choices go back to the printer object: the queue by its name (none when
-// the job goes into a file), the paper by its key or name, the orientation, the copies.
+// the job goes into a file; the dialog also lists queues added since the start), the
+// paper by its key or name, the orientation, the copies.
 void takeOverPlatformPrinter(const QPrinter& Source, rtl::TPrinter& Printer)
 {
-    const int Index = Printer.Printers().indexOf(Source.printerName());
-    if (Source.outputFileName().isEmpty() && Index >= 0)
+    const int Index = Source.outputFileName().isEmpty() ? Printer.FindPrinter(Source.printerName()) : -1;
+    if (Index >= 0)
         Printer.SetPrinterIndex(Index);
     const QPageSize Size = Source.pageLayout().pageSize();
     quint16 Paper = 0;
@@ -149,12 +151,11 @@ void TPreviewFrm::PrintWithPlatformDialog()
     Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     if (Dialog.exec() != QDialog::Accepted)
         return;
-    int First = 1;
-    int Last = Count;
-    if (Dialog.printRange() == QAbstractPrintDialog::PageRange) {
-        First = Platform.fromPage();
-        Last = Platform.toPage();
-    }
+    // Every page is every page the report has when the job starts, which formatting for
+    // another printer may change; pages typed stay as typed.
+    const bool AllPages = Dialog.printRange() != QAbstractPrintDialog::PageRange;
+    const int First = Platform.fromPage();
+    const int Last = Platform.toPage();
     takeOverPlatformPrinter(Platform, Printer);
     const bool NameChanged = Printer.PrinterName() != SavedName;
     FPrinterChanged = NameChanged || Printer.PageHeight() != SavedHeight || Printer.PageWidth() != SavedWidth ||
@@ -163,8 +164,8 @@ void TPreviewFrm::PrintWithPlatformDialog()
     // nothing is printed.
     if (FPrinterChanged && !FormatForChangedPrinter(NameChanged, SavedName, SavedMode))
         return;
-    PrintReport(Platform.outputFileName(), pageRange(First, Last, FReport->PageCount), Printer.Copies(),
-                Platform.collateCopies(), false);
+    PrintReport(Platform.outputFileName(), AllPages ? QString() : pageRange(First, Last, FReport->PageCount),
+                Printer.Copies(), Platform.collateCopies(), false);
 }
 
 bool TPreviewFrm::FormatForChangedPrinter(bool NameChanged, const QString& SavedName,
@@ -176,31 +177,28 @@ bool TPreviewFrm::FormatForChangedPrinter(bool NameChanged, const QString& Saved
     if (NameChanged) {
         Prompt.ChkApplySettings->setChecked(true);
         Prompt.ChkApplySettings->show();
-        BeginBusyProgress();
         QStringList Lines;
-        try {
+        {
+            BeginBusyProgress();
+            const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
             Lines = PrinterChangeWarnings(FReport->PageOptions()->PaperSizeName(),
                                           FReport->ReportOptions()->PaperSourceName(),
                                           FReport->ReportOptions()->DuplexMode());
-        } catch (...) {
-            EndBusyProgress(crDefault);
-            throw;
         }
-        EndBusyProgress(crDefault);
         Prompt.ShowWarnings(Lines);
     }
     // 2. The printer as it was, with every setting: selecting its queue again alone
     // would start from the queue's defaults.
     if (Prompt.exec() != QDialog::Accepted) {
-        const int Index = Printer.Printers().indexOf(SavedName);
+        const int Index = Printer.FindPrinter(SavedName);
         if (Index >= 0)
             Printer.SetPrinterIndex(Index);
         if (SavedMode && Printer.DeviceMode())
             *Printer.DeviceMode() = *SavedMode;
         return false;
     }
-    // 3.
-    CloseReportForFormatting();
+    // 3. Closing stops refreshing by timer, as closing the report always does.
+    CloseReport(true);
     if (Prompt.ChkApplySettings->isChecked()) {
         FReport->ApplyPageSettings(QString());
         FReport->ApplyPrinterSettings(0, QString());
@@ -215,26 +213,6 @@ bool TPreviewFrm::FormatForChangedPrinter(bool NameChanged, const QString& Saved
     }
     repaint();
     return Formatted && FReport->PageCount > 0 && !FCloseAfterRun;
-}
-
-void TPreviewFrm::CloseReportForFormatting()
-{
-    Timer1->stop();
-    if (Image2View)
-        Image2View->hide();
-    PreviewWarnings.clear();
-    if (FReport->InPreview())
-        FReport->UnloadPreview();
-    delete Image1View;
-    Image1View = nullptr;
-    Image1.reset();
-    for (int Panel = 0; Panel < 4; ++Panel)
-        StatusBar->SetPanelText(Panel, QString());
-    for (QWidget* Button : std::initializer_list<QWidget*>{FirstBtn, PrevBtn, NextBtn, LastBtn, CloseBtn, RefreshBtn,
-                                                          SaveBtn, CopyBtn, PrintBtn, FindBtn, SizeBtn, EdgeBtn,
-                                                          InfoBtn})
-        Button->setEnabled(false);
-    setWindowTitle(ProductName);
 }
 
 void TPreviewFrm::PrintWithPrnFrm()
@@ -276,25 +254,19 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
     ProgressValue = 0;
     TRunScope Running(*this);
     SetFormattingActive(true);
-    const auto finish = [this] {
+    const rtl::TScopeGuard Finish([this] {
         SetFormattingActive(false);
         StatusBar->setEnabled(true);
         ProgressValue = 0;
         SetStatusText(QString());
-    };
-    try {
-        PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return FormattingActive(); },
-                         [this](int Percent) {
-                             ProgressValue = quint16(Percent);
-                             StatusBar->repaint();
-                             // Esc and the close box reach the window between the pages.
-                             QCoreApplication::processEvents();
-                         });
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
+    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return FormattingActive(); },
+                     [this](int Percent) {
+                         ProgressValue = quint16(Percent);
+                         StatusBar->repaint();
+                         // Esc and the close box reach the window between the pages.
+                         QCoreApplication::processEvents();
+                     });
 }
 
 void TPreviewFrm::CancelPrinting()
@@ -314,8 +286,9 @@ void TPreviewFrm::NCheckPrnSettingsClick()
 {
     TPrnSettingsFrm Dialog(this);
     const rtl::TPrinter& Printer = rtl::Printer();
-    BeginBusyProgress();
-    try {
+    {
+        BeginBusyProgress();
+        const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
         Dialog.Label2->setText(Printer.PrinterName());
         Dialog.Label4->setText(GetPrinterPaperName() + QStringLiteral(" (") + QString::number(Printer.PageWidth()) +
                                QStringLiteral(" x ") + QString::number(Printer.PageHeight()) +
@@ -325,11 +298,7 @@ void TPreviewFrm::NCheckPrnSettingsClick()
         Dialog.Label8->setText(GetPrinterPaperSourceName());
         Dialog.Label10->setText(PrinterSupportsDuplex() ? DuplexModeName(DuplexModeToInt(GetPrinterDuplexMode()))
                                                         : ViewerText(40797));
-    } catch (...) {
-        EndBusyProgress(crDefault);
-        throw;
     }
-    EndBusyProgress(crDefault);
     Dialog.exec();
 }
 

@@ -108,9 +108,11 @@ TPrnFrm::TPrnFrm(int PageCount, QWidget* Parent)
     // 1.
     setFixedSize(393, 313);
     setWindowTitle(ViewerText(40751));
+    // Each row's controls follow the texts before them in the language in use.
     Label3 = plainLabel(ViewerText(40752), this, QRect(16, 12, 60, 16));
     Label4 = new TValueLabel(this);
-    Label4->setGeometry(80, 12, 297, 16);
+    const int PrinterLeft = PlaceInRow({Label3}, Label3->x(), 0) + 4;
+    Label4->setGeometry(PrinterLeft, 12, 377 - PrinterLeft, 16);
     QFont Bold = Label4->font();
     Bold.setBold(true);
     Label4->setFont(Bold);
@@ -120,22 +122,30 @@ TPrnFrm::TPrnFrm(int PageCount, QWidget* Parent)
     RBtn2 = placed(new QRadioButton(ViewerText(40755), GroupBox1), QRect(14, 45, 160, 19));
     RBtn3 = placed(new QRadioButton(ViewerText(40756), GroupBox1), QRect(14, 68, 110, 19));
     RBtn1->setChecked(true);
+    FitToText(RBtn1);
+    FitToText(RBtn2);
     Edit1 = digitsEdit(GroupBox1, QRect(128, 66, 64, 22), 1);
     Label1 = plainLabel(ViewerText(40757), GroupBox1, QRect(200, 69, 30, 16));
     Label1->setAlignment(Qt::AlignCenter);
     Edit2 = digitsEdit(GroupBox1, QRect(238, 66, 64, 22), 1);
+    const int FirstEnd = PlaceInRow({RBtn3, Edit1}, RBtn3->x(), 4);
+    PlaceInRow({Label1, Edit2}, FirstEnd + 8, 8);
 
     CopiesGrp = placed(new QGroupBox(ViewerText(40758), this), QRect(16, 134, 361, 52));
     Label5 = plainLabel(ViewerText(40759), CopiesGrp, QRect(14, 24, 50, 16));
     Edit3 = digitsEdit(CopiesGrp, QRect(66, 21, 48, 22), 4);
     Edit3->setText(QStringLiteral("1"));
     Label5->setBuddy(Edit3);
+    PlaceInRow({Label5, Edit3}, Label5->x(), 2);
     UpDown1 = new TUpDown(Edit3, 1, 9999, CopiesGrp);
     CollateCheck = placed(new QCheckBox(ViewerText(40775), CopiesGrp), QRect(196, 23, 150, 19));
+    PlaceInRow({CollateCheck}, std::max(CollateCheck->x(), UpDown1->geometry().right() + 17), 0);
 
     RadioGroup1 = placed(new QGroupBox(ViewerText(40760), this), QRect(16, 192, 361, 48));
     StretchBtn = placed(new QRadioButton(ViewerText(40761), RadioGroup1), QRect(14, 22, 160, 19));
     OwnDrawingBtn = placed(new QRadioButton(ViewerText(40762), RadioGroup1), QRect(184, 22, 170, 19));
+    const int StretchEnd = PlaceInRow({StretchBtn}, StretchBtn->x(), 0);
+    PlaceInRow({OwnDrawingBtn}, std::max(OwnDrawingBtn->x(), StretchEnd + 10), 0);
     Label2 = plainLabel(QString(), this, QRect(16, 244, 361, 28));
     Label2->setWordWrap(true);
     QPalette Grey = Label2->palette();
@@ -277,7 +287,12 @@ TPrnSettingsFrm::TPrnSettingsFrm(QWidget* Parent)
         const int Top = 16 + 26 * i;
         *Names[i] = plainLabel(ViewerText(Ids[i]) + QLatin1Char(':'), this, QRect(16, Top, 110, 16));
         *Values[i] = new TValueLabel(this);
-        (*Values[i])->setGeometry(132, Top, 290, 16);
+    }
+    // The values start past the longest name in the language in use.
+    const int NamesWidth = TextColumnWidth({Label1, Label3, Label5, Label7, Label9}, 110);
+    for (int i = 0; i < 5; ++i) {
+        (*Names[i])->resize(NamesWidth, 16);
+        (*Values[i])->setGeometry(16 + NamesWidth + 6, (*Names[i])->y(), 422 - (16 + NamesWidth + 6), 16);
     }
     CancelBtn = new QPushButton(QStringLiteral("OK"), this);
     CancelBtn->setDefault(true);

@@ -66,7 +66,9 @@ TPromptFrm::TPromptFrm(int Buttons, int Icon, int CheckIDValue, const QString& H
     InfImage = picture(QStyle::SP_MessageBoxInformation);
     Label1 = new TPromptLabel(this);
     Label1->setTextFormat(Qt::PlainText);
-    Label2 = new QLabel(this);
+    // The note is as wide as the layout measured it: drawn the same way.
+    Label2 = new TPromptLabel(this);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->hide();
     Check = new QCheckBox(this);
     Check->hide();

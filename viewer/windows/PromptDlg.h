@@ -15,7 +15,7 @@ class QCheckBox;
 class QPushButton;
 class TxrSoftButton;
 
-// The message, wrapped as the layout measured it.
+// A text wrapped and spaced as the layout measured it (the message, the note).
 class TPromptLabel : public QLabel {
 public:
     explicit TPromptLabel(QWidget* Parent) : QLabel(Parent) {}
@@ -37,7 +37,7 @@ public:
     QLabel* InfImage;
     QLabel* ErrImage;
     TPromptLabel* Label1;
-    QLabel* Label2;
+    TPromptLabel* Label2;
     QCheckBox* Check;
     TxrSoftButton* CopyBtn;
     TxrSoftButton* HelpBtn;

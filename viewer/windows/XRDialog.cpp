@@ -5,7 +5,9 @@
 #include "viewer/windows/WindowGuard.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +21,12 @@ TXROpenDialog::~TXROpenDialog() = default;
 
 bool TXROpenDialog::Execute()
 {
-    return Run(false);
+    if (!Run(false))
+        return false;
+    // As the platform's open dialog does: a template that names its database or data
+    // file relatively finds it beside itself.
+    QDir::setCurrent(QFileInfo(FileName).absolutePath());
+    return true;
 }
 
 bool TXRSaveDialog::Execute()

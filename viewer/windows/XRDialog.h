@@ -40,7 +40,8 @@ public:
     // The selected file changed: the handler may fill and show the label.
     std::function<void(const QString& FileName, QLabel* InfoLabel)> OnGetFileInfo;
 
-    // Shows the dialog modally; true when a file was chosen.
+    // Shows the dialog modally; true when a file was chosen. A file chosen to open
+    // makes its folder the current one; the save dialog leaves the current folder.
     virtual bool Execute();
     // The dialog while Execute runs, else none.
     QFileDialog* Dialog() const { return FDialog; }

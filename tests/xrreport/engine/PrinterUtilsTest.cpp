@@ -514,6 +514,37 @@ TEST_F(QueueTest, AQueueThatIsGoneCannotBeChanged)
     }
 }
 
+// The scheduler's list is read at the start; a queue added later is found by its name
+// (the print dialog lists it) after the queues known before, whose indexes stay.
+TEST_F(QueueTest, AQueueAddedSinceTheStartIsFoundByItsName)
+{
+    REQUIRE_TOOL("lpadmin");
+    rtl::TPrinter& printer = rtl::Printer();
+    const QStringList known = printer.Printers();
+    const int current = printer.PrinterIndex();
+    // Named to come first in the scheduler's own order.
+    const TTestQueue added(QStringLiteral("a-tly-added-%1").arg(QCoreApplication::applicationPid()),
+                           QStringLiteral("printing/tallyra-basic.ppd"));
+    ASSERT_TRUE(added.Made());
+    EXPECT_FALSE(known.contains(added.Name()));
+    const int index = printer.FindPrinter(added.Name());
+    EXPECT_GE(index, int(known.size()));
+    EXPECT_EQ(printer.Printers().value(index), added.Name());
+    EXPECT_EQ(printer.Printers().mid(0, known.size()), known);
+    EXPECT_EQ(printer.PrinterIndex(), current);
+    EXPECT_EQ(printer.PrinterName(), queueName());
+    EXPECT_EQ(printer.FindPrinter(queueName()), current);
+    EXPECT_EQ(printer.FindPrinter(QStringLiteral("tly-never-made")), -1);
+    EXPECT_EQ(printer.FindPrinter(QString()), -1);
+    printer.SetPrinterIndex(index);
+    EXPECT_EQ(printer.PrinterName(), added.Name());
+    ASSERT_NE(printer.Queue(), nullptr);
+    // The basic PPD's queue has no duplex.
+    EXPECT_FALSE(printer.Queue()->TwoSided);
+    // The printer object that sees no queue asks no scheduler.
+    EXPECT_EQ(rtl::TPrinter::NoPrinter()->FindPrinter(queueName()), -1);
+}
+
 TEST(NoSchedulerTest, NoQueueMeansNoPrinter)
 {
     {
