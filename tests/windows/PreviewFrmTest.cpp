@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -247,7 +248,9 @@ TEST_F(PreviewFrmTest, CommandLineReportShowsPageOneAndEnablesItsCommands)
     EXPECT_EQ(W->Image1View->size(), QSize(794, 1123));
     EXPECT_EQ(W->windowTitle(), Report + QStringLiteral(" - Tallyra Viewer"));
     EXPECT_EQ(W->StatusBar->PanelText(0), QStringLiteral("Use Ctrl + mouse wheel to zoom in/out"));
-    EXPECT_EQ(W->StatusBar->PanelText(1), QStringLiteral("0:00:00"));
+    // The run's time as h:mm:ss; a loaded machine may take a few seconds over it.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^0:00:[0-5][0-9]$")).match(W->StatusBar->PanelText(1)).hasMatch())
+        << W->StatusBar->PanelText(1).toStdString();
     EXPECT_EQ(W->StatusBar->PanelText(2), QStringLiteral("Page 1 of 1"));
     for (TxrSoftButton* B : {W->CloseBtn, static_cast<TxrSoftButton*>(W->SaveBtn), W->CopyBtn,
                              static_cast<TxrSoftButton*>(W->PrintBtn), static_cast<TxrSoftButton*>(W->SizeBtn),
