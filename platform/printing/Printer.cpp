@@ -4,6 +4,7 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/printing/CupsConnection.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 
@@ -354,7 +355,7 @@ void TPrinter::EndDoc()
     count = cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &options);
     const QByteArray title = (title_.isEmpty() ? QStringLiteral("Tallyra Viewer") : title_).toUtf8();
     const int job = cupsPrintFile2(connection.Http(), PrinterName().toUtf8().constData(),
-                                   QFile::encodeName(file->fileName()).constData(), title.constData(), count,
+                                   EncodeFileName(file->fileName()).constData(), title.constData(), count,
                                    options);
     cupsFreeOptions(count, options);
     if (job == 0)
@@ -396,7 +397,7 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
     const int job = cupsCreateJob(connection.Http(), queue.constData(), title.constData(), 0, nullptr);
     if (job == 0)
         throw Exception(QString::fromUtf8(cupsLastErrorString()));
-    const QByteArray document = QFile::encodeName(QFileInfo(Path).fileName());
+    const QByteArray document = EncodeFileName(QFileInfo(Path).fileName());
     if (cupsStartDocument(connection.Http(), queue.constData(), job, document.constData(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
         const QString message = QString::fromUtf8(cupsLastErrorString());
