@@ -23,8 +23,8 @@ int main(int argc, char** argv)
 {
     // Before anything else: the passwords leave the argument memory other users read.
     QStringList Arguments = TakeProgramArguments(argc, argv);
-    // Then a signal stops the run at its next look instead of ending the process
-    // where it stands, however early it comes.
+    // Then a signal stops an unattended run at its next look instead of ending the
+    // process where it stands, however early it comes.
     rtl::InstallInterruptHandlers();
     // The platform and the runtime folder are fixed when the application object is made.
     UsePrivateRuntimeFolder();
@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     if (UnattendedMode())
         return RunHeadlessCommandLine(std::move(Arguments));
 
+    // The window is closed by the desktop's signals, as any program's is.
     rtl::UninstallInterruptHandlers();
     TPreviewFrm Window(Arguments, QCoreApplication::applicationDirPath(), true);
     Window.ShowPlaced();
