@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 
 #include <QDir>
@@ -406,25 +407,18 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
     }
     // Pieces of 64 KiB: a printer file of any size goes without being held in memory.
     QByteArray piece(65536, Qt::Uninitialized);
-    const auto cancel = [&] {
+    TScopeGuard cancel([&] {
         cupsFinishDocument(connection.Http(), queue.constData());
         cupsCancelJob2(connection.Http(), queue.constData(), job, 0);
-    };
+    });
     while (file.Remaining() > 0) {
         const qint64 count = std::min<qint64>(piece.size(), file.Remaining());
-        try {
-            // A short read raises: a file that shrinks meanwhile is no whole job.
-            file.ReadBuffer(piece.data(), count);
-        } catch (...) {
-            cancel();
-            throw;
-        }
-        if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(count)) != HTTP_STATUS_CONTINUE) {
-            const QString message = QString::fromUtf8(cupsLastErrorString());
-            cancel();
-            throw Exception(message);
-        }
+        // A short read raises: a file that shrinks meanwhile is no whole job.
+        file.ReadBuffer(piece.data(), count);
+        if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(count)) != HTTP_STATUS_CONTINUE)
+            throw Exception(QString::fromUtf8(cupsLastErrorString()));
     }
+    cancel.Dismiss();
     if (cupsFinishDocument(connection.Http(), queue.constData()) > IPP_STATUS_OK_CONFLICTING)
         throw Exception(QString::fromUtf8(cupsLastErrorString()));
     return job;

@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlTempFolder.h"
 
@@ -358,30 +359,27 @@ void TOutputFile::discard() noexcept
 
 void TOutputFile::prepare()
 {
-    try {
-        CheckInterrupted();
-        Flush();
-        // A full disk or a lost server may show only here, and the data must be on
-        // the disk before the name points to it.
-        if (sync_ == TOutputSync::Own && ::fsync(file_.handle()) != 0)
-            raiseWrite(fileName_, FileErrorReason(errno));
-        CheckInterrupted();
-        if (tempPath_.isEmpty()) {
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(file_.handle());
-            for (int attempt = 0; tempPath_.isEmpty() && attempt < NameAttempts; ++attempt) {
-                const QByteArray name = inFolder(folder_, temporaryName(baseOf(target_)));
-                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-                    tempPath_ = name;
-                else if (errno != EEXIST)
-                    raiseCreate(fileName_, FileErrorReason(errno));
-            }
-            if (tempPath_.isEmpty())
-                raiseCreate(fileName_, FileErrorReason(EEXIST));
+    TScopeGuard discardOnFailure([this] { discard(); });
+    CheckInterrupted();
+    Flush();
+    // A full disk or a lost server may show only here, and the data must be on
+    // the disk before the name points to it.
+    if (sync_ == TOutputSync::Own && ::fsync(file_.handle()) != 0)
+        raiseWrite(fileName_, FileErrorReason(errno));
+    CheckInterrupted();
+    if (tempPath_.isEmpty()) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file_.handle());
+        for (int attempt = 0; tempPath_.isEmpty() && attempt < NameAttempts; ++attempt) {
+            const QByteArray name = inFolder(folder_, temporaryName(baseOf(target_)));
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                tempPath_ = name;
+            else if (errno != EEXIST)
+                raiseCreate(fileName_, FileErrorReason(errno));
         }
-    } catch (...) {
-        discard();
-        throw;
+        if (tempPath_.isEmpty())
+            raiseCreate(fileName_, FileErrorReason(EEXIST));
     }
+    discardOnFailure.Dismiss();
 }
 
 void TOutputFile::place()
@@ -459,21 +457,18 @@ void TOutputFolder::discard() noexcept
 
 void TOutputFolder::prepare()
 {
-    try {
-        CheckInterrupted();
-        // Its files skipped their own syncs: they reach the disk together now, before
-        // the folder takes the old one's place.
-        const int folder = ::openat(parent_, tempName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int error = folder < 0 ? errno : syncTree(folder);
-        if (folder >= 0)
-            ::close(folder);
-        if (error != 0)
-            raiseWrite(folderName_, FileErrorReason(error));
-        CheckInterrupted();
-    } catch (...) {
-        discard();
-        throw;
-    }
+    TScopeGuard discardOnFailure([this] { discard(); });
+    CheckInterrupted();
+    // Its files skipped their own syncs: they reach the disk together now, before
+    // the folder takes the old one's place.
+    const int folder = ::openat(parent_, tempName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = folder < 0 ? errno : syncTree(folder);
+    if (folder >= 0)
+        ::close(folder);
+    if (error != 0)
+        raiseWrite(folderName_, FileErrorReason(error));
+    CheckInterrupted();
+    discardOnFailure.Dismiss();
 }
 
 void TOutputFolder::swapIn()
@@ -556,26 +551,18 @@ void TOutputFolder::Commit()
 void CommitTogether(TOutputFile& Document, TOutputFolder& Folder)
 {
     const TFolderLock lock(Folder.parent_);
-    try {
-        Document.prepare();
-        Folder.prepare();
-    } catch (...) {
-        Document.discard();
-        Folder.discard();
-        throw;
-    }
-    try {
-        Folder.swapIn();
-    } catch (...) {
-        Document.discard();
-        throw;
-    }
-    try {
-        Document.place();
-    } catch (...) {
-        Folder.swapBack();
-        throw;
-    }
+    // What a failure undoes, while the lock is held: each step's guard is dismissed
+    // once a later step undoes its work itself.
+    TScopeGuard discardDocument([&] { Document.discard(); });
+    TScopeGuard discardFolder([&] { Folder.discard(); });
+    Document.prepare();
+    Folder.prepare();
+    discardFolder.Dismiss();
+    Folder.swapIn();
+    discardDocument.Dismiss();
+    TScopeGuard swapBack([&] { Folder.swapBack(); });
+    Document.place();
+    swapBack.Dismiss();
     Folder.finish();
     Document.finish();
 }
