@@ -357,6 +357,8 @@ bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
                 item->ConnectionObjects()->DBClientVersion = conn->ClientMajorVersion();
                 item->ConnectionObjects()->DBServerVersion = conn->ServerMajorVersion();
             } catch (...) {
+                // The server's version is asked with a query, which a server may refuse; the
+                // connection is open all the same and the server's version stays unknown.
             }
         }
         item->SetUser_Name(c.DBUserName);
