@@ -3,6 +3,7 @@
 #include "database/xrADOUtils.h"
 #include "database/xrODBCUtils.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStringList.h"
 
 #include <QFileInfo>
@@ -89,12 +90,10 @@ public:
 
     bool run()
     {
-        try {
-            return connect();
-        } catch (...) {
-            freeCreated();
-            throw;
-        }
+        rtl::TScopeGuard freeOnFailure([this] { freeCreated(); });
+        const bool connected = connect();
+        freeOnFailure.Dismiss();
+        return connected;
     }
 
 private:

@@ -165,110 +165,235 @@ TDBConnectionInfo* reuseEqualItem(Call& c, int& index)
     return found;
 }
 
+TDbEngine engineOf(Road road)
+{
+    return road == Road::FireDAC ? dbtFireDAC : dbtIB;
+}
+
+// What a road connects to, as the login prompt shows it and the list records it.
+struct Target {
+    QString Name;
+    QString Database;
+    QString Server;
+    QString Charset;
+    TDBDrv Drv;
+    TDbKind NameKind;
+};
+
+Target targetOf(Call& c, Road road)
+{
+    Target t{c.Attrs->Name(),
+             c.Attrs->GetParamValue(cprDatabase),
+             c.Attrs->GetParamValue(cprServer),
+             c.Attrs->GetParamValue(cprCharSet),
+             c.Attrs->DBDriver(),
+             dntUnknown};
+    if (road == Road::FireDAC) {
+        inferDriverID(*c.Attrs, t.Drv, t.Database);
+    } else {
+        if (!t.Server.isEmpty() && !t.Database.toLower().startsWith(t.Server.toLower()))
+            t.Database = t.Server + u':' + t.Database;
+        t.Drv = LowerFileExtension(t.Database) == u".fdb" ? ddFB : ddIB;
+    }
+    t.NameKind = c.Attrs->DBKind();
+    if (t.NameKind == dntFolder || t.NameKind == dntConString)
+        t.NameKind = dntUnknown;
+    if (t.NameKind == dntUnknown && QFileInfo(t.Database).isFile())
+        t.NameKind = dntFile;
+    return t;
+}
+
+TCustomConnection* connectionOf(const TDBConnectionInfo& item, Road road)
+{
+    rtl::TComponent* ref = item.ConnectionObjects()->Connection();
+    if (road == Road::FireDAC)
+        return dynamic_cast<TFDConnection*>(ref);
+    return dynamic_cast<TCustomConnection*>(ref);
+}
+
+// The listed item of that name, when it holds a connection of the road: moved to the
+// top when asked (FireDAC then works on a private copy of its set).
+TDBConnectionInfo* takeNamedItem(Call& c, Road road, int index, TConnectionAttrs& privateCopy,
+                                 TCustomConnection*& conn)
+{
+    TDBConnectionInfo* item = c.DBList->Items(index);
+    item->ConnectionAttrs()->MergeFrom(*c.Attrs);
+    if (item->DBInterface() != engineOf(road) || !connectionOf(*item, road))
+        return nullptr;
+    conn = connectionOf(*item, road);
+    if (c.MoveDBToTopInList && index != c.DBList->Count() - 1) {
+        c.DBList->MoveItem(index, c.DBList->Count() - 1);
+        index = c.DBList->Count() - 1;
+        item = c.DBList->Items(index);
+    }
+    if (c.MoveDBToTopInList && road == Road::FireDAC) {
+        privateCopy.Assign(item->ConnectionAttrs());
+        c.Attrs = &privateCopy;
+    }
+    c.DBInfoListIndex = index;
+    return item;
+}
+
+// An unchanged set takes over the parameters of an equal listed one, and its
+// connection when it has one of the road; a set found nowhere without a name gets one.
+TDBConnectionInfo* takeEqualItem(Call& c, Road road, QString& name, TCustomConnection*& conn)
+{
+    int index = -1;
+    TDBConnectionInfo* found = reuseEqualItem(c, index);
+    if (!found) {
+        if (name.isEmpty()) {
+            name = c.DBList->GetUniqueDescr(ddUnknown, QString());
+            c.Attrs->SetParamValue(cprName, name);
+        }
+        return nullptr;
+    }
+    TDBConnectionInfo* chosen = nullptr;
+    if (TCustomConnection* listed = connectionOf(*found, road)) {
+        conn = listed;
+        chosen = found;
+        c.DBInfoListIndex = index;
+    }
+    c.Attrs->DeleteParam(cprTemporary);
+    found->ConnectionAttrs()->MergeFrom(*c.Attrs);
+    c.Attrs->Assign(found->ConnectionAttrs());
+    return chosen;
+}
+
+// The listed item whose connection the call reuses (conn set), or nullptr.
+TDBConnectionInfo* chooseListedItem(Call& c, Road road, QString& name, TConnectionAttrs& privateCopy,
+                                    TCustomConnection*& conn)
+{
+    if (!c.DBList || c.DBList->Count() == 0)
+        return nullptr;
+    int index = -1;
+    if (c.DBInfoListIndex < 0 && !name.isEmpty()) {
+        index = c.DBList->IndexOfName(name);
+        if (index >= 0 && !sameTarget(*c.DBList->Items(index), *c.Attrs))
+            index = -1;
+    }
+    if (index >= 0)
+        return takeNamedItem(c, road, index, privateCopy, conn);
+    if (!c.Attrs->Modified)
+        return takeEqualItem(c, road, name, conn);
+    return nullptr;
+}
+
+TCustomConnection* newConnection(const Call& c, Road road, const Target& t)
+{
+    if (road == Road::FireDAC) {
+        auto* conn = new TFDConnection(c.ConnectionOwner);
+        for (int i = 0; i < c.Attrs->Count(); ++i) {
+            const TConnectionAttr* attr = c.Attrs->Items(i);
+            if (attr->IsCustom)
+                continue;
+            const QString value =
+                attr->Parameter() == cprApplication ? expandApplicationName(attr->Value()) : attr->Value();
+            conn->Params.Add(ConnectionParameterToStr(attr->Parameter()) + u'=' + value);
+        }
+        return conn;
+    }
+    auto* ib = new TIBDatabase(c.ConnectionOwner);
+    ib->DatabaseName = t.Database;
+    if (!t.Charset.isEmpty())
+        ib->Params.Add(QStringLiteral("lc_ctype=") + t.Charset);
+    return ib;
+}
+
+// Opens with the login the call has (unless a new login is wanted), then with each one
+// the prompt gives. False when there is no prompt, it is cancelled, or no login can
+// help; ErrorMsg then holds the last failure, except after a cancel.
+bool logIn(Call& c, Road road, const Target& t, TCustomConnection& conn, bool& savePassword)
+{
+    QString lastError;
+    bool loginCannotHelp = false;
+    if (!c.NeedRelog) {
+        setLoginParams(conn, road, c.DBUserName, c.DBPassword);
+        if (tryOpen(conn, lastError, loginCannotHelp))
+            return true;
+    }
+    if (!c.OnGetConnectionParams || loginCannotHelp) {
+        c.ErrorMsg = lastError;
+        return false;
+    }
+    for (;;) {
+        bool cancelled = false;
+        c.OnGetConnectionParams(c.Obj, &conn, t.Name, engineOf(road), t.Drv, t.NameKind, t.Server, t.Database,
+                                lastError, c.NeedRelog, c.DBList != nullptr, c.DBUserName, c.DBPassword,
+                                savePassword, cancelled);
+        if (cancelled)
+            return false;
+        setLoginParams(conn, road, c.DBUserName, c.DBPassword);
+        if (tryOpen(conn, lastError, loginCannotHelp))
+            return true;
+        if (loginCannotHelp) {
+            c.ErrorMsg = lastError;
+            return false;
+        }
+    }
+}
+
+void noteVersions(TDBConnectionInfo& item, TCustomConnection& conn)
+{
+    try {
+        item.ConnectionObjects()->DBClientVersion = conn.ClientMajorVersion();
+        item.ConnectionObjects()->DBServerVersion = conn.ServerMajorVersion();
+    } catch (...) {
+        // The server's version is asked with a query, which a server may refuse; the
+        // connection is open all the same and the server's version stays unknown.
+    }
+}
+
+// The open connection's item in the list: a new one (at the top or the front), or the
+// chosen one moved to the top; it takes the set, the login and the connection.
+void listConnection(Call& c, Road road, const Target& t, TDBConnectionInfo* chosen, const QString& rememberedUser,
+                    bool savePassword, TCustomConnection& conn)
+{
+    TConnectionAttrs copy;
+    copy.Assign(c.Attrs);
+    const TDbEngine engine = engineOf(road);
+    const TDBDrv itemDrv = road == Road::FireDAC ? StrToDBDrv(c.Attrs->GetParamValue(cprDbType)) : t.Drv;
+    if (c.MoveDBToTopInList) {
+        if (chosen && c.NeedRelog && c.DBUserName != rememberedUser)
+            c.DBList->Add(t.Name, c.DBUserName, c.DBPassword, QString(), itemDrv, t.NameKind, engine);
+        else if (chosen)
+            c.DBList->MoveItem(c.DBInfoListIndex, c.DBList->Count() - 1);
+        else
+            c.DBList->Add(t.Name, QString(), QString(), QString(), itemDrv, t.NameKind, engine);
+        c.DBInfoListIndex = c.DBList->Count() - 1;
+    } else if (!chosen) {
+        c.DBList->Insert(0, t.Name, QString(), QString(), QString(), itemDrv, t.NameKind, engine);
+        c.DBInfoListIndex = 0;
+    }
+    TDBConnectionInfo* item = c.DBList->Items(c.DBInfoListIndex);
+    item->ConnectionObjects()->SetConnection(&conn);
+    item->ConnectionAttrs()->Assign(&copy);
+    if (road == Road::FireDAC)
+        noteVersions(*item, conn);
+    item->SetUser_Name(c.DBUserName);
+    item->TempPassword = c.DBPassword;
+    if (savePassword)
+        item->SetPassword(c.DBPassword);
+}
+
 bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
 {
-    const TDbEngine engine = road == Road::FireDAC ? dbtFireDAC : dbtIB;
     TConnectionAttrs privateCopy;
-    QString name = c.Attrs->Name();
-    QString database = c.Attrs->GetParamValue(cprDatabase);
-    TDBDrv drv = c.Attrs->DBDriver();
-    const QString server = c.Attrs->GetParamValue(cprServer);
-    const QString charset = c.Attrs->GetParamValue(cprCharSet);
-
-    if (road == Road::FireDAC) {
-        inferDriverID(*c.Attrs, drv, database);
-    } else {
-        if (!server.isEmpty() && !database.toLower().startsWith(server.toLower()))
-            database = server + u':' + database;
-        drv = LowerFileExtension(database) == u".fdb" ? ddFB : ddIB;
-    }
-
-    TDbKind nameKind = c.Attrs->DBKind();
-    if (nameKind == dntFolder || nameKind == dntConString)
-        nameKind = dntUnknown;
-    if (nameKind == dntUnknown && QFileInfo(database).isFile())
-        nameKind = dntFile;
-
+    Target t = targetOf(c, road);
     if (c.DBUserName.isEmpty())
         c.DBUserName = c.Attrs->User_Name();
     if (c.DBPassword.isEmpty())
         c.DBPassword = c.Attrs->Password();
 
-    TDBConnectionInfo* chosen = nullptr;
-    auto connectionOf = [road](TDBConnectionInfo* item) -> TCustomConnection* {
-        rtl::TComponent* ref = item->ConnectionObjects()->Connection();
-        if (road == Road::FireDAC)
-            return dynamic_cast<TFDConnection*>(ref);
-        return dynamic_cast<TCustomConnection*>(ref);
-    };
-    if (c.DBList && c.DBList->Count() > 0) {
-        int index = -1;
-        if (c.DBInfoListIndex < 0 && !name.isEmpty()) {
-            index = c.DBList->IndexOfName(name);
-            if (index >= 0 && !sameTarget(*c.DBList->Items(index), *c.Attrs))
-                index = -1;
-        }
-        if (index >= 0) {
-            TDBConnectionInfo* item = c.DBList->Items(index);
-            item->ConnectionAttrs()->MergeFrom(*c.Attrs);
-            if (item->DBInterface() == engine && connectionOf(item)) {
-                conn = connectionOf(item);
-                if (c.MoveDBToTopInList && index != c.DBList->Count() - 1) {
-                    c.DBList->MoveItem(index, c.DBList->Count() - 1);
-                    index = c.DBList->Count() - 1;
-                    item = c.DBList->Items(index);
-                }
-                if (c.MoveDBToTopInList && road == Road::FireDAC) {
-                    privateCopy.Assign(item->ConnectionAttrs());
-                    c.Attrs = &privateCopy;
-                }
-                chosen = item;
-                c.DBInfoListIndex = index;
-            }
-        } else if (!c.Attrs->Modified) {
-            if (TDBConnectionInfo* found = reuseEqualItem(c, index)) {
-                if (TCustomConnection* listed = connectionOf(found)) {
-                    conn = listed;
-                    chosen = found;
-                    c.DBInfoListIndex = index;
-                }
-                c.Attrs->DeleteParam(cprTemporary);
-                found->ConnectionAttrs()->MergeFrom(*c.Attrs);
-                c.Attrs->Assign(found->ConnectionAttrs());
-            } else if (name.isEmpty()) {
-                name = c.DBList->GetUniqueDescr(ddUnknown, QString());
-                c.Attrs->SetParamValue(cprName, name);
-            }
-        }
-    }
-
+    TDBConnectionInfo* chosen = chooseListedItem(c, road, t.Name, privateCopy, conn);
     if ((conn && conn->Connected()) || !c.NeedCreate)
         return conn && conn->Connected();
 
     TFDPhysDriverLink* link = nullptr;
-    bool created = false;
     if (road == Road::FireDAC)
         CreateDriverLink(c.Obj, *c.Attrs, link);
-    if (!conn) {
-        created = true;
-        if (road == Road::FireDAC) {
-            conn = new TFDConnection(c.ConnectionOwner);
-            for (int i = 0; i < c.Attrs->Count(); ++i) {
-                const TConnectionAttr* attr = c.Attrs->Items(i);
-                if (attr->IsCustom)
-                    continue;
-                const QString value =
-                    attr->Parameter() == cprApplication ? expandApplicationName(attr->Value()) : attr->Value();
-                conn->Params.Add(ConnectionParameterToStr(attr->Parameter()) + u'=' + value);
-            }
-        } else {
-            auto* ib = new TIBDatabase(c.ConnectionOwner);
-            ib->DatabaseName = database;
-            if (!charset.isEmpty())
-                ib->Params.Add(QStringLiteral("lc_ctype=") + charset);
-            conn = ib;
-        }
-    }
+    const bool created = !conn;
+    if (created)
+        conn = newConnection(c, road, t);
     if (chosen) {
         if (c.DBUserName.isEmpty())
             c.DBUserName = chosen->User_Name();
@@ -277,7 +402,9 @@ bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
     }
     conn->LoginPrompt = false;
 
-    auto giveUp = [&]() {
+    const QString rememberedUser = c.DBUserName;
+    bool savePassword = false;
+    if (!logIn(c, road, t, *conn, savePassword)) {
         if (created) {
             conn->Close();
             delete conn;
@@ -285,40 +412,7 @@ bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
         conn = nullptr;
         if (link)
             FreeDriverLink(link);
-    };
-
-    QString lastError;
-    bool opened = false;
-    bool loginCannotHelp = false;
-    if (!c.NeedRelog) {
-        setLoginParams(*conn, road, c.DBUserName, c.DBPassword);
-        opened = tryOpen(*conn, lastError, loginCannotHelp);
-    }
-    const QString rememberedUser = c.DBUserName;
-    bool savePassword = false;
-    if (!opened) {
-        if (!c.OnGetConnectionParams || loginCannotHelp) {
-            giveUp();
-            c.ErrorMsg = lastError;
-            return false;
-        }
-        while (!opened) {
-            bool cancelled = false;
-            c.OnGetConnectionParams(c.Obj, conn, name, engine, drv, nameKind, server, database, lastError,
-                                    c.NeedRelog, c.DBList != nullptr, c.DBUserName, c.DBPassword, savePassword,
-                                    cancelled);
-            if (cancelled) {
-                giveUp();
-                return false;
-            }
-            setLoginParams(*conn, road, c.DBUserName, c.DBPassword);
-            opened = tryOpen(*conn, lastError, loginCannotHelp);
-            if (!opened && loginCannotHelp) {
-                giveUp();
-                c.ErrorMsg = lastError;
-                return false;
-            }
-        }
+        return false;
     }
 
     if (c.DBInfoListIndex < 0 && c.DBList && !c.DBUserName.isEmpty() && c.DBList->Count() > 0 && !c.Attrs->Modified) {
@@ -328,42 +422,12 @@ bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
             c.DBInfoListIndex = index;
         }
     }
-    c.Attrs->SetParamValue(cprDbType, DBDrvToStr(drv));
-    c.Attrs->SetParamValue(cprDbKind, DbKindToStr(nameKind));
+    c.Attrs->SetParamValue(cprDbType, DBDrvToStr(t.Drv));
+    c.Attrs->SetParamValue(cprDbKind, DbKindToStr(t.NameKind));
     if (!c.DBUserName.isEmpty())
         c.Attrs->SetParamValue(cprUserName, c.DBUserName);
-
-    if (c.DBList) {
-        TConnectionAttrs copy;
-        copy.Assign(c.Attrs);
-        const TDBDrv itemDrv = road == Road::FireDAC ? StrToDBDrv(c.Attrs->GetParamValue(cprDbType)) : drv;
-        if (c.MoveDBToTopInList) {
-            if (chosen && c.NeedRelog && c.DBUserName != rememberedUser)
-                c.DBList->Add(name, c.DBUserName, c.DBPassword, QString(), itemDrv, nameKind, engine);
-            else if (chosen)
-                c.DBList->MoveItem(c.DBInfoListIndex, c.DBList->Count() - 1);
-            else
-                c.DBList->Add(name, QString(), QString(), QString(), itemDrv, nameKind, engine);
-            c.DBInfoListIndex = c.DBList->Count() - 1;
-        } else if (!chosen) {
-            c.DBList->Insert(0, name, QString(), QString(), QString(), itemDrv, nameKind, engine);
-            c.DBInfoListIndex = 0;
-        }
-        TDBConnectionInfo* item = c.DBList->Items(c.DBInfoListIndex);
-        item->ConnectionObjects()->SetConnection(conn);
-        item->ConnectionAttrs()->Assign(&copy);
-        if (road == Road::FireDAC) {
-            try {
-                item->ConnectionObjects()->DBClientVersion = conn->ClientMajorVersion();
-                item->ConnectionObjects()->DBServerVersion = conn->ServerMajorVersion();
-            } catch (...) {
-            }
-        }
-        item->SetUser_Name(c.DBUserName);
-        item->TempPassword = c.DBPassword;
-        if (savePassword)
-            item->SetPassword(c.DBPassword);
-    }
+    if (c.DBList)
+        listConnection(c, road, t, chosen, rememberedUser, savePassword, *conn);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
@@ -373,21 +374,15 @@ void TDBConnectionInfoList::MoveItem(int Index1, int Index2)
     Index2 = std::clamp(Index2, -1, Count() - 1);
     if (Index1 == Index2)
         return;
-    const bool keep = KeepMaxCount;
+    const rtl::TScopeGuard restoreKeep([this, keep = KeepMaxCount] { KeepMaxCount = keep; });
     KeepMaxCount = false;
-    try {
-        if (Index1 < Index2) {
-            rtl::TCollection::Insert(Index2 + 1)->Assign(Items(Index1));
-        } else {
-            rtl::TCollection::Insert(Index2)->Assign(Items(Index1 + 1));
-            ++Index1;
-        }
-        Delete(Index1);
-    } catch (...) {
-        KeepMaxCount = keep;
-        throw;
+    if (Index1 < Index2) {
+        rtl::TCollection::Insert(Index2 + 1)->Assign(Items(Index1));
+    } else {
+        rtl::TCollection::Insert(Index2)->Assign(Items(Index1 + 1));
+        ++Index1;
     }
-    KeepMaxCount = keep;
+    Delete(Index1);
 }
 
 void TDBConnectionInfoList::SetItemIndex(int Value)
@@ -686,16 +681,12 @@ void TDBConnectionInfoList::SaveToStream(rtl::TStream& S)
 {
     for (int i = 0; i < Count(); ++i)
         Items(i)->ConnectionAttrs()->PreparePasswordForSerializing();
-    try {
-        TDBConnectionListWrapper wrapper(this, nullptr);
-        rtl::WriteComponent(S, wrapper);
-    } catch (...) {
+    const rtl::TScopeGuard unprepare([this] {
         for (int i = 0; i < Count(); ++i)
             Items(i)->ConnectionAttrs()->UnPreparePasswordForSerializing();
-        throw;
-    }
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->ConnectionAttrs()->UnPreparePasswordForSerializing();
+    });
+    TDBConnectionListWrapper wrapper(this, nullptr);
+    rtl::WriteComponent(S, wrapper);
 }
 
 void TDBConnectionInfoList::LoadFromStream(rtl::TStream& S)

@@ -1,5 +1,6 @@
 #include "database/xrDbRegistryInfo.h"
 
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlSystem.h"
 
@@ -109,7 +110,7 @@ QString FindLibraryInLoaderCacheFile(const QByteArray& CacheFile, const QString&
         Length = static_cast<const char*>(end) - Text;
         return true;
     };
-    const QByteArray wanted = QFile::encodeName(LibraryName);
+    const QByteArray wanted = rtl::EncodeFileName(LibraryName);
     TLibraryChoice choice;
     for (quint32 i = 0; i < count; ++i) {
         const char* entry = data + CacheHeaderSize + qsizetype(i) * CacheEntrySize;
@@ -123,7 +124,7 @@ QString FindLibraryInLoaderCacheFile(const QByteArray& CacheFile, const QString&
             return {};
         if (choice.Decided() || QByteArrayView(name, nameLength) != wanted)
             continue;
-        choice.Offer(wideArchitecture(flags), QFile::decodeName(QByteArray(path, pathLength)));
+        choice.Offer(wideArchitecture(flags), rtl::DecodeFileName(QByteArray(path, pathLength)));
     }
     Valid = true;
     return choice.Result();

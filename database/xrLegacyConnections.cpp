@@ -6,6 +6,7 @@
 #include "platform/components/ObjectBinaryForm.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrStrUtils.h"
@@ -384,19 +385,13 @@ void TxrDBInfoList::SwapItems(int Index1, int Index2)
     Index2 = std::clamp(Index2, -1, Count() - 1);
     if (Index1 == Index2 || Index1 < 0 || Index2 < 0)
         return;
-    const bool keep = KeepMaxCount;
+    const rtl::TScopeGuard restoreKeep([this, keep = KeepMaxCount] { KeepMaxCount = keep; });
     KeepMaxCount = false;
-    try {
-        TxrDBInfo* temporary = AddItem(QString(), QString(), QString(), QString(), QString(), dntFolder, dbtBDE);
-        temporary->Assign(Items(Index1));
-        Items(Index1)->Assign(Items(Index2));
-        Items(Index2)->Assign(temporary);
-        Delete(Count() - 1);
-    } catch (...) {
-        KeepMaxCount = keep;
-        throw;
-    }
-    KeepMaxCount = keep;
+    TxrDBInfo* temporary = AddItem(QString(), QString(), QString(), QString(), QString(), dntFolder, dbtBDE);
+    temporary->Assign(Items(Index1));
+    Items(Index1)->Assign(Items(Index2));
+    Items(Index2)->Assign(temporary);
+    Delete(Count() - 1);
 }
 
 void TxrDBInfoList::MoveItem(int Index1, int Index2)

@@ -1,8 +1,10 @@
 #include "export/xrReportExportBase.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/myutils.h"
@@ -31,6 +33,17 @@ qint32 anchorTableSize(rtl::TStream& stream)
 }
 
 } // namespace
+
+bool IsScriptLink(const QString& Link)
+{
+    QString scheme;
+    for (const QChar c : Link)
+        if (c.unicode() > 0x20 && c.category() != QChar::Other_Control && !c.isSpace())
+            scheme += c;
+    scheme = scheme.toLower();
+    return scheme.startsWith(QLatin1String("javascript:")) || scheme.startsWith(QLatin1String("vbscript:")) ||
+           scheme.startsWith(QLatin1String("data:"));
+}
 
 QString ExportCodePageNamed(const QString& Name)
 {
@@ -100,8 +113,13 @@ bool TxrReportExport::Execute()
             WritePage(p);
         }
         EndExport();
-    } catch (const rtl::EWriteError&) {
-        throw rtl::EWriteError(ExportWriteErrorMessage.arg(FileName, FOutput ? FOutput->ErrorString() : QString()));
+    } catch (const rtl::EWriteError& E) {
+        // A working file failed (its message names it and the system's reason): the
+        // export's own file is named first.
+        const QString Shown = rtl::ShownFileName(FileName);
+        if (E.Message().contains(QLatin1Char('"') + Shown + QLatin1Char('"')))
+            throw;
+        throw rtl::EWriteError(rtl::Format(QString::fromLatin1(rtl::msg::FWriteError), {Shown, E.Message()}));
     }
     // Only now, whole, does the output take the target's place; bytes still waiting
     // in the file's buffer leave it here, so a full disk may show only here.

@@ -46,14 +46,17 @@ class TXRPrintable;
 using TReportExportAfterWritePageEvent =
     std::function<void(rtl::TPersistent* Sender, qint32 aPagesDone, qint32 aPageCount)>;
 
-// The message of a failed write: the file's name and the system's reason.
-inline const QString ExportWriteErrorMessage = QStringLiteral("Cannot write file \"%1\". %2");
 // The warning for an encoding name no code page answers to: the name, and the system
 // code page written instead.
 inline const QString ExportUnknownEncodingMessage =
     QStringLiteral("The encoding \"%1\" is not known; the text is written in the system code page (%2).");
 // A warning of an export that goes on.
 using TReportExportWarningEvent = std::function<void(const QString& Message)>;
+
+// Whether a link runs script (javascript:, vbscript:, data:), blanks and control
+// characters removed and letter case ignored. Every exporter leaves such a link out:
+// a reader who follows it would run what the report's data put there.
+bool IsScriptLink(const QString& Link);
 
 // The code page of a text export named Name: Name itself when iconv knows it as a code
 // page that writes ASCII as ASCII (windows-1251, ISO-8859-5, KOI8-U, ...), else empty.

@@ -198,7 +198,7 @@ void TxrReportExportPdf::WriteObject(TXRPrintable& Obj, bool IsReportObject, con
         FDoc->NoteFontText(FLastFont.InternalName, label.Text());
     }
     // A link is an annotation of the page it lies on: its number follows the page's.
-    if (!Obj.HyperLink().isEmpty()) {
+    if (!Obj.HyperLink().isEmpty() && !IsScriptLink(Obj.HyperLink())) {
         const TxrPdfRect link =
             PixelRectToPdfRect(FPDFPageHeight, ObjRect.Left, ObjRect.Width(), ObjRect.Top, ObjRect.Height());
         FDoc->CheckAddHyperlink(Obj.HyperLink(), link, qint32(FDoc->Pages().size()));

@@ -1,6 +1,7 @@
 #include "platform/DataProtection.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 
 #include <QDir>
@@ -61,12 +62,12 @@ void ensurePrivateFolder(const QString& folder)
     QString path;
     for (const QString& part : parts) {
         path += u'/' + part;
-        const QByteArray native = QFile::encodeName(path);
+        const QByteArray native = EncodeFileName(path);
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
             raise(QStringLiteral("Cannot create the folder"), path, errno);
     }
     struct stat st {};
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = EncodeFileName(folder);
     if (::lstat(native.constData(), &st) != 0)
         raise(QStringLiteral("Cannot open the folder"), folder, errno);
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
@@ -118,7 +119,7 @@ bool readKeyFile(const QString& path, Key& key)
 // fails when another process has made the key meanwhile: then that key is used.
 void createKeyFile(const QString& path, Key& key)
 {
-    QByteArray pattern = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
+    QByteArray pattern = EncodeFileName(path + QStringLiteral(".XXXXXX"));
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         raise(QStringLiteral("Cannot create the key file"), path, errno);
@@ -131,7 +132,7 @@ void createKeyFile(const QString& path, Key& key)
         ::unlink(pattern.constData());
         raise(QStringLiteral("Cannot write the key file"), path, writeError);
     }
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = EncodeFileName(path);
     const bool linked = ::link(pattern.constData(), native.constData()) == 0;
     const int linkError = errno;
     ::unlink(pattern.constData());

@@ -1,6 +1,7 @@
 #include "platform/ZipArchive.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -143,7 +144,7 @@ void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName,
     zip_error_fini(&error);
     for (const QString& name : names) {
         CheckInterrupted();
-        const QByteArray path = QFile::encodeName(root.filePath(name));
+        const QByteArray path = EncodeFileName(root.filePath(name));
         // A file source opens its file only while the archive reads it, so a
         // package of thousands of pictures never holds thousands of descriptors.
         zip_source_t* file = zip_source_file(archive.get(), path.constData(), 0, -1);

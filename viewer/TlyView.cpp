@@ -13,6 +13,7 @@
 
 #include "platform/printing/Printer.h"
 #include "platform/printing/PrinterMetricsProvider.h"
+#include "platform/rtl/rtlInterrupt.h"
 
 #include <QApplication>
 #include <memory>
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
 {
     // Before anything else: the passwords leave the argument memory other users read.
     QStringList Arguments = TakeProgramArguments(argc, argv);
+    // Then a signal stops an unattended run at its next look instead of ending the
+    // process where it stands, however early it comes.
+    rtl::InstallInterruptHandlers();
     // The platform and the runtime folder are fixed when the application object is made.
     UsePrivateRuntimeFolder();
     ChoosePlatformWithoutDisplay();
@@ -48,6 +52,8 @@ int main(int argc, char** argv)
     if (UnattendedMode())
         return RunHeadlessCommandLine(std::move(Arguments));
 
+    // The window is closed by the desktop's signals, as any program's is.
+    rtl::UninstallInterruptHandlers();
     TPreviewFrm Window(Arguments, QCoreApplication::applicationDirPath(), true);
     Window.ShowPlaced();
     QApplication::exec();

@@ -1,6 +1,7 @@
 #include "xrcommon/myutils.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
@@ -129,7 +130,7 @@ void addEntry(ListRequest& request, const QFileInfo& info, const QString& name)
 void listFolder(ListRequest& request, const QString& folder, const QString& relative)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 ||
+    if (::stat(rtl::EncodeFileName(folder).constData(), &st) != 0 ||
         !request.visited.insert({st.st_dev, st.st_ino}).second)
         return;
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
@@ -267,7 +268,7 @@ QString CreateUniqueTempFile(const QString& BaseName, const QString& Extension, 
     constexpr qint64 attempts = 100000;
     for (qint64 counter = 0; counter < attempts; ++counter) {
         const QString path = folder + (counter == 0 ? base : NumberedName(base, counter, MaxLength)) + Extension;
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(rtl::EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return path;

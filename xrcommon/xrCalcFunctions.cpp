@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -132,33 +133,117 @@ QChar letterOf(const Arg& a)
     return t.isEmpty() ? QChar() : t[0];
 }
 
-TFunctionValue compute(int index, const QVector<Arg>& a)
+// ---- Functions of one number ---------------------------------------------------------
+
+double ceilInt32(double x)
+{
+    const qint64 c = rtl::Ceil(x);
+    if (c < std::numeric_limits<qint32>::min() || c > std::numeric_limits<qint32>::max())
+        throw rtl::ERangeError(QString::fromLatin1(rtl::msg::RangeError));
+    return static_cast<double>(c);
+}
+
+double lnNonZero(double x)
+{
+    if (x == 0)
+        throw rtl::EZeroDivide(QString::fromLatin1(rtl::msg::ZeroDivide));
+    return std::log(x);
+}
+
+struct NumberFunction {
+    Function Fn;
+    double (*Apply)(double);
+};
+
+const NumberFunction NumberFunctions[] = {
+    {fnInt, [](double x) { return rtl::Int(x); }},
+    {fnAbs, [](double x) { return std::fabs(x); }},
+    {fnCeil, ceilInt32},
+    {fnFrac, [](double x) { return rtl::Frac(x); }},
+    {fnSqrt, [](double x) { return std::sqrt(x); }},
+    {fnRound, [](double x) { return static_cast<double>(rtl::Round(x)); }},
+    {fnExp, [](double x) { return std::exp(x); }},
+    {fnLn, lnNonZero},
+    {fnCos, [](double x) { return std::cos(x); }},
+    {fnSin, [](double x) { return std::sin(x); }},
+    {fnTan, [](double x) { return std::tan(x); }},
+    {fnAtan, [](double x) { return std::atan(x); }},
+};
+
+// ---- Functions of one string ----------------------------------------------------------
+
+TFunctionValue boolean(bool value)
+{
+    return {value ? QStringLiteral("True") : QStringLiteral("False"), fptBoolean};
+}
+
+TFunctionValue dateTime(double value)
+{
+    return {CalcFloatToStr(value), fptDateTime};
+}
+
+QString keptDigits(const QString& s, bool digits)
+{
+    QString t;
+    for (QChar c : s)
+        if ((c >= u'0' && c <= u'9') == digits)
+            t += c;
+    return t;
+}
+
+struct StringFunction {
+    Function Fn;
+    TFunctionValue (*Apply)(const QString&);
+};
+
+const StringFunction StringFunctions[] = {
+    {fnUnquote, [](const QString& s) { return text(s); }},
+    {fnLength, [](const QString& s) { return numeric(static_cast<double>(s.size())); }},
+    {fnTrim, [](const QString& s) { return text(rtl::Trim(s)); }},
+    {fnTrimLeft, [](const QString& s) { return text(rtl::TrimLeft(s)); }},
+    {fnTrimRight, [](const QString& s) { return text(rtl::TrimRight(s)); }},
+    {fnUpper, [](const QString& s) { return text(rtl::AnsiUpperCase(s)); }},
+    {fnLower, [](const QString& s) { return text(rtl::AnsiLowerCase(s)); }},
+    {fnCapitalize, [](const QString& s) { return text(CapitalizeWords(s)); }},
+    {fnPretty,
+     [](const QString& s) {
+         const QString t = rtl::AnsiLowerCase(s);
+         return text(t.isEmpty() ? t : rtl::AnsiUpperCase(t.left(1)) + t.mid(1));
+     }},
+    {fnRemoveDigits, [](const QString& s) { return text(keptDigits(s, false)); }},
+    {fnDigitsOnly, [](const QString& s) { return text(keptDigits(s, true)); }},
+    {fnFileExists,
+     [](const QString& s) {
+         const QFileInfo info(s);
+         return boolean(info.exists() && !info.isDir());
+     }},
+    {fnDirExists, [](const QString& s) { return boolean(IsFolder(s)); }},
+    {fnFileCreated, [](const QString& s) { return dateTime(GetFileCreationTime(s)); }},
+    {fnFileLastModified, [](const QString& s) { return dateTime(GetFileWriteTime(s)); }},
+    {fnFileLastAccessed, [](const QString& s) { return dateTime(GetFileAccessTime(s)); }},
+    {fnFileSize, [](const QString& s) { return numeric(static_cast<double>(static_cast<quint32>(GetFileSizeOf(s)))); }},
+    {fnFileVersion, [](const QString& s) { return text(GetFileVersionString(s)); }},
+    {fnExtractFileName, [](const QString& s) { return text(s.mid(lastDelimiter(s, pathDelimiters()) + 1)); }},
+    {fnExtractFileExt, [](const QString& s) { return text(extractFileExt(s)); }},
+    {fnExtractFileDir, [](const QString& s) { return text(extractFileDir(s)); }},
+    {fnExtractFilePath, [](const QString& s) { return text(s.left(lastDelimiter(s, pathDelimiters()) + 1)); }},
+    {fnExtractFileText, [](const QString& s) { return text(ReadTextFile(s)); }},
+};
+
+template <typename Row, std::size_t N>
+const Row* rowOf(const Row (&Table)[N], int index)
+{
+    for (const Row& row : Table)
+        if (row.Fn == index)
+            return &row;
+    return nullptr;
+}
+
+// ---- Functions of two numbers or dates ------------------------------------------------
+
+std::optional<TFunctionValue> numbersAndDates(int index, const QVector<Arg>& a)
 {
     switch (index) {
-    case fnInt: require(a[0], fptNumeric); return numeric(rtl::Int(numberOf(a[0])));
-    case fnAbs: require(a[0], fptNumeric); return numeric(std::fabs(numberOf(a[0])));
-    case fnCeil: {
-        require(a[0], fptNumeric);
-        const qint64 c = rtl::Ceil(numberOf(a[0]));
-        if (c < std::numeric_limits<qint32>::min() || c > std::numeric_limits<qint32>::max())
-            throw rtl::ERangeError(QString::fromLatin1(rtl::msg::RangeError));
-        return numeric(static_cast<double>(c));
-    }
-    case fnFrac: require(a[0], fptNumeric); return numeric(rtl::Frac(numberOf(a[0])));
-    case fnSqrt: require(a[0], fptNumeric); return numeric(std::sqrt(numberOf(a[0])));
-    case fnRound: require(a[0], fptNumeric); return numeric(static_cast<double>(rtl::Round(numberOf(a[0]))));
-    case fnExp: require(a[0], fptNumeric); return numeric(std::exp(numberOf(a[0])));
-    case fnLn: {
-        require(a[0], fptNumeric);
-        const double x = numberOf(a[0]);
-        if (x == 0)
-            throw rtl::EZeroDivide(QString::fromLatin1(rtl::msg::ZeroDivide));
-        return numeric(std::log(x));
-    }
-    case fnCos: require(a[0], fptNumeric); return numeric(std::cos(numberOf(a[0])));
-    case fnSin: require(a[0], fptNumeric); return numeric(std::sin(numberOf(a[0])));
-    case fnTan: require(a[0], fptNumeric); return numeric(std::tan(numberOf(a[0])));
-    case fnAtan: require(a[0], fptNumeric); return numeric(std::atan(numberOf(a[0])));
     case fnMax: {
         const double x = numberOf(a[0]), y = numberOf(a[1]);
         return numeric(x > y ? x : y);
@@ -168,7 +253,7 @@ TFunctionValue compute(int index, const QVector<Arg>& a)
         return numeric(x < y ? x : y);
     }
     case fnPower: return numeric(std::pow(numberOf(a[0]), numberOf(a[1])));
-    case fnAddDateTime: return {CalcFloatToStr(dateOf(a[0]) + dateOf(a[1])), fptDateTime};
+    case fnAddDateTime: return dateTime(dateOf(a[0]) + dateOf(a[1]));
     case fnCompareDateTime: {
         const double x = dateOf(a[0]), y = dateOf(a[1]);
         return numeric(x > y ? 1 : (x < y ? -1 : 0));
@@ -183,10 +268,58 @@ TFunctionValue compute(int index, const QVector<Arg>& a)
         require(a[0], fptNumeric);
         require(a[1], fptString);
         return text(rtl::FormatFloat(a[1].text, numberOf(a[0])));
-    default: break;
+    default: return std::nullopt;
     }
+}
 
-    // The rest take strings first; their numeric arguments are checked where used.
+// ---- Functions of several arguments, strings first -------------------------------------
+
+TFunctionValue toNumber(const Arg& a)
+{
+    if (a.type == fptString)
+        return numeric(numberOf(a));
+    if (a.type == fptBoolean)
+        return numeric(a.text.compare(u"true", Qt::CaseInsensitive) == 0 ? 1 : 0);
+    QString t = a.text;
+    const QChar separator = rtl::FormatSettings().DecimalSeparator;
+    if (const qsizetype dot = t.indexOf(u'.'); dot >= 0)
+        t[dot] = separator;
+    if (const qsizetype comma = t.indexOf(u','); comma >= 0)
+        t[comma] = separator;
+    return numeric(rtl::StrToFloat(t));
+}
+
+TFunctionValue toString(const Arg& a)
+{
+    switch (a.type) {
+    case fptDate: return text(rtl::DateToStr(numberOf(a)));
+    case fptTime: return text(rtl::TimeToStr(numberOf(a)));
+    case fptDateTime: return text(rtl::DateTimeToStr(numberOf(a)));
+    default: return text(a.text);
+    }
+}
+
+// number_to_words, ordinal_number, quantitative_numeral: a number, the language, then
+// the case and gender letters.
+TFunctionValue numeral(int index, const QVector<Arg>& a)
+{
+    require(a[0], fptNumeric);
+    for (qsizetype i = 1; i < a.size(); ++i)
+        require(a[i], fptString);
+    if (a[0].text.isEmpty())
+        return text(QString());
+    const bool ukrainian = a[1].text.toLower() == u"uk-ua";
+    if (index == fnNumberToWords)
+        return text(ukrainian ? NumberToWordsUkr(numberOf(a[0]), a[2].text) : NumberToWordsEng(numberOf(a[0]), a[2].text));
+    const int n = integerOf(a[0]);
+    if (index == fnOrdinalNumber)
+        return text(ukrainian ? OrdinalNumberUkr(n, letterOf(a[2]), letterOf(a[3])) : OrdinalNumberEng(n));
+    return text(ukrainian ? QuantitativeNumeralUkr(n, letterOf(a[2]), letterOf(a[3])) : QuantitativeNumeralEng(n));
+}
+
+// Their numeric arguments are checked where used.
+std::optional<TFunctionValue> severalArguments(int index, const QVector<Arg>& a)
+{
     switch (index) {
     case fnPos:
     case fnSubstrCount:
@@ -218,92 +351,33 @@ TFunctionValue compute(int index, const QVector<Arg>& a)
         for (const Arg& x : a)
             require(x, fptNumeric);
         return text(ColorToHtml(rtl::RGB(integerOf(a[0]) & 0xFF, integerOf(a[1]) & 0xFF, integerOf(a[2]) & 0xFF)));
-    case fnToString:
-        switch (a[0].type) {
-        case fptDate: return text(rtl::DateToStr(numberOf(a[0])));
-        case fptTime: return text(rtl::TimeToStr(numberOf(a[0])));
-        case fptDateTime: return text(rtl::DateTimeToStr(numberOf(a[0])));
-        default: return text(a[0].text);
-        }
-    case fnToNumber: {
-        if (a[0].type == fptString)
-            return numeric(numberOf(a[0]));
-        if (a[0].type == fptBoolean)
-            return numeric(a[0].text.compare(u"true", Qt::CaseInsensitive) == 0 ? 1 : 0);
-        QString t = a[0].text;
-        const QChar separator = rtl::FormatSettings().DecimalSeparator;
-        if (const qsizetype dot = t.indexOf(u'.'); dot >= 0)
-            t[dot] = separator;
-        if (const qsizetype comma = t.indexOf(u','); comma >= 0)
-            t[comma] = separator;
-        return numeric(rtl::StrToFloat(t));
-    }
+    case fnToString: return toString(a[0]);
+    case fnToNumber: return toNumber(a[0]);
     case fnNumberToWords:
     case fnOrdinalNumber:
-    case fnQuantitativeNumeral: {
-        require(a[0], fptNumeric);
-        for (qsizetype i = 1; i < a.size(); ++i)
-            require(a[i], fptString);
-        if (a[0].text.isEmpty())
-            return text(QString());
-        const bool ukrainian = a[1].text.toLower() == u"uk-ua";
-        if (index == fnNumberToWords)
-            return text(ukrainian ? NumberToWordsUkr(numberOf(a[0]), a[2].text)
-                                  : NumberToWordsEng(numberOf(a[0]), a[2].text));
-        const int n = integerOf(a[0]);
-        if (index == fnOrdinalNumber)
-            return text(ukrainian ? OrdinalNumberUkr(n, letterOf(a[2]), letterOf(a[3])) : OrdinalNumberEng(n));
-        return text(ukrainian ? QuantitativeNumeralUkr(n, letterOf(a[2]), letterOf(a[3])) : QuantitativeNumeralEng(n));
-    }
+    case fnQuantitativeNumeral: return numeral(index, a);
     case fnIif: {
         require(a[0], fptBoolean);
         const Arg& chosen = a[0].text.compare(u"true", Qt::CaseInsensitive) == 0 ? a[1] : a[2];
-        return {chosen.text, chosen.type};
+        return TFunctionValue{chosen.text, chosen.type};
     }
-    default: break;
+    default: return std::nullopt;
     }
+}
 
-    // One string argument.
+TFunctionValue compute(int index, const QVector<Arg>& a)
+{
+    if (const NumberFunction* f = rowOf(NumberFunctions, index)) {
+        require(a[0], fptNumeric);
+        return numeric(f->Apply(numberOf(a[0])));
+    }
+    if (std::optional<TFunctionValue> value = numbersAndDates(index, a))
+        return *value;
+    if (std::optional<TFunctionValue> value = severalArguments(index, a))
+        return *value;
     require(a[0], fptString);
-    const QString& s = a[0].text;
-    switch (index) {
-    case fnUnquote: return text(s);
-    case fnLength: return numeric(static_cast<double>(s.size()));
-    case fnTrim: return text(rtl::Trim(s));
-    case fnTrimLeft: return text(rtl::TrimLeft(s));
-    case fnTrimRight: return text(rtl::TrimRight(s));
-    case fnUpper: return text(rtl::AnsiUpperCase(s));
-    case fnLower: return text(rtl::AnsiLowerCase(s));
-    case fnCapitalize: return text(CapitalizeWords(s));
-    case fnPretty: {
-        QString t = rtl::AnsiLowerCase(s);
-        return text(t.isEmpty() ? t : rtl::AnsiUpperCase(t.left(1)) + t.mid(1));
-    }
-    case fnRemoveDigits:
-    case fnDigitsOnly: {
-        QString t;
-        for (QChar c : s)
-            if ((c >= u'0' && c <= u'9') == (index == fnDigitsOnly))
-                t += c;
-        return text(t);
-    }
-    case fnFileExists: {
-        const QFileInfo info(s);
-        return {info.exists() && !info.isDir() ? QStringLiteral("True") : QStringLiteral("False"), fptBoolean};
-    }
-    case fnDirExists: return {IsFolder(s) ? QStringLiteral("True") : QStringLiteral("False"), fptBoolean};
-    case fnFileCreated: return {CalcFloatToStr(GetFileCreationTime(s)), fptDateTime};
-    case fnFileLastModified: return {CalcFloatToStr(GetFileWriteTime(s)), fptDateTime};
-    case fnFileLastAccessed: return {CalcFloatToStr(GetFileAccessTime(s)), fptDateTime};
-    case fnFileSize: return numeric(static_cast<double>(static_cast<quint32>(GetFileSizeOf(s))));
-    case fnFileVersion: return text(GetFileVersionString(s));
-    case fnExtractFileName: return text(s.mid(lastDelimiter(s, pathDelimiters()) + 1));
-    case fnExtractFileExt: return text(extractFileExt(s));
-    case fnExtractFileDir: return text(extractFileDir(s));
-    case fnExtractFilePath: return text(s.left(lastDelimiter(s, pathDelimiters()) + 1));
-    case fnExtractFileText: return text(ReadTextFile(s));
-    default: break;
-    }
+    if (const StringFunction* f = rowOf(StringFunctions, index))
+        return f->Apply(a[0].text);
     return text(QString());
 }
 

@@ -106,37 +106,39 @@ TColor LightenColor(TColor color, quint8 amount)
     return RGB(lighter(GetRValue(rgb)), lighter(GetGValue(rgb)), lighter(GetBValue(rgb)));
 }
 
-void SavePictureToFile(const TPicture& picture, const QString& fileName, int kind)
+QByteArray PictureFileBytes(const TPicture& picture, int kind)
 {
     const TBitmap& bitmap = picture.Bitmap();
-    const QImage opaque = bitmap.Image().isNull() ? QImage() : bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    const auto opaque = [&bitmap] {
+        return bitmap.Image().isNull() ? QImage() : bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    };
     switch (kind) {
     case kPictureKindPng:
-        WriteFileBytes(fileName, EncodeImage(bitmap.Image(), "png"));
-        break;
+        return EncodeImage(bitmap.Image(), "png");
     case kPictureKindJpeg:
-        WriteFileBytes(fileName, EncodeImage(opaque, "jpeg", 90));
-        break;
+        return EncodeImage(opaque(), "jpeg", 90);
     case kPictureKindGif:
-        WriteFileBytes(fileName, EncodeGif(opaque, bitmap.Transparent() ? bitmap.TransparentColor() : clNone));
-        break;
+        return EncodeGif(opaque(), bitmap.Transparent() ? bitmap.TransparentColor() : clNone);
     case kPictureKindEmf: {
         TEmfCanvas metafile(bitmap.Width(), bitmap.Height());
         metafile.Draw(0, 0, bitmap);
-        metafile.SaveToFile(fileName);
-        break;
+        return metafile.Finish();
     }
     default:
-        picture.SaveToFile(fileName);
-        break;
+        return picture.FileBytes();
     }
 }
 
-void SavePictureToFile(const TBitmap& bitmap, const QString& fileName, int kind)
+void SavePictureToFile(const TPicture& picture, const QString& fileName, int kind, TOutputSync sync)
+{
+    WriteFileBytes(fileName, PictureFileBytes(picture, kind), sync);
+}
+
+void SavePictureToFile(const TBitmap& bitmap, const QString& fileName, int kind, TOutputSync sync)
 {
     TPicture picture;
     picture.Assign(bitmap);
-    SavePictureToFile(picture, fileName, kind);
+    SavePictureToFile(picture, fileName, kind, sync);
 }
 
 namespace {

@@ -30,8 +30,12 @@ rtl::TColor HtmlToColor(const QString& text);
 rtl::TColor DarkenColor(rtl::TColor color, quint8 amount);
 rtl::TColor LightenColor(rtl::TColor color, quint8 amount);
 
-void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, int kind);
-void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind);
+// The file's bytes of the picture as the kind asks: PNG, JPEG, GIF, EMF, else its own.
+QByteArray PictureFileBytes(const rtl::TPicture& picture, int kind);
+void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, int kind,
+                       rtl::TOutputSync sync = rtl::TOutputSync::Own);
+void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind,
+                       rtl::TOutputSync sync = rtl::TOutputSync::Own);
 
 // The picture class whose signature the stream holds at its position, or None;
 // prefixLength is 8 when the picture follows the 8-byte prefix that starts 01 00 00 01.

@@ -33,6 +33,8 @@ TxrObjectTextParser::~TxrObjectTextParser()
     try {
         stream_->SetPosition(streamStart_ + bytes);
     } catch (...) {
+        // Nothing may leave a destructor: a stream that cannot seek back stays where
+        // reading stopped.
     }
 }
 

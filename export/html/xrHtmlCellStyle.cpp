@@ -1,6 +1,7 @@
 #include "export/html/xrHtmlCellStyle.h"
 
-#include <QUrl>
+#include "export/xrReportExportBase.h"
+#include "platform/rtl/rtlFileNames.h"
 
 namespace {
 
@@ -125,17 +126,6 @@ std::optional<TCssStyle> MakeHtmlCellStyle(const TxrHtmlCellLook& Look)
     return s;
 }
 
-bool IsScriptLink(const QString& Link)
-{
-    QString scheme;
-    for (const QChar c : Link)
-        if (c.unicode() > 0x20 && c.category() != QChar::Other_Control && !c.isSpace())
-            scheme += c;
-    scheme = scheme.toLower();
-    return scheme.startsWith(QLatin1String("javascript:")) || scheme.startsWith(QLatin1String("vbscript:")) ||
-           scheme.startsWith(QLatin1String("data:"));
-}
-
 QString HtmlLinkedData(const QString& Data, const QString& HyperLink)
 {
     const QString link = HyperLink.trimmed();
@@ -146,5 +136,6 @@ QString HtmlLinkedData(const QString& Data, const QString& HyperLink)
 
 QString UrlPathSegment(const QString& Name)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(Name));
+    // The name's own bytes, also those of a name that is no UTF-8.
+    return QString::fromLatin1(rtl::EncodeFileName(Name).toPercentEncoding());
 }

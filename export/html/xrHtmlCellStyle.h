@@ -50,9 +50,6 @@ QString CssColorHex(const QString& NormalisedHex, const QString& Default);
 QString HtmlFontFamily(const QString& FontName);
 TCssBorderStyle PenStyleToCssBorderStyle(int PenStyle);
 
-// Whether a link runs script (javascript:, vbscript:, data:), blanks and control
-// characters removed and letter case ignored.
-bool IsScriptLink(const QString& Link);
 // Data inside the object's link, escaped; Data alone without a link or for a script link.
 QString HtmlLinkedData(const QString& Data, const QString& HyperLink);
 // A file or folder name as one segment of a URL path: UTF-8, percent-encoded but for

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -79,8 +80,21 @@ void TxrReportExportHtml::writeLine(const QString& S)
     writeText(*FStream, S + LineSeparator);
 }
 
+QString TxrReportExportHtml::PictureFolderName() const
+{
+    return QFileInfo(FileName).completeBaseName() + QStringLiteral("_files");
+}
+
+QString TxrReportExportHtml::PictureFolder() const
+{
+    return QFileInfo(FileName).absolutePath() + QLatin1Char('/') + PictureFolderName();
+}
+
 void TxrReportExportHtml::BeginExport()
 {
+    // Refused before anything is written: a link or a node not a folder of ours where
+    // the old pictures are removed from.
+    rtl::CheckOutputFolder(PictureFolder());
     TxrReportExport::BeginExport();
     SetEncodingFromName();
     WriteBOM();
@@ -340,21 +354,14 @@ QString TxrReportExportHtml::LabelTextToHtml(const TXRLabel& Label) const
 QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
 {
     ++FImageCounter;
-    const QFileInfo document(FileName);
-    const QString folderName = document.completeBaseName() + QStringLiteral("_files");
-    const QString folder = document.absolutePath() + QLatin1Char('/') + folderName;
+    const QString folder = PictureFolder();
     const bool png = TargetImageType == QLatin1String("PNG");
     const QString name =
         QStringLiteral("xrrepexp%1").arg(FImageCounter, 6, 10, QLatin1Char('0')) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
     // The pictures are gathered in a new folder that takes the old one's place with
     // the document, once the export is complete.
-    if (!FPictureFolder) {
-        try {
-            FPictureFolder = std::make_unique<rtl::TOutputFolder>(folder);
-        } catch (const rtl::EFCreateError&) {
-            raiseCannotCreate(folder, QStringLiteral("The folder for the pictures cannot be created."));
-        }
-    }
+    if (!FPictureFolder)
+        FPictureFolder = std::make_unique<rtl::TOutputFolder>(folder);
     rtl::TBitmap bitmap;
     auto* image = dynamic_cast<TXRImage*>(&Obj);
     if (image && !image->Stretch())
@@ -368,23 +375,23 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     int height = bitmap.Height();
     try {
         if (png) {
-            SavePictureToFile(bitmap, path, kPictureKindPng);
+            SavePictureToFile(bitmap, path, kPictureKindPng, rtl::TOutputSync::Folder);
         } else {
             // A JPEG one pixel high is refused by some readers.
             if (height == 1) {
                 bitmap.SetSize(width, 2);
                 height = 2;
             }
-            SavePictureToFile(bitmap, path, kPictureKindJpeg);
+            SavePictureToFile(bitmap, path, kPictureKindJpeg, rtl::TOutputSync::Folder);
         }
     } catch (const rtl::EFCreateError&) {
         throw;
     } catch (const rtl::Exception& e) {
         raiseCannotCreate(folder + QLatin1Char('/') + name, e.Message());
     }
-    if (width <= 0 || !QFileInfo::exists(path))
+    if (width <= 0 || rtl::FileKindOf(path) != rtl::TFileKind::File)
         return {};
-    return QStringLiteral("<img src=") + Q + HtmlEscape(UrlPathSegment(folderName) + QLatin1Char('/') + name) + Q +
+    return QStringLiteral("<img src=") + Q + HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/') + name) + Q +
            QStringLiteral(" width=") + Q + QString::number(width) + Q + QStringLiteral(" height=") + Q +
            QString::number(height) + Q + QStringLiteral(" alt=") + Q + Q + QLatin1Char('>');
 }
@@ -564,10 +571,10 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
 
 void TxrReportExportHtml::CommitOutput()
 {
-    // The pictures first: the document that shows them follows.
-    if (FPictureFolder)
-        FPictureFolder->Commit();
-    TxrReportExport::CommitOutput();
+    if (FPictureFolder && FOutput)
+        rtl::CommitTogether(*FOutput, *FPictureFolder);
+    else
+        TxrReportExport::CommitOutput();
 }
 
 std::unique_ptr<TxrReportExport> CreateReportExportHtml(const TxrPreparedPages& Pages, const TxrReportExportOptions& Options)

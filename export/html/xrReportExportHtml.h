@@ -3,7 +3,7 @@
 // absolutely placed division, the pages one under the other; or the bands' objects in
 // one table on the export's grid, with column and row spans. Every object gets a class
 // from a shared list of distinct styles; pictures go to a folder beside the document,
-// which like the document is replaced only once the export is complete.
+// which is replaced with the document, as one, only once the export is complete.
 // Report data is always written as text, never as markup.
 
 #include "export/html/xrHtml.h"
@@ -61,6 +61,9 @@ private:
     void AddEmptyCell();
     void AddEmptyRow();
     void FillRowToColumn(int Col);
+    // The folder of the pictures beside the document, its name and its path.
+    QString PictureFolderName() const;
+    QString PictureFolder() const;
     // The <img> of the object's picture saved beside the document; empty when none.
     QString SaveObjectPicture(TXRPrintable& Obj);
     QString LabelTextToHtml(const TXRLabel& Label) const;

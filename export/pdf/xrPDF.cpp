@@ -510,8 +510,7 @@ void TxrPDFDocument::WriteXRef()
     WriteDocumentBytes(XRefAndTrailer(offsets, xrefPos));
     // A file keeps the last bytes in its buffer, and a failure to write them would
     // otherwise pass unnoticed when the caller closes it: the file is complete here.
-    if (auto* file = qobject_cast<QFileDevice*>(FStream.Device()); file && !file->flush())
-        throw rtl::EWriteError(QString::fromLatin1(rtl::msg::WriteError));
+    FStream.Flush();
 }
 
 // ---- content

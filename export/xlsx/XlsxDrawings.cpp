@@ -81,7 +81,8 @@ int TxrXlsxDocument::AddImage(const rtl::TPicture* Graphic, int Col, int Row, in
     }
     const QString fileName = QStringLiteral("Image%1.%2").arg(medias_.size() + 1).arg(extension);
     const QString path = QDir(tempFolder_).filePath(QStringLiteral("xl/media/") + fileName);
-    SavePictureToFile(*Graphic, path, kind);
+    // The working folder ends up in the zipped book, which is forced to the disk.
+    SavePictureToFile(*Graphic, path, kind, rtl::TOutputSync::Folder);
     files_ << path;
     const bool ownSize = ImageWidth == 0 && ImageHeight == 0;
     return addMedia(extension, Col, Row, ownSize ? Graphic->Bitmap().Width() : ImageWidth,

@@ -13,7 +13,6 @@
 #include "xrcommon/myutils.h"
 
 #include <QDir>
-#include <QFileDevice>
 
 namespace {
 
@@ -30,13 +29,9 @@ void closeChecked(std::unique_ptr<rtl::TFileStream>& stream)
 {
     if (!stream)
         return;
-    auto* file = static_cast<QFileDevice*>(stream->Device());
-    const bool flushed = file->flush();
-    const QString name = stream->FileName();
-    stream.reset();
     // A full disk shows first when buffered bytes are written out.
-    if (!flushed)
-        throw rtl::EWriteError(QString::fromLatin1(rtl::msg::WriteError) + QStringLiteral(": ") + name);
+    std::unique_ptr<rtl::TFileStream> closing = std::move(stream);
+    closing->Flush();
 }
 
 void writeBytes(rtl::TFileStream& stream, const char* data, std::size_t size)

@@ -1,6 +1,7 @@
 #include "platform/components/Classes.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 
 namespace rtl {
 
@@ -289,15 +290,9 @@ TCollectionItem* TCollection::Insert(int index)
     if (index < 0 || index > items_.size())
         listIndexError(index);
     BeginUpdate();
-    TCollectionItem* item = nullptr;
-    try {
-        item = factory_(this);
-        item->SetIndex(index);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TScopeGuard endUpdate([this] { EndUpdate(); });
+    TCollectionItem* item = factory_(this);
+    item->SetIndex(index);
     return item;
 }
 
@@ -331,15 +326,10 @@ void TCollection::Assign(const TPersistent* source)
         return;
     }
     BeginUpdate();
-    try {
-        Clear();
-        for (TCollectionItem* item : other->items_)
-            Add()->Assign(item);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TScopeGuard endUpdate([this] { EndUpdate(); });
+    Clear();
+    for (TCollectionItem* item : other->items_)
+        Add()->Assign(item);
 }
 
 void TCollection::Update(TCollectionItem*)

@@ -4,6 +4,7 @@
 #include "platform/rtl/Colors.h"
 #include "platform/components/ObjectBinaryForm.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"
 
@@ -260,15 +261,10 @@ void setProperty(TPersistent& instance, const QString& path, const TStreamValue&
                 invalidValue();
             TCollection* c = p->GetCollection(*target);
             c->BeginUpdate();
-            try {
-                c->Clear();
-                for (const TStreamItem& item : v.Items)
-                    readProperties(*c->Add(), item.Properties);
-            } catch (...) {
-                c->EndUpdate();
-                throw;
-            }
-            c->EndUpdate();
+            const TScopeGuard endUpdate([c] { c->EndUpdate(); });
+            c->Clear();
+            for (const TStreamItem& item : v.Items)
+                readProperties(*c->Add(), item.Properties);
         } else {
             invalidValue();
         }
@@ -329,14 +325,13 @@ TComponent* StreamObjectToComponent(const TStreamObject& object, TComponent* ins
         instance = created;
     }
     std::vector<TComponent*> loaded;
-    try {
-        readComponent(object, *instance, loaded, 0);
-    } catch (...) {
+    TScopeGuard undo([&] {
         for (TComponent* c : loaded)
             c->SetLoading(false);
         delete created;
-        throw;
-    }
+    });
+    readComponent(object, *instance, loaded, 0);
+    undo.Dismiss();
     for (TComponent* c : loaded)
         c->Loaded();
     return instance;

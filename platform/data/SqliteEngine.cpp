@@ -1,6 +1,7 @@
 #include "platform/data/SqliteEngine.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -218,7 +219,7 @@ void TSQLiteConnection::Open()
 {
     if (db_)
         return;
-    const QByteArray path = fileName_.toUtf8();
+    const QByteArray path = EncodeFileName(fileName_);
     // A report reads a database that exists: a mistyped path must fail, not leave an
     // empty database file behind. Only the in-memory kinds are made on opening.
     const bool inMemory = fileName_.isEmpty() || fileName_ == QLatin1String(":memory:");

@@ -47,9 +47,9 @@ void CheckBitmapSize(qint64 width, qint64 height)
         throw EOutOfMemory(QStringLiteral("Bitmap of %1 x %2 pixels is too large").arg(width).arg(height));
 }
 
-void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes, TOutputSync Sync)
 {
-    TOutputFile file(fileName);
+    TOutputFile file(fileName, Sync);
     file.WriteBytes(bytes);
     file.Commit();
 }

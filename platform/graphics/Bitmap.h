@@ -5,6 +5,7 @@
 // that a bitmap inside a page stream is read exactly to its own size.
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/rtlOutputFile.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -86,8 +87,8 @@ private:
 };
 
 // Writes bytes as the whole new content of a file, put in the file's place only once
-// written (rtl::TOutputFile); EFCreateError or EWriteError with the platform's message
-// on failure, the old file then untouched.
-void WriteFileBytes(const QString& fileName, const QByteArray& bytes);
+// written (rtl::TOutputFile, forced to the disk as Sync says); EFCreateError or
+// EWriteError with the platform's message on failure, the old file then untouched.
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes, TOutputSync Sync = TOutputSync::Own);
 
 } // namespace rtl

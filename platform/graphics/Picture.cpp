@@ -137,12 +137,14 @@ void TPicture::LoadFromFile(const QString& fileName)
     LoadFromBytes(file.Data(), kind);
 }
 
+QByteArray TPicture::FileBytes() const
+{
+    return kind_ == TGraphicClass::Bitmap || data_.isEmpty() ? bitmap_.SaveToBmp() : data_;
+}
+
 void TPicture::SaveToFile(const QString& fileName) const
 {
-    if (kind_ == TGraphicClass::Bitmap || data_.isEmpty())
-        bitmap_.SaveToFile(fileName);
-    else
-        WriteFileBytes(fileName, data_);
+    WriteFileBytes(fileName, FileBytes());
 }
 
 QByteArray EncodeImage(const QImage& image, const char* format, int quality)

@@ -35,6 +35,7 @@ public:
     // By the file's extension, as the platform's picture loads files.
     void LoadFromFile(const QString& fileName);
     // The picture in its own format: the loaded bytes, or BMP for a bitmap.
+    QByteArray FileBytes() const;
     void SaveToFile(const QString& fileName) const;
 
 private:

@@ -4,7 +4,9 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/printing/CupsConnection.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 
 #include <QDir>
@@ -380,7 +382,7 @@ void TPrinter::EndDoc()
     count = cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &options);
     const QByteArray title = (title_.isEmpty() ? QStringLiteral("Tallyra Viewer") : title_).toUtf8();
     const int job = cupsPrintFile2(connection.Http(), PrinterName().toUtf8().constData(),
-                                   QFile::encodeName(file->fileName()).constData(), title.constData(), count,
+                                   EncodeFileName(file->fileName()).constData(), title.constData(), count,
                                    options);
     cupsFreeOptions(count, options);
     if (job == 0)
@@ -422,7 +424,7 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
     const int job = cupsCreateJob(connection.Http(), queue.constData(), title.constData(), 0, nullptr);
     if (job == 0)
         throw Exception(QString::fromUtf8(cupsLastErrorString()));
-    const QByteArray document = QFile::encodeName(QFileInfo(Path).fileName());
+    const QByteArray document = EncodeFileName(QFileInfo(Path).fileName());
     if (cupsStartDocument(connection.Http(), queue.constData(), job, document.constData(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
         const QString message = QString::fromUtf8(cupsLastErrorString());
@@ -431,25 +433,18 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
     }
     // Pieces of 64 KiB: a printer file of any size goes without being held in memory.
     QByteArray piece(65536, Qt::Uninitialized);
-    const auto cancel = [&] {
+    TScopeGuard cancel([&] {
         cupsFinishDocument(connection.Http(), queue.constData());
         cupsCancelJob2(connection.Http(), queue.constData(), job, 0);
-    };
+    });
     while (file.Remaining() > 0) {
         const qint64 count = std::min<qint64>(piece.size(), file.Remaining());
-        try {
-            // A short read raises: a file that shrinks meanwhile is no whole job.
-            file.ReadBuffer(piece.data(), count);
-        } catch (...) {
-            cancel();
-            throw;
-        }
-        if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(count)) != HTTP_STATUS_CONTINUE) {
-            const QString message = QString::fromUtf8(cupsLastErrorString());
-            cancel();
-            throw Exception(message);
-        }
+        // A short read raises: a file that shrinks meanwhile is no whole job.
+        file.ReadBuffer(piece.data(), count);
+        if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(count)) != HTTP_STATUS_CONTINUE)
+            throw Exception(QString::fromUtf8(cupsLastErrorString()));
     }
+    cancel.Dismiss();
     if (cupsFinishDocument(connection.Http(), queue.constData()) > IPP_STATUS_OK_CONFLICTING)
         throw Exception(QString::fromUtf8(cupsLastErrorString()));
     return job;

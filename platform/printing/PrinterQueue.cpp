@@ -2,6 +2,7 @@
 
 #include "platform/printing/CupsConnection.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -179,7 +180,7 @@ quint16 BinNumber(const QString& Keyword, const QString& Name, int Index, const 
 
 TPrinterQueue ReadPpdQueue(const QString& Name, const QString& PpdPath)
 {
-    ppd_file_t* ppd = ppdOpenFile(QFile::encodeName(PpdPath).constData());
+    ppd_file_t* ppd = ppdOpenFile(EncodeFileName(PpdPath).constData());
     if (!ppd)
         raiseCannotRead();
     TPrinterQueue q;
@@ -295,7 +296,7 @@ TPrinterQueue ReadPrinterQueue(TCupsConnection& Connection, const QString& Name)
             const char* path;
             ~Remove() { ::unlink(path); }
         } cleanup{ppdPath};
-        return ReadPpdQueue(Name, QFile::decodeName(ppdPath));
+        return ReadPpdQueue(Name, DecodeFileName(ppdPath));
     }
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),

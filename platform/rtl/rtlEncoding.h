@@ -56,6 +56,10 @@ QString Decode(const QByteArray& bytes, TTextEncoding encoding);
 // The encoding a byte-order mark names, and its length; false without a mark.
 bool DetectBom(const QByteArray& bytes, TTextEncoding& encoding, int& bomLength);
 bool IsValidUtf8(const QByteArray& bytes);
+// The length of the UTF-8 character that starts at byte At, 0 when none does: a stray
+// continuation, an overlong form, a surrogate, a code beyond U+10FFFF or a sequence cut
+// short is no character.
+int Utf8CharacterLength(const QByteArray& bytes, qsizetype at);
 // The file rule: mark first, then valid UTF-8, else the code page.
 QString DecodeText(const QByteArray& bytes, TTextEncoding* detected = nullptr);
 bool IsAscii(const QString& text);

@@ -6,8 +6,11 @@ namespace rtl {
 
 namespace {
 
-// Written by the handler only; a sig_atomic_t is what a handler may store to.
+// Process-wide as signals are. Written by the handler only; a sig_atomic_t is what a
+// handler may store to.
 volatile std::sig_atomic_t noted = 0;
+
+constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void noteSignal(int signal)
 {
@@ -33,9 +36,22 @@ void handle(int signal)
 
 void InstallInterruptHandlers()
 {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int signal : Handled)
         handle(signal);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void UninstallInterruptHandlers()
+{
+    for (const int signal : Handled) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == noteSignal)
+            std::signal(signal, SIG_DFL);
+    }
+    if (const int signal = noted) {
+        noted = 0;
+        ::raise(signal);
+    }
 }
 
 int InterruptSignal()

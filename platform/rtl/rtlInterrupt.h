@@ -19,6 +19,10 @@ RTL_DECLARE_EXCEPTION(EInterrupted, EAbort)
 // so that a write beyond the file size limit fails with an error the run reports
 // instead of ending the process where it stands.
 void InstallInterruptHandlers();
+// Gives the signals InstallInterruptHandlers took their default action back, for a
+// process whose runs a person stops (the window, which the desktop's signals close);
+// a signal noted meanwhile is raised again and ends the process as it would have.
+void UninstallInterruptHandlers();
 // The signal that asked the run to stop (the first one), 0 while none came.
 int InterruptSignal();
 inline bool InterruptRequested()

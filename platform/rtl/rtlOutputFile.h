@@ -10,6 +10,11 @@
 // folder there is refused before anything is written, and a symbolic link is
 // followed only to a regular file (the link stays and its file is replaced). The new
 // file gets the mode a plain create gives under the process's umask.
+//
+// A new file or folder is named "." + the target's name + ".tly_" + the process's
+// number + "_" + six random characters while it has a name of its own. A run killed
+// then leaves it behind: the next output made in that folder removes what processes
+// that no longer exist left there.
 
 #include "platform/rtl/rtlStreams.h"
 
@@ -19,43 +24,61 @@
 
 namespace rtl {
 
-// Folders whose files need not each be forced to the disk: private working folders,
-// whose content ends up in an output that is, and the new folder of a TOutputFolder,
-// forced to the disk as a whole before it takes its place. A TOutputFile below one
-// skips its own fsync, which for thousands of pictures would take longer than the
-// export.
-void AddScratchFolder(const QString& Folder);
-void RemoveScratchFolder(const QString& Folder);
+// How a new file reaches the disk before it takes its target's place.
+enum class TOutputSync {
+    // Forced to the disk by its own commit.
+    Own,
+    // Left to the folder it is written in: the new folder of a TOutputFolder, which
+    // forces its files to the disk together before it takes its place, or a working
+    // folder whose content ends up in an output that is forced. One fsync per picture
+    // of thousands would take longer than the export.
+    Folder,
+};
 
 // The path a new file for FileName is put at: the target itself, or the regular file
 // a symbolic link there leads to, as an absolute path. EFCreateError naming FileName
 // when the target is refused (not a regular file, a folder, a dangling link, a folder
 // that does not exist, a file that may not be written).
 QString CheckOutputTarget(const QString& FileName);
+// The same for a folder: it must be a plain folder of this user's or not exist yet. A
+// symbolic link is refused, whatever it leads to, as is any other node: the old
+// folder is removed when the new one takes its place.
+void CheckOutputFolder(const QString& FolderName);
+
+class TOutputFolder;
 
 class TOutputFile : public TStream {
 public:
     // Checks the target (CheckOutputTarget) and makes the new file beside it.
     // EFCreateError when refused or when the new file cannot be made.
-    explicit TOutputFile(const QString& FileName);
+    explicit TOutputFile(const QString& FileName, TOutputSync Sync = TOutputSync::Own);
     // Removes the new file unless Commit put it in place.
     ~TOutputFile() override;
     TOutputFile(const TOutputFile&) = delete;
     TOutputFile& operator=(const TOutputFile&) = delete;
 
     const QString& FileName() const { return fileName_; }
-    // The system's reason for the last failed write.
-    QString ErrorString() const { return file_.errorString(); }
     // Writes out what is buffered, forces it to the disk and renames the new file over
-    // the target. EWriteError when the data cannot be written, EFCreateError when the
-    // rename fails, EInterrupted when a signal asked the run to stop (the target is then
-    // left alone); in every case the new file is removed.
+    // the target. EWriteError naming the file and the system's reason when the data
+    // cannot be written, EFCreateError when the rename fails, EInterrupted when a
+    // signal asked the run to stop (the target is then left alone); in every case the
+    // new file is removed.
     void Commit();
 
+protected:
+    QString writeErrorMessage(const QString& Reason) const override;
+
 private:
+    friend void CommitTogether(TOutputFile& Document, TOutputFolder& Folder);
+    // The steps of Commit: the data on the disk under a name of its own; the rename
+    // over the target; the end. The first two remove the new file when they fail.
+    void prepare();
+    void place();
+    void finish() noexcept;
     void discard() noexcept;
 
     QString fileName_;
+    TOutputSync sync_;
     QByteArray target_;
     QByteArray folder_;
     // The new file's name while it has one; an unnamed file gets it at Commit.
@@ -66,11 +89,12 @@ private:
 
 // A folder built under a new name beside its target and moved into place when whole:
 // an existing folder there is replaced with everything in it, at once where the file
-// system can swap two names.
+// system can swap two names. Every name is taken in the target's folder as it was
+// when the output was made, and the old folder is removed without following a link.
 class TOutputFolder {
 public:
-    // The target must be a folder or not exist (a symbolic link is followed to a
-    // folder only). EFCreateError when refused or when the new folder cannot be made.
+    // The target is checked (CheckOutputFolder). EFCreateError when refused or when
+    // the new folder cannot be made.
     explicit TOutputFolder(const QString& FolderName);
     // Removes the new folder and what it holds unless Commit moved it into place.
     ~TOutputFolder();
@@ -78,17 +102,43 @@ public:
     TOutputFolder& operator=(const TOutputFolder&) = delete;
 
     const QString& FolderName() const { return folderName_; }
-    // Where the folder's files are written until Commit.
+    // Where the folder's files are written until Commit (with TOutputSync::Folder).
     QString Path() const;
-    // Moves the new folder into place; EFCreateError (and the new folder removed) when
-    // it cannot, EInterrupted when a signal asked the run to stop.
+    // Forces the new folder's files to the disk and moves it into place; EWriteError
+    // or EFCreateError (and the new folder removed) when it cannot, EInterrupted when
+    // a signal asked the run to stop.
     void Commit();
 
 private:
+    friend void CommitTogether(TOutputFile& Document, TOutputFolder& Folder);
+    enum class TSwap { None, Moved, Exchanged, SteppedAside };
+    // The steps of Commit: the files on the disk; the new folder in the target's
+    // place, the old one kept aside; the old one back (after a failure of what was to
+    // follow); the end, the old one removed.
+    void prepare();
+    void swapIn();
+    void swapBack() noexcept;
+    void finish() noexcept;
+    void discard() noexcept;
+
     QString folderName_;
-    QByteArray target_;
-    QByteArray tempPath_;
+    // The folder the target lies in, open for the life of the output.
+    int parent_ = -1;
+    QByteArray parentPath_;
+    QByteArray name_;
+    QByteArray tempName_;
+    QByteArray asideName_;
+    TSwap swap_ = TSwap::None;
     bool committed_ = false;
 };
+
+// Puts Document and the Folder beside it that it refers to in place as one: both are
+// forced to the disk under names of their own first; then the folder takes its place
+// and the document its own, the old folder put back when the document cannot; the
+// old folder goes only afterwards. So a failure leaves the old pair whole. Commits of
+// one pair hold a lock on the folder's folder while they replace it, so runs that
+// export to one target at once end with one run's document beside its own folder.
+// EInterrupted only before anything is replaced: once it is, the pair is the output.
+void CommitTogether(TOutputFile& Document, TOutputFolder& Folder);
 
 } // namespace rtl

@@ -1,5 +1,7 @@
 #include "platform/rtl/rtlRegularFile.h"
 
+#include "platform/rtl/rtlFileNames.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,7 +12,7 @@ namespace rtl {
 
 int OpenRegularFile(const QString& fileName, int flags, int& error)
 {
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = EncodeFileName(fileName);
     if (path.isEmpty()) {
         error = ENOENT;
         return -1;
@@ -50,8 +52,12 @@ bool OpenRegularFile(QFile& file, const QString& fileName)
 
 QString FileErrorReason(int error)
 {
-    if (error == NotRegularFileError)
-        return QStringLiteral("Not a regular file");
+    switch (error) {
+    case NotRegularFileError: return QStringLiteral("Not a regular file");
+    case SymbolicLinkError: return QStringLiteral("Is a symbolic link");
+    case NotOwnFolderError: return QStringLiteral("Not a folder of this user");
+    default: break;
+    }
     char text[256];
     // The GNU strerror_r returns the text, which need not be in our buffer.
     return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));

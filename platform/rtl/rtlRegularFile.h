@@ -8,8 +8,12 @@
 
 namespace rtl {
 
-// The reason given for a FIFO, a device or a socket; every other reason is an errno code.
+// The reasons given for a FIFO, a device or a socket, for a symbolic link where a
+// folder of our own must stand, and for another user's folder there; every other
+// reason is an errno code.
 inline constexpr int NotRegularFileError = -1;
+inline constexpr int SymbolicLinkError = -2;
+inline constexpr int NotOwnFolderError = -3;
 
 // Opens the named file with O_RDONLY or O_RDWR plus extra flags (such as O_NOFOLLOW)
 // when it is a regular file. The name is opened non-blocking and the open descriptor

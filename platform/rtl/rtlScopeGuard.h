@@ -28,6 +28,7 @@ public:
         try {
             cleanUp_();
         } catch (...) {
+            // Dropped: the error that ends the scope is the one reported.
         }
     }
     // The scope ended as it should: the clean-up is not needed.

@@ -683,6 +683,11 @@ QString EscapeControlCharacters(const QString& text)
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
+        // A byte of a name that is no UTF-8 (rtl::DecodeFileName) is shown as the byte.
+        if (c >= 0xDC80 && c <= 0xDCFF) {
+            result += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QLatin1Char('0'));
+            continue;
+        }
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
         if (!control || c == u'\t' || c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
             result += QChar(c);

@@ -91,7 +91,8 @@ bool TryStrToBool(const QString& s, bool& value);
 // every control character written as an escape (NUL "\0", BEL "\a", backspace "\b",
 // vertical tab "\v", form feed "\f", a CR not followed by LF "\r", the rest "\x1b"
 // and the like, C1 controls and DEL included). Tab, LF and the CR LF pair stay, as
-// they lay out the message.
+// they lay out the message. A byte a file name keeps because it is no UTF-8 (see
+// rtl::DecodeFileName) is written "\xff" and the like too.
 QString EscapeControlCharacters(const QString& text);
 // Overwrites the characters of a secret (a password) where they are stored and
 // empties the text. A text shared with other copies is only let go: the copy cleared

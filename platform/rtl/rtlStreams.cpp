@@ -1,8 +1,10 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +29,27 @@ namespace {
 [[noreturn]] void raiseWriteError()
 {
     throw EWriteError(QString::fromLatin1(msg::WriteError));
+}
+
+// The whole count written, unless the device takes nothing more: only a write that
+// takes nothing leaves the system's reason in the device's error text.
+qint64 writeAll(QIODevice* device, const char* data, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 written = device->write(data + done, count - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    return done;
+}
+
+// Hands a file's buffered bytes to the system. A flush that wrote part of them fails
+// without the system's reason, which the write of the rest then gives.
+bool flushFile(QFileDevice& file)
+{
+    return file.flush() || file.flush();
 }
 
 template <typename T>
@@ -77,6 +100,13 @@ void TStream::EndGathering()
         flushGathered();
 }
 
+void TStream::Flush()
+{
+    flushGathered();
+    if (auto* file = qobject_cast<QFileDevice*>(device_); file && !flushFile(*file))
+        raiseShortWrite();
+}
+
 QIODevice* TStream::Device() const
 {
     flushGathered();
@@ -100,8 +130,8 @@ void TStream::flushGathered() const
         return;
     const qint64 count = gatheredCount_;
     gatheredCount_ = 0;
-    if (device_->write(gathered_.get(), count) != count || (soleFile_ && !soleFile_->flush()))
-        raiseWriteError();
+    if (writeAll(device_, gathered_.get(), count) != count || (soleFile_ && !flushFile(*soleFile_)))
+        raiseShortWrite();
     if (knownSize_ >= 0)
         knownSize_ = std::max(knownSize_, device_->pos());
 }
@@ -239,7 +269,7 @@ qint64 TStream::Write(const void* buffer, qint64 count)
         gatheredCount_ = count;
         return count;
     }
-    const qint64 done = device_->write(static_cast<const char*>(buffer), count);
+    const qint64 done = writeAll(device_, static_cast<const char*>(buffer), count);
     if (done > 0 && knownSize_ >= 0)
         knownSize_ = std::max(knownSize_, device_->pos());
     return std::max<qint64>(0, done);
@@ -250,9 +280,18 @@ void TStream::raiseShortRead()
     raiseReadError();
 }
 
-void TStream::raiseShortWrite()
+QString TStream::writeErrorMessage(const QString&) const
 {
-    raiseWriteError();
+    return {};
+}
+
+void TStream::raiseShortWrite() const
+{
+    const auto* file = qobject_cast<const QFileDevice*>(device_);
+    const QString message = file ? writeErrorMessage(file->errorString()) : QString();
+    if (message.isEmpty())
+        raiseWriteError();
+    throw EWriteError(message);
 }
 
 void TStream::HoldWindow(qint64 Start, qint64 Count)
@@ -420,7 +459,7 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode, bool SoleUser)
     if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadWrite) {
         fd = OpenRegularFile(fileName, flags, error);
     } else {
-        const QByteArray path = QFile::encodeName(fileName);
+        const QByteArray path = EncodeFileName(fileName);
         fd = path.isEmpty() ? -1 : ::open(path.constData(), flags, 0666);
         error = path.isEmpty() ? ENOENT : errno;
     }
@@ -432,9 +471,8 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode, bool SoleUser)
         ::close(fd);
         error = EIO;
     }
-    const QString shown = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     const char* pattern = mode == TFileMode::fmCreate ? msg::FCreateError : msg::FOpenError;
-    const QString message = QString::asprintf(pattern, shown.toUtf8().constData(), FileErrorReason(error).toUtf8().constData());
+    const QString message = Format(QString::fromLatin1(pattern), {ShownFileName(fileName), FileErrorReason(error)});
     if (mode == TFileMode::fmCreate)
         throw EFCreateError(message);
     throw EFOpenError(message);
@@ -443,6 +481,11 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode, bool SoleUser)
 TFileStream::~TFileStream()
 {
     closeDevice();
+}
+
+QString TFileStream::writeErrorMessage(const QString& Reason) const
+{
+    return Format(QString::fromLatin1(msg::FWriteError), {ShownFileName(fileName_), Reason});
 }
 
 void DoubleToExtended(double value, unsigned char out[10])

@@ -113,6 +113,10 @@ public:
 
     // The device, with any gathered writes handed to it.
     QIODevice* Device() const;
+    // Hands every byte written to the device, and a file's to the system: a full disk
+    // shows here at the latest. EWriteError, naming a stream's file and the system's
+    // reason.
+    void Flush();
 
     // Reads the Count bytes from Start (those the stream holds) with one read of the
     // device and keeps them: reads that lie inside them come from memory, without a
@@ -146,6 +150,9 @@ protected:
     void closeDevice() noexcept;
     // Moves the device to a position set since it was last read or written.
     void applySeek() const;
+    // The message of a failed write with the system's Reason, which names the file;
+    // none for a stream of no file of its own ("Stream write error").
+    virtual QString writeErrorMessage(const QString& Reason) const;
 
 private:
     // Larger writes go to the device directly.
@@ -168,7 +175,7 @@ private:
             std::memcpy(at, buffer, static_cast<size_t>(count));
         return at != nullptr;
     }
-    [[noreturn]] static void raiseShortWrite();
+    [[noreturn]] void raiseShortWrite() const;
     [[noreturn]] static void raiseShortRead();
     qint64 devicePosition() const;
     qint64 readDevice(void* buffer, qint64 count);
@@ -236,6 +243,9 @@ public:
     TFileStream(const QString& fileName, TFileMode mode, bool SoleUser = false);
     ~TFileStream() override;
     const QString& FileName() const { return fileName_; }
+
+protected:
+    QString writeErrorMessage(const QString& Reason) const override;
 
 private:
     QString fileName_;

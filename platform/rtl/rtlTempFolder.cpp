@@ -1,42 +1,105 @@
 #include "platform/rtl/rtlTempFolder.h"
 
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <cerrno>
-#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtl {
 
+namespace {
+
+// Empties the folder open as Folder, depth first. Every name is taken relative to its
+// folder's descriptor and no link is followed: a folder swapped for a link meanwhile
+// is removed as the link, and nothing outside the tree is touched.
+void removeEntries(int Folder)
+{
+    const int listed = ::dup(Folder);
+    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    QList<QByteArray> folders;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (::unlinkat(Folder, name.constData(), 0) != 0 && (errno == EISDIR || errno == EPERM))
+            folders << name;
+    }
+    ::closedir(entries);
+    for (const QByteArray& name : folders)
+        RemoveTreeIn(Folder, name);
+}
+
+} // namespace
+
+void RemoveTreeIn(int Folder, const QByteArray& Name)
+{
+    struct stat info {};
+    if (Folder < 0 || Name.isEmpty() || ::fstatat(Folder, Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (!S_ISDIR(info.st_mode)) {
+        ::unlinkat(Folder, Name.constData(), 0);
+        return;
+    }
+    const int tree = ::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (tree < 0)
+        return;
+    removeEntries(tree);
+    ::close(tree);
+    ::unlinkat(Folder, Name.constData(), AT_REMOVEDIR);
+}
+
 void RemoveTree(const QString& Path)
 {
-    RemoveScratchFolder(Path);
-    std::error_code error;
-    const std::filesystem::path path(QFile::encodeName(Path).toStdString());
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    QByteArray path = EncodeFileName(Path);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (path.isEmpty())
         return;
-    std::filesystem::remove_all(path, error);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const int folder = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    RemoveTreeIn(folder, path.mid(slash + 1));
+    ::close(folder);
+}
+
+bool AbandonedByProcess(const QString& Path, qint64 Process)
+{
+    if (Process <= 0 || Process == ::getpid())
+        return false;
+    struct stat info {};
+    // Another user's node is not ours to judge; a process that exists (or that we may
+    // not signal) still works on it.
+    if (::lstat(EncodeFileName(Path).constData(), &info) != 0 || !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode)) ||
+        info.st_uid != ::geteuid())
+        return false;
+    return ::kill(pid_t(Process), 0) != 0 && errno == ESRCH;
 }
 
 QString CreateProcessTempFolder(const QString& Folder, const QString& Prefix)
 {
-    QByteArray pattern =
-        QFile::encodeName(Folder + Prefix + QStringLiteral("_%1_XXXXXX").arg(qint64(::getpid())));
+    QByteArray pattern = EncodeFileName(Folder + Prefix + QStringLiteral("_%1_XXXXXX").arg(qint64(::getpid())));
     if (!::mkdtemp(pattern.data()))
         throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
-                                   {QFile::decodeName(pattern), FileErrorReason(errno)}));
-    // A working folder: what is written there is copied into an output of its own.
-    AddScratchFolder(QFile::decodeName(pattern));
-    return QFile::decodeName(pattern);
+                                   {DecodeFileName(pattern), FileErrorReason(errno)}));
+    return DecodeFileName(pattern);
 }
 
 qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix)
@@ -60,17 +123,8 @@ int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
     const QStringList names =
         folder.entryList({Prefix + QStringLiteral("_*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString& name : names) {
-        const qint64 process = ProcessOfTempFolder(name, Prefix);
-        if (process <= 0 || process == ::getpid())
-            continue;
         const QString path = folder.filePath(name);
-        struct stat info {};
-        // Another user's folder is not ours to judge; a process that exists (or that
-        // we may not signal) still works in its folder.
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            info.st_uid != ::geteuid())
-            continue;
-        if (::kill(pid_t(process), 0) == 0 || errno != ESRCH)
+        if (!AbandonedByProcess(path, ProcessOfTempFolder(name, Prefix)))
             continue;
         RemoveTree(path);
         ++removed;
@@ -78,9 +132,9 @@ int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
     return removed;
 }
 
-TScratchFile::TScratchFile() : TStream(nullptr)
+TScratchFile::TScratchFile() : TStream(nullptr), folder_(QDir::tempPath())
 {
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const QByteArray folder = EncodeFileName(folder_);
     int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) {
         QByteArray pattern = folder + "/tly-scratch-XXXXXX";
@@ -91,11 +145,17 @@ TScratchFile::TScratchFile() : TStream(nullptr)
     if (fd < 0)
         throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
                                    {QDir::tempPath(), FileErrorReason(errno)}));
-    if (!file_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+    // Unbuffered: the stream gathers its writes itself.
+    if (!file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError), {QDir::tempPath(), FileErrorReason(EIO)}));
     }
     setDevice(&file_, true);
+}
+
+QString TScratchFile::writeErrorMessage(const QString& Reason) const
+{
+    return Format(QStringLiteral("Cannot write a temporary file in \"%s\". %s"), {ShownFileName(folder_), Reason});
 }
 
 TScratchFile::~TScratchFile()
@@ -106,9 +166,7 @@ TScratchFile::~TScratchFile()
 void TScratchFile::ReadAt(qint64 Position, void* Buffer, qint64 Count)
 {
     // Writes kept behind must reach the file first.
-    flushGathered();
-    if (!file_.flush())
-        throw EWriteError(QString::fromLatin1(msg::WriteError));
+    Flush();
     char* at = static_cast<char*>(Buffer);
     while (Count > 0) {
         const ssize_t got = ::pread(file_.handle(), at, std::size_t(Count), off_t(Position));

@@ -11,18 +11,25 @@
 
 namespace rtl {
 
-// Removes Path and everything below it; symbolic links are removed, never followed.
-// Nothing happens when Path does not exist; a failure is not reported.
+// Removes Path and everything below it; symbolic links are removed, never followed,
+// and every name is looked up in the folder that held it, so nothing outside the tree
+// is touched even when its folders are swapped for links meanwhile. Nothing happens
+// when Path does not exist; a failure is not reported.
 void RemoveTree(const QString& Path);
+// The same for the entry Name of the folder open as Folder.
+void RemoveTreeIn(int Folder, const QByteArray& Name);
 
 // Makes Folder + Prefix + "_" + this process's number + "_" + six random characters,
-// mode 0700, atomically (nobody can have made it first), as a scratch folder
-// (AddScratchFolder) until RemoveTree removes it. EFCreateError on failure.
+// mode 0700, atomically (nobody can have made it first). EFCreateError on failure.
 QString CreateProcessTempFolder(const QString& Folder, const QString& Prefix);
 
 // The process number in the name of a folder CreateProcessTempFolder made with
 // Prefix; 0 when Name is no such name.
 qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix);
+
+// Whether the file or folder at Path (not a link) belongs to this user and Process,
+// whose number its name carries, no longer exists: what a killed run left.
+bool AbandonedByProcess(const QString& Path, qint64 Process);
 
 // Removes the folders of Folder made by CreateProcessTempFolder with Prefix that
 // belong to this user and whose process no longer exists; returns how many.
@@ -45,7 +52,12 @@ public:
     // stretches scattered over a large file. EReadError when fewer are there.
     void ReadAt(qint64 Position, void* Buffer, qint64 Count);
 
+protected:
+    // The file has no name: a failed write names the folder it lies in.
+    QString writeErrorMessage(const QString& Reason) const override;
+
 private:
+    QString folder_;
     QFile file_;
 };
 

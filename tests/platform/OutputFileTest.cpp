@@ -1,11 +1,13 @@
 // Outputs that replace their target only when whole: how each way of ending leaves the
 // target and its folder (checked with cmp, stat and ls), which targets are refused,
-// the mode a new file gets, links, two writers at once, folders, the working folders
-// that name their process, scratch files read back at a position, the signal note, and
-// the text standard error shows.
+// the mode a new file gets, links, two writers at once, folders and a document with its
+// folder, what killed runs leave beside a target, the working folders that name their
+// process, scratch files read back at a position, the signal note, file names that are
+// no UTF-8 (against python3), and the text standard error shows.
 
 #include "platform/ZipArchive.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -429,4 +431,258 @@ TEST(StrUtils, ControlCharactersAreShownEscaped)
     QStringList list{copy, QStringLiteral("x")};
     WipeTexts(list);
     EXPECT_TRUE(list.isEmpty());
+}
+
+namespace {
+
+// What ls -AR shows of a tree: every name below it, hidden ones included.
+QString tree(const QString& folder)
+{
+    return tlytest::runProgram(QStringLiteral("ls"), {QStringLiteral("-AR"), folder});
+}
+
+// A folder that stands for what a link may lead to: a file and a sub-folder with one.
+void makeVictim(const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    writeFile(folder + QStringLiteral("/own.txt"), "the victim's own file");
+    writeFile(folder + QStringLiteral("/sub/deep.txt"), "and one below");
+}
+
+// A process number that no process has any more: a child's that has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+TEST(FileNames, BytesThatAreNoUtf8AreKeptAsPythonKeepsThem)
+{
+    REQUIRE_TOOL("python3");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"ASCII", "report.drq"},
+        {"UTF-8 Cyrillic", "\xd0\x97\xd0\xb2\xd1\x96\xd1\x82.drq"},
+        {"a Latin-1 byte", "rep\xff.drq"},
+        {"a sequence cut short at the end", "caf\xc3"},
+        {"a sequence cut short by ASCII", "a\xe2\x82z"},
+        {"an overlong slash", "a\xc0\xaf" "b"},
+        {"an encoded surrogate", "x\xed\xa0\x80y"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80"},
+        {"a stray continuation beside a character", "\x80\xc3\xa9\xbf"},
+        {"a four-byte character", "\xf0\x9f\x98\x80.pdf"},
+    };
+    QStringList hexes;
+    for (const auto& c : cases)
+        hexes << QString::fromLatin1(c.bytes.toHex());
+    // Python's file-name decoding keeps each byte that is no UTF-8 as U+DC80 + the byte.
+    const char* script =
+        "import sys\n"
+        "for h in sys.argv[1:]:\n"
+        "    print(bytes.fromhex(h).decode('utf-8', 'surrogateescape').encode('utf-16-be', 'surrogatepass').hex())\n";
+    int status = -1;
+    const QStringList python =
+        tlytest::runProgram(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + hexes,
+                            &status)
+            .split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(python.size(), qsizetype(std::size(cases)));
+    const QStringList decoded = tlytest::runProbe(QStringLiteral("DecodeFileName"), hexes);
+    const QStringList encoded = tlytest::runProbe(QStringLiteral("EncodeFileName"), hexes);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(decoded.value(qsizetype(i)).toLower(), python[qsizetype(i)]) << c.name;
+        EXPECT_EQ(encoded.value(qsizetype(i)).toLower(), hexes[qsizetype(i)]) << c.name << ": the same bytes again";
+        EXPECT_EQ(EncodeFileName(DecodeFileName(c.bytes)), c.bytes) << c.name;
+    }
+    // Standard error shows such a byte as the byte.
+    EXPECT_EQ(EscapeControlCharacters(DecodeFileName("rep\xff.drq")), QStringLiteral("rep\\xff.drq"));
+    // A name made on disk by its bytes is found by them.
+    QTemporaryDir dir;
+    const QString name = dir.path() + u'/' + DecodeFileName("rep\xff.drq");
+    writeFile(dir.filePath(QStringLiteral("plain")), "x");
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath(QStringLiteral("plain"))).constData(), EncodeFileName(name).constData()), 0);
+    EXPECT_EQ(FileKindOf(name), TFileKind::File);
+    EXPECT_EQ(FileKindOf(dir.path() + u'/' + DecodeFileName("rep\xef\xbf\xbd.drq")), TFileKind::None)
+        << "the name Qt's codec would make is another";
+    // Qt's own removal of the folder would not find it by its name.
+    EXPECT_EQ(::unlink(EncodeFileName(name).constData()), 0);
+}
+
+// The old folder is removed when the new one takes its place: a link there, a node of
+// another kind or another user's folder is refused before anything is made, and what
+// it leads to stays as it was.
+TEST(OutputFolder, ALinkOrANodeThatIsNoFolderOfOursIsRefusedUntouched)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "another user's folder is made with the test's root rights";
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    makeVictim(path("victim"));
+    writeFile(path("victim.txt"), "a file a link leads to");
+    ASSERT_TRUE(QFile::link(path("victim"), path("to-folder_files")));
+    ASSERT_TRUE(QFile::link(path("victim.txt"), path("to-file_files")));
+    ASSERT_TRUE(QFile::link(path("nowhere"), path("dangling_files")));
+    writeFile(path("file_files"), "a plain file");
+    ASSERT_TRUE(tlytest::makeFifo(path("fifo_files")));
+    makeVictim(path("theirs_files"));
+    ASSERT_EQ(::chown(QFile::encodeName(path("theirs_files")).constData(), 65534, 65534), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"to-folder_files", "Is a symbolic link"}, {"to-file_files", "Is a symbolic link"},
+        {"dangling_files", "Is a symbolic link"},  {"file_files", "Not a directory"},
+        {"fifo_files", "Not a directory"},         {"theirs_files", "Not a folder of this user"},
+    };
+    const QString before = tree(dir.path());
+    for (const auto& c : cases) {
+        const QString target = path(c.name);
+        const QString message = QStringLiteral("Cannot create file \"%1\". %2").arg(target, QLatin1String(c.reason));
+        try {
+            CheckOutputFolder(target);
+            ADD_FAILURE() << c.name << " taken by the check";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), message) << c.name;
+        }
+        try {
+            TOutputFolder folder(target);
+            ADD_FAILURE() << c.name << " taken as a target";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), message) << c.name;
+        }
+    }
+    EXPECT_EQ(tree(dir.path()), before) << "nothing was made, moved or removed";
+}
+
+// The old folder goes without leaving its own folder: a link inside it is removed as a
+// link, and so is whatever was swapped into the target's place meanwhile.
+TEST(OutputFolder, TheOldFolderIsRemovedWithoutFollowingALink)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    makeVictim(outside);
+    const QString before = tree(outside);
+    const QString target = dir.filePath(QStringLiteral("report_files"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/nested")));
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/to-outside")));
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/nested/to-outside")));
+    {
+        TOutputFolder folder(target);
+        writeFile(folder.Path() + QStringLiteral("/new.png"), "new");
+        // Swapped for a link to the outside folder after the check.
+        ASSERT_TRUE(QDir(target).removeRecursively());
+        ASSERT_TRUE(QFile::link(outside, target));
+        folder.Commit();
+    }
+    EXPECT_EQ(listed(target), QStringList{QStringLiteral("new.png")});
+    EXPECT_EQ(tree(outside), before);
+    EXPECT_EQ(listed(dir.path()), (QStringList{QStringLiteral("outside"), QStringLiteral("report_files")}));
+    // The old folder's tree, links in it included, goes the same way.
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/to-outside")));
+    {
+        TOutputFolder folder(target);
+        writeFile(folder.Path() + QStringLiteral("/newer.png"), "newer");
+        folder.Commit();
+    }
+    EXPECT_EQ(listed(target), QStringList{QStringLiteral("newer.png")});
+    EXPECT_EQ(tree(outside), before);
+}
+
+// A document and the folder of its pictures: until both are whole and on the disk the
+// old pair stays, and a document that cannot take its place puts the old folder back.
+TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
+{
+    enum class TEnd { Committed, Signal, DocumentBlocked };
+    const struct {
+        const char* name;
+        TEnd end;
+    } cases[] = {
+        {"both whole", TEnd::Committed},
+        {"a signal before the commit", TEnd::Signal},
+        {"the document's place taken by a folder", TEnd::DocumentBlocked},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("report.html"));
+        const QString pictures = dir.filePath(QStringLiteral("report_files"));
+        writeFile(document, "old document");
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        writeFile(pictures + QStringLiteral("/old.png"), "old picture");
+        try {
+            TOutputFile file(document);
+            file.WriteBytes("new document");
+            TOutputFolder folder(pictures);
+            writeFile(folder.Path() + QStringLiteral("/new.png"), "new picture");
+            const TInterruptHandlers handlers;
+            if (c.end == TEnd::Signal)
+                ::raise(SIGTERM);
+            if (c.end == TEnd::DocumentBlocked) {
+                ASSERT_TRUE(QFile::remove(document));
+                ASSERT_TRUE(QDir().mkpath(document + QStringLiteral("/in-the-way")));
+            }
+            CommitTogether(file, folder);
+            EXPECT_EQ(c.end, TEnd::Committed) << c.name << ": no failure";
+        } catch (const Exception& e) {
+            EXPECT_NE(c.end, TEnd::Committed) << c.name << ": " << qPrintable(e.Message());
+        }
+        const bool replaced = c.end == TEnd::Committed;
+        EXPECT_EQ(listed(pictures), QStringList{replaced ? QStringLiteral("new.png") : QStringLiteral("old.png")}) << c.name;
+        if (c.end != TEnd::DocumentBlocked)
+            EXPECT_EQ(readFile(document), replaced ? QByteArray("new document") : QByteArray("old document")) << c.name;
+        EXPECT_EQ(listed(dir.path()), (QStringList{QStringLiteral("report.html"), QStringLiteral("report_files")}))
+            << c.name << ": nothing beside them";
+    }
+}
+
+// A run killed between naming its new file and the rename leaves it beside the target:
+// the next output made in that folder removes it, and what a killed run's new folder
+// held, but nothing of a process that still runs, of another user or of another name.
+TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutput)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "another user's leftover is made with the test's root rights";
+    QTemporaryDir dir;
+    const auto path = [&](const QString& name) { return dir.filePath(name); };
+    const QString dead = QString::number(endedProcess());
+    const QString living = QString::number(::getppid());
+    const QString deadFile = QStringLiteral(".report.pdf.tly_%1_abcdef").arg(dead);
+    const QString deadFolder = QStringLiteral(".report_files.tly_%1_ghijkl").arg(dead);
+    const QString otherTarget = QStringLiteral(".other.xlsx.tly_%1_mnopqr").arg(dead);
+    writeFile(path(deadFile), "a whole new report, never renamed");
+    ASSERT_TRUE(QDir().mkpath(path(deadFolder) + QStringLiteral("/sub")));
+    writeFile(path(deadFolder) + QStringLiteral("/sub/xrrepexp000001.png"), "picture");
+    writeFile(path(otherTarget), "another target's");
+    const QStringList kept{
+        QStringLiteral(".report.pdf.tly_%1_stuvwx").arg(living),  // its process still runs
+        QStringLiteral(".report.pdf.tly_%1_theirs").arg(dead),    // another user's
+        QStringLiteral(".report.pdf.tly_%1_linked").arg(dead),    // a link, not ours to judge
+        QStringLiteral(".report.pdf.backup"),                     // a name of the user's own
+        QStringLiteral(".report.pdf.tly_%1_toolong").arg(dead),   // not the six random characters
+        QStringLiteral("report.pdf.tly_%1_unhidd").arg(dead),     // not hidden
+    };
+    for (const QString& name : kept) {
+        if (name.endsWith(QLatin1String("linked")))
+            ASSERT_TRUE(QFile::link(path(deadFile), path(name)));
+        else
+            writeFile(path(name), "kept");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(path(kept[1])).constData(), 65534, 65534), 0);
+    // An output's own new file in a folder of new files does not look around.
+    TOutputFile inFolder(path(QStringLiteral("picture.png")), TOutputSync::Folder);
+    EXPECT_TRUE(QFileInfo::exists(path(deadFile)));
+    {
+        TOutputFile file(path(QStringLiteral("report.pdf")));
+        file.WriteBytes("new");
+        file.Commit();
+    }
+    QStringList expected = kept + QStringList{QStringLiteral("report.pdf")};
+    expected.sort();
+    EXPECT_EQ(listed(dir.path()), expected);
 }

@@ -67,4 +67,31 @@ TEST(ScopeGuard, NestedGuardsCleanUpInReverseOrder)
     EXPECT_EQ(Order, "inner;outer;");
 }
 
+// A guard made while another error unwinds (in a destructor that error runs) ends its
+// own scope normally: its clean-up's failure leaves that scope, and the outer error goes on.
+struct TCleanUpInDestructor {
+    std::string& Seen;
+    ~TCleanUpInDestructor()
+    {
+        try {
+            rtl::TScopeGuard Guard([] { throw std::runtime_error("clean-up"); });
+        } catch (const std::runtime_error& Error) {
+            Seen = Error.what();
+        }
+    }
+};
+
+TEST(ScopeGuard, AGuardInsideAnUnwindEndsAsOnANormalExit)
+{
+    std::string Seen, Error;
+    try {
+        TCleanUpInDestructor CleanUp{Seen};
+        throw std::runtime_error("block");
+    } catch (const std::runtime_error& E) {
+        Error = E.what();
+    }
+    EXPECT_EQ(Seen, "clean-up");
+    EXPECT_EQ(Error, "block");
+}
+
 } // namespace

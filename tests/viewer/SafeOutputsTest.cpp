@@ -1,8 +1,10 @@
 // What a command-line run leaves when the world is hostile: failed, full, refused,
-// interrupted, killed and concurrent exports; passwords on the command line; control
-// characters in what it echoes; a database that is not there; a template cut short.
-// Checked from outside: cmp, stat, ls, qpdf, python3 reading /proc, and the program's
-// own probe.
+// interrupted, killed and concurrent exports; an HTML document and its pictures
+// folder; signals at the first moment and after the target is replaced; names that are
+// no UTF-8; passwords on the command line; control characters in what it echoes; a
+// database that is not there; a template cut short. Checked from outside: cmp, stat,
+// ls, qpdf, strace's fault injection and delays, a small tmpfs, python3 reading /proc
+// and starting runs with bytes for arguments, and the program's own probe.
 
 #include "TlyViewRun.h"
 #include "support/OutsideTools.h"
@@ -11,8 +13,14 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,8 +121,76 @@ protected:
         p.start(tlyview(), arguments);
         p.waitForStarted();
     }
+
+    // A run under strace: only the calls named stopped, the faults or delays of Inject
+    // ("inject=fsync:error=EIO:when=1") applied, its log in Log. The run's leak checker
+    // cannot work under a tracer and is left out.
+    static QStringList traced(const QString& Calls, const QStringList& Injections, const QString& Log)
+    {
+        QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+        sanitizer += sanitizer.isEmpty() ? "detect_leaks=0" : ":detect_leaks=0";
+        QStringList command{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=") + QString::fromLatin1(sanitizer),
+                            QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                            QStringLiteral("--seccomp-bpf"), QStringLiteral("-o"), Log,
+                            QStringLiteral("-e"), QStringLiteral("trace=") + Calls};
+        for (const QString& injection : Injections)
+            command << QStringLiteral("-e") << injection;
+        return command;
+    }
+
+    // tlyview with Arguments under strace delaying (or failing) the calls Injection
+    // names ("rename:delay_exit=2000000"); the run's process once it runs, 0 when none
+    // came within a minute.
+    qint64 startTraced(QProcess& Tracer, const QString& Injection, const QStringList& Arguments)
+    {
+        const QString call = Injection.left(Injection.indexOf(u':'));
+        const QStringList command =
+            traced(call, {QStringLiteral("inject=") + Injection}, file("strace.log")) + QStringList{tlyview()} + Arguments;
+        Tracer.setProcessEnvironment(environment());
+        Tracer.start(command.first(), command.mid(1));
+        return Tracer.waitForStarted() ? tracedProcess(Tracer) : 0;
+    }
+
+    // The run a tracer started, once it runs tlyview (the tracer starts a short-lived
+    // child of its own first); 0 when none came within a minute.
+    static qint64 tracedProcess(QProcess& Tracer)
+    {
+        const QString program = QFileInfo(tlyview()).canonicalFilePath();
+        qint64 run = 0;
+        waitUntil(Tracer, [&] {
+            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Tracer.processId()));
+            if (!children.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray& child : children.readAll().split(' '))
+                if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(child.toLongLong())) == program)
+                    run = child.toLongLong();
+            return run > 0;
+        });
+        return run;
+    }
+
+    // An HTML document's pictures against its folder: the names the document refers
+    // to and the names the folder holds, each sorted.
+    static std::pair<QStringList, QStringList> picturesOf(const QString& Document)
+    {
+        const QString html = QString::fromUtf8(tlytest::readFile(Document));
+        const QString folder = QFileInfo(Document).completeBaseName() + QStringLiteral("_files/");
+        QStringList referred;
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("src=\"") + QRegularExpression::escape(folder) + QStringLiteral("([^\"]+)\""))
+                .globalMatch(html);
+        while (it.hasNext())
+            referred << it.next().captured(1);
+        referred.sort();
+        QStringList held = listed(QFileInfo(Document).absolutePath() + u'/' + folder);
+        held.sort();
+        return {referred, held};
+    }
 };
 
+// The message says what failed: the damaged pages name the report read, where its
+// record lies and the reader's error; a write beyond the file size limit names a file
+// written and the system's reason.
 TEST_F(SafeOutputs, AFailedExportOfEveryKindLeavesTheOldFileAndNothingElse)
 {
     const QString damaged = exampleStaticReport(true);
@@ -143,6 +219,16 @@ TEST_F(SafeOutputs, AFailedExportOfEveryKindLeavesTheOldFileAndNothingElse)
                                {.Milliseconds = 120000, .Wrapper = f.program});
             EXPECT_EQ(r.Status, 3) << kind << ", " << f.name << "\n" << qPrintable(r.Err);
             EXPECT_FALSE(r.Err.trimmed().isEmpty()) << kind << ", " << f.name;
+            if (f.program.isEmpty()) {
+                EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot read the report \"%1\": a record of its pages is damaged at offset ")
+                                               .arg(damaged)))
+                    << kind << "\n" << qPrintable(r.Err);
+                EXPECT_TRUE(r.Err.contains(QStringLiteral("XRR-00004: Invalid report structure."))) << kind;
+                EXPECT_FALSE(r.Err.contains(QStringLiteral("Cannot write"))) << kind << "\n" << qPrintable(r.Err);
+            } else {
+                EXPECT_TRUE(r.Err.contains(QRegularExpression(QStringLiteral("Cannot write (a temporary )?file (in )?\"/[^\"]+\"\\. File too large"))))
+                    << kind << "\n" << qPrintable(r.Err);
+            }
             EXPECT_TRUE(sameBytes(target, file("old.bin"))) << kind << ", " << f.name;
             EXPECT_EQ(listed(folder), QStringList{QStringLiteral("report.out")}) << kind << ", " << f.name;
             EXPECT_EQ(leftInTemp(), QStringList()) << kind << ", " << f.name;
@@ -469,6 +555,302 @@ TEST_F(SafeOutputs, ATemplateCutShortRunsWithItsLoadingErrorsAsWarnings)
     for (const QString& error : errors)
         EXPECT_TRUE(r.Err.contains(QStringLiteral("Report Warnings: ") + error)) << qPrintable(error) << "\n"
                                                                                  << qPrintable(r.Err);
+}
+
+// The pictures folder is removed when the new one takes its place: a link there, or
+// any node that is no folder of ours, is refused before anything is written, and what
+// a link leads to keeps every file.
+TEST_F(SafeOutputs, APicturesFolderThatIsALinkOrNoFolderIsRefusedUntouched)
+{
+    REQUIRE_TOOL("mkfifo");
+    const QString folder = file("out");
+    const QString victim = file("victim");
+    for (const char* name : {"victim", "victim/sub"})
+        QDir().mkpath(file(name));
+    tlytest::writeFile(file("victim/own.txt"), "the victim's own");
+    tlytest::writeFile(file("victim/sub/deep.txt"), "and one below");
+    const auto tree = [](const QString& path) {
+        return tlytest::runProgram(QStringLiteral("ls"), {QStringLiteral("-AlR"), QStringLiteral("--time-style=full-iso"), path});
+    };
+    const QString victimBefore = tree(victim);
+    const struct {
+        const char* name;
+        std::function<void(const QString& Pictures)> make;
+        const char* reason;
+    } cases[] = {
+        {"a link to a folder", [&](const QString& p) { QFile::link(victim, p); }, "Is a symbolic link"},
+        {"a link to a file", [&](const QString& p) { QFile::link(file("victim/own.txt"), p); }, "Is a symbolic link"},
+        {"a plain file", [](const QString& p) { tlytest::writeFile(p, "x"); }, "Not a directory"},
+        {"a FIFO", [](const QString& p) { tlytest::makeFifo(p); }, "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString pictures = folder + QStringLiteral("/rep_files");
+        c.make(pictures);
+        const QStringList before = listed(folder);
+        const TRun r = run(example({QStringLiteral("/exporttofile=") + folder + QStringLiteral("/rep.html")}));
+        EXPECT_EQ(r.Status, 3) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". %2").arg(pictures, QLatin1String(c.reason))))
+            << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_EQ(listed(folder), before) << c.name << ": nothing written";
+        EXPECT_EQ(tree(victim), victimBefore) << c.name;
+    }
+}
+
+// A failure while the new pair is made whole (the document's fsync, a picture's, the
+// folder's own) leaves the old document and the old pictures as they were: strace
+// fails the call. The folder is forced to the disk by its own files, never by a sync
+// of the whole file system.
+TEST_F(SafeOutputs, AFailureAtTheCommitKeepsTheOldDocumentAndItsPictures)
+{
+    REQUIRE_TOOL("strace");
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    const QString folder = file("out");
+    const QString document = folder + QStringLiteral("/rep.html");
+    const QString pictures = folder + QStringLiteral("/rep_files");
+    QDir().mkpath(folder);
+    const QStringList arguments{srq, QStringLiteral("/exporttofile=") + document};
+    ASSERT_EQ(run(arguments).Status, 0);
+    tlytest::writeFile(pictures + QStringLiteral("/old-marker.txt"), "of the old pair");
+    QFile::copy(document, file("old.html"));
+    const QStringList oldPictures = listed(pictures);
+    ASSERT_GT(oldPictures.size(), 2) << "the report has no pictures";
+    const QString log = file("strace.log");
+    // The document's own fsync comes first, each picture's after it, the folder's last.
+    const struct {
+        const char* name;
+        QString when;
+        QString named;
+    } cases[] = {
+        {"the document's fsync", QStringLiteral("1"), document},
+        {"a picture's fsync", QStringLiteral("2"), pictures},
+        {"the folder's own fsync", QString::number(oldPictures.size() + 1), pictures},
+    };
+    for (const auto& c : cases) {
+        const TRun r = run(arguments, {.Wrapper = traced(QStringLiteral("fsync,syncfs"),
+                                                         {QStringLiteral("inject=fsync:error=EIO:when=") + c.when}, log)});
+        EXPECT_EQ(r.Status, 3) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot write file \"%1\". Input/output error").arg(c.named)))
+            << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(sameBytes(document, file("old.html"))) << c.name;
+        EXPECT_EQ(listed(pictures), oldPictures) << c.name;
+        EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")})) << c.name;
+        const QByteArray calls = tlytest::readFile(log);
+        EXPECT_TRUE(calls.contains("fsync(")) << c.name;
+        EXPECT_FALSE(calls.contains("syncfs(")) << c.name;
+    }
+}
+
+// Two runs exporting to one HTML target at once: the first, 300 pictures, is held by
+// strace for seconds just after its pictures' folder took its place; the second, one
+// picture, starts only then. The second's pair waits for the first's to be whole, and
+// the document that ends in place is beside its own pictures.
+TEST_F(SafeOutputs, RunsExportingToOneHtmlTargetAtOnceEndWithAMatchingPair)
+{
+    REQUIRE_TOOL("strace");
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    const QString folder = file("out");
+    const QString document = folder + QStringLiteral("/rep.html");
+    QDir().mkpath(folder);
+    QProcess first;
+    ASSERT_GT(startTraced(first, QStringLiteral("renameat2:delay_exit=6000000"),
+                          {srq, QStringLiteral("/exporttofile=") + document}),
+              0);
+    ASSERT_TRUE(waitUntil(first, [&] { return listed(folder + QStringLiteral("/rep_files")).size() >= 300; }))
+        << "the first run's pictures never took their place";
+    const TRun second = run({tlytest::fixturePath(QStringLiteral("damaged/base.srq")),
+                             QStringLiteral("/exporttofile=") + document});
+    ASSERT_TRUE(first.waitForFinished(240000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
+    EXPECT_EQ(second.Status, 0) << qPrintable(second.Err);
+    const auto [referred, held] = picturesOf(document);
+    EXPECT_FALSE(referred.isEmpty());
+    EXPECT_EQ(referred.join(u' ').toStdString(), held.join(u' ').toStdString());
+    EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+}
+
+// The handlers are installed first thing in the program: a signal from the moment the
+// process shows them caught (/proc's SigCgt) ends the run with 3 and its name.
+TEST_F(SafeOutputs, ASignalAtTheFirstMomentEndsTheRunWithStatusThree)
+{
+    const struct {
+        int signal;
+        const char* word;
+    } cases[] = {{SIGTERM, "TERM"}, {SIGINT, "INT"}, {SIGHUP, "HUP"}};
+    for (const auto& c : cases) {
+        QProcess p;
+        start(p, example({QStringLiteral("/exporttofile=") + file("early.pdf")}));
+        const quint64 bit = quint64(1) << (c.signal - 1);
+        const bool caught = waitUntil(p, [&] {
+            QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+            if (!status.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("SigCgt:"))
+                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) != 0;
+            return false;
+        });
+        ASSERT_TRUE(caught) << c.word << ": the run ended before its handlers showed";
+        ::kill(pid_t(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(60000)) << c.word;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.word;
+        EXPECT_EQ(p.exitCode(), 3) << c.word;
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Interrupted by signal ") +
+                                                                           QString::fromLatin1(c.word)))
+            << c.word;
+        EXPECT_FALSE(QFileInfo::exists(file("early.pdf"))) << c.word;
+    }
+}
+
+// Around the last rename, held open by strace: a signal once the target is the new
+// file changes nothing (status 0); a run killed after naming its new file and before
+// the rename leaves it hidden beside the target, and the next run to that folder
+// removes it.
+TEST_F(SafeOutputs, ASignalAfterTheRenameSucceedsAndAKilledRunsFileGoesWithTheNextRun)
+{
+    REQUIRE_TOOL("strace");
+    REQUIRE_TOOL("qpdf");
+    const QString folder = file("out");
+    const QString target = oldTarget(folder, "report.pdf");
+    const QStringList arguments = example({QStringLiteral("/exporttofile=") + target});
+    const auto hidden = [&] {
+        return listed(folder).filter(QRegularExpression(QStringLiteral("^\\.report\\.pdf\\.tly_\\d+_\\w{6}$")));
+    };
+    {
+        QProcess tracer;
+        const qint64 run = startTraced(tracer, QStringLiteral("rename:delay_exit=2000000"), arguments);
+        ASSERT_GT(run, 0);
+        ASSERT_TRUE(waitUntil(tracer, [&] { return !sameBytes(target, file("old.bin")); })) << "never replaced";
+        ::kill(pid_t(run), SIGHUP);
+        ASSERT_TRUE(tracer.waitForFinished(60000));
+        const QByteArray err = tracer.readAllStandardError();
+        EXPECT_EQ(tracer.exitCode(), 0) << err.constData();
+        EXPECT_FALSE(err.contains("Interrupted")) << err.constData();
+        int status = -1;
+        tlytest::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), target}, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(listed(folder), QStringList{QStringLiteral("report.pdf")});
+    }
+    QFile::remove(target);
+    QFile::copy(file("old.bin"), target);
+    {
+        QProcess tracer;
+        const qint64 run = startTraced(tracer, QStringLiteral("rename:delay_enter=5000000"), arguments);
+        ASSERT_GT(run, 0);
+        ASSERT_TRUE(waitUntil(tracer, [&] { return !hidden().isEmpty(); })) << "the new file was never named";
+        ::kill(pid_t(run), SIGKILL);
+        tracer.waitForFinished(60000);
+    }
+    EXPECT_TRUE(sameBytes(target, file("old.bin")));
+    const QStringList left = hidden();
+    ASSERT_EQ(left.size(), 1) << qPrintable(listed(folder).join(u' '));
+    const TRun next = run(example({QStringLiteral("/exporttofile=") + folder + QStringLiteral("/other.pdf")}));
+    EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+    EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("other.pdf"), QStringLiteral("report.pdf")}));
+}
+
+// A name is the bytes given: a template and an export whose names are no UTF-8 are
+// opened and written by those bytes (python3 starts the runs with bytes for arguments),
+// the HTML pictures' folder and its address carry them, and a missing one is named
+// with its byte shown.
+TEST_F(SafeOutputs, NamesThatAreNoUtf8AreTheBytesGiven)
+{
+    REQUIRE_TOOL("qpdf");
+    const QByteArray folder = QFile::encodeName(file("bytes"));
+    QDir().mkpath(file("bytes"));
+    const QByteArray report = folder + "/rep\xff.drq";
+    {
+        const QByteArray text = tlytest::readFile(tlytest::sourcePath(QStringLiteral("examples/sales.drq")));
+        const int fd = ::open(report.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
+        ::close(fd);
+    }
+    const char* runner =
+        "import subprocess, sys\n"
+        "r = subprocess.run([bytes.fromhex(a) for a in sys.argv[1:]], stderr=subprocess.PIPE)\n"
+        "sys.stdout.write('%d\\n' % r.returncode)\n"
+        "sys.stdout.buffer.write(r.stderr)\n";
+    const auto runBytes = [&](const QList<QByteArray>& arguments, QString& err) {
+        QStringList hex{QString::fromLatin1(QFile::encodeName(tlyview()).toHex())};
+        for (const QByteArray& argument : arguments)
+            hex << QString::fromLatin1(argument.toHex());
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(runner)} + hex);
+        p.waitForFinished(120000);
+        const QByteArray out = p.readAllStandardOutput();
+        const qsizetype line = out.indexOf('\n');
+        err = QString::fromUtf8(out.mid(line + 1));
+        return out.left(line).toInt();
+    };
+    const QByteArray db = "/changedb=" + QFile::encodeName(exampleDatabase());
+    QString err;
+    EXPECT_EQ(runBytes({report, db, "/exporttofile=" + folder + "/o\xff.pdf"}, err), 0) << qPrintable(err);
+    EXPECT_EQ(runBytes({report, db, "/exporttofile=" + folder + "/p\xfe.html", "/exportformat=HTML"}, err), 0)
+        << qPrintable(err);
+    // The names as the file system holds them, byte for byte.
+    const QString names = tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
+                                              {QStringLiteral("-c"),
+                                               QStringLiteral("import os, sys; print(' '.join(sorted(n.hex() for n in "
+                                                              "os.listdir(sys.argv[1].encode()))))"),
+                                               file("bytes")})
+                              .trimmed();
+    EXPECT_EQ(names, QStringList({QString::fromLatin1(QByteArray("o\xff.pdf").toHex()),
+                                  QString::fromLatin1(QByteArray("p\xfe.html").toHex()),
+                                  QString::fromLatin1(QByteArray("p\xfe_files").toHex()),
+                                  QString::fromLatin1(QByteArray("rep\xff.drq").toHex())})
+                         .join(u' '));
+    // Looked at through links of plain names.
+    ASSERT_EQ(::symlink((folder + "/o\xff.pdf").constData(), QFile::encodeName(file("o.pdf")).constData()), 0);
+    ASSERT_EQ(::symlink((folder + "/p\xfe.html").constData(), QFile::encodeName(file("p.html")).constData()), 0);
+    ASSERT_EQ(::symlink((folder + "/p\xfe_files").constData(), QFile::encodeName(file("p_files")).constData()), 0);
+    int status = -1;
+    tlytest::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), file("o.pdf")}, &status);
+    EXPECT_EQ(status, 0);
+    const QByteArray html = tlytest::readFile(file("p.html"));
+    const qsizetype pictures = html.count("<img src=\"p%FE_files/xrrepexp");
+    EXPECT_GT(pictures, 0) << "the document shows its pictures by the folder's bytes";
+    EXPECT_EQ(listed(file("p_files")).size(), pictures);
+    // A template missing by its bytes: refused by name, the byte shown as a byte.
+    EXPECT_EQ(runBytes({folder + "/none\xff" ".drq"}, err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("none\\xff.drq"))) << qPrintable(err);
+}
+
+// A full disk: a small tmpfs holds the targets; each message names the file the write
+// failed on and the system's reason, and the old file stays.
+TEST_F(SafeOutputs, AWriteToAFullDiskNamesTheFileAndTheSystemsReason)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "mounting a small disk needs the test's root rights";
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    const QString disk = file("disk");
+    QDir().mkpath(disk);
+    // Room for the old files and part of each new one: the smallest export is 120 KB.
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    struct TUnmount {
+        QString path;
+        ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+    } unmount{disk};
+    tlytest::writeFile(file("small.bin"), "last night's\n");
+    for (const char* kind : {"PDF", "SRQ", "XLSX", "PNG", "HTML"}) {
+        const QString target = disk + u'/' + QString::fromLatin1(kind) + QStringLiteral("/report.out");
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(file("small.bin"), target));
+        const TRun r = run({srq, QStringLiteral("/exporttofile=") + target,
+                            QStringLiteral("/exportformat=") + QString::fromLatin1(kind)});
+        EXPECT_EQ(r.Status, 3) << kind << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QRegularExpression(QStringLiteral("Cannot write file \"") +
+                                                      QRegularExpression::escape(disk + u'/' + QString::fromLatin1(kind)) +
+                                                      QStringLiteral("/[^\"]+\"\\. No space left on device"))))
+            << kind << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(sameBytes(target, file("small.bin"))) << kind;
+        EXPECT_EQ(listed(QFileInfo(target).absolutePath()), QStringList{QStringLiteral("report.out")}) << kind;
+        QDir(disk + u'/' + QString::fromLatin1(kind)).removeRecursively();
+    }
 }
 
 } // namespace

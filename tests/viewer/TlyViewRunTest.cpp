@@ -604,7 +604,9 @@ bool sanitizerReport(const QString& Err)
 
 // The damaged static reports of the fixtures (make_damaged.py changes one field of a
 // sound one each) end the run with XRR-00004, or, where the record is valid, export
-// within bounds; no sanitizer speaks and every run ends within a minute.
+// within bounds; no sanitizer speaks and every run ends within a minute. A refused one
+// is named as the report read, never as the file written; the absurd font size is
+// placed where make_damaged.py put it.
 TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
 {
     const QString refused = QStringLiteral("XRR-00004: Invalid report structure.");
@@ -627,6 +629,8 @@ TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
         {"label-far-indent.srq", "html", 3, refused},
         {"label-no-font-size.srq", "pdf", 0, {}},
         {"label-no-font-size.srq", "html", 0, {}},
+        {"label-huge-font-size.srq", "pdf", 3, refused},
+        {"label-huge-font-size.srq", "xlsx", 3, refused},
     };
     QDir().mkpath(file("out"));
     for (const auto& c : cases) {
@@ -638,8 +642,17 @@ TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
         EXPECT_EQ(r.Status, c.status) << qPrintable(name) << "\n" << qPrintable(r.Err);
         EXPECT_TRUE(r.Err.contains(c.stderrHolds)) << qPrintable(name) << "\n" << qPrintable(r.Err);
         EXPECT_FALSE(sanitizerReport(r.Err)) << qPrintable(name) << "\n" << qPrintable(r.Err);
-        if (c.status != 0)
+        if (c.status != 0) {
+            const QString input = tlytest::fixturePath(QStringLiteral("damaged/") + QString::fromLatin1(c.file));
+            EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot read the report \"%1\"").arg(input)))
+                << qPrintable(name) << "\n" << qPrintable(r.Err);
+            EXPECT_FALSE(r.Err.contains(QStringLiteral("Cannot write"))) << qPrintable(name) << "\n" << qPrintable(r.Err);
+            if (QLatin1String(c.file) == QLatin1String("label-huge-font-size.srq")) {
+                EXPECT_TRUE(r.Err.contains(QStringLiteral("a record of its pages is damaged at offset 382.")))
+                    << qPrintable(name) << "\n" << qPrintable(r.Err);
+            }
             continue;
+        }
         // The document and the pictures beside it stay the size of a page's worth.
         qint64 written = QFileInfo(out).size();
         QDirIterator pictures(file("out/") + QFileInfo(out).completeBaseName() + QStringLiteral("_files"), QDir::Files);

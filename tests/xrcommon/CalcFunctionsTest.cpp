@@ -151,6 +151,45 @@ TEST(CalcFunctionsTest, FileFunctions)
     EXPECT_EQ(result, QStringLiteral("Calculation error: Cannot open file \"%1\". Not a regular file").arg(fifo));
 }
 
+// The times a template reads of a file are the ones stat(1) shows, in local time; a file
+// that is no program has no version.
+TEST(CalcFunctionsTest, FileTimesMatchStat)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dated.txt"));
+    int exit = -1;
+    tlytest::runProgram(QStringLiteral("touch"), {QStringLiteral("-a"), QStringLiteral("-d"),
+                                                  QStringLiteral("2001-02-03 04:05:06"), path}, &exit);
+    ASSERT_EQ(exit, 0);
+    tlytest::runProgram(QStringLiteral("touch"), {QStringLiteral("-m"), QStringLiteral("-d"),
+                                                  QStringLiteral("2011-12-13 14:15:16"), path}, &exit);
+    ASSERT_EQ(exit, 0);
+    // Birth time as stat shows it, formatted by date in local time.
+    const QString born = tlytest::runProgram(QStringLiteral("sh"),
+                                             {QStringLiteral("-c"),
+                                              QStringLiteral("date -d @$(stat -c %W \"$1\") '+%Y-%m-%d %H:%M:%S'"),
+                                              QStringLiteral("sh"), path},
+                                             &exit)
+                             .trimmed();
+    ASSERT_EQ(exit, 0);
+    struct {
+        const char* Name;
+        QString Expression;
+        QString Expected;
+    } cases[] = {
+        {"accessed", QStringLiteral("format_date_time(file_last_accessed('%1'), 'yyyy-mm-dd hh:nn:ss')").arg(path),
+         QStringLiteral("2001-02-03 04:05:06")},
+        {"modified", QStringLiteral("format_date_time(file_last_modified('%1'), 'yyyy-mm-dd hh:nn:ss')").arg(path),
+         QStringLiteral("2011-12-13 14:15:16")},
+        {"created", QStringLiteral("format_date_time(file_created('%1'), 'yyyy-mm-dd hh:nn:ss')").arg(path), born},
+        {"version of a text file", QStringLiteral("file_version('%1')").arg(path), QString()},
+        {"version of a missing file", QStringLiteral("file_version('%1/none')").arg(dir.path()), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evaluate(c.Expression), c.Expected) << c.Name;
+}
+
 // Numeric functions and operators against python3 over generated inputs: round and
 // the integer operators take halves to even, and results keep FloatToStr's 15 digits.
 // Operands are parenthesised: a leading sign would be a unary minus, which writes its

@@ -1,6 +1,7 @@
 #include "viewer/core/BatchRun.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
@@ -21,27 +22,29 @@ QString quotedLine(int Id, const QString& Path)
 bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& ProgramFolder, QString& Path,
                        QString& Error)
 {
+    // Looked at by the names' own bytes: Qt's file classes would look for another
+    // name where a name is no UTF-8.
+    const auto isFile = [](const QString& Name) { return rtl::FileKindOf(Name) == rtl::TFileKind::File; };
     Path = Given.isEmpty() ? Given : QFileInfo(Given).absoluteFilePath();
     if (!PrintFolder) {
-        const QFileInfo Info(Path);
-        if (!Path.isEmpty() && Info.suffix().isEmpty() && !Info.isFile()) {
-            if (QFileInfo(Path + QStringLiteral(".drq")).isFile())
+        if (!Path.isEmpty() && QFileInfo(Path).suffix().isEmpty() && !isFile(Path)) {
+            if (isFile(Path + QStringLiteral(".drq")))
                 Path += QStringLiteral(".drq");
-            else if (QFileInfo(Path + QStringLiteral(".srq")).isFile())
+            else if (isFile(Path + QStringLiteral(".srq")))
                 Path += QStringLiteral(".srq");
         }
-        if (!QFileInfo(Path).isFile()) {
+        if (!isFile(Path)) {
             Error = quotedLine(28, Path);
             return false;
         }
         return true;
     }
-    const QFileInfo Info(Path);
-    if (Path.isEmpty() || (!Info.isDir() && !Info.isFile())) {
+    const rtl::TFileKind Kind = rtl::FileKindOf(Path);
+    if (Kind != rtl::TFileKind::Folder && Kind != rtl::TFileKind::File) {
         Error = quotedLine(29, Path);
         return false;
     }
-    const QString Folder = Info.isDir() ? Path : Info.absolutePath();
+    const QString Folder = Kind == rtl::TFileKind::Folder ? Path : QFileInfo(Path).absolutePath();
     if (!QDir::setCurrent(Folder)) {
         Error = ViewerText(82);
         return false;
@@ -111,16 +114,18 @@ int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& H
     if (!Formatted)
         State.CommandLineRun = false;
 
+    // Every action done: a signal that came after the last output took its place
+    // stopped nothing.
+    const bool Done = !Failed && Formatted && (!PrintRequested || Actions.Printed) &&
+                      (!ExportRequested || Actions.Exported);
+    if (Done)
+        return esDone;
     // A signal stopped the run (formatting or exporting ended as if cancelled, and
     // cleaned up behind itself): that alone is said.
     if (const int Signal = rtl::InterruptSignal()) {
         WriteStandardError(rtl::InterruptMessage(Signal));
         return esRunFailed;
     }
-    const bool Done = !Failed && Formatted && (!PrintRequested || Actions.Printed) &&
-                      (!ExportRequested || Actions.Exported);
-    if (Done)
-        return esDone;
     if (UnattendedPromptCount() > 0 || (!Failed && Outcome == TRunOutcome::Cancelled))
         return esCancelled;
     // A formatting that stopped without an error has said nothing yet.

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
@@ -487,7 +488,8 @@ QStringList TakeProgramArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* Value = passwordValue(argv[i]);
         Secret = Secret || (Value && *Value);
-        Arguments << QString::fromLocal8Bit(argv[i]);
+        // A path is the bytes given: those that are no UTF-8 are kept (rtl::DecodeFileName).
+        Arguments << rtl::DecodeFileName(QByteArray(argv[i]));
     }
     HidePasswordArguments(argc, argv);
     // Hidden first: a process that others see undumpable shows no password any more.

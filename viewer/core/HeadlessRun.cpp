@@ -25,8 +25,12 @@ void writeQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QSt
 
 int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrinterSetup)
 {
-    rtl::InstallInterruptHandlers();
     qInstallMessageHandler(writeQtMessage);
+    // A signal that came while the program started: nothing to clean up yet.
+    if (const int Signal = rtl::InterruptSignal()) {
+        WriteStandardError(rtl::InterruptMessage(Signal));
+        return esRunFailed;
+    }
     // What runs killed before this one left in the temporary folder.
     RemoveAbandonedXlsxTempFolders();
     if (Arguments.isEmpty()) {

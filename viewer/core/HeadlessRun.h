@@ -4,8 +4,11 @@
 // report run by the headless host and its batch actions, and the exit status. Without
 // arguments it writes a one-line usage to standard error and gives 2.
 //
-// SIGTERM, SIGINT and SIGHUP stop the run at its next record or page: it cleans up
+// SIGTERM, SIGINT and SIGHUP stop the run at its next record or page (the program
+// installs their handlers first thing, rtl::InstallInterruptHandlers): it cleans up
 // as a cancelled run does and ends with 3 and "Interrupted by signal TERM" (INT, HUP).
+// A run whose outputs have all taken their targets' places has succeeded: a signal
+// that comes after that changes nothing.
 
 #include <QStringList>
 #include <functional>

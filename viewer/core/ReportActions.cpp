@@ -2,6 +2,7 @@
 
 #include "export/xrReportExport.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "viewer/core/ExportOptions.h"
 #include "viewer/core/LanguageModules.h"
@@ -11,6 +12,7 @@
 #include "viewer/core/RunPrompts.h"
 #include "viewer/core/UIServices.h"
 #include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrReportErrors.h"
 #include "xrreport/model/xrReportOptions.h"
 #include "xrreport/pages/xrPageImage.h"
 
@@ -65,6 +67,14 @@ void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
         });
 }
 
+QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& Error)
+{
+    QString Message = QStringLiteral("Cannot read the report \"%1\"").arg(rtl::ShownFileName(FileName));
+    if (Error.Offset() >= 0)
+        Message += QStringLiteral(": a record of its pages is damaged at offset %1").arg(Error.Offset());
+    return Message + QStringLiteral(".\r\n\r\n") + Error.Message();
+}
+
 void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)
 {
     const TxrReportReportOptions& Own = *Report.ReportOptions();
@@ -98,6 +108,14 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)
         // Stopped, not failed (a signal): the run says so itself.
         EndBusyProgress(crDefault);
         throw;
+    } catch (const rtl::EStreamError& E) {
+        EndBusyProgress(crDefault);
+        // The pages read are damaged, not the file written.
+        const bool damaged = dynamic_cast<const EInvalidReportStructure*>(&E) || dynamic_cast<const rtl::EReadError*>(&E);
+        ShowPromptDlg(damaged ? DamagedReportMessage(Report.TemplateFileName(), E)
+                              : ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(),
+                      0, 16);
+        throw rtl::EAbort(QStringLiteral("Operation aborted"));
     } catch (const rtl::Exception& E) {
         EndBusyProgress(crDefault);
         ShowPromptDlg(ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(), 0, 16);

@@ -10,6 +10,9 @@
 #include <functional>
 
 class IReportHost;
+namespace rtl {
+class EStreamError;
+}
 
 // The printer chooser of the run's questions: the windows' list when there is a
 // person, else Cancel with the question on standard error.
@@ -24,8 +27,13 @@ void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress = {});
 
+// The message of pages that cannot be read: the report's file, where its damaged
+// record lies when that is known, and the error's own text.
+QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& Error);
+
 // Exports the formatted pages of the report as the request asks ("<default>" takes the
 // report's own title and author); a failure shows "Cannot write the file." with the
-// reason and raises a silent abort. The file is opened afterwards when asked for and a
-// person is there to look at it.
+// reason, pages that cannot be read DamagedReportMessage, and either raises a silent
+// abort. The file is opened afterwards when asked for and a person is there to look at
+// it.
 void ExportReportRequest(TXRReport& Report, const TExportRequest& Request);

@@ -13,6 +13,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "xrreport/engine/XRReport.h"
 #include "xrreport/model/xrFileIcons.h"
 #include "xrreport/engine/xrReportClasses.h"
@@ -122,5 +123,5 @@ QString UsePrivateRuntimeFolder()
         FreshRuntimeFolder = Folder;
     }
     qputenv("XDG_RUNTIME_DIR", Folder);
-    return QFile::decodeName(Folder);
+    return rtl::DecodeFileName(Folder);
 }

@@ -3,6 +3,7 @@
 #include "platform/graphics/TextWrap.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFloat.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "xrcommon/xrObjectTextParser.h"
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrDataOptions.h"
@@ -291,9 +292,10 @@ void TXRCustomReport::SetObjectZOrder(TXRPrintable* Object, int Index)
 
     // Each object's delete and re-create share its reference, so steps recorded before
     // follow it to the object made from its text.
-    undoRedoManager_.BeginTransaction();
     qint32 ran = 0;
-    try {
+    {
+        undoRedoManager_.BeginTransaction();
+        const rtl::TScopeGuard endTransaction([this] { undoRedoManager_.EndTransaction(); });
         for (auto it = objects.crbegin(); it != objects.crend(); ++it)
             undoRedoManager_.ExecCommand(std::make_shared<TCreateDeleteObjectCommand>(
                 this, *it, QString(), parent, false, false, false, (*it)->Name(), (*it)->ClassName()));
@@ -302,11 +304,7 @@ void TXRCustomReport::SetObjectZOrder(TXRPrintable* Object, int Index)
                 this, object, ComponentToText(*object), parent, false, false, false, object->Name(),
                 object->ClassName()));
         ran = undoRedoManager_.ExecCommandGroup();
-    } catch (...) {
-        undoRedoManager_.EndTransaction();
-        throw;
     }
-    undoRedoManager_.EndTransaction();
     if (ran > 0) {
         if (OnChange && FLockCount <= 0)
             OnChange(this);

@@ -9,6 +9,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFloat.h"
 #include "platform/rtl/rtlFormatSettings.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/myutils.h"
@@ -500,23 +501,20 @@ void TxrReportDataOptions::ActivateDataset()
     }
     // Any failure on the way (a filter expression that divides by zero, a time the
     // settings cannot read) drops the source: a half-built one would be taken as built.
-    try {
-        if (isFileListing()) {
-            if (FFileFolderList.isEmpty())
-                buildFileFolderList();
-        } else {
-            CreateDataList();
-            if (FDataList->Count() == 0) {
-                if (FDataSourceType == rdstTextFile)
-                    loadDataList();
-                ApplyFilter();
-                ApplySortOrder();
-            }
+    rtl::TScopeGuard dropOnFailure([this] { DeactivateDataset(); });
+    if (isFileListing()) {
+        if (FFileFolderList.isEmpty())
+            buildFileFolderList();
+    } else {
+        CreateDataList();
+        if (FDataList->Count() == 0) {
+            if (FDataSourceType == rdstTextFile)
+                loadDataList();
+            ApplyFilter();
+            ApplySortOrder();
         }
-    } catch (...) {
-        DeactivateDataset();
-        throw;
     }
+    dropOnFailure.Dismiss();
 }
 
 void TxrReportDataOptions::DeactivateDataset()

@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrreport/model/xrCustomReport.h"
@@ -244,15 +245,11 @@ rtl::TRect TXRImage::AdjustBounds(const rtl::TBitmap* Bmp, bool NeedApply)
         width = Bmp->Width();
         height = Bmp->Height();
     } else {
-        const TXRObjectState saved = FObjectState;
-        FObjectState = osWriting;
-        try {
+        {
+            const rtl::TScopeGuard restoreState([this, saved = FObjectState] { FObjectState = saved; });
+            FObjectState = osWriting;
             LoadPicture();
-        } catch (...) {
-            FObjectState = saved;
-            throw;
         }
-        FObjectState = saved;
         if (!FBitmap->Empty()) {
             width = FBitmap->Width();
             height = FBitmap->Height();
@@ -276,33 +273,29 @@ void TXRImage::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
 {
     if (FObjectState == osInactive)
         return;
-    try {
-        if (FObjectState == osReading || FObjectState == osDrawing) {
-            readRecord(Canvas, OutRect);
-        } else {
-            LoadPicture();
-            if (FObjectState == osWriting) {
-                if (FOwnReport && FOwnReport->Stream()) {
-                    rtl::TStream& stream = *FOwnReport->Stream();
-                    for (const bool b : {FTransparent, FCenter, FStretch, FAutoSize})
-                        stream.WriteUInt8(b ? 1 : 0);
-                    stream.WriteInt32(FBitmap->Empty() ? 0 : 1);
-                    if (!FBitmap->Empty()) {
-                        stream.WriteInt32(RecordPictureBitmap);
-                        FBitmap->SaveToStream(stream);
-                    }
-                }
-            } else if (Canvas) {
-                drawPicture(*Canvas, OutRect);
-            }
-        }
-    } catch (...) {
+    const rtl::TScopeGuard dropLoaded([this] {
         if (FSourceType > 0)
             FBitmap->Clear();
-        throw;
+    });
+    if (FObjectState == osReading || FObjectState == osDrawing) {
+        readRecord(Canvas, OutRect);
+        return;
     }
-    if (FSourceType > 0)
-        FBitmap->Clear();
+    LoadPicture();
+    if (FObjectState == osWriting) {
+        if (FOwnReport && FOwnReport->Stream()) {
+            rtl::TStream& stream = *FOwnReport->Stream();
+            for (const bool b : {FTransparent, FCenter, FStretch, FAutoSize})
+                stream.WriteUInt8(b ? 1 : 0);
+            stream.WriteInt32(FBitmap->Empty() ? 0 : 1);
+            if (!FBitmap->Empty()) {
+                stream.WriteInt32(RecordPictureBitmap);
+                FBitmap->SaveToStream(stream);
+            }
+        }
+    } else if (Canvas) {
+        drawPicture(*Canvas, OutRect);
+    }
 }
 
 void TXRImage::readRecord(rtl::TCanvas* Canvas, rtl::TRect& OutRect)

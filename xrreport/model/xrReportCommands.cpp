@@ -3,6 +3,7 @@
 #include "platform/components/Classes.h"
 #include "platform/components/TypInfo.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrObjectTextParser.h"
 #include "xrreport/model/xrBand.h"
@@ -391,19 +392,16 @@ void TCreateDeleteObjectCommand::createObject()
         delete made;
         throw rtl::EReadError(QStringLiteral("Invalid stream format"));
     }
-    try {
-        TextToComponent(text, printable);
-        if (FUpdateBounds) {
-            if (FAddToOldParent) {
-                printable->SetLeftPix(printable->LeftPix() + PasteOffset);
-                printable->SetTopPix(printable->TopPix() + PasteOffset);
-            }
-            holdInsideParent(*printable);
+    rtl::TScopeGuard deleteOnFailure([&] { FReport->DeleteObject(printable, FParent); });
+    TextToComponent(text, printable);
+    if (FUpdateBounds) {
+        if (FAddToOldParent) {
+            printable->SetLeftPix(printable->LeftPix() + PasteOffset);
+            printable->SetTopPix(printable->TopPix() + PasteOffset);
         }
-    } catch (...) {
-        FReport->DeleteObject(printable, FParent);
-        throw;
+        holdInsideParent(*printable);
     }
+    deleteOnFailure.Dismiss();
     FObjectText = text;
     FAddToOldParent = FUpdateBounds = FCheckName = false;
     if (FObject)

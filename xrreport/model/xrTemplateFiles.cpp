@@ -1,5 +1,6 @@
 #include "xrreport/model/xrTemplateFiles.h"
 
+#include "platform/rtl/rtlFileNames.h"
 #include "xrreport/model/xrCustomReport.h"
 #include "xrreport/model/xrPrintable.h"
 
@@ -29,7 +30,7 @@ std::optional<QByteArray> ReadRegularFile(const QString& Path)
 {
     // Opened without waiting, then checked on the open descriptor: a FIFO put in the
     // file's place between a check and the open cannot block either.
-    const QByteArray name = QFile::encodeName(Path);
+    const QByteArray name = rtl::EncodeFileName(Path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "xrreport/model/xrUndoRedo.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 
 #include <QStringList>
 
@@ -102,15 +103,10 @@ void TUndoRedoManager::ExecCommand(const IxrUndoRedoCommandPtr& Command)
         return;
     }
     BeginTransaction();
-    try {
-        AddCommand(Command);
-        Command->Execute();
-    } catch (...) {
-        // A command that failed half-way may have changed something: keep it undoable.
-        EndTransaction();
-        throw;
-    }
-    EndTransaction();
+    // A command that fails half-way may have changed something: it stays undoable.
+    const rtl::TScopeGuard endTransaction([this] { EndTransaction(); });
+    AddCommand(Command);
+    Command->Execute();
 }
 
 qint32 TUndoRedoManager::ExecCommandGroup()

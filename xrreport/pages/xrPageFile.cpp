@@ -1,6 +1,7 @@
 #include "xrreport/pages/xrPageFile.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlSystem.h"
 #include "xrcommon/myutils.h"
@@ -23,7 +24,7 @@ constexpr int GuidAttempts = 16;
 
 int openExclusive(const QString& path)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return ::open(rtl::EncodeFileName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 } // namespace
@@ -54,7 +55,7 @@ std::unique_ptr<TPageFile> TPageFile::Create(const TGuidDigitsSource& NewGuid)
     }
     // Made exclusively with mode 0600 in a folder where nobody can replace it.
     const QString path = CreateUniqueTempFile(QStringLiteral("xrdtr"), QStringLiteral(".tmp"));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(rtl::EncodeFileName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         createFailed(path, errno);
     return std::unique_ptr<TPageFile>(new TPageFile(fd, path));
@@ -73,7 +74,7 @@ TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nul
     // The name goes at once: the pages live only as long as the descriptor, so a run
     // that is killed (even with SIGKILL) leaves no page file behind, and nobody can
     // reach the pages through the folder.
-    ::unlink(QFile::encodeName(FileName).constData());
+    ::unlink(rtl::EncodeFileName(FileName).constData());
     if (!file_.open(Descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::close(Descriptor);
         createFailed(FileName, EIO);

@@ -1,6 +1,7 @@
 #include "xrreport/pages/xrPageStreamFormat.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/model/xrBand.h"
@@ -533,21 +534,13 @@ bool TPageStreamWriter::writeRecord(qint32 Code, qint32 Band, TXRPrintable& Prin
     const TXRObjectState state = Printable.ObjectState();
     // The record reaches the device in one write, or with others in a larger one.
     stream_.StartGathering();
-    try {
+    {
+        const rtl::TScopeGuard endGathering([this] { stream_.EndGathering(); });
+        const rtl::TScopeGuard restoreState([&Printable, state] { Printable.SetObjectState(state); });
         stream_.WriteInt32(Code);
         Printable.SetObjectState(osWriting);
         Printable.Draw(nullptr, R, Visible);
-    } catch (...) {
-        Printable.SetObjectState(state);
-        // The first failure is the one reported.
-        try {
-            stream_.EndGathering();
-        } catch (const std::exception&) {
-        }
-        throw;
     }
-    Printable.SetObjectState(state);
-    stream_.EndGathering();
     checkLimit();
     if (!Visible)
         return false;

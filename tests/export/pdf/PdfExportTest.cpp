@@ -310,6 +310,43 @@ TEST(PdfExport, LinksStayOnTheirPages)
     EXPECT_TRUE(pageText(file.path, 1).contains(QStringLiteral("Page 2")));
 }
 
+// A link that would run script (in any letter case, with blanks or controls inside its
+// scheme) is left out, as the HTML export leaves it out; web and mail links stay.
+TEST(PdfExport, ScriptLinksAreLeftOutAsInHtml)
+{
+    const struct {
+        const char* name;
+        QString link;
+        bool kept;
+    } cases[] = {
+        {"web", QStringLiteral("https://e.org/a"), true},
+        {"mail", QStringLiteral("mailto:sales@e.org"), true},
+        {"javascript", QStringLiteral("javascript:alert(1)"), false},
+        {"javascript in capitals with blanks", QStringLiteral(" JavaScript :alert(2)"), false},
+        {"javascript with a tab inside", QStringLiteral("java\tscript:alert(3)"), false},
+        {"vbscript", QStringLiteral("vbscript:msgbox(4)"), false},
+        {"data", QStringLiteral("data:text/html,<script>5</script>"), false},
+    };
+    TPdfPages pages;
+    pages.Page(1);
+    QStringList expected;
+    int top = 100;
+    for (const auto& c : cases) {
+        pages.Label(rtl::TRect(40, top, 240, top + 20), QString::fromLatin1(c.name), QStringLiteral("Arial"), 0, 0, c.link);
+        top += 30;
+        EXPECT_EQ(IsScriptLink(c.link), !c.kept) << c.name;
+        if (c.kept)
+            expected << QStringLiteral("u:") + c.link;
+    }
+    pages.Finish();
+    const SavedFile file;
+    exportPdf(pages.report, file.path);
+    EXPECT_TRUE(checksClean(file.path));
+    const QList<QStringList> links = pageLinks(file.path);
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0], expected);
+}
+
 // Links on several pages, one page without any and one link drawn twice on its page:
 // each page lists its own annotations, whichever pages the export walked before.
 TEST(PdfExport, LinksAcrossPagesSitOnTheirOwnPages)

@@ -2,6 +2,7 @@
 
 #include "tools/xrprobe/Probe.h"
 
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlTempFolder.h"
@@ -44,4 +45,21 @@ XRPROBE(WriteOutputFile)
 XRPROBE(ProcessOfTempFolder)
 {
     return rtl::ProcessOfTempFolder(args.text(0), args.text(1));
+}
+
+// A file name's bytes (hex digits): the text it stands for as UTF-16 code units, each
+// four hex digits, so that a byte kept as U+DC80 + the byte shows as it is held.
+XRPROBE(DecodeFileName)
+{
+    const QString name = rtl::DecodeFileName(args.bytes(0));
+    QByteArray units;
+    for (const QChar c : name)
+        units += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    return QString::fromLatin1(units);
+}
+
+// A file name's bytes (hex digits): the bytes the decoded name goes back to.
+XRPROBE(EncodeFileName)
+{
+    return rtl::EncodeFileName(rtl::DecodeFileName(args.bytes(0)));
 }

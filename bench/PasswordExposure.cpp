@@ -1,0 +1,137 @@
+// How long a password given on tlyview's command line can be read by every user of the
+// machine through /proc/PID/cmdline: from the moment the new program's arguments show
+// there (exec) until the program has taken the value out of its argument memory, the
+// first thing its main does. Before main the system loads and relocates the program's
+// libraries and runs their initialisers. Beside it a bare program linked with Qt's
+// widgets that clears its arguments first thing too: the time Qt's loading takes.
+// Both are started alike (fork and exec, offscreen), their command line read as fast
+// as it can be, and stopped once the value is gone.
+//
+// Measured on this machine, shared with builds (load average 12 to 19), RelWithDebInfo,
+// medians of 15 pairs in each of four runs of the benchmark:
+//   tlyview   376, 587, 652, 530 ms   (maxima 851, 758, 825, 657 ms)
+//   bare Qt   208, 238, 334, 264 ms   (maxima 280, 383, 480, 392 ms)
+// Counted by callgrind, tlyview runs 52 million instructions before main, the bare
+// program 15 million: the loader binding the symbols of 83 libraries against 48 (the
+// database and printing clients bring their TLS, Kerberos and LDAP libraries), and
+// their initialisers (1.2 million). The program's own static initialisers take 33
+// thousand, nothing worth moving.
+// The README's advice stands beside the option: a password belongs in an action file
+// readable only by its owner.
+
+#include "bench/support/ChildRun.h"
+
+#include <QByteArray>
+#include <QList>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+const QByteArray Secret = "/password=BenchSecret42";
+
+QByteArray commandLineOf(pid_t Process)
+{
+    const QByteArray path = "/proc/" + QByteArray::number(Process) + "/cmdline";
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+}
+
+// True once Process has ended, left to be reaped.
+bool exited(pid_t Process)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, Process, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == Process;
+}
+
+// The seconds Program's command line showed the password; negative when it never
+// showed it (the value went before the first look) or never lost it within 30 s.
+double exposure(const char* Program)
+{
+    QList<QByteArray> environment{"QT_QPA_PLATFORM=offscreen"};
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("QT_QPA_PLATFORM="))
+            environment << *e;
+    std::vector<char*> envp;
+    for (QByteArray& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QByteArray program(Program);
+    QByteArray secret = Secret;
+    char* argv[] = {program.data(), secret.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    if (child < 0)
+        return -1;
+    const auto end = TClock::now() + std::chrono::seconds(30);
+    TClock::time_point shown{};
+    double seconds = -1;
+    while (TClock::now() < end) {
+        const QByteArray line = commandLineOf(child);
+        const auto now = TClock::now();
+        const bool seen = shown != TClock::time_point{};
+        if (line.contains(Secret)) {
+            if (!seen)
+                shown = now;
+        } else if (seen) {
+            seconds = std::chrono::duration<double>(now - shown).count();
+            break;
+        } else if (line.isEmpty() && exited(child)) {
+            // Gone before its arguments ever showed: exec failed.
+            break;
+        }
+        // An empty line before that is the moment of exec itself, when the process
+        // has no memory to read.
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return seconds;
+}
+
+// Pairs taken in turn, tlyview first in even rounds and the bare program first in odd
+// ones, so that a change in the machine's load falls on both.
+void BM_PasswordShownBeforeMain(benchmark::State& State)
+{
+    std::vector<double> ours, theirs;
+    for (auto _ : State) {
+        const bool oursFirst = ours.size() % 2 == 0;
+        const double first = exposure(oursFirst ? TLY_BIN_DIR "/tlyview" : TLY_BIN_DIR "/bench_bare_qt_hide");
+        const double second = exposure(oursFirst ? TLY_BIN_DIR "/bench_bare_qt_hide" : TLY_BIN_DIR "/tlyview");
+        if (first < 0 || second < 0) {
+            State.SkipWithError("the password never showed, or never went");
+            return;
+        }
+        ours.push_back(oursFirst ? first : second);
+        theirs.push_back(oursFirst ? second : first);
+        State.SetIterationTime(ours.back());
+    }
+    const TSpread tlyview = SpreadOf(ours);
+    const TSpread bare = SpreadOf(theirs);
+    State.counters["tlyview_median_ms"] = tlyview.Median * 1000;
+    State.counters["tlyview_max_ms"] = tlyview.Max * 1000;
+    State.counters["bare_qt_median_ms"] = bare.Median * 1000;
+    State.counters["bare_qt_max_ms"] = bare.Max * 1000;
+    State.counters["ratio_of_medians"] = bare.Median > 0 ? tlyview.Median / bare.Median : 0;
+}
+BENCHMARK(BM_PasswordShownBeforeMain)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

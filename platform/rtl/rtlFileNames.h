@@ -1,0 +1,24 @@
+#pragma once
+// File names as the system holds them: bytes. A name from outside (an argument, a
+// folder listing) that is not UTF-8 keeps its bytes: each byte that is no part of a
+// UTF-8 character stands in the text as U+DC80 + the byte, a code unit no UTF-8 text
+// decodes to, and turns back into the same byte when the name goes to the system.
+// Qt's own file-name codec makes such a byte U+FFFD, which names another file, so
+// every path the program opens, makes or looks at goes through these two.
+
+#include <QByteArray>
+#include <QString>
+
+namespace rtl {
+
+QString DecodeFileName(const QByteArray& Name);
+QByteArray EncodeFileName(const QString& Name);
+// The name as messages show it: absolute, without "." and ".." parts.
+QString ShownFileName(const QString& Name);
+
+// What a path names, links followed: nothing (or nothing that can be reached), a
+// regular file, a folder, or another kind of node.
+enum class TFileKind { None, File, Folder, Other };
+TFileKind FileKindOf(const QString& Path);
+
+} // namespace rtl
