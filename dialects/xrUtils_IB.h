@@ -95,9 +95,7 @@ struct TIBIndexRequest {
     // Joins the column names of TDBIndexAttr::ColNames.
     QString ListSeparator = QStringLiteral(", ");
     QString Separator;
-    // 0 every index, 1 only a primary key's, 2 all but a primary key's, 3 only those
-    // that are not unique, other none.
-    int Selection = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     // Only Indexes is filled; no statement is written.
     bool AttributesOnly = false;
     // The indexes of the constraints of these RDB$CONSTRAINT_TYPE values ("UNIQUE",

@@ -220,7 +220,7 @@ QString IBTableDDL(TIBObject& Object)
         request.SourceName = Object.Request.SourceName;
         request.TargetName = Object.Request.TargetName;
         request.Separator = Object.Separator;
-        request.Selection = 2;
+        request.Selection = TIndexSelection::AllButPrimaryKey;
         // The foreign and unique keys that the script writes make their own indexes.
         if (Object.On(&TDDLOptions::IncludeForeignKeys))
             request.SkipConstraintTypes << QStringLiteral("FOREIGN KEY");

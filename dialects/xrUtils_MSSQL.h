@@ -7,6 +7,7 @@
 // (xrUtils_MSSQL_Constraints) and the object DDL generator (xrUtils_MSSQL_Generator).
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -112,8 +113,7 @@ struct TMSSQLIndexRequest {
     QString TargetSchema;
     QString ColumnSeparator;  // between the names of a collected index's columns
     QString Separator;        // after each statement
-    // 1 only the primary key, 2 every index but it, 3 only non-unique ones, else all.
-    int IndexKind = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     bool Fill = false;  // one record per index in Indexes (emptied first in any case)
 };
 

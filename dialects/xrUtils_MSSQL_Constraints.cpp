@@ -25,14 +25,14 @@ QString quotePart(const QString& part)
 
 // ---- Indexes -----------------------------------------------------------------------
 
-QString indexListQuery(int kind)
+QString indexListQuery(TIndexSelection Selection)
 {
     QString filter;
-    switch (kind) {
-    case 1: filter = QStringLiteral(" AND i.is_primary_key = 1 "); break;
-    case 2: filter = QStringLiteral(" AND i.is_primary_key = 0 "); break;
-    case 3: filter = QStringLiteral(" AND i.is_unique = 0 "); break;
-    default: break;
+    switch (Selection) {
+    case TIndexSelection::PrimaryKey: filter = QStringLiteral(" AND i.is_primary_key = 1 "); break;
+    case TIndexSelection::AllButPrimaryKey: filter = QStringLiteral(" AND i.is_primary_key = 0 "); break;
+    case TIndexSelection::NonUnique: filter = QStringLiteral(" AND i.is_unique = 0 "); break;
+    case TIndexSelection::All: break;
     }
     // A unique constraint's index is the constraint's own: it is written with it.
     return QStringLiteral("SELECT i.name as index_name, i.is_primary_key, i.is_unique, i.object_id FROM sys.indexes i "
@@ -263,7 +263,7 @@ QString MSSQLGetTableIndexes(rtl::TDataSet& Dataset, const TMSSQLIndexRequest& R
     std::unique_ptr<rtl::TDataSet> columnQuery;
     rtl::TStringList usedNames;
     Indexes.clear();
-    ForEachRow(Dataset, indexListQuery(Request.IndexKind), listParams, [&](const rtl::TDataSet& data) {
+    ForEachRow(Dataset, indexListQuery(Request.Selection), listParams, [&](const rtl::TDataSet& data) {
         if (!columnQuery)
             columnQuery = CreateSiblingQuery(Dataset);
         QString name = FieldText(data, 0);

@@ -281,7 +281,7 @@ QString tableDDL(TMSSQLObject& object)
                               request.TargetSchema = object.Target.Schema;
                               request.ColumnSeparator = QStringLiteral(";");
                               request.Separator = object.Separator();
-                              request.IndexKind = 2;
+                              request.Selection = TIndexSelection::AllButPrimaryKey;
                               TDBIndexAttrs records;
                               result += MSSQLGetTableIndexes(object.Dataset, request, records);
                           }});

@@ -98,8 +98,7 @@ struct TMySQLIndexRequest {
     // Joins the column names of TDBIndexAttr::ColNames.
     QString ColumnSeparator = QStringLiteral(";");
     QString Separator;
-    // 1 only the primary key, 2 all but it, 3 only non-unique indexes, other all.
-    int IndexKind = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     // When given, the indexes that these constraints bring with them are left out: a
     // unique constraint's, and a foreign key's own (named like it, or like its first
     // column when the server named the key).

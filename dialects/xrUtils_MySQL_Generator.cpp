@@ -428,7 +428,7 @@ QString tableDDL(TMySQLObject& object)
         request.Names = base.Names;
         request.ColumnSeparator = QStringLiteral(";");
         request.Separator = object.Separator();
-        request.IndexKind = 2;
+        request.Selection = TIndexSelection::AllButPrimaryKey;
         request.SkipConstraints = &written;
         RunGuardedSection(result, object.Dataset,
                           {[&] { result += MySQLGetTableIndexes(object.Dataset, request, nullptr); }});

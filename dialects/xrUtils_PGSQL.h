@@ -6,6 +6,7 @@
 // routine's RETURNS TABLE list. Reserved words are always PostgreSQL's.
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -112,8 +113,7 @@ struct TPGIndexRequest {
     QString Indent;
     QString ColumnSeparator = QStringLiteral(", ");
     QString Terminator;
-    // 1 only the primary key, 2 all but it, 3 only non-unique indexes, other all.
-    int KindFilter = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     // Constraint letters ("u", "x", "p") whose backing indexes are left out: the
     // script writes those constraints itself.
     QString SkipConstraintKinds;

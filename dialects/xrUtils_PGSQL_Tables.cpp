@@ -480,7 +480,7 @@ QString PGTableDDL(TPGObject& Object)
     indexes.Terminator = Object.Separator();
     if (Object.On(&TDDLOptions::IncludePrimaryKey) && flags.HasIndexes && !inlineMode) {
         result += title(Object, "Create partition primary key", "Create primary key");
-        indexes.KindFilter = 1;
+        indexes.Selection = TIndexSelection::PrimaryKey;
         RunGuardedSection(result, Object.Dataset,
                           {[&] { result += PGGetTableIndexes(Object.Dataset, indexes, nullptr); }});
     }
@@ -493,7 +493,7 @@ QString PGTableDDL(TPGObject& Object)
     }
     if (Object.On(&TDDLOptions::IncludeIndexes) && !flags.Foreign) {
         result += title(Object, "Create partition indices", "Create indices");
-        indexes.KindFilter = 2;
+        indexes.Selection = TIndexSelection::AllButPrimaryKey;
         // The indexes behind the constraints that this script writes come with them.
         indexes.SkipConstraintKinds = checkUnique ? QStringLiteral("ux") : QString();
         indexes.IfNotExists = Object.On(&TDDLOptions::IfExists);

@@ -111,7 +111,7 @@ XRPROBE(MySQLGetTableIndexes)
     ProbeDataset dataset(args);
     TMySQLIndexRequest request;
     request.Names = {args.text(3), args.text(4), args.text(5), args.text(6)};
-    request.IndexKind = static_cast<int>(args.integer(7));
+    request.Selection = IndexSelectionOf(args.integer(7));
     request.Separator = args.textOr(8, {});
     return MySQLGetTableIndexes(*dataset, request, nullptr);
 }
@@ -149,7 +149,7 @@ probe::Lines ibIndexes(const probe::Args& args, bool firebird)
     TIBIndexRequest request;
     request.SourceName = args.text(3);
     request.TargetName = args.text(4);
-    request.Selection = static_cast<int>(args.integer(5));
+    request.Selection = IndexSelectionOf(args.integer(5));
     request.Separator = args.textOr(6, {});
     TDBIndexAttrs records;
     probe::Lines out;
