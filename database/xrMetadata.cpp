@@ -362,10 +362,18 @@ QString GetTableDDL(const QString& TableName, const QString& Schema, bool /*Flag
             dialectTableAndOwner(Drv, TableName, Schema, *Dataset, *services, table, owner);
             if (services->GetTableColDefs && ColDefs)
                 columnBlock = services->GetTableColDefs(*Dataset, table, owner, *ColDefs);
-            if (Options && Attributes && services->GetObjectDDL)
-                result = services->GetObjectDDL(Drv, QStringLiteral("TABLE"), Drv == ddORA ? TableName : table,
-                                                Drv == ddORA ? QString() : owner, ScriptSeparator, *Dataset,
-                                                Options, Attributes, columnBlock);
+            if (Options && Attributes && services->GetObjectDDL) {
+                TObjectDDLRequest request;
+                request.Drv = Drv;
+                request.ObjectType = QStringLiteral("TABLE");
+                // The Oracle entry takes the name as the caller gave it, owner and all.
+                request.SetObject(Drv == ddORA ? TableName : table, Drv == ddORA ? QString() : owner);
+                request.Separator = ScriptSeparator;
+                request.Options = Options;
+                request.Attributes = Attributes;
+                request.ColumnBlock = columnBlock;
+                result = services->GetObjectDDL(*Dataset, request);
+            }
         } catch (...) {
             // The dialect's failure leaves what it filled; the fallback below may still run.
         }

@@ -42,6 +42,32 @@ struct TDDLOptions {
     bool InlineConstraints = false;  // constraints inside CREATE TABLE, not in sections
 };
 
+// What an object DDL entry is asked for, and a family's generator on its nested calls:
+// the object read (source) and the name it is written under (target), each with the
+// schema, owner or database of a name that does not carry one. The entries script the
+// source under its own name.
+struct TObjectDDLRequest {
+    TDBDrv Drv = ddUnknown;  // tells apart the kinds that share one family's services
+    QString ObjectId;        // PostgreSQL: the object's oid as text; empty: found by name
+    QString ObjectType;      // "TABLE", "VIEW", "SEQUENCE"...
+    QString TargetName;
+    QString TargetSchema;
+    QString SourceName;
+    QString SourceSchema;
+    QString Separator;  // written after every statement
+    const TDDLOptions* Options = nullptr;
+    rtl::TStringList* Attributes = nullptr;  // NAME=VALUE lines about the object
+    QString ColumnBlock;                     // the table's column block when already read
+    bool MaskPasswords = true;
+
+    // The object scripted under its own name.
+    void SetObject(const QString& ObjectName, const QString& Schema)
+    {
+        TargetName = SourceName = ObjectName;
+        TargetSchema = SourceSchema = Schema;
+    }
+};
+
 // What the dialect services of one database kind (or family) offer. Each entry may be
 // empty; the metadata services then use their own fallback.
 struct TDialectServices {
@@ -57,13 +83,9 @@ struct TDialectServices {
     // Reads the table's columns into ColDefs; returns the column block of a CREATE TABLE.
     std::function<QString(rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs)>
         GetTableColDefs;
-    // The DDL script of an object; Drv tells apart the kinds that share one family's
-    // services (PostgreSQL and Redshift); attribute lines about it go to Attributes when
-    // given.
-    std::function<QString(TDBDrv Drv, const QString& ObjectType, const QString& Name, const QString& Schema,
-                          const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                          rtl::TStringList* Attributes, const QString& ColumnBlock)>
-        GetObjectDDL;
+    // The DDL script of an object (the family's entry); attribute lines about it go to
+    // the request's list when given.
+    std::function<QString(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)> GetObjectDDL;
     // Catalog probes of the object lists, each on a dataset on the connection.
     // PostgreSQL's major version (8 when version() does not name PostgreSQL); Redshift
     // receives Redshift's major version or 0.

@@ -42,6 +42,16 @@ void AppendConstraintStatement(QString& Script, QString& Statement, QString& Bod
     Statement.clear();
 }
 
+TIndexSelection IndexSelectionOf(qint64 Number)
+{
+    switch (Number) {
+    case 1: return TIndexSelection::PrimaryKey;
+    case 2: return TIndexSelection::AllButPrimaryKey;
+    case 3: return TIndexSelection::NonUnique;
+    default: return TIndexSelection::All;
+    }
+}
+
 QString DDLConstraintBody(const TDDLConstraint& Constraint)
 {
     if (Constraint.Kind == u"p")

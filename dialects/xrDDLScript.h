@@ -38,6 +38,13 @@ QString JoinColumnBlock(const QStringList& Lines);
 void AppendConstraintStatement(QString& Script, QString& Statement, QString& Body, const QString* List1,
                                const QString* List2, bool Inline);
 
+// Which of a table's indexes an index routine writes.
+enum class TIndexSelection { All, PrimaryKey, AllButPrimaryKey, NonUnique };
+
+// The selection an outside caller names by number: 1 the primary key, 2 all but it,
+// 3 the non-unique indexes, any other number all of them.
+TIndexSelection IndexSelectionOf(qint64 Number);
+
 // What the constraint routines of MySQL, InterBase and Firebird are asked to write.
 struct TDDLConstraintSwitches {
     // Begins each constraint inside CREATE TABLE, and a body after its CONSTRAINT line.

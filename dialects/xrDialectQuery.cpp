@@ -1,6 +1,7 @@
 #include "dialects/xrDialectQuery.h"
 
 #include "database/xrFDUtils.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <limits>
 
@@ -100,6 +101,18 @@ bool IsYesText(const QString& Text)
 bool FieldFlag(const rtl::TDataSet& Dataset, const QString& Name)
 {
     return IsYesText(FieldText(Dataset, Name));
+}
+
+bool IsConnectionFailure(const std::exception& Error)
+{
+    const auto* error = dynamic_cast<const rtl::EDatabaseError*>(&Error);
+    return error && error->Failure() == rtl::TDatabaseFailure::Connection;
+}
+
+QString DatabaseErrorCode(const std::exception& Error)
+{
+    const auto* error = dynamic_cast<const rtl::EDatabaseError*>(&Error);
+    return error ? error->Code() : QString();
 }
 
 int LeadingInteger(const QString& Text)

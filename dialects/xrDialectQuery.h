@@ -66,6 +66,32 @@ QString FieldRawText(const rtl::TDataSet& Dataset, int Index);
 QString FieldRawText(const rtl::TDataSet& Dataset, const QString& Name);
 bool IsYesText(const QString& Text);
 
+// Whether the failure is the connection's: it was lost, could not be made, or its login
+// was refused. No catalog query can answer on such a connection, so where the Parts
+// turn a failing catalog query into an empty result, a guard text or a fallback, this
+// failure reaches the caller instead.
+bool IsConnectionFailure(const std::exception& Error);
+
+// What Read gives; Fallback when its catalog query fails (the Parts' empty answer),
+// unless the connection failed.
+template <class T, class TRead>
+T CatalogValueOr(const T& Fallback, TRead&& Read)
+{
+    try {
+        return Read();
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
+        return Fallback;
+    }
+}
+
+// The code that the engine gave with a database error (SQL Server's "208", Firebird's
+// "-206"): old servers are told apart by the code of the error a newer catalog query
+// raises on them, never by its message, which the server writes in its own language.
+// Empty for a failure that is no database error.
+QString DatabaseErrorCode(const std::exception& Error);
+
 // The value of the text's leading decimal digits, after optional blanks and a sign; 0
 // when there are none, and the digits that fit when there are too many.
 int LeadingInteger(const QString& Text);

@@ -25,13 +25,7 @@ TDialectServices oracleServices()
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs) {
         return OraGetTableColDefs(Dataset, Table, Owner, &ColDefs);
     };
-    // The Oracle entry takes the owner in front of the name.
-    s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString& Schema,
-                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
-        const QString name = Schema.isEmpty() ? Name : Schema + u'.' + Name;
-        return OraGetObjectDDL(ObjectType, name, Separator, Dataset, Options, Attributes, ColumnBlock);
-    };
+    s.GetObjectDDL = OraGetObjectDDL;
     return s;
 }
 
@@ -43,20 +37,12 @@ TDialectServices interBaseServices(TIBFamily family)
         s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString&, TxrColDefs& ColDefs) {
             return IBGetTableColDefs(Dataset, Table, &ColDefs, nullptr);
         };
-        s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString&,
-                            const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                            rtl::TStringList* Attributes, const QString& ColumnBlock) {
-            return IBGetObjectDDL(ObjectType, Name, Separator, Dataset, Options, Attributes, ColumnBlock);
-        };
+        s.GetObjectDDL = IBGetObjectDDL;
     } else {
         s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString&, TxrColDefs& ColDefs) {
             return FBGetTableColDefs(Dataset, Table, &ColDefs, nullptr);
         };
-        s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString&,
-                            const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                            rtl::TStringList* Attributes, const QString& ColumnBlock) {
-            return FBGetObjectDDL(ObjectType, Name, Separator, Dataset, Options, Attributes, ColumnBlock);
-        };
+        s.GetObjectDDL = FBGetObjectDDL;
     }
     return s;
 }
@@ -75,11 +61,7 @@ TDialectServices sqlServerServices()
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Object, const QString& Owner, TxrColDefs& ColDefs) {
         return MSSQLGetTableColDefs(Dataset, Object, Owner, &ColDefs);
     };
-    s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString& Schema,
-                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
-        return MSSQLGetObjectDDL(ObjectType, Name, Schema, Separator, Dataset, Options, Attributes, ColumnBlock);
-    };
+    s.GetObjectDDL = MSSQLGetObjectDDL;
     return s;
 }
 
@@ -95,11 +77,7 @@ TDialectServices mySQLServices()
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs) {
         return MySQLGetTableColDefs(Dataset, Table, Owner, QString(), QString(), nullptr, false, &ColDefs);
     };
-    s.GetObjectDDL = [](TDBDrv, const QString& ObjectType, const QString& Name, const QString& Database,
-                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
-        return MySQLGetObjectDDL(ObjectType, Name, Database, Separator, Dataset, Options, Attributes, ColumnBlock);
-    };
+    s.GetObjectDDL = MySQLGetObjectDDL;
     return s;
 }
 
@@ -119,12 +97,7 @@ TDialectServices postgresServices()
     s.GetTableColDefs = [](rtl::TDataSet& Dataset, const QString& Table, const QString& Owner, TxrColDefs& ColDefs) {
         return PGGetTableColDefs(Dataset, QString(), Table, Owner, &ColDefs, false);
     };
-    s.GetObjectDDL = [](TDBDrv Drv, const QString& ObjectType, const QString& Name, const QString& Schema,
-                        const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                        rtl::TStringList* Attributes, const QString& ColumnBlock) {
-        return PGGetObjectDDL(Drv, QString(), ObjectType, Name, Schema, Separator, Dataset, Options, Attributes,
-                              ColumnBlock);
-    };
+    s.GetObjectDDL = PGGetObjectDDL;
     return s;
 }
 

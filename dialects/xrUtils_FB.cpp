@@ -47,15 +47,12 @@ QString FBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request
     return IBGetTableIndexes(Dataset, Request, Indexes);
 }
 
-QString FBGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request)
+QString FBGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
 {
     return IBFamilyGenerateObjectDDL(Dataset, Request, TIBFamily::Firebird);
 }
 
-QString FBGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
-                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
-                       const QString& ColumnBlock)
+QString FBGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
 {
-    return IBFamilyGetObjectDDL(ObjectType, ObjectName, Separator, Dataset, Options, Attributes, ColumnBlock,
-                                TIBFamily::Firebird);
+    return IBFamilyGetObjectDDL(Dataset, Request, TIBFamily::Firebird);
 }

@@ -28,7 +28,6 @@ QString FBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrC
 
 struct TIBConstraintRequest;
 struct TIBIndexRequest;
-struct TIBObjectDDLRequest;
 
 // The InterBase object DDL routines (xrUtils_IB) for Firebird: the same texts, with the
 // columns read by the Firebird reader (identity columns) and Firebird's column type
@@ -36,7 +35,5 @@ struct TIBObjectDDLRequest;
 QString FBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest& Request,
                               TDBConstraintAttrs* Constraints);
 QString FBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request, TDBIndexAttrs* Indexes);
-QString FBGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request);
-QString FBGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
-                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
-                       const QString& ColumnBlock);
+QString FBGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
+QString FBGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);

@@ -277,8 +277,10 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
         const TCloseOnExit closer(Dataset);
         try {
             OpenCatalogQuery(Dataset, sql, params);
-        } catch (const rtl::Exception& e) {
-            if (!e.Message().contains(u"RDB$FIELD_PRECISION"))
+        } catch (const std::exception& e) {
+            // SQLCODE -206, a column the catalog does not have: InterBase before 6 has
+            // no RDB$FIELD_PRECISION.
+            if (DatabaseErrorCode(e) != u"-206")
                 throw;
             sql.replace(QStringLiteral("f.RDB$FIELD_PRECISION"), QStringLiteral("-1"), Qt::CaseInsensitive);
             OpenCatalogQuery(Dataset, sql, params);

@@ -53,8 +53,8 @@ struct TIBColumnType {
 QString IBColumnTypeText(const TIBColumnType& Column);
 // The column block of the table and, when ColDefs is given, one TxrColDef per column;
 // ColumnNames, when given, receives the columns that are not computed. A catalog
-// without RDB$FIELD_PRECISION is read once more without it; any other failure gives
-// an empty block (definitions appended before stay).
+// without RDB$FIELD_PRECISION (SQLCODE -206) is read once more without it; any other
+// failure gives an empty block (definitions appended before stay).
 QString IBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                           QStringList* ColumnNames);
 
@@ -95,9 +95,7 @@ struct TIBIndexRequest {
     // Joins the column names of TDBIndexAttr::ColNames.
     QString ListSeparator = QStringLiteral(", ");
     QString Separator;
-    // 0 every index, 1 only a primary key's, 2 all but a primary key's, 3 only those
-    // that are not unique, other none.
-    int Selection = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     // Only Indexes is filled; no statement is written.
     bool AttributesOnly = false;
     // The indexes of the constraints of these RDB$CONSTRAINT_TYPE values ("UNIQUE",
@@ -114,31 +112,17 @@ struct TIBIndexRequest {
 // dataset is closed.
 QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request, TDBIndexAttrs* Indexes);
 
-// What the generator is asked for: the object read (source, as the catalog holds its
-// name) and the name it is written under (target).
-struct TIBObjectDDLRequest {
-    QString ObjectType;
-    QString TargetName;
-    QString SourceName;
-    QString Separator;
-    const TDDLOptions* Options = nullptr;
-    rtl::TStringList* Attributes = nullptr;
-    QString ColumnBlock;
-};
 // The script of a TABLE (a VIEW with ViewAsTable), VIEW, ROLE, EXCEPTION, SEQUENCE,
-// PROCEDURE or TRIGGER; other types, and objects the catalog does not hold, give an
+// PROCEDURE or TRIGGER of the request's source, written under its target (names as the
+// catalog holds them); other types, and objects the catalog does not hold, give an
 // empty script. Procedure and trigger statements end with no terminator of their own
 // (their bodies hold ";"): the client's SET TERM goes around them.
-QString IBGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request);
+QString IBGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
 // The entry of the connection layer: a TABLE that is a view becomes a VIEW (TYPE=VIEW);
-// the object is scripted under its own name.
-QString IBGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
-                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
-                       const QString& ColumnBlock);
+// the source is scripted under its own name.
+QString IBGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
 
 // The shared code of both members (the constraint and index routines are the same for
 // both: Firebird's twins call them).
-QString IBFamilyGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request, TIBFamily Family);
-QString IBFamilyGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
-                             rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
-                             const QString& ColumnBlock, TIBFamily Family);
+QString IBFamilyGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request, TIBFamily Family);
+QString IBFamilyGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request, TIBFamily Family);

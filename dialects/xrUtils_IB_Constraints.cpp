@@ -187,16 +187,16 @@ struct TIndexRow {
     QString Expression;
 };
 
-bool selected(const TIndexRow& index, int selection)
+bool selected(const TIndexRow& index, TIndexSelection selection)
 {
     const bool primary = index.ConstraintType == u"PRIMARY KEY";
     switch (selection) {
-    case 0: return true;
-    case 1: return primary;
-    case 2: return !primary;
-    case 3: return !index.Unique;
-    default: return false;
+    case TIndexSelection::All: return true;
+    case TIndexSelection::PrimaryKey: return primary;
+    case TIndexSelection::AllButPrimaryKey: return !primary;
+    case TIndexSelection::NonUnique: return !index.Unique;
     }
+    return false;
 }
 
 } // namespace

@@ -10,12 +10,6 @@
 
 // ---- shared working values ----------------------------------------------------------
 
-void TIBObject::Attribute(const QString& Name, const QString& Value) const
-{
-    if (Request.Attributes)
-        Request.Attributes->Add(Name + u'=' + Value);
-}
-
 QString TIBObject::DropStatement(const QString& ObjectWord) const
 {
     if (!On(&TDDLOptions::IncludeDrop))
@@ -193,8 +187,7 @@ QString IBTableDDL(TIBObject& Object)
                       QStringLiteral("\r\n");
         }
     }
-    if (Object.On(&TDDLOptions::IncludeData) &&
-        Object.Request.TargetName.compare(Object.Request.SourceName, Qt::CaseInsensitive) != 0) {
+    if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName) {
         // A column block handed in brings no names: they are read here.
         if (columnNames.isEmpty())
             columnBlockOf(Object, &columnNames);
@@ -227,7 +220,7 @@ QString IBTableDDL(TIBObject& Object)
         request.SourceName = Object.Request.SourceName;
         request.TargetName = Object.Request.TargetName;
         request.Separator = Object.Separator;
-        request.Selection = 2;
+        request.Selection = TIndexSelection::AllButPrimaryKey;
         // The foreign and unique keys that the script writes make their own indexes.
         if (Object.On(&TDDLOptions::IncludeForeignKeys))
             request.SkipConstraintTypes << QStringLiteral("FOREIGN KEY");
@@ -248,69 +241,53 @@ QString IBTableDDL(TIBObject& Object)
 
 // ---- generator and entry ----------------------------------------------------------------
 
-QString IBFamilyGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request, TIBFamily Family)
+namespace {
+
+const TDDLBranch<TIBObject> ibBranches[] = {
+    {u"TABLE", IBTableDDL},         {u"VIEW", IBViewDDL},           {u"ROLE", IBRoleDDL},
+    {u"EXCEPTION", IBExceptionDDL}, {u"SEQUENCE", IBSequenceDDL},   {u"PROCEDURE", IBProcedureDDL},
+    {u"TRIGGER", IBTriggerDDL},
+};
+
+// Names are written for the InterBase kind whichever member reads them.
+void prepareNames(TIBObject& object)
 {
-    using TBranch = QString (*)(TIBObject&);
-    static const std::pair<const char16_t*, TBranch> branches[] = {
-        {u"TABLE", IBTableDDL},         {u"VIEW", IBViewDDL},           {u"ROLE", IBRoleDDL},
-        {u"EXCEPTION", IBExceptionDDL}, {u"SEQUENCE", IBSequenceDDL},   {u"PROCEDURE", IBProcedureDDL},
-        {u"TRIGGER", IBTriggerDDL},
-    };
-    TIBObject object(Dataset, Request, Family);
-    object.ObjectType = Request.ObjectType.toUpper();
-    if (object.ObjectType == u"VIEW" && object.On(&TDDLOptions::ViewAsTable))
-        object.ObjectType = QStringLiteral("TABLE");
-    TBranch branch = nullptr;
-    for (const auto& [type, function] : branches)
-        if (object.ObjectType == QStringView(type))
-            branch = function;
-    // FUNCTION and every other type have no script.
-    if (!branch)
-        return {};
-    object.Engine = GetDatasetEngine(&Dataset);
-    object.TargetDDLName = object.DDLName(object.ObjectType, Request.TargetName);
-    object.SourceDDLName = object.DDLName(object.ObjectType, Request.SourceName);
-    object.Separator = Request.Separator == u";" ? QString() : Request.Separator;
-    return branch(object);
+    object.Engine = GetDatasetEngine(&object.Dataset);
+    object.TargetDDLName = object.DDLName(object.ObjectType, object.Request.TargetName);
+    object.SourceDDLName = object.DDLName(object.ObjectType, object.Request.SourceName);
+    object.Separator = object.Request.Separator == u";" ? QString() : object.Request.Separator;
+    object.SameName = object.Request.TargetName.compare(object.Request.SourceName, Qt::CaseInsensitive) == 0;
 }
 
-QString IBFamilyGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
-                             rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
-                             const QString& ColumnBlock, TIBFamily Family)
+// FUNCTION and every other type have no script.
+const TDDLGenerator<TIBObject> ibGenerator{TObjectTypeCase::Upper, ibBranches, prepareNames};
+
+} // namespace
+
+QString IBFamilyGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request, TIBFamily Family)
 {
-    TIBObjectDDLRequest request;
-    request.ObjectType = ObjectType.toUpper();
-    if (request.ObjectType == u"TABLE") {
-        try {
-            if (QueryReturnsRow(Dataset,
-                                QStringLiteral("select 1 from RDB$VIEW_RELATIONS where RDB$VIEW_NAME = :ObjectName"),
-                                {{QStringLiteral("ObjectName"), ObjectName, rtl::ftWideString}})) {
-                request.ObjectType = QStringLiteral("VIEW");
-                if (Attributes)
-                    Attributes->SetValues(QStringLiteral("TYPE"), QStringLiteral("VIEW"));
-            }
-        } catch (const std::exception&) {
-            // Without the answer the object is scripted as the type asked for.
-        }
-    }
-    request.TargetName = ObjectName;
-    request.SourceName = ObjectName;
-    request.Separator = Separator;
-    request.Options = Options;
-    request.Attributes = Attributes;
-    request.ColumnBlock = ColumnBlock;
+    TIBObject object(Dataset, Request, Family);
+    return GenerateObjectDDL(object, ibGenerator);
+}
+
+QString IBFamilyGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request, TIBFamily Family)
+{
+    TObjectDDLRequest request = Request;
+    request.SetObject(Request.SourceName, QString());
+    request.ObjectType =
+        TableOrView(Dataset, Request.ObjectType.toUpper(),
+                    {{}, QStringLiteral("select 1 from RDB$VIEW_RELATIONS where RDB$VIEW_NAME = :ObjectName"),
+                     {{QStringLiteral("ObjectName"), Request.SourceName, rtl::ftWideString}}},
+                    Request.Attributes);
     return IBFamilyGenerateObjectDDL(Dataset, request, Family);
 }
 
-QString IBGenerateObjectDDL(rtl::TDataSet& Dataset, const TIBObjectDDLRequest& Request)
+QString IBGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
 {
     return IBFamilyGenerateObjectDDL(Dataset, Request, TIBFamily::InterBase);
 }
 
-QString IBGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
-                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
-                       const QString& ColumnBlock)
+QString IBGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
 {
-    return IBFamilyGetObjectDDL(ObjectType, ObjectName, Separator, Dataset, Options, Attributes, ColumnBlock,
-                                TIBFamily::InterBase);
+    return IBFamilyGetObjectDDL(Dataset, Request, TIBFamily::InterBase);
 }

@@ -5,29 +5,24 @@
 
 #include "dialects/xrDDLScript.h"
 #include "dialects/xrDialectQuery.h"
+#include "dialects/xrObjectDDL.h"
 #include "dialects/xrUtils_IB.h"
 
 #include <QString>
 
 // One object being scripted: the request, the member of the family, and what the
-// generator's start made of them.
-struct TIBObject {
-    TIBObject(rtl::TDataSet& ObjectDataset, const TIBObjectDDLRequest& ObjectRequest, TIBFamily ObjectFamily)
-        : Dataset(ObjectDataset), Request(ObjectRequest), Family(ObjectFamily)
+// prologue made of them.
+struct TIBObject : TDDLObject {
+    TIBObject(rtl::TDataSet& ObjectDataset, const TObjectDDLRequest& ObjectRequest, TIBFamily ObjectFamily)
+        : TDDLObject(ObjectDataset, ObjectRequest), Family(ObjectFamily)
     {
     }
-    rtl::TDataSet& Dataset;
-    const TIBObjectDDLRequest& Request;
     TIBFamily Family;
-    QString ObjectType;     // upper case
     QString TargetDDLName;  // the target as DDL writes it
     QString SourceDDLName;
     QString Separator;      // ";" taken as empty: the statements end with their own
     TDbEngine Engine = dbtUnknown;
 
-    bool On(bool TDDLOptions::*Switch) const { return DDLOptionOn(Request.Options, Switch); }
-    // Appends NAME=VALUE when the caller gave a list.
-    void Attribute(const QString& Name, const QString& Value) const;
     // "DROP " + word + target + ";" when the options ask for it (between "/* " and " */"
     // with CommentDrop), with its line end; empty otherwise.
     QString DropStatement(const QString& ObjectWord) const;

@@ -177,6 +177,18 @@ void MSSQLSplitObjectName(const QString& Name, const QString& Schema, rtl::TData
     unquoteAll();
 }
 
+TMSSQLNameParts MSSQLNameParts(const QString& Name, const QString& Schema, rtl::TDataSet* Dataset, bool Unquote)
+{
+    TMSSQLNameParts parts;
+    MSSQLSplitObjectName(Name, Schema, Dataset, Unquote, parts.Object, parts.Schema, parts.Database);
+    return parts;
+}
+
+QString MSSQLQualifiedName(const QString& Database, const QString& Schema, const QString& Object)
+{
+    return JoinNameParts(Object, Schema, Database, [](const QString& part) { return MSSQLQuoteName(part, {}, true); });
+}
+
 QString MSSQLUnquoteName(const QString& Part)
 {
     return UnencloseName(UnencloseName(Part, u'"', u'"'), u'[', u']');
@@ -437,13 +449,11 @@ QString MSSQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& ObjectName, 
                              QStringLiteral("ORDER BY 1"),
                          params);
         return JoinColumnBlock(mssqlColumnLines(Dataset, ColDefs));
-    } catch (const rtl::Exception& e) {
-        // The server names the missing table in its own language; the name itself is
-        // the same in all of them.
-        if (!e.Message().contains(u"sysproperties", Qt::CaseInsensitive))
+    } catch (const std::exception& e) {
+        // Error 208, an object name the server does not know: in the 2000 catalog's
+        // query only sysproperties, which later servers do not have.
+        if (DatabaseErrorCode(e) != u"208")
             return {};
-    } catch (const std::exception&) {
-        return {};
     }
     try {
         const QString objectId = QueryFirstValue(

@@ -3,10 +3,11 @@
 // where needed, identifiers folded for generated constraint and index names, the
 // server's release year and current schema, whether INFORMATION_SCHEMA exists, a
 // table's description, and the statements that set or drop descriptions and the
-// DROP in front of a CREATE; a table's columns; and (xrUtils_MSSQLObjectDDL) the
-// constraint and index statements and the object DDL generator.
+// DROP in front of a CREATE; a table's columns; its constraint and index statements
+// (xrUtils_MSSQL_Constraints) and the object DDL generator (xrUtils_MSSQL_Generator).
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -34,6 +35,15 @@ QString MSSQLQuoteName(const QString& Name, const QString& Schema, bool SinglePa
 // empty). With Unquote each part loses its double quotes and then its brackets.
 void MSSQLSplitObjectName(const QString& Name, const QString& Schema, rtl::TDataSet* Dataset, bool Unquote,
                           QString& ObjectName, QString& SchemaName, QString& DatabaseName);
+// The parts that MSSQLSplitObjectName gives, as one record.
+struct TMSSQLNameParts {
+    QString Object;
+    QString Schema;
+    QString Database;
+};
+TMSSQLNameParts MSSQLNameParts(const QString& Name, const QString& Schema, rtl::TDataSet* Dataset, bool Unquote);
+// database.schema.object, each part quoted where it needs it; empty parts left out.
+QString MSSQLQualifiedName(const QString& Database, const QString& Schema, const QString& Object);
 // One name part without its enclosing double quotes, then without its brackets (a
 // doubled closing character inside made single).
 QString MSSQLUnquoteName(const QString& Part);
@@ -87,8 +97,8 @@ struct TMSSQLColumnType {
 QString MSSQLColumnTypeText(const TMSSQLColumnType& Column);
 // The column block of the table (object and schema bound, never pasted) and one
 // TxrColDef per column: SQL Server 2000's catalog first, the 2005 one when the server
-// names sysproperties in its error. Any failure gives an empty block; definitions
-// appended before stay.
+// answers it with error 208 (no sysproperties). Any other failure gives an empty
+// block; definitions appended before stay.
 QString MSSQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& ObjectName, const QString& Schema,
                              TxrColDefs* ColDefs);
 
@@ -103,8 +113,7 @@ struct TMSSQLIndexRequest {
     QString TargetSchema;
     QString ColumnSeparator;  // between the names of a collected index's columns
     QString Separator;        // after each statement
-    // 1 only the primary key, 2 every index but it, 3 only non-unique ones, else all.
-    int IndexKind = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     bool Fill = false;  // one record per index in Indexes (emptied first in any case)
 };
 
@@ -137,16 +146,13 @@ QString MSSQLGetTableConstraints(rtl::TDataSet& Dataset, const TMSSQLConstraintR
 
 // ---- The object DDL generator ------------------------------------------------------
 
-// The SQL Server entry of the object DDL family: the name is split (a name without a
-// schema takes Schema, or the connection's current schema), and a TABLE that is a view
-// is scripted as a VIEW (TYPE=VIEW).
-QString MSSQLGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Schema,
-                          const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                          rtl::TStringList* Attributes, const QString& ColumnBlock);
-// The script of SourceName written for TargetName: a TABLE with its sections, the
-// stored definition of a PROCEDURE, FUNCTION or VIEW; USER and ROLE give an empty
-// script. MaskPasswords is not read.
-QString MSSQLGenerateObjectDDL(const QString& ObjectType, const QString& TargetName, const QString& Schema,
-                               const QString& SourceName, const QString& Separator, rtl::TDataSet& Dataset,
-                               const TDDLOptions* Options, rtl::TStringList* Attributes, const QString& ColumnBlock,
-                               bool MaskPasswords);
+// The SQL Server entry of the object DDL family: the source's name is split (a name
+// without a schema takes the request's, or the connection's current schema), a TABLE
+// that is a view is scripted as a VIEW (TYPE=VIEW), and the object is scripted under
+// its own name.
+QString MSSQLGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
+// The script of the request's source written under its target (a name without a
+// schema takes the request's): a TABLE with its sections, the stored definition of a
+// PROCEDURE, FUNCTION or VIEW; USER, ROLE and other types give an empty script.
+// MaskPasswords is not read.
+QString MSSQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);

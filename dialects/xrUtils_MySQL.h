@@ -98,8 +98,7 @@ struct TMySQLIndexRequest {
     // Joins the column names of TDBIndexAttr::ColNames.
     QString ColumnSeparator = QStringLiteral(";");
     QString Separator;
-    // 1 only the primary key, 2 all but it, 3 only non-unique indexes, other all.
-    int IndexKind = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     // When given, the indexes that these constraints bring with them are left out: a
     // unique constraint's, and a foreign key's own (named like it, or like its first
     // column when the server named the key).
@@ -125,24 +124,11 @@ struct TMySQLConstraintRequest : TDDLConstraintSwitches {
 QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintRequest& Request,
                                  TDBConstraintAttrs* Constraints);
 
-// What the generator is asked for: the object read (source) and the name it is
-// written under (target), each with the database that is its splitting hint.
-struct TMySQLObjectDDLRequest {
-    QString ObjectType;
-    QString TargetName;
-    QString TargetDatabase;
-    QString SourceName;
-    QString SourceDatabase;
-    QString Separator;
-    const TDDLOptions* Options = nullptr;
-    rtl::TStringList* Attributes = nullptr;
-    QString ColumnBlock;
-};
-// The script of a TABLE (a VIEW with ViewAsTable), VIEW, PROCEDURE, FUNCTION or USER;
-// other types give an empty script. A user's password is never read: the script
-// writes the placeholder :PASSWORD, so that it stops there until one is put in.
-QString MySQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TMySQLObjectDDLRequest& Request);
-// The entry of the connection layer: the object scripted under its own name.
-QString MySQLGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Database,
-                          const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                          rtl::TStringList* Attributes, const QString& ColumnBlock);
+// The script of a TABLE (a VIEW with ViewAsTable), VIEW, PROCEDURE, FUNCTION or USER
+// of the request's source written under its target (each with its database as the
+// schema that is the splitting hint); other types give an empty script. A user's
+// password is never read: the script writes the placeholder :PASSWORD, so that it
+// stops there until one is put in.
+QString MySQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
+// The entry of the connection layer: the source scripted under its own name.
+QString MySQLGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);

@@ -106,11 +106,11 @@ QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& R
                                  "NON_UNIQUE = 0 AS is_unique, INDEX_TYPE AS index_type, GROUP_CONCAT(COLUMN_NAME "
                                  "ORDER BY SEQ_IN_INDEX) AS cols FROM information_schema.STATISTICS WHERE ") +
                   tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), params);
-    if (Request.IndexKind == 1)
+    if (Request.Selection == TIndexSelection::PrimaryKey)
         sql += QStringLiteral("AND INDEX_NAME = 'PRIMARY' ");
-    else if (Request.IndexKind == 3)
+    else if (Request.Selection == TIndexSelection::NonUnique)
         sql += QStringLiteral("AND NON_UNIQUE = 1 ");
-    else if (Request.IndexKind == 2)
+    else if (Request.Selection == TIndexSelection::AllButPrimaryKey)
         sql += QStringLiteral("AND INDEX_NAME <> 'PRIMARY' ");
     sql += QStringLiteral("GROUP BY 1,2,3,4");
     if (Indexes)

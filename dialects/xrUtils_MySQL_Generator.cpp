@@ -4,6 +4,7 @@
 #include "dialects/xrDDLScript.h"
 #include "dialects/xrDialectNames.h"
 #include "dialects/xrDialectQuery.h"
+#include "dialects/xrObjectDDL.h"
 #include "dialects/xrUtils_MySQL.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
@@ -31,22 +32,14 @@ QString sectionLine(const char* title)
 
 // One object being scripted: the request and its names split, bare (no back-quotes):
 // bound into catalog queries as they stand, quoted where they are written.
-struct TMySQLObject {
-    rtl::TDataSet& Dataset;
-    const TMySQLObjectDDLRequest& Request;
+struct TMySQLObject : TDDLObject {
+    using TDDLObject::TDDLObject;
     QString SourceObject;
     QString SourceDatabase;
     QString TargetObject;
     QString TargetDatabase;
-    bool SameName = false;
 
-    bool On(bool TDDLOptions::*Switch) const { return DDLOptionOn(Request.Options, Switch); }
     const QString& Separator() const { return Request.Separator; }
-    void Attribute(const QString& Name, const QString& Value) const
-    {
-        if (Request.Attributes)
-            Request.Attributes->Add(Name + u'=' + Value);
-    }
     QString Target() const { return qualified(TargetDatabase, TargetObject); }
     QString Source() const { return qualified(SourceDatabase, SourceObject); }
     TBoundParams SourceParams() const
@@ -109,7 +102,7 @@ QString routineDDL(TMySQLObject& object)
     RunGuardedSection(result, object.Dataset, {[&] {
         rtl::TDataSet& data = object.Dataset;
         TBoundParams params = object.SourceParams();
-        params.append({QStringLiteral("ObjectType"), object.Request.ObjectType});
+        params.append({QStringLiteral("ObjectType"), object.ObjectType});
         const TCloseOnExit closer(data);
         // The texts are stored as bytes: the server hands them over as text. A procedure
         // and a function may share a name.
@@ -123,7 +116,7 @@ QString routineDDL(TMySQLObject& object)
         if (data.Eof())
             return;
         auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
-        const QString& type = object.Request.ObjectType;
+        const QString& type = object.ObjectType;
         QString text = MySQLDropStatement(object.Target(), type, object.Request.Options, object.Separator()) +
                        sectionLine(type == u"FUNCTION" ? "Create function" : "Create procedure") +
                        QStringLiteral("CREATE ");
@@ -435,7 +428,7 @@ QString tableDDL(TMySQLObject& object)
         request.Names = base.Names;
         request.ColumnSeparator = QStringLiteral(";");
         request.Separator = object.Separator();
-        request.IndexKind = 2;
+        request.Selection = TIndexSelection::AllButPrimaryKey;
         request.SkipConstraints = &written;
         RunGuardedSection(result, object.Dataset,
                           {[&] { result += MySQLGetTableIndexes(object.Dataset, request, nullptr); }});
@@ -447,62 +440,49 @@ QString tableDDL(TMySQLObject& object)
 
 namespace {
 
-using TBranch = QString (*)(TMySQLObject&);
+// ROLE and every other type have no script.
+const TDDLBranch<TMySQLObject> mySQLBranches[] = {
+    {u"TABLE", tableDDL},         {u"VIEW", viewDDL}, {u"PROCEDURE", routineDDL},
+    {u"FUNCTION", routineDDL},    {u"USER", userDDL},
+};
 
-// The branch of a type, VIEW taken as TABLE with ViewAsTable; none for other types
-// (ROLE among them), which have no script.
-TBranch branchOf(const QString& type, const TDDLOptions* options)
+// A user's name is user@host, no database's.
+void prepareNames(TMySQLObject& object)
 {
-    if (type == u"TABLE" || (type == u"VIEW" && DDLOptionOn(options, &TDDLOptions::ViewAsTable)))
-        return tableDDL;
-    if (type == u"VIEW")
-        return viewDDL;
-    if (type == u"PROCEDURE" || type == u"FUNCTION")
-        return routineDDL;
-    if (type == u"USER")
-        return userDDL;
-    return nullptr;
+    const TObjectDDLRequest& request = object.Request;
+    object.SameName = rtl::UpperCase(request.TargetName) == rtl::UpperCase(request.SourceName);
+    if (request.ObjectType == u"USER")
+        return;
+    splitBare(object.Dataset, request.SourceName, request.SourceSchema, object.SourceObject, object.SourceDatabase);
+    splitBare(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject, object.TargetDatabase);
 }
+
+const TDDLGenerator<TMySQLObject> mySQLGenerator{TObjectTypeCase::AsGiven, mySQLBranches, prepareNames};
 
 } // namespace
 
-QString MySQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TMySQLObjectDDLRequest& Request)
+QString MySQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
 {
-    const TBranch branch = branchOf(Request.ObjectType, Request.Options);
-    if (!branch)
-        return {};
-    TMySQLObject object{Dataset, Request, {}, {}, {}, {}, false};
-    object.SameName = rtl::UpperCase(Request.TargetName) == rtl::UpperCase(Request.SourceName);
-    if (Request.ObjectType != u"USER") {
-        splitBare(Dataset, Request.SourceName, Request.SourceDatabase, object.SourceObject, object.SourceDatabase);
-        splitBare(Dataset, Request.TargetName, Request.TargetDatabase, object.TargetObject, object.TargetDatabase);
-    }
-    return branch(object);
+    TMySQLObject object(Dataset, Request);
+    return GenerateObjectDDL(object, mySQLGenerator);
 }
 
-QString MySQLGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Database,
-                          const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                          rtl::TStringList* Attributes, const QString& ColumnBlock)
+// MySQL's entry makes no view check: a view's own catalog rows script it.
+QString MySQLGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
 {
-    TMySQLObjectDDLRequest request;
-    request.ObjectType = ObjectType;
-    request.TargetName = ObjectName;
-    request.TargetDatabase = Database;
-    if (!branchOf(ObjectType, Options))
+    if (!FindBranch(mySQLGenerator, DDLObjectType(Request, TObjectTypeCase::AsGiven)))
         return {};
-    if (ObjectType != u"USER") {
-        QString object, database, leftmost;
-        MySQLSplitObjectName(ObjectName, Database, &Dataset, true, object, database, leftmost);
+    QString name = Request.SourceName;
+    QString database = Request.SourceSchema;
+    if (Request.ObjectType != u"USER") {
+        QString object, found, leftmost;
+        MySQLSplitObjectName(Request.SourceName, Request.SourceSchema, &Dataset, true, object, found, leftmost);
         // The database found is the hint that splits the joined name the same way again.
-        request.TargetName = database.isEmpty() ? object : database + u'.' + object;
-        if (!database.isEmpty())
-            request.TargetDatabase = database;
+        name = found.isEmpty() ? object : found + u'.' + object;
+        if (!found.isEmpty())
+            database = found;
     }
-    request.SourceName = request.TargetName;
-    request.SourceDatabase = request.TargetDatabase;
-    request.Separator = Separator;
-    request.Options = Options;
-    request.Attributes = Attributes;
-    request.ColumnBlock = ColumnBlock;
+    TObjectDDLRequest request = Request;
+    request.SetObject(name, database);
     return MySQLGenerateObjectDDL(Dataset, request);
 }

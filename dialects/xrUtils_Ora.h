@@ -2,9 +2,9 @@
 // Oracle: how a name is tested, put in double quotes and split into owner and object,
 // names that need no quotes, the server's version, user and DBA role, a table's
 // comment, and the DROP, scheduler job and COMMENT ON TABLE statements; a table's
-// columns; its constraint and index statements, DBMS_METADATA's DDL, the job blocks and
-// the parallel clause; and the object DDL generator (xrUtils_OraConstraints,
-// xrUtils_OraMetadata and xrUtils_OraObjectDDL hold the latter three).
+// columns; its constraint and index statements (xrUtils_Ora_Constraints), DBMS_METADATA's
+// DDL, the job blocks and the parallel clause (xrUtils_Ora_Metadata); and the object DDL
+// generator (xrUtils_Ora_Tables, xrUtils_Ora_Objects, the jobs in xrUtils_Ora_Metadata).
 
 #include "database/xrMetadata.h"
 #include "platform/data/DataSet.h"
@@ -167,14 +167,13 @@ QString OraParallelClause(const QString& Degree, const QString& Instances);
 
 // ---- The object DDL generator ------------------------------------------------------
 
-// The Oracle entry of the object DDL family: a TABLE that is a view is scripted as a
-// VIEW (TYPE=VIEW). Errors outside the guarded sections reach the caller.
-QString OraGetObjectDDL(const QString& ObjectType, const QString& ObjectName, const QString& Separator,
-                        rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
-                        const QString& ColumnBlock);
-// The script of the object SourceName written for TargetName: tables, views,
-// sequences, database links, profiles, stored code, directories, roles, users, DBMS
-// jobs and scheduler jobs. MaskPasswords is not read: no password is ever written.
-QString OraGenerateObjectDDL(const QString& ObjectType, const QString& TargetName, const QString& SourceName,
-                             const QString& Separator, rtl::TDataSet& Dataset, const TDDLOptions* Options,
-                             rtl::TStringList* Attributes, const QString& ColumnBlock, bool MaskPasswords);
+// The Oracle entry of the object DDL family: the source (its schema, when given, is
+// the owner in front of the name) is scripted under its own name; a TABLE that is a
+// view is scripted as a VIEW (TYPE=VIEW). Errors outside the guarded sections reach the
+// caller.
+QString OraGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
+// The script of the request's source (owner and name in one) written for its target:
+// tables, views, sequences, database links, profiles, stored code, directories, roles,
+// users, DBMS jobs and scheduler jobs. MaskPasswords is not read: no password is ever
+// written.
+QString OraGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);

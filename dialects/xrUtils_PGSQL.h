@@ -6,6 +6,7 @@
 // routine's RETURNS TABLE list. Reserved words are always PostgreSQL's.
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -112,8 +113,7 @@ struct TPGIndexRequest {
     QString Indent;
     QString ColumnSeparator = QStringLiteral(", ");
     QString Terminator;
-    // 1 only the primary key, 2 all but it, 3 only non-unique indexes, other all.
-    int KindFilter = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     // Constraint letters ("u", "x", "p") whose backing indexes are left out: the
     // script writes those constraints itself.
     QString SkipConstraintKinds;
@@ -154,29 +154,9 @@ void PGGetTablePartitions(rtl::TDataSet& Dataset, const TPGTableNames& Names, co
 QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& SequenceName, const QString& Terminator,
                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes);
 
-// What the generator is asked for: the object read (source) and the name it is written
-// under (target), the switches and where the attribute lines go. PartitionAttr and
-// PartitionLevel are the generator's own when it writes a partition.
-struct TPGObjectDDLRequest {
-    TDBDrv Drv = ddPGSQL;
-    QString ObjectId;  // the oid as text; empty: found by name, then filled
-    QString ObjectType;
-    QString TargetName;
-    QString TargetSchema;
-    QString SourceName;
-    QString SourceSchema;
-    QString Separator;
-    const TDDLOptions* Options = nullptr;
-    rtl::TStringList* Attributes = nullptr;
-    QString ColumnBlock;
-    TDBTablePartitionAttr PartitionAttr;
-    int PartitionLevel = 0;
-    bool MaskPasswords = true;
-};
-// The object's DDL script; an unknown type gives an empty one.
-QString PGGenerateObjectDDL(rtl::TDataSet& Dataset, TPGObjectDDLRequest& Request);
+// The script of the request's source object written under its target; an unknown
+// type gives an empty one. The passwords of a user are masked with MaskPasswords.
+QString PGGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
 // The entry of the connection layer: a TABLE that is a view becomes a VIEW (TYPE=VIEW);
-// the object is scripted under its own name with passwords masked.
-QString PGGetObjectDDL(TDBDrv Drv, const QString& ObjectId, const QString& ObjectType, const QString& ObjectName,
-                       const QString& Schema, const QString& Separator, rtl::TDataSet& Dataset,
-                       const TDDLOptions* Options, rtl::TStringList* Attributes, const QString& ColumnBlock);
+// the source is scripted under its own name with passwords masked.
+QString PGGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);

@@ -101,11 +101,11 @@ QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request
         "pg_catalog.pg_class as c, pg_catalog.pg_namespace as ns WHERE ic.oid = i.indexrelid AND c.oid = "
         "i.indrelid AND ns.oid = ic.relnamespace ");
     sql += tableCondition(Request.Names, split, QStringLiteral("c"), QStringLiteral("ns"), params);
-    if (Request.KindFilter == 1)
+    if (Request.Selection == TIndexSelection::PrimaryKey)
         sql += QStringLiteral("AND i.indisprimary ");
-    else if (Request.KindFilter == 3)
+    else if (Request.Selection == TIndexSelection::NonUnique)
         sql += QStringLiteral("AND NOT i.indisunique ");
-    else if (Request.KindFilter == 2)
+    else if (Request.Selection == TIndexSelection::AllButPrimaryKey)
         sql += QStringLiteral("AND NOT i.indisprimary ");
     sql += QStringLiteral("ORDER BY i.indexrelid");
 

@@ -5,6 +5,7 @@
 
 #include "dialects/xrDDLScript.h"
 #include "dialects/xrDialectQuery.h"
+#include "dialects/xrObjectDDL.h"
 #include "dialects/xrUtils_PGSQL.h"
 #include "platform/rtl/rtlStringList.h"
 
@@ -13,35 +14,38 @@
 // One object being scripted: the request as the caller gave it and what the prologue
 // made of it. Names held here are bare (no enclosing quotes): they are bound into
 // catalog queries as they stand and quoted when written into the script.
-struct TPGObject {
-    TPGObject(TPGObjectDDLRequest& ObjectRequest, rtl::TDataSet& ObjectDataset)
-        : Request(ObjectRequest), Dataset(ObjectDataset)
+struct TPGObject : TDDLObject {
+    TPGObject(rtl::TDataSet& ObjectDataset, const TObjectDDLRequest& ObjectRequest)
+        : TDDLObject(ObjectDataset, ObjectRequest), ObjectId(ObjectRequest.ObjectId)
     {
     }
-    TPGObjectDDLRequest& Request;
-    rtl::TDataSet& Dataset;
+    // The oid as text: the request's, else found by the object's first query.
+    QString ObjectId;
     QString TargetObject;
     QString TargetSchema;
     QString SourceObject;
     QString SourceSchema;
-    bool SameName = false;
     int Version = 0;
     int RedshiftVersion = 0;
     TDbEngine Engine = dbtUnknown;
+    // The partition the generator writes of its parent table, and its level.
+    const TDBTablePartitionAttr* Partition = nullptr;
+    int PartitionLevel = 0;
 
     bool Redshift() const { return RedshiftVersion >= 1; }
-    bool PartitionMode() const { return !Request.PartitionAttr.ObjName.isEmpty(); }
-    bool On(bool TDDLOptions::*Switch) const { return DDLOptionOn(Request.Options, Switch); }
+    bool PartitionMode() const { return Partition && !Partition->ObjName.isEmpty(); }
     const QString& Separator() const { return Request.Separator; }
-    QString& ObjectId() const { return Request.ObjectId; }
     // The kind whose privilege letters apply: Redshift's when the server is Redshift.
     TDBDrv PrivilegeKind() const { return Redshift() ? ddRedshift : Request.Drv; }
-    // Appends NAME=VALUE when the caller gave a list.
-    void Attribute(const QString& Name, const QString& Value) const;
     // The target (or source) written as schema.object, each part quoted where needed.
     QString QualifiedTarget() const;
     QString QualifiedSource() const;
 };
+
+// The script of a partition of a table the generator writes: its own request, as the
+// partition is named in the script, and the partition as the catalog gives it.
+QString PGGeneratePartitionDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request,
+                               const TDBTablePartitionAttr& Partition, int PartitionLevel);
 
 // schema.object with each part quoted as one name where needed; no schema, no prefix.
 QString PGQualifiedName(const QString& Schema, const QString& Object);

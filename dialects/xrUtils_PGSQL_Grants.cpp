@@ -103,9 +103,9 @@ QString PGGetGrants(const TPGObject& Object, bool TablePrivilegesOnly)
                                              : QStringLiteral("Grant object privileges"));
     TBoundParams params;
     QString condition;
-    if (!Object.ObjectId().isEmpty()) {
+    if (!Object.ObjectId.isEmpty()) {
         condition = QStringLiteral("AND cl.oid = :TableOid ");
-        params.append({QStringLiteral("TableOid"), Object.ObjectId()});
+        params.append({QStringLiteral("TableOid"), Object.ObjectId});
     } else {
         condition = QStringLiteral("AND cl.relname = :TableName AND nc.nspname = :SchemaName ");
         params.append({QStringLiteral("TableName"), Object.SourceObject});

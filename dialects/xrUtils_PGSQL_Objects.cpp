@@ -13,8 +13,8 @@ namespace {
 // The condition that finds a relation (alias c, schema alias n) by oid or by name.
 QString relationCondition(const TPGObject& object, TBoundParams& params)
 {
-    if (!object.ObjectId().isEmpty()) {
-        params.append({QStringLiteral("ObjectId"), object.ObjectId()});
+    if (!object.ObjectId.isEmpty()) {
+        params.append({QStringLiteral("ObjectId"), object.ObjectId});
         return QStringLiteral("AND c.oid = :ObjectId ");
     }
     params.append({QStringLiteral("SchemaName"), object.SourceSchema});
@@ -47,8 +47,8 @@ QString PGViewDDL(TPGObject& Object)
         if (!data.Eof()) {
             const QString text = QStringLiteral("CREATE OR REPLACE VIEW ") + name + QStringLiteral(" AS\r\n") +
                                  FieldText(data, 0);
-            if (Object.ObjectId().isEmpty())
-                Object.ObjectId() = FieldText(data, 1);
+            if (Object.ObjectId.isEmpty())
+                Object.ObjectId = FieldText(data, 1);
             result = QStringLiteral("-- Create view\r\n") + PGWithSeparator(text, Object.Separator()) +
                      QStringLiteral("\r\n");
         }
@@ -90,8 +90,8 @@ QString PGViewDDL(TPGObject& Object)
     }
     if (!owner.isEmpty())
         Object.Attribute(QStringLiteral("OWNER"), owner);
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }
 
@@ -120,8 +120,8 @@ QString PGTriggerDDL(TPGObject& Object)
                 text.replace(at, 6, QStringLiteral("CREATE OR REPLACE"));
         }
         const QString enabled = FieldText(data, QStringLiteral("tgenabled")).toUpper();
-        if (Object.ObjectId().isEmpty())
-            Object.ObjectId() = FieldText(data, 0);
+        if (Object.ObjectId.isEmpty())
+            Object.ObjectId = FieldText(data, 0);
         const QString quotedName = PGQuoteName(Object.TargetObject, {}, true);
         TSQLTokens tokens = GetSQLTokens(text, ddPGSQL, 0, false, true, true);
         static const QStringList lineStarts{QStringLiteral("AFTER"), QStringLiteral("BEFORE"),
@@ -160,8 +160,8 @@ QString PGTriggerDDL(TPGObject& Object)
     } catch (const std::exception&) {
         result.clear();
     }
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }
 
@@ -189,7 +189,7 @@ QString PGSequenceObjectDDL(TPGObject& Object)
                           SetQuerySQLText(sql, data);
                           SetQueryParamValue(data, QStringLiteral("SchemaName"), Object.SourceSchema, rtl::ftUnknown);
                           SetQueryParamValue(data, QStringLiteral("ObjectName"), Object.SourceObject, rtl::ftUnknown);
-                          result += PGSequenceDDL(Object.ObjectId(), Object.TargetSchema, Object.TargetObject,
+                          result += PGSequenceDDL(Object.ObjectId, Object.TargetSchema, Object.TargetObject,
                                                   Object.Separator(), data, Object.Request.Options,
                                                   Object.Request.Attributes);
                       }});
@@ -277,7 +277,7 @@ struct TRoutine {
 QString routineClauses(const TPGObject& object, const QString& statement, const TRoutine& routine)
 {
     const rtl::TDataSet& data = object.Dataset;
-    const bool function = object.Request.ObjectType == u"FUNCTION";
+    const bool function = object.ObjectType == u"FUNCTION";
     const TSQLTokens tokens = GetSQLTokens(statement, ddPGSQL);
     auto missing = [&tokens](const QString& words) { return !SQLTokensContain(words, tokens, ddPGSQL); };
     QString text;
@@ -344,7 +344,7 @@ const char* const useFDEngine = "It is recommended to use FD engine.";
 QString routineStatement(const TPGObject& object, const TRoutine& routine, const QString& prefix)
 {
     const rtl::TDataSet& data = object.Dataset;
-    const QString& type = object.Request.ObjectType;
+    const QString& type = object.ObjectType;
     if (type == u"AGGREGATE")
         return QStringLiteral("CREATE AGGREGATE ") + prefix + PGQuoteName(object.TargetObject, {}, true) + u'(' +
                routine.IdentityArgs + QStringLiteral(") ") + FieldText(data, QStringLiteral("agg_src")) +
@@ -380,7 +380,7 @@ QString routineStatement(const TPGObject& object, const TRoutine& routine, const
 QString PGRoutineDDL(TPGObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
-    const QString& type = Object.Request.ObjectType;
+    const QString& type = Object.ObjectType;
     const bool aggregate = type == u"AGGREGATE";
     TRoutine routine;
     QString result;
@@ -390,9 +390,9 @@ QString PGRoutineDDL(TPGObject& Object)
         QString sql = aggregate ? aggregateQuery() : routineQuery(Object);
         TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema},
                             {QStringLiteral("ObjectName"), Object.SourceObject}};
-        if (!Object.ObjectId().isEmpty()) {
+        if (!Object.ObjectId.isEmpty()) {
             sql += aggregate ? QStringLiteral(" AND pr.oid = :ObjectId") : QStringLiteral(" AND p.oid = :ObjectId");
-            params.append({QStringLiteral("ObjectId"), Object.ObjectId()});
+            params.append({QStringLiteral("ObjectId"), Object.ObjectId});
         }
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data, sql, params);
@@ -408,8 +408,8 @@ QString PGRoutineDDL(TPGObject& Object)
                     routine.Kind = QStringLiteral("w");
                 routine.Language = FieldText(data, QStringLiteral("lanname"));
             }
-            if (Object.ObjectId().isEmpty())
-                Object.ObjectId() = FieldText(data, 0);
+            if (Object.ObjectId.isEmpty())
+                Object.ObjectId = FieldText(data, 0);
             const QString header = aggregate || routine.Kind == u"a" ? QStringLiteral("-- Create aggregate\r\n")
                                    : type == u"PROCEDURE"             ? QStringLiteral("-- Create procedure\r\n")
                                                                       : QStringLiteral("-- Create function\r\n");
@@ -445,10 +445,10 @@ QString PGRoutineDDL(TPGObject& Object)
                                   "information_schema.role_routine_grants WHERE grantee <> grantor AND routine_schema "
                                   "= :SchemaName ");
                               TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema}};
-                              if (!Object.ObjectId().isEmpty()) {
+                              if (!Object.ObjectId.isEmpty()) {
                                   sql += QStringLiteral("AND specific_name = :SpecificName ");
                                   params.append({QStringLiteral("SpecificName"),
-                                                 Object.SourceObject + u'_' + Object.ObjectId()});
+                                                 Object.SourceObject + u'_' + Object.ObjectId});
                               } else {
                                   sql += QStringLiteral("AND routine_name = :ObjectName ");
                                   params.append({QStringLiteral("ObjectName"), Object.SourceObject});
@@ -471,7 +471,7 @@ QString PGRoutineDDL(TPGObject& Object)
     }
     if (!routine.Owner.isEmpty())
         Object.Attribute(QStringLiteral("OWNER"), routine.Owner);
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }

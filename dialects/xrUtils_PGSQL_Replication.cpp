@@ -124,8 +124,8 @@ QString PGPublicationDDL(TPGObject& Object)
         viaRoot = viaRootColumn && FieldFlag(data, QStringLiteral("pubviaroot"));
         if (allTables)
             result += QStringLiteral("\r\n  FOR ALL TABLES");
-        if (Object.ObjectId().isEmpty())
-            Object.ObjectId() = FieldText(data, 0);
+        if (Object.ObjectId.isEmpty())
+            Object.ObjectId = FieldText(data, 0);
     } catch (const std::exception&) {
         return result + CannotExtractDDLText();
     }
@@ -168,8 +168,8 @@ QString PGPublicationDDL(TPGObject& Object)
     Object.Attribute(QStringLiteral("TRUNCATE"), boolText(truncate));
     if (viaRootColumn)
         Object.Attribute(QStringLiteral("PUBLISH_VIA_PARTITION_ROOT"), boolText(viaRoot));
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }
 
@@ -198,8 +198,8 @@ QString PGSubscriptionDDL(TPGObject& Object)
         const QString connection = PGMaskConnectionPassword(FieldText(data, QStringLiteral("subconninfo")));
         const QString slot = FieldText(data, QStringLiteral("subslotname"));
         const QString syncCommit = FieldText(data, QStringLiteral("subsynccommit"));
-        if (Object.ObjectId().isEmpty())
-            Object.ObjectId() = FieldText(data, 0);
+        if (Object.ObjectId.isEmpty())
+            Object.ObjectId = FieldText(data, 0);
         result += PGDropStatement({}, quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options,
                                   Object.Separator(), false);
         result += PGSectionLine(QStringLiteral("Create subscription")) + QStringLiteral("CREATE SUBSCRIPTION ") +
@@ -224,8 +224,8 @@ QString PGSubscriptionDDL(TPGObject& Object)
         Object.Attribute(QStringLiteral("SLOT_NAME"), slot);
         Object.Attribute(QStringLiteral("SYNCHRONOUS_COMMIT"), syncCommit);
         Object.Attribute(QStringLiteral("ENABLED"), boolText(enabled));
-        if (!Object.ObjectId().isEmpty())
-            Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+        if (!Object.ObjectId.isEmpty())
+            Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     } catch (const std::exception&) {
         result += CannotExtractDDLText();
     }
@@ -254,8 +254,8 @@ QString PGForeignServerDDL(TPGObject& Object)
                           wrapper = FieldText(data, QStringLiteral("fdwname"));
                           options = RemoveEnclosingChars(FieldText(data, QStringLiteral("options")), u'{', u'}');
                           const QString owner = FieldText(data, QStringLiteral("OWNER_NAME"));
-                          if (Object.ObjectId().isEmpty())
-                              Object.ObjectId() = FieldText(data, 0);
+                          if (Object.ObjectId.isEmpty())
+                              Object.ObjectId = FieldText(data, 0);
                           QString text = PGDropStatement({}, quoted, QStringLiteral("SERVER"), Object.Request.Options,
                                                          Object.Separator(), false);
                           text += PGSectionLine(QStringLiteral("Create server")) + QStringLiteral("CREATE SERVER ") +
@@ -336,8 +336,8 @@ QString PGForeignServerDDL(TPGObject& Object)
                           }
                           result += text;
                       }});
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }
 
@@ -370,15 +370,15 @@ QString PGExtensionDDL(TPGObject& Object)
                                  FieldText(data, QStringLiteral("installed_version")));
                 if (const QString relocatable = FieldText(data, QStringLiteral("relocatable")); !relocatable.isEmpty())
                     Object.Attribute(QStringLiteral("relocatable"), relocatable);
-                if (Object.ObjectId().isEmpty())
-                    Object.ObjectId() = FieldText(data, 0);
+                if (Object.ObjectId.isEmpty())
+                    Object.ObjectId = FieldText(data, 0);
             }
         } catch (const std::exception&) {
             // The statement needs no catalog row; only the attribute lines are missing.
         }
     }
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }
 
@@ -390,14 +390,14 @@ QString PGJobDDL(TPGObject& Object)
                           QString sql = QStringLiteral("SELECT jobid, schedule, command, nodename, nodeport, database, "
                                                        "username, active, jobname FROM cron.job ");
                           TBoundParams params;
-                          if (!Object.ObjectId().isEmpty()) {
+                          if (!Object.ObjectId.isEmpty()) {
                               // A job is known by its number; anything else is no job id.
                               bool number = false;
-                              Object.ObjectId().toLongLong(&number);
+                              Object.ObjectId.toLongLong(&number);
                               if (!number)
-                                  throw rtl::Exception(QStringLiteral("'%1' is not a job id").arg(Object.ObjectId()));
+                                  throw rtl::Exception(QStringLiteral("'%1' is not a job id").arg(Object.ObjectId));
                               sql += QStringLiteral("WHERE jobid = :JobId");
-                              params.append({QStringLiteral("JobId"), Object.ObjectId()});
+                              params.append({QStringLiteral("JobId"), Object.ObjectId});
                           } else {
                               sql += QStringLiteral("WHERE username = :UserName AND jobname = :JobName");
                               params.append({QStringLiteral("UserName"), Object.SourceSchema});
@@ -413,13 +413,13 @@ QString PGJobDDL(TPGObject& Object)
                                                     : jobName.isEmpty() ? QStringLiteral("null")
                                                                         : SQLStringLiteral(jobName, ddPGSQL);
                           const QString active = FieldText(data, QStringLiteral("active"));
-                          if (Object.ObjectId().isEmpty())
-                              Object.ObjectId() = FieldText(data, 0);
+                          if (Object.ObjectId.isEmpty())
+                              Object.ObjectId = FieldText(data, 0);
                           auto literal = [&data](const char* field) {
                               return SQLStringLiteral(FieldText(data, QLatin1String(field)), ddPGSQL);
                           };
                           const QString port = FieldText(data, QStringLiteral("nodeport"));
-                          QString text = PGDropStatement(Object.ObjectId(), Object.TargetObject, QStringLiteral("JOB"),
+                          QString text = PGDropStatement(Object.ObjectId, Object.TargetObject, QStringLiteral("JOB"),
                                                          Object.Request.Options, Object.Separator(), false);
                           text += PGSectionLine(QStringLiteral("Create job")) +
                                   QStringLiteral("INSERT INTO cron.job (\r\n  schedule,\r\n  command,\r\n  nodename,\r\n  "
@@ -436,14 +436,14 @@ QString PGJobDDL(TPGObject& Object)
                               {"job_name", "jobname"}, {"user_name", "username"}, {"Schedule", "schedule"},
                               {"Command", "command"},  {"Server", "nodename"},    {"Port", "nodeport"},
                               {"Database", "database"}};
-                          Object.Attribute(QStringLiteral("job_id"), Object.ObjectId());
+                          Object.Attribute(QStringLiteral("job_id"), Object.ObjectId);
                           for (const auto& [name, field] : attributes)
                               Object.Attribute(QLatin1String(name), FieldText(data, QLatin1String(field)));
                           if (!active.isEmpty())
                               Object.Attribute(QStringLiteral("Enabled"), active);
                           result += text + Object.Separator() + QStringLiteral("\r\n");
                       }});
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }

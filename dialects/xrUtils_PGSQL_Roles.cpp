@@ -25,7 +25,7 @@ QString roleStatement(const TPGObject& object, const QString& role)
     auto flag = [&data](const char* field, const char* yes, const char* no) {
         return QLatin1String(FieldFlag(data, QLatin1String(field)) ? yes : no);
     };
-    const QString& type = object.Request.ObjectType;
+    const QString& type = object.ObjectType;
     QString result = PGDropStatement({}, role, type, object.Request.Options, object.Separator(), false);
     result += QStringLiteral("CREATE ROLE ") + role + u' ' + flag("rolcanlogin", "LOGIN", "NOLOGIN") +
               QStringLiteral("\r\n  ") + flag("rolsuper", "SUPERUSER", "NOSUPERUSER") + u' ' +
@@ -206,7 +206,7 @@ QString PGRoleDDL(TPGObject& Object)
     RunGuardedSection(result, Object.Dataset, {[&] { result += roleStatement(Object, role); }});
     if (Object.On(&TDDLOptions::IncludeGrants))
         result += roleGrants(Object, role);
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }

@@ -12,12 +12,6 @@
 
 // ---- shared working values ----------------------------------------------------------
 
-void TPGObject::Attribute(const QString& Name, const QString& Value) const
-{
-    if (Request.Attributes)
-        Request.Attributes->Add(Name + u'=' + Value);
-}
-
 QString TPGObject::QualifiedTarget() const
 {
     return PGQualifiedName(TargetSchema, TargetObject);
@@ -134,9 +128,9 @@ TTableFlags readTable(TPGObject& object)
     sql += QStringLiteral("left join pg_catalog.pg_tables t on (c.relname = t.tablename and nsp.nspname = "
                           "t.schemaname)\r\nWHERE c.relkind in ('r', 'p', 'f')\r\n");
     TBoundParams params;
-    if (!object.ObjectId().isEmpty()) {
+    if (!object.ObjectId.isEmpty()) {
         sql += QStringLiteral("and c.oid = :ObjectId\r\n");
-        params.append({QStringLiteral("ObjectId"), object.ObjectId()});
+        params.append({QStringLiteral("ObjectId"), object.ObjectId});
     } else {
         sql += QStringLiteral("and nsp.nspname = :SchemaName\r\nand c.relname = :ObjectName");
         params.append({QStringLiteral("SchemaName"), object.SourceSchema});
@@ -172,8 +166,8 @@ TTableFlags readTable(TPGObject& object)
         }
     }
     flags.HasIndexes = FieldFlag(data, QStringLiteral("hasindexes"));
-    if (object.ObjectId().isEmpty())
-        object.ObjectId() = FieldText(data, QStringLiteral("oid"));
+    if (object.ObjectId.isEmpty())
+        object.ObjectId = FieldText(data, QStringLiteral("oid"));
     const rtl::TField* owner = data.FieldByName(QStringLiteral("tableowner"));
     flags.Owner = owner->IsNull() ? QString() : owner->AsString();
     return flags;
@@ -182,7 +176,7 @@ TTableFlags readTable(TPGObject& object)
 TPGTableNames tableNames(const TPGObject& object)
 {
     return {object.QualifiedSource(), object.SourceSchema, object.QualifiedTarget(), object.TargetSchema,
-            object.ObjectId()};
+            object.ObjectId};
 }
 
 // Whether the table's statements leave out the constraints it takes from its parent:
@@ -229,7 +223,7 @@ QString foreignServerClause(const TPGObject& object)
                      QStringLiteral("select s.srvname, t.ftoptions::text\r\nfrom pg_catalog.pg_foreign_table t, "
                                     "pg_catalog.pg_foreign_server s\r\nwhere t.ftserver = s.oid\r\nand t.ftrelid = "
                                     ":ObjectId"),
-                     {{QStringLiteral("ObjectId"), object.ObjectId()}});
+                     {{QStringLiteral("ObjectId"), object.ObjectId}});
     data.First();
     if (data.Eof())
         return {};
@@ -256,7 +250,7 @@ QString foreignServerClause(const TPGObject& object)
 // CREATE TABLE with its body; ColDefs receives the columns when they are read here.
 QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr<TxrColDefs>& colDefs)
 {
-    const TPGObjectDDLRequest& request = object.Request;
+    const TObjectDDLRequest& request = object.Request;
     const QString name = object.QualifiedTarget();
     QString result = PGDropStatement({}, name, QStringLiteral("TABLE"), request.Options, object.Separator(),
                                      flags.Foreign);
@@ -267,15 +261,14 @@ QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr
     auto readColumns = [&](bool ownOnly) {
         colDefs = std::make_unique<TxrColDefs>();
         colDefs->DBDrv = ddPGSQL;
-        columnBlock = PGGetTableColDefs(object.Dataset, object.ObjectId(), object.QualifiedSource(),
+        columnBlock = PGGetTableColDefs(object.Dataset, object.ObjectId, object.QualifiedSource(),
                                         object.SourceSchema, colDefs.get(), ownOnly);
         if (colDefs->Count() == 0)
             colDefs.reset();
     };
     if (flags.HasParent && flags.IsPartition) {
-        const TDBTablePartitionAttr& partition = request.PartitionAttr;
         const QString parent = object.PartitionMode()
-                                   ? PGQualifiedName(partition.ParentSchemaName, partition.ParentName)
+                                   ? PGQualifiedName(object.Partition->ParentSchemaName, object.Partition->ParentName)
                                    : flags.ParentName;
         result += QStringLiteral("\r\nPARTITION OF ") + parent;
         if (!flags.Foreign)
@@ -317,19 +310,19 @@ QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr
     result += u')';
     if (flags.Partitioned)
         result += QStringLiteral("\r\nPARTITION BY ") + flags.PartitionKey;
-    if (flags.Foreign && !object.ObjectId().isEmpty())
+    if (flags.Foreign && !object.ObjectId.isEmpty())
         result += foreignServerClause(object);
     return result + object.Separator() + QStringLiteral("\r\n");
 }
 
 QString partitionsBlock(TPGObject& object)
 {
-    const int level = object.Request.PartitionLevel + 1;
+    const int level = object.PartitionLevel + 1;
     QString result = QStringLiteral("\r\n-- ") + QStringLiteral("Create table partitions %1 level").arg(level) +
                      QStringLiteral("\r\n");
     TDBTablePartitionAttrs partitions;
     RunGuardedSection(result, object.Dataset, {[&] {
-                          PGGetTablePartitions(object.Dataset, tableNames(object), object.ObjectId(), partitions);
+                          PGGetTablePartitions(object.Dataset, tableNames(object), object.ObjectId, partitions);
                       }});
     const qsizetype count = partitions.size();
     const int digits = static_cast<int>(QString::number(count).size());
@@ -338,10 +331,10 @@ QString partitionsBlock(TPGObject& object)
         base.truncate(62 - digits);
     for (qsizetype i = 0; i < count; ++i) {
         TDBTablePartitionAttr& partition = partitions[i];
-        TPGObjectDDLRequest request;
+        TObjectDDLRequest request;
         request.Drv = object.Request.Drv;
         request.ObjectId = partition.ObjID;
-        request.ObjectType = object.Request.ObjectType;
+        request.ObjectType = object.ObjectType;
         const QString name =
             object.SameName ? partition.ObjName : base + u'_' + PadLeft(QString::number(i + 1), u'0', digits);
         if (!object.SameName) {
@@ -354,10 +347,7 @@ QString partitionsBlock(TPGObject& object)
         request.SourceSchema = partition.ObjSchemaName;
         request.Separator = object.Separator();
         request.Options = object.Request.Options;
-        request.PartitionAttr = partition;
-        request.PartitionLevel = level;
-        request.MaskPasswords = true;
-        result += PGGenerateObjectDDL(object.Dataset, request);
+        result += PGGeneratePartitionDDL(object.Dataset, request, partition, level);
     }
     return result + QStringLiteral("-- ") + QStringLiteral("End of table partitions %1 level").arg(level) +
            QStringLiteral("\r\n\r\n");
@@ -378,7 +368,7 @@ QString dataCopy(TPGObject& object, const TTableFlags& flags, TxrColDefs* colDef
     if (!colDefs) {
         own = std::make_unique<TxrColDefs>();
         own->DBDrv = ddPGSQL;
-        PGGetTableColDefs(object.Dataset, object.ObjectId(), object.QualifiedSource(), object.SourceSchema, own.get(),
+        PGGetTableColDefs(object.Dataset, object.ObjectId, object.QualifiedSource(), object.SourceSchema, own.get(),
                           false);
         colDefs = own.get();
     }
@@ -421,9 +411,9 @@ QString columnComments(TPGObject& object, const TxrColDefs* colDefs)
                               "ON (n.oid = c.relnamespace) WHERE d.objsubid > 0 AND d.classoid = "
                               "'pg_catalog.pg_class'::pg_catalog.regclass AND c.relkind in ('r', 'f', 'p', 'v') ");
                           TBoundParams params;
-                          if (!object.ObjectId().isEmpty()) {
+                          if (!object.ObjectId.isEmpty()) {
                               sql += QStringLiteral("AND c.oid = :ObjectId ");
-                              params.append({QStringLiteral("ObjectId"), object.ObjectId()});
+                              params.append({QStringLiteral("ObjectId"), object.ObjectId});
                           } else {
                               sql += QStringLiteral("AND n.nspname = :SchemaName AND c.relname = :ObjectName ");
                               params.append({QStringLiteral("SchemaName"), object.SourceSchema});
@@ -447,7 +437,7 @@ QString columnComments(TPGObject& object, const TxrColDefs* colDefs)
 QString PGTableDDL(TPGObject& Object)
 {
     const TTableFlags flags = readTable(Object);
-    const TPGObjectDDLRequest& request = Object.Request;
+    const TObjectDDLRequest& request = Object.Request;
     const bool create = !request.Options || request.Options->IncludeCreate;
     const bool inlineMode = Object.On(&TDDLOptions::InlineConstraints);
     std::unique_ptr<TxrColDefs> colDefs;
@@ -461,7 +451,7 @@ QString PGTableDDL(TPGObject& Object)
     if (Object.On(&TDDLOptions::IncludeComments)) {
         result += title(Object, "Add partition comments", "Add object comments");
         const QString comment =
-            PGGetTableComment({}, Object.SourceObject, Object.SourceSchema, Object.ObjectId(), Object.Dataset);
+            PGGetTableComment({}, Object.SourceObject, Object.SourceSchema, Object.ObjectId, Object.Dataset);
         if (!comment.isEmpty()) {
             result += PGCommentStatement(Object.QualifiedTarget(), {}, {},
                                          flags.Foreign ? QStringLiteral("FOREIGN TABLE") : QStringLiteral("TABLE"),
@@ -490,7 +480,7 @@ QString PGTableDDL(TPGObject& Object)
     indexes.Terminator = Object.Separator();
     if (Object.On(&TDDLOptions::IncludePrimaryKey) && flags.HasIndexes && !inlineMode) {
         result += title(Object, "Create partition primary key", "Create primary key");
-        indexes.KindFilter = 1;
+        indexes.Selection = TIndexSelection::PrimaryKey;
         RunGuardedSection(result, Object.Dataset,
                           {[&] { result += PGGetTableIndexes(Object.Dataset, indexes, nullptr); }});
     }
@@ -503,7 +493,7 @@ QString PGTableDDL(TPGObject& Object)
     }
     if (Object.On(&TDDLOptions::IncludeIndexes) && !flags.Foreign) {
         result += title(Object, "Create partition indices", "Create indices");
-        indexes.KindFilter = 2;
+        indexes.Selection = TIndexSelection::AllButPrimaryKey;
         // The indexes behind the constraints that this script writes come with them.
         indexes.SkipConstraintKinds = checkUnique ? QStringLiteral("ux") : QString();
         indexes.IfNotExists = Object.On(&TDDLOptions::IfExists);
@@ -519,8 +509,8 @@ QString PGTableDDL(TPGObject& Object)
     }
     if (!flags.Owner.isEmpty())
         Object.Attribute(QStringLiteral("OWNER"), flags.Owner);
-    if (!Object.ObjectId().isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId());
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }
 
@@ -541,93 +531,79 @@ void splitName(rtl::TDataSet& dataset, const QString& name, const QString& schem
     object = UnencloseName(object, u'"', u'"');
 }
 
-} // namespace
+const TDDLBranch<TPGObject> pgBranches[] = {
+    {u"TABLE", PGTableDDL},
+    {u"VIEW", PGViewDDL},
+    {u"TRIGGER", PGTriggerDDL},
+    {u"SEQUENCE", PGSequenceObjectDDL},
+    {u"PROCEDURE", PGRoutineDDL},
+    {u"FUNCTION", PGRoutineDDL},
+    {u"AGGREGATE", PGRoutineDDL},
+    {u"USER", PGRoleDDL},
+    {u"ROLE", PGRoleDDL},
+    {u"PUBLICATION", PGPublicationDDL},
+    {u"SUBSCRIPTION", PGSubscriptionDDL},
+    {u"DATABASE LINK", PGForeignServerDDL},
+    {u"EXTENSION", PGExtensionDDL},
+    {u"JOB", PGJobDDL},
+};
 
-QString PGGenerateObjectDDL(rtl::TDataSet& Dataset, TPGObjectDDLRequest& Request)
+// Roles, publications and subscriptions have no schema; the server's version decides
+// the catalog queries.
+void prepareNames(TPGObject& object)
 {
-    using TBranch = QString (*)(TPGObject&);
-    static const std::pair<const char16_t*, TBranch> branches[] = {
-        {u"TABLE", PGTableDDL},
-        {u"VIEW", PGViewDDL},
-        {u"TRIGGER", PGTriggerDDL},
-        {u"SEQUENCE", PGSequenceObjectDDL},
-        {u"PROCEDURE", PGRoutineDDL},
-        {u"FUNCTION", PGRoutineDDL},
-        {u"AGGREGATE", PGRoutineDDL},
-        {u"USER", PGRoleDDL},
-        {u"ROLE", PGRoleDDL},
-        {u"PUBLICATION", PGPublicationDDL},
-        {u"SUBSCRIPTION", PGSubscriptionDDL},
-        {u"DATABASE LINK", PGForeignServerDDL},
-        {u"EXTENSION", PGExtensionDDL},
-        {u"JOB", PGJobDDL},
-    };
-    if (Request.ObjectType == u"VIEW" && DDLOptionOn(Request.Options, &TDDLOptions::ViewAsTable))
-        Request.ObjectType = QStringLiteral("TABLE");
-    TBranch branch = nullptr;
-    for (const auto& [type, function] : branches)
-        if (Request.ObjectType == QStringView(type)) {
-            branch = function;
-            break;
-        }
-    // An unknown type has no script, and no query is sent for it.
-    if (!branch)
-        return {};
-
-    TPGObject object{Request, Dataset};
-    object.SameName = rtl::UpperCase(Request.TargetName) == rtl::UpperCase(Request.SourceName);
-    if (unsplitType(Request.ObjectType)) {
-        object.TargetObject = UnencloseName(Request.TargetName, u'"', u'"');
-        object.SourceObject = UnencloseName(Request.SourceName, u'"', u'"');
+    const TObjectDDLRequest& request = object.Request;
+    object.SameName = rtl::UpperCase(request.TargetName) == rtl::UpperCase(request.SourceName);
+    if (unsplitType(object.ObjectType)) {
+        object.TargetObject = UnencloseName(request.TargetName, u'"', u'"');
+        object.SourceObject = UnencloseName(request.SourceName, u'"', u'"');
     } else {
-        splitName(Dataset, Request.SourceName, Request.SourceSchema, object.SourceObject, object.SourceSchema);
-        splitName(Dataset, Request.TargetName, Request.TargetSchema, object.TargetObject, object.TargetSchema);
+        splitName(object.Dataset, request.SourceName, request.SourceSchema, object.SourceObject, object.SourceSchema);
+        splitName(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject, object.TargetSchema);
     }
-    object.Engine = GetDatasetEngine(&Dataset);
-    object.Version = PGGetServerMajorVersion(Dataset, object.RedshiftVersion);
-    return branch(object);
+    object.Engine = GetDatasetEngine(&object.Dataset);
+    object.Version = PGGetServerMajorVersion(object.Dataset, object.RedshiftVersion);
 }
 
-QString PGGetObjectDDL(TDBDrv Drv, const QString& ObjectId, const QString& ObjectType, const QString& ObjectName,
-                       const QString& Schema, const QString& Separator, rtl::TDataSet& Dataset,
-                       const TDDLOptions* Options, rtl::TStringList* Attributes, const QString& ColumnBlock)
+const TDDLGenerator<TPGObject> pgGenerator{TObjectTypeCase::AsGiven, pgBranches, prepareNames};
+
+} // namespace
+
+QString PGGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
 {
-    TPGObjectDDLRequest request;
-    request.Drv = Drv;
-    request.ObjectId = ObjectId;
-    request.ObjectType = ObjectType;
-    request.TargetName = ObjectName;
+    TPGObject object(Dataset, Request);
+    return GenerateObjectDDL(object, pgGenerator);
+}
+
+QString PGGeneratePartitionDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request,
+                               const TDBTablePartitionAttr& Partition, int PartitionLevel)
+{
+    TPGObject object(Dataset, Request);
+    object.Partition = &Partition;
+    object.PartitionLevel = PartitionLevel;
+    return GenerateObjectDDL(object, pgGenerator);
+}
+
+QString PGGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
+{
+    TObjectDDLRequest request = Request;
+    QString name = Request.SourceName;
     QString schema;
-    if (!unsplitType(ObjectType)) {
+    if (!unsplitType(Request.ObjectType)) {
         QString object;
-        splitName(Dataset, ObjectName, Schema, object, schema);
-        if (ObjectType == u"TABLE") {
-            try {
-                const bool view = QueryReturnsRow(
-                    Dataset,
-                    QStringLiteral("select 1 from pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_namespace n ON (n.oid "
-                                   "= c.relnamespace) WHERE c.relkind = 'v' AND c.relname = :ObjectName AND "
-                                   "n.nspname = :SchemaName"),
-                    {{QStringLiteral("ObjectName"), object}, {QStringLiteral("SchemaName"), schema}});
-                if (view) {
-                    request.ObjectType = QStringLiteral("VIEW");
-                    if (Attributes)
-                        Attributes->SetValues(QStringLiteral("TYPE"), QStringLiteral("VIEW"));
-                }
-            } catch (const std::exception&) {
-                // Without the answer the object is scripted as the type asked for.
-            }
-        }
+        splitName(Dataset, Request.SourceName, Request.SourceSchema, object, schema);
+        request.ObjectType = TableOrView(Dataset, Request.ObjectType,
+                                         {{},
+                                          QStringLiteral("select 1 from pg_catalog.pg_class c LEFT JOIN "
+                                                         "pg_catalog.pg_namespace n ON (n.oid = c.relnamespace) WHERE "
+                                                         "c.relkind = 'v' AND c.relname = :ObjectName AND n.nspname = "
+                                                         ":SchemaName"),
+                                          {{QStringLiteral("ObjectName"), object}, {QStringLiteral("SchemaName"), schema}}},
+                                         Request.Attributes);
         if (!schema.isEmpty())
-            request.TargetName = PGQualifiedName(schema, object);
+            name = PGQualifiedName(schema, object);
     }
-    request.TargetSchema = schema;
-    request.SourceName = request.TargetName;
-    request.SourceSchema = schema;
-    request.Separator = Separator;
-    request.Options = Options;
-    request.Attributes = Attributes;
-    request.ColumnBlock = ColumnBlock;
+    request.SetObject(name, schema);
     request.MaskPasswords = true;
     return PGGenerateObjectDDL(Dataset, request);
 }

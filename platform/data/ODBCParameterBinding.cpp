@@ -29,12 +29,14 @@ using TBindParameter = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMA
 using TFreeStmt = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT);
 using TGetDiagRec = SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT,
                                   SQLSMALLINT*);
+using TGetConnectAttr = SQLRETURN (*)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*);
 
 // The driver manager that QtSql's ODBC driver loaded: the statement handle is its.
 struct TDriverManager {
     TBindParameter BindParameter = nullptr;
     TFreeStmt FreeStmt = nullptr;
     TGetDiagRec GetDiagRec = nullptr;
+    TGetConnectAttr GetConnectAttr = nullptr;
 };
 
 const TDriverManager& driverManager()
@@ -45,10 +47,11 @@ const TDriverManager& driverManager()
             m.BindParameter = reinterpret_cast<TBindParameter>(dlsym(library, "SQLBindParameter"));
             m.FreeStmt = reinterpret_cast<TFreeStmt>(dlsym(library, "SQLFreeStmt"));
             m.GetDiagRec = reinterpret_cast<TGetDiagRec>(dlsym(library, "SQLGetDiagRec"));
+            m.GetConnectAttr = reinterpret_cast<TGetConnectAttr>(dlsym(library, "SQLGetConnectAttr"));
         }
         return m;
     }();
-    if (!manager.BindParameter || !manager.FreeStmt || !manager.GetDiagRec)
+    if (!manager.BindParameter || !manager.FreeStmt || !manager.GetDiagRec || !manager.GetConnectAttr)
         throw EDatabaseError(QStringLiteral("The ODBC driver manager is not loaded."));
     return manager;
 }
@@ -181,6 +184,24 @@ TODBCParameterBinding::TODBCParameterBinding(const QSqlQuery& Query, const QVect
                                                    &indicator);
         if (!SQL_SUCCEEDED(rc))
             raiseStatementError(statement_);
+    }
+}
+
+bool ODBCConnectionDead(const QVariant& ConnectionHandle)
+{
+    if (!ConnectionHandle.isValid() || ConnectionHandle.metaType().sizeOf() != int(sizeof(SQLHDBC)))
+        return false;
+    const SQLHDBC connection = *static_cast<const SQLHDBC*>(ConnectionHandle.constData());
+    if (!connection)
+        return false;
+    try {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        SQLINTEGER length = 0;
+        return SQL_SUCCEEDED(driverManager().GetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead,
+                                                            &length)) &&
+               dead == SQL_CD_TRUE;
+    } catch (const EDatabaseError&) {
+        return false;  // no driver manager loaded: there is no ODBC connection
     }
 }
 

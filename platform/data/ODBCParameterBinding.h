@@ -31,4 +31,10 @@ private:
     std::unique_ptr<TBuffers> buffers_;
 };
 
+// Whether the driver says that the ODBC connection (QtSql's handle of it) is dead
+// (SQL_ATTR_CONNECTION_DEAD). After a failed statement this tells a connection that
+// was lost from the statement's own failure, which the drivers' SQL states do not:
+// psqlodbc reports S1000 for both. False when the driver cannot tell.
+bool ODBCConnectionDead(const QVariant& ConnectionHandle);
+
 } // namespace rtl

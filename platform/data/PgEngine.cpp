@@ -28,6 +28,25 @@ QString errorText(pg_conn* conn, PGresult* res)
     return QString::fromUtf8(text).trimmed();
 }
 
+// Whether a SQL state says that the connection failed: class 08 (connection
+// exception), class 28 (the login refused), 57P01 to 57P03 (the server ended the
+// session or takes none).
+bool isConnectionState(const QString& state)
+{
+    return state.startsWith(QStringLiteral("08")) || state.startsWith(QStringLiteral("28")) || state == u"57P01" ||
+           state == u"57P02" || state == u"57P03";
+}
+
+// A failed statement's error with its SQL state. libpq gives no state when the
+// connection broke under the statement: its status says so then.
+[[noreturn]] void raiseResult(pg_conn* conn, PGresult* res)
+{
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    const bool lost = PQstatus(conn) == CONNECTION_BAD || isConnectionState(code);
+    throw EDatabaseError(errorText(conn, res), code, lost ? TDatabaseFailure::Connection : TDatabaseFailure::Statement);
+}
+
 unsigned oidOf(const TBoundValue& v)
 {
     switch (v.DataType) {
@@ -180,7 +199,7 @@ void TPgConnection::Open()
         const QString message = errorText(conn_, nullptr);
         PQfinish(conn_);
         conn_ = nullptr;
-        throw EDatabaseError(message);
+        throw EDatabaseError(message, QString(), TDatabaseFailure::Connection);
     }
 }
 
@@ -197,7 +216,7 @@ void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuf
     Result r{run(conn_, statement, rows == nullptr)};
     const ExecStatusType status = PQresultStatus(r.handle);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        throw EDatabaseError(errorText(conn_, r.handle));
+        raiseResult(conn_, r.handle);
     const int columns = PQnfields(r.handle);
     defs.Clear();
     std::vector<TFieldType> types;
@@ -240,7 +259,7 @@ qint64 TPgConnection::Execute(const TStatement& statement)
     Result r{run(conn_, statement, false)};
     const ExecStatusType status = PQresultStatus(r.handle);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        throw EDatabaseError(errorText(conn_, r.handle));
+        raiseResult(conn_, r.handle);
     return QByteArray(PQcmdTuples(r.handle)).toLongLong();
 }
 

@@ -11,18 +11,43 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <iterator>
 
 namespace rtl {
 
 namespace {
 
-[[noreturn]] void raise(const QSqlError& error)
+// The client errors of MySQL and MariaDB that end a connection (it could not be made,
+// or it was lost or killed) and the server's refusals of a login or session.
+bool isMySQLConnectionError(int code)
+{
+    static const int codes[] = {1045, 1053, 1152, 1927, 2002, 2003, 2006, 2013, 2055, 4031};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+// What failed: QtSql marks the errors of opening; of a statement, the driver's code
+// tells a connection that was lost. Firebird reports every failure of the attachment
+// (network, shutdown, login) as SQLCODE -902; an ODBC driver is asked whether its
+// connection is dead, as its codes do not say.
+TDatabaseFailure failureOf(const QString& driver, const QSqlError& error, bool odbcDead)
+{
+    if (error.type() == QSqlError::ConnectionError)
+        return TDatabaseFailure::Connection;
+    const QString code = error.nativeErrorCode();
+    const bool lost = driver == u"QMYSQL"    ? isMySQLConnectionError(code.toInt())
+                      : driver == u"QIBASE" ? code == u"-902"
+                                            : odbcDead;
+    return lost ? TDatabaseFailure::Connection : TDatabaseFailure::Statement;
+}
+
+[[noreturn]] void raise(const QString& driver, const QSqlError& error, bool odbcDead = false)
 {
     // The server's own text first; QtSql's wording only when the server gave none.
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
-    throw EDatabaseError(text);
+    throw EDatabaseError(text, error.nativeErrorCode(), failureOf(driver, error, odbcDead));
 }
 
 TFieldDef mysqlDef(TFieldDef def, int type, int metaType, int length, int precision)
@@ -243,7 +268,7 @@ void TQtSqlConnection::Open()
     }
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.open())
-        raise(db.lastError());
+        raise(info_.Driver, db.lastError());
 }
 
 void TQtSqlConnection::Close()
@@ -279,10 +304,15 @@ QString TQtSqlConnection::Dialect() const
     return {};
 }
 
+void TQtSqlConnection::raiseFrom(const QSqlQuery& q) const
+{
+    raise(info_.Driver, q.lastError(), info_.Driver == u"QODBC" && ODBCConnectionDead(NativeHandle()));
+}
+
 void TQtSqlConnection::run(QSqlQuery& q, const TStatement& statement) const
 {
     if (!q.prepare(statement.SQL))
-        raise(q.lastError());
+        raiseFrom(q);
     QVector<QVariant> values;
     values.reserve(qsizetype(statement.Values.size()));
     for (const TBoundValue& v : statement.Values)
@@ -291,14 +321,14 @@ void TQtSqlConnection::run(QSqlQuery& q, const TStatement& statement) const
         for (const QVariant& value : values)
             q.addBindValue(value);
         if (!q.exec())
-            raise(q.lastError());
+            raiseFrom(q);
         return;
     }
     // QtSql's ODBC driver counts a text's terminating NUL in its length, which some
     // drivers send on to the server: the values are bound on its statement instead.
     const TODBCParameterBinding binding(q, values, q.driver()->hasFeature(QSqlDriver::Unicode));
     if (!q.exec())
-        raise(q.lastError());
+        raiseFrom(q);
 }
 
 void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows)
@@ -347,7 +377,7 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
         rows->EndRow();
     }
     if (q.lastError().isValid())
-        raise(q.lastError());
+        raiseFrom(q);
 }
 
 qint64 TQtSqlConnection::Execute(const TStatement& statement)

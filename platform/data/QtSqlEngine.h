@@ -36,6 +36,8 @@ public:
 private:
     // Prepares the statement, binds its values and executes it; errors raise.
     void run(QSqlQuery& q, const TStatement& statement) const;
+    // Raises the query's error (with an ODBC driver's SQL state).
+    [[noreturn]] void raiseFrom(const QSqlQuery& q) const;
 
     TQtSqlConnectionInfo info_;
     QString name_;  // QtSql's registry name, one per connection

@@ -91,7 +91,31 @@ RTL_DECLARE_EXCEPTION(EComponentError, Exception)
 RTL_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 RTL_DECLARE_EXCEPTION(EClassNotFound, EReadError)
 RTL_DECLARE_EXCEPTION(EPropertyError, Exception)
-RTL_DECLARE_EXCEPTION(EDatabaseError, Exception)
+// What a database error says of the connection: the statement failed on a working
+// connection, or the connection itself failed (it could not be made, its login was
+// refused, or it was lost), after which no further statement runs on it.
+enum class TDatabaseFailure { Statement, Connection };
+
+// A database engine's error: the server's (or driver's) own message, the code it came
+// with, and what failed.
+class EDatabaseError : public Exception {
+public:
+    explicit EDatabaseError(const QString& message, const QString& code = QString(),
+                            TDatabaseFailure failure = TDatabaseFailure::Statement)
+        : Exception(message), code_(code), failure_(failure)
+    {
+    }
+    QString ClassName() const override { return QStringLiteral("EDatabaseError"); }
+    // The engine's code of the error as text: PostgreSQL's SQL state ("42P01"), and as
+    // QtSql's drivers give it MySQL's error number ("1146"), Firebird's SQLCODE ("-206")
+    // and an ODBC driver's native error (SQL Server's "208"); empty when none came.
+    const QString& Code() const { return code_; }
+    TDatabaseFailure Failure() const { return failure_; }
+
+private:
+    QString code_;
+    TDatabaseFailure failure_;
+};
 RTL_DECLARE_EXCEPTION(EEncodingError, Exception)
 
 // The platform's fixed message texts ("%s" and "%d" filled by Format).

@@ -1,8 +1,10 @@
 // The Oracle and SQL Server column readers on recorded catalog answers: the exact query
 // per server version, with and without owner, the upper-case retry, the 2005 catalog
-// after the sysproperties error, and catalog rows turned into lines and definitions.
+// after the sysproperties error (InterBase's catalog without precisions after its own),
+// and catalog rows turned into lines and definitions.
 
 #include "DialectTestSupport.h"
+#include "dialects/xrUtils_IB.h"
 #include "dialects/xrUtils_MSSQL.h"
 #include "dialects/xrUtils_Ora.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
@@ -26,9 +28,13 @@ QJsonArray oneRow(const QJsonArray& row)
     return rows;
 }
 
-QJsonObject failure(const QString& sql, const QJsonObject& params, const QString& message)
+// A failing statement: the message, and the code the driver gives with it.
+QJsonObject failure(const QString& sql, const QJsonObject& params, const QString& message, const QString& code = {})
 {
-    return {{"sql", sql}, {"params", params}, {"error", message}};
+    QJsonObject statement{{"sql", sql}, {"params", params}, {"error", message}};
+    if (!code.isEmpty())
+        statement.insert("code", code);
+    return statement;
 }
 
 QString writeFixture(const QTemporaryDir& dir, const QString& name, const QString& source, const QString& dialect,
@@ -213,7 +219,7 @@ namespace {
 const char* const sqlServerSource =
     "SQL Server documentation: syscolumns, sysproperties (SQL Server 2000), sys.all_columns, sys.types, "
     "sys.computed_columns, sys.default_constraints, sys.identity_columns, sys.extended_properties; a 2005 and "
-    "later server answers the 2000 catalog with error 208 naming sysproperties";
+    "later server answers the 2000 catalog with error 208 (Invalid object name) naming sysproperties";
 
 QString sqlServer2000Query(bool schema)
 {
@@ -295,12 +301,17 @@ TEST(ColumnReadersReplay, SQLServer2000CatalogThen2005)
     const QString path2005 = writeFixture(
         dir, "2005.json", sqlServerSource, "SQLSERVER",
         {failure(sqlServer2000Query(false), {{"ObjectName", "Orders"}},
-                 "[Microsoft][ODBC Driver 18 for SQL Server][SQL Server]Ungültiger Objektname 'sysproperties'."),
+                 "[Microsoft][ODBC Driver 18 for SQL Server][SQL Server]Ungültiger Objektname 'sysproperties'.", "208"),
          answer(objectId, {{"ObjectName", "Orders"}}, {"object_id"}, oneRow({"581577110"})),
          answer(columns2005, {{"ObjectId", "581577110"}}, sqlServerFields, rows2005),
-         failure(sqlServer2000Query(false), {{"ObjectName", "None"}}, "Invalid object name 'sysproperties'."),
+         failure(sqlServer2000Query(false), {{"ObjectName", "None"}}, "Invalid object name 'sysproperties'.", "208"),
          answer(objectId, {{"ObjectName", "None"}}, {"object_id"}, {}),
-         failure(sqlServer2000Query(false), {{"ObjectName", "Locked"}}, "Login failed for user 'x'.")});
+         failure(sqlServer2000Query(false), {{"ObjectName", "Locked"}}, "Login failed for user 'x'."),
+         // Another error that names sysproperties is no sign of a later server.
+         failure(sqlServer2000Query(false), {{"ObjectName", "Denied"}},
+                 "The SELECT permission was denied on the object 'sysproperties', database 'mssqlsystemresource', "
+                 "schema 'sys'.",
+                 "229")});
     ReplayDataset recorded(path2005);
     TxrColDefs defs;
     EXPECT_EQ(MSSQLGetTableColDefs(*recorded, "Orders", "", &defs),
@@ -326,5 +337,67 @@ TEST(ColumnReadersReplay, SQLServer2000CatalogThen2005)
     TxrColDefs none;
     EXPECT_EQ(MSSQLGetTableColDefs(*recorded, "None", "", &none), u"");
     EXPECT_EQ(MSSQLGetTableColDefs(*recorded, "Locked", "", &none), u"");
+    EXPECT_EQ(MSSQLGetTableColDefs(*recorded, "Denied", "", &none), u"");
     EXPECT_EQ(none.Count(), 0);
+    EXPECT_FALSE(recorded.log().contains(QStringLiteral("%1 | Denied").arg(objectId))) << recorded.log().join(u'\n').toStdString();
+}
+
+namespace {
+
+// InterBase's column query (Firebird's asks for its identity columns too).
+QString interBaseColumnQuery(bool precision)
+{
+    return QStringLiteral(
+               "SELECT rf.RDB$RELATION_NAME as TABLE_NAME, rf.RDB$FIELD_POSITION as FIELD_POSITION, rf.rdb$field_name "
+               "as FIELD_NAME, f.rdb$field_type as FIELD_TYPE, t.rdb$type_name as TYPE_NAME, f.rdb$character_length as "
+               "CHARACT_LENGTH, f.rdb$field_length as FIELD_LENGTH, ") +
+           (precision ? "f.RDB$FIELD_PRECISION" : "-1") +
+           QStringLiteral(
+               " as FIELD_PRECISION, f.RDB$FIELD_SCALE as FIELD_SCALE, cs.rdb$character_set_name as CHARACTER_SET, "
+               "cs.rdb$BYTES_PER_CHARACTER as BYTES_PER_CHARACTER, (select rdb$collation_name from rdb$collations  "
+               "where rdb$character_set_id = f.rdb$character_set_id    and rdb$collation_id = rf.rdb$collation_id) as "
+               "COLLATION_NAME, COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) AS DEFAULT_SOURCE, "
+               "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG) AS NOT_NULL, f.RDB$FIELD_SUB_TYPE as FIELD_SUB_TYPE, "
+               "f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH, f.rdb$computed_source as COMPUTED_SOURCE FROM "
+               "RDB$RELATION_FIELDS rf LEFT JOIN RDB$FIELDS f ON rf.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME LEFT JOIN "
+               "RDB$TYPES t ON t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND t.RDB$TYPE = f.RDB$FIELD_TYPE LEFT JOIN "
+               "rdb$character_sets cs on (cs.rdb$character_set_id = f.rdb$character_set_id) WHERE "
+               "rf.RDB$RELATION_NAME = :TableName ORDER BY 1, 2");
+}
+
+} // namespace
+
+TEST(ColumnReadersReplay, InterBaseCatalogWithoutPrecisionsByItsErrorCode)
+{
+    QTemporaryDir dir;
+    const QJsonArray fields = {"TABLE_NAME",     "FIELD_POSITION", "FIELD_NAME",     "FIELD_TYPE:int",
+                               "TYPE_NAME",      "CHARACT_LENGTH", "FIELD_LENGTH",   "FIELD_PRECISION",
+                               "FIELD_SCALE",    "CHARACTER_SET",  "BYTES_PER_CHARACTER", "COLLATION_NAME",
+                               "DEFAULT_SOURCE", "NOT_NULL",       "FIELD_SUB_TYPE", "SEGMENT_LENGTH",
+                               "COMPUTED_SOURCE"};
+    const QJsonArray rows = {
+        QJsonArray{"ORDERS", "0", "ID", 8, "LONG", QJsonValue(), "4", "-1", "0", QJsonValue(), QJsonValue(),
+                   QJsonValue(), QJsonValue(), "1", "0", QJsonValue(), QJsonValue()},
+        QJsonArray{"ORDERS", "1", "AMOUNT", 8, "LONG", QJsonValue(), "4", "-1", "-2", QJsonValue(), QJsonValue(),
+                   QJsonValue(), QJsonValue(), QJsonValue(), "1", QJsonValue(), QJsonValue()}};
+    const QString path = writeFixture(
+        dir, "interbase5.json",
+        "InterBase 5 Language Reference: RDB$RELATION_FIELDS, RDB$FIELDS (no RDB$FIELD_PRECISION before InterBase 6, "
+        "which the server answers with SQLCODE -206, Column unknown), RDB$TYPES, RDB$CHARACTER_SETS",
+        "INTERBASE",
+        {failure(interBaseColumnQuery(true), {{"TableName", "ORDERS"}},
+                 "Dynamic SQL Error - SQL error code = -206 - Column unknown - F.RDB$FIELD_PRECISION", "-206"),
+         answer(interBaseColumnQuery(false), {{"TableName", "ORDERS"}}, fields, rows),
+         // Another error that names the column is no sign of an older catalog.
+         failure(interBaseColumnQuery(true), {{"TableName", "LOCKED"}},
+                 "no permission for read/select access to TABLE RDB$FIELDS (RDB$FIELD_PRECISION)", "-551")});
+    ReplayDataset recorded(path);
+    TxrColDefs defs;
+    EXPECT_EQ(IBGetTableColDefs(*recorded, "ORDERS", &defs, nullptr),
+              u"  ID INTEGER NOT NULL,\r\n  AMOUNT NUMERIC\r\n");
+    EXPECT_EQ(defs.Count(), 2);
+    TxrColDefs none;
+    EXPECT_EQ(IBGetTableColDefs(*recorded, "LOCKED", &none, nullptr), u"");
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_TRUE(recorded.unanswered().isEmpty()) << recorded.unanswered().join(u'\n').toStdString();
 }

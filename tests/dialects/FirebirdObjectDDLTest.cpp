@@ -100,7 +100,7 @@ TObject object(const char* type, const char* name, std::optional<TDDLOptions> op
     return TObject{QLatin1String(type), QLatin1String(name), QString(), true, options};
 }
 
-QString scriptAs(TFirebirdAdapter& adapter, const QString& database, TIBObjectDDLRequest request,
+QString scriptAs(TFirebirdAdapter& adapter, const QString& database, TObjectDDLRequest request,
                  QStringList* attributes = nullptr)
 {
     auto dataset = adapter.Dataset(database, true);
@@ -179,7 +179,7 @@ TEST(FirebirdObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
                            {"ORDERS", QStringLiteral("ORDERS_COPY"), false},
                            {"ORDERS", longName, true}};
     for (const Copy& copy : copies) {
-        TIBObjectDDLRequest request;
+        TObjectDDLRequest request;
         if (copy.blockHandedIn) {
             auto dataset = adapter.Dataset(shop.Name(), true);
             request.ColumnBlock = FBGetTableColDefs(**dataset, QLatin1String(copy.source), nullptr, nullptr);
@@ -331,7 +331,7 @@ TEST(InterBaseObjectDDL, TriggerEventCodes)
 // the catalog's RDB$TYPES gives it, normalised; both members of the family alike.
 TEST(InterBaseObjectDDL, ParameterTypesOfNewerServersByTheirTypeNames)
 {
-    TIBObjectDDLRequest request;
+    TObjectDDLRequest request;
     request.ObjectType = QStringLiteral("procedure");
     request.SourceName = request.TargetName = QStringLiteral("P_FB4");
     request.Separator = QStringLiteral(";");

@@ -77,7 +77,7 @@ private:
     TScratchDatabase database_;
 };
 
-QString scriptAs(TMariaDBAdapter& adapter, const QString& database, TMySQLObjectDDLRequest request,
+QString scriptAs(TMariaDBAdapter& adapter, const QString& database, TObjectDDLRequest request,
                  bool privileged = false, QStringList* attributes = nullptr)
 {
     auto dataset = adapter.Dataset(database, privileged);
@@ -111,15 +111,15 @@ QString withParameterListsFlattened(QString dump)
     return dump;
 }
 
-TMySQLObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
+TObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
                                    const QString& database, const TDDLOptions* options)
 {
-    TMySQLObjectDDLRequest request;
+    TObjectDDLRequest request;
     request.ObjectType = type;
     request.SourceName = source;
-    request.SourceDatabase = database;
+    request.SourceSchema = database;
     request.TargetName = target;
-    request.TargetDatabase = database;
+    request.TargetSchema = database;
     request.Separator = QStringLiteral(";");
     request.Options = options;
     return request;
@@ -230,7 +230,7 @@ TEST(MySQLObjectDDL, UsersStopAtTheirPasswordPlaceholder)
                              .arg(user),
                          true)
                     .Succeeded());
-    TMySQLObjectDDLRequest request;
+    TObjectDDLRequest request;
     request.ObjectType = QStringLiteral("USER");
     request.SourceName = user + QStringLiteral("@%");
     request.TargetName = copy + QStringLiteral("@%");

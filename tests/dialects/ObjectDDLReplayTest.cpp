@@ -215,6 +215,23 @@ const OracleCase oracleCases[] = {
     {"scheduler-job", "scheduler-job", "JOB", "SCOTT.NIGHTLY2", "SCOTT.NIGHTLY", "IncludeDrop,QualifyWithSchema", false},
 };
 
+// The request of a case: Name read from Source, or from itself through the entry.
+TObjectDDLRequest oracleRequest(const OracleCase& c, const QString& separator, const TDDLOptions& switches,
+                                rtl::TStringList* attributes, const QString& block)
+{
+    TObjectDDLRequest request;
+    request.Drv = ddORA;
+    request.ObjectType = QString::fromUtf8(c.type);
+    request.SetObject(QString::fromUtf8(c.name), QString());
+    if (c.source)
+        request.SourceName = QString::fromUtf8(c.source);
+    request.Separator = separator;
+    request.Options = &switches;
+    request.Attributes = attributes;
+    request.ColumnBlock = block;
+    return request;
+}
+
 } // namespace
 
 TEST(ObjectDDLReplay, OracleScriptsMatchTheirGoldens)
@@ -232,10 +249,8 @@ TEST(ObjectDDLReplay, OracleScriptsMatchTheirGoldens)
             ReplayDataset data(ddlFixture(QStringLiteral("oracle/") + QLatin1String(c.fixture) +
                                           QStringLiteral(".json")));
             rtl::TStringList attributes;
-            const QString script =
-                c.source ? OraGenerateObjectDDL(c.type, c.name, c.source, separator, *data, &switches, &attributes,
-                                                block, true)
-                         : OraGetObjectDDL(c.type, c.name, separator, *data, &switches, &attributes, block);
+            const TObjectDDLRequest request = oracleRequest(c, separator, switches, &attributes, block);
+            const QString script = c.source ? OraGenerateObjectDDL(*data, request) : OraGetObjectDDL(*data, request);
             expectGolden(script, attributes, golden, data, oracleSections, c.ownStatements, label);
         }
     }
@@ -247,7 +262,7 @@ TEST(ObjectDDLReplay, OracleScriptWithoutAttributeListIsTheSame)
     const TDDLOptions switches = options(c.switches);
     ReplayDataset data(ddlFixture(QStringLiteral("oracle/table-owner.json")));
     const QString block = readFixture(QStringLiteral("oracle/table-owner")).value(QStringLiteral("columnBlock")).toString();
-    EXPECT_EQ(OraGetObjectDDL(c.type, c.name, QStringLiteral(";"), *data, &switches, nullptr, block),
+    EXPECT_EQ(OraGetObjectDDL(*data, oracleRequest(c, QStringLiteral(";"), switches, nullptr, block)),
               readGolden(QStringLiteral("oracle/table-owner")).script);
     expectOnlyAnsweredSelects(data, "table-owner without attributes");
 }
@@ -284,8 +299,10 @@ TEST(ObjectDDLReplay, OracleStorageSizes)
         QTemporaryDir dir;
         ReplayDataset data(writeFixture(dir, fixture));
         rtl::TStringList attributes;
-        const QString script = OraGetObjectDDL("TABLE", "T1", ";", *data, &switches, &attributes,
-                                               fixture.value(QStringLiteral("columnBlock")).toString());
+        const OracleCase table{"", "", "TABLE", "T1", nullptr, "", true};
+        const QString script =
+            OraGetObjectDDL(*data, oracleRequest(table, QStringLiteral(";"), switches, &attributes,
+                                                 fixture.value(QStringLiteral("columnBlock")).toString()));
         EXPECT_TRUE(script.contains(QStringLiteral("\r\n  INITIAL %1\r\n").arg(c.initial))) << c.label;
         EXPECT_TRUE(script.contains(QStringLiteral("\r\n  MAXEXTENTS %1\r\n").arg(c.maximum))) << c.label;
         EXPECT_TRUE(lines(attributes).contains(QStringLiteral("INITIAL_EXTENT=%1").arg(c.initial))) << c.label;
@@ -383,7 +400,8 @@ TEST(ObjectDDLReplay, OracleDbmsJobNumberMustBeAnInteger)
     QTemporaryDir dir;
     ReplayDataset data(writeFixture(dir, {{"source", "No statement may reach the server."}, {"statements", QJsonArray()}}));
     const TDDLOptions switches;
-    EXPECT_EQ(OraGetObjectDDL("DBMS JOB", "42 OR 1=1", ";", *data, &switches, nullptr, {}),
+    const OracleCase job{"", "", "DBMS JOB", "42 OR 1=1", nullptr, "", true};
+    EXPECT_EQ(OraGetObjectDDL(*data, oracleRequest(job, QStringLiteral(";"), switches, nullptr, {})),
               QStringLiteral("/* Cannot extract DDL */\r\n"));
     EXPECT_TRUE(data.log().isEmpty());
 }
@@ -416,6 +434,24 @@ const SqlServerCase sqlServerCases[] = {
     {"function-2000", "FUNCTION", "dbo.fn_tax", "", nullptr, "IncludeDrop", false},
 };
 
+// The request of a case: Name (in the case's schema) read from Source, or from itself
+// through the entry.
+TObjectDDLRequest sqlServerRequest(const SqlServerCase& c, const TDDLOptions& switches, rtl::TStringList* attributes,
+                                   const QString& block)
+{
+    TObjectDDLRequest request;
+    request.Drv = ddMSSQL;
+    request.ObjectType = QString::fromUtf8(c.type);
+    request.SetObject(QString::fromUtf8(c.name), QString::fromUtf8(c.schema));
+    if (c.source)
+        request.SourceName = QString::fromUtf8(c.source);
+    request.Separator = QStringLiteral(";");
+    request.Options = &switches;
+    request.Attributes = attributes;
+    request.ColumnBlock = block;
+    return request;
+}
+
 } // namespace
 
 TEST(ObjectDDLReplay, SqlServerScriptsMatchTheirGoldens)
@@ -428,10 +464,8 @@ TEST(ObjectDDLReplay, SqlServerScriptsMatchTheirGoldens)
         const TDDLOptions switches = options(c.switches);
         ReplayDataset data(ddlFixture(QStringLiteral("mssql/") + QLatin1String(c.golden) + QStringLiteral(".json")));
         rtl::TStringList attributes;
-        const QString script = c.source ? MSSQLGenerateObjectDDL(c.type, c.name, c.schema, c.source, ";", *data,
-                                                                 &switches, &attributes, block, true)
-                                        : MSSQLGetObjectDDL(c.type, c.name, c.schema, ";", *data, &switches,
-                                                            &attributes, block);
+        const QString script = c.source ? MSSQLGenerateObjectDDL(*data, sqlServerRequest(c, switches, &attributes, block))
+                                        : MSSQLGetObjectDDL(*data, sqlServerRequest(c, switches, &attributes, block));
         expectGolden(script, attributes, golden, data, sqlServerSections, c.ownStatements, label);
     }
 }
@@ -447,8 +481,7 @@ TEST(ObjectDDLReplay, SqlServerCopyNamesTheColumnsOfAHandedInBlock)
     const TDDLOptions switches = options(c.switches);
     ReplayDataset data(ddlFixture(QStringLiteral("mssql/table-copy.json")));
     rtl::TStringList attributes;
-    const QString script =
-        MSSQLGenerateObjectDDL(c.type, c.name, c.schema, c.source, ";", *data, &switches, &attributes, block, true);
+    const QString script = MSSQLGenerateObjectDDL(*data, sqlServerRequest(c, switches, &attributes, block));
     expectGolden(script, attributes, readGolden(QStringLiteral("mssql/table-copy")), data, sqlServerSections, true,
                  "table-copy with the block handed in");
 }
@@ -478,7 +511,8 @@ TEST(ObjectDDLReplay, SqlServerLongDefinitionsKeepEveryCharacter)
     const TDDLOptions switches = options("IncludeDrop");
     {
         ReplayDataset data(path);
-        EXPECT_EQ(MSSQLGetObjectDDL("PROCEDURE", "dbo.usp_report", "", ";", *data, &switches, nullptr, {}),
+        const SqlServerCase procedureCase{"", "PROCEDURE", "dbo.usp_report", "", nullptr, "", false};
+        EXPECT_EQ(MSSQLGetObjectDDL(*data, sqlServerRequest(procedureCase, switches, nullptr, {})),
                   QStringLiteral("DROP PROCEDURE dbo.usp_report;\r\n") + procedure.trimmed());
         EXPECT_EQ(data.log().size(), 1);
         expectOnlyAnsweredSelects(data, "procedure");
@@ -486,7 +520,8 @@ TEST(ObjectDDLReplay, SqlServerLongDefinitionsKeepEveryCharacter)
     {
         ReplayDataset data(path);
         rtl::TStringList attributes;
-        EXPECT_EQ(MSSQLGetObjectDDL("TABLE", "sales.v_Отчёт", "", ";", *data, &switches, &attributes, {}),
+        const SqlServerCase viewCase{"", "TABLE", "sales.v_Отчёт", "", nullptr, "", false};
+        EXPECT_EQ(MSSQLGetObjectDDL(*data, sqlServerRequest(viewCase, switches, &attributes, {})),
                   QStringLiteral("DROP VIEW sales.[v_Отчёт];\r\n") + view.trimmed());
         EXPECT_EQ(lines(attributes), QStringList{"TYPE=VIEW"});
         expectOnlyAnsweredSelects(data, "view");
@@ -501,13 +536,20 @@ TEST(ObjectDDLReplay, InstalledAsTheKindsObjectDDL)
     ASSERT_TRUE(oracle && oracle->GetObjectDDL);
     const TDDLOptions switches = options("IncludeDrop");
     ReplayDataset data(ddlFixture(QStringLiteral("oracle/sequence.json")));
-    EXPECT_EQ(oracle->GetObjectDDL(ddORA, "SEQUENCE", "EMP_SEQ", "", ";", *data, &switches, nullptr, {}),
-              readGolden(QStringLiteral("oracle/sequence")).script);
+    TObjectDDLRequest request;
+    request.Drv = ddORA;
+    request.ObjectType = QStringLiteral("SEQUENCE");
+    request.SetObject(QStringLiteral("EMP_SEQ"), QString());
+    request.Separator = QStringLiteral(";");
+    request.Options = &switches;
+    EXPECT_EQ(oracle->GetObjectDDL(*data, request), readGolden(QStringLiteral("oracle/sequence")).script);
     const TDialectServices* sqlServer = DialectServicesOf(ddMSSQL);
     ASSERT_TRUE(sqlServer && sqlServer->GetObjectDDL);
     ReplayDataset functions(ddlFixture(QStringLiteral("mssql/function-2000.json")));
-    EXPECT_EQ(sqlServer->GetObjectDDL(ddMSSQL, "FUNCTION", "fn_tax", "dbo", ";", *functions, &switches, nullptr, {}),
-              readGolden(QStringLiteral("mssql/function-2000")).script);
+    request.Drv = ddMSSQL;
+    request.ObjectType = QStringLiteral("FUNCTION");
+    request.SetObject(QStringLiteral("fn_tax"), QStringLiteral("dbo"));
+    EXPECT_EQ(sqlServer->GetObjectDDL(*functions, request), readGolden(QStringLiteral("mssql/function-2000")).script);
 }
 
 TEST(ObjectDDLReplay, ProbesEndToEnd)

@@ -168,7 +168,7 @@ TEST(PostgresObjectDDL, TablesViewsRoutinesAndSequencesRoundTrip)
 
 namespace {
 
-QString scriptAs(TPostgresAdapter& adapter, const QString& database, TPGObjectDDLRequest request, bool privileged,
+QString scriptAs(TPostgresAdapter& adapter, const QString& database, TObjectDDLRequest request, bool privileged,
                  QStringList* attributes = nullptr)
 {
     auto dataset = adapter.Dataset(database, privileged);
@@ -180,10 +180,10 @@ QString scriptAs(TPostgresAdapter& adapter, const QString& database, TPGObjectDD
     return script;
 }
 
-TPGObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
+TObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
                                 const QString& schema, const TDDLOptions* options)
 {
-    TPGObjectDDLRequest request;
+    TObjectDDLRequest request;
     request.ObjectType = type;
     request.SourceName = schema + u'.' + source;
     request.SourceSchema = schema;
@@ -330,7 +330,7 @@ TEST(PostgresObjectDDL, RolesAndUsersMatchTheirOriginals)
                              true)
                         .Succeeded());
         TDDLOptions options = AllSectionsButDrop();
-        TPGObjectDDLRequest request;
+        TObjectDDLRequest request;
         request.ObjectType = QStringLiteral("USER");
         request.SourceName = user;
         request.TargetName = copy;
@@ -514,7 +514,7 @@ TEST(PostgresObjectDDL, CronJobReplacesItsOriginal)
     EXPECT_FALSE(before.isEmpty());
 
     auto dataset = adapter.Dataset(database, true);
-    TPGObjectDDLRequest request;
+    TObjectDDLRequest request;
     request.ObjectType = QStringLiteral("JOB");
     request.ObjectId = QStringLiteral("1 OR true");
     request.SourceName = request.TargetName = job;
@@ -584,11 +584,15 @@ TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
 
     dialecttest::ReplayDataset silent(dialecttest::fixture("postgres-no-statements.json"));
     const TDDLOptions options = AllSectionsButDrop();
-    for (const char* type : {"table", "INDEX", ""})
-        EXPECT_EQ(PGGetObjectDDL(ddPGSQL, {}, QLatin1String(type), QStringLiteral("orders"), QStringLiteral("sales"),
-                                 QStringLiteral(";"), *silent, &options, nullptr, {}),
-                  QString())
-            << type;
+    for (const char* type : {"table", "INDEX", ""}) {
+        TObjectDDLRequest request;
+        request.Drv = ddPGSQL;
+        request.ObjectType = QLatin1String(type);
+        request.SetObject(QStringLiteral("orders"), QStringLiteral("sales"));
+        request.Separator = QStringLiteral(";");
+        request.Options = &options;
+        EXPECT_EQ(PGGetObjectDDL(*silent, request), QString()) << type;
+    }
     EXPECT_TRUE(silent.log().isEmpty()) << silent.log().join(u'\n').toStdString();
 }
 

@@ -57,8 +57,14 @@ QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TOb
         return {};
     auto dataset = Adapter.Dataset(Database, Object.Privileged);
     rtl::TStringList attributes;
-    const QString script = services->GetObjectDDL(Adapter.Kind(), Object.Type, Object.Name, Object.Schema,
-                                                  QStringLiteral(";"), **dataset, &Options, &attributes, QString());
+    TObjectDDLRequest request;
+    request.Drv = Adapter.Kind();
+    request.ObjectType = Object.Type;
+    request.SetObject(Object.Name, Object.Schema);
+    request.Separator = QStringLiteral(";");
+    request.Options = &Options;
+    request.Attributes = &attributes;
+    const QString script = services->GetObjectDDL(**dataset, request);
     if (Attributes)
         *Attributes = attributes.ToQStringList();
     return script;

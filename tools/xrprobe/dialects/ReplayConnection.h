@@ -10,6 +10,10 @@
 //                    "fields": ["COLUMN_NAME", "DATA_LENGTH:int"], "rows": [["ID", 22]]},
 //                   {"sql": "select ...", "error": "ORA-00942: table or view does not exist"}]}
 //
+// An error may carry the code the driver gives with it ("code": "208") and, with
+// "connection": true, be a failure of the connection itself (lost, or the login
+// refused) rather than of the statement.
+//
 // A field is text unless ":int" or ":float" follows its name; a null cell is JSON null.
 // A statement without a recording fails, and every statement is logged as it ran.
 // Known to CreateSQLConnection as the driver "replay" (the parameters are the fixture
@@ -137,7 +141,11 @@ private:
             if (recorded != asked)
                 continue;
             if (recording.contains(QStringLiteral("error")))
-                throw rtl::EDatabaseError(recording.value(QStringLiteral("error")).toString());
+                throw rtl::EDatabaseError(recording.value(QStringLiteral("error")).toString(),
+                                          recording.value(QStringLiteral("code")).toString(),
+                                          recording.value(QStringLiteral("connection")).toBool()
+                                              ? rtl::TDatabaseFailure::Connection
+                                              : rtl::TDatabaseFailure::Statement);
             return recording;
         }
         unanswered_ << asked;

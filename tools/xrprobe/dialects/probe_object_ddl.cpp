@@ -30,9 +30,14 @@ XRPROBE(GetObjectDDL)
         throw rtl::EConvertError(QStringLiteral("No object DDL for %1").arg(DBDrvToStr(drv)));
     const std::optional<TDDLOptions> options = probe::ddlOptionsArg(args, 8);
     rtl::TStringList attributes;
-    const QString script = services->GetObjectDDL(drv, args.text(4), args.text(5), args.textOr(6, {}),
-                                                  args.textOr(7, {}), *dataset, probe::optionsPtr(options),
-                                                  &attributes, QString());
+    TObjectDDLRequest request;
+    request.Drv = drv;
+    request.ObjectType = args.text(4);
+    request.SetObject(args.text(5), args.textOr(6, {}));
+    request.Separator = args.textOr(7, {});
+    request.Options = probe::optionsPtr(options);
+    request.Attributes = &attributes;
+    const QString script = services->GetObjectDDL(*dataset, request);
     QFile file(args.text(9));
     if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) != script.toUtf8().size())
         throw rtl::EFCreateError(QStringLiteral("Cannot write %1").arg(args.text(9)));
@@ -106,7 +111,7 @@ XRPROBE(MySQLGetTableIndexes)
     ProbeDataset dataset(args);
     TMySQLIndexRequest request;
     request.Names = {args.text(3), args.text(4), args.text(5), args.text(6)};
-    request.IndexKind = static_cast<int>(args.integer(7));
+    request.Selection = IndexSelectionOf(args.integer(7));
     request.Separator = args.textOr(8, {});
     return MySQLGetTableIndexes(*dataset, request, nullptr);
 }
@@ -144,7 +149,7 @@ probe::Lines ibIndexes(const probe::Args& args, bool firebird)
     TIBIndexRequest request;
     request.SourceName = args.text(3);
     request.TargetName = args.text(4);
-    request.Selection = static_cast<int>(args.integer(5));
+    request.Selection = IndexSelectionOf(args.integer(5));
     request.Separator = args.textOr(6, {});
     TDBIndexAttrs records;
     probe::Lines out;

@@ -1,9 +1,11 @@
 // Oracle: an object's DDL from DBMS_METADATA, the blocks and attribute lines of jobs,
-// and a table's parallel clause.
+// a table's parallel clause, and the object DDL generator's branches for DBMS jobs and
+// scheduler jobs.
 
-#include "dialects/xrUtils_Ora.h"
+#include "dialects/xrUtils_Ora_Generator.h"
 
 #include "dialects/xrDialectQuery.h"
+#include "xrcommon/xrIdentifierQuoting.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -143,4 +145,71 @@ QString OraParallelClause(const QString& Degree, const QString& Instances)
     if (!Instances.isEmpty())
         clause += QStringLiteral(" INSTANCES ") + Instances;
     return clause + u')';
+}
+
+// ---- the job branches ----------------------------------------------------------------------
+
+QString OraDbmsJobDDL(TOraObject& Object)
+{
+    // A DBMS job is known by its number: anything else finds no job.
+    bool number = false;
+    Object.SourceObject.toLongLong(&number);
+    if (!number) {
+        AppendCannotExtractDDL(Object.Result, Object.Dataset);
+        return Object.Result;
+    }
+    TBoundParams queryParams{{QStringLiteral("Job"), Object.SourceObject}};
+    if (!Object.SourceOwner.isEmpty())
+        queryParams.append({QStringLiteral("Owner"), Object.SourceOwner});
+    const QString sql = QStringLiteral("SELECT job, what, to_char(next_date, 'dd-mm-yyyy hh24:mi:ss') as "
+                                       "next_date, interval, last_date, failures, broken FROM sys.dba_jobs "
+                                       "WHERE job = :Job ") +
+                        Object.OwnerCondition(QStringLiteral("log_user"));
+    auto attempt = [&](const QString& view) {
+        return [&Object, sql, view, queryParams] {
+            QString text = sql;
+            text.replace(QStringLiteral("FROM sys.dba_jobs"), QStringLiteral("FROM sys.") + view);
+            WithFirstRow(Object.Dataset, text, queryParams, [&Object](const rtl::TDataSet& data) {
+                Object.Result = OraDbmsJobSubmitBlock(FieldText(data, QStringLiteral("what")),
+                                                      FieldText(data, QStringLiteral("next_date")),
+                                                      FieldText(data, QStringLiteral("interval"))) +
+                                Object.Separator + QStringLiteral("\r\n");
+                OraDbmsJobToList(Object.Request.Attributes, data);
+            });
+        };
+    };
+    Object.Guarded(
+        {attempt(QStringLiteral("dba_jobs")), attempt(QStringLiteral("all_jobs")), attempt(QStringLiteral("user_jobs"))});
+    return Object.Result;
+}
+
+QString OraSchedulerJobDDL(TOraObject& Object)
+{
+    QString ddl =
+        OraGetMetadataDDL(QStringLiteral("JOB"), Object.SourceObject, Object.SourceOwner, Object.Separator, Object.Dataset);
+    if (!ddl.isEmpty()) {
+        ddl.replace(EncloseIdentifier(Object.SourceObject, ddORA),
+                    EncloseIdentifier(OraNormalizePart(Object.BareTarget), ddORA));
+        if (!ddl.endsWith(u';'))
+            ddl += u';';
+        Object.Result = Object.Drop(QStringLiteral("SCHEDULER JOB"), Object.Target) +
+                        DDLSectionLine(QStringLiteral("Create job"), TDDLCommentStyle::Line) + ddl + Object.Separator +
+                        QStringLiteral("\r\n");
+    }
+    if (!Object.Request.Attributes)
+        return Object.Result;
+    const QString sql = QStringLiteral("SELECT * FROM SYS.DBA_SCHEDULER_JOBS WHERE job_name = :ObjectName ") +
+                        Object.OwnerCondition(QStringLiteral("owner"));
+    QString all = sql;
+    all.replace(QStringLiteral("FROM SYS.DBA_SCHEDULER_JOBS"), QStringLiteral("FROM SYS.ALL_SCHEDULER_JOBS"));
+    // The user's own view has no owner column.
+    QString own = all;
+    own.replace(QStringLiteral("FROM SYS.ALL_SCHEDULER_JOBS"), QStringLiteral("FROM SYS.USER_SCHEDULER_JOBS"));
+    own.truncate(own.indexOf(QStringLiteral("AND owner = ")));
+    const TBoundParams ownParams{{QStringLiteral("ObjectName"), Object.SourceObject}};
+    auto toList = [&Object](const rtl::TDataSet& data) { OraSchedulerJobToList(Object.Request.Attributes, data); };
+    Object.Guarded({[&] { WithFirstRow(Object.Dataset, sql, Object.Params(false), toList); },
+                    [&] { WithFirstRow(Object.Dataset, all, Object.Params(false), toList); },
+                    [&] { WithFirstRow(Object.Dataset, own, ownParams, toList); }});
+    return Object.Result;
 }

@@ -1,0 +1,345 @@
+// SQL Server: the constraint and index statements of a table, read from the sys
+// catalog views with every name bound, for the table itself or a copy of it.
+
+#include "dialects/xrUtils_MSSQL.h"
+
+#include "database/xrFDUtils.h"
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectQuery.h"
+#include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrStrUtils.h"
+
+#include <memory>
+#include <tuple>
+
+namespace {
+
+// SQL Server identifiers hold up to 128 characters.
+constexpr int identifierLength = 128;
+
+QString quotePart(const QString& part)
+{
+    return MSSQLQuoteName(part, QString(), true);
+}
+
+// ---- Indexes -----------------------------------------------------------------------
+
+QString indexListQuery(TIndexSelection Selection)
+{
+    QString filter;
+    switch (Selection) {
+    case TIndexSelection::PrimaryKey: filter = QStringLiteral(" AND i.is_primary_key = 1 "); break;
+    case TIndexSelection::AllButPrimaryKey: filter = QStringLiteral(" AND i.is_primary_key = 0 "); break;
+    case TIndexSelection::NonUnique: filter = QStringLiteral(" AND i.is_unique = 0 "); break;
+    case TIndexSelection::All: break;
+    }
+    // A unique constraint's index is the constraint's own: it is written with it.
+    return QStringLiteral("SELECT i.name as index_name, i.is_primary_key, i.is_unique, i.object_id FROM sys.indexes i "
+                          "JOIN sys.tables t ON i.object_id = t.object_id JOIN sys.schemas s ON s.schema_id = "
+                          "t.schema_id WHERE i.is_unique_constraint = 0 AND t.is_ms_shipped = 0 AND t.name = "
+                          ":TableName AND s.name = :SchemaName ") +
+           filter + QStringLiteral("ORDER BY i.index_id");
+}
+
+// Index names are unique only within a table: the columns are those of the index of
+// this table's object_id.
+const QString indexColumnQuery = QStringLiteral(
+    "SELECT col.name as col_name, ic.is_descending_key FROM sys.indexes i JOIN sys.index_columns ic ON i.object_id = "
+    "ic.object_id and i.index_id = ic.index_id JOIN sys.columns col ON ic.object_id = col.object_id and ic.column_id "
+    "= col.column_id WHERE i.name = :IndexName AND i.object_id = :ObjectId ORDER BY ic.key_ordinal");
+
+// ---- Constraints -------------------------------------------------------------------
+
+const QString primaryKeyQuery = QStringLiteral(
+    "select i.name as ConsName, s.name as SchemaName, t.name as TableName, ic.key_ordinal, tc.name as ColumnName, "
+    "con.is_system_named from sys.schemas s join sys.tables t on s.schema_id=t.schema_id join sys.indexes i on "
+    "t.object_id=i.object_id join sys.key_constraints con on con.name = i.name and con.parent_object_id = i.object_id "
+    "and con.type = 'PK' join sys.index_columns ic on i.object_id=ic.object_id and i.index_id=ic.index_id join "
+    "sys.columns tc on ic.object_id=tc.object_id and ic.column_id=tc.column_id where i.is_primary_key=1 and s.name = "
+    ":SchemaName and t.name = :TableName order by 2, 3, 1, 4");
+const QString foreignKeyQuery = QStringLiteral(
+    "SELECT fk.name AS ConsName, fkc.constraint_column_id, sch1.name as SchemaName, o1.name AS TableName, c1.name AS "
+    "ColumnName, sch2.name AS ReferencedSchemaName, o2.name AS ReferencedTableName, c2.name AS ReferencedColumnName, "
+    "fk.delete_referential_action_desc AS DeleteRule, fk.update_referential_action_desc AS UpdateRule, "
+    "fk.is_system_named FROM sys.objects o1 JOIN sys.schemas sch1 ON sch1.schema_id = o1.schema_id JOIN "
+    "sys.foreign_keys fk ON o1.object_id = fk.parent_object_id JOIN sys.foreign_key_columns fkc ON fk.object_id = "
+    "fkc.constraint_object_id JOIN sys.columns c1 ON fkc.parent_object_id = c1.object_id AND fkc.parent_column_id = "
+    "c1.column_id JOIN sys.columns c2 ON fkc.referenced_object_id = c2.object_id AND fkc.referenced_column_id = "
+    "c2.column_id JOIN sys.objects o2 ON fk.referenced_object_id = o2.object_id JOIN sys.schemas sch2 ON "
+    "sch2.schema_id = o2.schema_id WHERE 1=1 AND sch1.name = :SchemaName AND o1.name = :TableName ORDER BY 3, 4, 1, 2");
+const QString checkQuery = QStringLiteral(
+    "SELECT con.name AS ConsName, sch.name AS SchemaName, t.name AS TableName, col.name AS ColumnName, "
+    "con.definition, con.is_disabled, con.is_system_named FROM sys.check_constraints con join sys.objects t on "
+    "con.parent_object_id = t.object_id join sys.schemas sch ON sch.schema_id = t.schema_id left join "
+    "sys.all_columns col on con.parent_column_id = col.column_id and con.parent_object_id = col.object_id WHERE "
+    "sch.name = :SchemaName AND t.name = :TableName ORDER BY 2, 3, 1, 4");
+// The key constraint joined on its table too: another table's constraint on an index of
+// the same id would join otherwise.
+const QString uniqueQuery = QStringLiteral(
+    "SELECT i.name AS ConsName, sh.name AS SchemaName, t.name AS TableName, ic.key_ordinal, c.name AS column_name, "
+    "ic.is_descending_key AS is_desc, kc.is_system_named FROM sys.indexes i JOIN sys.index_columns ic ON i.index_id = "
+    "ic.index_id AND i.object_id = ic.object_id JOIN sys.tables AS t ON t.object_id = i.object_id JOIN sys.schemas AS "
+    "sh ON sh.schema_id = t.schema_id JOIN sys.key_constraints kc on kc.unique_index_id = i.index_id and kc.schema_id "
+    "= sh.schema_id and kc.parent_object_id = i.object_id JOIN sys.columns c ON t.object_id = c.object_id AND "
+    "ic.column_id = c.column_id JOIN sys.objects AS syso ON syso.object_id = t.object_id AND syso.is_ms_shipped = 0 "
+    "WHERE i.is_unique_constraint = 1 AND sh.name = :SchemaName AND t.name = :TableName ORDER BY 2, 3, 1, 4");
+
+enum class TConstraintKind { Primary, Foreign, Check, Unique };
+
+QString referentialAction(const QString& word, const QString& rule)
+{
+    if (rule.isEmpty() || rule == u"NO_ACTION")
+        return {};
+    return u' ' + word + u' ' + QString(rule).replace(u'_', u' ');
+}
+
+// Writes the constraints of one pass, row by row.
+class TConstraintWriter {
+public:
+    TConstraintWriter(const TMSSQLConstraintRequest& request, TConstraintKind kind, const QString& targetTable,
+                      const QString& targetName, bool reuseNames, rtl::TStringList& usedNames, QString& result,
+                      TDBConstraintAttrs& records)
+        : request_(request), kind_(kind), targetTable_(targetTable), targetName_(targetName),
+          reuseNames_(reuseNames), usedNames_(usedNames), result_(result), records_(records)
+    {
+    }
+
+    void row(const rtl::TDataSet& data)
+    {
+        const QString name = FieldText(data, 0);
+        const QString schema = kind_ == TConstraintKind::Check ? QString()
+                                                               : FieldText(data, QStringLiteral("SchemaName"));
+        if (kind_ != TConstraintKind::Check && !statement_.isEmpty() && name == name_ && schema == schema_) {
+            list1_ += QStringLiteral(", ") + quotePart(column(data));
+            if (kind_ == TConstraintKind::Foreign)
+                list2_ += QStringLiteral(", ") + quotePart(FieldText(data, QStringLiteral("ReferencedColumnName")));
+            return;
+        }
+        finish();
+        name_ = name;
+        schema_ = schema;
+        const bool userNamed = !FieldFlag(data, QStringLiteral("is_system_named"));
+        statement_ = request_.Inline ? request_.Indent
+                                     : QStringLiteral("ALTER TABLE ") + targetName_ + QStringLiteral("\r\n  ADD ");
+        list1_.clear();
+        list2_.clear();
+        refTable_.clear();
+        deleteRule_.clear();
+        updateRule_.clear();
+        switch (kind_) {
+        case TConstraintKind::Primary:
+            list1_ = quotePart(column(data));
+            body_ = QStringLiteral("PRIMARY KEY (%List1)");
+            break;
+        case TConstraintKind::Unique:
+            list1_ = quotePart(column(data));
+            body_ = QStringLiteral("UNIQUE (%List1)");
+            break;
+        case TConstraintKind::Check:
+            body_ = QStringLiteral("CHECK (") + FieldText(data, 4) + u')';
+            break;
+        case TConstraintKind::Foreign: {
+            const QString refSchema = FieldText(data, QStringLiteral("ReferencedSchemaName"));
+            refTable_ = quotePart(FieldText(data, QStringLiteral("ReferencedTableName")));
+            if (!refSchema.isEmpty())
+                refTable_ = quotePart(refSchema) + u'.' + refTable_;
+            list1_ = quotePart(column(data));
+            list2_ = quotePart(FieldText(data, QStringLiteral("ReferencedColumnName")));
+            deleteRule_ = FieldText(data, QStringLiteral("DeleteRule"));
+            updateRule_ = FieldText(data, QStringLiteral("UpdateRule"));
+            body_ = QStringLiteral("FOREIGN KEY (%List1) REFERENCES ") + refTable_ + QStringLiteral(" (%List2)") +
+                    referentialAction(QStringLiteral("ON DELETE"), deleteRule_) +
+                    referentialAction(QStringLiteral("ON UPDATE"), updateRule_);
+            break;
+        }
+        }
+        if (userNamed)
+            statement_ += QStringLiteral("CONSTRAINT ") + quotePart(newName(data)) + QStringLiteral("\r\n") +
+                          request_.Indent + QStringLiteral("  ");
+        statement_ += body_;
+        if (!request_.Inline)
+            statement_ += request_.Separator + QStringLiteral("\r\n");
+        if (kind_ == TConstraintKind::Check)
+            finish();
+    }
+
+    void finish()
+    {
+        if (statement_.isEmpty())
+            return;
+        AppendConstraintStatement(result_, statement_, body_, kind_ == TConstraintKind::Check ? nullptr : &list1_,
+                                  kind_ == TConstraintKind::Foreign ? &list2_ : nullptr, request_.Inline);
+        if (!request_.Fill)
+            return;
+        TDBConstraintAttr record;
+        record.ConstraintName = name_;
+        record.ConstraintType = kindLetter();
+        record.Expression = body_;
+        record.Columns = list1_;
+        record.Enabled = true;
+        if (kind_ == TConstraintKind::Foreign) {
+            record.FKRefTable = refTable_;
+            record.FKRefColumns = list2_;
+            record.FKModifyAction = updateRule_;
+            record.FKDeleteAction = deleteRule_;
+        }
+        records_.append(record);
+    }
+
+private:
+    QString column(const rtl::TDataSet& data) const
+    {
+        return kind_ == TConstraintKind::Foreign ? FieldText(data, QStringLiteral("ColumnName")) : FieldText(data, 4);
+    }
+
+    QString kindLetter() const
+    {
+        switch (kind_) {
+        case TConstraintKind::Primary: return QStringLiteral("p");
+        case TConstraintKind::Foreign: return QStringLiteral("f");
+        case TConstraintKind::Check: return QStringLiteral("c");
+        case TConstraintKind::Unique: return QStringLiteral("u");
+        }
+        return {};
+    }
+
+    // The catalog's name when the names are reused, else one made from the target
+    // table, unique within the call (two constraints on one first column would share
+    // it).
+    QString newName(const rtl::TDataSet& data)
+    {
+        if (reuseNames_)
+            return name_;
+        QString name;
+        switch (kind_) {
+        case TConstraintKind::Primary: name = QStringLiteral("PK_") + targetTable_; break;
+        case TConstraintKind::Unique:
+            name = QStringLiteral("UQ_") + MSSQLMakeIdentifier((targetTable_ + u'_' + column(data)).toLower());
+            break;
+        case TConstraintKind::Check:
+            name = QStringLiteral("CHK_") + MSSQLMakeIdentifier(targetTable_.toLower()) + QString::number(++counter_);
+            break;
+        case TConstraintKind::Foreign:
+            name = QStringLiteral("FK_") + targetTable_ + u'_' + column(data) + u'_' +
+                   FieldText(data, QStringLiteral("ReferencedTableName")) + u'_' +
+                   FieldText(data, QStringLiteral("ReferencedColumnName"));
+            break;
+        }
+        name = MakeUniqueName(name, identifierLength, usedNames_);
+        usedNames_.Add(name);
+        return name;
+    }
+
+    const TMSSQLConstraintRequest& request_;
+    const TConstraintKind kind_;
+    const QString targetTable_;
+    const QString targetName_;
+    const bool reuseNames_;
+    rtl::TStringList& usedNames_;
+    QString& result_;
+    TDBConstraintAttrs& records_;
+
+    QString name_, schema_;
+    QString statement_, body_, list1_, list2_;
+    QString refTable_, deleteRule_, updateRule_;
+    int counter_ = 0;
+};
+
+} // namespace
+
+QString MSSQLGetTableIndexes(rtl::TDataSet& Dataset, const TMSSQLIndexRequest& Request, TDBIndexAttrs& Indexes)
+{
+    const TMSSQLNameParts source = MSSQLNameParts(Request.SourceName, Request.SourceSchema, &Dataset, false);
+    const TMSSQLNameParts target = MSSQLNameParts(Request.TargetName, Request.TargetSchema, &Dataset, true);
+    const QString schema = source.Schema.isEmpty() ? QStringLiteral("dbo") : source.Schema;
+    const QString targetSchema = target.Schema.isEmpty() ? QStringLiteral("dbo") : target.Schema;
+    const QString targetName = MSSQLQualifiedName(QString(), targetSchema, target.Object);
+    const bool renamed = Request.SourceName != Request.TargetName;
+    const TBoundParams listParams{{QStringLiteral("TableName"), MSSQLUnquoteName(source.Object)},
+                                  {QStringLiteral("SchemaName"), MSSQLUnquoteName(schema)}};
+
+    QString result;
+    std::unique_ptr<rtl::TDataSet> columnQuery;
+    rtl::TStringList usedNames;
+    Indexes.clear();
+    ForEachRow(Dataset, indexListQuery(Request.Selection), listParams, [&](const rtl::TDataSet& data) {
+        if (!columnQuery)
+            columnQuery = CreateSiblingQuery(Dataset);
+        QString name = FieldText(data, 0);
+        if (name.isEmpty())
+            return;
+        const bool primary = FieldFlag(data, QStringLiteral("is_primary_key"));
+        const bool unique = FieldFlag(data, QStringLiteral("is_unique"));
+        QStringList raw, quoted;
+        bool lastDescending = false;
+        ForEachRow(*columnQuery, indexColumnQuery,
+                   {{QStringLiteral("IndexName"), name}, {QStringLiteral("ObjectId"), FieldText(data, QStringLiteral("object_id"))}},
+                   [&](const rtl::TDataSet& column) {
+                       const QString columnName = FieldText(column, QStringLiteral("col_name"));
+                       lastDescending = FieldFlag(column, QStringLiteral("is_descending_key"));
+                       raw << columnName;
+                       quoted << quotePart(columnName) + (lastDescending ? QStringLiteral(" DESC") : QString());
+                   });
+        const QString columns = quoted.join(QStringLiteral(", "));
+        QString written = name;
+        if (primary) {
+            const QString constraint = renamed ? QStringLiteral("PK_") + target.Object : name;
+            result += QStringLiteral("ALTER TABLE ") + targetName + QStringLiteral("\r\n  ADD CONSTRAINT ") +
+                      quotePart(constraint) + QStringLiteral("\r\n  PRIMARY KEY (") + columns + u')';
+        } else {
+            if (renamed) {
+                const QString base = target.Object + u'_' +
+                                     raw.join(Request.ColumnSeparator).replace(QStringLiteral(", "), QStringLiteral("_"));
+                written = MakeUniqueName(QStringLiteral("IX_") + MSSQLSafeName(base), identifierLength, usedNames);
+                usedNames.Add(written);
+            }
+            result += QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) +
+                      QStringLiteral("INDEX ") + quotePart(written) + QStringLiteral(" ON ") + targetName +
+                      QStringLiteral(" (") + columns + u')';
+        }
+        result += Request.Separator + QStringLiteral("\r\n");
+        if (Request.Fill) {
+            TDBIndexAttr record;
+            record.IndexName = primary ? name : written;
+            record.ColNames = raw.join(Request.ColumnSeparator);
+            record.PrimaryKey = primary;
+            record.Unique = unique;
+            record.Descending = raw.size() == 1 && lastDescending;
+            Indexes.append(record);
+        }
+    });
+    return result;
+}
+
+QString MSSQLGetTableConstraints(rtl::TDataSet& Dataset, const TMSSQLConstraintRequest& Request,
+                                 TDBConstraintAttrs& Constraints)
+{
+    const bool reuseNames = Request.SourceName == Request.TargetName && Request.SourceSchema == Request.TargetSchema;
+    const TMSSQLNameParts source = MSSQLNameParts(Request.SourceName, Request.SourceSchema, &Dataset, true);
+    const TMSSQLNameParts target = MSSQLNameParts(Request.TargetName, Request.TargetSchema, &Dataset, true);
+    const QString targetName = MSSQLQualifiedName(QString(), target.Schema, target.Object);
+    if (Request.Fill)
+        Constraints.clear();
+    const TBoundParams params{{QStringLiteral("SchemaName"), source.Schema},
+                              {QStringLiteral("TableName"), source.Object}};
+    const std::tuple<bool, TConstraintKind, const QString*> passes[] = {
+        {Request.PrimaryKey, TConstraintKind::Primary, &primaryKeyQuery},
+        {Request.ForeignKeys, TConstraintKind::Foreign, &foreignKeyQuery},
+        {Request.Check, TConstraintKind::Check, &checkQuery},
+        {Request.Unique, TConstraintKind::Unique, &uniqueQuery}};
+    QString result;
+    rtl::TStringList usedNames;
+    for (const auto& [selected, kind, query] : passes) {
+        if (!selected)
+            continue;
+        TConstraintWriter writer(Request, kind, target.Object, targetName, reuseNames, usedNames, result,
+                                 Constraints);
+        ForEachRow(Dataset, *query, params, [&writer](const rtl::TDataSet& data) { writer.row(data); });
+        writer.finish();
+    }
+    if (Request.Inline && !result.isEmpty())
+        result += QStringLiteral("\r\n");
+    return result;
+}
+
