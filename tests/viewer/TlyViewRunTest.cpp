@@ -43,6 +43,11 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         a.SetParamValue(cprDatabase, QStringLiteral("none"));
         a.SetParamValue(cprUserName, QStringLiteral("nobody"));
     });
+    {
+        QFile action(file("typo.txt"));
+        ASSERT_TRUE(action.open(QIODevice::WriteOnly));
+        action.write(file("broken.drq").toUtf8() + "\n/DbPassword=Pw4closed\n");
+    }
     exampleDatabase();
     // A connection's password is kept protected with the user's key: the first run on
     // a database makes the key, which stays as the user's.
@@ -58,6 +63,10 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         {"no arguments", {}, 2, QStringLiteral("usage: tlyview")},
         {"invalid option", {file("broken.drq"), QStringLiteral("/printing")}, 2,
          QStringLiteral("Invalid command line parameters.\r\n\r\n\"/printing\"")},
+        {"a misspelt password option", {file("broken.drq"), QStringLiteral("--password=Pw4closed")}, 2,
+         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/-password=\"")},
+        {"a misspelt password option in an action file", {QStringLiteral("/actionfile=") + file("typo.txt")}, 2,
+         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/DbPassword=\"")},
         {"missing report", {file("none"), QStringLiteral("/closewhendone")}, 2,
          QStringLiteral("File does not exist:\r\n\"") + file("none") + QLatin1Char('"')},
         {"missing action file", {QStringLiteral("/actionfile=") + file("a.txt")}, 2,

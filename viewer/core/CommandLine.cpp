@@ -14,10 +14,43 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstring>
-#include <strings.h>
+#include <string_view>
 #include <functional>
 
 namespace {
+
+// Where the value of a password option starts in Text, or -1 for none. A password
+// option is an option whose name (the text before its first "=", after the "-" or "/"
+// that starts it) holds "password" in any letter case: /password= and /staticpassword=,
+// and every misspelling of them that the parser refuses, whose value is as secret. Its
+// value follows the "=", or without one the word "password".
+template <typename Char>
+qsizetype passwordValueStart(std::basic_string_view<Char> Text)
+{
+    constexpr std::string_view Word = "password";
+    if (Text.size() < 2 || (Text[0] != '-' && Text[0] != '/'))
+        return -1;
+    const size_t Equals = Text.find(Char('='));
+    const std::basic_string_view<Char> Name = Text.substr(1, Equals == Text.npos ? Text.npos : Equals - 1);
+    // "/" followed by a folder is a path.
+    if (Text[0] == '/' && Name.find(Char('/')) != Name.npos)
+        return -1;
+    for (size_t At = 0; At + Word.size() <= Name.size(); ++At) {
+        bool Same = true;
+        for (size_t K = 0; K < Word.size() && Same; ++K) {
+            const Char C = Name[At + K];
+            Same = (C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C) == Char(Word[K]);
+        }
+        if (Same)
+            return qsizetype(Equals == Text.npos ? 1 + At + Word.size() : Equals + 1);
+    }
+    return -1;
+}
+
+qsizetype passwordValueStart(const QString& Text)
+{
+    return passwordValueStart(std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()), size_t(Text.size())));
+}
 
 // The option's text after its "-" or "/", when Argument is an option.
 bool optionRemainder(const QString& Argument, QString& Remainder)
@@ -57,7 +90,7 @@ struct TOptionContext {
     TRunOptions& Options;
     TParsedCommandLine& Parsed;
     QString Value;    // after the name, as written (not lower-cased)
-    QString Rebuilt;  // the whole option, for the error details
+    QString Rebuilt;  // the whole option without a password's value, for the error details
 };
 
 struct TOption {
@@ -85,16 +118,6 @@ std::function<void(TOptionContext&)> firstText(QString TRunOptions::*Field, bool
     return [Field, Trimmed](TOptionContext& C) { setFirst(C.Options.*Field, Trimmed ? C.Value.trimmed() : C.Value); };
 }
 
-// A password: the process holding it may not be dumped or looked into.
-std::function<void(TOptionContext&)> secretText(QString TRunOptions::*Field)
-{
-    return [Field](TOptionContext& C) {
-        if (!C.Value.isEmpty())
-            rtl::SetProcessDumpable(false);
-        setFirst(C.Options.*Field, C.Value);
-    };
-}
-
 std::function<void(TOptionContext&)> lastText(QString TRunOptions::*Field, bool Trimmed)
 {
     return [Field, Trimmed](TOptionContext& C) { C.Options.*Field = Trimmed ? C.Value.trimmed() : C.Value; };
@@ -119,8 +142,8 @@ const std::vector<TOption>& optionTable()
     using O = TRunOptions;
     static const std::vector<TOption> Table = {
         {"/username=", K::Value, firstText(&O::UserName)},
-        {"/password=", K::Value, secretText(&O::Password)},
-        {"/staticpassword=", K::Value, secretText(&O::StaticPassword)},
+        {"/password=", K::Value, firstText(&O::Password)},
+        {"/staticpassword=", K::Value, firstText(&O::StaticPassword)},
         {"/printername=", K::Value, firstText(&O::PrinterName)},
         {"/printtofile=", K::Value, firstText(&O::PrintToFile)},
         {"/papersize=", K::Value, firstText(&O::PaperSize)},
@@ -222,21 +245,26 @@ void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions
 {
     QString Rebuilt = QLatin1Char('/') + UnescapeEntities(Element.mid(1));
     QString Lower = Rebuilt.toLower();
+    // A password, also under a name the parser refuses, is never shown, and the process
+    // holding it may not be dumped or looked into.
+    const qsizetype Secret = passwordValueStart(Rebuilt);
+    if (Secret >= 0 && Secret < Rebuilt.size())
+        rtl::SetProcessDumpable(false);
+    const QString Shown = Secret >= 0 ? Rebuilt.left(Secret) : Rebuilt;
     bool Matched = false;
     for (const TOption& Option : optionTable()) {
         const QLatin1String Name(Option.Name);
         const bool Matches = Option.Kind == TOptionKind::Flag ? Lower == Name : Lower.startsWith(Name);
         if (!Matches)
             continue;
-        TOptionContext Context{Options, Parsed, Rebuilt.mid(Name.size()), Rebuilt};
+        TOptionContext Context{Options, Parsed, Rebuilt.mid(Name.size()), Shown};
         Option.Apply(Context);
         rtl::WipeText(Context.Value);
-        rtl::WipeText(Context.Rebuilt);
         Matched = true;
         break;
     }
     if (!Matched)
-        AddBadParam(Parsed.Errors, Rebuilt);
+        AddBadParam(Parsed.Errors, Shown);
     // The option may be a password: no copy of it stays behind in memory let go.
     rtl::WipeText(Rebuilt);
     rtl::WipeText(Lower);
@@ -437,17 +465,12 @@ QString ExportKindOf(const QString& FormatWord, const QString& FileName)
 
 namespace {
 
-// The value of a /password= or /staticpassword= argument (written with "/" or "-",
-// any letter case), else none. Plain bytes: no copy of the value is made.
+// The value of a password option's argument, else none. Plain bytes: no copy of the
+// value is made.
 char* passwordValue(char* Argument)
 {
-    static const char* const Names[] = {"password=", "staticpassword="};
-    if (Argument[0] != '/' && Argument[0] != '-')
-        return nullptr;
-    for (const char* Name : Names)
-        if (strncasecmp(Argument + 1, Name, std::strlen(Name)) == 0)
-            return Argument + 1 + std::strlen(Name);
-    return nullptr;
+    const qsizetype Start = passwordValueStart(std::string_view(Argument));
+    return Start < 0 ? nullptr : Argument + Start;
 }
 
 } // namespace
