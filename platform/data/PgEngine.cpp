@@ -3,6 +3,7 @@
 #include "platform/rtl/rtlExceptions.h"
 
 #include <libpq-fe.h>
+#include <limits>
 
 namespace rtl {
 
@@ -99,6 +100,20 @@ QByteArray byteaFromText(const char* text, int length)
     QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(size));
     PQfreemem(raw);
     return bytes;
+}
+
+// A float4 or float8 as the server writes it: digits, or the words of its infinities
+// and NaN, which Qt's conversion does not all read.
+double floatFromText(const char* text, int length)
+{
+    const QByteArrayView value(text, length);
+    if (value == "Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (value == "-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    if (value == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    return QByteArray(text, length).toDouble();
 }
 
 } // namespace
@@ -225,6 +240,8 @@ void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuf
             const int length = PQgetlength(r.handle, row, c);
             if (types[static_cast<size_t>(c)] == ftBlob)
                 rows->AppendBytes(byteaFromText(text, length));
+            else if (types[static_cast<size_t>(c)] == ftFloat || types[static_cast<size_t>(c)] == ftSingle)
+                rows->AppendFloat(floatFromText(text, length));
             else if (types[static_cast<size_t>(c)] == ftCurrency)
                 rows->AppendText(QString::fromUtf8(text, length).remove(u'$').remove(u','));
             else

@@ -742,3 +742,85 @@ TEST_F(TlyViewRun, PasswordsLeaveTheCommandLine)
 }
 
 } // namespace
+
+namespace {
+
+// An amount of SQLite's that no double holds (1e999 is stored as infinity) reads as the
+// value it is and is written as the platform writes it, INF and -INF, in the preview
+// (the static report's pages) and in every export, each read by its own reader; the
+// spreadsheets keep such a value as a text, which no number cell can hold, and stay
+// valid for LibreOffice.
+TEST_F(TlyViewRun, InfiniteAmountsAreWrittenAsTheirNamesInEveryKind)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString db = file("infinities.sqlite");
+    int status = -1;
+    tlytest::runProgram(QStringLiteral("sqlite3"),
+                        {db, QStringLiteral("create table t(id integer, amount real); insert into t values "
+                                            "(1, 1e999), (2, -1e999), (3, 1234.5);")},
+                        &status);
+    ASSERT_EQ(status, 0);
+    const QStringList report{tlytest::fixturePath(QStringLiteral("viewer/infinities.drq")),
+                             QStringLiteral("/changedb=") + db};
+    // Each kind under a name of its own, as LibreOffice names what it converts by it.
+    const auto exported = [&](const char* kind) { return file(kind) + u'.' + QLatin1String(kind); };
+    for (const char* kind : {"txt", "html", "xlsx", "xls", "pdf", "srq"}) {
+        const TRun r = run(report + QStringList{QStringLiteral("/exporttofile=") + exported(kind)});
+        EXPECT_EQ(r.Status, 0) << kind << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.isEmpty()) << kind << "\n" << qPrintable(r.Err);
+    }
+    // The static report's pages, as the preview shows them, exported again as text.
+    const TRun again = run({exported("srq"), QStringLiteral("/exporttofile=") + file("pages.txt")});
+    EXPECT_EQ(again.Status, 0) << qPrintable(again.Err);
+
+    const QString rows = QStringLiteral("1\tINF\tINF\n2\t-INF\t-INF\n3\t1234.50\t1,234.50\n");
+    const auto text = [&](const char* name) {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                           : QString();
+    };
+    EXPECT_EQ(text("txt.txt"), rows);
+    EXPECT_EQ(text("pages.txt"), rows);
+
+    int code = -1;
+    const QString read = python(
+        "import sys, html.parser, openpyxl, xlrd\n"
+        "class Texts(html.parser.HTMLParser):\n"
+        "    def __init__(self):\n"
+        "        super().__init__(); self.texts = []\n"
+        "    def handle_data(self, data):\n"
+        "        if data.strip(): self.texts.append(data.strip())\n"
+        "p = Texts(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+        "print('html', ' '.join(t for t in p.texts if 'INF' in t or t[0].isdigit()))\n"
+        "ws = openpyxl.load_workbook(sys.argv[2]).active\n"
+        "print('xlsx', ' '.join('%s:%r' % (c.coordinate, c.value) for r in ws.iter_rows() for c in r "
+        "if c.value not in (None, '')))\n"
+        "s = xlrd.open_workbook(sys.argv[3]).sheet_by_index(0)\n"
+        "print('xls', ' '.join('%d:%r' % (s.cell_type(r, c), s.cell_value(r, c)) for r in range(s.nrows) "
+        "for c in range(s.ncols) if s.cell_value(r, c) != ''))\n",
+        {exported("html"), exported("xlsx"), exported("xls")}, &code);
+    ASSERT_EQ(code, 0) << qPrintable(read);
+    EXPECT_EQ(read.toStdString(),
+              "html 1 INF INF 2 -INF -INF 3 1234.50 1,234.50\n"
+              "xlsx A3:'1' C3:'INF' E3:'INF' A4:'2' C4:'-INF' E4:'-INF' A5:'3' C5:'1234.50' E5:'1,234.50'\n"
+              "xls 2:1.0 1:'INF' 1:'INF' 2:2.0 1:'-INF' 1:'-INF' 2:3.0 2:1234.5 1:'1,234.50'\n");
+
+    const QString pdf = tlytest::runProgram(QStringLiteral("pdftotext"), {exported("pdf"), QStringLiteral("-")}, &code);
+    ASSERT_EQ(code, 0) << "pdftotext";
+    EXPECT_EQ(pdf.simplified().toStdString(), "1 INF INF 2 -INF -INF 3 1234.50 1,234.50");
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        TLY_CHECKER_MISSING("libreoffice-calc-nogui");
+    tlytest::runProgram(soffice,
+                        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + file("lo"),
+                         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                         QStringLiteral("--outdir"), file("csv"), exported("xlsx"), exported("xls")},
+                        &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(text("csv/xlsx.csv").toStdString(),
+              ",,,,\n,,,,\n1,,INF,,INF\n2,,-INF,,-INF\n3,,1234.50,,\"1,234.50\"\n");
+    EXPECT_EQ(text("csv/xls.csv").toStdString(), "1,INF,INF\n2,-INF,-INF\n3,1234.5,\"1,234.50\"\n");
+}
+
+} // namespace
