@@ -145,8 +145,9 @@ bool tryOpen(TCustomConnection& conn, QString& lastError, bool& loginCannotHelp)
         lastError = QString::fromUtf8(e.what());
         if (const auto* rtlError = dynamic_cast<const rtl::Exception*>(&e))
             lastError = rtlError->Message();
-        // A database that is not there stays missing whoever logs in.
-        loginCannotHelp = dynamic_cast<const rtl::EDatabaseNotFound*>(&e) != nullptr;
+        // A server that cannot be reached or a file that cannot be read stays so
+        // whoever logs in.
+        loginCannotHelp = dynamic_cast<const rtl::EConnectFailed*>(&e) != nullptr;
         return false;
     }
 }

@@ -104,8 +104,15 @@ void TCustomConnection::Open()
 {
     if (Connected())
         return;
+    failed_.reset();
     std::unique_ptr<rtl::TSQLConnection> engine = CreateEngineConnection();
-    engine->Open();
+    try {
+        engine->Open();
+    } catch (...) {
+        // Kept to be asked why.
+        failed_ = std::move(engine);
+        throw;
+    }
     engine_ = std::move(engine);
 }
 

@@ -173,6 +173,7 @@ void TPgConnection::Open()
 {
     if (conn_)
         return;
+    loginFailed_ = false;
     std::vector<QByteArray> keys, values;
     for (const auto& p : parameters_) {
         keys.push_back(p.first.toUtf8());
@@ -193,9 +194,13 @@ void TPgConnection::Open()
     conn_ = PQconnectdbParams(k.data(), v.data(), 0);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString message = errorText(conn_, nullptr);
+        // The server asked for a password that was not given, or had one and refused.
+        loginFailed_ = PQconnectionNeedsPassword(conn_) || PQconnectionUsedPassword(conn_);
         PQfinish(conn_);
         conn_ = nullptr;
-        throw EDatabaseError(message);
+        if (loginFailed_)
+            throw EDatabaseError(message);
+        throw EConnectFailed(message);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/data/QtSqlEngine.h"
 
 #include "platform/data/ODBCParameterBinding.h"
+#include "platform/data/QtSqlOpenFailure.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
 
@@ -16,13 +17,16 @@ namespace rtl {
 
 namespace {
 
+// The server's own text first; QtSql's wording only when the server gave none.
+QString errorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
 [[noreturn]] void raise(const QSqlError& error)
 {
-    // The server's own text first; QtSql's wording only when the server gave none.
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    throw EDatabaseError(text);
+    throw EDatabaseError(errorText(error));
 }
 
 TFieldDef mysqlDef(TFieldDef def, int type, int metaType, int length, int precision)
@@ -149,8 +153,25 @@ QVariant qtValueOf(const TBoundValue& v)
     return v.Value;
 }
 
-// The items of a connection string, split at ";" outside braces.
-QStringList connectionItems(const QString& text)
+// The connection string with the item Key taken out and its value put in front.
+QString withNameInFront(const QString& text, const QString& key)
+{
+    QStringList items = ODBCConnectionItems(text);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const qsizetype eq = items[i].indexOf(u'=');
+        if (eq > 0 && items[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            const QString value = items[i].mid(eq + 1).trimmed();
+            items.removeAt(i);
+            items.prepend(value);
+            break;
+        }
+    }
+    return items.join(u';');
+}
+
+} // namespace
+
+QStringList ODBCConnectionItems(const QString& text)
 {
     QStringList items;
     QString item;
@@ -170,24 +191,6 @@ QStringList connectionItems(const QString& text)
     items << item;
     return items;
 }
-
-// The connection string with the item Key taken out and its value put in front.
-QString withNameInFront(const QString& text, const QString& key)
-{
-    QStringList items = connectionItems(text);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const qsizetype eq = items[i].indexOf(u'=');
-        if (eq > 0 && items[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-            const QString value = items[i].mid(eq + 1).trimmed();
-            items.removeAt(i);
-            items.prepend(value);
-            break;
-        }
-    }
-    return items.join(u';');
-}
-
-} // namespace
 
 QString QODBCDatabaseName(const QString& ConnectionText)
 {
@@ -229,6 +232,9 @@ void TQtSqlConnection::Open()
 {
     if (Connected())
         return;
+    failure_.reset();
+    loginAsked_ = false;
+    odbcLogin_ = false;
     if (!QSqlDatabase::contains(name_)) {
         if (!QSqlDatabase::isDriverAvailable(info_.Driver))
             throw EDatabaseError(QStringLiteral("Driver not loaded: %1").arg(info_.Driver));
@@ -242,8 +248,13 @@ void TQtSqlConnection::Open()
         db.setConnectOptions(info_.Options);
     }
     QSqlDatabase db = QSqlDatabase::database(name_, false);
-    if (!db.open())
-        raise(db.lastError());
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        failure_ = QtSqlOpenFailure(info_, error);
+        if (failure_ == TOpenFailure::Connect)
+            throw EConnectFailed(errorText(error));
+        raise(error);
+    }
 }
 
 void TQtSqlConnection::Close()
@@ -255,6 +266,17 @@ void TQtSqlConnection::Close()
         db.close();
     }
     QSqlDatabase::removeDatabase(name_);
+}
+
+bool TQtSqlConnection::LoginFailed() const
+{
+    // ODBC's class is learned only when asked: it takes a second attempt, and a login
+    // may help whatever it is.
+    if (failure_ == TOpenFailure::Unknown && !loginAsked_) {
+        loginAsked_ = true;
+        odbcLogin_ = ODBCLoginFailed(info_);
+    }
+    return failure_ == TOpenFailure::Login || (failure_ == TOpenFailure::Unknown && odbcLogin_);
 }
 
 bool TQtSqlConnection::Connected() const

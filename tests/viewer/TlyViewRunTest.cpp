@@ -33,8 +33,8 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Settings]\nLanguage=0\n");
     }
-    // PostgreSQL where nothing listens: with a password the connection fails as the
-    // server's client says; without one the run needs a person for it.
+    // PostgreSQL where nothing listens: with a password or without one, the connection
+    // fails as the server's client says, and no login could mend it.
     runtest::writeTemplate(file("closed.drq"), rdstQuery, QStringLiteral("select 1"), [](TConnectionAttrs& a) {
         a.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
         a.SetParamValue(cprDriverID, QStringLiteral("PG"));
@@ -82,8 +82,8 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         {"a database that cannot be reached",
          {file("closed.drq"), QStringLiteral("/password=Pw4closed"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
          QStringLiteral("Connection refused")},
-        {"a database that needs a password nobody gave",
-         {file("closed.drq"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 4, QStringLiteral("Database Login: none")},
+        {"a database that cannot be reached, without a password",
+         {file("closed.drq"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3, QStringLiteral("Connection refused")},
         {"a range past the last page", example({QStringLiteral("/exporttofile=") + file("o.pdf"),
                                                 QStringLiteral("/exportpagestart=99")}),
          3, QStringLiteral("The export starts at page 99, but the report has ")},
@@ -711,6 +711,81 @@ TEST_F(TlyViewRun, ADamagedLanguageModuleLeavesTheRunInEnglish)
                 << c.file << "\n" << qPrintable(r.Err);
             EXPECT_TRUE(r.Err.contains(QStringLiteral("Invalid command line parameters."))) << qPrintable(r.Err);
         }
+    }
+}
+
+// Status 4 only when a server asked for a password nobody gave; a refused password, a
+// server where nothing listens or a database file that cannot be opened end the run
+// with 3 and the client's message, on the test command's servers and SQLite.
+TEST_F(TlyViewRun, StatusFourOnlyWhenTheServerAskedForAPassword)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TLY_REQUIRE_SERVER("MY");
+    TLY_REQUIRE_SERVER("ODBC");
+    const QString folder = file("x.sqlite");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto server = [](TDBDrv drv, const char* id, const char* kind, const QString& port) {
+        return [=](TConnectionAttrs& a) {
+            a.Initialize(dbtFireDAC, drv, dntAlias);
+            a.SetParamValue(cprDriverID, QLatin1String(id));
+            a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+            a.SetParamValue(cprPort, port);
+            a.SetParamValue(cprDatabase, tlytest::serverSetting(QLatin1String(kind), QStringLiteral("DATABASE")));
+            a.SetParamValue(cprUserName, tlytest::serverSetting(QLatin1String(kind), QStringLiteral("USER")));
+        };
+    };
+    const auto odbc = [](const QString& text) {
+        return [=](TConnectionAttrs& a) {
+            a.Initialize(dbtFireDAC, ddUnknown, dntConString);
+            a.SetParamValue(cprDriverID, QStringLiteral("ODBC"));
+            a.SetParamValue(cprDatabase, text);
+            a.SetParamValue(cprUserName, QStringLiteral("tly"));
+        };
+    };
+    const QString mariaODBC = QStringLiteral("DRIVER={MariaDB Unicode};Server=127.0.0.1;Port=");
+    const QString pgPort = tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT"));
+    const QString myPort = tlytest::serverSetting(QStringLiteral("MY"), QStringLiteral("PORT"));
+    const struct {
+        const char* name;
+        std::function<void(TConnectionAttrs&)> attrs;
+        QStringList more;
+        int status;
+        const char* stderrHolds;
+    } cases[] = {
+        {"PostgreSQL refusing the password", server(ddPGSQL, "PG", "PG", pgPort),
+         {QStringLiteral("/password=wrong")}, 3,
+         "password authentication failed"},
+        {"PostgreSQL asking for a password", server(ddPGSQL, "PG", "PG", pgPort), {}, 4, "Database Login: "},
+        {"MariaDB asking for a password", server(ddMYSQL, "MySQL", "MY", myPort), {}, 4, "Database Login: "},
+        {"MariaDB where nothing listens", server(ddMYSQL, "MySQL", "MY", QStringLiteral("1")), {}, 3,
+         "Can't connect to server"},
+        {"ODBC to MariaDB asking for a password", odbc(mariaODBC + myPort), {}, 4, "Database Login: "},
+        {"ODBC to MariaDB where nothing listens", odbc(mariaODBC + u'1'), {}, 3, "Can't connect to server"},
+        {"Firebird on a folder",
+         [&](TConnectionAttrs& a) {
+             a.Initialize(dbtFireDAC, ddFB, dntFile);
+             a.SetParamValue(cprDriverID, QStringLiteral("FB"));
+             a.SetParamValue(cprDatabase, folder);
+             a.SetParamValue(cprUserName, QStringLiteral("SYSDBA"));
+         },
+         {}, 3, "Is a directory"},
+        {"SQLite on a folder",
+         [&](TConnectionAttrs& a) {
+             a.Initialize(dbtFireDAC, ddSQLite, dntFile);
+             a.SetParamValue(cprDriverID, QStringLiteral("SQLite"));
+             a.SetParamValue(cprDatabase, folder);
+             a.SetParamValue(cprUserName, QStringLiteral("bob"));
+         },
+         {}, 3, "unable to open database file"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString report = file("status") + QString::number(++n) + QStringLiteral(".drq");
+        runtest::writeTemplate(report, rdstQuery, QStringLiteral("select 1 as a"), c.attrs);
+        const TRun r = run(QStringList{report, QStringLiteral("/exporttofile=") + file("o.pdf")} + c.more);
+        EXPECT_EQ(r.Status, c.status) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QLatin1String(c.stderrHolds))) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_FALSE(QFileInfo::exists(file("o.pdf"))) << c.name;
     }
 }
 
