@@ -125,6 +125,8 @@ QString expandApplicationName(QString value)
 
 void setLoginParams(TCustomConnection& conn, Road road, const QString& user, const QString& password)
 {
+    // The password given before is cleared, not only let go.
+    WipeLoginParams(conn.Params);
     for (const char* key : {"USER_NAME", "PASSWORD"}) {
         int i;
         while ((i = conn.Params.IndexOfName(QLatin1String(key))) >= 0)
@@ -261,6 +263,8 @@ bool connectRoad(Call& c, Road road, TCustomConnection*& conn)
                 const QString value =
                     attr->Parameter() == cprApplication ? expandApplicationName(attr->Value()) : attr->Value();
                 conn->Params.Add(ConnectionParameterToStr(attr->Parameter()) + u'=' + value);
+                if (attr->Parameter() == cprPassword)
+                    rtl::WipeSharedText(value);
             }
         } else {
             auto* ib = new TIBDatabase(c.ConnectionOwner);

@@ -129,6 +129,10 @@ protected:
     QString EngineDriverID() const override { return QStringLiteral("ODBC"); }
 };
 
+// Overwrites the values of a parameter list's passwords ("Password=", "PWD=", any
+// letter case) where they are stored.
+void WipeLoginParams(const rtl::TStringList& Params);
+
 // The tables, views and other objects that an open ODBC connection's driver lists.
 QVector<TADOSchemaTable> ODBCSchemaTables(const TCustomConnection& Connection);
 

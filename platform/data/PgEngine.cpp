@@ -1,6 +1,7 @@
 #include "platform/data/PgEngine.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <libpq-fe.h>
 #include <limits>
@@ -167,6 +168,9 @@ TFieldDef PgFieldDef(const QString& name, unsigned oid, int typeModifier)
 TPgConnection::~TPgConnection()
 {
     Close();
+    for (const auto& p : parameters_)
+        if (p.first == u"password")
+            WipeSharedText(p.second);
 }
 
 void TPgConnection::Open()
@@ -192,6 +196,9 @@ void TPgConnection::Open()
     k.push_back(nullptr);
     v.push_back(nullptr);
     conn_ = PQconnectdbParams(k.data(), v.data(), 0);
+    // libpq keeps a copy of its own as long as the connection lives, which it clears.
+    for (QByteArray& value : values)
+        WipeBytes(value);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString message = errorText(conn_, nullptr);
         // The server asked for a password that was not given, or had one and refused.

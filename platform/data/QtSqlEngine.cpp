@@ -4,6 +4,7 @@
 #include "platform/data/QtSqlOpenFailure.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -226,6 +227,7 @@ TQtSqlConnection::TQtSqlConnection(TQtSqlConnectionInfo info) : info_(std::move(
 TQtSqlConnection::~TQtSqlConnection()
 {
     Close();
+    WipeSharedText(info_.Password);
 }
 
 void TQtSqlConnection::Open()

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 #include <cstring>
 #include <string_view>
 #include <functional>
@@ -53,11 +54,12 @@ qsizetype passwordValueStart(const QString& Text)
 }
 
 // The option's text after its "-" or "/", when Argument is an option.
-bool optionRemainder(const QString& Argument, QString& Remainder)
+bool optionRemainder(const QString& Argument, QStringView& Remainder)
 {
     if (!IsCommandLineOption(Argument))
         return false;
-    Remainder = Argument.mid(1);
+    // A view: the argument may hold a password, of which no copy is made.
+    Remainder = QStringView(Argument).mid(1);
     return true;
 }
 
@@ -243,7 +245,11 @@ const std::vector<TOption>& optionTable()
 
 void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions& Options)
 {
-    QString Rebuilt = QLatin1Char('/') + UnescapeEntities(Element.mid(1));
+    QString Tail = Element.mid(1);
+    QString Unescaped = UnescapeEntities(Tail);
+    QString Rebuilt = QLatin1Char('/') + Unescaped;
+    rtl::WipeText(Tail);
+    rtl::WipeText(Unescaped);
     QString Lower = Rebuilt.toLower();
     // A password, also under a name the parser refuses, is never shown, and the process
     // holding it may not be dumped or looked into.
@@ -330,10 +336,10 @@ bool StartsMinimized(const QStringList& ProgramArguments)
 QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name, bool Last)
 {
     QString Value;
-    QString Remainder;
+    QStringView Remainder;
     for (const QString& Argument : Arguments)
         if (optionRemainder(Argument, Remainder) && Remainder.startsWith(Name, Qt::CaseInsensitive)) {
-            Value = Remainder.mid(Name.size());
+            Value = Remainder.mid(Name.size()).toString();
             if (!Last)
                 break;
         }
@@ -343,7 +349,7 @@ QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name
 void LoadActionFileLines(const QString& FileName, QStringList& Lines)
 {
     Lines.clear();
-    rtl::TFileStream File(FileName, rtl::TFileMode::fmOpenRead);
+    rtl::TFileStream File(FileName, rtl::TFileMode::fmOpenReadSecret);
     // An action file lists arguments; anything near this size is no action file.
     if (File.Size() > MaxActionFileSize)
         throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
@@ -387,8 +393,8 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
     TCollectedParams Result;
     const QLatin1String Key("actionfile=");
     auto isActionFile = [&](const QString& Argument) {
-        QString Remainder;
-        return optionRemainder(Argument, Remainder) && Remainder.toLower().startsWith(Key);
+        QStringView Remainder;
+        return optionRemainder(Argument, Remainder) && Remainder.startsWith(Key, Qt::CaseInsensitive);
     };
     const auto First = std::find_if(ProgramArguments.begin(), ProgramArguments.end(), isActionFile);
     if (First != ProgramArguments.end()) {
@@ -510,7 +516,14 @@ QStringList TakeProgramArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* Value = passwordValue(argv[i]);
         Secret = Secret || (Value && *Value);
-        Arguments << QString::fromLocal8Bit(argv[i]);
+        // Decoded straight into the text kept: a converter's own copy would be let go
+        // with a password in it. Qt takes the system's 8-bit text for UTF-8 here, as its
+        // System converter does, which makes such a copy.
+        const QByteArrayView Bytes(argv[i]);
+        QStringDecoder Decoder(QStringDecoder::Utf8);
+        QString Argument(Decoder.requiredSpace(Bytes.size()), Qt::Uninitialized);
+        Argument.truncate(Decoder.appendToBuffer(Argument.data(), Bytes) - Argument.constData());
+        Arguments << Argument;
     }
     HidePasswordArguments(argc, argv);
     // Hidden first: a process that others see undumpable shows no password any more.
@@ -521,10 +534,18 @@ QStringList TakeProgramArguments(int argc, char** argv)
 
 void ForgetCommandLinePasswords(TCommandLineState& State, QStringList& Arguments)
 {
-    rtl::WipeText(State.RunOptions.Password);
-    rtl::WipeText(State.RunOptions.StaticPassword);
-    rtl::WipeTexts(State.ProgramArguments);
-    rtl::WipeTexts(Arguments);
+    // Every copy of these texts the run kept (connection definitions, the list of
+    // connections, login parameters) shares their characters: all are cleared at once.
+    for (QString* Secret : {&State.RunOptions.Password, &State.RunOptions.StaticPassword}) {
+        rtl::WipeSharedText(*Secret);
+        rtl::WipeText(*Secret);
+    }
+    for (QStringList* List : {&State.ProgramArguments, &Arguments}) {
+        for (const QString& Argument : std::as_const(*List))
+            if (Argument.contains(QLatin1String("password"), Qt::CaseInsensitive))
+                rtl::WipeSharedText(Argument);
+        rtl::WipeTexts(*List);
+    }
 }
 
 QString ParamErrorMessage(const QString& Details)
