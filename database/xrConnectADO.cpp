@@ -2,6 +2,7 @@
 
 #include "database/xrADOUtils.h"
 #include "database/xrODBCUtils.h"
+#include "platform/data/SQLConnection.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStringList.h"
@@ -128,7 +129,8 @@ private:
         return loginKnown() ? SetConStrUserPassword(text, user_, password_, true, true) : text;
     }
 
-    // Gives the string to the connection and opens it; the failure's message in Error.
+    // Gives the string to the connection and opens it; the failure's message in Error,
+    // and whether another login may mend it.
     bool tryOpen(const QString& text, QString& error)
     {
         conn_->Close();
@@ -138,6 +140,7 @@ private:
             return true;
         } catch (const std::exception& e) {
             error = exceptionText(e);
+            loginMayHelp_ = dynamic_cast<const rtl::EConnectFailed*>(&e) == nullptr;
             return false;
         }
     }
@@ -619,14 +622,16 @@ private:
 
     void login(QString& lastError)
     {
-        if (!onLogin_ || isDrvOneOf(drv_, {ddDBASE, ddPDOX, ddASCII, ddTXT, ddHTML, ddLotus, ddExcelXlsx, ddExcelXML,
+        if (!onLogin_ || !loginMayHelp_ || isDrvOneOf(drv_, {ddDBASE, ddPDOX, ddASCII, ddTXT, ddHTML, ddLotus, ddExcelXlsx, ddExcelXML,
                                           ddExcel, ddExcelOLE, ddSylk, ddWordOLE, ddXML, ddCSV, ddDBASESimple,
                                           ddFoxPro}))
             fail(lastError.isEmpty() ? firstError_ : lastError);
         if (lastError.isEmpty())
             lastError = firstError_;
         bool cancelled = false;
-        onLogin_(obj_, conn_, name_, dbtADO, drv_, nameKind_, QString(), database_, lastError, needRelog_,
+        // The connection as the base class the host reads it as.
+        TCustomConnection* connection = conn_;
+        onLogin_(obj_, connection, name_, dbtADO, drv_, nameKind_, QString(), database_, lastError, needRelog_,
                  list_ != nullptr, user_, password_, savePassword_, cancelled);
         if (cancelled) {
             // A connection of the caller or the list is only closed.
@@ -758,6 +763,8 @@ private:
     bool xml_ = false;
     bool passwordFromTemp_ = false;
     bool savePassword_ = false;
+    // Whether the last failure may be mended by another login; a relog asks before any.
+    bool loginMayHelp_ = true;
 };
 
 } // namespace

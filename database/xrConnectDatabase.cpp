@@ -125,6 +125,8 @@ QString expandApplicationName(QString value)
 
 void setLoginParams(TCustomConnection& conn, Road road, const QString& user, const QString& password)
 {
+    // The password given before is cleared, not only let go.
+    WipeLoginParams(conn.Params);
     for (const char* key : {"USER_NAME", "PASSWORD"}) {
         int i;
         while ((i = conn.Params.IndexOfName(QLatin1String(key))) >= 0)
@@ -145,8 +147,9 @@ bool tryOpen(TCustomConnection& conn, QString& lastError, bool& loginCannotHelp)
         lastError = QString::fromUtf8(e.what());
         if (const auto* rtlError = dynamic_cast<const rtl::Exception*>(&e))
             lastError = rtlError->Message();
-        // A database that is not there stays missing whoever logs in.
-        loginCannotHelp = dynamic_cast<const rtl::EDatabaseNotFound*>(&e) != nullptr;
+        // A server that cannot be reached or a file that cannot be read stays so
+        // whoever logs in.
+        loginCannotHelp = dynamic_cast<const rtl::EConnectFailed*>(&e) != nullptr;
         return false;
     }
 }
@@ -289,6 +292,8 @@ TCustomConnection* newConnection(const Call& c, Road road, const Target& t)
             const QString value =
                 attr->Parameter() == cprApplication ? expandApplicationName(attr->Value()) : attr->Value();
             conn->Params.Add(ConnectionParameterToStr(attr->Parameter()) + u'=' + value);
+            if (attr->Parameter() == cprPassword)
+                rtl::WipeSharedText(value);
         }
         return conn;
     }

@@ -6,6 +6,7 @@
 #include "platform/data/QtSqlEngine.h"
 #include "platform/data/SqliteEngine.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrTypes.h"
 
 #include <libpq-fe.h>
@@ -93,7 +94,22 @@ const rtl::TClassInfo& TCustomConnection::StaticClassInfo()
 
 TCustomConnection::TCustomConnection(rtl::TComponent* Owner) : rtl::TComponent(Owner) {}
 
-TCustomConnection::~TCustomConnection() = default;
+TCustomConnection::~TCustomConnection()
+{
+    Close();
+    failed_.reset();
+    WipeLoginParams(Params);
+}
+
+void WipeLoginParams(const rtl::TStringList& Params)
+{
+    for (int i = 0; i < Params.Count(); ++i) {
+        const QString item = Params.Get(i);
+        if (item.startsWith(QLatin1String("password="), Qt::CaseInsensitive) ||
+            item.startsWith(QLatin1String("pwd="), Qt::CaseInsensitive))
+            rtl::WipeSharedText(item);
+    }
+}
 
 bool TCustomConnection::Connected() const
 {
@@ -104,8 +120,15 @@ void TCustomConnection::Open()
 {
     if (Connected())
         return;
+    failed_.reset();
     std::unique_ptr<rtl::TSQLConnection> engine = CreateEngineConnection();
-    engine->Open();
+    try {
+        engine->Open();
+    } catch (...) {
+        // Kept to be asked why.
+        failed_ = std::move(engine);
+        throw;
+    }
     engine_ = std::move(engine);
 }
 

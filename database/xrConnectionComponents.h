@@ -27,8 +27,12 @@ public:
 
     bool Connected() const;
     // Opens the engine connection; EDatabaseError with the server's or client's own
-    // message when it cannot be opened.
+    // message when it cannot be opened, of the class the client gives the failure
+    // (platform/data/SQLConnection.h).
     void Open();
+    // Whether the last Open failed because the server refused the login or asked for a
+    // password that was not given (TSQLConnection::LoginFailed).
+    bool LoginFailed() const { return failed_ && failed_->LoginFailed(); }
     void Close();
     // The open engine connection, or nullptr.
     rtl::TSQLConnection* SQLConnection() const { return engine_.get(); }
@@ -52,6 +56,8 @@ protected:
 
 private:
     std::unique_ptr<rtl::TSQLConnection> engine_;
+    // The engine of the last Open that failed.
+    std::unique_ptr<rtl::TSQLConnection> failed_;
 };
 
 class TFDConnection : public TCustomConnection {
@@ -122,6 +128,10 @@ protected:
     std::unique_ptr<rtl::TSQLConnection> CreateEngineConnection() const override;
     QString EngineDriverID() const override { return QStringLiteral("ODBC"); }
 };
+
+// Overwrites the values of a parameter list's passwords ("Password=", "PWD=", any
+// letter case) where they are stored.
+void WipeLoginParams(const rtl::TStringList& Params);
 
 // The tables, views and other objects that an open ODBC connection's driver lists.
 QVector<TADOSchemaTable> ODBCSchemaTables(const TCustomConnection& Connection);

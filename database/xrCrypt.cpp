@@ -2,6 +2,7 @@
 
 #include "platform/DataProtection.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QByteArray>
 
@@ -28,15 +29,22 @@ QString BytesToProtectedText(const QByteArray& bytes)
     return text;
 }
 
+// The plain bytes are a password's: they are cleared, not only let go.
 QString ProtectString(const QString& Value, const QString& Entropy)
 {
-    return BytesToProtectedText(rtl::ProtectData(ProtectedTextToBytes(Value), ProtectedTextToBytes(Entropy)));
+    QByteArray plain = ProtectedTextToBytes(Value);
+    const QString result = BytesToProtectedText(rtl::ProtectData(plain, ProtectedTextToBytes(Entropy)));
+    rtl::WipeBytes(plain);
+    return result;
 }
 
 QString UnprotectString(const QString& Value, const QString& Entropy)
 {
     QByteArray plain;
-    if (!rtl::UnprotectData(ProtectedTextToBytes(Value), ProtectedTextToBytes(Entropy), plain))
+    const bool opened = rtl::UnprotectData(ProtectedTextToBytes(Value), ProtectedTextToBytes(Entropy), plain);
+    const QString result = opened ? BytesToProtectedText(plain) : QString();
+    rtl::WipeBytes(plain);
+    if (!opened)
         throw rtl::EOSError(QStringLiteral("The data is invalid."));
-    return BytesToProtectedText(plain);
+    return result;
 }

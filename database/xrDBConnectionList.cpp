@@ -64,7 +64,10 @@ TDBConnectionInfo::TDBConnectionInfo(rtl::TCollection* Collection) : rtl::TColle
     SetToDefaults();
 }
 
-TDBConnectionInfo::~TDBConnectionInfo() = default;
+TDBConnectionInfo::~TDBConnectionInfo()
+{
+    rtl::WipeSharedText(TempPassword);
+}
 
 void TDBConnectionInfo::SetToDefaults()
 {

@@ -80,8 +80,8 @@ public:
 };
 
 // Takes the passwords out of argument memory laid out as a program's own is (the
-// arguments back to back, each ended by a NUL): each value after its option's "=" must
-// be gone, every other argument readable unchanged through its moved pointer, and the
+// arguments back to back, each ended by a NUL): each password option's value must be
+// gone, every other argument readable unchanged through its moved pointer, and the
 // bytes the values freed at the end all NUL.
 void checkPasswordWipe(const QStringList& Arguments)
 {
@@ -106,11 +106,15 @@ void checkPasswordWipe(const QStringList& Arguments)
     for (size_t i = 0; i < texts.size(); ++i) {
         const QByteArray after(argv[i]);
         const QString text = QString::fromLocal8Bit(texts[i]);
-        bool secret = false;
-        for (const char* option : {"password=", "staticpassword="})
-            secret = secret || (i > 0 && IsCommandLineOption(text) &&
-                                text.mid(1).startsWith(QLatin1String(option), Qt::CaseInsensitive));
-        const QByteArray expected = secret ? texts[i].left(texts[i].indexOf('=') + 1) : texts[i];
+        // An option whose name holds "password" keeps its name up to the "=", or up to
+        // the end of that word when there is no "=".
+        const qsizetype equals = texts[i].indexOf('=');
+        const QByteArray name = texts[i].mid(1, equals < 0 ? -1 : equals - 1).toLower();
+        const bool secret = i > 0 && IsCommandLineOption(text) && name.contains("password") &&
+                            (texts[i][0] == '-' || !name.contains('/'));
+        const QByteArray expected = !secret       ? texts[i]
+                                    : equals >= 0 ? texts[i].left(equals + 1)
+                                                  : texts[i].left(1 + name.indexOf("password") + 8);
         if (after != expected || argv[i] != memory.data() + used)
             std::abort();
         used += after.size() + 1;

@@ -1,9 +1,11 @@
 // The viewer's own files from outside: a language module, read by our catalogue
-// reader and asked for every text of the viewer, and a settings file, read with its
-// rules, written back and read again (what was read must read back the same).
+// reader and asked for every text of the viewer, and a settings file, read by the
+// store and with the viewer's rules, written back and read again (what was read must
+// read back the same).
 // The first byte chooses the file; the rest is its content.
 
 #include "fuzz/support/FuzzGui.h"
+#include "platform/RegIniFile.h"
 #include "viewer/core/LanguageCatalogue.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
@@ -48,8 +50,28 @@ bool sameValues(const TViewerSettings& a, const TViewerSettings& b)
            a.Placement.Rect == b.Placement.Rect && a.Placement.Maximized == b.Placement.Maximized;
 }
 
+// The store reads back what it writes of any file, value for value.
+void readStore(const QByteArray& bytes)
+{
+    const rtl::TRegIniFile::TSections read = rtl::TRegIniFile::Parse(bytes);
+    QByteArray text;
+    {
+        rtl::TRegIniFile written(QString{});
+        for (auto section = read.cbegin(); section != read.cend(); ++section)
+            for (auto value = section->cbegin(); value != section->cend(); ++value)
+                written.WriteString(section.key(), value.key(), value.value());
+        text = written.Text();
+    }
+    rtl::TRegIniFile::TSections back = rtl::TRegIniFile::Parse(text);
+    rtl::TRegIniFile::TSections expected = read;
+    expected.removeIf([](const auto& section) { return section.value().isEmpty(); });
+    if (back != expected)
+        std::abort();
+}
+
 void readSettings(const QByteArray& bytes)
 {
+    readStore(bytes);
     // Fresh names each time: the settings reader keeps files it read by name, and
     // may take a file rewritten within a clock tick for the one it knows.
     static const QTemporaryDir folder;

@@ -28,7 +28,7 @@ TEST_PACKAGES=(
   qpdf poppler-utils pngcheck gifsicle imagemagick jpeginfo libxml2-utils file emf2svg librsvg2-bin
   unzip libreoffice-calc-nogui libxlsxwriter-dev libhpdf-dev locales
   cups cups-client cups-ipp-utils chromium openssl
-  xvfb xdotool xclip x11-utils strace
+  xvfb xdotool xclip x11-utils strace gdb
 )
 
 # Installs the packages that are missing; silent when all are present.

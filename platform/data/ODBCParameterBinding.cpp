@@ -1,5 +1,6 @@
 #include "platform/data/ODBCParameterBinding.h"
 
+#include "platform/data/ODBCDriverManager.h"
 #include "platform/rtl/rtlExceptions.h"
 
 #include <QByteArray>
@@ -7,10 +8,6 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 
-#include <sql.h>
-#include <sqlext.h>
-
-#include <dlfcn.h>
 #include <vector>
 
 namespace rtl {
@@ -24,38 +21,6 @@ struct TODBCParameterBinding::TBuffers {
 
 namespace {
 
-using TBindParameter = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN,
-                                     SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
-using TFreeStmt = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT);
-using TGetDiagRec = SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT,
-                                  SQLSMALLINT*);
-using TGetConnectAttr = SQLRETURN (*)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*);
-
-// The driver manager that QtSql's ODBC driver loaded: the statement handle is its.
-struct TDriverManager {
-    TBindParameter BindParameter = nullptr;
-    TFreeStmt FreeStmt = nullptr;
-    TGetDiagRec GetDiagRec = nullptr;
-    TGetConnectAttr GetConnectAttr = nullptr;
-};
-
-const TDriverManager& driverManager()
-{
-    static const TDriverManager manager = [] {
-        TDriverManager m;
-        if (void* library = dlopen("libodbc.so.2", RTLD_NOW | RTLD_NOLOAD)) {
-            m.BindParameter = reinterpret_cast<TBindParameter>(dlsym(library, "SQLBindParameter"));
-            m.FreeStmt = reinterpret_cast<TFreeStmt>(dlsym(library, "SQLFreeStmt"));
-            m.GetDiagRec = reinterpret_cast<TGetDiagRec>(dlsym(library, "SQLGetDiagRec"));
-            m.GetConnectAttr = reinterpret_cast<TGetConnectAttr>(dlsym(library, "SQLGetConnectAttr"));
-        }
-        return m;
-    }();
-    if (!manager.BindParameter || !manager.FreeStmt || !manager.GetDiagRec || !manager.GetConnectAttr)
-        throw EDatabaseError(QStringLiteral("The ODBC driver manager is not loaded."));
-    return manager;
-}
-
 [[noreturn]] void raiseStatementError(SQLHSTMT statement)
 {
     QStringList lines;
@@ -64,7 +29,7 @@ const TDriverManager& driverManager()
         SQLCHAR text[1024] = {};
         SQLINTEGER native = 0;
         SQLSMALLINT length = 0;
-        if (!SQL_SUCCEEDED(driverManager().GetDiagRec(SQL_HANDLE_STMT, statement, record, state, &native, text,
+        if (!SQL_SUCCEEDED(ODBCDriverManager().GetDiagRec(SQL_HANDLE_STMT, statement, record, state, &native, text,
                                                       sizeof text, &length)))
             break;
         lines << QString::fromUtf8(reinterpret_cast<const char*>(text));
@@ -169,7 +134,7 @@ TODBCParameterBinding::TODBCParameterBinding(const QSqlQuery& Query, const QVect
     if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHSTMT)))
         throw EDatabaseError(QStringLiteral("The statement is not prepared."));
     statement_ = *static_cast<const SQLHSTMT*>(handle.constData());
-    const TDriverManager& manager = driverManager();
+    const TODBCDriverManager& manager = ODBCDriverManager();
     buffers_->Data.resize(size_t(Values.size()));
     buffers_->Indicators.resize(size_t(Values.size()));
     for (qsizetype i = 0; i < Values.size(); ++i) {
@@ -197,7 +162,7 @@ bool ODBCConnectionDead(const QVariant& ConnectionHandle)
     try {
         SQLUINTEGER dead = SQL_CD_FALSE;
         SQLINTEGER length = 0;
-        return SQL_SUCCEEDED(driverManager().GetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead,
+        return SQL_SUCCEEDED(ODBCDriverManager().GetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead,
                                                             &length)) &&
                dead == SQL_CD_TRUE;
     } catch (const EDatabaseError&) {
@@ -208,7 +173,7 @@ bool ODBCConnectionDead(const QVariant& ConnectionHandle)
 TODBCParameterBinding::~TODBCParameterBinding()
 {
     try {
-        driverManager().FreeStmt(statement_, SQL_RESET_PARAMS);
+        ODBCDriverManager().FreeStmt(statement_, SQL_RESET_PARAMS);
     } catch (...) {
         // Without a driver manager nothing was bound.
     }

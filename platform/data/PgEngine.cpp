@@ -1,8 +1,10 @@
 #include "platform/data/PgEngine.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <libpq-fe.h>
+#include <limits>
 
 namespace rtl {
 
@@ -120,6 +122,20 @@ QByteArray byteaFromText(const char* text, int length)
     return bytes;
 }
 
+// A float4 or float8 as the server writes it: digits, or the words of its infinities
+// and NaN, which Qt's conversion does not all read.
+double floatFromText(const char* text, int length)
+{
+    const QByteArrayView value(text, length);
+    if (value == "Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (value == "-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    if (value == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    return QByteArray(text, length).toDouble();
+}
+
 } // namespace
 
 TFieldDef PgFieldDef(const QString& name, unsigned oid, int typeModifier)
@@ -171,12 +187,16 @@ TFieldDef PgFieldDef(const QString& name, unsigned oid, int typeModifier)
 TPgConnection::~TPgConnection()
 {
     Close();
+    for (const auto& p : parameters_)
+        if (p.first == u"password")
+            WipeSharedText(p.second);
 }
 
 void TPgConnection::Open()
 {
     if (conn_)
         return;
+    loginFailed_ = false;
     std::vector<QByteArray> keys, values;
     for (const auto& p : parameters_) {
         keys.push_back(p.first.toUtf8());
@@ -195,11 +215,18 @@ void TPgConnection::Open()
     k.push_back(nullptr);
     v.push_back(nullptr);
     conn_ = PQconnectdbParams(k.data(), v.data(), 0);
+    // libpq keeps a copy of its own as long as the connection lives, which it clears.
+    for (QByteArray& value : values)
+        WipeBytes(value);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString message = errorText(conn_, nullptr);
+        // The server asked for a password that was not given, or had one and refused.
+        loginFailed_ = PQconnectionNeedsPassword(conn_) || PQconnectionUsedPassword(conn_);
         PQfinish(conn_);
         conn_ = nullptr;
-        throw EDatabaseError(message, QString(), TDatabaseFailure::Connection);
+        if (loginFailed_)
+            throw EDatabaseError(message, QString(), TDatabaseFailure::Connection);
+        throw EConnectFailed(message, QString(), TDatabaseFailure::Connection);
     }
 }
 
@@ -244,6 +271,8 @@ void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuf
             const int length = PQgetlength(r.handle, row, c);
             if (types[static_cast<size_t>(c)] == ftBlob)
                 rows->AppendBytes(byteaFromText(text, length));
+            else if (types[static_cast<size_t>(c)] == ftFloat || types[static_cast<size_t>(c)] == ftSingle)
+                rows->AppendFloat(floatFromText(text, length));
             else if (types[static_cast<size_t>(c)] == ftCurrency)
                 rows->AppendText(QString::fromUtf8(text, length).remove(u'$').remove(u','));
             else

@@ -17,6 +17,7 @@ public:
     void Open() override;
     void Close() override;
     bool Connected() const override { return conn_ != nullptr; }
+    bool LoginFailed() const override { return loginFailed_; }
     QString Dialect() const override { return QStringLiteral("POSTGRESQL"); }
     QString NumberedPlaceholder(int n) const override { return u'$' + QString::number(n); }
     void Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows) override;
@@ -25,6 +26,7 @@ public:
 private:
     QVector<QPair<QString, QString>> parameters_;
     pg_conn* conn_ = nullptr;
+    bool loginFailed_ = false;
 };
 
 // The field definition of a PostgreSQL type (its oid) with its type modifier.

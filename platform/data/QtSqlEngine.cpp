@@ -1,8 +1,10 @@
 #include "platform/data/QtSqlEngine.h"
 
 #include "platform/data/ODBCParameterBinding.h"
+#include "platform/data/QtSqlOpenFailure.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -41,13 +43,16 @@ TDatabaseFailure failureOf(const QString& driver, const QSqlError& error, bool o
     return lost ? TDatabaseFailure::Connection : TDatabaseFailure::Statement;
 }
 
+// The server's own text first; QtSql's wording only when the server gave none.
+QString errorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
 [[noreturn]] void raise(const QString& driver, const QSqlError& error, bool odbcDead = false)
 {
-    // The server's own text first; QtSql's wording only when the server gave none.
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    throw EDatabaseError(text, error.nativeErrorCode(), failureOf(driver, error, odbcDead));
+    throw EDatabaseError(errorText(error), error.nativeErrorCode(), failureOf(driver, error, odbcDead));
 }
 
 TFieldDef mysqlDef(TFieldDef def, int type, int metaType, int length, int precision)
@@ -174,8 +179,25 @@ QVariant qtValueOf(const TBoundValue& v)
     return v.Value;
 }
 
-// The items of a connection string, split at ";" outside braces.
-QStringList connectionItems(const QString& text)
+// The connection string with the item Key taken out and its value put in front.
+QString withNameInFront(const QString& text, const QString& key)
+{
+    QStringList items = ODBCConnectionItems(text);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const qsizetype eq = items[i].indexOf(u'=');
+        if (eq > 0 && items[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            const QString value = items[i].mid(eq + 1).trimmed();
+            items.removeAt(i);
+            items.prepend(value);
+            break;
+        }
+    }
+    return items.join(u';');
+}
+
+} // namespace
+
+QStringList ODBCConnectionItems(const QString& text)
 {
     QStringList items;
     QString item;
@@ -195,24 +217,6 @@ QStringList connectionItems(const QString& text)
     items << item;
     return items;
 }
-
-// The connection string with the item Key taken out and its value put in front.
-QString withNameInFront(const QString& text, const QString& key)
-{
-    QStringList items = connectionItems(text);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const qsizetype eq = items[i].indexOf(u'=');
-        if (eq > 0 && items[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-            const QString value = items[i].mid(eq + 1).trimmed();
-            items.removeAt(i);
-            items.prepend(value);
-            break;
-        }
-    }
-    return items.join(u';');
-}
-
-} // namespace
 
 QString QODBCDatabaseName(const QString& ConnectionText)
 {
@@ -248,12 +252,16 @@ TQtSqlConnection::TQtSqlConnection(TQtSqlConnectionInfo info) : info_(std::move(
 TQtSqlConnection::~TQtSqlConnection()
 {
     Close();
+    WipeSharedText(info_.Password);
 }
 
 void TQtSqlConnection::Open()
 {
     if (Connected())
         return;
+    failure_.reset();
+    loginAsked_ = false;
+    odbcLogin_ = false;
     if (!QSqlDatabase::contains(name_)) {
         if (!QSqlDatabase::isDriverAvailable(info_.Driver))
             throw EDatabaseError(QStringLiteral("Driver not loaded: %1").arg(info_.Driver));
@@ -267,8 +275,13 @@ void TQtSqlConnection::Open()
         db.setConnectOptions(info_.Options);
     }
     QSqlDatabase db = QSqlDatabase::database(name_, false);
-    if (!db.open())
-        raise(info_.Driver, db.lastError());
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        failure_ = QtSqlOpenFailure(info_, error);
+        if (failure_ == TOpenFailure::Connect)
+            throw EConnectFailed(errorText(error), error.nativeErrorCode(), TDatabaseFailure::Connection);
+        raise(info_.Driver, error);
+    }
 }
 
 void TQtSqlConnection::Close()
@@ -280,6 +293,17 @@ void TQtSqlConnection::Close()
         db.close();
     }
     QSqlDatabase::removeDatabase(name_);
+}
+
+bool TQtSqlConnection::LoginFailed() const
+{
+    // ODBC's class is learned only when asked: it takes a second attempt, and a login
+    // may help whatever it is.
+    if (failure_ == TOpenFailure::Unknown && !loginAsked_) {
+        loginAsked_ = true;
+        odbcLogin_ = ODBCLoginFailed(info_);
+    }
+    return failure_ == TOpenFailure::Login || (failure_ == TOpenFailure::Unknown && odbcLogin_);
 }
 
 bool TQtSqlConnection::Connected() const

@@ -5,6 +5,8 @@
 
 #include "platform/data/SQLConnection.h"
 
+#include <optional>
+
 class QSqlQuery;
 
 namespace rtl {
@@ -19,6 +21,13 @@ struct TQtSqlConnectionInfo {
     QString Options;
 };
 
+// Why a connection could not be opened, as the client classes the failure.
+enum class TOpenFailure {
+    Login,    // the server refused the login or asked for a password (1045, isc_login, 28000)
+    Connect,  // the server or the database file could not be reached or read
+    Unknown,  // the client does not tell
+};
+
 class TQtSqlConnection : public TSQLConnection {
 public:
     explicit TQtSqlConnection(TQtSqlConnectionInfo info);
@@ -26,6 +35,7 @@ public:
     void Open() override;
     void Close() override;
     bool Connected() const override;
+    bool LoginFailed() const override;
     QString Dialect() const override;
     void Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows) override;
     qint64 Execute(const TStatement& statement) override;
@@ -41,7 +51,14 @@ private:
 
     TQtSqlConnectionInfo info_;
     QString name_;  // QtSql's registry name, one per connection
+    // The class of the last failure to open; ODBC's login class once it was asked for.
+    std::optional<TOpenFailure> failure_;
+    mutable bool loginAsked_ = false;
+    mutable bool odbcLogin_ = false;
 };
+
+// The items of an ODBC connection string, split at ";" outside braces.
+QStringList ODBCConnectionItems(const QString& text);
 
 // The text that QtSql's ODBC driver takes as its database name for an ODBC connection
 // text (a data source name or a connection string). The driver passes a text with a

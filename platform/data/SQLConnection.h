@@ -26,8 +26,13 @@ struct TStatement {
     std::vector<TBoundValue> Values;
 };
 
-// A database file that is not there: no login can mend it, so nobody is asked for one.
-RTL_DECLARE_EXCEPTION(EDatabaseNotFound, EDatabaseError)
+// A connection that could not be opened because the server could not be reached or the
+// database file read, as the client classes the failure (never by the words of its
+// message): no login mends it, so nobody is asked for one. Other failures to open
+// raise EDatabaseError, and the connection tells whether they were the login's.
+RTL_DECLARE_EXCEPTION(EConnectFailed, EDatabaseError)
+// A database file that is not there.
+RTL_DECLARE_EXCEPTION(EDatabaseNotFound, EConnectFailed)
 inline const QString DatabaseFileNotFoundMessage = QStringLiteral("Database file not found: %1");
 
 class TSQLConnection {
@@ -36,6 +41,10 @@ public:
     virtual void Open() = 0;
     virtual void Close() = 0;
     virtual bool Connected() const = 0;
+    // After Open failed: whether the server refused the login given or asked for a
+    // password that was not given, as the client classes it. An engine whose client
+    // does not say so at once may ask it again.
+    virtual bool LoginFailed() const { return false; }
     // The database kind's code text ("SQLITE", "POSTGRESQL", "MYSQL", "FIREBIRD"...;
     // empty when the engine cannot tell), which chooses the SQL scanner's rules.
     virtual QString Dialect() const = 0;

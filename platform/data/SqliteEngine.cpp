@@ -231,7 +231,7 @@ void TSQLiteConnection::Open()
         db_ = nullptr;
         if ((rc & 0xFF) == SQLITE_CANTOPEN && !QFileInfo::exists(fileName_))
             throw EDatabaseNotFound(DatabaseFileNotFoundMessage.arg(fileName_));
-        throw EDatabaseError(message);
+        throw EConnectFailed(message);
     }
 }
 

@@ -709,9 +709,24 @@ QString EscapeControlCharacters(const QString& text)
 void WipeText(QString& text)
 {
     // Only a text of its own is written to: writing to a shared one would copy it first.
-    if (text.isDetached() && !text.isEmpty())
-        explicit_bzero(text.data(), size_t(text.size()) * sizeof(QChar));
+    // All of its room: a text cut short keeps its old characters beyond its end.
+    if (text.isDetached() && text.capacity() > 0)
+        explicit_bzero(text.data(), size_t(text.capacity()) * sizeof(QChar));
     text = QString();
+}
+
+void WipeBytes(QByteArray& bytes)
+{
+    if (bytes.isDetached() && bytes.capacity() > 0)
+        explicit_bzero(bytes.data(), size_t(bytes.capacity()));
+    bytes = QByteArray();
+}
+
+void WipeSharedText(const QString& text)
+{
+    // A text of the program's own data (capacity 0) is no secret and cannot be written.
+    if (text.capacity() > 0)
+        explicit_bzero(const_cast<QChar*>(text.constData()), size_t(text.capacity()) * sizeof(QChar));
 }
 
 void WipeTexts(QStringList& texts)

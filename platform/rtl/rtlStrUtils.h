@@ -100,5 +100,11 @@ QString EscapeControlCharacters(const QString& text);
 void WipeText(QString& text);
 // WipeText for each item, then an empty list.
 void WipeTexts(QStringList& texts);
+// The same for the bytes of a secret.
+void WipeBytes(QByteArray& bytes);
+// Overwrites the characters of a secret for every copy that shares them (the text
+// stays as long, now of NUL characters): for the end of the secret's use, when no copy
+// may keep it.
+void WipeSharedText(const QString& text);
 
 } // namespace rtl

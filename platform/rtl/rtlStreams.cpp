@@ -437,6 +437,10 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode, bool SoleUser)
         flags |= O_RDONLY;
         openMode = QIODevice::ReadOnly;
         break;
+    case TFileMode::fmOpenReadSecret:
+        flags |= O_RDONLY;
+        openMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+        break;
     case TFileMode::fmOpenWrite:
         flags |= O_WRONLY;
         openMode = QIODevice::WriteOnly;
@@ -456,7 +460,7 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode, bool SoleUser)
     // block); opening a folder for writing the system refuses itself.
     int fd = -1;
     int error = ENOENT;
-    if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadWrite) {
+    if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadSecret || mode == TFileMode::fmOpenReadWrite) {
         fd = OpenRegularFile(fileName, flags, error);
     } else {
         const QByteArray path = EncodeFileName(fileName);

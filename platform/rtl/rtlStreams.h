@@ -233,7 +233,9 @@ private:
     QBuffer buffer_;
 };
 
-enum class TFileMode { fmOpenRead, fmOpenWrite, fmOpenReadWrite, fmCreate };
+// fmOpenReadSecret reads as fmOpenRead, straight into the reader's own memory: no
+// buffer of the device's keeps the bytes of a file of passwords once it is let go.
+enum class TFileMode { fmOpenRead, fmOpenWrite, fmOpenReadWrite, fmCreate, fmOpenReadSecret };
 
 class TFileStream : public TStream {
 public:

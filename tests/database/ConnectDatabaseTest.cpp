@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -344,4 +345,108 @@ TEST(ConnectDatabase, FirebirdAttachmentCarriesCharacterSet)
                                         "where a.mon$attachment_id = current_connection")),
               u"UTF8");
     EXPECT_EQ(list.Items(0)->DBDriver(), ddFB);
+}
+
+// The login callback is asked only when another login may open the connection, as
+// each client classes the failure: not for a server where nothing listens or a file
+// that is a folder, which end the attempt with their message whoever would answer.
+// ODBC drivers give such failures no class of their own (PostgreSQL's reports a missing
+// password as 08001 too): they are asked about, and the connection tells whether the
+// server asked for the login.
+TEST(ConnectDatabase, ALoginIsAskedOnlyWhenTheServerRefusedOrAskedForOne)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TLY_REQUIRE_SERVER("MY");
+    TLY_REQUIRE_SERVER("ODBC");
+    dbtest::PrivateConfig config;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("x.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString myPort = env("TLY_TEST_MY_PORT");
+    // A server of the test command's (PG, MY) at a port, with a password or none.
+    const auto server = [](const char* kind, const QString& port, const QString& password) {
+        return [=](TConnectionAttrs& a) {
+            const bool pg = QLatin1String(kind) == QLatin1String("PG");
+            a.Initialize(dbtFireDAC, pg ? ddPGSQL : ddMYSQL, dntAlias);
+            const auto setting = [&](const char* key) {
+                return env(QStringLiteral("TLY_TEST_%1_%2").arg(QLatin1String(kind), QLatin1String(key)).toLatin1());
+            };
+            setAll(a, {{cprDriverID, pg ? "PG" : "MySQL"}, {cprServer, "127.0.0.1"}, {cprPort, port},
+                       {cprDatabase, setting("DATABASE")}, {cprUserName, setting("USER")}, {cprPassword, password}});
+        };
+    };
+    const auto pg = [&](const QString& port, const QString& password) { return server("PG", port, password); };
+    const auto my = [&](const QString& port, const QString& password) { return server("MY", port, password); };
+    const auto odbc = [](const QString& text) {
+        return [=](TConnectionAttrs& a) {
+            a.Initialize(dbtFireDAC, ddUnknown, dntConString);
+            setAll(a, {{cprDriverID, "ODBC"}, {cprDatabase, text}, {cprUserName, env("TLY_TEST_MY_USER")}});
+        };
+    };
+    const auto firebird = [](const QString& server, const QString& database) {
+        return [=](TConnectionAttrs& a) {
+            a.Initialize(dbtFireDAC, ddFB, dntFile);
+            setAll(a, {{cprDriverID, "FB"}, {cprServer, server}, {cprPort, server.isEmpty() ? "" : "1"},
+                       {cprDatabase, database}, {cprUserName, "SYSDBA"}});
+        };
+    };
+    const QString mariaODBC = QStringLiteral("DRIVER={MariaDB Unicode};Server=127.0.0.1;Port=%1;Database=tly");
+    const struct {
+        const char* name;
+        std::function<void(TConnectionAttrs&)> attrs;
+        bool asked;
+        bool loginFailed = asked;
+    } cases[] = {
+        {"PostgreSQL refusing the password", pg(env("TLY_TEST_PG_PORT"), "wrong"), true},
+        {"PostgreSQL asking for a password", pg(env("TLY_TEST_PG_PORT"), ""), true},
+        {"PostgreSQL where nothing listens", pg("1", ""), false},
+        {"MariaDB refusing the password", my(myPort, "wrong"), true},
+        {"MariaDB asking for a password", my(myPort, ""), true},
+        {"MariaDB where nothing listens", my("1", ""), false},
+        {"ODBC to MariaDB asking for a password", odbc(mariaODBC.arg(myPort)), true},
+        {"ODBC to MariaDB where nothing listens", odbc(mariaODBC.arg(1)), true, false},
+        {"ODBC to SQLite on a folder", odbc(QStringLiteral("DRIVER={SQLite3};Database=") + folder), true, false},
+        {"Firebird on a folder", firebird({}, folder), false},
+        {"Firebird's server where nothing listens", firebird(QStringLiteral("127.0.0.1"), QStringLiteral("/x.fdb")),
+         false},
+        {"SQLite on a folder",
+         [&](TConnectionAttrs& a) {
+             a.Initialize(dbtFireDAC, ddSQLite, dntFile);
+             setAll(a, {{cprDriverID, "SQLite"}, {cprDatabase, folder}, {cprUserName, "bob"}});
+         },
+         false},
+        {"ADO to MariaDB asking for a password",
+         [&](TConnectionAttrs& a) {
+             a.Initialize(dbtADO, ddMYSQL, dntConString);
+             setAll(a, {{cprDatabase, mariaODBC.arg(myPort) + QStringLiteral(";UID=tly")}});
+         },
+         true},
+        {"ADO to MariaDB where nothing listens",
+         [&](TConnectionAttrs& a) {
+             a.Initialize(dbtADO, ddMYSQL, dntConString);
+             setAll(a, {{cprDatabase, mariaODBC.arg(1) + QStringLiteral(";UID=tly")}});
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        rtl::TComponent owner;
+        TDBConnectionInfoList list;
+        TConnectionAttrs attrs;
+        c.attrs(attrs);
+        int asked = 0;
+        bool loginFailed = false;
+        auto login = [&](void*, void* connection, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&,
+                         const QString&, const QString&, bool, bool, QString&, QString&, bool&, bool& cancelled) {
+            ++asked;
+            loginFailed = static_cast<const TCustomConnection*>(connection)->LoginFailed();
+            cancelled = true;
+        };
+        const Result r = connect(attrs, &list, owner, login);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(asked, c.asked ? 1 : 0) << c.name << ": " << r.error.toStdString();
+        EXPECT_EQ(loginFailed, c.loginFailed) << c.name;
+        // A cancelled login has no message; an attempt no login could mend has its own.
+        EXPECT_EQ(r.error.isEmpty(), c.asked) << c.name << ": " << r.error.toStdString();
+    }
+    FreeDriverLink(nullptr);
 }

@@ -431,6 +431,23 @@ TEST(StrUtils, ControlCharactersAreShownEscaped)
     QStringList list{copy, QStringLiteral("x")};
     WipeTexts(list);
     EXPECT_TRUE(list.isEmpty());
+
+    // At the end of a secret's use every copy sharing it is overwritten; the program's
+    // own texts are left alone.
+    const QString given = QStringLiteral("pass") + QStringLiteral("word1");
+    const QString kept = given;
+    WipeSharedText(given);
+    EXPECT_EQ(kept, QString(9, QChar(0)));
+    EXPECT_EQ(given, QString(9, QChar(0)));
+    const QString literal = QStringLiteral("literal");
+    WipeSharedText(literal);
+    EXPECT_EQ(literal, QStringLiteral("literal"));
+    // Bytes too: a shared copy is only let go.
+    QByteArray bytes = QByteArray("k3y") + QByteArray("bytes");
+    const QByteArray alias = bytes;
+    WipeBytes(bytes);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_EQ(alias, QByteArray("k3ybytes"));
 }
 
 namespace {

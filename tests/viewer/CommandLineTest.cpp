@@ -123,6 +123,9 @@ TEST(CommandLine, OptionTableMatchesInOrderWithItsOccurrenceRules)
          QString(invalid) + "\"Invalid variable name: '1x'.\"\\r\\n\"Invalid variable name: 'OK'.\""},
         {"variable values short", {"/varnames=a%#%b", "/varvalues=1"},
          QString(invalid) + "\"Variable values list does not match the variable names list.\""},
+        {"a misspelt password option shows its name alone",
+         {"--password=TypoSecret1", "/DbPassword=Typo2", "-Password Typo3", "/staticpasswordTypo4", "/password=ok"},
+         QString(invalid) + "\"/-password=\"\\r\\n\"/DbPassword=\"\\r\\n\"/Password\"\\r\\n\"/staticpassword\""},
         {"lists are not checked after an option error", {"/nope", "/varnames=a%#%b"}, QString(invalid) + "\"/nope\""},
         {"missing action file", {"/actionfile=/nonexistent/a.txt", "/print"},
          QString(invalid) + "File /nonexistent/a.txt does not exist."},
@@ -318,8 +321,11 @@ TEST(CommandLine, PasswordValuesLeaveTheArgumentMemoryWithoutATrace)
          {"tlyview", "/password=s3cret", "-StaticPassword=p", "/home/u/password=x.drq", "/username=bob"},
          {"tlyview", "/password=", "-StaticPassword=", "/home/u/password=x.drq", "/username=bob"}, true},
         {"last argument", {"tlyview", "r.drq", "-PASSWORD=abc"}, {"tlyview", "r.drq", "-PASSWORD="}, true},
-        {"empty value and look-alikes stay", {"tlyview", "/password=", "/passwords=x", "password=y"},
-         {"tlyview", "/password=", "/passwords=x", "password=y"}, false},
+        {"empty value, no option and a path stay", {"tlyview", "/password=", "password=y", "/a/password=z"},
+         {"tlyview", "/password=", "password=y", "/a/password=z"}, false},
+        {"misspelt names hold passwords too",
+         {"tlyview", "--password=TypoSecret1", "/passwords=x", "-DbPassword=y", "/password:z", "/PasswordW"},
+         {"tlyview", "--password=", "/passwords=", "-DbPassword=", "/password", "/Password"}, true},
     };
     for (const auto& c : cases) {
         TArgumentArea area(c.arguments);

@@ -33,8 +33,8 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Settings]\nLanguage=0\n");
     }
-    // PostgreSQL where nothing listens: with a password the connection fails as the
-    // server's client says; without one the run needs a person for it.
+    // PostgreSQL where nothing listens: with a password or without one, the connection
+    // fails as the server's client says, and no login could mend it.
     runtest::writeTemplate(file("closed.drq"), rdstQuery, QStringLiteral("select 1"), [](TConnectionAttrs& a) {
         a.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
         a.SetParamValue(cprDriverID, QStringLiteral("PG"));
@@ -43,6 +43,11 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         a.SetParamValue(cprDatabase, QStringLiteral("none"));
         a.SetParamValue(cprUserName, QStringLiteral("nobody"));
     });
+    {
+        QFile action(file("typo.txt"));
+        ASSERT_TRUE(action.open(QIODevice::WriteOnly));
+        action.write(file("broken.drq").toUtf8() + "\n/DbPassword=Pw4closed\n");
+    }
     exampleDatabase();
     // A connection's password is kept protected with the user's key: the first run on
     // a database makes the key, which stays as the user's.
@@ -58,6 +63,10 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         {"no arguments", {}, 2, QStringLiteral("usage: tlyview")},
         {"invalid option", {file("broken.drq"), QStringLiteral("/printing")}, 2,
          QStringLiteral("Invalid command line parameters.\r\n\r\n\"/printing\"")},
+        {"a misspelt password option", {file("broken.drq"), QStringLiteral("--password=Pw4closed")}, 2,
+         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/-password=\"")},
+        {"a misspelt password option in an action file", {QStringLiteral("/actionfile=") + file("typo.txt")}, 2,
+         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/DbPassword=\"")},
         {"missing report", {file("none"), QStringLiteral("/closewhendone")}, 2,
          QStringLiteral("File does not exist:\r\n\"") + file("none") + QLatin1Char('"')},
         {"missing action file", {QStringLiteral("/actionfile=") + file("a.txt")}, 2,
@@ -73,8 +82,8 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         {"a database that cannot be reached",
          {file("closed.drq"), QStringLiteral("/password=Pw4closed"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
          QStringLiteral("Connection refused")},
-        {"a database that needs a password nobody gave",
-         {file("closed.drq"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 4, QStringLiteral("Database Login: none")},
+        {"a database that cannot be reached, without a password",
+         {file("closed.drq"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3, QStringLiteral("Connection refused")},
         {"a range past the last page", example({QStringLiteral("/exporttofile=") + file("o.pdf"),
                                                 QStringLiteral("/exportpagestart=99")}),
          3, QStringLiteral("The export starts at page 99, but the report has ")},
@@ -718,6 +727,81 @@ TEST_F(TlyViewRun, ADamagedLanguageModuleLeavesTheRunInEnglish)
     }
 }
 
+// Status 4 only when a server asked for a password nobody gave; a refused password, a
+// server where nothing listens or a database file that cannot be opened end the run
+// with 3 and the client's message, on the test command's servers and SQLite.
+TEST_F(TlyViewRun, StatusFourOnlyWhenTheServerAskedForAPassword)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TLY_REQUIRE_SERVER("MY");
+    TLY_REQUIRE_SERVER("ODBC");
+    const QString folder = file("x.sqlite");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto server = [](TDBDrv drv, const char* id, const char* kind, const QString& port) {
+        return [=](TConnectionAttrs& a) {
+            a.Initialize(dbtFireDAC, drv, dntAlias);
+            a.SetParamValue(cprDriverID, QLatin1String(id));
+            a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+            a.SetParamValue(cprPort, port);
+            a.SetParamValue(cprDatabase, tlytest::serverSetting(QLatin1String(kind), QStringLiteral("DATABASE")));
+            a.SetParamValue(cprUserName, tlytest::serverSetting(QLatin1String(kind), QStringLiteral("USER")));
+        };
+    };
+    const auto odbc = [](const QString& text) {
+        return [=](TConnectionAttrs& a) {
+            a.Initialize(dbtFireDAC, ddUnknown, dntConString);
+            a.SetParamValue(cprDriverID, QStringLiteral("ODBC"));
+            a.SetParamValue(cprDatabase, text);
+            a.SetParamValue(cprUserName, QStringLiteral("tly"));
+        };
+    };
+    const QString mariaODBC = QStringLiteral("DRIVER={MariaDB Unicode};Server=127.0.0.1;Port=");
+    const QString pgPort = tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT"));
+    const QString myPort = tlytest::serverSetting(QStringLiteral("MY"), QStringLiteral("PORT"));
+    const struct {
+        const char* name;
+        std::function<void(TConnectionAttrs&)> attrs;
+        QStringList more;
+        int status;
+        const char* stderrHolds;
+    } cases[] = {
+        {"PostgreSQL refusing the password", server(ddPGSQL, "PG", "PG", pgPort),
+         {QStringLiteral("/password=wrong")}, 3,
+         "password authentication failed"},
+        {"PostgreSQL asking for a password", server(ddPGSQL, "PG", "PG", pgPort), {}, 4, "Database Login: "},
+        {"MariaDB asking for a password", server(ddMYSQL, "MySQL", "MY", myPort), {}, 4, "Database Login: "},
+        {"MariaDB where nothing listens", server(ddMYSQL, "MySQL", "MY", QStringLiteral("1")), {}, 3,
+         "Can't connect to server"},
+        {"ODBC to MariaDB asking for a password", odbc(mariaODBC + myPort), {}, 4, "Database Login: "},
+        {"ODBC to MariaDB where nothing listens", odbc(mariaODBC + u'1'), {}, 3, "Can't connect to server"},
+        {"Firebird on a folder",
+         [&](TConnectionAttrs& a) {
+             a.Initialize(dbtFireDAC, ddFB, dntFile);
+             a.SetParamValue(cprDriverID, QStringLiteral("FB"));
+             a.SetParamValue(cprDatabase, folder);
+             a.SetParamValue(cprUserName, QStringLiteral("SYSDBA"));
+         },
+         {}, 3, "Is a directory"},
+        {"SQLite on a folder",
+         [&](TConnectionAttrs& a) {
+             a.Initialize(dbtFireDAC, ddSQLite, dntFile);
+             a.SetParamValue(cprDriverID, QStringLiteral("SQLite"));
+             a.SetParamValue(cprDatabase, folder);
+             a.SetParamValue(cprUserName, QStringLiteral("bob"));
+         },
+         {}, 3, "unable to open database file"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString report = file("status") + QString::number(++n) + QStringLiteral(".drq");
+        runtest::writeTemplate(report, rdstQuery, QStringLiteral("select 1 as a"), c.attrs);
+        const TRun r = run(QStringList{report, QStringLiteral("/exporttofile=") + file("o.pdf")} + c.more);
+        EXPECT_EQ(r.Status, c.status) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QLatin1String(c.stderrHolds))) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_FALSE(QFileInfo::exists(file("o.pdf"))) << c.name;
+    }
+}
+
 // While a run waits on its database, other users see no password on its command line.
 TEST_F(TlyViewRun, PasswordsLeaveTheCommandLine)
 {
@@ -743,6 +827,182 @@ TEST_F(TlyViewRun, PasswordsLeaveTheCommandLine)
     EXPECT_FALSE(seen.contains("S3cretPw")) << seen.constData();
     EXPECT_FALSE(seen.contains("Other9"));
     EXPECT_TRUE(seen.contains("/password=")) << seen.constData();
+}
+
+// A core of the process taken as it ends holds no password it was given, in UTF-8 or
+// UTF-16, from the command line or from an action file: every copy the program made
+// (arguments, options, connection parameters, the client's connection string) was
+// cleared. The run connects to PostgreSQL with a login of its own, so the password is
+// the server's to check and every copy the road to it makes is in play.
+TEST_F(TlyViewRun, NoPasswordInACoreTakenAtExit)
+{
+    TLY_REQUIRE_SERVER("PG");
+    REQUIRE_TOOL("gdb");
+    const QString role = QStringLiteral("tly_core_login");
+    const QByteArray secret = "Kq7CoreSecret9";
+    int status = -1;
+    tlytest::runProgram(QStringLiteral("su"),
+                        {QStringLiteral("postgres"), QStringLiteral("-c"),
+                         QStringLiteral("psql -h %1 -p %2 -At -c \"drop role if exists %3; create role %3 login "
+                                        "password '%4'\"")
+                             .arg(tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("SOCKET_DIR")),
+                                  tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")), role,
+                                  QString::fromLatin1(secret))},
+                        &status);
+    ASSERT_EQ(status, 0);
+    const QString report = file("login.drq");
+    runtest::writeTemplate(report, rdstQuery, QStringLiteral("select 1 as a"), [&](TConnectionAttrs& a) {
+        a.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
+        a.SetParamValue(cprDriverID, QStringLiteral("PG"));
+        a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+        a.SetParamValue(cprPort, tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")));
+        a.SetParamValue(cprDatabase, tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("DATABASE")));
+        a.SetParamValue(cprUserName, role);
+    });
+    const QString actions = file("actions.txt");
+    tlytest::writeFile(actions, "/password=" + secret + "\n");
+    const QByteArray utf16 = QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(secret).utf16()),
+                                        secret.size() * 2);
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } cases[] = {
+        {"on the command line", {QStringLiteral("/password=") + QString::fromLatin1(secret)}},
+        {"in an action file", {QStringLiteral("/actionfile=") + actions}},
+    };
+    // The sanitizer's reserved address space (terabytes that hold no data) is given back
+    // before the core is taken, so the core holds the program's own memory alone.
+    const QString release = file("release.py");
+    tlytest::writeFile(release, "import gdb\n"
+                                "pid = gdb.selected_inferior().pid\n"
+                                "for line in open('/proc/%d/maps' % pid):\n"
+                                "    span, perms = line.split()[:2]\n"
+                                "    start, end = (int(x, 16) for x in span.split('-'))\n"
+                                "    if perms.startswith('---') or end - start > 1 << 36:\n"
+                                "        gdb.execute('call (long)syscall(11, %d, %d)' % (start, end - start), to_string=True)\n");
+    for (const auto& c : cases) {
+        const QString core = file("core");
+        const QString out = file("out.txt");
+        QFile::remove(out);
+        // gdb starts the run and stops it at the system call that ends the process, after
+        // every destructor and handler of its own has run. The leak checker, which cannot
+        // work under a tracer, stays off; no core beyond 1 GB is written whole.
+        const QStringList gdb{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                              QStringLiteral("ulimit -f 1048576; exec \"$@\""), QStringLiteral("sh"),
+                              QStringLiteral("/usr/bin/env"),
+                              QStringLiteral("ASAN_OPTIONS=") + qEnvironmentVariable("ASAN_OPTIONS") +
+                                  QStringLiteral(":detect_leaks=0"),
+                              QStringLiteral("/usr/bin/gdb"), QStringLiteral("-nx"), QStringLiteral("-batch"),
+                              QStringLiteral("-ex"), QStringLiteral("catch syscall exit_group"), QStringLiteral("-ex"),
+                              QStringLiteral("run"), QStringLiteral("-ex"), QStringLiteral("source ") + release,
+                              QStringLiteral("-ex"), QStringLiteral("gcore ") + core, QStringLiteral("-ex"),
+                              QStringLiteral("kill"), QStringLiteral("--args")};
+        const TRun r = run(QStringList{report, QStringLiteral("/exporttofile=") + out} + c.arguments, {.Wrapper = gdb});
+        EXPECT_TRUE(QFileInfo::exists(out)) << c.name << ": the run did not connect\n" << qPrintable(r.Out + r.Err);
+        QFile dump(core);
+        ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << c.name << "\n" << qPrintable(r.Out + r.Err);
+        const uchar* bytes = dump.map(0, dump.size());
+        ASSERT_NE(bytes, nullptr) << c.name;
+        const QByteArrayView all(bytes, dump.size());
+        for (const QByteArray& form : {secret, utf16}) {
+            // Where each copy lies, with what stands before it, tells whose it is.
+            QStringList found;
+            for (qsizetype at = all.indexOf(form); at >= 0 && found.size() < 8; at = all.indexOf(form, at + 1)) {
+                const qsizetype from = std::max<qsizetype>(0, at - 64);
+                QByteArray context = all.sliced(from, at - from + form.size()).toByteArray();
+                for (char& ch : context)
+                    if (uchar(ch) < 0x20 || uchar(ch) > 0x7e)
+                        ch = '.';
+                found << QString::number(at) + u' ' + QString::fromLatin1(context);
+            }
+            EXPECT_TRUE(found.isEmpty()) << c.name << (form == secret ? " (UTF-8)\n" : " (UTF-16)\n")
+                                         << qPrintable(found.join(u'\n'));
+        }
+        dump.close();
+        QFile::remove(core);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An amount of SQLite's that no double holds (1e999 is stored as infinity) reads as the
+// value it is and is written as the platform writes it, INF and -INF, in the preview
+// (the static report's pages) and in every export, each read by its own reader; the
+// spreadsheets keep such a value as a text, which no number cell can hold, and stay
+// valid for LibreOffice.
+TEST_F(TlyViewRun, InfiniteAmountsAreWrittenAsTheirNamesInEveryKind)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString db = file("infinities.sqlite");
+    int status = -1;
+    tlytest::runProgram(QStringLiteral("sqlite3"),
+                        {db, QStringLiteral("create table t(id integer, amount real); insert into t values "
+                                            "(1, 1e999), (2, -1e999), (3, 1234.5);")},
+                        &status);
+    ASSERT_EQ(status, 0);
+    const QStringList report{tlytest::fixturePath(QStringLiteral("viewer/infinities.drq")),
+                             QStringLiteral("/changedb=") + db};
+    // Each kind under a name of its own, as LibreOffice names what it converts by it.
+    const auto exported = [&](const char* kind) { return file(kind) + u'.' + QLatin1String(kind); };
+    for (const char* kind : {"txt", "html", "xlsx", "xls", "pdf", "srq"}) {
+        const TRun r = run(report + QStringList{QStringLiteral("/exporttofile=") + exported(kind)});
+        EXPECT_EQ(r.Status, 0) << kind << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.isEmpty()) << kind << "\n" << qPrintable(r.Err);
+    }
+    // The static report's pages, as the preview shows them, exported again as text.
+    const TRun again = run({exported("srq"), QStringLiteral("/exporttofile=") + file("pages.txt")});
+    EXPECT_EQ(again.Status, 0) << qPrintable(again.Err);
+
+    const QString rows = QStringLiteral("1\tINF\tINF\n2\t-INF\t-INF\n3\t1234.50\t1,234.50\n");
+    const auto text = [&](const char* name) {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                           : QString();
+    };
+    EXPECT_EQ(text("txt.txt"), rows);
+    EXPECT_EQ(text("pages.txt"), rows);
+
+    int code = -1;
+    const QString read = python(
+        "import sys, html.parser, openpyxl, xlrd\n"
+        "class Texts(html.parser.HTMLParser):\n"
+        "    def __init__(self):\n"
+        "        super().__init__(); self.texts = []\n"
+        "    def handle_data(self, data):\n"
+        "        if data.strip(): self.texts.append(data.strip())\n"
+        "p = Texts(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+        "print('html', ' '.join(t for t in p.texts if 'INF' in t or t[0].isdigit()))\n"
+        "ws = openpyxl.load_workbook(sys.argv[2]).active\n"
+        "print('xlsx', ' '.join('%s:%r' % (c.coordinate, c.value) for r in ws.iter_rows() for c in r "
+        "if c.value not in (None, '')))\n"
+        "s = xlrd.open_workbook(sys.argv[3]).sheet_by_index(0)\n"
+        "print('xls', ' '.join('%d:%r' % (s.cell_type(r, c), s.cell_value(r, c)) for r in range(s.nrows) "
+        "for c in range(s.ncols) if s.cell_value(r, c) != ''))\n",
+        {exported("html"), exported("xlsx"), exported("xls")}, &code);
+    ASSERT_EQ(code, 0) << qPrintable(read);
+    EXPECT_EQ(read.toStdString(),
+              "html 1 INF INF 2 -INF -INF 3 1234.50 1,234.50\n"
+              "xlsx A3:'1' C3:'INF' E3:'INF' A4:'2' C4:'-INF' E4:'-INF' A5:'3' C5:'1234.50' E5:'1,234.50'\n"
+              "xls 2:1.0 1:'INF' 1:'INF' 2:2.0 1:'-INF' 1:'-INF' 2:3.0 2:1234.5 1:'1,234.50'\n");
+
+    const QString pdf = tlytest::runProgram(QStringLiteral("pdftotext"), {exported("pdf"), QStringLiteral("-")}, &code);
+    ASSERT_EQ(code, 0) << "pdftotext";
+    EXPECT_EQ(pdf.simplified().toStdString(), "1 INF INF 2 -INF -INF 3 1234.50 1,234.50");
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        TLY_CHECKER_MISSING("libreoffice-calc-nogui");
+    tlytest::runProgram(soffice,
+                        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + file("lo"),
+                         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                         QStringLiteral("--outdir"), file("csv"), exported("xlsx"), exported("xls")},
+                        &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(text("csv/xlsx.csv").toStdString(),
+              ",,,,\n,,,,\n1,,INF,,INF\n2,,-INF,,-INF\n3,,1234.50,,\"1,234.50\"\n");
+    EXPECT_EQ(text("csv/xls.csv").toStdString(), "1,INF,INF\n2,-INF,-INF\n3,1234.5,\"1,234.50\"\n");
 }
 
 } // namespace

@@ -302,6 +302,8 @@ TEST(ViewerSettings, SerializedValuesAreSkippedInEverySpelling)
         {"continued on the next line", "ExportLayout=@Var\\\niant(" + table},
         {"continued after a CR LF", "ExportLayout=@Var\\\r\niant(" + table},
         {"a huge list", "ExportLayout=@Variant(\\0\\0\\0\\t(\\0\\0\\0\\x7f\\0\\0\\0\\aQString)"},
+        {"a date", "ExportLayout=@DateTime(\\0\\0\\0\\xb\\0\\x8\\0\\0\\0)"},
+        {"quoted in part", "ExportLayout=\"@Var\"iant(" + table},
     };
     QTemporaryDir dir;
     int n = 0;

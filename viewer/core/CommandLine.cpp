@@ -15,17 +15,51 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstring>
-#include <strings.h>
+#include <string_view>
 #include <functional>
 
 namespace {
 
+// Where the value of a password option starts in Text, or -1 for none. A password
+// option is an option whose name (the text before its first "=", after the "-" or "/"
+// that starts it) holds "password" in any letter case: /password= and /staticpassword=,
+// and every misspelling of them that the parser refuses, whose value is as secret. Its
+// value follows the "=", or without one the word "password".
+template <typename Char>
+qsizetype passwordValueStart(std::basic_string_view<Char> Text)
+{
+    constexpr std::string_view Word = "password";
+    if (Text.size() < 2 || (Text[0] != '-' && Text[0] != '/'))
+        return -1;
+    const size_t Equals = Text.find(Char('='));
+    const std::basic_string_view<Char> Name = Text.substr(1, Equals == Text.npos ? Text.npos : Equals - 1);
+    // "/" followed by a folder is a path.
+    if (Text[0] == '/' && Name.find(Char('/')) != Name.npos)
+        return -1;
+    for (size_t At = 0; At + Word.size() <= Name.size(); ++At) {
+        bool Same = true;
+        for (size_t K = 0; K < Word.size() && Same; ++K) {
+            const Char C = Name[At + K];
+            Same = (C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C) == Char(Word[K]);
+        }
+        if (Same)
+            return qsizetype(Equals == Text.npos ? 1 + At + Word.size() : Equals + 1);
+    }
+    return -1;
+}
+
+qsizetype passwordValueStart(const QString& Text)
+{
+    return passwordValueStart(std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()), size_t(Text.size())));
+}
+
 // The option's text after its "-" or "/", when Argument is an option.
-bool optionRemainder(const QString& Argument, QString& Remainder)
+bool optionRemainder(const QString& Argument, QStringView& Remainder)
 {
     if (!IsCommandLineOption(Argument))
         return false;
-    Remainder = Argument.mid(1);
+    // A view: the argument may hold a password, of which no copy is made.
+    Remainder = QStringView(Argument).mid(1);
     return true;
 }
 
@@ -58,7 +92,7 @@ struct TOptionContext {
     TRunOptions& Options;
     TParsedCommandLine& Parsed;
     QString Value;    // after the name, as written (not lower-cased)
-    QString Rebuilt;  // the whole option, for the error details
+    QString Rebuilt;  // the whole option without a password's value, for the error details
 };
 
 struct TOption {
@@ -86,16 +120,6 @@ std::function<void(TOptionContext&)> firstText(QString TRunOptions::*Field, bool
     return [Field, Trimmed](TOptionContext& C) { setFirst(C.Options.*Field, Trimmed ? C.Value.trimmed() : C.Value); };
 }
 
-// A password: the process holding it may not be dumped or looked into.
-std::function<void(TOptionContext&)> secretText(QString TRunOptions::*Field)
-{
-    return [Field](TOptionContext& C) {
-        if (!C.Value.isEmpty())
-            rtl::SetProcessDumpable(false);
-        setFirst(C.Options.*Field, C.Value);
-    };
-}
-
 std::function<void(TOptionContext&)> lastText(QString TRunOptions::*Field, bool Trimmed)
 {
     return [Field, Trimmed](TOptionContext& C) { C.Options.*Field = Trimmed ? C.Value.trimmed() : C.Value; };
@@ -120,8 +144,8 @@ const std::vector<TOption>& optionTable()
     using O = TRunOptions;
     static const std::vector<TOption> Table = {
         {"/username=", K::Value, firstText(&O::UserName)},
-        {"/password=", K::Value, secretText(&O::Password)},
-        {"/staticpassword=", K::Value, secretText(&O::StaticPassword)},
+        {"/password=", K::Value, firstText(&O::Password)},
+        {"/staticpassword=", K::Value, firstText(&O::StaticPassword)},
         {"/printername=", K::Value, firstText(&O::PrinterName)},
         {"/printtofile=", K::Value, firstText(&O::PrintToFile)},
         {"/papersize=", K::Value, firstText(&O::PaperSize)},
@@ -221,23 +245,32 @@ const std::vector<TOption>& optionTable()
 
 void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions& Options)
 {
-    QString Rebuilt = QLatin1Char('/') + UnescapeEntities(Element.mid(1));
+    QString Tail = Element.mid(1);
+    QString Unescaped = UnescapeEntities(Tail);
+    QString Rebuilt = QLatin1Char('/') + Unescaped;
+    rtl::WipeText(Tail);
+    rtl::WipeText(Unescaped);
     QString Lower = Rebuilt.toLower();
+    // A password, also under a name the parser refuses, is never shown, and the process
+    // holding it may not be dumped or looked into.
+    const qsizetype Secret = passwordValueStart(Rebuilt);
+    if (Secret >= 0 && Secret < Rebuilt.size())
+        rtl::SetProcessDumpable(false);
+    const QString Shown = Secret >= 0 ? Rebuilt.left(Secret) : Rebuilt;
     bool Matched = false;
     for (const TOption& Option : optionTable()) {
         const QLatin1String Name(Option.Name);
         const bool Matches = Option.Kind == TOptionKind::Flag ? Lower == Name : Lower.startsWith(Name);
         if (!Matches)
             continue;
-        TOptionContext Context{Options, Parsed, Rebuilt.mid(Name.size()), Rebuilt};
+        TOptionContext Context{Options, Parsed, Rebuilt.mid(Name.size()), Shown};
         Option.Apply(Context);
         rtl::WipeText(Context.Value);
-        rtl::WipeText(Context.Rebuilt);
         Matched = true;
         break;
     }
     if (!Matched)
-        AddBadParam(Parsed.Errors, Rebuilt);
+        AddBadParam(Parsed.Errors, Shown);
     // The option may be a password: no copy of it stays behind in memory let go.
     rtl::WipeText(Rebuilt);
     rtl::WipeText(Lower);
@@ -303,10 +336,10 @@ bool StartsMinimized(const QStringList& ProgramArguments)
 QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name, bool Last)
 {
     QString Value;
-    QString Remainder;
+    QStringView Remainder;
     for (const QString& Argument : Arguments)
         if (optionRemainder(Argument, Remainder) && Remainder.startsWith(Name, Qt::CaseInsensitive)) {
-            Value = Remainder.mid(Name.size());
+            Value = Remainder.mid(Name.size()).toString();
             if (!Last)
                 break;
         }
@@ -316,7 +349,7 @@ QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name
 void LoadActionFileLines(const QString& FileName, QStringList& Lines)
 {
     Lines.clear();
-    rtl::TFileStream File(FileName, rtl::TFileMode::fmOpenRead);
+    rtl::TFileStream File(FileName, rtl::TFileMode::fmOpenReadSecret);
     // An action file lists arguments; anything near this size is no action file.
     if (File.Size() > MaxActionFileSize)
         throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
@@ -360,8 +393,8 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
     TCollectedParams Result;
     const QLatin1String Key("actionfile=");
     auto isActionFile = [&](const QString& Argument) {
-        QString Remainder;
-        return optionRemainder(Argument, Remainder) && Remainder.toLower().startsWith(Key);
+        QStringView Remainder;
+        return optionRemainder(Argument, Remainder) && Remainder.startsWith(Key, Qt::CaseInsensitive);
     };
     const auto First = std::find_if(ProgramArguments.begin(), ProgramArguments.end(), isActionFile);
     if (First != ProgramArguments.end()) {
@@ -438,17 +471,12 @@ QString ExportKindOf(const QString& FormatWord, const QString& FileName)
 
 namespace {
 
-// The value of a /password= or /staticpassword= argument (written with "/" or "-",
-// any letter case), else none. Plain bytes: no copy of the value is made.
+// The value of a password option's argument, else none. Plain bytes: no copy of the
+// value is made.
 char* passwordValue(char* Argument)
 {
-    static const char* const Names[] = {"password=", "staticpassword="};
-    if (Argument[0] != '/' && Argument[0] != '-')
-        return nullptr;
-    for (const char* Name : Names)
-        if (strncasecmp(Argument + 1, Name, std::strlen(Name)) == 0)
-            return Argument + 1 + std::strlen(Name);
-    return nullptr;
+    const qsizetype Start = passwordValueStart(std::string_view(Argument));
+    return Start < 0 ? nullptr : Argument + Start;
 }
 
 } // namespace
@@ -489,7 +517,9 @@ QStringList TakeProgramArguments(int argc, char** argv)
         const char* Value = passwordValue(argv[i]);
         Secret = Secret || (Value && *Value);
         // A path is the bytes given: those that are no UTF-8 are kept (rtl::DecodeFileName).
-        Arguments << rtl::DecodeFileName(QByteArray(argv[i]));
+        // The bytes are read where they are, decoded straight into the text kept: a copy
+        // let go would hold a password.
+        Arguments << rtl::DecodeFileName(QByteArray::fromRawData(argv[i], qsizetype(qstrlen(argv[i]))));
     }
     HidePasswordArguments(argc, argv);
     // Hidden first: a process that others see undumpable shows no password any more.
@@ -500,10 +530,18 @@ QStringList TakeProgramArguments(int argc, char** argv)
 
 void ForgetCommandLinePasswords(TCommandLineState& State, QStringList& Arguments)
 {
-    rtl::WipeText(State.RunOptions.Password);
-    rtl::WipeText(State.RunOptions.StaticPassword);
-    rtl::WipeTexts(State.ProgramArguments);
-    rtl::WipeTexts(Arguments);
+    // Every copy of these texts the run kept (connection definitions, the list of
+    // connections, login parameters) shares their characters: all are cleared at once.
+    for (QString* Secret : {&State.RunOptions.Password, &State.RunOptions.StaticPassword}) {
+        rtl::WipeSharedText(*Secret);
+        rtl::WipeText(*Secret);
+    }
+    for (QStringList* List : {&State.ProgramArguments, &Arguments}) {
+        for (const QString& Argument : std::as_const(*List))
+            if (Argument.contains(QLatin1String("password"), Qt::CaseInsensitive))
+                rtl::WipeSharedText(Argument);
+        rtl::WipeTexts(*List);
+    }
 }
 
 QString ParamErrorMessage(const QString& Details)

@@ -67,8 +67,9 @@ TParsedCommandLine ParseCommandLine(const QStringList& ParamList, TCommandLineSt
 // exact upper-case words, else the file's extension; text for anything else.
 QString ExportKindOf(const QString& FormatWord, const QString& FileName);
 
-// Takes the values of /password= and /staticpassword= out of the program's own
-// argument memory (what ps and /proc/PID/cmdline show): the option names stay, the
+// Takes the values of /password= and /staticpassword= (and of any option whose name
+// holds "password", as a misspelling of them does) out of the program's own argument
+// memory (what ps and /proc/PID/cmdline show): the option names stay, the
 // later arguments move up over each value and the bytes freed at the end become NUL,
 // so that neither a value nor its length shows. argv's pointers follow their
 // arguments. Call it once the arguments were copied.

@@ -1,11 +1,10 @@
 #include "viewer/core/ExportOptions.h"
 
-#include "viewer/core/SafeIni.h"
+#include "platform/RegIniFile.h"
 #include "viewer/core/ViewerSettings.h"
 #include "xrcommon/myutils.h"
 
 #include <QFileInfo>
-#include <QSettings>
 #include <limits>
 
 namespace {
@@ -34,22 +33,11 @@ bool IsPictureExportKind(TxrReportExportType Kind)
 TRegistryExportFiles LoadRecentExportFiles(const QString& IniPath)
 {
     TRegistryExportFiles Files;
-    if (!QFileInfo(IniPath).isFile())
-        return Files;
-    QVector<QPair<QString, QString>> Values = RawIniSection(IniPath, RecentExportFilesSection);
-    std::stable_sort(Values.begin(), Values.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-    QSettings Ini(IniPath, SafeIniFormat());
-    for (const auto& [Name, Raw] : Values) {
+    const rtl::TRegIniFile Ini(IniPath);
+    for (const QString& Name : Ini.ReadSection(RecentExportFilesSection)) {
         if (Files.size() == MaxRecentExportFiles)
             break;
-        // A quoted value is QSettings' own writing, with its escapes; any other value
-        // is taken as it stands (QSettings would end it at its first ";").
-        QString Value = Raw;
-        if (Raw.startsWith(QLatin1Char('"'))) {
-            const QVariant Read = Ini.value(RecentExportFilesSection + QLatin1Char('/') + Name);
-            Value = Read.typeId() == QMetaType::QStringList ? Read.toStringList().join(QLatin1Char(','))
-                                                            : Read.toString();
-        }
+        const QString Value = Ini.ReadString(RecentExportFilesSection, Name, QString());
         const qsizetype Separator = Value.indexOf(QLatin1Char(';'));
         TRegistryExportFile File;
         if (Separator < 0) {
@@ -66,11 +54,12 @@ TRegistryExportFiles LoadRecentExportFiles(const QString& IniPath)
 
 void SaveRecentExportFiles(const QString& IniPath, const TRegistryExportFiles& Files)
 {
-    QSettings Ini(IniPath, SafeIniFormat());
-    Ini.remove(RecentExportFilesSection);
+    rtl::TRegIniFile Ini(IniPath);
+    Ini.EraseSection(RecentExportFilesSection);
     for (int i = 0; i < Files.size() && i < MaxRecentExportFiles; ++i)
-        Ini.setValue(RecentExportFilesSection + QLatin1Char('/') + valueName(i),
-                     ExportKindToName(Files[i].ExportType) + QLatin1Char(';') + Files[i].FileName);
+        Ini.WriteString(RecentExportFilesSection, valueName(i),
+                        ExportKindToName(Files[i].ExportType) + QLatin1Char(';') + Files[i].FileName);
+    SaveSettingsFile(Ini);
 }
 
 void UpdateRecentExportFiles(TRegistryExportFiles& Files, TxrReportExportType Kind, const QString& FileName)

@@ -49,7 +49,8 @@ int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrin
         };
         Run.Batch = &Host;
         Status = ProcessParams(Arguments, Run);
+        // Before the connections go, so that the copies they hold are cleared with these.
+        ForgetCommandLinePasswords(CommandLineState(), Arguments);
     }
-    ForgetCommandLinePasswords(CommandLineState(), Arguments);
     return Status;
 }

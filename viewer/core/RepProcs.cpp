@@ -86,14 +86,16 @@ QString& refusedConnection()
 
 // The callbacks of the connection layer and of the dataset: a person answers through
 // the run's prompts, or nobody does and the question is answered Cancel.
-void getConnectionParams(void*, void*, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&,
+void getConnectionParams(void*, void* DBObj, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&,
                          const QString& DBName, const QString& LastErrorMessage, bool, bool, QString& UserName,
                          QString& Password, bool&, bool& Cancelled)
 {
     // Password holds the one just tried. Without a person, a login after the server
-    // refused that password or could not be reached would only try again; a login
-    // without any password asks for a value only a person has.
-    if (!LastErrorMessage.isEmpty() && !Password.isEmpty() && !PersonAnswersPrompts()) {
+    // refused that password or failed otherwise would only try again; only a password
+    // the server asked for when none was given is a value a person has.
+    const auto* Connection = static_cast<const TCustomConnection*>(DBObj);
+    if (!LastErrorMessage.isEmpty() && !PersonAnswersPrompts() &&
+        !(Password.isEmpty() && Connection && Connection->LoginFailed())) {
         refusedConnection() = LastErrorMessage;
         Cancelled = true;
         return;

@@ -1,10 +1,9 @@
 #include "viewer/core/ViewerSettings.h"
 
-#include "viewer/core/SafeIni.h"
+#include "platform/RegIniFile.h"
+#include "platform/rtl/rtlExceptions.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -17,15 +16,15 @@ const QString RightsNotice = QStringLiteral("\u00a9 2019-2025 Tallyra Works. All
 
 namespace {
 
-const QString SettingsSection = QStringLiteral("Settings/");
+const QString SettingsSection = QStringLiteral("Settings");
 const QString RecentSection = QStringLiteral("Recent Reports");
-const QString PlacementSection = QStringLiteral("Placement/");
+const QString PlacementSection = QStringLiteral("Placement");
 
 // A value that is missing, or that does not read as the kind asked for, gives the default.
-int readInt(const QSettings& Ini, const QString& Key, int Default)
+int readInt(const rtl::TRegIniFile& Ini, const QString& Section, const char* Name, int Default)
 {
     bool ok = false;
-    const int Value = Ini.value(Key).toString().trimmed().toInt(&ok);
+    const int Value = Ini.ReadString(Section, QLatin1String(Name), QString()).trimmed().toInt(&ok);
     return ok ? Value : Default;
 }
 
@@ -41,19 +40,18 @@ int outerEdge(int LastInside)
 }
 
 // A number beyond an int is still a place, however far: it stands at the nearest end.
-int readPlacement(const QSettings& Ini, const QString& Key, int Default)
+int readPlacement(const rtl::TRegIniFile& Ini, const char* Name, int Default)
 {
     bool ok = false;
-    const qint64 Value = Ini.value(Key).toString().trimmed().toLongLong(&ok);
+    const qint64 Value = Ini.ReadString(PlacementSection, QLatin1String(Name), QString()).trimmed().toLongLong(&ok);
     return boundedPlacement(ok ? Value : Default);
 }
 
-bool readBool(const QSettings& Ini, const QString& Key, bool Default)
+bool readBool(const rtl::TRegIniFile& Ini, const QString& Section, const char* Name, bool Default)
 {
-    const QVariant Value = Ini.value(Key);
-    if (!Value.isValid())
+    if (!Ini.ValueExists(Section, QLatin1String(Name)))
         return Default;
-    const QString Text = Value.toString().trimmed().toLower();
+    const QString Text = Ini.ReadString(Section, QLatin1String(Name), QString()).trimmed().toLower();
     if (Text == QLatin1String("true"))
         return true;
     if (Text == QLatin1String("false"))
@@ -63,42 +61,16 @@ bool readBool(const QSettings& Ini, const QString& Key, bool Default)
     return ok ? Number != 0 : Default;
 }
 
-// QSettings reads an unquoted comma as a list separator; a hand-edited file keeps its text.
-QString readText(const QSettings& Ini, const QString& Key, const QString& Default)
+QString readText(const rtl::TRegIniFile& Ini, const char* Name, const QString& Default)
 {
-    const QVariant Value = Ini.value(Key);
-    if (!Value.isValid())
-        return Default;
-    if (Value.typeId() == QMetaType::QStringList)
-        return Value.toStringList().join(QLatin1Char(','));
-    return Value.toString();
-}
-
-QString setting(const char* Name)
-{
-    return SettingsSection + QLatin1String(Name);
-}
-
-QString rawSettingText(const QString& IniPath, const char* Name)
-{
-    for (const auto& [Key, Value] : RawIniSection(IniPath, SettingsSection.chopped(1)))
-        if (Key == QLatin1String(Name))
-            return Value;
-    return {};
-}
-
-QString placement(const char* Name)
-{
-    return PlacementSection + QLatin1String(Name);
+    return Ini.ReadString(SettingsSection, QLatin1String(Name), Default);
 }
 
 // The recent report names in menu order: by their numbers, "0" on top; names that are
 // not numbers (written by hand) after them.
-QStringList recentNamesInMenuOrder(QSettings& Ini)
+QStringList recentNamesInMenuOrder(const rtl::TRegIniFile& Ini)
 {
-    Ini.beginGroup(RecentSection);
-    QStringList Names = Ini.childKeys();
-    Ini.endGroup();
+    QStringList Names = Ini.ReadSection(RecentSection);
     std::stable_sort(Names.begin(), Names.end(), [](const QString& A, const QString& B) {
         bool aNumber = false;
         bool bNumber = false;
@@ -113,25 +85,12 @@ QStringList recentNamesInMenuOrder(QSettings& Ini)
 
 } // namespace
 
-QVector<QPair<QString, QString>> RawIniSection(const QString& IniPath, const QString& Section)
+void SaveSettingsFile(rtl::TRegIniFile& Ini)
 {
-    QVector<QPair<QString, QString>> Lines;
-    QFile File(IniPath);
-    if (!File.open(QIODevice::ReadOnly))
-        return Lines;
-    const QByteArray Header = "[" + Section.toUtf8() + "]";
-    bool InSection = false;
-    while (!File.atEnd()) {
-        const QByteArray Line = File.readLine(64 * 1024).trimmed();
-        if (Line.startsWith('[')) {
-            InSection = Line.compare(Header, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype Eq = Line.indexOf('=');
-        if (InSection && Eq > 0)
-            Lines.append({QString::fromUtf8(Line.left(Eq).trimmed()), QString::fromUtf8(Line.mid(Eq + 1).trimmed())});
+    try {
+        Ini.UpdateFile();
+    } catch (const rtl::Exception&) {
     }
-    return Lines;
 }
 
 TViewerSettings& ViewerSettings()
@@ -149,97 +108,99 @@ QString SettingsFilePath()
 
 int LoadStartupSettings(const QString& IniPath)
 {
-    const QSettings Ini(IniPath, SafeIniFormat());
-    const int Language = readInt(Ini, setting("Language"), 0);
+    const rtl::TRegIniFile Ini(IniPath);
+    const int Language = readInt(Ini, SettingsSection, "Language", 0);
     return Language >= 0 && Language <= 5 ? Language : 0;
 }
 
 void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect& DefaultRect)
 {
-    QSettings Ini(IniPath, SafeIniFormat());
+    const rtl::TRegIniFile Ini(IniPath);
+    const QString& S = SettingsSection;
     TExportDefaults& E = Settings.ExportDefaults;
-    E.LastExportFolder = readText(Ini, setting("LastExportFolder"), QString());
-    Settings.RefreshIntervalSeconds = readInt(Ini, setting("RefreshIntervalSeconds"), 300);
-    Settings.OnlineHelp = readBool(Ini, setting("OnlineHelp"), true);
-    Settings.ToolButtonsFlat = readBool(Ini, setting("ToolButtonsFlat"), false);
-    Settings.ToolButtonsTransparent = readBool(Ini, setting("ToolButtonsTransparent"), true);
-    Settings.ToolButtonsShowHint = readBool(Ini, setting("ToolButtonsShowHint"), true);
-    E.ExportOpenFile = readBool(Ini, setting("ExportOpenFile"), true);
-    E.ExportGrayScale = readBool(Ini, setting("ExportGrayScale"), false);
-    E.ExportSeparateFiles = readBool(Ini, setting("ExportSeparateFiles"), false);
-    E.ExportSeparatePages = readBool(Ini, setting("ExportSeparatePages"), false);
-    E.ExportHorzCellDiff = std::clamp(readInt(Ini, setting("ExportHorzCellDiff"), 2), 0, 12);
-    E.ExportVertCellDiff = std::clamp(readInt(Ini, setting("ExportVertCellDiff"), 2), 0, 12);
-    QString Separator = readText(Ini, setting("ExportTextSeparator"), QStringLiteral("\t"));
-    if (Separator.isEmpty() && rawSettingText(IniPath, "ExportTextSeparator").startsWith(QLatin1Char(';')))
-        Separator = QStringLiteral(";");
+    E.LastExportFolder = readText(Ini, "LastExportFolder", QString());
+    Settings.RefreshIntervalSeconds = readInt(Ini, S, "RefreshIntervalSeconds", 300);
+    Settings.OnlineHelp = readBool(Ini, S, "OnlineHelp", true);
+    Settings.ToolButtonsFlat = readBool(Ini, S, "ToolButtonsFlat", false);
+    Settings.ToolButtonsTransparent = readBool(Ini, S, "ToolButtonsTransparent", true);
+    Settings.ToolButtonsShowHint = readBool(Ini, S, "ToolButtonsShowHint", true);
+    E.ExportOpenFile = readBool(Ini, S, "ExportOpenFile", true);
+    E.ExportGrayScale = readBool(Ini, S, "ExportGrayScale", false);
+    E.ExportSeparateFiles = readBool(Ini, S, "ExportSeparateFiles", false);
+    E.ExportSeparatePages = readBool(Ini, S, "ExportSeparatePages", false);
+    E.ExportHorzCellDiff = std::clamp(readInt(Ini, S, "ExportHorzCellDiff", 2), 0, 12);
+    E.ExportVertCellDiff = std::clamp(readInt(Ini, S, "ExportVertCellDiff", 2), 0, 12);
+    const QString Separator = readText(Ini, "ExportTextSeparator", QStringLiteral("\t"));
     E.ExportTextSeparator = Separator.isEmpty() ? QStringLiteral("\t") : Separator.left(1);
-    E.ExportLineSeparator = readText(Ini, setting("ExportLineSeparator"), QStringLiteral("\r\n"));
-    E.ExportEncoding = readText(Ini, setting("ExportEncoding"), QStringLiteral("UTF-8"));
-    E.ExportPageStart = std::max(readInt(Ini, setting("ExportPageStart"), 1), 1);
-    E.ExportPageEnd = std::max(readInt(Ini, setting("ExportPageEnd"), 1), 1);
-    E.ExportTargetImageFormat = readText(Ini, setting("ExportTargetImageFormat"), QStringLiteral("PNG"));
-    E.ExportLayout = readText(Ini, setting("ExportLayout"), QStringLiteral("DIVISIONS"));
-    E.ExportSuppressBlankRows = readBool(Ini, setting("ExportSuppressBlankRows"), false);
-    E.ExportSuppressBlankCols = readBool(Ini, setting("ExportSuppressBlankCols"), false);
+    E.ExportLineSeparator = readText(Ini, "ExportLineSeparator", QStringLiteral("\r\n"));
+    E.ExportEncoding = readText(Ini, "ExportEncoding", QStringLiteral("UTF-8"));
+    E.ExportPageStart = std::max(readInt(Ini, S, "ExportPageStart", 1), 1);
+    E.ExportPageEnd = std::max(readInt(Ini, S, "ExportPageEnd", 1), 1);
+    E.ExportTargetImageFormat = readText(Ini, "ExportTargetImageFormat", QStringLiteral("PNG"));
+    E.ExportLayout = readText(Ini, "ExportLayout", QStringLiteral("DIVISIONS"));
+    E.ExportSuppressBlankRows = readBool(Ini, S, "ExportSuppressBlankRows", false);
+    E.ExportSuppressBlankCols = readBool(Ini, S, "ExportSuppressBlankCols", false);
 
     // Reports whose files are gone are dropped, and later entries take their places.
     Settings.RecentReports.clear();
     for (const QString& Name : recentNamesInMenuOrder(Ini)) {
         if (Settings.RecentReports.size() == MaxRecentReports)
             break;
-        const QString Path = readText(Ini, RecentSection + QLatin1Char('/') + Name, QString());
+        const QString Path = Ini.ReadString(RecentSection, Name, QString());
         if (!Path.isEmpty() && QFileInfo(Path).isFile())
             Settings.RecentReports << Path;
     }
 
     // The rectangle is stored with its right and bottom edges outside it. No screen
     // reaches beyond MaxPlacement either way: an edge outside stands at the nearest end.
-    Settings.Placement.Maximized = readBool(Ini, placement("RPreviewMaximized"), false);
-    const int Left = readPlacement(Ini, placement("RPreviewLeft"), DefaultRect.left());
-    const int Right = readPlacement(Ini, placement("RPreviewRight"), outerEdge(DefaultRect.right()));
-    const int Top = readPlacement(Ini, placement("RPreviewTop"), DefaultRect.top());
-    const int Bottom = readPlacement(Ini, placement("RPreviewBottom"), outerEdge(DefaultRect.bottom()));
+    Settings.Placement.Maximized = readBool(Ini, PlacementSection, "RPreviewMaximized", false);
+    const int Left = readPlacement(Ini, "RPreviewLeft", DefaultRect.left());
+    const int Right = readPlacement(Ini, "RPreviewRight", outerEdge(DefaultRect.right()));
+    const int Top = readPlacement(Ini, "RPreviewTop", DefaultRect.top());
+    const int Bottom = readPlacement(Ini, "RPreviewBottom", outerEdge(DefaultRect.bottom()));
     Settings.Placement.Rect = QRect(Left, Top, Right - Left, Bottom - Top);
 }
 
 void SaveSettings(const QString& IniPath, const TViewerSettings& Settings)
 {
-    QSettings Ini(IniPath, SafeIniFormat());
+    rtl::TRegIniFile Ini(IniPath);
+    const QString& S = SettingsSection;
     const TExportDefaults& E = Settings.ExportDefaults;
-    Ini.setValue(setting("Language"), Settings.Language);
-    Ini.setValue(setting("RefreshIntervalSeconds"), Settings.RefreshIntervalSeconds);
-    Ini.setValue(setting("LastExportFolder"), E.LastExportFolder);
-    Ini.setValue(setting("OnlineHelp"), Settings.OnlineHelp);
-    Ini.setValue(setting("ToolButtonsFlat"), Settings.ToolButtonsFlat);
-    Ini.setValue(setting("ToolButtonsTransparent"), Settings.ToolButtonsTransparent);
-    Ini.setValue(setting("ToolButtonsShowHint"), Settings.ToolButtonsShowHint);
-    Ini.setValue(setting("ExportOpenFile"), E.ExportOpenFile);
-    Ini.setValue(setting("ExportGrayScale"), E.ExportGrayScale);
-    Ini.setValue(setting("ExportSeparateFiles"), E.ExportSeparateFiles);
-    Ini.setValue(setting("ExportSeparatePages"), E.ExportSeparatePages);
-    Ini.setValue(setting("ExportHorzCellDiff"), E.ExportHorzCellDiff);
-    Ini.setValue(setting("ExportVertCellDiff"), E.ExportVertCellDiff);
-    Ini.setValue(setting("ExportTextSeparator"), E.ExportTextSeparator.left(1));
-    Ini.setValue(setting("ExportLineSeparator"), E.ExportLineSeparator);
-    Ini.setValue(setting("ExportEncoding"), E.ExportEncoding);
-    Ini.setValue(setting("ExportPageStart"), E.ExportPageStart);
-    Ini.setValue(setting("ExportPageEnd"), E.ExportPageEnd);
-    Ini.setValue(setting("ExportTargetImageFormat"), E.ExportTargetImageFormat);
-    Ini.setValue(setting("ExportLayout"), E.ExportLayout);
-    Ini.setValue(setting("ExportSuppressBlankRows"), E.ExportSuppressBlankRows);
-    Ini.setValue(setting("ExportSuppressBlankCols"), E.ExportSuppressBlankCols);
+    Ini.WriteInteger(S, QStringLiteral("Language"), Settings.Language);
+    Ini.WriteInteger(S, QStringLiteral("RefreshIntervalSeconds"), Settings.RefreshIntervalSeconds);
+    Ini.WriteString(S, QStringLiteral("LastExportFolder"), E.LastExportFolder);
+    Ini.WriteBool(S, QStringLiteral("OnlineHelp"), Settings.OnlineHelp);
+    Ini.WriteBool(S, QStringLiteral("ToolButtonsFlat"), Settings.ToolButtonsFlat);
+    Ini.WriteBool(S, QStringLiteral("ToolButtonsTransparent"), Settings.ToolButtonsTransparent);
+    Ini.WriteBool(S, QStringLiteral("ToolButtonsShowHint"), Settings.ToolButtonsShowHint);
+    Ini.WriteBool(S, QStringLiteral("ExportOpenFile"), E.ExportOpenFile);
+    Ini.WriteBool(S, QStringLiteral("ExportGrayScale"), E.ExportGrayScale);
+    Ini.WriteBool(S, QStringLiteral("ExportSeparateFiles"), E.ExportSeparateFiles);
+    Ini.WriteBool(S, QStringLiteral("ExportSeparatePages"), E.ExportSeparatePages);
+    Ini.WriteInteger(S, QStringLiteral("ExportHorzCellDiff"), E.ExportHorzCellDiff);
+    Ini.WriteInteger(S, QStringLiteral("ExportVertCellDiff"), E.ExportVertCellDiff);
+    Ini.WriteString(S, QStringLiteral("ExportTextSeparator"), E.ExportTextSeparator.left(1));
+    Ini.WriteString(S, QStringLiteral("ExportLineSeparator"), E.ExportLineSeparator);
+    Ini.WriteString(S, QStringLiteral("ExportEncoding"), E.ExportEncoding);
+    Ini.WriteInteger(S, QStringLiteral("ExportPageStart"), E.ExportPageStart);
+    Ini.WriteInteger(S, QStringLiteral("ExportPageEnd"), E.ExportPageEnd);
+    Ini.WriteString(S, QStringLiteral("ExportTargetImageFormat"), E.ExportTargetImageFormat);
+    Ini.WriteString(S, QStringLiteral("ExportLayout"), E.ExportLayout);
+    Ini.WriteBool(S, QStringLiteral("ExportSuppressBlankRows"), E.ExportSuppressBlankRows);
+    Ini.WriteBool(S, QStringLiteral("ExportSuppressBlankCols"), E.ExportSuppressBlankCols);
 
-    Ini.remove(RecentSection);
+    Ini.EraseSection(RecentSection);
     for (qsizetype i = Settings.RecentReports.size() - 1; i >= 0; --i)
-        Ini.setValue(RecentSection + QLatin1Char('/') + QString::number(i), Settings.RecentReports[i]);
+        Ini.WriteString(RecentSection, QString::number(i), Settings.RecentReports[i]);
 
     const QRect& R = Settings.Placement.Rect;
-    Ini.setValue(placement("RPreviewLeft"), boundedPlacement(R.left()));
-    Ini.setValue(placement("RPreviewTop"), boundedPlacement(R.top()));
-    Ini.setValue(placement("RPreviewRight"), outerEdge(R.right()));
-    Ini.setValue(placement("RPreviewBottom"), outerEdge(R.bottom()));
-    Ini.setValue(placement("RPreviewMaximized"), Settings.Placement.Maximized);
+    const QString& P = PlacementSection;
+    Ini.WriteInteger(P, QStringLiteral("RPreviewLeft"), boundedPlacement(R.left()));
+    Ini.WriteInteger(P, QStringLiteral("RPreviewTop"), boundedPlacement(R.top()));
+    Ini.WriteInteger(P, QStringLiteral("RPreviewRight"), outerEdge(R.right()));
+    Ini.WriteInteger(P, QStringLiteral("RPreviewBottom"), outerEdge(R.bottom()));
+    Ini.WriteBool(P, QStringLiteral("RPreviewMaximized"), Settings.Placement.Maximized);
+    SaveSettingsFile(Ini);
 }
 
 QRect PlacementOnMonitors(const QRect& Saved, const QVector<TMonitorArea>& Monitors)

@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QVector>
 
+namespace rtl {
+class TRegIniFile;
+}
+
 // The program's identity texts.
 extern const QString ProductName;    // "Tallyra Viewer": message titles, the about box
 extern const QString MakerKey;       // the maker's part of the settings key
@@ -81,10 +85,9 @@ int LoadStartupSettings(const QString& IniPath);
 void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect& DefaultRect);
 void SaveSettings(const QString& IniPath, const TViewerSettings& Settings);
 
-// The name=value lines of one section of an INI file as the file holds them, in file
-// order, keys and values trimmed: QSettings takes an unquoted ";" as the start of a
-// comment, so a value written so by hand or by another program reads short through it.
-QVector<QPair<QString, QString>> RawIniSection(const QString& IniPath, const QString& Section);
+// Writes the file of Ini; one that cannot be written is left as it was, as the program
+// goes on without a settings file.
+void SaveSettingsFile(rtl::TRegIniFile& Ini);
 
 // A monitor: its whole area and the part windows may use.
 struct TMonitorArea {

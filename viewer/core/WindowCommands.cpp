@@ -1,12 +1,11 @@
 #include "viewer/core/WindowCommands.h"
 
+#include "platform/RegIniFile.h"
 #include "viewer/core/LanguageModules.h"
-#include "viewer/core/SafeIni.h"
 #include "viewer/core/ViewerSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 int ParseRefreshInterval(const QString& Text, QChar DecimalSeparator)
 {
@@ -68,10 +67,9 @@ QString ReportPropertiesText(const QString& Description, const QString& ReportVe
 QString DesignerLocation(const QString& UserIni, const QString& SystemIni)
 {
     const auto read = [](const QString& Ini) {
-        if (Ini.isEmpty() || !QFileInfo(Ini).isFile())
+        if (Ini.isEmpty())
             return QString();
-        const QSettings Settings(Ini, SafeIniFormat());
-        return Settings.value(DesignerLocationKey).toString();
+        return rtl::TRegIniFile(Ini).ReadString(DesignerLocationSection, DesignerLocationName, QString());
     };
     QString Location = read(UserIni);
     if (Location.isEmpty())

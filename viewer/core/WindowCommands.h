@@ -36,8 +36,11 @@ int LastPageTarget(int PageCount, bool Formatting);
 QString ReportPropertiesText(const QString& Description, const QString& ReportVersion, const QString& Author,
                              const QString& ChangedBy, const QString& EngineVersion);
 
-// The value of the maker's settings that names the designer, in group "Locations".
-inline const QString DesignerLocationKey = QStringLiteral("Locations/Tallyra (64-bit)");
+// The value of the maker's settings that names the designer, in group "Locations"; the
+// key joins the two as other programs' settings classes name it.
+inline const QString DesignerLocationSection = QStringLiteral("Locations");
+inline const QString DesignerLocationName = QStringLiteral("Tallyra (64-bit)");
+inline const QString DesignerLocationKey = DesignerLocationSection + u'/' + DesignerLocationName;
 // The designer's program as the maker's settings name it: the user's file first, the
 // system's when the user's names none. A location outside /usr/ and /opt/ (where only
 // an administrator installs) counts as none, as does a path that leaves those folders

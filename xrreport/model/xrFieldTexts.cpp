@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,13 +56,26 @@ bool readsAsZero(const QString& text)
 
 // Whether the fraction of a float field's value shows in its 15-digit text, that is
 // whether that text is longer than one digit. Only a fraction that rounds up to 1
-// there (at least 0.999) needs the text written to tell.
+// there (at least 0.999) needs the text written to tell. An infinity or NaN has none.
 bool showsFraction(double x)
 {
+    if (!std::isfinite(x))
+        return false;
     const double fraction = std::abs(rtl::Frac(x));
     if (fraction == 0)
         return false;
     return fraction < 0.999 || rtl::FloatToStr(fraction).size() > 1;
+}
+
+// A number field's text as the dataset gives it: FloatToStr's forms, those of the
+// infinities and of NaN included, which StrToFloat does not read.
+double fieldNumber(const QString& value)
+{
+    for (const double special : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()})
+        if (value == rtl::FloatToStr(special))
+            return special;
+    return rtl::StrToFloat(value);
 }
 
 bool isUkrainianMask(const QString& mask)
@@ -142,7 +157,7 @@ QString TXRDBText::GetValue()
     const rtl::TFieldType type = DataType();
     if (!FMask.isEmpty()) {
         if (isNumberType(type))
-            return rtl::FormatFloat(FMask, rtl::StrToFloat(value));
+            return rtl::FormatFloat(FMask, fieldNumber(value));
         if (isDateType(type))
             return formatDate(FMask, rtl::StrToDateTime(value));
         return value;
@@ -150,7 +165,7 @@ QString TXRDBText::GetValue()
     if (!isFloatType(type))
         return value;
     try {
-        const double x = rtl::StrToFloat(value);
+        const double x = fieldNumber(value);
         // Two decimals, as Format's "%f" writes them.
         if (showsFraction(x))
             return rtl::FloatToStrF(x, rtl::TFloatFormat::ffFixed, 18, 2);
