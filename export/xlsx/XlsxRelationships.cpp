@@ -17,7 +17,7 @@ void TxrXlsxDocument::writePackageRels()
     xml.open("Relationship").attr("Id", "rId3").attr("Type", xlsx::relType("extended-properties"))
         .attr("Target", "docProps/app.xml").empty();
     xml.open("Relationship").attr("Id", "rId2")
-        .attr("Type", std::string(xlsx::nsPkgRels) + "/metadata/core-properties")
+        .attr("Type", xlsx::underNamespace(xlsx::nsPkgRels, "metadata/core-properties"))
         .attr("Target", "docProps/core.xml").empty();
     xml.open("Relationship").attr("Id", "rId1").attr("Type", xlsx::relType("officeDocument"))
         .attr("Target", "xl/workbook.xml").empty();

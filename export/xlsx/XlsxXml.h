@@ -31,9 +31,19 @@ inline constexpr const char* nsXdr = "http://schemas.openxmlformats.org/drawingm
 inline constexpr const char* nsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr const char* nsA14 = "http://schemas.microsoft.com/office/drawing/2010/main";
 
+// A name under a namespace. Appended in place: gcc 12 reads the moves of
+// `std::string(a) + b` as copies past a short string's buffer (-Warray-bounds).
+inline std::string underNamespace(const char* ns, const char* name)
+{
+    std::string text(ns);
+    text += '/';
+    text += name;
+    return text;
+}
+
 inline std::string relType(const char* name)
 {
-    return std::string(nsR) + "/" + name;
+    return underNamespace(nsR, name);
 }
 
 inline bool isHighSurrogate(char16_t c)
