@@ -18,9 +18,23 @@ set(TLY_PCH_WIDGETS ${TLY_PCH_GUI}
   <QLabel> <QLineEdit> <QMenu> <QPushButton> <QRadioButton> <QWidget>)
 
 # tly_precompile(<target> CORE|GUI|WIDGETS [more headers...])
+# One precompiled header serves every target that asks for the same headers: the first
+# target to ask compiles it and the others reuse it, since building and hashing a header
+# of 100-200 MB costs as much as compiling several units. A reusing target may add
+# definitions to the owner's (the Qt modules it links beyond the level) but never lacks
+# one; the levels are asked for lowest library first, so the owner is the target with
+# the fewest modules.
 function(tly_precompile target level)
-  if(TLY_PRECOMPILE)
+  if(NOT TLY_PRECOMPILE)
+    return()
+  endif()
+  string(MD5 key "${level};${ARGN}")
+  get_property(owner GLOBAL PROPERTY TLY_PCH_OWNER_${key})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
     target_precompile_headers(${target} PRIVATE ${TLY_PCH_${level}} ${ARGN})
+    set_property(GLOBAL PROPERTY TLY_PCH_OWNER_${key} ${target})
   endif()
 endfunction()
 

@@ -30,6 +30,11 @@ case "$output" in
 esac
 
 "$@"
+# With the cache off nothing reads the digest.
+case "${CCACHE_DISABLE:-}" in
+  "" | 0 | [Ff]alse | [Nn]o | [Dd]isable) ;;
+  *) exit 0 ;;
+esac
 
 # The same command, preprocessing only: no output file, dependency file or header format,
 # and no warnings (flags that only compiling uses would be reported unused).
