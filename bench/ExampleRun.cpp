@@ -1,7 +1,9 @@
 // tlyview as a process, unattended, beside a bare Qt program on the offscreen
 // platform, five pairs interleaved (ours first, then the bare one first, ...); each
 // side's processor time from wait4 (user and system apart) and peak memory, and the
-// ratio of the processor times as smallest / median / largest of the pairs.
+// ratio of the processor times as smallest / median / largest of the pairs. Each run
+// also shows its time from exec to main: both programs take a marker argument out of
+// their argument memory first thing (tlyview as a password), watched on /proc.
 //   ExampleToPdf: the example report to PDF, beside the bare program loading the
 //     Liberation fonts as ours does. Goal: at most 3 x.
 //   StartUp: the example report on a database of one order to delimited text, beside
@@ -44,20 +46,24 @@ void BM_Example(benchmark::State& state)
                                      QStringLiteral("XDG_CONFIG_HOME=") + dir.filePath(QStringLiteral("config")),
                                      QStringLiteral("TMPDIR=") + dir.filePath(QStringLiteral("tmp"))};
     const QString out = dir.filePath(startUp ? QStringLiteral("sales.txt") : QStringLiteral("sales.pdf"));
+    // A password's value: tlyview takes it out first thing in main; SQLite asks for none.
+    const QByteArray marker = "/password=ExecToMain42";
     const QStringList arguments = {QStringLiteral(TLY_SOURCE_DIR "/examples/sales.drq"),
                                    QStringLiteral("/changedb=") + db, QStringLiteral("/exporttofile=") + out,
-                                   QStringLiteral("/closewhendone")};
-    const QStringList bareArguments = startUp ? QStringList() : QStringList{QStringLiteral("fonts")};
+                                   QStringLiteral("/closewhendone"), QString::fromLatin1(marker)};
+    const QStringList bareArguments = {startUp ? QStringLiteral("none") : QStringLiteral("fonts"),
+                                       QString::fromLatin1(marker)};
     for (auto _ : state) {
         TPairRuns runs;
         if (!RunPairs(
                 kRounds,
                 [&](TChildRun& run) {
-                    return RunProgramInChild(QStringLiteral(TLY_BIN_DIR "/tlyview"), arguments, environment, out, run);
+                    return RunProgramWatchingArgument(QStringLiteral(TLY_BIN_DIR "/tlyview"), arguments, environment,
+                                                      out, marker, run);
                 },
                 [&](TChildRun& run) {
-                    return RunProgramInChild(QStringLiteral(TLY_BIN_DIR "/bench_bare_qt_start"), bareArguments,
-                                             environment, {}, run);
+                    return RunProgramWatchingArgument(QStringLiteral(TLY_BIN_DIR "/bench_bare_qt_start"),
+                                                      bareArguments, environment, {}, marker, run);
                 },
                 runs)) {
             state.SkipWithError("a program failed");

@@ -25,9 +25,7 @@
 #include <QList>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,28 +34,7 @@ extern char** environ;
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
 const QByteArray Secret = "/password=BenchSecret42";
-
-QByteArray commandLineOf(pid_t Process)
-{
-    const QByteArray path = "/proc/" + QByteArray::number(Process) + "/cmdline";
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    return n > 0 ? QByteArray(buffer, n) : QByteArray();
-}
-
-// True once Process has ended, left to be reaped.
-bool exited(pid_t Process)
-{
-    siginfo_t info{};
-    return ::waitid(P_PID, Process, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == Process;
-}
 
 // The seconds Program's command line showed the password; negative when it never
 // showed it (the value went before the first look) or never lost it within 30 s.
@@ -81,26 +58,7 @@ double exposure(const char* Program)
     }
     if (child < 0)
         return -1;
-    const auto end = TClock::now() + std::chrono::seconds(30);
-    TClock::time_point shown{};
-    double seconds = -1;
-    while (TClock::now() < end) {
-        const QByteArray line = commandLineOf(child);
-        const auto now = TClock::now();
-        const bool seen = shown != TClock::time_point{};
-        if (line.contains(Secret)) {
-            if (!seen)
-                shown = now;
-        } else if (seen) {
-            seconds = std::chrono::duration<double>(now - shown).count();
-            break;
-        } else if (line.isEmpty() && exited(child)) {
-            // Gone before its arguments ever showed: exec failed.
-            break;
-        }
-        // An empty line before that is the moment of exec itself, when the process
-        // has no memory to read.
-    }
+    const double seconds = ArgumentShownSeconds(child, Secret, 30);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

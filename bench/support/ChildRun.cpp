@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <vector>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,8 +69,29 @@ bool RunInChild(const std::function<void(const QString& File)>& Work, const QStr
     return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool RunProgramInChild(const QString& Program, const QStringList& Arguments, const QStringList& Environment,
-                       const QString& OutputFile, TChildRun& Result)
+namespace {
+
+QByteArray commandLineOf(pid_t Process)
+{
+    const QByteArray path = "/proc/" + QByteArray::number(Process) + "/cmdline";
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+}
+
+// True once Process has ended, left to be reaped.
+bool exited(pid_t Process)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, Process, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == Process;
+}
+
+bool runProgram(const QString& Program, const QStringList& Arguments, const QStringList& Environment,
+                const QString& OutputFile, const QByteArray* Marker, TChildRun& Result)
 {
     QList<QByteArray> argumentBytes{QFile::encodeName(Program)};
     for (const QString& a : Arguments)
@@ -91,6 +113,8 @@ bool RunProgramInChild(const QString& Program, const QStringList& Arguments, con
     }
     if (pid < 0)
         return false;
+    if (Marker)
+        Result.ExecToMainSeconds = ArgumentShownSeconds(pid, *Marker, 30);
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
@@ -98,6 +122,45 @@ bool RunProgramInChild(const QString& Program, const QStringList& Arguments, con
     setUsage(usage, Result);
     Result.FileMB = OutputFile.isEmpty() ? 0 : QFileInfo(OutputFile).size() / 1048576.0;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool RunProgramInChild(const QString& Program, const QStringList& Arguments, const QStringList& Environment,
+                       const QString& OutputFile, TChildRun& Result)
+{
+    return runProgram(Program, Arguments, Environment, OutputFile, nullptr, Result);
+}
+
+bool RunProgramWatchingArgument(const QString& Program, const QStringList& Arguments, const QStringList& Environment,
+                                const QString& OutputFile, const QByteArray& Marker, TChildRun& Result)
+{
+    return runProgram(Program, Arguments, Environment, OutputFile, &Marker, Result) && Result.ExecToMainSeconds >= 0;
+}
+
+double ArgumentShownSeconds(pid_t Process, const QByteArray& Marker, double TimeoutSeconds)
+{
+    using TClock = std::chrono::steady_clock;
+    const auto end = TClock::now() + std::chrono::duration_cast<TClock::duration>(
+                                         std::chrono::duration<double>(TimeoutSeconds));
+    TClock::time_point shown{};
+    while (TClock::now() < end) {
+        const QByteArray line = commandLineOf(Process);
+        const auto now = TClock::now();
+        const bool seen = shown != TClock::time_point{};
+        if (line.contains(Marker)) {
+            if (!seen)
+                shown = now;
+        } else if (seen) {
+            return std::chrono::duration<double>(now - shown).count();
+        } else if (line.isEmpty() && exited(Process)) {
+            // Gone before its arguments ever showed: exec failed.
+            return -1;
+        }
+        // An empty line before that is the moment of exec itself, when the process
+        // has no memory to read.
+    }
+    return -1;
 }
 
 bool RunPairs(int Rounds, const std::function<bool(TChildRun&)>& Ours, const std::function<bool(TChildRun&)>& Theirs,
@@ -120,9 +183,11 @@ void SetPairCounters(benchmark::State& State, const TPairRuns& Runs, const std::
                      const std::string& TheirsName)
 {
     const auto side = [&State](const std::vector<TChildRun>& runs, const std::string& name) {
-        std::vector<double> cpu, user, system, wall;
+        std::vector<double> cpu, user, system, wall, toMain;
         double peak = 0;
         for (const TChildRun& run : runs) {
+            if (run.ExecToMainSeconds >= 0)
+                toMain.push_back(run.ExecToMainSeconds * 1000);
             cpu.push_back(run.CpuSeconds);
             user.push_back(run.UserSeconds);
             system.push_back(run.SystemSeconds);
@@ -134,6 +199,8 @@ void SetPairCounters(benchmark::State& State, const TPairRuns& Runs, const std::
         State.counters[name + "_sys_s"] = SpreadOf(system).Median;
         State.counters[name + "_wall_s"] = SpreadOf(wall).Median;
         State.counters[name + "_peak_MB"] = peak;
+        if (!toMain.empty())
+            State.counters[name + "_exec_to_main_ms"] = SpreadOf(toMain).Median;
     };
     side(Runs.Ours, OursName);
     if (Runs.Theirs.empty())

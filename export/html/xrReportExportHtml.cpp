@@ -125,6 +125,7 @@ void TxrReportExportHtml::BeginExport()
     FCellStyles.clear();
     FStylesByHash.clear();
     FLookStyles.clear();
+    FRecentLooks.fill(TRecentLook());
     FDivisionsText.resize(0);
     FRowsText.resize(0);
     FCoveredCells.clear();
@@ -268,11 +269,22 @@ void TxrReportExportHtml::EndExport()
 
 int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
 {
+    const std::size_t slot =
+        qHashMulti(0, int(Look.Position), Look.FontSize, Look.FontStyle, Look.HorzAlign, Look.VertAlign, Look.Rotation,
+                   Look.Frame, Look.PenWidth, Look.Height, Look.Width, Look.Left, Look.Top) %
+        RecentLookSlots;
+    TRecentLook& recent = FRecentLooks[slot];
+    if (recent.Style >= 0 && recent.Look == Look)
+        return recent.Style;
+    int number = 0;
     const auto known = FLookStyles.constFind(Look);
-    if (known != FLookStyles.constEnd())
-        return *known;
-    const int number = styleNumber(MakeHtmlCellStyle(Look));
-    FLookStyles.insert(Look, number);
+    if (known != FLookStyles.constEnd()) {
+        number = *known;
+    } else {
+        number = styleNumber(MakeHtmlCellStyle(Look));
+        FLookStyles.insert(Look, number);
+    }
+    recent = TRecentLook{Look, number};
     return number;
 }
 

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -103,6 +104,15 @@ private:
     // The styles' numbers by their hashes, and by the looks they were made of.
     QMultiHash<size_t, int> FStylesByHash;
     QHash<TxrHtmlCellLook, int> FLookStyles;
+    // Looks found before, each in a slot chosen by its numbers alone: a report's rows
+    // repeat the looks of the row before, and comparing a look costs far less than
+    // hashing its texts.
+    struct TRecentLook {
+        TxrHtmlCellLook Look;
+        int Style = -1;  // none yet
+    };
+    static constexpr std::size_t RecentLookSlots = 64;
+    std::array<TRecentLook, RecentLookSlots> FRecentLooks;
     // The current page's divisions and table rows as text, and the bytes of a text.
     QString FDivisionsText;
     QString FRowsText;
