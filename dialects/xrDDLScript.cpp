@@ -1,7 +1,6 @@
 #include "dialects/xrDDLScript.h"
 
 #include "database/xrFDUtils.h"
-#include "platform/rtl/rtlStrUtils.h"
 
 QString DDLSectionLine(const QString& Title, TDDLCommentStyle Style)
 {
@@ -26,22 +25,6 @@ QString JoinColumnBlock(const QStringList& Lines)
     return Lines.isEmpty() ? QString() : Lines.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n");
 }
 
-void AppendConstraintStatement(QString& Script, QString& Statement, QString& Body, const QString* List1,
-                               const QString* List2, bool Inline)
-{
-    const std::pair<const char16_t*, const QString*> lists[] = {{u"%List1", List1}, {u"%List2", List2}};
-    for (const auto& [placeholder, list] : lists) {
-        if (!list)
-            continue;
-        Statement = rtl::StringReplace(Statement, QString::fromUtf16(placeholder), *list, rtl::ReplaceFlag::None);
-        Body = rtl::StringReplace(Body, QString::fromUtf16(placeholder), *list, rtl::ReplaceFlag::None);
-    }
-    if (Inline && !Script.isEmpty())
-        Script += QStringLiteral(",\r\n");
-    Script += Statement;
-    Statement.clear();
-}
-
 TIndexSelection IndexSelectionOf(qint64 Number)
 {
     switch (Number) {
@@ -52,21 +35,46 @@ TIndexSelection IndexSelectionOf(qint64 Number)
     }
 }
 
+namespace {
+
+// " ON DELETE CASCADE": the action of a rule that is not the server's default.
+QString referentialAction(const char* Event, const QString& Rule, const QStringList& DefaultRules)
+{
+    if (DefaultRules.contains(Rule))
+        return {};
+    return QStringLiteral(" ON ") + QLatin1String(Event) + u' ' + QString(Rule).replace(u'_', u' ');
+}
+
+} // namespace
+
+QString DDLConstraintKindLetter(TDDLConstraintKind Kind)
+{
+    switch (Kind) {
+    case TDDLConstraintKind::Primary: return QStringLiteral("p");
+    case TDDLConstraintKind::Foreign: return QStringLiteral("f");
+    case TDDLConstraintKind::Check: return QStringLiteral("c");
+    case TDDLConstraintKind::Unique: return QStringLiteral("u");
+    }
+    return QStringLiteral("c");
+}
+
 QString DDLConstraintBody(const TDDLConstraint& Constraint)
 {
+    if (!Constraint.Definition.isEmpty())
+        return Constraint.Definition;
+    QString body;
     if (Constraint.Kind == u"p")
-        return QStringLiteral("PRIMARY KEY (") + Constraint.Columns + u')';
-    if (Constraint.Kind == u"u")
-        return QStringLiteral("UNIQUE (") + Constraint.Columns + u')';
-    if (Constraint.Kind == u"c")
-        return Constraint.Check;
-    QString body = QStringLiteral("FOREIGN KEY (") + Constraint.Columns + QStringLiteral(") REFERENCES ") +
-                   Constraint.RefTable + QStringLiteral(" (") + Constraint.RefColumns + u')';
-    if (Constraint.DeleteRule != u"RESTRICT")
-        body += QStringLiteral(" ON DELETE ") + Constraint.DeleteRule;
-    if (Constraint.UpdateRule != u"RESTRICT")
-        body += QStringLiteral(" ON UPDATE ") + Constraint.UpdateRule;
-    return body;
+        body = QStringLiteral("PRIMARY KEY (") + Constraint.Columns + u')';
+    else if (Constraint.Kind == u"u")
+        body = QStringLiteral("UNIQUE (") + Constraint.Columns + u')';
+    else if (Constraint.Kind == u"c")
+        body = Constraint.Check;
+    else
+        body = QStringLiteral("FOREIGN KEY (") + Constraint.Columns + QStringLiteral(") REFERENCES ") +
+               Constraint.RefTable + QStringLiteral(" (") + Constraint.RefColumns + u')' +
+               referentialAction("DELETE", Constraint.DeleteRule, Constraint.DefaultRules) +
+               referentialAction("UPDATE", Constraint.UpdateRule, Constraint.DefaultRules);
+    return body + Constraint.Clauses;
 }
 
 TDBConstraintAttr DDLConstraintRecord(const TDDLConstraint& Constraint)
@@ -76,7 +84,9 @@ TDBConstraintAttr DDLConstraintRecord(const TDDLConstraint& Constraint)
     attr.ConstraintType = Constraint.Kind;
     attr.Expression = DDLConstraintBody(Constraint);
     attr.Columns = Constraint.Columns;
-    attr.Enabled = true;
+    attr.Enabled = Constraint.Enabled;
+    attr.Deferrable = Constraint.Deferrable;
+    attr.Deferred = Constraint.Deferred;
     if (Constraint.Kind == u"f") {
         attr.FKRefTable = Constraint.RefTableName;
         attr.FKRefColumns = Constraint.RefColumns;
@@ -84,6 +94,60 @@ TDBConstraintAttr DDLConstraintRecord(const TDDLConstraint& Constraint)
         attr.FKDeleteAction = Constraint.DeleteRule;
     }
     return attr;
+}
+
+QVector<TDDLConstraintRows> ReadConstraintRows(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params,
+                                               const std::function<TDDLConstraintRows(const rtl::TDataSet&)>& Row)
+{
+    QVector<TDDLConstraintRows> constraints;
+    ForEachRow(Dataset, SQL, Params, [&](const rtl::TDataSet& data) {
+        TDDLConstraintRows rows = Row(data);
+        if (!rows.Key.isEmpty() && !constraints.isEmpty() && constraints.back().Key == rows.Key) {
+            constraints.back().Columns += rows.Columns;
+            constraints.back().RefColumns += rows.RefColumns;
+            return;
+        }
+        constraints.append(std::move(rows));
+    });
+    return constraints;
+}
+
+QString QuotedNameList(const QStringList& Names, const std::function<QString(const QString&)>& Quote)
+{
+    QStringList quoted;
+    for (const QString& name : Names)
+        quoted << Quote(name);
+    return quoted.join(QStringLiteral(", "));
+}
+
+QString DDLConstraintStatement(const TDDLConstraintSwitches& Switches, const QString& Table,
+                               const QString& QuotedName, const QString& Body, bool IndentAlter)
+{
+    const QString alterIndent = IndentAlter ? Switches.Indent : QString();
+    QString statement = Switches.Inline ? Switches.Indent
+                                        : alterIndent + QStringLiteral("ALTER TABLE ") + Table +
+                                              QStringLiteral("\r\n") + alterIndent + QStringLiteral("  ADD ");
+    if (!QuotedName.isEmpty())
+        statement += QStringLiteral("CONSTRAINT ") + QuotedName + QStringLiteral("\r\n") + Switches.Indent +
+                     QStringLiteral("  ");
+    return statement + Body;
+}
+
+void WriteDDLConstraint(QString& Result, const TDDLConstraintSwitches& Switches, const QString& Table,
+                        const QString& Terminator, const QString& QuotedName, const TDDLConstraint& Constraint,
+                        TDBConstraintAttrs* Records, bool IndentAlter)
+{
+    AppendConstraintStatement(
+        Result, DDLConstraintStatement(Switches, Table, QuotedName, DDLConstraintBody(Constraint), IndentAlter),
+        Switches.Inline, Terminator);
+    if (Records)
+        Records->append(DDLConstraintRecord(Constraint));
+}
+
+void EndConstraintSection(QString& Result, bool Inline)
+{
+    if (Inline && !Result.isEmpty())
+        Result += QStringLiteral("\r\n");
 }
 
 void AppendConstraintStatement(QString& Result, const QString& Statement, bool Inline, const QString& Terminator)
@@ -109,7 +173,9 @@ bool RunGuardedSection(QString& Script, rtl::TDataSet& Dataset,
         try {
             attempt();
             return true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (IsConnectionFailure(e))
+                throw;
             // The next attempt is a fallback query of the same section.
         }
     }

@@ -4,10 +4,12 @@
 // and the guard of a section whose catalog queries fail.
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDialectQuery.h"
 #include "platform/data/DataSet.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <initializer_list>
 
@@ -31,13 +33,6 @@ QString DDLDropText(const QString& Statement, bool CommentOut, bool AlwaysBlock 
 // type text), "," after all but the last, CR LF after every one; empty for no lines.
 QString JoinColumnBlock(const QStringList& Lines);
 
-// Adds a constraint's statement to the script, the column lists put in place of the
-// first "%List1" and "%List2" of statement and body (each list only when given): after
-// ",\r\n" when the constraints stand inside a CREATE TABLE and the script holds one
-// already. The statement is emptied.
-void AppendConstraintStatement(QString& Script, QString& Statement, QString& Body, const QString* List1,
-                               const QString* List2, bool Inline);
-
 // Which of a table's indexes an index routine writes.
 enum class TIndexSelection { All, PrimaryKey, AllButPrimaryKey, NonUnique };
 
@@ -59,25 +54,75 @@ struct TDDLConstraintSwitches {
     bool Inline = false;
 };
 
+// The kinds of constraint the catalogs are asked for, one query each.
+enum class TDDLConstraintKind { Primary, Foreign, Check, Unique };
+// "p", "f", "c" or "u".
+QString DDLConstraintKindLetter(TDDLConstraintKind Kind);
+
 // One constraint as a catalog gives it, for the routines that write constraint
 // statements and fill their records.
 struct TDDLConstraint {
-    QString Name;          // the catalog's
-    QString Kind;          // "p", "f", "c" or "u"
+    QString Name;          // as its record gives it
+    QString Kind;          // "p", "f", "c" or "u" ("x" for an exclusion)
     QString Columns;       // as written, joined by ", "; empty for a check
     QString Check;         // a check constraint's body as written
+    // The server's own text of the whole body (its definition, a check as the server
+    // writes it): written as it stands, in place of the body made from the fields.
+    QString Definition;
     QString RefTable;      // a foreign key's referenced table as written
     QString RefTableName;  // the same as its record gives it
     QString RefColumns;    // as written, joined by ", "
-    QString DeleteRule;    // as the catalog spells them
+    QString DeleteRule;    // as the catalog spells them, "_" for a blank
     QString UpdateRule;
+    // The referential actions that are the server's default: not written.
+    QStringList DefaultRules{QStringLiteral("RESTRICT")};
+    QString Clauses;       // after the body: deferral, the index, a disabled state
+    bool Enabled = true;
+    QString Deferrable;    // for its record, as the catalog gives them
+    QString Deferred;
 };
 // PRIMARY KEY (...), UNIQUE (...), the check's body, or FOREIGN KEY (...) REFERENCES
-// table (...) with ON DELETE and ON UPDATE for rules other than RESTRICT.
+// table (...) with ON DELETE and ON UPDATE for rules other than the default ones; the
+// clauses after it. The definition when there is one.
 QString DDLConstraintBody(const TDDLConstraint& Constraint);
-// Its record: catalog name, kind, body, columns, enabled, and a foreign key's
-// references and rules ("RESTRICT" included).
+// Its record: name, kind, body, columns, enabled, deferral, and a foreign key's
+// references and rules (the default ones included).
 TDBConstraintAttr DDLConstraintRecord(const TDDLConstraint& Constraint);
+
+// A constraint read from its catalog rows: what the first row gives, and the bare
+// column names of all its rows in the catalog's order.
+struct TDDLConstraintRows {
+    // A row with the key of the row before adds its columns to that row's constraint;
+    // an empty key stands alone.
+    QString Key;
+    TDDLConstraint Constraint;
+    QStringList Columns;
+    QStringList RefColumns;
+    QString Schema;        // the constraint's schema or owner
+    QString RefObject;     // a foreign key's referenced table, bare
+    bool SystemNamed = false;  // the server chose its name
+};
+// The constraints of a catalog query, each row mapped by Row and the rows of one key
+// gathered. Errors reach the caller; the dataset is closed on every exit.
+QVector<TDDLConstraintRows> ReadConstraintRows(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params,
+                                               const std::function<TDDLConstraintRows(const rtl::TDataSet&)>& Row);
+
+// The bare names, each quoted as the family quotes it, joined by ", ".
+QString QuotedNameList(const QStringList& Names, const std::function<QString(const QString&)>& Quote);
+
+// A constraint's statement: inside CREATE TABLE after the indent, else "ALTER TABLE
+// table" and "  ADD " on the next line (each line after the indent when IndentAlter
+// is set); "CONSTRAINT name" and the indented body on its own line when the name is
+// written (QuotedName not empty), else the body.
+QString DDLConstraintStatement(const TDDLConstraintSwitches& Switches, const QString& Table,
+                               const QString& QuotedName, const QString& Body, bool IndentAlter = false);
+// Adds the constraint's statement to the section (ended by Terminator outside CREATE
+// TABLE) and its record to Records when given.
+void WriteDDLConstraint(QString& Result, const TDDLConstraintSwitches& Switches, const QString& Table,
+                        const QString& Terminator, const QString& QuotedName, const TDDLConstraint& Constraint,
+                        TDBConstraintAttrs* Records, bool IndentAlter = false);
+// The line end that closes the clauses of a CREATE TABLE (none when there are none).
+void EndConstraintSection(QString& Result, bool Inline);
 
 // A constraint statement added to its section's text: inside CREATE TABLE after ",\r\n"
 // (none before the first), else ended by Terminator and CR LF.
@@ -93,6 +138,6 @@ void AppendCannotExtractDDL(QString& Script, rtl::TDataSet& Dataset);
 // Runs a section's attempts in order until one returns without raising; when the last
 // one raises too, "/* Cannot extract DDL */" follows what the section wrote, the
 // dataset's pending query is cleared, and the script goes on. True when an attempt
-// succeeded.
+// succeeded. A failure of the connection itself ends the section and reaches the caller.
 bool RunGuardedSection(QString& Script, rtl::TDataSet& Dataset,
                        std::initializer_list<std::function<void()>> Attempts);

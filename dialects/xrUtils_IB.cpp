@@ -287,7 +287,9 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
         }
         for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
             lines << ibColumnLine(Dataset, ColDefs, ColumnNames, Family, engine);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
     return JoinColumnBlock(lines);

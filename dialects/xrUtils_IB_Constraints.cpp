@@ -32,17 +32,6 @@ QString quotedColumn(const QString& name, TDbEngine engine)
     return QuoteIdentifier(name, QString(), QString(), ddIB, engine);
 }
 
-// The constraints of one kind, each row of a constraint adding its columns.
-struct TConstraintRows {
-    QString Name;
-    QStringList Columns;
-    QStringList RefColumns;
-    QString RefTable;
-    QString DeleteRule;
-    QString UpdateRule;
-    QString CheckSource;
-};
-
 const QString primaryKeyQuery = QStringLiteral(
     "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME AS TABLE_NAME, iseg.RDB$FIELD_POSITION, iseg.RDB$FIELD_NAME "
     "AS COLUMN_NAME FROM RDB$RELATION_CONSTRAINTS rc JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = "
@@ -70,42 +59,29 @@ const QString uniqueQuery = QStringLiteral(
     "AS COLUMN_NAME FROM RDB$RELATION_CONSTRAINTS A JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = "
     "A.RDB$INDEX_NAME WHERE A.RDB$CONSTRAINT_TYPE = 'UNIQUE' AND A.RDB$RELATION_NAME = :TableName ORDER BY 2, 1, 3");
 
-QVector<TConstraintRows> readConstraints(rtl::TDataSet& data, const QString& kind, const QString& sql,
-                                         const QString& table)
+// A row of the constraint queries: the rows of a key share its name; a check is one
+// row, its source as the catalog keeps it.
+TDDLConstraintRows constraintRow(const rtl::TDataSet& data, const QString& kind, TDbEngine engine)
 {
-    QVector<TConstraintRows> constraints;
-    const TCloseOnExit closer(data);
-    OpenCatalogQuery(data, sql, tableParam(table));
-    for (data.First(); !data.Eof(); data.Next()) {
-        const QString name = FieldText(data, 0);
-        if (kind == u"c") {
-            const rtl::TField* source = data.Fields(2);
-            constraints.append({name, {}, {}, {}, {}, {}, source->IsNull() ? QString() : source->AsString()});
-            continue;
-        }
-        if (constraints.isEmpty() || constraints.back().Name != name) {
-            TConstraintRows c;
-            c.Name = name;
-            if (kind == u"f") {
-                c.RefTable = FieldText(data, QStringLiteral("REFERENCED_TABLE_NAME"));
-                c.DeleteRule = FieldText(data, QStringLiteral("DELETE_RULE"));
-                c.UpdateRule = FieldText(data, QStringLiteral("UPDATE_RULE"));
-            }
-            constraints.append(c);
-        }
-        constraints.back().Columns << FieldText(data, QStringLiteral("COLUMN_NAME"));
-        if (kind == u"f")
-            constraints.back().RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
+    TDDLConstraintRows rows;
+    TDDLConstraint& constraint = rows.Constraint;
+    constraint.Name = FieldText(data, 0);
+    constraint.Kind = kind;
+    if (kind == u"c") {
+        constraint.Check = FieldRawText(data, 2);
+        return rows;
     }
-    return constraints;
-}
-
-QString quotedList(const QStringList& names, TDbEngine engine)
-{
-    QStringList quoted;
-    for (const QString& name : names)
-        quoted << quotedColumn(name, engine);
-    return quoted.join(QStringLiteral(", "));
+    rows.Key = constraint.Name;
+    rows.Columns << FieldText(data, QStringLiteral("COLUMN_NAME"));
+    if (kind == u"f") {
+        rows.RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
+        rows.RefObject = FieldText(data, QStringLiteral("REFERENCED_TABLE_NAME"));
+        constraint.RefTable = ddlName(QStringLiteral("TABLE"), rows.RefObject, engine);
+        constraint.RefTableName = rows.RefObject;
+        constraint.DeleteRule = FieldText(data, QStringLiteral("DELETE_RULE"));
+        constraint.UpdateRule = FieldText(data, QStringLiteral("UPDATE_RULE"));
+    }
+    return rows;
 }
 
 } // namespace
@@ -129,34 +105,23 @@ QString IBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest
                              : kind == u"f" ? foreignKeyQuery
                              : kind == u"c" ? checkQuery
                                             : uniqueQuery;
-        for (const TConstraintRows& c : readConstraints(Dataset, kind, sql, Request.SourceName)) {
-            TDDLConstraint constraint;
-            constraint.Name = c.Name;
-            constraint.Kind = kind;
-            constraint.Columns = quotedList(c.Columns, engine);
-            constraint.Check = c.CheckSource;
-            if (kind == u"f") {
-                constraint.RefTable = ddlName(QStringLiteral("TABLE"), c.RefTable, engine);
-                constraint.RefTableName = c.RefTable;
-                constraint.RefColumns = quotedList(c.RefColumns, engine);
-                constraint.DeleteRule = c.DeleteRule;
-                constraint.UpdateRule = c.UpdateRule;
-            }
-            QString statement = Request.Inline ? Request.Indent
-                                               : QStringLiteral("ALTER TABLE ") + target + QStringLiteral("\r\n  ADD ");
+        const auto quote = [engine](const QString& name) { return quotedColumn(name, engine); };
+        const QVector<TDDLConstraintRows> constraints =
+            ReadConstraintRows(Dataset, sql, tableParam(Request.SourceName),
+                               [&](const rtl::TDataSet& data) { return constraintRow(data, kind, engine); });
+        for (TDDLConstraintRows rows : constraints) {
+            rows.Constraint.Columns = QuotedNameList(rows.Columns, quote);
+            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quote);
             // The servers name a constraint INTEG_n when it was given no name; on another
             // table a name of the source's would clash.
-            if (sameName && !c.Name.startsWith(QStringLiteral("INTEG_")))
-                statement += QStringLiteral("CONSTRAINT ") + ddlName(QStringLiteral("CONSTRAINT"), c.Name, engine) +
-                             QStringLiteral("\r\n") + Request.Indent + QStringLiteral("  ");
-            statement += DDLConstraintBody(constraint);
-            AppendConstraintStatement(result, statement, Request.Inline, u';' + Request.Separator);
-            if (Constraints)
-                Constraints->append(DDLConstraintRecord(constraint));
+            const QString& catalogName = rows.Constraint.Name;
+            const QString name = sameName && !catalogName.startsWith(QStringLiteral("INTEG_"))
+                                     ? ddlName(QStringLiteral("CONSTRAINT"), catalogName, engine)
+                                     : QString();
+            WriteDDLConstraint(result, Request, target, u';' + Request.Separator, name, rows.Constraint, Constraints);
         }
     }
-    if (Request.Inline && !result.isEmpty())
-        result += QStringLiteral("\r\n");
+    EndConstraintSection(result, Request.Inline);
     return result;
 }
 
@@ -262,7 +227,8 @@ QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request
                     columns << FieldText(Dataset, 0);
             }
             attr.ColNames = columns.join(Request.ListSeparator);
-            body = QStringLiteral(" (") + quotedList(columns, engine) + u')';
+            body = QStringLiteral(" (") +
+                   QuotedNameList(columns, [engine](const QString& name) { return quotedColumn(name, engine); }) + u')';
             nameSource = columns.join(QStringLiteral("_"));
         }
         if (Indexes)

@@ -177,7 +177,9 @@ QString IBTableDDL(TIBObject& Object)
                 request.Inline = true;
                 try {
                     constraints = IBGetTableConstraints(Object.Dataset, request, &inlineConstraints);
-                } catch (const std::exception&) {
+                } catch (const std::exception& e) {
+                    if (IsConnectionFailure(e))
+                        throw;
                     constraints.clear();
                     inlineConstraints.clear();
                 }

@@ -55,7 +55,9 @@ QString serverVersionField(rtl::TDataSet& dataset, int index)
         OpenCatalogQuery(dataset, serverVersionSQL);
         dataset.First();
         return dataset.Eof() || dataset.FieldCount() <= index ? QString() : FieldText(dataset, index);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
 }
@@ -163,7 +165,9 @@ void MSSQLSplitObjectName(const QString& Name, const QString& Schema, rtl::TData
         if (Dataset) {
             try {
                 SchemaName = QueryFirstValue(*Dataset, QStringLiteral("select schema_name()"));
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                if (IsConnectionFailure(e))
+                    throw;
                 SchemaName.clear();
             }
         }
@@ -217,7 +221,9 @@ bool MSSQLHasInformationSchema(rtl::TDataSet& Dataset)
 {
     try {
         return QueryReturnsRow(Dataset, QStringLiteral("SELECT 1 FROM INFORMATION_SCHEMA.TABLES"));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return false;
     }
 }
@@ -263,7 +269,9 @@ QString MSSQLGetTableComment(const QString& QualifiedName, const QString& Object
         }
         sql += QStringLiteral("WHERE ep.class = 1 AND ep.minor_id = 0 AND ep.name = 'MS_Description'");
         return QueryFirstValue(Dataset, sql, params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
 }
@@ -450,6 +458,8 @@ QString MSSQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& ObjectName, 
                          params);
         return JoinColumnBlock(mssqlColumnLines(Dataset, ColDefs));
     } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         // Error 208, an object name the server does not know: in the 2000 catalog's
         // query only sysproperties, which later servers do not have.
         if (DatabaseErrorCode(e) != u"208")
@@ -464,7 +474,9 @@ QString MSSQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& ObjectName, 
         const TCloseOnExit closer(Dataset);
         OpenCatalogQuery(Dataset, mssql2005Columns, {{QStringLiteral("ObjectId"), objectId}});
         return JoinColumnBlock(mssqlColumnLines(Dataset, ColDefs));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
 }

@@ -123,19 +123,14 @@ struct TMSSQLIndexRequest {
 QString MSSQLGetTableIndexes(rtl::TDataSet& Dataset, const TMSSQLIndexRequest& Request, TDBIndexAttrs& Indexes);
 
 // What MSSQLGetTableConstraints writes.
-struct TMSSQLConstraintRequest {
+// Indent begins each constraint inside a CREATE TABLE; Separator follows each ALTER
+// TABLE statement.
+struct TMSSQLConstraintRequest : TDDLConstraintSwitches {
     QString SourceName;
     QString SourceSchema;
     QString TargetName;
     QString TargetSchema;
-    QString Indent;     // the start of each constraint inside a CREATE TABLE
-    QString Separator;  // after each ALTER TABLE statement
-    bool PrimaryKey = false;
-    bool ForeignKeys = false;
-    bool Unique = false;
-    bool Check = false;
-    bool Inline = false;  // constraint lines for a CREATE TABLE, not ALTER TABLE statements
-    bool Fill = false;    // Constraints emptied, then one record per constraint
+    bool Fill = false;  // Constraints emptied, then one record per constraint
 };
 
 // The primary key, foreign keys, check and unique constraints, in this order. A copy

@@ -85,145 +85,66 @@ const QString uniqueQuery = QStringLiteral(
     "ic.column_id = c.column_id JOIN sys.objects AS syso ON syso.object_id = t.object_id AND syso.is_ms_shipped = 0 "
     "WHERE i.is_unique_constraint = 1 AND sh.name = :SchemaName AND t.name = :TableName ORDER BY 2, 3, 1, 4");
 
-enum class TConstraintKind { Primary, Foreign, Check, Unique };
-
-QString referentialAction(const QString& word, const QString& rule)
+// A row of the constraint queries: the rows of a key share its name and schema; a
+// check is one row.
+TDDLConstraintRows constraintRow(const rtl::TDataSet& data, TDDLConstraintKind kind)
 {
-    if (rule.isEmpty() || rule == u"NO_ACTION")
-        return {};
-    return u' ' + word + u' ' + QString(rule).replace(u'_', u' ');
+    TDDLConstraintRows rows;
+    TDDLConstraint& constraint = rows.Constraint;
+    constraint.Name = FieldText(data, 0);
+    constraint.Kind = DDLConstraintKindLetter(kind);
+    rows.SystemNamed = FieldFlag(data, QStringLiteral("is_system_named"));
+    if (kind == TDDLConstraintKind::Check) {
+        constraint.Check = QStringLiteral("CHECK (") + FieldText(data, 4) + u')';
+        return rows;
+    }
+    rows.Schema = FieldText(data, QStringLiteral("SchemaName"));
+    rows.Key = constraint.Name + u'\n' + rows.Schema;
+    if (kind != TDDLConstraintKind::Foreign) {
+        rows.Columns << FieldText(data, 4);
+        return rows;
+    }
+    rows.Columns << FieldText(data, QStringLiteral("ColumnName"));
+    rows.RefColumns << FieldText(data, QStringLiteral("ReferencedColumnName"));
+    rows.RefObject = FieldText(data, QStringLiteral("ReferencedTableName"));
+    const QString refSchema = FieldText(data, QStringLiteral("ReferencedSchemaName"));
+    constraint.RefTable = quotePart(rows.RefObject);
+    if (!refSchema.isEmpty())
+        constraint.RefTable = quotePart(refSchema) + u'.' + constraint.RefTable;
+    constraint.RefTableName = constraint.RefTable;
+    constraint.DeleteRule = FieldText(data, QStringLiteral("DeleteRule"));
+    constraint.UpdateRule = FieldText(data, QStringLiteral("UpdateRule"));
+    constraint.DefaultRules = {QStringLiteral("NO_ACTION"), QString()};
+    return rows;
 }
 
-// Writes the constraints of one pass, row by row.
-class TConstraintWriter {
+// The names written for the constraints of one kind: the catalog's when the names are
+// reused, else one made from the target table, unique within the call (two
+// constraints on one first column would share it).
+class TConstraintNames {
 public:
-    TConstraintWriter(const TMSSQLConstraintRequest& request, TConstraintKind kind, const QString& targetTable,
-                      const QString& targetName, bool reuseNames, rtl::TStringList& usedNames, QString& result,
-                      TDBConstraintAttrs& records)
-        : request_(request), kind_(kind), targetTable_(targetTable), targetName_(targetName),
-          reuseNames_(reuseNames), usedNames_(usedNames), result_(result), records_(records)
+    TConstraintNames(TDDLConstraintKind kind, const QString& targetTable, bool reuseNames, rtl::TStringList& usedNames)
+        : kind_(kind), targetTable_(targetTable), reuseNames_(reuseNames), usedNames_(usedNames)
     {
     }
 
-    void row(const rtl::TDataSet& data)
-    {
-        const QString name = FieldText(data, 0);
-        const QString schema = kind_ == TConstraintKind::Check ? QString()
-                                                               : FieldText(data, QStringLiteral("SchemaName"));
-        if (kind_ != TConstraintKind::Check && !statement_.isEmpty() && name == name_ && schema == schema_) {
-            list1_ += QStringLiteral(", ") + quotePart(column(data));
-            if (kind_ == TConstraintKind::Foreign)
-                list2_ += QStringLiteral(", ") + quotePart(FieldText(data, QStringLiteral("ReferencedColumnName")));
-            return;
-        }
-        finish();
-        name_ = name;
-        schema_ = schema;
-        const bool userNamed = !FieldFlag(data, QStringLiteral("is_system_named"));
-        statement_ = request_.Inline ? request_.Indent
-                                     : QStringLiteral("ALTER TABLE ") + targetName_ + QStringLiteral("\r\n  ADD ");
-        list1_.clear();
-        list2_.clear();
-        refTable_.clear();
-        deleteRule_.clear();
-        updateRule_.clear();
-        switch (kind_) {
-        case TConstraintKind::Primary:
-            list1_ = quotePart(column(data));
-            body_ = QStringLiteral("PRIMARY KEY (%List1)");
-            break;
-        case TConstraintKind::Unique:
-            list1_ = quotePart(column(data));
-            body_ = QStringLiteral("UNIQUE (%List1)");
-            break;
-        case TConstraintKind::Check:
-            body_ = QStringLiteral("CHECK (") + FieldText(data, 4) + u')';
-            break;
-        case TConstraintKind::Foreign: {
-            const QString refSchema = FieldText(data, QStringLiteral("ReferencedSchemaName"));
-            refTable_ = quotePart(FieldText(data, QStringLiteral("ReferencedTableName")));
-            if (!refSchema.isEmpty())
-                refTable_ = quotePart(refSchema) + u'.' + refTable_;
-            list1_ = quotePart(column(data));
-            list2_ = quotePart(FieldText(data, QStringLiteral("ReferencedColumnName")));
-            deleteRule_ = FieldText(data, QStringLiteral("DeleteRule"));
-            updateRule_ = FieldText(data, QStringLiteral("UpdateRule"));
-            body_ = QStringLiteral("FOREIGN KEY (%List1) REFERENCES ") + refTable_ + QStringLiteral(" (%List2)") +
-                    referentialAction(QStringLiteral("ON DELETE"), deleteRule_) +
-                    referentialAction(QStringLiteral("ON UPDATE"), updateRule_);
-            break;
-        }
-        }
-        if (userNamed)
-            statement_ += QStringLiteral("CONSTRAINT ") + quotePart(newName(data)) + QStringLiteral("\r\n") +
-                          request_.Indent + QStringLiteral("  ");
-        statement_ += body_;
-        if (!request_.Inline)
-            statement_ += request_.Separator + QStringLiteral("\r\n");
-        if (kind_ == TConstraintKind::Check)
-            finish();
-    }
-
-    void finish()
-    {
-        if (statement_.isEmpty())
-            return;
-        AppendConstraintStatement(result_, statement_, body_, kind_ == TConstraintKind::Check ? nullptr : &list1_,
-                                  kind_ == TConstraintKind::Foreign ? &list2_ : nullptr, request_.Inline);
-        if (!request_.Fill)
-            return;
-        TDBConstraintAttr record;
-        record.ConstraintName = name_;
-        record.ConstraintType = kindLetter();
-        record.Expression = body_;
-        record.Columns = list1_;
-        record.Enabled = true;
-        if (kind_ == TConstraintKind::Foreign) {
-            record.FKRefTable = refTable_;
-            record.FKRefColumns = list2_;
-            record.FKModifyAction = updateRule_;
-            record.FKDeleteAction = deleteRule_;
-        }
-        records_.append(record);
-    }
-
-private:
-    QString column(const rtl::TDataSet& data) const
-    {
-        return kind_ == TConstraintKind::Foreign ? FieldText(data, QStringLiteral("ColumnName")) : FieldText(data, 4);
-    }
-
-    QString kindLetter() const
-    {
-        switch (kind_) {
-        case TConstraintKind::Primary: return QStringLiteral("p");
-        case TConstraintKind::Foreign: return QStringLiteral("f");
-        case TConstraintKind::Check: return QStringLiteral("c");
-        case TConstraintKind::Unique: return QStringLiteral("u");
-        }
-        return {};
-    }
-
-    // The catalog's name when the names are reused, else one made from the target
-    // table, unique within the call (two constraints on one first column would share
-    // it).
-    QString newName(const rtl::TDataSet& data)
+    QString operator()(const TDDLConstraintRows& rows)
     {
         if (reuseNames_)
-            return name_;
+            return rows.Constraint.Name;
+        const QString column = rows.Columns.value(0);
         QString name;
         switch (kind_) {
-        case TConstraintKind::Primary: name = QStringLiteral("PK_") + targetTable_; break;
-        case TConstraintKind::Unique:
-            name = QStringLiteral("UQ_") + MSSQLMakeIdentifier((targetTable_ + u'_' + column(data)).toLower());
+        case TDDLConstraintKind::Primary: name = QStringLiteral("PK_") + targetTable_; break;
+        case TDDLConstraintKind::Unique:
+            name = QStringLiteral("UQ_") + MSSQLMakeIdentifier((targetTable_ + u'_' + column).toLower());
             break;
-        case TConstraintKind::Check:
+        case TDDLConstraintKind::Check:
             name = QStringLiteral("CHK_") + MSSQLMakeIdentifier(targetTable_.toLower()) + QString::number(++counter_);
             break;
-        case TConstraintKind::Foreign:
-            name = QStringLiteral("FK_") + targetTable_ + u'_' + column(data) + u'_' +
-                   FieldText(data, QStringLiteral("ReferencedTableName")) + u'_' +
-                   FieldText(data, QStringLiteral("ReferencedColumnName"));
+        case TDDLConstraintKind::Foreign:
+            name = QStringLiteral("FK_") + targetTable_ + u'_' + column + u'_' + rows.RefObject + u'_' +
+                   rows.RefColumns.value(0);
             break;
         }
         name = MakeUniqueName(name, identifierLength, usedNames_);
@@ -231,18 +152,11 @@ private:
         return name;
     }
 
-    const TMSSQLConstraintRequest& request_;
-    const TConstraintKind kind_;
+private:
+    const TDDLConstraintKind kind_;
     const QString targetTable_;
-    const QString targetName_;
     const bool reuseNames_;
     rtl::TStringList& usedNames_;
-    QString& result_;
-    TDBConstraintAttrs& records_;
-
-    QString name_, schema_;
-    QString statement_, body_, list1_, list2_;
-    QString refTable_, deleteRule_, updateRule_;
     int counter_ = 0;
 };
 
@@ -323,23 +237,28 @@ QString MSSQLGetTableConstraints(rtl::TDataSet& Dataset, const TMSSQLConstraintR
         Constraints.clear();
     const TBoundParams params{{QStringLiteral("SchemaName"), source.Schema},
                               {QStringLiteral("TableName"), source.Object}};
-    const std::tuple<bool, TConstraintKind, const QString*> passes[] = {
-        {Request.PrimaryKey, TConstraintKind::Primary, &primaryKeyQuery},
-        {Request.ForeignKeys, TConstraintKind::Foreign, &foreignKeyQuery},
-        {Request.Check, TConstraintKind::Check, &checkQuery},
-        {Request.Unique, TConstraintKind::Unique, &uniqueQuery}};
+    const std::tuple<bool, TDDLConstraintKind, const QString*> passes[] = {
+        {Request.PrimaryKey, TDDLConstraintKind::Primary, &primaryKeyQuery},
+        {Request.ForeignKeys, TDDLConstraintKind::Foreign, &foreignKeyQuery},
+        {Request.Check, TDDLConstraintKind::Check, &checkQuery},
+        {Request.Unique, TDDLConstraintKind::Unique, &uniqueQuery}};
     QString result;
     rtl::TStringList usedNames;
+    TDBConstraintAttrs* records = Request.Fill ? &Constraints : nullptr;
     for (const auto& [selected, kind, query] : passes) {
         if (!selected)
             continue;
-        TConstraintWriter writer(Request, kind, target.Object, targetName, reuseNames, usedNames, result,
-                                 Constraints);
-        ForEachRow(Dataset, *query, params, [&writer](const rtl::TDataSet& data) { writer.row(data); });
-        writer.finish();
+        TConstraintNames names(kind, target.Object, reuseNames, usedNames);
+        const QVector<TDDLConstraintRows> constraints = ReadConstraintRows(
+            Dataset, *query, params, [kind = kind](const rtl::TDataSet& data) { return constraintRow(data, kind); });
+        for (TDDLConstraintRows rows : constraints) {
+            rows.Constraint.Columns = QuotedNameList(rows.Columns, quotePart);
+            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quotePart);
+            const QString name = rows.SystemNamed ? QString() : quotePart(names(rows));
+            WriteDDLConstraint(result, Request, targetName, Request.Separator, name, rows.Constraint, records);
+        }
     }
-    if (Request.Inline && !result.isEmpty())
-        result += QStringLiteral("\r\n");
+    EndConstraintSection(result, Request.Inline);
     return result;
 }
 

@@ -72,7 +72,9 @@ void MySQLSplitObjectName(const QString& Name, const QString& Database, rtl::TDa
         if (DatabaseName.isEmpty() && Dataset) {
             try {
                 DatabaseName = MySQLGetCurrentDatabase(*Dataset);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                if (IsConnectionFailure(e))
+                    throw;
                 DatabaseName.clear();
             }
         }
@@ -123,7 +125,9 @@ QString MySQLGetTableComment(const QString& QualifiedName, const QString& Object
                                               "c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :TableName"),
                                {{QStringLiteral("SchemaName"), UnencloseName(database, u'`', u'`')},
                                 {QStringLiteral("TableName"), UnencloseName(object, u'`', u'`')}});
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
 }
@@ -345,7 +349,9 @@ QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, c
         }
         if (!CommentsMode && !text.isEmpty())
             text += QStringLiteral("\r\n");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
     return text;

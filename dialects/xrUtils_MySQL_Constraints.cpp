@@ -193,18 +193,6 @@ QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& R
 
 namespace {
 
-// One constraint gathered from its catalog rows.
-struct TConstraintRows {
-    QString Name;
-    QStringList Columns;
-    QStringList RefColumns;
-    QString RefSchema;
-    QString RefTable;
-    QString DeleteRule;
-    QString UpdateRule;
-    QString CheckClause;
-};
-
 const QString primaryKeyQuery = QStringLiteral(
     "SELECT tc.TABLE_SCHEMA, tc.TABLE_NAME, kcu.ordinal_position, kcu.column_name FROM "
     "information_schema.table_constraints tc JOIN information_schema.key_column_usage kcu ON ( tc.TABLE_SCHEMA = "
@@ -248,64 +236,34 @@ QString checkQuery(rtl::TDataSet& dataset)
     return version.contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive) ? mariaDBCheckQuery : mySQLCheckQuery;
 }
 
-// The rows of one kind, consecutive rows of one key gathered into one constraint: the
-// primary key's rows are all one, a unique or foreign key's share name and schema, a
-// check constraint is one row.
-QVector<TConstraintRows> readConstraints(rtl::TDataSet& data, const QString& kind, const QString& sql,
-                                         const TSplitNames& split)
+// A row of the constraint queries: the primary key's rows are all one, a unique or
+// foreign key's share name and schema, a check constraint is one row.
+TDDLConstraintRows constraintRow(const rtl::TDataSet& data, const QString& kind)
 {
-    QVector<TConstraintRows> constraints;
-    const TCloseOnExit closer(data);
-    OpenCatalogQuery(data, sql,
-                     {{QStringLiteral("SchemaName"), split.SourceDatabase}, {QStringLiteral("TableName"), split.SourceTable}});
-    QString currentKey;
-    for (data.First(); !data.Eof(); data.Next()) {
-        QString key, column;
-        if (kind == u"p") {
-            key = FieldText(data, 0) + u'.' + FieldText(data, 1);
-            column = FieldText(data, 3);
-        } else if (kind == u"u") {
-            key = FieldText(data, 0) + u'.' + FieldText(data, 1);
-            column = FieldText(data, 4);
-        } else if (kind == u"f") {
-            key = FieldText(data, QStringLiteral("constraint_name")) + u'.' +
-                  FieldText(data, QStringLiteral("constraint_schema"));
-            column = FieldText(data, QStringLiteral("column_name"));
-        }
-        if (kind != u"c" && !constraints.isEmpty() && key == currentKey) {
-            constraints.back().Columns << column;
-            if (kind == u"f")
-                constraints.back().RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
-            continue;
-        }
-        currentKey = key;
-        TConstraintRows c;
-        if (kind == u"c") {
-            c.Name = FieldText(data, 0);
-            c.CheckClause = FieldText(data, 3);
-        } else if (kind == u"f") {
-            c.Name = FieldText(data, QStringLiteral("constraint_name"));
-            c.RefSchema = FieldText(data, QStringLiteral("referenced_schema"));
-            c.RefTable = FieldText(data, QStringLiteral("referenced_table_name"));
-            c.DeleteRule = FieldText(data, QStringLiteral("DELETE_RULE"));
-            c.UpdateRule = FieldText(data, QStringLiteral("UPDATE_RULE"));
-            c.Columns << column;
-            c.RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
-        } else {
-            c.Name = kind == u"p" ? QStringLiteral("PRIMARY") : FieldText(data, 0);
-            c.Columns << column;
-        }
-        constraints.append(c);
+    TDDLConstraintRows rows;
+    TDDLConstraint& constraint = rows.Constraint;
+    constraint.Kind = kind;
+    if (kind == u"c") {
+        constraint.Name = FieldText(data, 0);
+        constraint.Check = QStringLiteral("CHECK (") + FieldText(data, 3) + u')';
+        return rows;
     }
-    return constraints;
-}
-
-QString quotedList(const QStringList& names)
-{
-    QStringList quoted;
-    for (const QString& name : names)
-        quoted << quotedPart(name);
-    return quoted.join(QStringLiteral(", "));
+    if (kind == u"f") {
+        constraint.Name = FieldText(data, QStringLiteral("constraint_name"));
+        rows.Key = constraint.Name + u'.' + FieldText(data, QStringLiteral("constraint_schema"));
+        rows.Columns << FieldText(data, QStringLiteral("column_name"));
+        rows.RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
+        rows.RefObject = FieldText(data, QStringLiteral("referenced_table_name"));
+        constraint.RefTable = constraint.RefTableName =
+            qualified(FieldText(data, QStringLiteral("referenced_schema")), rows.RefObject);
+        constraint.DeleteRule = FieldText(data, QStringLiteral("DELETE_RULE"));
+        constraint.UpdateRule = FieldText(data, QStringLiteral("UPDATE_RULE"));
+        return rows;
+    }
+    constraint.Name = kind == u"p" ? QStringLiteral("PRIMARY") : FieldText(data, 0);
+    rows.Key = FieldText(data, 0) + u'.' + FieldText(data, 1);
+    rows.Columns << FieldText(data, kind == u"p" ? 3 : 4);
+    return rows;
 }
 
 } // namespace
@@ -334,49 +292,36 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
         if (sql.isEmpty())
             continue;
         int checkCounter = 0;
-        for (const TConstraintRows& c : readConstraints(Dataset, kind, sql, split)) {
-            const bool userNamed = kind == u"u" || (kind == u"c" && !c.Name.contains(QStringLiteral("_chk_"))) ||
-                                   (kind == u"f" && !c.Name.contains(QStringLiteral("_ibfk_")));
+        const QVector<TDDLConstraintRows> constraints = ReadConstraintRows(
+            Dataset, sql,
+            {{QStringLiteral("SchemaName"), split.SourceDatabase}, {QStringLiteral("TableName"), split.SourceTable}},
+            [&kind](const rtl::TDataSet& data) { return constraintRow(data, kind); });
+        for (TDDLConstraintRows rows : constraints) {
+            const QString& catalogName = rows.Constraint.Name;
+            const bool userNamed = kind == u"u" || (kind == u"c" && !catalogName.contains(QStringLiteral("_chk_"))) ||
+                                   (kind == u"f" && !catalogName.contains(QStringLiteral("_ibfk_")));
             // Names are made only for the constraints that name themselves; the server
             // names the others on the target as it did on the source.
-            QString name = c.Name;
+            QString name = catalogName;
             if (!reuseNames && userNamed) {
                 QString made;
                 if (kind == u"u")
-                    made = QStringLiteral("uq_") + MySQLMakeIdentifier(targetTable + u'_' + c.Columns.value(0).toLower());
+                    made = QStringLiteral("uq_") + MySQLMakeIdentifier(targetTable + u'_' + rows.Columns.value(0).toLower());
                 else if (kind == u"c")
                     made = QStringLiteral("ck_") + MySQLMakeIdentifier(targetTable) + QString::number(++checkCounter);
                 else
-                    made = QStringLiteral("fk_") + MySQLMakeIdentifier((split.TargetTable + u'_' + c.Columns.value(0) +
-                                                                        u'_' + c.RefTable + u'_' + c.RefColumns.value(0))
-                                                                           .toLower());
+                    made = QStringLiteral("fk_") +
+                           MySQLMakeIdentifier((split.TargetTable + u'_' + rows.Columns.value(0) + u'_' + rows.RefObject +
+                                                u'_' + rows.RefColumns.value(0))
+                                                   .toLower());
                 name = uniqueName(made, used);
             }
-            TDDLConstraint constraint;
-            constraint.Name = c.Name;
-            constraint.Kind = kind;
-            constraint.Columns = quotedList(c.Columns);
-            constraint.Check = QStringLiteral("CHECK (") + c.CheckClause + u')';
-            if (kind == u"f") {
-                constraint.RefTable = constraint.RefTableName = qualified(c.RefSchema, c.RefTable);
-                constraint.RefColumns = quotedList(c.RefColumns);
-                constraint.DeleteRule = c.DeleteRule;
-                constraint.UpdateRule = c.UpdateRule;
-            }
-            QString statement = Request.Inline ? Request.Indent
-                                               : QStringLiteral("ALTER TABLE ") +
-                                                     qualified(split.TargetDatabase, split.TargetTable) +
-                                                     QStringLiteral("\r\n  ADD ");
-            if (userNamed && kind != u"p")
-                statement += QStringLiteral("CONSTRAINT ") + quotedPart(name) + QStringLiteral("\r\n") +
-                             Request.Indent + QStringLiteral("  ");
-            statement += DDLConstraintBody(constraint);
-            AppendConstraintStatement(result, statement, Request.Inline, Request.Separator);
-            if (Constraints)
-                Constraints->append(DDLConstraintRecord(constraint));
+            rows.Constraint.Columns = QuotedNameList(rows.Columns, quotedPart);
+            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quotedPart);
+            WriteDDLConstraint(result, Request, qualified(split.TargetDatabase, split.TargetTable), Request.Separator,
+                               userNamed && kind != u"p" ? quotedPart(name) : QString(), rows.Constraint, Constraints);
         }
     }
-    if (Request.Inline && !result.isEmpty())
-        result += QStringLiteral("\r\n");
+    EndConstraintSection(result, Request.Inline);
     return result;
 }

@@ -290,7 +290,9 @@ TCreateStep createTable(TMySQLObject& object, TColumnDefinitions& columns)
     if (request.PrimaryKey || request.ForeignKeys || request.Unique) {
         try {
             lines = MySQLGetTableConstraints(object.Dataset, request, &step.Constraints);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (IsConnectionFailure(e))
+                throw;
             lines.clear();
             step.Constraints.clear();
             step.PrimaryKeyInside = false;

@@ -138,7 +138,9 @@ bool OraUserHasDBARole(rtl::TDataSet& Dataset)
 {
     try {
         return QueryReturnsRow(Dataset, QStringLiteral("SELECT 1 FROM user_role_privs WHERE granted_role = 'DBA'"));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return false;
     }
 }
@@ -160,7 +162,9 @@ QString OraGetTableComment(const QString& FullName, const QString& TableName, co
     }
     try {
         return QueryFirstValue(Dataset, sql, params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
 }
@@ -373,7 +377,9 @@ QString OraGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, con
         }
         for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
             lines << oracleColumnLine(Dataset, ColDefs);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
     return JoinColumnBlock(lines);

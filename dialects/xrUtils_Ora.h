@@ -7,6 +7,7 @@
 // generator (xrUtils_Ora_Tables, xrUtils_Ora_Objects, the jobs in xrUtils_Ora_Metadata).
 
 #include "database/xrMetadata.h"
+#include "dialects/xrDDLScript.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
@@ -96,19 +97,14 @@ QString OraQualifiedName(const QString& Owner, const QString& Name);
 
 // What OraGetTableConstraints writes: the statements of the table read (source) for
 // the table named in them (target); the owners may be empty.
-struct TOraConstraintRequest {
+// Indent begins each constraint inside a CREATE TABLE; Separator follows each ALTER
+// TABLE statement's ";".
+struct TOraConstraintRequest : TDDLConstraintSwitches {
     QString SourceName;
     QString SourceOwner;
     QString TargetName;
     QString TargetOwner;
-    QString LinePrefix;  // the start of each constraint inside a CREATE TABLE
-    QString Separator;   // after each ALTER TABLE statement's ";"
-    bool PrimaryKey = false;
-    bool ForeignKeys = false;
-    bool Unique = false;
-    bool Check = false;
     bool KeepNotNullChecks = false;
-    bool Inline = false;   // constraint clauses for a CREATE TABLE, not ALTER TABLE statements
     bool Collect = false;  // Constraints emptied, then one record per constraint
 };
 
@@ -129,8 +125,7 @@ struct TOraIndexRequest {
     QString LinePrefix;
     QString ColumnSeparator;  // between the names of a collected index's columns
     QString Separator;        // after each index's statement
-    // 1 only the primary key's index, 2 every other, 3 only non-unique ones, else all.
-    int IndexFilter = 0;
+    TIndexSelection Selection = TIndexSelection::All;
     bool Collect = false;
     bool NoStatements = false;
     // Leaves out an index named like one of the constraints handed in: it is created
@@ -147,8 +142,9 @@ QString OraGetTableIndexes(rtl::TDataSet& Dataset, const TOraIndexRequest& Reque
 // ---- Metadata DDL, jobs and the parallel clause ----------------------------------
 
 // The object's DDL as DBMS_METADATA gives it, trimmed; empty when the server gives
-// none or fails (never raises for a server error). "JOB" is asked as PROCOBJ. A DDL too
-// long for one value is read in pieces. Separator takes no part in the text.
+// none or fails (never raises for a server error; a lost connection reaches the
+// caller). "JOB" is asked as PROCOBJ. A DDL too long for one value is read in pieces.
+// Separator takes no part in the text.
 QString OraGetMetadataDDL(const QString& ObjectType, const QString& ObjectName, const QString& Owner,
                           const QString& Separator, rtl::TDataSet& Dataset);
 // After ErrorMessage naming ORA-22835 (a value too long for a character string): the

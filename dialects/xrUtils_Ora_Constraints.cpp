@@ -21,8 +21,6 @@ constexpr int longIdentifier = 128;
 
 // ---- Constraints -------------------------------------------------------------------
 
-enum class TConstraintKind { Primary, Foreign, Check, Unique };
-
 // The stored queries; each is ordered by owner, table, constraint name and column
 // position, so the rows of one constraint follow each other.
 const QString primaryKeyQuery = QStringLiteral(
@@ -43,14 +41,14 @@ const QString checkQuery = QStringLiteral(
     "= c.CONSTRAINT_NAME AND cc1.OWNER = c.OWNER WHERE c.CONSTRAINT_TYPE = 'C' AND c.OWNER = :SchemaName AND "
     "c.TABLE_NAME = :TableName %%ORDER BY 2, 3, 1, 5");
 
-QString constraintQuery(TConstraintKind kind, bool keepNotNullChecks, bool withOwner)
+QString constraintQuery(TDDLConstraintKind kind, bool keepNotNullChecks, bool withOwner)
 {
     QString sql;
     switch (kind) {
-    case TConstraintKind::Primary: sql = primaryKeyQuery.arg(QStringLiteral("P")); break;
-    case TConstraintKind::Unique: sql = primaryKeyQuery.arg(QStringLiteral("U")); break;
-    case TConstraintKind::Foreign: sql = foreignKeyQuery; break;
-    case TConstraintKind::Check:
+    case TDDLConstraintKind::Primary: sql = primaryKeyQuery.arg(QStringLiteral("P")); break;
+    case TDDLConstraintKind::Unique: sql = primaryKeyQuery.arg(QStringLiteral("U")); break;
+    case TDDLConstraintKind::Foreign: sql = foreignKeyQuery; break;
+    case TDDLConstraintKind::Check:
         sql = checkQuery;
         sql.replace(QStringLiteral("%%"), keepNotNullChecks
                                               ? QString()
@@ -66,190 +64,103 @@ QString constraintQuery(TConstraintKind kind, bool keepNotNullChecks, bool withO
     return sql;
 }
 
-QChar kindLetter(TConstraintKind kind)
+QString quoted(const QString& name)
 {
-    switch (kind) {
-    case TConstraintKind::Primary: return u'p';
-    case TConstraintKind::Foreign: return u'f';
-    case TConstraintKind::Check: return u'c';
-    case TConstraintKind::Unique: return u'u';
-    }
-    return u'c';
+    return OraQuoteName(name, true);
 }
 
-// Writes the constraints of one kind, row by row, into the result.
-class TConstraintWriter {
+// A row of the constraint queries: the rows of one constraint share its name and owner.
+TDDLConstraintRows constraintRow(const rtl::TDataSet& data, TDDLConstraintKind kind)
+{
+    TDDLConstraintRows rows;
+    TDDLConstraint& constraint = rows.Constraint;
+    constraint.Name = FieldText(data, 0);
+    constraint.Kind = DDLConstraintKindLetter(kind);
+    rows.Schema = FieldText(data, 1);
+    rows.Key = constraint.Name + u'\n' + rows.Schema;
+    rows.SystemNamed = constraint.Name.startsWith(u"SYS_");
+    rows.Columns << (kind == TDDLConstraintKind::Foreign ? FieldText(data, QStringLiteral("COLUMN_NAME"))
+                                                      : FieldText(data, 5));
+    switch (kind) {
+    case TDDLConstraintKind::Primary:
+    case TDDLConstraintKind::Unique: break;
+    case TDDLConstraintKind::Check:
+        constraint.Check = QStringLiteral("CHECK (") + FieldText(data, QStringLiteral("SEARCH_CONDITION")) + u')';
+        break;
+    case TDDLConstraintKind::Foreign:
+        rows.RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
+        rows.RefObject = FieldText(data, QStringLiteral("REFERENCED_TABLE_NAME"));
+        constraint.RefTable = constraint.RefTableName =
+            OraQualifiedName(FieldText(data, QStringLiteral("REFERENCED_SCHEMA_NAME")), rows.RefObject);
+        constraint.DeleteRule = FieldText(data, QStringLiteral("DELETE_RULE"));
+        // The dictionary has no update rule.
+        constraint.DefaultRules = {QStringLiteral("NO ACTION"), QString()};
+        break;
+    }
+    constraint.Deferrable = FieldText(data, QStringLiteral("DEFERRABLE")).toUpper();
+    constraint.Deferred = FieldText(data, QStringLiteral("DEFERRED")).toUpper();
+    if (constraint.Deferrable != u"DEFERRABLE") {
+        constraint.Deferred.clear();
+    } else {
+        constraint.Clauses = QStringLiteral(" DEFERRABLE") + (constraint.Deferred == u"DEFERRED"
+                                                                  ? QStringLiteral(" INITIALLY DEFERRED")
+                                                                  : QStringLiteral(" INITIALLY IMMEDIATE"));
+    }
+    if (kind == TDDLConstraintKind::Primary && !FieldText(data, QStringLiteral("INDEX_NAME")).isEmpty())
+        constraint.Clauses += QStringLiteral(" USING INDEX");
+    if (FieldText(data, QStringLiteral("STATUS")) == u"DISABLED") {
+        constraint.Clauses += QStringLiteral(" DISABLE");
+        constraint.Enabled = false;
+    }
+    return rows;
+}
+
+// The check as the server writes it: the text from its CHECK (or MODIFY) on, enabled
+// and without deferral.
+void useServerCheck(TDDLConstraint& constraint, const QString& ddl)
+{
+    qsizetype at = ddl.indexOf(QStringLiteral(" CHECK"));
+    if (at < 0)
+        at = ddl.indexOf(QStringLiteral(" MODIFY"));
+    constraint.Definition = at < 0 ? ddl : ddl.mid(at + 1);
+    constraint.Enabled = true;
+    constraint.Deferrable.clear();
+    constraint.Deferred.clear();
+}
+
+// The names written for the constraints of one kind: the constraint's own for the
+// table itself; for a copy a name made from the target table, unique within the call.
+class TConstraintNames {
 public:
-    TConstraintWriter(const TOraConstraintRequest& request, TConstraintKind kind, const QString& targetTable,
-                      const QString& targetOwner, bool sameTable, rtl::TStringList& usedNames, QString& result,
-                      TDBConstraintAttrs& records, rtl::TDataSet* metadataQuery)
-        : request_(request), kind_(kind), targetTable_(targetTable), targetOwner_(targetOwner),
-          sameTable_(sameTable), usedNames_(usedNames), result_(result), records_(records),
-          metadataQuery_(metadataQuery)
+    TConstraintNames(TDDLConstraintKind kind, const QString& targetTable, bool sameTable, rtl::TStringList& usedNames)
+        : kind_(kind), targetTable_(targetTable), sameTable_(sameTable), usedNames_(usedNames)
     {
     }
 
-    void row(const rtl::TDataSet& data)
-    {
-        const QString name = FieldText(data, 0);
-        const QString owner = FieldText(data, 1);
-        const QString column = kind_ == TConstraintKind::Foreign ? FieldText(data, QStringLiteral("COLUMN_NAME"))
-                                                                 : FieldText(data, 5);
-        if (!statement_.isEmpty() && name == name_ && owner == owner_) {
-            addColumns(data, column);
-            return;
-        }
-        close();
-        name_ = name;
-        owner_ = owner;
-        enabled_ = true;
-        list1_.clear();
-        list2_.clear();
-        refTable_.clear();
-        deleteRule_.clear();
-        deferrable_ = FieldText(data, QStringLiteral("DEFERRABLE")).toUpper();
-        deferred_ = FieldText(data, QStringLiteral("DEFERRED")).toUpper();
-        const bool named = !name.startsWith(u"SYS_");
-        statement_ = request_.Inline ? request_.LinePrefix
-                                     : QStringLiteral("ALTER TABLE ") + OraQualifiedName(targetOwner_, targetTable_) +
-                                           QStringLiteral("\r\n  ADD ");
-        const QString header = named ? QStringLiteral("CONSTRAINT ") + OraQuoteName(newName(data, column), true) +
-                                           QStringLiteral("\r\n") + request_.LinePrefix + QStringLiteral("  ")
-                                     : QString();
-        if (kind_ == TConstraintKind::Check && sameTable_ && metadataQuery_) {
-            const QString ddl =
-                OraGetMetadataDDL(QStringLiteral("CONSTRAINT"), name, owner, request_.Separator, *metadataQuery_);
-            if (!ddl.isEmpty()) {
-                writeServerCheck(ddl, header);
-                return;
-            }
-        }
-        buildBody(data, column);
-        statement_ += header + body_;
-        if (!request_.Inline)
-            statement_ += u';' + request_.Separator + QStringLiteral("\r\n");
-    }
-
-    // Adds the open constraint to the result (and the records).
-    void close()
-    {
-        if (statement_.isEmpty())
-            return;
-        AppendConstraintStatement(result_, statement_, body_, kind_ == TConstraintKind::Check ? nullptr : &list1_,
-                                  kind_ == TConstraintKind::Foreign ? &list2_ : nullptr, request_.Inline);
-        if (!request_.Collect)
-            return;
-        TDBConstraintAttr record;
-        record.ConstraintName = name_;
-        record.ConstraintType = kindLetter(kind_);
-        record.Expression = body_;
-        record.Columns = list1_;
-        record.Enabled = enabled_;
-        record.Deferrable = deferrable_;
-        record.Deferred = deferred_;
-        if (kind_ == TConstraintKind::Foreign) {
-            record.FKRefTable = refTable_;
-            record.FKRefColumns = list2_;
-            record.FKDeleteAction = deleteRule_;
-        }
-        records_.append(record);
-    }
-
-private:
-    void addColumns(const rtl::TDataSet& data, const QString& column)
-    {
-        if (kind_ == TConstraintKind::Check)
-            return;
-        list1_ += QStringLiteral(", ") + OraQuoteName(column, true);
-        if (kind_ == TConstraintKind::Foreign)
-            list2_ += QStringLiteral(", ") +
-                      OraQuoteName(FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME")), true);
-    }
-
-    // The check as the server writes it: the text from its CHECK (or MODIFY) on.
-    void writeServerCheck(const QString& ddl, const QString& header)
-    {
-        qsizetype at = ddl.indexOf(QStringLiteral(" CHECK"));
-        if (at < 0)
-            at = ddl.indexOf(QStringLiteral(" MODIFY"));
-        body_ = at < 0 ? ddl : ddl.mid(at + 1);
-        deferrable_.clear();
-        deferred_.clear();
-        statement_ += header + body_;
-        if (!statement_.endsWith(u';'))
-            statement_ += u';';
-        statement_ += request_.Separator + QStringLiteral("\r\n");
-    }
-
-    void buildBody(const rtl::TDataSet& data, const QString& column)
-    {
-        const QString quoted = OraQuoteName(column, true);
-        switch (kind_) {
-        case TConstraintKind::Primary:
-            list1_ = quoted;
-            body_ = QStringLiteral("PRIMARY KEY (%List1)");
-            break;
-        case TConstraintKind::Unique:
-            list1_ = quoted;
-            body_ = QStringLiteral("UNIQUE (%List1)");
-            break;
-        case TConstraintKind::Check:
-            body_ = QStringLiteral("CHECK (") + FieldText(data, QStringLiteral("SEARCH_CONDITION")) + u')';
-            break;
-        case TConstraintKind::Foreign: {
-            list1_ = quoted;
-            list2_ = OraQuoteName(FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME")), true);
-            refTable_ = OraQualifiedName(FieldText(data, QStringLiteral("REFERENCED_SCHEMA_NAME")),
-                                         FieldText(data, QStringLiteral("REFERENCED_TABLE_NAME")));
-            deleteRule_ = FieldText(data, QStringLiteral("DELETE_RULE"));
-            body_ = QStringLiteral("FOREIGN KEY (%List1) REFERENCES ") + refTable_ + QStringLiteral(" (%List2)");
-            if (deleteRule_ != u"NO ACTION")
-                body_ += QStringLiteral(" ON DELETE ") + QString(deleteRule_).replace(u'_', u' ');
-            break;
-        }
-        }
-        if (deferrable_ != u"DEFERRABLE") {
-            deferred_.clear();
-        } else {
-            body_ += QStringLiteral(" DEFERRABLE");
-            body_ += deferred_ == u"DEFERRED" ? QStringLiteral(" INITIALLY DEFERRED")
-                                              : QStringLiteral(" INITIALLY IMMEDIATE");
-        }
-        if (kind_ == TConstraintKind::Primary && !FieldText(data, QStringLiteral("INDEX_NAME")).isEmpty())
-            body_ += QStringLiteral(" USING INDEX");
-        if (FieldText(data, QStringLiteral("STATUS")) == u"DISABLED") {
-            body_ += QStringLiteral(" DISABLE");
-            enabled_ = false;
-        }
-    }
-
-    // The constraint's own name for the table itself; for a copy a name made from the
-    // target table, unique within this call.
-    QString newName(const rtl::TDataSet& data, const QString& column)
+    QString operator()(const TDDLConstraintRows& rows)
     {
         if (sameTable_)
-            return name_;
-        const QString table = targetTable_.toUpper();
+            return rows.Constraint.Name;
+        const QString column = rows.Columns.value(0);
         QString name;
         QString prefix;
         switch (kind_) {
-        case TConstraintKind::Primary:
-            name = (QStringLiteral("PK_") + OraNormalizeIdentifier(table)).left(shortIdentifier);
+        case TDDLConstraintKind::Primary:
+            name = (QStringLiteral("PK_") + OraNormalizeIdentifier(targetTable_.toUpper())).left(shortIdentifier);
             break;
-        case TConstraintKind::Unique:
+        case TDDLConstraintKind::Unique:
             prefix = QStringLiteral("UQ_");
             name = prefix + OraNormalizeIdentifier((targetTable_ + u'_' + column).toUpper());
             break;
-        case TConstraintKind::Check:
+        case TDDLConstraintKind::Check:
             prefix = QStringLiteral("CK_");
             name = prefix + OraNormalizeIdentifier((targetTable_ + u'_' + column).toUpper());
             break;
-        case TConstraintKind::Foreign:
+        case TDDLConstraintKind::Foreign:
             prefix = QStringLiteral("FK_");
-            name = prefix + OraNormalizeIdentifier((targetTable_ + u'_' + column + u'_' +
-                                                    FieldText(data, QStringLiteral("REFERENCED_TABLE_NAME")) + u'_' +
-                                                    FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME")))
-                                                       .toUpper());
+            name = prefix + OraNormalizeIdentifier(
+                                (targetTable_ + u'_' + column + u'_' + rows.RefObject + u'_' + rows.RefColumns.value(0))
+                                    .toUpper());
             break;
         }
         if (!prefix.isEmpty() && name.size() > shortIdentifier)
@@ -260,26 +171,17 @@ private:
         return name;
     }
 
-    const TOraConstraintRequest& request_;
-    const TConstraintKind kind_;
+private:
+    const TDDLConstraintKind kind_;
     const QString targetTable_;
-    const QString targetOwner_;
     const bool sameTable_;
     rtl::TStringList& usedNames_;
-    QString& result_;
-    TDBConstraintAttrs& records_;
-    rtl::TDataSet* metadataQuery_;
-
-    QString name_, owner_;
-    QString statement_, body_, list1_, list2_;
-    QString deferrable_, deferred_, refTable_, deleteRule_;
-    bool enabled_ = true;
     int counter_ = 0;
 };
 
 // ---- Indexes -----------------------------------------------------------------------
 
-QString indexListQuery(bool withOwner, int filter)
+QString indexListQuery(bool withOwner, TIndexSelection selection)
 {
     QString sql = QStringLiteral(
         "select i.index_name, i.uniqueness, c.index_name as IS_PRIMARY_KEY from sys.all_indexes i left outer join "
@@ -292,11 +194,11 @@ QString indexListQuery(bool withOwner, int filter)
         sql.replace(QStringLiteral(" sys.all_constraints"), QStringLiteral(" sys.user_constraints"));
         sql.replace(QStringLiteral(" sys.all_indexes"), QStringLiteral(" sys.user_indexes"));
     }
-    switch (filter) {
-    case 1: sql += QStringLiteral(" AND c.index_name IS NOT NULL"); break;
-    case 2: sql += QStringLiteral(" AND c.index_name IS NULL"); break;
-    case 3: sql += QStringLiteral(" AND UPPER(i.uniqueness) <> 'UNIQUE'"); break;
-    default: break;
+    switch (selection) {
+    case TIndexSelection::PrimaryKey: sql += QStringLiteral(" AND c.index_name IS NOT NULL"); break;
+    case TIndexSelection::AllButPrimaryKey: sql += QStringLiteral(" AND c.index_name IS NULL"); break;
+    case TIndexSelection::NonUnique: sql += QStringLiteral(" AND UPPER(i.uniqueness) <> 'UNIQUE'"); break;
+    case TIndexSelection::All: break;
     }
     return sql;
 }
@@ -328,7 +230,9 @@ int identifierLimit(rtl::TDataSet& dataset)
         const int major = LeadingInteger(release.value(0));
         const int minor = LeadingInteger(release.value(1));
         return major > 12 || (major == 12 && minor >= 2) ? longIdentifier : shortIdentifier;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return shortIdentifier;
     }
 }
@@ -389,29 +293,47 @@ QString OraGetTableConstraints(rtl::TDataSet& Dataset, const TOraConstraintReque
     const bool sameTable = sourceTable == targetTable && sourceOwner == targetOwner;
     if (Request.Collect)
         Constraints.clear();
-    const std::pair<bool, TConstraintKind> kinds[] = {{Request.PrimaryKey, TConstraintKind::Primary},
-                                                      {Request.ForeignKeys, TConstraintKind::Foreign},
-                                                      {Request.Check, TConstraintKind::Check},
-                                                      {Request.Unique, TConstraintKind::Unique}};
+    const std::pair<bool, TDDLConstraintKind> kinds[] = {{Request.PrimaryKey, TDDLConstraintKind::Primary},
+                                                      {Request.ForeignKeys, TDDLConstraintKind::Foreign},
+                                                      {Request.Check, TDDLConstraintKind::Check},
+                                                      {Request.Unique, TDDLConstraintKind::Unique}};
     rtl::TStringList usedNames;
     TBoundParams params{{QStringLiteral("TableName"), sourceTable}};
     if (!sourceOwner.isEmpty())
         params.prepend({QStringLiteral("SchemaName"), sourceOwner});
+    const QString table = OraQualifiedName(targetOwner, targetTable);
+    TDBConstraintAttrs* records = Request.Collect ? &Constraints : nullptr;
     for (const auto& [selected, kind] : kinds) {
         if (!selected)
             continue;
-        // The server's DDL of a check is read while the rows of the kind are walked.
+        // The server's DDL of a check is read on a query of its own.
         std::unique_ptr<rtl::TDataSet> metadataQuery;
-        if (kind == TConstraintKind::Check && !Request.Inline)
+        if (kind == TDDLConstraintKind::Check && !Request.Inline)
             metadataQuery = CreateQueryOnSameConnection(Dataset);
-        TConstraintWriter writer(Request, kind, targetTable, targetOwner, sameTable, usedNames, result,
-                                 Constraints, metadataQuery.get());
-        ForEachRow(Dataset, constraintQuery(kind, Request.KeepNotNullChecks, !sourceOwner.isEmpty()), params,
-                   [&writer](const rtl::TDataSet& data) { writer.row(data); });
-        writer.close();
+        TConstraintNames names(kind, targetTable, sameTable, usedNames);
+        const QVector<TDDLConstraintRows> constraints =
+            ReadConstraintRows(Dataset, constraintQuery(kind, Request.KeepNotNullChecks, !sourceOwner.isEmpty()),
+                               params, [kind = kind](const rtl::TDataSet& data) { return constraintRow(data, kind); });
+        for (TDDLConstraintRows rows : constraints) {
+            TDDLConstraint& constraint = rows.Constraint;
+            const QString name = rows.SystemNamed ? QString() : quoted(names(rows));
+            if (kind == TDDLConstraintKind::Check && sameTable && metadataQuery) {
+                const QString ddl = OraGetMetadataDDL(QStringLiteral("CONSTRAINT"), constraint.Name, rows.Schema,
+                                                      Request.Separator, *metadataQuery);
+                if (!ddl.isEmpty())
+                    useServerCheck(constraint, ddl);
+            }
+            if (kind != TDDLConstraintKind::Check) {
+                constraint.Columns = QuotedNameList(rows.Columns, quoted);
+                constraint.RefColumns = QuotedNameList(rows.RefColumns, quoted);
+            }
+            // The server's text of a check may end with the statement's ";" already.
+            const QString terminator =
+                constraint.Definition.endsWith(u';') ? Request.Separator : u';' + Request.Separator;
+            WriteDDLConstraint(result, Request, table, terminator, name, constraint, records);
+        }
     }
-    if (Request.Inline && !result.isEmpty())
-        result += QStringLiteral("\r\n");
+    EndConstraintSection(result, Request.Inline);
     return result;
 }
 
@@ -435,7 +357,7 @@ QString OraGetTableIndexes(rtl::TDataSet& Dataset, const TOraIndexRequest& Reque
     int nameLimit = 0;
     if (Request.Collect)
         Indexes.clear();
-    ForEachRow(Dataset, indexListQuery(withOwner, Request.IndexFilter), listParams, [&](const rtl::TDataSet& data) {
+    ForEachRow(Dataset, indexListQuery(withOwner, Request.Selection), listParams, [&](const rtl::TDataSet& data) {
         const QString name = FieldText(data, 0);
         if (Request.SkipConstraintIndexes && namesConstraint(Constraints, name))
             return;

@@ -54,7 +54,9 @@ QString OraGetMetadataDDL(const QString& ObjectType, const QString& ObjectName, 
         return QueryFirstValue(
             Dataset, QStringLiteral("select DBMS_METADATA.GET_DDL") + getDDLArguments(owner) + QStringLiteral(" from dual"),
             params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         // A CLOB the driver cannot fetch: asked again as text.
     }
     try {
@@ -65,10 +67,12 @@ QString OraGetMetadataDDL(const QString& ObjectType, const QString& ObjectName, 
         if (text.isEmpty() && type == u"TABLE")
             return OraGetMetadataDDLInPieces(QStringLiteral("ORA-22835"), type, ObjectName, owner, Dataset);
         return text;
-    } catch (const rtl::Exception& e) {
-        return OraGetMetadataDDLInPieces(e.Message(), type, ObjectName, owner, Dataset);
     } catch (const std::exception& e) {
-        return OraGetMetadataDDLInPieces(QString::fromUtf8(e.what()), type, ObjectName, owner, Dataset);
+        if (IsConnectionFailure(e))
+            throw;
+        const auto* error = dynamic_cast<const rtl::Exception*>(&e);
+        return OraGetMetadataDDLInPieces(error ? error->Message() : QString::fromUtf8(e.what()), type, ObjectName,
+                                         owner, Dataset);
     }
 }
 
@@ -93,7 +97,9 @@ QString OraGetMetadataDDLInPieces(const QString& ErrorMessage, const QString& Ob
             if (piece.size() < pieceLength)
                 break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
     return result.trimmed();

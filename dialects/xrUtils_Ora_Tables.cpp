@@ -362,7 +362,7 @@ void constraintsAndIndexes(TOraObject& object, const QString& columnBlock)
         indexes.TargetOwner = request.TargetOwner;
         indexes.ColumnSeparator = QStringLiteral(", ");
         indexes.Separator = object.Separator;
-        indexes.IndexFilter = 2;
+        indexes.Selection = TIndexSelection::AllButPrimaryKey;
         indexes.SkipConstraintIndexes = true;
         TDBIndexAttrs records;
         object.Guarded({[&] { object.Result += OraGetTableIndexes(object.Dataset, indexes, records, written); }});

@@ -100,7 +100,9 @@ void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::T
         if (Schema.isEmpty() && Dataset) {
             try {
                 Schema = QueryFirstValue(*Dataset, QStringLiteral("select current_schema()"));
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                if (IsConnectionFailure(e))
+                    throw;
                 Schema.clear();
             }
         }
@@ -169,7 +171,9 @@ QString PGGetTableComment(const QString& FullName, const QString& ObjectName, co
             params.append({QStringLiteral("TableName"), UnencloseName(object, u'"', u'"')});
         }
         return QueryFirstValue(Dataset, sql, params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
 }
@@ -356,7 +360,7 @@ QString PGColumnTypeText(const TPGColumnType& Column)
 
 namespace {
 
-QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
+QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly, bool keepOwnedSequences)
 {
     QString sql = QStringLiteral(
         "SELECT a.attnum as FIELD_POSITION, a.attname AS FIELD_NAME, CASE t.typname WHEN 'int2' THEN 'smallint' "
@@ -388,6 +392,13 @@ QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
         if (at >= 0)
             sql.replace(at, from.size(), to);
     };
+    if (keepOwnedSequences)
+        replaceFirst(QStringLiteral("NULL as DATA_TYPE, "),
+                     QStringLiteral("NULL as DATA_TYPE, EXISTS (SELECT 1 FROM pg_catalog.pg_depend sd JOIN "
+                                    "pg_catalog.pg_depend dd ON (dd.refobjid = sd.objid AND dd.classid = "
+                                    "'pg_catalog.pg_attrdef'::pg_catalog.regclass AND dd.objid = ad.oid) WHERE sd.classid "
+                                    "= 'pg_catalog.pg_class'::pg_catalog.regclass AND sd.refobjid = c.oid AND "
+                                    "sd.refobjsubid = a.attnum AND sd.deptype = 'a') AS owns_sequence, "));
     if (version >= 9) {
         replaceFirst(QStringLiteral("null AS collation"), QStringLiteral("coll.collname AS collation"));
         sql += QStringLiteral("LEFT JOIN pg_catalog.pg_collation coll ON (coll.oid = a.attcollation AND a.attcollation "
@@ -437,7 +448,7 @@ bool writtenByReader(const QString& type)
     return own.contains(type) || takesNoSize(type);
 }
 
-QString pgColumnLine(const rtl::TDataSet& data, int version, TxrColDefs* colDefs)
+QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepOwnedSequences, TxrColDefs* colDefs)
 {
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
     // The name and the type are the second and third fields.
@@ -455,7 +466,8 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, TxrColDefs* colDefs
     column.CharLength = field("CHARACT_LENGTH");
     const bool integerType = type == u"int" || type == u"integer" || type == u"bigint" || type == u"tinyint" ||
                              type == u"smallint";
-    if (integerType && column.Default.startsWith(u"nextval(")) {
+    const bool ownSequence = keepOwnedSequences && FieldFlag(data, QStringLiteral("owns_sequence"));
+    if (integerType && column.Default.startsWith(u"nextval(") && !ownSequence) {
         type = type == u"bigint" ? QStringLiteral("bigserial")
                : type == u"int" || type == u"integer" ? QStringLiteral("serial")
                                                        : QStringLiteral("smallserial");
@@ -492,13 +504,15 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, TxrColDefs* colDefs
 
 } // namespace
 
-QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
-                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly)
+namespace {
+
+QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName, const QString& Schema,
+                    TxrColDefs* ColDefs, bool OwnColumnsOnly, bool KeepOwnedSequences)
 {
     int redshift = 0;
     const int version = PGGetServerMajorVersion(Dataset, redshift);
     const bool byId = !TableId.isEmpty();
-    const QString sql = pgColumnQuery(version, byId, OwnColumnsOnly);
+    const QString sql = pgColumnQuery(version, byId, OwnColumnsOnly, KeepOwnedSequences);
     TBoundParams params;
     bool objectQuoted = false, schemaQuoted = false;
     QString object, schema;
@@ -529,9 +543,25 @@ QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const 
             }
         }
         for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
-            lines << pgColumnLine(Dataset, version, ColDefs);
-    } catch (const std::exception&) {
+            lines << pgColumnLine(Dataset, version, KeepOwnedSequences, ColDefs);
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return {};
     }
     return JoinColumnBlock(lines);
+}
+
+} // namespace
+
+QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
+                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly)
+{
+    return readColumns(Dataset, TableId, TableName, Schema, ColDefs, OwnColumnsOnly, false);
+}
+
+QString PGGetTableColDefsKeepingSequences(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
+                                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly)
+{
+    return readColumns(Dataset, TableId, TableName, Schema, ColDefs, OwnColumnsOnly, true);
 }

@@ -87,6 +87,11 @@ QString PGColumnTypeText(const TPGColumnType& Column);
 // raises; any other failure gives an empty block (definitions appended before stay).
 QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);
+// The same, except that a column whose default takes the next value of a sequence the
+// column owns keeps its type and that default instead of becoming serial: the table's
+// script writes the sequence itself, so the column goes on with the source's values.
+QString PGGetTableColDefsKeepingSequences(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
+                                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);
 
 // ---- Object DDL scripts -------------------------------------------------------------
 
@@ -124,17 +129,10 @@ struct TPGIndexRequest {
 // reach the caller; the dataset is closed.
 QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request, TDBIndexAttrs* IndexAttrs);
 
-struct TPGConstraintRequest {
+// Separator ends each ALTER TABLE statement; Indent begins every line of a constraint.
+struct TPGConstraintRequest : TDDLConstraintSwitches {
     TPGTableNames Names;
-    QString Indent;
-    QString Terminator;
-    bool PrimaryKey = false;
-    bool ForeignKeys = false;
-    bool Unique = false;
-    bool Check = false;
     bool Exclusion = false;
-    // Clauses for the inside of CREATE TABLE instead of ALTER TABLE statements.
-    bool Inline = false;
     // Only the table's own constraints, not those it takes from a parent (servers 11
     // and later).
     bool LocalOnly = false;

@@ -223,15 +223,17 @@ QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest
     const TCloseOnExit closer(Dataset);
     OpenCatalogQuery(Dataset, sql, params);
     for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
-        if (Request.Inline && !result.isEmpty())
-            result += QStringLiteral(",\r\n");
-        const QString kind = rtl::LowerCase(FieldText(Dataset, 1));
-        const QString definition = FieldText(Dataset, 2);
-        const QString columns = FieldText(Dataset, 3);
+        TDDLConstraint constraint;
+        constraint.Kind = rtl::LowerCase(FieldText(Dataset, 1));
+        // The server's definition already holds the referential actions and DEFERRABLE:
+        // it is written as it stands.
+        constraint.Definition = FieldText(Dataset, 2);
+        constraint.Columns = FieldText(Dataset, 3);
+        const QString& kind = constraint.Kind;
         QString name = FieldText(Dataset, 0);
         if (split.Differs) {
             const QString prefix = split.TargetObject + u'_';
-            const QString middle = QString(columns).replace(u',', u'_');
+            const QString middle = QString(constraint.Columns).replace(u',', u'_');
             if (kind == u"p")
                 name = fittedName(prefix, QString(), QStringLiteral("pkey"));
             else if (kind == u"f")
@@ -246,43 +248,27 @@ QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest
                 name = fittedName(prefix, QString(), QString());
             name = uniqueName(name, written);
         }
+        constraint.Name = name;
         const bool deferrable = IsYesText(FieldText(Dataset, QStringLiteral("condeferrable")));
         const bool deferred = IsYesText(FieldText(Dataset, QStringLiteral("condeferred")));
-        if (Attrs) {
-            TDBConstraintAttr attr;
-            attr.ConstraintName = name;
-            attr.ConstraintType = kind;
-            attr.Expression = definition;
-            attr.Columns = columns;
-            attr.Enabled = true;
-            attr.Deferrable = deferrable ? QStringLiteral("DEFERRABLE") : QStringLiteral("NOT DEFERRABLE");
-            if (deferrable)
-                attr.Deferred = deferred ? QStringLiteral("INITIALLY DEFERRED") : QStringLiteral("INITIALLY IMMEDIATE");
-            if (kind == u"f") {
-                QString fkColumns;
-                ParseForeignKeyClause(definition, ddPGSQL, fkColumns, attr.FKRefTable, attr.FKRefColumns);
-                auto action = [&Dataset](const char* field) {
-                    const QString text = PGForeignKeyActionText(rtl::LowerCase(FieldText(Dataset, QLatin1String(field))));
-                    return text == u"NO ACTION" ? QString() : text;
-                };
-                attr.FKDeleteAction = action("confdeltype");
-                attr.FKModifyAction = action("confupdtype");
-            }
-            Attrs->append(attr);
+        constraint.Deferrable = deferrable ? QStringLiteral("DEFERRABLE") : QStringLiteral("NOT DEFERRABLE");
+        if (deferrable)
+            constraint.Deferred = deferred ? QStringLiteral("INITIALLY DEFERRED") : QStringLiteral("INITIALLY IMMEDIATE");
+        if (Attrs && kind == u"f") {
+            QString fkColumns;
+            ParseForeignKeyClause(constraint.Definition, ddPGSQL, fkColumns, constraint.RefTableName,
+                                  constraint.RefColumns);
+            auto action = [&Dataset](const char* field) {
+                const QString text = PGForeignKeyActionText(rtl::LowerCase(FieldText(Dataset, QLatin1String(field))));
+                return text == u"NO ACTION" ? QString() : text;
+            };
+            constraint.DeleteRule = action("confdeltype");
+            constraint.UpdateRule = action("confupdtype");
         }
-        // The server's definition already holds the referential actions and DEFERRABLE:
-        // it is written as it stands.
-        const QString clause = QStringLiteral("CONSTRAINT ") + PGQuoteName(name, {}, true);
-        if (Request.Inline)
-            result += Request.Indent + clause + QStringLiteral("\r\n") + Request.Indent + QStringLiteral("  ") +
-                      definition;
-        else
-            result += Request.Indent + QStringLiteral("ALTER TABLE ") + targetTable + QStringLiteral("\r\n") +
-                      Request.Indent + QStringLiteral("  ADD ") + clause + QStringLiteral("\r\n") + Request.Indent +
-                      QStringLiteral("  ") + definition + Request.Terminator + QStringLiteral("\r\n");
+        WriteDDLConstraint(result, Request, targetTable, Request.Separator, PGQuoteName(name, {}, true), constraint,
+                           Attrs, true);
     }
-    if (Request.Inline && !result.isEmpty())
-        result += QStringLiteral("\r\n");
+    EndConstraintSection(result, Request.Inline);
     return result;
 }
 

@@ -25,6 +25,9 @@ struct TPGObject : TDDLObject {
     QString TargetSchema;
     QString SourceObject;
     QString SourceSchema;
+    // A trigger's table, bare, when its name is given as "trigger ON table"; the
+    // schema is then the table's.
+    QString SourceTable;
     int Version = 0;
     int RedshiftVersion = 0;
     TDbEngine Engine = dbtUnknown;
@@ -58,6 +61,10 @@ QString PGWithSeparator(const QString& Text, const QString& Separator);
 QStringList PGSplitOptionItems(const QString& Text);
 // An option item's name and value, split at the first "=".
 void PGSplitOptionItem(const QString& Item, QString& Name, QString& Value);
+
+// Sets on the object's dataset the query of one sequence, by schema and name, that
+// PGSequenceDDL reads; its next value is where the sequence goes on.
+void PGSetSequenceQuery(const TPGObject& Object, const QString& Schema, const QString& Name);
 
 // The grant statements of the object's table and column privileges (or, with
 // TablePrivilegesOnly, of a sequence's), each section guarded by itself.

@@ -3,10 +3,14 @@
 
 #include "database/xrFDUtils.h"
 #include "database/xrMetadata.h"
+#include "dialects/xrDialectNames.h"
 #include "dialects/xrUtils_PGSQL_Generator.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 #include "xrcommon/xrSQLParser.h"
+
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +56,9 @@ QString PGViewDDL(TPGObject& Object)
             result = QStringLiteral("-- Create view\r\n") + PGWithSeparator(text, Object.Separator()) +
                      QStringLiteral("\r\n");
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         result.clear();
     }
     if (Object.On(&TDDLOptions::IncludeComments)) {
@@ -95,54 +101,128 @@ QString PGViewDDL(TPGObject& Object)
     return result;
 }
 
+namespace {
+
+struct TTriggerRow {
+    QString Oid;
+    QString TableSchema;
+    QString Table;
+    QString Enabled;
+    QString Text;
+};
+
+// The rows of the trigger asked for: by its oid, else by its name in its schema and on
+// its table when the name gives one.
+QVector<TTriggerRow> triggerRows(TPGObject& object)
+{
+    QString sql = QStringLiteral(
+        "SELECT t.oid, n.nspname AS event_object_schema, c.relname AS event_object_table, t.tgenabled, "
+        "pg_catalog.pg_get_triggerdef(t.oid) as trigger_text FROM pg_catalog.pg_namespace n, pg_catalog.pg_class c, "
+        "pg_catalog.pg_trigger t WHERE (n.oid = c.relnamespace) AND (c.oid = t.tgrelid) AND (NOT t.tgisinternal) AND "
+        "(NOT pg_is_other_temp_schema(n.oid)) ");
+    TBoundParams params;
+    if (!object.ObjectId.isEmpty()) {
+        sql += QStringLiteral("AND t.oid = :ObjectId ");
+        params.append({QStringLiteral("ObjectId"), object.ObjectId});
+    } else {
+        sql += QStringLiteral("AND t.tgname = :ObjectName AND n.nspname = :SchemaName ");
+        params.append({QStringLiteral("ObjectName"), object.SourceObject});
+        params.append({QStringLiteral("SchemaName"), object.SourceSchema});
+        if (!object.SourceTable.isEmpty()) {
+            sql += QStringLiteral("AND c.relname = :TableName ");
+            params.append({QStringLiteral("TableName"), object.SourceTable});
+        }
+    }
+    QVector<TTriggerRow> rows;
+    ForEachRow(object.Dataset, sql + QStringLiteral("ORDER BY t.oid"), params, [&rows](const rtl::TDataSet& data) {
+        rows.append({FieldText(data, 0), FieldRawText(data, QStringLiteral("event_object_schema")),
+                     FieldRawText(data, QStringLiteral("event_object_table")),
+                     FieldText(data, QStringLiteral("tgenabled")).toUpper(),
+                     FieldText(data, QStringLiteral("trigger_text"))});
+    });
+    return rows;
+}
+
+// Where the name stands in the server's CREATE [CONSTRAINT] TRIGGER text: a quoted name
+// runs to its closing quote (a doubled quote stays inside it). False when the text
+// does not begin so.
+bool triggerNameSpan(const QString& text, qsizetype& start, qsizetype& length)
+{
+    static const QRegularExpression head(QStringLiteral("^CREATE\\s+(OR\\s+REPLACE\\s+)?(CONSTRAINT\\s+)?TRIGGER\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(text);
+    if (!match.hasMatch())
+        return false;
+    start = match.capturedEnd();
+    qsizetype end = start;
+    if (end < text.size() && text[end] == u'"') {
+        for (++end; end < text.size(); ++end)
+            if (text[end] == u'"') {
+                if (end + 1 < text.size() && text[end + 1] == u'"')
+                    ++end;
+                else
+                    break;
+            }
+        end = std::min(end + 1, text.size());
+    } else {
+        while (end < text.size() && IsNameChar(text[end], u"$"))
+            ++end;
+    }
+    length = end - start;
+    return length > 0;
+}
+
+} // namespace
+
 QString PGTriggerDDL(TPGObject& Object)
 {
-    rtl::TDataSet& data = Object.Dataset;
     QString result;
+    QVector<TTriggerRow> rows;
     try {
-        const TCloseOnExit closer(data);
-        OpenCatalogQuery(data,
-                         QStringLiteral("SELECT t.oid, n.nspname AS event_object_schema, c.relname AS "
-                                        "event_object_table, t.tgenabled, pg_catalog.pg_get_triggerdef(t.oid) as "
-                                        "trigger_text FROM pg_catalog.pg_namespace n, pg_catalog.pg_class c, "
-                                        "pg_catalog.pg_trigger t WHERE (n.oid = c.relnamespace) AND (c.oid = "
-                                        "t.tgrelid) AND (NOT t.tgisinternal) AND (NOT pg_is_other_temp_schema(n.oid)) "
-                                        "AND t.tgname = :ObjectName AND n.nspname = :SchemaName ORDER BY t.oid"),
-                         {{QStringLiteral("ObjectName"), Object.SourceObject},
-                          {QStringLiteral("SchemaName"), Object.SourceSchema}});
-        data.First();
-        if (data.Eof())
-            return {};
-        QString text = FieldText(data, QStringLiteral("trigger_text"));
-        if (Object.Version >= 14 && !text.toLower().contains(QStringLiteral("or replace"))) {
-            const qsizetype at = text.indexOf(QStringLiteral("CREATE"));
-            if (at >= 0)
-                text.replace(at, 6, QStringLiteral("CREATE OR REPLACE"));
-        }
-        const QString enabled = FieldText(data, QStringLiteral("tgenabled")).toUpper();
-        if (Object.ObjectId.isEmpty())
-            Object.ObjectId = FieldText(data, 0);
+        rows = triggerRows(Object);
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
+        rows.clear();
+    }
+    // A name alone may stand for triggers on several tables: none of them is the one
+    // asked for more than the others.
+    QStringList tables;
+    for (const TTriggerRow& row : rows)
+        if (const QString table = PGQualifiedName(row.TableSchema, row.Table); !tables.contains(table))
+            tables << table;
+    if (tables.size() > 1)
+        throw rtl::Exception(QStringLiteral("Trigger %1 is on more than one table (%2): name it as \"%1 ON table\" or "
+                                            "by its ObjectId")
+                                 .arg(PGQuoteName(Object.SourceObject, {}, true), tables.join(QStringLiteral(", "))));
+    if (!rows.isEmpty()) {
+        const TTriggerRow& row = rows.front();
+        QString text = row.Text;
         const QString quotedName = PGQuoteName(Object.TargetObject, {}, true);
+        // From server 14 on the statement replaces the trigger of the server's own name;
+        // before, the target's name takes the place of the server's.
+        if (Object.Version >= 14) {
+            if (!text.toLower().contains(QStringLiteral("or replace"))) {
+                const qsizetype at = text.indexOf(QStringLiteral("CREATE"));
+                if (at >= 0)
+                    text.replace(at, 6, QStringLiteral("CREATE OR REPLACE"));
+            }
+        } else if (qsizetype start = 0, length = 0; triggerNameSpan(text, start, length)) {
+            text.replace(start, length, quotedName);
+        }
+        if (Object.ObjectId.isEmpty())
+            Object.ObjectId = row.Oid;
         TSQLTokens tokens = GetSQLTokens(text, ddPGSQL, 0, false, true, true);
         static const QStringList lineStarts{QStringLiteral("AFTER"), QStringLiteral("BEFORE"),
                                             QStringLiteral("INSTEAD"), QStringLiteral("ON"), QStringLiteral("FOR"),
                                             QStringLiteral("WHEN"), QStringLiteral("EXECUTE")};
-        bool named = false;
-        for (qsizetype i = 0; i < tokens.size(); ++i) {
-            TSQLToken& token = tokens[i];
-            const QString word = token.TokenString.toUpper();
-            // The name follows TRIGGER, after CREATE [OR REPLACE] [CONSTRAINT]; the
-            // target's name goes there whatever the server version.
-            if (!named && i > 0 && tokens[i - 1].TokenString.toUpper() == u"TRIGGER") {
-                token.TokenString = quotedName;
-                named = true;
-            } else if (lineStarts.contains(word)) {
+        for (TSQLToken& token : tokens)
+            if (lineStarts.contains(token.TokenString.toUpper()))
                 token.BlanksBeforeToken = QStringLiteral("\r\n");
-            }
-        }
         text.clear();
         for (const TSQLToken& token : tokens)
             text += token.BlanksBeforeToken + token.TokenString;
+        const QString& enabled = row.Enabled;
         if (!enabled.isEmpty())
             Object.Attribute(QStringLiteral("Enabled"), enabled);
         result = PGWithSeparator(text, Object.Separator()) + QStringLiteral("\r\n");
@@ -152,25 +232,20 @@ QString PGTriggerDDL(TPGObject& Object)
                                : enabled == u"O" ? QStringLiteral("ENABLE")
                                                  : enabled;
         if (mapped.size() > 1)
-            result += QStringLiteral("\r\nALTER TABLE ") +
-                      PGQualifiedName(FieldText(data, QStringLiteral("event_object_schema")),
-                                      FieldText(data, QStringLiteral("event_object_table"))) +
+            result += QStringLiteral("\r\nALTER TABLE ") + PGQualifiedName(row.TableSchema, row.Table) +
                       QStringLiteral("\r\n  ") + mapped + QStringLiteral(" TRIGGER ") + quotedName +
                       Object.Separator() + QStringLiteral("\r\n");
-    } catch (const std::exception&) {
-        result.clear();
     }
     if (!Object.ObjectId.isEmpty())
         Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }
 
-QString PGSequenceObjectDDL(TPGObject& Object)
+void PGSetSequenceQuery(const TPGObject& Object, const QString& Schema, const QString& Name)
 {
     rtl::TDataSet& data = Object.Dataset;
     // The sequence itself is read as a relation: its name is an identifier, quoted.
-    const QString relation =
-        EncloseIdentifier(Object.SourceSchema, ddPGSQL) + u'.' + EncloseIdentifier(Object.SourceObject, ddPGSQL);
+    const QString relation = EncloseIdentifier(Schema, ddPGSQL) + u'.' + EncloseIdentifier(Name, ddPGSQL);
     const QString parameters = QStringLiteral("(pg_catalog.pg_sequence_parameters(c.oid))");
     QString sql = QStringLiteral("select c.oid, (select case when s.is_called then s.last_value::numeric + ") +
                   parameters + QStringLiteral(".increment else s.last_value end from ") + relation +
@@ -184,17 +259,25 @@ QString PGSequenceObjectDDL(TPGObject& Object)
                                 : QStringLiteral("NULL as data_type ");
     sql += QStringLiteral("from pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                           "WHERE n.nspname = :SchemaName AND c.relname = :ObjectName AND relkind = 'S'");
+    SetQuerySQLText(sql, data);
+    SetQueryParamValue(data, QStringLiteral("SchemaName"), Schema, rtl::ftUnknown);
+    SetQueryParamValue(data, QStringLiteral("ObjectName"), Name, rtl::ftUnknown);
+}
+
+QString PGSequenceObjectDDL(TPGObject& Object)
+{
+    rtl::TDataSet& data = Object.Dataset;
     QString result;
     RunGuardedSection(result, data, {[&] {
-                          SetQuerySQLText(sql, data);
-                          SetQueryParamValue(data, QStringLiteral("SchemaName"), Object.SourceSchema, rtl::ftUnknown);
-                          SetQueryParamValue(data, QStringLiteral("ObjectName"), Object.SourceObject, rtl::ftUnknown);
+                          PGSetSequenceQuery(Object, Object.SourceSchema, Object.SourceObject);
                           result += PGSequenceDDL(Object.ObjectId, Object.TargetSchema, Object.TargetObject,
                                                   Object.Separator(), data, Object.Request.Options,
                                                   Object.Request.Attributes);
                       }});
     if (Object.On(&TDDLOptions::IncludeGrants))
         result += PGGetGrants(Object, true);
+    if (!Object.Request.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.Request.ObjectId);
     return result;
 }
 
@@ -422,6 +505,8 @@ QString PGRoutineDDL(TPGObject& Object)
             result += Object.Separator() + QStringLiteral("\r\n");
         }
     } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         result += QString::fromUtf8(e.what()).contains(QLatin1String(useFDEngine))
                       ? QStringLiteral("/* Cannot extract DDL. It is recommended to use FD engine. */\r\n")
                       : CannotExtractDDLText();

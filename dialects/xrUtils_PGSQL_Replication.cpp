@@ -100,7 +100,9 @@ QString PGPublicationDDL(TPGObject& Object)
                                             "pubinsert, pubupdate, pubdelete, pubtruncate, pubviaroot FROM "
                                             "pg_catalog.pg_publication WHERE pubname = :Name"),
                              params);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (IsConnectionFailure(e))
+                throw;
             // Servers before 13 have no pubviaroot.
             viaRootColumn = false;
             OpenCatalogQuery(data,
@@ -126,7 +128,9 @@ QString PGPublicationDDL(TPGObject& Object)
             result += QStringLiteral("\r\n  FOR ALL TABLES");
         if (Object.ObjectId.isEmpty())
             Object.ObjectId = FieldText(data, 0);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         return result + CannotExtractDDLText();
     }
     if (!allTables) {
@@ -141,7 +145,9 @@ QString PGPublicationDDL(TPGObject& Object)
                 tables << QStringLiteral("    ") + PGQualifiedName(FieldText(data, 0), FieldText(data, 1));
             if (!tables.isEmpty())
                 result += QStringLiteral("\r\n  FOR TABLE\r\n") + tables.join(QStringLiteral(",\r\n"));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (IsConnectionFailure(e))
+                throw;
             return result + CannotExtractDDLText();
         }
     }
@@ -226,7 +232,9 @@ QString PGSubscriptionDDL(TPGObject& Object)
         Object.Attribute(QStringLiteral("ENABLED"), boolText(enabled));
         if (!Object.ObjectId.isEmpty())
             Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
         result += CannotExtractDDLText();
     }
     return result;
@@ -373,7 +381,9 @@ QString PGExtensionDDL(TPGObject& Object)
                 if (Object.ObjectId.isEmpty())
                     Object.ObjectId = FieldText(data, 0);
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (IsConnectionFailure(e))
+                throw;
             // The statement needs no catalog row; only the attribute lines are missing.
         }
     }

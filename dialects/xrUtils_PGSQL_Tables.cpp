@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <algorithm>
 #include <memory>
 
 // ---- shared working values ----------------------------------------------------------
@@ -173,6 +174,44 @@ TTableFlags readTable(TPGObject& object)
     return flags;
 }
 
+// A sequence that belongs to a column of the table: one the column owns and takes its
+// default from (a serial column), or the column's identity.
+struct TColumnSequence {
+    QString Column;
+    QString Schema;
+    QString Name;
+    bool Identity = false;
+};
+
+QVector<TColumnSequence> columnSequences(TPGObject& object)
+{
+    if (object.ObjectId.isEmpty() || object.Redshift())
+        return {};
+    const QString sql = QStringLiteral(
+        "SELECT a.attname, sd.deptype, sn.nspname, s.relname FROM pg_catalog.pg_depend sd JOIN pg_catalog.pg_class s "
+        "ON (s.oid = sd.objid AND s.relkind = 'S') JOIN pg_catalog.pg_namespace sn ON sn.oid = s.relnamespace JOIN "
+        "pg_catalog.pg_attribute a ON (a.attrelid = sd.refobjid AND a.attnum = sd.refobjsubid) WHERE sd.classid = "
+        "'pg_catalog.pg_class'::pg_catalog.regclass AND sd.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass "
+        "AND sd.refobjid = :ObjectId AND (sd.deptype = 'i' OR (sd.deptype = 'a' AND EXISTS (SELECT 1 FROM "
+        "pg_catalog.pg_attrdef ad JOIN pg_catalog.pg_depend dd ON (dd.classid = "
+        "'pg_catalog.pg_attrdef'::pg_catalog.regclass AND dd.objid = ad.oid AND dd.refobjid = s.oid) WHERE "
+        "ad.adrelid = a.attrelid AND ad.adnum = a.attnum))) ORDER BY a.attnum");
+    return CatalogValueOr(QVector<TColumnSequence>(), [&] {
+        QVector<TColumnSequence> sequences;
+        ForEachRow(object.Dataset, sql, {{QStringLiteral("ObjectId"), object.ObjectId}},
+                   [&](const rtl::TDataSet& data) {
+                       sequences.append({FieldRawText(data, 0), FieldRawText(data, 2), FieldRawText(data, 3),
+                                         FieldText(data, 1) == u"i"});
+                   });
+        return sequences;
+    });
+}
+
+bool ownsSequences(const QVector<TColumnSequence>& sequences)
+{
+    return std::any_of(sequences.cbegin(), sequences.cend(), [](const TColumnSequence& s) { return !s.Identity; });
+}
+
 TPGTableNames tableNames(const TPGObject& object)
 {
     return {object.QualifiedSource(), object.SourceSchema, object.QualifiedTarget(), object.TargetSchema,
@@ -198,7 +237,7 @@ QString inlineConstraints(const TPGObject& object, const TTableFlags& flags)
     request.LocalOnly = localConstraintsOnly(object, flags);
     request.Names = tableNames(object);
     request.Indent = QStringLiteral("  ");
-    request.Terminator = object.Separator();
+    request.Separator = object.Separator();
     request.PrimaryKey = object.On(&TDDLOptions::IncludePrimaryKey);
     request.ForeignKeys = object.On(&TDDLOptions::IncludeForeignKeys);
     request.Unique = request.Check = request.Exclusion = object.On(&TDDLOptions::IncludeCheckUnique);
@@ -247,22 +286,103 @@ QString foreignServerClause(const TPGObject& object)
     return text;
 }
 
+// The sequences that the table's serial columns own, each as the sequence branch writes
+// it but created only where it is not there yet (a script of the sequence itself may
+// have run before), so that the columns go on with the source's values.
+QString ownedSequences(TPGObject& object, const QVector<TColumnSequence>& sequences)
+{
+    TDDLOptions options = object.Request.Options ? *object.Request.Options : TDDLOptions{};
+    options.IncludeDrop = false;
+    options.IfExists = true;
+    QString result;
+    for (const TColumnSequence& sequence : sequences)
+        if (!sequence.Identity)
+            RunGuardedSection(result, object.Dataset, {[&] {
+                                  QString oid;
+                                  PGSetSequenceQuery(object, sequence.Schema, sequence.Name);
+                                  result += PGSequenceDDL(oid, sequence.Schema, sequence.Name, object.Separator(),
+                                                          object.Dataset, &options, nullptr);
+                              }});
+    return result;
+}
+
+// The value a sequence of the source gives next, and whether it was used at all.
+bool sequenceNextValue(TPGObject& object, const TColumnSequence& sequence, QString& next)
+{
+    PGSetSequenceQuery(object, sequence.Schema, sequence.Name);
+    rtl::TDataSet& data = object.Dataset;
+    const TCloseOnExit closer(data);
+    data.Open();
+    data.First();
+    if (data.Eof())
+        return false;
+    next = FieldText(data, QStringLiteral("next_val"));
+    return next != FieldText(data, QStringLiteral("start_val"));
+}
+
+// After CREATE TABLE: each owned sequence belongs to its column again; an identity the
+// source has used goes on from the source's next value, and so does the new sequence
+// of a serial column in a copy.
+QString sequencesFollowColumns(TPGObject& object, const QVector<TColumnSequence>& sequences, bool owned)
+{
+    const QString table = object.QualifiedTarget();
+    QString owners, restarts;
+    for (const TColumnSequence& sequence : sequences) {
+        const QString column = PGQuoteName(sequence.Column, {}, true);
+        if (!sequence.Identity && owned) {
+            owners += QStringLiteral("ALTER SEQUENCE ") + PGQualifiedName(sequence.Schema, sequence.Name) +
+                      QStringLiteral(" OWNED BY ") + table + u'.' + column + object.Separator() + QStringLiteral("\r\n");
+            continue;
+        }
+        RunGuardedSection(restarts, object.Dataset, {[&] {
+                              QString next;
+                              if (!sequenceNextValue(object, sequence, next))
+                                  return;
+                              restarts += sequence.Identity
+                                              ? QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") +
+                                                    column + QStringLiteral(" RESTART WITH ") + next
+                                              : QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence(") +
+                                                    SQLStringLiteral(table, ddPGSQL) + QStringLiteral(", ") +
+                                                    SQLStringLiteral(sequence.Column, ddPGSQL) + QStringLiteral("), ") +
+                                                    next + QStringLiteral(", false)");
+                              restarts += object.Separator() + QStringLiteral("\r\n");
+                          }});
+    }
+    QString result;
+    if (!owners.isEmpty())
+        result += PGSectionLine(QStringLiteral("Set sequence owners")) + owners;
+    if (!restarts.isEmpty())
+        result += PGSectionLine(QStringLiteral("Restart sequences")) + restarts;
+    return result;
+}
+
 // CREATE TABLE with its body; ColDefs receives the columns when they are read here.
-QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr<TxrColDefs>& colDefs)
+// Where the table's serial columns own their sequences, the sequences come first and
+// the columns keep their defaults on them.
+QString createTable(TPGObject& object, const TTableFlags& flags, const QVector<TColumnSequence>& sequences,
+                    std::unique_ptr<TxrColDefs>& colDefs)
 {
     const TObjectDDLRequest& request = object.Request;
     const QString name = object.QualifiedTarget();
     QString result = PGDropStatement({}, name, QStringLiteral("TABLE"), request.Options, object.Separator(),
                                      flags.Foreign);
+    const bool keepSequences = object.SameName && ownsSequences(sequences);
+    if (keepSequences)
+        result += ownedSequences(object, sequences);
     result += title(object, "Create partition", "Create table");
     result += QStringLiteral("\r\nCREATE ") + (flags.Foreign ? QStringLiteral("FOREIGN ") : QString()) +
               QStringLiteral("TABLE ") + PGIfNotExists(request.Options) + name;
-    QString columnBlock = request.ColumnBlock;
+    // The block the caller read makes its serial columns new sequences.
+    QString columnBlock = keepSequences ? QString() : request.ColumnBlock;
     auto readColumns = [&](bool ownOnly) {
         colDefs = std::make_unique<TxrColDefs>();
         colDefs->DBDrv = ddPGSQL;
-        columnBlock = PGGetTableColDefs(object.Dataset, object.ObjectId, object.QualifiedSource(),
-                                        object.SourceSchema, colDefs.get(), ownOnly);
+        columnBlock = keepSequences
+                          ? PGGetTableColDefsKeepingSequences(object.Dataset, object.ObjectId,
+                                                              object.QualifiedSource(), object.SourceSchema,
+                                                              colDefs.get(), ownOnly)
+                          : PGGetTableColDefs(object.Dataset, object.ObjectId, object.QualifiedSource(),
+                                              object.SourceSchema, colDefs.get(), ownOnly);
         if (colDefs->Count() == 0)
             colDefs.reset();
     };
@@ -291,7 +411,7 @@ QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr
             result += columnBlock;
         }
         return result + QStringLiteral(")\r\nINHERITS (") + flags.ParentName + u')' + object.Separator() +
-               QStringLiteral("\r\n");
+               QStringLiteral("\r\n") + sequencesFollowColumns(object, sequences, keepSequences);
     }
     if (columnBlock.isEmpty())
         readColumns(false);
@@ -302,7 +422,9 @@ QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr
     if (!flags.Foreign) {
         try {
             constraints = inlineConstraints(object, flags);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (IsConnectionFailure(e))
+                throw;
             constraints.clear();
         }
     }
@@ -312,7 +434,8 @@ QString createTable(TPGObject& object, const TTableFlags& flags, std::unique_ptr
         result += QStringLiteral("\r\nPARTITION BY ") + flags.PartitionKey;
     if (flags.Foreign && !object.ObjectId.isEmpty())
         result += foreignServerClause(object);
-    return result + object.Separator() + QStringLiteral("\r\n");
+    return result + object.Separator() + QStringLiteral("\r\n") +
+           sequencesFollowColumns(object, sequences, keepSequences);
 }
 
 QString partitionsBlock(TPGObject& object)
@@ -443,7 +566,8 @@ QString PGTableDDL(TPGObject& Object)
     std::unique_ptr<TxrColDefs> colDefs;
     QString result;
     if (create)
-        result = createTable(Object, flags, colDefs);
+        result = createTable(Object, flags, flags.IsPartition ? QVector<TColumnSequence>() : columnSequences(Object),
+                             colDefs);
     if (flags.Partitioned && Object.On(&TDDLOptions::IncludePartitions))
         result += partitionsBlock(Object);
     if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName)
@@ -466,7 +590,7 @@ QString PGTableDDL(TPGObject& Object)
 
     TPGConstraintRequest constraints;
     constraints.Names = tableNames(Object);
-    constraints.Terminator = Object.Separator();
+    constraints.Separator = Object.Separator();
     constraints.LocalOnly = localConstraintsOnly(Object, flags);
     const bool checkUnique = Object.On(&TDDLOptions::IncludeCheckUnique);
     if (checkUnique && !inlineMode) {
@@ -531,6 +655,37 @@ void splitName(rtl::TDataSet& dataset, const QString& name, const QString& schem
     object = UnencloseName(object, u'"', u'"');
 }
 
+// "trigger ON table" (the word ON outside quotes, between blanks) split into the
+// trigger's name and the table's; any other name is the trigger's alone.
+QString triggerPart(const QString& name, QString& table)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i + 3 < name.size(); ++i) {
+        if (name[i] == u'"')
+            quoted = !quoted;
+        if (quoted || !name[i].isSpace() || name.mid(i + 1, 2).compare(u"ON", Qt::CaseInsensitive) != 0 ||
+            !name[i + 3].isSpace())
+            continue;
+        table = name.mid(i + 3).trimmed();
+        return name.left(i).trimmed();
+    }
+    table.clear();
+    return name;
+}
+
+// A trigger's name and schema, with its table when the name gives one: the table's
+// schema, else the trigger's, is the schema of both.
+void splitTriggerName(rtl::TDataSet& dataset, const QString& name, const QString& schema, QString& object,
+                      QString& outSchema, QString& table)
+{
+    QString tableName;
+    splitName(dataset, triggerPart(name, tableName), schema, object, outSchema);
+    if (tableName.isEmpty())
+        return;
+    const QString triggerSchema = outSchema;
+    splitName(dataset, tableName, triggerSchema, table, outSchema);
+}
+
 const TDDLBranch<TPGObject> pgBranches[] = {
     {u"TABLE", PGTableDDL},
     {u"VIEW", PGViewDDL},
@@ -557,6 +712,14 @@ void prepareNames(TPGObject& object)
     if (unsplitType(object.ObjectType)) {
         object.TargetObject = UnencloseName(request.TargetName, u'"', u'"');
         object.SourceObject = UnencloseName(request.SourceName, u'"', u'"');
+    } else if (object.ObjectType == u"TRIGGER") {
+        // The trigger is written on its source's table: a table in the target's name
+        // changes nothing.
+        QString targetTable;
+        splitTriggerName(object.Dataset, request.SourceName, request.SourceSchema, object.SourceObject,
+                         object.SourceSchema, object.SourceTable);
+        splitTriggerName(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject,
+                         object.TargetSchema, targetTable);
     } else {
         splitName(object.Dataset, request.SourceName, request.SourceSchema, object.SourceObject, object.SourceSchema);
         splitName(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject, object.TargetSchema);
@@ -589,7 +752,10 @@ QString PGGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
     TObjectDDLRequest request = Request;
     QString name = Request.SourceName;
     QString schema;
-    if (!unsplitType(Request.ObjectType)) {
+    // A trigger's name may name its table too: the prologue splits it.
+    if (Request.ObjectType == u"TRIGGER") {
+        schema = Request.SourceSchema;
+    } else if (!unsplitType(Request.ObjectType)) {
         QString object;
         splitName(Dataset, Request.SourceName, Request.SourceSchema, object, schema);
         request.ObjectType = TableOrView(Dataset, Request.ObjectType,

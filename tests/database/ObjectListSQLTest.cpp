@@ -128,48 +128,56 @@ void runSearchCases(const char* kind, TDBDrv drv, const QStringList& schemas, co
     EXPECT_EQ(listedNames(conn, sql), (QStringList{"ordered", "orders", "v_order"})) << kind << ": type order";
 }
 
+// The fixture of the search cases on each server, made by its own client.
+struct SearchServer {
+    const char* kind;
+    TDBDrv drv;
+    const char* script;
+    QStringList schemas;
+    QString nameFilter;
+};
+
+const SearchServer searchServers[] = {
+    {"PG", ddPGSQL,
+     "drop schema if exists tly_find cascade; create schema tly_find;\n"
+     "create table tly_find.orders(order_no integer, total_sum integer);\n"
+     "create table tly_find.ordered(id integer);\n"
+     "comment on table tly_find.ordered is 'Goods in order';\n"
+     "create table tly_find.parts(id integer, part_name text);\n"
+     "comment on table tly_find.parts is 'Spare part catalogue, the shop''s';\n"
+     "comment on column tly_find.parts.id is 'Key of a part (a\\b)';\n"
+     "create view tly_find.v_order as select order_no from tly_find.orders;\n",
+     {QStringLiteral("tly_find")}, QString()},
+    {"MY", ddMYSQL,
+     "drop database if exists tly_find; create database tly_find;\n"
+     "create table tly_find.orders(order_no int, total_sum int);\n"
+     "create table tly_find.ordered(id int) comment 'Goods in order';\n"
+     "create table tly_find.parts(id int comment 'Key of a part (a\\\\b)', part_name text)\n"
+     "  comment 'Spare part catalogue, the shop''s';\n"
+     "create view tly_find.v_order as select order_no from tly_find.orders;\n",
+     {QStringLiteral("tly_find")}, QString()},
+    {"FB", ddFB,
+     "recreate view TLYF_V_ORDER as select 1 as A from RDB$DATABASE;\n"
+     "recreate table TLYF_ORDERS(ORDER_NO integer, TOTAL_SUM integer);\n"
+     "recreate view TLYF_V_ORDER as select ORDER_NO from TLYF_ORDERS;\n"
+     "recreate table TLYF_ORDERED(ID integer);\n"
+     "comment on table TLYF_ORDERED is 'Goods in order';\n"
+     "recreate table TLYF_PARTS(ID integer, PART_NAME varchar(20));\n"
+     "comment on table TLYF_PARTS is 'Spare part catalogue, the shop''s';\n"
+     "comment on column TLYF_PARTS.ID is 'Key of a part (a\\b)';\n"
+     "commit;\n",
+     {}, QStringLiteral("TLYF%")},
+};
+
 } // namespace
 
-TEST(BuildObjectListSQL, SearchInPostgreSQL)
+TEST(BuildObjectListSQL, SearchOnEveryServer)
 {
-    TLY_REQUIRE_SERVER("PG");
-    runClientScript("PG", "drop schema if exists tly_find cascade; create schema tly_find;\n"
-                          "create table tly_find.orders(order_no integer, total_sum integer);\n"
-                          "create table tly_find.ordered(id integer);\n"
-                          "comment on table tly_find.ordered is 'Goods in order';\n"
-                          "create table tly_find.parts(id integer, part_name text);\n"
-                          "comment on table tly_find.parts is 'Spare part catalogue, the shop''s';\n"
-                          "comment on column tly_find.parts.id is 'Key of a part (a\\b)';\n"
-                          "create view tly_find.v_order as select order_no from tly_find.orders;\n");
-    runSearchCases("PG", ddPGSQL, {QStringLiteral("tly_find")}, QString());
-}
-
-TEST(BuildObjectListSQL, SearchInMariaDB)
-{
-    TLY_REQUIRE_SERVER("MY");
-    runClientScript("MY", "drop database if exists tly_find; create database tly_find;\n"
-                          "create table tly_find.orders(order_no int, total_sum int);\n"
-                          "create table tly_find.ordered(id int) comment 'Goods in order';\n"
-                          "create table tly_find.parts(id int comment 'Key of a part (a\\\\b)', part_name text)\n"
-                          "  comment 'Spare part catalogue, the shop''s';\n"
-                          "create view tly_find.v_order as select order_no from tly_find.orders;\n");
-    runSearchCases("MY", ddMYSQL, {QStringLiteral("tly_find")}, QString());
-}
-
-TEST(BuildObjectListSQL, SearchInFirebird)
-{
-    TLY_REQUIRE_SERVER("FB");
-    tlytest::lockServer(QStringLiteral("FB"));
-    runClientScript("FB", "recreate view TLYF_V_ORDER as select 1 as A from RDB$DATABASE;\n"
-                          "recreate table TLYF_ORDERS(ORDER_NO integer, TOTAL_SUM integer);\n"
-                          "recreate view TLYF_V_ORDER as select ORDER_NO from TLYF_ORDERS;\n"
-                          "recreate table TLYF_ORDERED(ID integer);\n"
-                          "comment on table TLYF_ORDERED is 'Goods in order';\n"
-                          "recreate table TLYF_PARTS(ID integer, PART_NAME varchar(20));\n"
-                          "comment on table TLYF_PARTS is 'Spare part catalogue, the shop''s';\n"
-                          "comment on column TLYF_PARTS.ID is 'Key of a part (a\\b)';\n"
-                          "commit;\n");
-    runSearchCases("FB", ddFB, {}, QStringLiteral("TLYF%"));
+    for (const SearchServer& server : searchServers) {
+        TLY_REQUIRE_SERVER(QLatin1String(server.kind));
+        runClientScript(server.kind, server.script);
+        runSearchCases(server.kind, server.drv, server.schemas, server.nameFilter);
+    }
 }
 
 TEST(BuildObjectListSQL, SearchTextsOfOracleAndSQLServer)

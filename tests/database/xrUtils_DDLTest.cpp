@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rtl;
@@ -240,41 +241,6 @@ void runSameQuery(const char* driver, const QString& parameters)
     EXPECT_EQ(rowsOf(data), (QStringList{QStringLiteral("1|apple|1.25"), QStringLiteral("2|pear|0.5")}));
 }
 
-} // namespace
-
-TEST(ServerQuery, SameRowsOnSQLite)
-{
-    QTemporaryDir dir;
-    tlytest::writeFile(dir.filePath(QStringLiteral("s.db")), {});
-    runSameQuery("SQLite", dir.filePath(QStringLiteral("s.db")));
-}
-
-TEST(ServerQuery, SameRowsOnPostgreSQLWithPlaceholdersInItsLog)
-{
-    TLY_REQUIRE_SERVER("PG");
-    runSameQuery("PG", serverParams("PG"));
-    auto connection = CreateSQLConnection(QStringLiteral("PG"), serverParams("PG"));
-    TDataSet data;
-    data.SetConnection(connection.get());
-    data.SetSQL(QStringLiteral("select cast(:marker as text) as m"));
-    data.Params().ParamByName(QStringLiteral("marker")).SetAsString(QStringLiteral("it's 918273"));
-    data.Open();
-    EXPECT_EQ(data.Fields(0)->AsString(), QStringLiteral("it's 918273"));
-    QFile log(tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("LOG")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    bool sawStatement = false;
-    for (const QByteArray& line : log.readAll().split('\n')) {
-        if (line.contains("select cast($1 as text) as m"))
-            sawStatement = true;
-        if (line.contains("statement:") || line.contains("execute")) {
-            EXPECT_FALSE(line.contains("918273")) << line.constData();
-        }
-    }
-    EXPECT_TRUE(sawStatement);
-}
-
-namespace {
-
 // The rows of a query that names exactly one parameter, bound to Value: text that only
 // looks like a parameter (in a string, before a cast) must reach the server as written.
 QStringList rowsWithOneParameter(const char* driver, const QString& parameters, const QString& sql,
@@ -303,26 +269,82 @@ TEST(ServerQuery, PostgreSQLCastsAndStringsAroundParameters)
               QStringList{QStringLiteral("42|:c':d -- :e ")});
 }
 
-TEST(ServerQuery, SameRowsOnMariaDB)
+namespace {
+
+// The server's own checks after the shared rows.
+void placeholdersInPostgreSQLsLog(const QString& parameters)
 {
-    TLY_REQUIRE_SERVER("MY");
-    runSameQuery("MySQL", serverParams("MY"));
-    EXPECT_EQ(rowsWithOneParameter("MySQL", serverParams("MY"), QStringLiteral("select 'it\\'s -- x' as s, :b as b"),
+    auto connection = CreateSQLConnection(QStringLiteral("PG"), parameters);
+    TDataSet data;
+    data.SetConnection(connection.get());
+    data.SetSQL(QStringLiteral("select cast(:marker as text) as m"));
+    data.Params().ParamByName(QStringLiteral("marker")).SetAsString(QStringLiteral("it's 918273"));
+    data.Open();
+    EXPECT_EQ(data.Fields(0)->AsString(), QStringLiteral("it's 918273"));
+    QFile log(tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    bool sawStatement = false;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains("select cast($1 as text) as m"))
+            sawStatement = true;
+        if (line.contains("statement:") || line.contains("execute")) {
+            EXPECT_FALSE(line.contains("918273")) << line.constData();
+        }
+    }
+    EXPECT_TRUE(sawStatement);
+}
+
+void stringsAroundAMariaDBParameter(const QString& parameters)
+{
+    EXPECT_EQ(rowsWithOneParameter("MySQL", parameters, QStringLiteral("select 'it\\'s -- x' as s, :b as b"),
                                    QStringLiteral("b"), QStringLiteral("7")),
               QStringList{QStringLiteral("it's -- x|7")});
 }
 
-TEST(ServerQuery, SameRowsOnFirebird)
+QString firebirdParams()
 {
-    TLY_REQUIRE_SERVER("FB");
-    runSameQuery("FB", QStringLiteral("Database=%1;User_Name=%2;Password=%3")
-                           .arg(tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("DATABASE")),
-                                tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("USER")),
-                                tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("PASSWORD"))));
+    return QStringLiteral("Database=%1;User_Name=%2;Password=%3")
+        .arg(tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("DATABASE")),
+             tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("USER")),
+             tlytest::serverSetting(QStringLiteral("FB"), QStringLiteral("PASSWORD")));
 }
 
-TEST(ServerQuery, SameRowsThroughODBC)
+// The same query on each server: the server that must run (none for SQLite in a file
+// of the test's own), the driver, its parameters and the server's own checks.
+struct SameQueryServer {
+    const char* kind;
+    const char* driver;
+    std::function<QString(const QTemporaryDir&)> parameters;
+    void (*more)(const QString& parameters);
+};
+
+const SameQueryServer sameQueryServers[] = {
+    {nullptr, "SQLite",
+     [](const QTemporaryDir& dir) {
+         tlytest::writeFile(dir.filePath(QStringLiteral("s.db")), {});
+         return dir.filePath(QStringLiteral("s.db"));
+     },
+     nullptr},
+    {"PG", "PG", [](const QTemporaryDir&) { return serverParams("PG"); }, placeholdersInPostgreSQLsLog},
+    {"MY", "MySQL", [](const QTemporaryDir&) { return serverParams("MY"); }, stringsAroundAMariaDBParameter},
+    {"FB", "FB", [](const QTemporaryDir&) { return firebirdParams(); }, nullptr},
+    {"ODBC", "ODBC",
+     [](const QTemporaryDir&) { return tlytest::serverSetting(QStringLiteral("ODBC"), QStringLiteral("DATABASE")); },
+     nullptr},
+};
+
+} // namespace
+
+TEST(ServerQuery, SameRowsOnEveryServer)
 {
-    TLY_REQUIRE_SERVER("ODBC");
-    runSameQuery("ODBC", tlytest::serverSetting(QStringLiteral("ODBC"), QStringLiteral("DATABASE")));
+    QTemporaryDir dir;
+    for (const SameQueryServer& server : sameQueryServers) {
+        if (server.kind)
+            TLY_REQUIRE_SERVER(QLatin1String(server.kind));
+        SCOPED_TRACE(server.driver);
+        const QString parameters = server.parameters(dir);
+        runSameQuery(server.driver, parameters);
+        if (server.more)
+            server.more(parameters);
+    }
 }

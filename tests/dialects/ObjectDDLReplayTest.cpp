@@ -6,8 +6,13 @@
 // statements are terminated and sections come in their order.
 
 #include "DialectTestSupport.h"
+#include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectServices.h"
+#include "dialects/xrUtils_IB.h"
 #include "dialects/xrUtils_MSSQL.h"
+#include "dialects/xrUtils_MySQL.h"
 #include "dialects/xrUtils_Ora.h"
+#include "dialects/xrUtils_PGSQL.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
@@ -368,7 +373,7 @@ TEST(ObjectDDLReplay, OracleGeneratedIndexNamesFitTheRelease)
         TOraIndexRequest request;
         request.TableName = QStringLiteral("EMP");
         request.TargetTableName = QStringLiteral("EMP_WITH_A_LONG_TARGET_NAME");
-        request.IndexFilter = 2;
+        request.Selection = TIndexSelection::AllButPrimaryKey;
         TDBIndexAttrs indexes;
         EXPECT_EQ(OraGetTableIndexes(*data, request, indexes, {}),
                   QStringLiteral("CREATE INDEX %1 ON EMP_WITH_A_LONG_TARGET_NAME (ENAME);\r\n").arg(c.name))
@@ -574,4 +579,153 @@ TEST(ObjectDDLReplay, ProbesEndToEnd)
               QStringList{"begin\\r\\n  sys.dbms_job.submit(\\r\\n    job => :job,\\r\\n    what => 'x(''a'')',\\r\\n"
                           "    next_date => to_date('01-01-2024 00:00:00', 'dd-mm-yyyy hh24:mi:ss'),\\r\\n"
                           "    interval => 'SYSDATE + 1'\\r\\n  );\\r\\n  commit;\\r\\nend;"});
+}
+
+namespace {
+
+// A routine that reads the catalog, run on a dataset whose every statement fails, and
+// what it gives when the statements fail; nullptr where the text depends on the
+// generator's sections and only the absence of an error is asked.
+struct CatalogFailureCase {
+    const char* label;
+    std::function<QString(rtl::TDataSet&)> run;
+    const char* onStatementFailure;
+};
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// The script of an object of the family through the dispatch entry.
+std::function<QString(rtl::TDataSet&)> objectScript(TDBDrv drv, const char* type, const char* name, const char* schema,
+                                                    const char* switches)
+{
+    return [=](rtl::TDataSet& data) {
+        const TDDLOptions options = ::options(switches);
+        TObjectDDLRequest request;
+        request.Drv = drv;
+        request.ObjectType = QString::fromLatin1(type);
+        request.SetObject(QString::fromLatin1(name), QString::fromLatin1(schema));
+        request.Separator = QStringLiteral(";");
+        request.Options = &options;
+        return DialectServicesOf(drv)->GetObjectDDL(data, request);
+    };
+}
+
+const char* const tableSwitches = "IncludeCreate,IncludeCheckUnique,IncludePrimaryKey,IncludeForeignKeys,"
+                                  "IncludeIndexes,IncludeComments,IncludeColumnComments,InlineConstraints";
+
+const CatalogFailureCase catalogFailureCases[] = {
+    {"a guarded section",
+     [](rtl::TDataSet& data) {
+         QString script;
+         RunGuardedSection(script, data, {[&] { QueryFirstValue(data, QStringLiteral("select 1")); }});
+         return script;
+     },
+     "/* Cannot extract DDL */\r\n"},
+    {"SQL Server columns", [](rtl::TDataSet& data) { return MSSQLGetTableColDefs(data, "Orders", "dbo", nullptr); }, ""},
+    {"SQL Server release", [](rtl::TDataSet& data) { return yesNo(MSSQLIs2005OrLater(data)); }, "no"},
+    {"SQL Server information schema", [](rtl::TDataSet& data) { return yesNo(MSSQLHasInformationSchema(data)); }, "no"},
+    {"SQL Server table comment",
+     [](rtl::TDataSet& data) { return MSSQLGetTableComment(QString(), "Orders", "dbo", data); }, ""},
+    {"SQL Server current schema",
+     [](rtl::TDataSet& data) {
+         QString object, schema, database;
+         MSSQLSplitObjectName("Orders", QString(), &data, false, object, schema, database);
+         return object + u'|' + schema;
+     },
+     "Orders|"},
+    {"MySQL columns",
+     [](rtl::TDataSet& data) { return MySQLGetTableColDefs(data, "orders", "shop", QString(), ";", nullptr, false, nullptr); },
+     ""},
+    {"MySQL table comment", [](rtl::TDataSet& data) { return MySQLGetTableComment(QString(), "orders", "shop", data); }, ""},
+    {"MySQL current database",
+     [](rtl::TDataSet& data) {
+         QString object, database, leftmost;
+         MySQLSplitObjectName("orders", QString(), &data, false, object, database, leftmost);
+         return object + u'|' + database;
+     },
+     "orders|"},
+    {"Oracle columns", [](rtl::TDataSet& data) { return OraGetTableColDefs(data, "EMP", "SCOTT", nullptr); }, ""},
+    {"Oracle DBA role", [](rtl::TDataSet& data) { return yesNo(OraUserHasDBARole(data)); }, "no"},
+    {"Oracle table comment", [](rtl::TDataSet& data) { return OraGetTableComment(QString(), "EMP", "SCOTT", data); }, ""},
+    {"Oracle metadata", [](rtl::TDataSet& data) { return OraGetMetadataDDL("TABLE", "EMP", "SCOTT", ";", data); }, ""},
+    {"Oracle metadata in pieces",
+     [](rtl::TDataSet& data) { return OraGetMetadataDDLInPieces("ORA-22835", "TABLE", "EMP", "SCOTT", data); }, ""},
+    {"PostgreSQL columns",
+     [](rtl::TDataSet& data) { return PGGetTableColDefs(data, QString(), "orders", "public", nullptr, false); }, ""},
+    {"PostgreSQL table comment",
+     [](rtl::TDataSet& data) { return PGGetTableComment(QString(), "orders", "public", QString(), data); }, ""},
+    {"PostgreSQL current schema",
+     [](rtl::TDataSet& data) {
+         QString object, schema, database;
+         PGSplitObjectName("orders", QString(), &data, false, object, schema, database);
+         return object + u'|' + schema;
+     },
+     "orders|"},
+    {"InterBase columns", [](rtl::TDataSet& data) { return IBGetTableColDefs(data, "ORDERS", nullptr, nullptr); }, ""},
+    {"InterBase table", objectScript(ddIB, "TABLE", "ORDERS", "", tableSwitches), nullptr},
+    {"MySQL table", objectScript(ddMYSQL, "TABLE", "orders", "shop", tableSwitches), nullptr},
+    {"PostgreSQL view", objectScript(ddPGSQL, "VIEW", "v_orders", "public", "IncludeCreate"), nullptr},
+    {"PostgreSQL function", objectScript(ddPGSQL, "FUNCTION", "tax", "public", "IncludeCreate"), nullptr},
+    {"PostgreSQL trigger", objectScript(ddPGSQL, "TRIGGER", "orders_biu", "public", "IncludeCreate"), nullptr},
+    {"PostgreSQL publication", objectScript(ddPGSQL, "PUBLICATION", "pub", "", "IncludeCreate"), nullptr},
+    {"PostgreSQL subscription", objectScript(ddPGSQL, "SUBSCRIPTION", "sub", "", "IncludeCreate"), nullptr},
+};
+
+// One row: a braced single array would be taken for the rows themselves.
+QJsonArray oneRow(const QJsonArray& row)
+{
+    QJsonArray rows;
+    rows.append(row);
+    return rows;
+}
+
+// A fixture whose every statement but the servers' version queries raises the error,
+// as the connection's or the statement's: the routines that ask the version first
+// reach their catalog queries.
+QString failingFixture(const QTemporaryDir& dir, bool connection)
+{
+    const QJsonObject otherwise{{"error", connection ? "server closed the connection unexpectedly"
+                                                     : "relation \"x\" does not exist"},
+                                {"connection", connection}};
+    const QJsonArray versions{
+        QJsonObject{{"sql", "select * from v$version where banner like 'Oracle%'"},
+                    {"fields", QJsonArray{"BANNER", "CON_ID:int"}},
+                    {"rows", oneRow(QJsonArray{"Oracle Database 19c Enterprise Edition Release 19.0.0.0.0 - Production",
+                                               0})}},
+        QJsonObject{{"sql", "select version()"},
+                    {"fields", QJsonArray{"version"}},
+                    {"rows", oneRow(QJsonArray{"PostgreSQL 15.5 on x86_64-pc-linux-gnu"})}}};
+    return writeFixture(dir, QJsonObject{{"source", "written by the test: every catalog query fails"},
+                                         {"statements", versions},
+                                         {"otherwise", otherwise}});
+}
+
+} // namespace
+
+TEST(ObjectDDLReplay, ALostConnectionReachesTheCallerWhereAFailingStatementGivesTheEmptyAnswer)
+{
+    QTemporaryDir dir;
+    const QString statementFails = failingFixture(dir, false);
+    QTemporaryDir lostDir;
+    const QString connectionLost = failingFixture(lostDir, true);
+    for (const CatalogFailureCase& c : catalogFailureCases) {
+        {
+            ReplayDataset data(statementFails);
+            QString text;
+            EXPECT_NO_THROW(text = c.run(*data)) << c.label << "\n" << data.log().join(u'\n').toStdString();
+            if (c.onStatementFailure)
+                EXPECT_EQ(text, QString::fromUtf8(c.onStatementFailure)) << c.label;
+            EXPECT_FALSE(data.log().isEmpty()) << c.label << ": no statement ran";
+        }
+        ReplayDataset data(connectionLost);
+        try {
+            c.run(*data);
+            ADD_FAILURE() << c.label << ": the lost connection was read as an answer";
+        } catch (const rtl::EDatabaseError& e) {
+            EXPECT_EQ(e.Failure(), rtl::TDatabaseFailure::Connection) << c.label;
+        }
+    }
 }

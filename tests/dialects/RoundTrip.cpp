@@ -60,6 +60,7 @@ QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TOb
     TObjectDDLRequest request;
     request.Drv = Adapter.Kind();
     request.ObjectType = Object.Type;
+    request.ObjectId = Object.ObjectId;
     request.SetObject(Object.Name, Object.Schema);
     request.Separator = QStringLiteral(";");
     request.Options = &Options;

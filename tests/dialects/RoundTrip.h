@@ -84,13 +84,14 @@ private:
 // One object to script: its type as the entry takes it, its name and schema, whether
 // reading it and running its script need the superuser, and the sections of its own
 // when the round trip's do not fit (a grant of one object to another runs only once
-// both exist).
+// both exist), and its id where the family finds objects by id (PostgreSQL's oid).
 struct TObject {
     QString Type;
     QString Name;
     QString Schema;
     bool Privileged = false;
     std::optional<TDDLOptions> Options = std::nullopt;
+    QString ObjectId = {};
 };
 
 // Every switch of a section on, DROP and its variants off, constraints in sections.

@@ -15,7 +15,9 @@
 // refused) rather than of the statement.
 //
 // A field is text unless ":int" or ":float" follows its name; a null cell is JSON null.
-// A statement without a recording fails, and every statement is logged as it ran.
+// A statement without a recording fails, and every statement is logged as it ran; with
+// "otherwise": {"error": ..., "connection": ...} it raises that error instead, as a
+// server would raise it for every statement.
 // Known to CreateSQLConnection as the driver "replay" (the parameters are the fixture
 // file) once RegisterReplayDriver has run.
 
@@ -51,6 +53,7 @@ public:
         dialect_ = root.value(QStringLiteral("dialect")).toString();
         for (const QJsonValue& value : root.value(QStringLiteral("statements")).toArray())
             recordings_.push_back(value.toObject());
+        otherwise_ = root.value(QStringLiteral("otherwise")).toObject();
     }
 
     void Open() override { connected_ = true; }
@@ -121,6 +124,16 @@ private:
         return values.isEmpty() ? statement.SQL : statement.SQL + QStringLiteral(" | ") + values.join(u", ");
     }
 
+    // A recording's error, with its code, as the statement's or the connection's.
+    [[noreturn]] static void raise(const QJsonObject& recording)
+    {
+        throw rtl::EDatabaseError(recording.value(QStringLiteral("error")).toString(),
+                                  recording.value(QStringLiteral("code")).toString(),
+                                  recording.value(QStringLiteral("connection")).toBool()
+                                      ? rtl::TDatabaseFailure::Connection
+                                      : rtl::TDatabaseFailure::Statement);
+    }
+
     // The recording whose SQL and values, bound as the dataset binds them, are the
     // statement's; its recorded message is raised.
     const QJsonObject& find(const rtl::TStatement& statement)
@@ -141,13 +154,11 @@ private:
             if (recorded != asked)
                 continue;
             if (recording.contains(QStringLiteral("error")))
-                throw rtl::EDatabaseError(recording.value(QStringLiteral("error")).toString(),
-                                          recording.value(QStringLiteral("code")).toString(),
-                                          recording.value(QStringLiteral("connection")).toBool()
-                                              ? rtl::TDatabaseFailure::Connection
-                                              : rtl::TDatabaseFailure::Statement);
+                raise(recording);
             return recording;
         }
+        if (otherwise_.contains(QStringLiteral("error")))
+            raise(otherwise_);
         unanswered_ << asked;
         throw rtl::EDatabaseError(QStringLiteral("Replay has no answer for: %1").arg(asked));
     }
@@ -155,6 +166,7 @@ private:
     QString source_;
     QString dialect_;
     std::vector<QJsonObject> recordings_;
+    QJsonObject otherwise_;
     QStringList log_;
     QStringList unanswered_;
     bool connected_ = false;
