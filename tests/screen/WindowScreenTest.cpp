@@ -5,8 +5,12 @@
 // first on the path logs the links the window opens. The tests take the display one
 // at a time (ctest's lock), since a window above another would be in its picture.
 
+#include "support/GuiTestApplication.h"
 #include "support/OutsideTools.h"
+#include "support/SecretsInCore.h"
 #include "support/TestSupport.h"
+#include "xrreport/engine/XRReport.h"
+#include "xrreport/model/xrDataOptions.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -112,12 +116,18 @@ protected:
         return QString::fromUtf8(P.readAllStandardOutput()) + QString::fromUtf8(P.readAllStandardError());
     }
 
-    // The visible windows of the viewer: title and id, in the order X lists them.
+    // The visible windows of the viewer: title and id, in the order X lists them. A
+    // viewer started under another program (a debugger) is not the process started: every
+    // window of the display is then its, as the tests take the display one at a time.
     QList<QPair<QString, QString>> windows()
     {
         QList<QPair<QString, QString>> Found;
-        const QString Ids = x(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                          QStringLiteral("--pid"), QString::number(Viewer.processId())});
+        QStringList Search{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+        if (Viewer.program() == tlyview())
+            Search << QStringLiteral("--pid") << QString::number(Viewer.processId());
+        else
+            Search << QStringLiteral("--name") << QString();
+        const QString Ids = x(QStringLiteral("xdotool"), Search);
         for (const QString& Line : Ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QString Id = Line.trimmed();
             if (!Id.toLongLong())
@@ -165,14 +175,18 @@ protected:
         return false;
     }
 
-    // Starts tlyview with its output in files of the test's folder: a pipe nobody reads
-    // would stop the program once it filled.
-    void launch(const QStringList& Arguments, bool WithPrinter = false)
+    // Starts tlyview (under Wrapper, a command its path and arguments follow, when not
+    // empty) with its output in files of the test's folder: a pipe nobody reads would stop
+    // the program once it filled.
+    void launch(const QStringList& Arguments, bool WithPrinter = false, const QStringList& Wrapper = {})
     {
         Viewer.setProcessEnvironment(environment(WithPrinter));
         Viewer.setStandardOutputFile(Home.filePath(QStringLiteral("viewer.out")));
         Viewer.setStandardErrorFile(Home.filePath(QStringLiteral("viewer.err")));
-        Viewer.start(tlyview(), Arguments);
+        if (Wrapper.isEmpty())
+            Viewer.start(tlyview(), Arguments);
+        else
+            Viewer.start(Wrapper.first(), Wrapper.mid(1) + QStringList{tlyview()} + Arguments);
     }
 
     // Starts tlyview; the main window's id once its title names the report.
@@ -558,6 +572,65 @@ TEST_F(WindowScreen, BorderClickedTwiceLeavesThePage)
     EXPECT_TRUE(until([&] { return differing(capture(W, FullPage, QStringLiteral("bordered")), Before) > 0; }));
     click(W, EdgeButton);
     EXPECT_EQ(pageDiffers(W, FullPage, Before, QStringLiteral("restored")), 0);
+}
+
+// A password typed into the login dialog is gone from the process once the dialog is:
+// answered, the dialog's text and every copy on the road to the server are cleared when
+// the connection is made, and a core taken at exit holds it neither in UTF-8 nor in
+// UTF-16; cancelled, the window stays with no report, and a core taken then holds none.
+TEST_F(WindowScreen, PasswordTypedAtTheLoginLeavesNoCopy)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("PG"));
+    REQUIRE_TOOL("gdb");
+    const QString Role = QStringLiteral("tly_window_login");
+    const QByteArray Secret = "Wz4LoginSecret7";
+    ASSERT_TRUE(tlytest::createPgLogin(Role, Secret));
+    const QString Template = Home.filePath(QStringLiteral("login.drq"));
+    {
+        TXRReport R;
+        TConnectionAttrs A;
+        A.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
+        A.SetParamValue(cprDriverID, QStringLiteral("PG"));
+        A.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+        A.SetParamValue(cprPort, tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")));
+        A.SetParamValue(cprDatabase, tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("DATABASE")));
+        A.SetParamValue(cprUserName, Role);
+        R.DataOptions()->SetConnectionAttrs(A);
+        R.DataOptions()->SetDataSourceType(rdstDB);
+        R.DataOptions()->SetDatasetType(rdstQuery);
+        R.DataOptions()->SetDatasetText(QStringLiteral("select 1 as a"));
+        R.SaveToFile(Template);
+    }
+    const struct {
+        const char* Name;
+        const char* Key;
+        bool Connects;
+    } Cases[] = {{"answered", "Return", true}, {"cancelled", "Escape", false}};
+    for (const auto& C : Cases) {
+        const QString Core = Home.filePath(QStringLiteral("core"));
+        const QString Out = Home.filePath(QStringLiteral("out.txt"));
+        QFile::remove(Out);
+        launch({Template, QStringLiteral("/exporttofile=") + Out, QStringLiteral("/closewhendone")}, false,
+               tlytest::coreAtExit(Home.path(), Core));
+        ASSERT_TRUE(Viewer.waitForStarted(20000)) << C.Name;
+        // The user name is the template's: the password box has the focus.
+        const QString Login = waitForWindow(QStringLiteral("Database Login"));
+        ASSERT_FALSE(Login.isEmpty()) << C.Name << seen().toStdString();
+        x(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Login});
+        x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                      QString::fromLatin1(Secret)});
+        keys(Login, {QString::fromLatin1(C.Key)});
+        if (!C.Connects) {
+            // The debugger stops the viewer at the signal and takes its core there.
+            ASSERT_TRUE(windowGone(Login)) << C.Name;
+            x(QStringLiteral("pkill"), {QStringLiteral("-TERM"), QStringLiteral("-P"), QString::number(Viewer.processId())});
+        }
+        ASSERT_TRUE(Viewer.waitForFinished(150000)) << C.Name << seen().toStdString();
+        EXPECT_EQ(QFileInfo::exists(Out), C.Connects) << C.Name << seen().toStdString();
+        const QStringList Found = tlytest::copiesInCore(Core, Secret);
+        EXPECT_TRUE(Found.isEmpty()) << C.Name << "\n" << qPrintable(Found.join(u'\n'));
+        QFile::remove(Core);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "RunPipelineSupport.h"
 #include "TlyViewRun.h"
 #include "support/OutsideTools.h"
+#include "support/SecretsInCore.h"
 #include "viewer/core/ViewerSettings.h"
 
 #include <QRegularExpression>
@@ -840,16 +841,7 @@ TEST_F(TlyViewRun, NoPasswordInACoreTakenAtExit)
     REQUIRE_TOOL("gdb");
     const QString role = QStringLiteral("tly_core_login");
     const QByteArray secret = "Kq7CoreSecret9";
-    int status = -1;
-    tlytest::runProgram(QStringLiteral("su"),
-                        {QStringLiteral("postgres"), QStringLiteral("-c"),
-                         QStringLiteral("psql -h %1 -p %2 -At -c \"drop role if exists %3; create role %3 login "
-                                        "password '%4'\"")
-                             .arg(tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("SOCKET_DIR")),
-                                  tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")), role,
-                                  QString::fromLatin1(secret))},
-                        &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(tlytest::createPgLogin(role, secret));
     const QString report = file("login.drq");
     runtest::writeTemplate(report, rdstQuery, QStringLiteral("select 1 as a"), [&](TConnectionAttrs& a) {
         a.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
@@ -861,8 +853,6 @@ TEST_F(TlyViewRun, NoPasswordInACoreTakenAtExit)
     });
     const QString actions = file("actions.txt");
     tlytest::writeFile(actions, "/password=" + secret + "\n");
-    const QByteArray utf16 = QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(secret).utf16()),
-                                        secret.size() * 2);
     const struct {
         const char* name;
         QStringList arguments;
@@ -870,55 +860,16 @@ TEST_F(TlyViewRun, NoPasswordInACoreTakenAtExit)
         {"on the command line", {QStringLiteral("/password=") + QString::fromLatin1(secret)}},
         {"in an action file", {QStringLiteral("/actionfile=") + actions}},
     };
-    // The sanitizer's reserved address space (terabytes that hold no data) is given back
-    // before the core is taken, so the core holds the program's own memory alone.
-    const QString release = file("release.py");
-    tlytest::writeFile(release, "import gdb\n"
-                                "pid = gdb.selected_inferior().pid\n"
-                                "for line in open('/proc/%d/maps' % pid):\n"
-                                "    span, perms = line.split()[:2]\n"
-                                "    start, end = (int(x, 16) for x in span.split('-'))\n"
-                                "    if perms.startswith('---') or end - start > 1 << 36:\n"
-                                "        gdb.execute('call (long)syscall(11, %d, %d)' % (start, end - start), to_string=True)\n");
     for (const auto& c : cases) {
         const QString core = file("core");
         const QString out = file("out.txt");
         QFile::remove(out);
-        // gdb starts the run and stops it at the system call that ends the process, after
-        // every destructor and handler of its own has run. The leak checker, which cannot
-        // work under a tracer, stays off; no core beyond 1 GB is written whole.
-        const QStringList gdb{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                              QStringLiteral("ulimit -f 1048576; exec \"$@\""), QStringLiteral("sh"),
-                              QStringLiteral("/usr/bin/env"),
-                              QStringLiteral("ASAN_OPTIONS=") + qEnvironmentVariable("ASAN_OPTIONS") +
-                                  QStringLiteral(":detect_leaks=0"),
-                              QStringLiteral("/usr/bin/gdb"), QStringLiteral("-nx"), QStringLiteral("-batch"),
-                              QStringLiteral("-ex"), QStringLiteral("catch syscall exit_group"), QStringLiteral("-ex"),
-                              QStringLiteral("run"), QStringLiteral("-ex"), QStringLiteral("source ") + release,
-                              QStringLiteral("-ex"), QStringLiteral("gcore ") + core, QStringLiteral("-ex"),
-                              QStringLiteral("kill"), QStringLiteral("--args")};
-        const TRun r = run(QStringList{report, QStringLiteral("/exporttofile=") + out} + c.arguments, {.Wrapper = gdb});
+        const TRun r = run(QStringList{report, QStringLiteral("/exporttofile=") + out} + c.arguments,
+                           {.Wrapper = tlytest::coreAtExit(QFileInfo(core).path(), core)});
         EXPECT_TRUE(QFileInfo::exists(out)) << c.name << ": the run did not connect\n" << qPrintable(r.Out + r.Err);
-        QFile dump(core);
-        ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << c.name << "\n" << qPrintable(r.Out + r.Err);
-        const uchar* bytes = dump.map(0, dump.size());
-        ASSERT_NE(bytes, nullptr) << c.name;
-        const QByteArrayView all(bytes, dump.size());
-        for (const QByteArray& form : {secret, utf16}) {
-            // Where each copy lies, with what stands before it, tells whose it is.
-            QStringList found;
-            for (qsizetype at = all.indexOf(form); at >= 0 && found.size() < 8; at = all.indexOf(form, at + 1)) {
-                const qsizetype from = std::max<qsizetype>(0, at - 64);
-                QByteArray context = all.sliced(from, at - from + form.size()).toByteArray();
-                for (char& ch : context)
-                    if (uchar(ch) < 0x20 || uchar(ch) > 0x7e)
-                        ch = '.';
-                found << QString::number(at) + u' ' + QString::fromLatin1(context);
-            }
-            EXPECT_TRUE(found.isEmpty()) << c.name << (form == secret ? " (UTF-8)\n" : " (UTF-16)\n")
-                                         << qPrintable(found.join(u'\n'));
-        }
-        dump.close();
+        const QStringList found = tlytest::copiesInCore(core, secret);
+        EXPECT_TRUE(found.isEmpty()) << c.name << "\n" << qPrintable(found.join(u'\n')) << "\n"
+                                     << qPrintable(r.Out + r.Err);
         QFile::remove(core);
     }
 }

@@ -81,6 +81,36 @@ TEST_F(WindowPrompts, ARefusedPasswordShowsTheHintAndTheLoginGivesWhatWasTyped)
     EXPECT_EQ(Password, QStringLiteral("typed"));
 }
 
+// What was typed into a password box is overwritten when its dialog goes, answered or
+// cancelled: a copy that still shares the box's text (held here) reads as NULs then,
+// while the password the login gives back is a copy of its own and stays whole.
+TEST_F(WindowPrompts, PasswordBoxesAreOverwrittenWhenTheirDialogGoes)
+{
+    const QString Typed = QStringLiteral("Bx5Typed");
+    const QString Wiped(Typed.size(), QChar(0));
+    for (const bool Answered : {true, false}) {
+        QString Held;
+        answerNext<TLoginFrm>([&](TLoginFrm& Login) {
+            QTest::keyClicks(Login.Edit2, Typed);
+            Held = Login.Edit2->text();
+            (Answered ? Login.OKBtn : Login.CancelBtn)->click();
+        });
+        QString User = QStringLiteral("tly");
+        QString Password;
+        EXPECT_EQ(Prompts.Login(QString(), QStringLiteral("sales"), User, Password), Answered);
+        EXPECT_EQ(Held, Wiped) << Answered;
+        EXPECT_EQ(Password, Answered ? Typed : QString()) << Answered;
+    }
+    QString HeldEntry;
+    answerNext<TPassFrm>([&](TPassFrm& Entry) {
+        QTest::keyClicks(Entry.Edit1, Typed);
+        HeldEntry = Entry.Edit1->text();
+        Entry.NextBtn->click();
+    });
+    EXPECT_TRUE(Prompts.CheckStaticPassword(QString(), Typed));
+    EXPECT_EQ(HeldEntry, Wiped);
+}
+
 TEST_F(WindowPrompts, DriversConnectionStringsValuesAndStaticPasswords)
 {
     QString Line;

@@ -1,5 +1,6 @@
 #include "viewer/windows/DialogForm.h"
 
+#include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/WindowFont.h"
@@ -7,6 +8,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 
@@ -122,6 +124,12 @@ QHBoxLayout* TDialogForm::ButtonRow(std::initializer_list<QPushButton*> Buttons)
     for (QPushButton* Button : Buttons)
         Row->addWidget(Button);
     return Row;
+}
+
+void TDialogForm::WipePasswordBox(QLineEdit* Box)
+{
+    rtl::WipeSharedText(Box->text());
+    Box->setText(QString());
 }
 
 QLabel* TDialogForm::MakeBoldLabel()

@@ -12,6 +12,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The windows' font (WindowFont.h) for Qt's widgets: set in pixels, so that it is 11
@@ -50,4 +51,7 @@ protected:
     static QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> Buttons);
     // A label that stands out: bold, plain text, wrapped.
     QLabel* MakeBoldLabel();
+    // Overwrites what a password box holds, with every copy that still shares it, and
+    // empties the box: a copy that must outlive the box is detached first.
+    static void WipePasswordBox(QLineEdit* Box);
 };

@@ -70,6 +70,11 @@ TLoginFrm::TLoginFrm(QWidget* Parent)
     Layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+TLoginFrm::~TLoginFrm()
+{
+    WipePasswordBox(Edit2);
+}
+
 void TLoginFrm::showEvent(QShowEvent* Event)
 {
     TDialogForm::showEvent(Event);

@@ -2,6 +2,8 @@
 // The database login: the caller puts the connection layer's last error, the database
 // name and the user name in, and reads the user name and password after OK. The
 // password box always starts empty; no password is put in by anyone, so none is shown.
+// What was typed there is overwritten when the dialog goes: the caller keeps a copy of
+// its own, which the connection clears once it is made.
 
 #include "viewer/windows/DialogForm.h"
 
@@ -13,6 +15,7 @@ class QWidget;
 class TLoginFrm : public TDialogForm {
 public:
     explicit TLoginFrm(QWidget* Parent = nullptr);
+    ~TLoginFrm() override;
 
     QString LastError;
 

@@ -63,6 +63,12 @@ TPassFrm::TPassFrm(QWidget* Parent)
     Layout->addLayout(Buttons);
 }
 
+TPassFrm::~TPassFrm()
+{
+    WipePasswordBox(Edit1);
+    WipePasswordBox(Edit2);
+}
+
 void TPassFrm::NextBtnClick()
 {
     const bool Protecting = !CheckBox1->isHidden() && CheckBox1->isChecked();

@@ -2,6 +2,7 @@
 // The password entry. In the viewer's use it checks a typed password against the one
 // the caller keeps (case-sensitive); with the confirmation and the protection check box
 // shown it sets a new password instead. F1 opens the help topic of the form's Tag.
+// What was typed is overwritten when the form goes.
 
 #include "viewer/windows/DialogForm.h"
 
@@ -14,6 +15,7 @@ class QLineEdit;
 class TPassFrm : public TDialogForm {
 public:
     explicit TPassFrm(QWidget* Parent = nullptr);
+    ~TPassFrm() override;
 
     QString FPsw;  // what the entry must equal
     int Tag = 0;   // 1: the export's help topic, else the service's

@@ -37,7 +37,10 @@ bool TWindowPrompts::Login(const QString& LastError, const QString& DBName, QStr
     if (Dialog.exec() != QDialog::Accepted)
         return false;
     UserName = Dialog.Edit1->text();
+    // A copy of its own: the dialog overwrites its text as it goes, and the connection
+    // clears this one once it is made.
     Password = Dialog.Edit2->text();
+    Password.detach();
     return true;
 }
 
