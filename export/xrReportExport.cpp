@@ -116,7 +116,7 @@ std::unique_ptr<TxrReportExport> CreateReportExporter(const TxrPreparedPages& Pa
     }
     case RetText: {
         auto text = std::make_unique<TxrReportExportTxt>(Pages);
-        text->TextSeparator = QString(Options.TextSeparator);
+        text->TextSeparator = Options.TextSeparator.isEmpty() ? QStringLiteral("\t") : Options.TextSeparator.left(1);
         text->Encoding = Options.Encoding;
         return text;
     }

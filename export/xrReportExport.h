@@ -43,14 +43,23 @@ QString ExportKindToName(TxrReportExportType Kind);
 // By upper-cased name; every unknown name, "JPG" and "HTML" among them, is HTML.
 TxrReportExportType ExportKindFromName(const QString& Name);
 
-// The settings of one document export, under the names the export call gives them.
+// The options of one export, under the names the export call gives them: one record
+// travels from where they are read (the settings file, the command line, the export
+// options dialog) to the exporter, so that a new option touches the record, its reader
+// and its user alone.
 struct TxrReportExportOptions {
     bool SeparatePages = false;
+    // Of the picture exports: a file per page, and grey in place of colours.
+    bool SeparateFiles = false;
+    bool GrayScale = false;
+    // The program opens the written file with the desktop's handler afterwards.
+    bool FileOpen = false;
     qint32 HorzCellDiff = 12;
     qint32 VertCellDiff = 8;
     QString DocTitle;
     QString Author;
-    QChar TextSeparator = QLatin1Char('\t');
+    // Of delimited text: its first character; none is a tab.
+    QString TextSeparator = QStringLiteral("\t");
     QString LineSeparator = QStringLiteral("\r\n");
     // Of the text exports: HTML and delimited text; empty is the system code page.
     QString Encoding;

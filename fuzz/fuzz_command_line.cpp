@@ -158,7 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     checkPasswordWipe(arguments);
 
-    ResetCommandLineState();
     const TCollectedParams collected = GetCommandLineParams(arguments);
     if (!collected.Err) {
         TCommandLineState parsed;
@@ -182,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     host.ProgramFolder = folder;
     host.Batch = &batch;
     host.RunReportFile = [](const QString&) { return TRunOutcome::Formatted; };
-    const int status = ProcessParams(arguments, host);
+    TCommandLineState state;
+    const int status = ProcessParams(arguments, state, host);
     QDir::setCurrent(current);
     if (status != esDone && status != esInvalidCommandLine && status != esRunFailed && status != esCancelled)
         std::abort();

@@ -41,11 +41,11 @@ bool sameValues(const TViewerSettings& a, const TViewerSettings& b)
     const TExportDefaults& y = b.ExportDefaults;
     return a.RefreshIntervalSeconds == b.RefreshIntervalSeconds && a.OnlineHelp == b.OnlineHelp &&
            a.ToolButtonsFlat == b.ToolButtonsFlat && a.ToolButtonsTransparent == b.ToolButtonsTransparent &&
-           a.ToolButtonsShowHint == b.ToolButtonsShowHint && x.ExportOpenFile == y.ExportOpenFile &&
-           x.ExportGrayScale == y.ExportGrayScale && x.ExportSeparateFiles == y.ExportSeparateFiles &&
-           x.ExportSeparatePages == y.ExportSeparatePages && x.ExportHorzCellDiff == y.ExportHorzCellDiff &&
-           x.ExportVertCellDiff == y.ExportVertCellDiff && x.ExportPageStart == y.ExportPageStart &&
-           x.ExportPageEnd == y.ExportPageEnd && x.ExportSuppressBlankRows == y.ExportSuppressBlankRows &&
+           a.ToolButtonsShowHint == b.ToolButtonsShowHint && x.Export.FileOpen == y.Export.FileOpen &&
+           x.Export.GrayScale == y.Export.GrayScale && x.Export.SeparateFiles == y.Export.SeparateFiles &&
+           x.Export.SeparatePages == y.Export.SeparatePages && x.Export.HorzCellDiff == y.Export.HorzCellDiff &&
+           x.Export.VertCellDiff == y.Export.VertCellDiff && x.Export.PageStart == y.Export.PageStart &&
+           x.Export.PageEnd == y.Export.PageEnd && x.ExportSuppressBlankRows == y.ExportSuppressBlankRows &&
            x.ExportSuppressBlankCols == y.ExportSuppressBlankCols && a.RecentReports == b.RecentReports &&
            a.Placement.Rect == b.Placement.Rect && a.Placement.Maximized == b.Placement.Maximized;
 }
@@ -100,8 +100,8 @@ void readSettings(const QByteArray& bytes)
     LoadSettings(path, read, QRect(10, 20, 640, 480));
     const TExportDefaults& e = read.ExportDefaults;
     const QRect& r = read.Placement.Rect;
-    if (e.ExportHorzCellDiff < 0 || e.ExportHorzCellDiff > 12 || e.ExportVertCellDiff < 0 ||
-        e.ExportVertCellDiff > 12 || e.ExportPageStart < 1 || e.ExportPageEnd < 1 ||
+    if (e.Export.HorzCellDiff < 0 || e.Export.HorzCellDiff > 12 || e.Export.VertCellDiff < 0 ||
+        e.Export.VertCellDiff > 12 || e.Export.PageStart < 1 || e.Export.PageEnd < 1 ||
         read.RecentReports.size() > MaxRecentReports || std::abs(r.left()) > MaxPlacement ||
         std::abs(r.top()) > MaxPlacement || std::abs(qint64(r.left()) + r.width()) > MaxPlacement ||
         std::abs(qint64(r.top()) + r.height()) > MaxPlacement)

@@ -124,7 +124,6 @@ protected:
         ASSERT_TRUE(Home.isValid());
         qputenv("XDG_CONFIG_HOME", Home.filePath(QStringLiteral("config")).toUtf8());
         ViewerSettings() = TViewerSettings();
-        ResetCommandLineState();
         SetLanguageModule(nullptr);
         SetUnattendedMode(false);
         InstallWindowPrompts();
@@ -144,7 +143,6 @@ protected:
         SetRunPrompts(nullptr);
         SetPromptDlgHandler(nullptr);
         SetLanguageModule(nullptr);
-        ResetCommandLineState();
         InitDeviceMetrics();
     }
 

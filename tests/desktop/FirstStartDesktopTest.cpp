@@ -22,7 +22,6 @@ TEST(FirstStartDesktop, WithoutSettingsTheWindowIsLaidOutAcrossItsWidth)
     ASSERT_TRUE(config.isValid());
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     ViewerSettings() = TViewerSettings();
-    ResetCommandLineState();
     ASSERT_FALSE(QFileInfo::exists(SettingsFilePath()));
 
     TPreviewFrm w(QStringList(), tlytest::programFolder());

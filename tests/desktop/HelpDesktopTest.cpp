@@ -35,7 +35,6 @@ protected:
         qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
         QFile::remove(tlytest::openedLog());
         ViewerSettings() = TViewerSettings();
-        ResetCommandLineState();
         SetUnattendedMode(false);
         SetHelpFilesActualityDate(0);
         SetLastHelpWarningDate(0);

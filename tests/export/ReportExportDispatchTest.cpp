@@ -103,6 +103,28 @@ TEST(ExportDispatch, EachKindGetsItsExporterAndSettings)
     EXPECT_TRUE(xls->SuppressBlankCols);
 }
 
+TEST(ExportDispatch, DelimitedTextTakesTheFirstCharacterOfTheSeparator)
+{
+    const struct {
+        const char* name;
+        QString given;
+        QString taken;
+    } cases[] = {
+        {"one character", QStringLiteral(";"), QStringLiteral(";")},
+        {"none is a tab", QString(), QStringLiteral("\t")},
+        {"the first of several", QStringLiteral("|x"), QStringLiteral("|")},
+    };
+    TExportTestReport report;
+    for (const auto& c : cases) {
+        TxrReportExportOptions options;
+        options.TextSeparator = c.given;
+        auto text = CreateReportExporter(report, RetText, options);
+        auto* txt = dynamic_cast<TxrReportExportTxt*>(text.get());
+        ASSERT_NE(txt, nullptr) << c.name;
+        EXPECT_EQ(txt->TextSeparator, c.taken) << c.name;
+    }
+}
+
 TEST(ExportDispatch, KindsWithoutAnInstalledExporterWriteNothing)
 {
     TExportTestReport report;

@@ -41,12 +41,11 @@ public:
     void CloseWhenDone() override { Calls << QStringLiteral("close"); }
 };
 
-// The host's calls for a command line; the state after the actions.
-QStringList actions(const QStringList& arguments, bool failExport = false, bool* raised = nullptr,
-                    TBatchActionsDone* done = nullptr)
+// The host's calls for a command line; state holds what is left after the actions.
+QStringList actions(TCommandLineState& state, const QStringList& arguments, bool failExport = false,
+                    bool* raised = nullptr, TBatchActionsDone* done = nullptr)
 {
-    ResetCommandLineState();
-    TCommandLineState& state = CommandLineState();
+    state = TCommandLineState();
     EXPECT_FALSE(ParseCommandLine(arguments, state).Errors.Err);
     state.CommandLineRun = true;
     TRecordingHost host;
@@ -85,8 +84,8 @@ TEST(BatchActions, RunInOrderWithTheCommandLinesValues)
           "export /tmp/o.gif TEXT 1-7 title=<default> author=<default> sep=\t lines=CRLF cells=12", "close"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(actions(c.arguments), c.calls) << c.name;
-        const TCommandLineState& state = CommandLineState();
+        TCommandLineState state;
+        EXPECT_EQ(actions(state, c.arguments), c.calls) << c.name;
         const bool acted = !c.calls.isEmpty();
         // A run without actions keeps its command-line state for the rest of the program.
         EXPECT_EQ(state.CommandLineRun, !acted) << c.name;
@@ -100,23 +99,22 @@ TEST(BatchActions, RunInOrderWithTheCommandLinesValues)
 TEST(BatchActions, AFailedExportClearsTheRunAndClosesNothing)
 {
     bool raised = false;
+    TCommandLineState state;
     const QStringList calls =
-        actions({"/exporttofile=/tmp/o.pdf", "/closewhendone", "/print", "/printername=P"}, true, &raised);
+        actions(state, {"/exporttofile=/tmp/o.pdf", "/closewhendone", "/print", "/printername=P"}, true, &raised);
     EXPECT_TRUE(raised);
     EXPECT_EQ(calls.size(), 3);
-    EXPECT_FALSE(CommandLineState().CommandLineRun);
-    EXPECT_FALSE(CommandLineState().BatchClosing);
-    EXPECT_TRUE(CommandLineState().RunOptions.PrinterName.isEmpty());
-    ResetCommandLineState();
+    EXPECT_FALSE(state.CommandLineRun);
+    EXPECT_FALSE(state.BatchClosing);
+    EXPECT_TRUE(state.RunOptions.PrinterName.isEmpty());
 
     TBatchActionsDone done;
-    actions({"/exporttofile=/tmp/o.pdf", "/print"}, false, nullptr, &done);
+    actions(state, {"/exporttofile=/tmp/o.pdf", "/print"}, false, nullptr, &done);
     EXPECT_TRUE(done.Printed);
     EXPECT_TRUE(done.Exported);
-    actions({"/print"}, false, nullptr, &done);
+    actions(state, {"/print"}, false, nullptr, &done);
     EXPECT_TRUE(done.Printed);
     EXPECT_FALSE(done.Exported);
-    ResetCommandLineState();
 }
 
 } // namespace

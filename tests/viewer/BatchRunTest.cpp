@@ -1,7 +1,9 @@
 // A command-line run around a stand-in for the report run: which report it runs, the
 // errors it shows and the exit status it ends with.
 
+#include "RunPipelineSupport.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/RunOptions.h"
@@ -47,13 +49,13 @@ struct TRecordedRun {
     QStringList Messages;
     QStringList Actions;
     bool SetupShown = false;
+    TCommandLineState State;  // the run's command-line state afterwards
 };
 
 TRecordedRun runWith(const QStringList& arguments, const std::function<TRunOutcome()>& run = {},
                      bool failActions = false)
 {
     TRecordedRun r;
-    ResetCommandLineState();
     SetUnattendedMode(false);
     SetPromptDlgHandler([&](const QString& msg, int, int icon, int, const QString&) {
         r.Messages << QString::number(icon) + QLatin1Char(':') + msg;
@@ -69,7 +71,11 @@ TRecordedRun runWith(const QStringList& arguments, const std::function<TRunOutco
     TActions actions;
     actions.fail = failActions;
     host.Batch = &actions;
-    r.Status = ProcessParams(arguments, host);
+    // The installed host counts the prompts nobody answered.
+    tlytest::ensureGuiApplication();
+    runtest::TRecordingHost reportHost;
+    r.Status = ProcessParams(arguments, reportHost.runState.CommandLine, host);
+    r.State = reportHost.runState.CommandLine;
     r.Actions = actions.done;
     SetPromptDlgHandler(nullptr);
     return r;
@@ -120,7 +126,7 @@ TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
         EXPECT_EQ(r.Ran, c.ran) << c.name;
         EXPECT_EQ(r.Messages.join(QLatin1Char('|')), c.error) << c.name;
         EXPECT_EQ(r.Status, c.ran.isEmpty() ? esInvalidCommandLine : esDone) << c.name;
-        EXPECT_EQ(CommandLineState().CommandLineRun, !c.ran.isEmpty()) << c.name;
+        EXPECT_EQ(r.State.CommandLineRun, !c.ran.isEmpty()) << c.name;
     }
 }
 
@@ -214,7 +220,6 @@ TEST(BatchRun, StatusTellsWhatTheRunDid)
         EXPECT_EQ(r.Actions.join(QLatin1Char('|')), c.actions) << c.name;
         EXPECT_EQ(r.Messages.join(QLatin1Char('|')), c.messages) << c.name;
     }
-    ResetUnattendedPromptCount();
 }
 
 TEST(BatchRun, RunReadsTheCollectedArgumentsActionFileFirst)
@@ -231,10 +236,9 @@ TEST(BatchRun, RunReadsTheCollectedArgumentsActionFileFirst)
     const TRecordedRun r = runWith({report, QStringLiteral("/actionfile=") + action, QStringLiteral("/print")});
     EXPECT_EQ(r.Status, esDone);
     EXPECT_EQ(r.Actions, QStringList{QStringLiteral("print")});
-    EXPECT_EQ(CommandLineState().ProgramArguments,
+    EXPECT_EQ(r.State.ProgramArguments,
               QStringList({QStringLiteral("-changedb=/data/a.sqlite"), QStringLiteral("/sqlmacronames=T"),
                            QStringLiteral("/sqlmacrovalues=x"), report, QStringLiteral("/print")}));
-    ResetCommandLineState();
 }
 
 TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun)
@@ -262,7 +266,6 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
          QStringLiteral("options|restore|message")},
     };
     for (const auto& c : cases) {
-        ResetCommandLineState();
         SetUnattendedMode(false);
         QStringList events;
         SetPromptDlgHandler([&](const QString&, int, int, int, const QString&) {
@@ -288,11 +291,11 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         host.RestoreIfMinimized = [&] { events << QStringLiteral("restore"); };
         TActions actions;
         host.Batch = &actions;
-        EXPECT_EQ(ProcessParams(c.arguments, host), c.status) << c.name;
+        TCommandLineState state;
+        EXPECT_EQ(ProcessParams(c.arguments, state, host), c.status) << c.name;
         EXPECT_EQ(events.join(QLatin1Char('|')), c.events) << c.name;
         SetPromptDlgHandler(nullptr);
     }
-    ResetCommandLineState();
 }
 
 TEST(BatchRun, ClosingBatchRunIsNotRestored)
@@ -301,7 +304,6 @@ TEST(BatchRun, ClosingBatchRunIsNotRestored)
     ASSERT_TRUE(dir.isValid());
     const QString report = dir.filePath(QStringLiteral("r.drq"));
     touch(report);
-    ResetCommandLineState();
     SetUnattendedMode(false);
     TCommandLineHost host;
     host.Windowed = true;
@@ -310,13 +312,13 @@ TEST(BatchRun, ClosingBatchRunIsNotRestored)
     host.RestoreIfMinimized = [&] { ++restored; };
     TActions actions;
     host.Batch = &actions;
+    TCommandLineState state;
     EXPECT_EQ(ProcessParams({report, QStringLiteral("/exporttofile=") + dir.filePath(QStringLiteral("o.pdf")),
                              QStringLiteral("/closewhendone")},
-                            host),
+                            state, host),
               esDone);
-    EXPECT_TRUE(CommandLineState().BatchClosing);
+    EXPECT_TRUE(state.BatchClosing);
     EXPECT_EQ(restored, 0);
-    ResetCommandLineState();
 }
 
 } // namespace

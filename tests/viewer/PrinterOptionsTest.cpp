@@ -59,8 +59,7 @@ TEST(PrinterOptions, NamedPrintersAndTheDefaultOneInEveryLanguage)
         {"the command line's wins", true, true, "Default printer", "Laser", false, false, "", false},
     };
     for (const auto& c : cases) {
-        ResetCommandLineState();
-        TCommandLineState& state = CommandLineState();
+        TCommandLineState state;
         state.CommandLineRun = c.commandLineRun;
         state.RunOptions.PrinterName = QString::fromUtf8(c.printerName);
         state.RunOptions.PrintRequested = c.print;
@@ -69,7 +68,7 @@ TEST(PrinterOptions, NamedPrintersAndTheDefaultOneInEveryLanguage)
         TChoice choice;
         bool aborted = false;
         try {
-            SelectPrinter(report, chooser(choice));
+            SelectPrinter(report, state, chooser(choice));
         } catch (const rtl::EAbort&) {
             aborted = true;
         }
@@ -80,31 +79,28 @@ TEST(PrinterOptions, NamedPrintersAndTheDefaultOneInEveryLanguage)
             EXPECT_EQ(rtl::Printer().PrinterIndex(), -1) << c.name;
         }
     }
-    ResetCommandLineState();
 }
 
 TEST(PrinterOptions, CommandLineValuesServeOneOperation)
 {
     TXRReport report;
-    ResetCommandLineState();
-    TCommandLineState& state = CommandLineState();
+    TCommandLineState state;
     state.CommandLineRun = true;
     state.RunOptions.PrinterName = QStringLiteral("Nope");
     state.RunOptions.DuplexMode = 3;
     state.RunOptions.PaperSource = QStringLiteral("Tray 2");
     state.RunOptions.PaperSize = QStringLiteral("A5");
     TChoice choice;
-    EXPECT_THROW(ApplyPrinterOptions(report, chooser(choice)), rtl::EAbort);
+    EXPECT_THROW(ApplyPrinterOptions(report, state, chooser(choice)), rtl::EAbort);
     EXPECT_EQ(state.RunOptions.DuplexMode, 0);
     EXPECT_TRUE(state.RunOptions.PaperSource.isEmpty());
     EXPECT_EQ(state.RunOptions.PaperSize, QStringLiteral("A5"));
     EXPECT_TRUE(state.RunOptions.PrinterName.isEmpty());
     // The name is used up: the page options select nothing and take the paper size once.
     choice.Answer = 0;
-    ApplyPageOptions(report, chooser(choice));
+    ApplyPageOptions(report, state, chooser(choice));
     EXPECT_TRUE(state.RunOptions.PaperSize.isEmpty());
     EXPECT_EQ(choice.Prompts.size(), 1);
-    ResetCommandLineState();
 }
 
 TEST(PrinterOptions, ListedQueueIsSelectedByName)
@@ -115,14 +111,13 @@ TEST(PrinterOptions, ListedQueueIsSelectedByName)
     const int index = int(rtl::Printer().Printers().indexOf(queue));
     ASSERT_GE(index, 0);
     TXRReport report;
-    ResetCommandLineState();
-    CommandLineState().CommandLineRun = true;
-    CommandLineState().RunOptions.PrinterName = queue.toUpper();
+    TCommandLineState state;
+    state.CommandLineRun = true;
+    state.RunOptions.PrinterName = queue.toUpper();
     TChoice choice;
-    SelectPrinter(report, chooser(choice));
+    SelectPrinter(report, state, chooser(choice));
     EXPECT_EQ(rtl::Printer().PrinterIndex(), index);
     EXPECT_TRUE(choice.Prompts.isEmpty());
-    ResetCommandLineState();
     InitDeviceMetrics();
 }
 

@@ -2,6 +2,7 @@
 // and the command-line state's resets.
 
 #include "support/TestSupport.h"
+#include "viewer/core/ReportRunState.h"
 #include "viewer/core/RunOptions.h"
 
 #include <gtest/gtest.h>
@@ -70,33 +71,40 @@ TEST(RunOptions, MergeTakesTheLastSourceOfEachNameIgnoringCase)
 
 TEST(RunOptions, ResetsGiveTheStartAndParseDefaults)
 {
-    TCommandLineState& state = CommandLineState();
+    TCommandLineState state;
     state.RunOptions.Copies = 3;
     state.RunOptions.PrinterName = QStringLiteral("P");
-    state.RunOptions.ExportHorzCellDiff = 0;
-    state.RunOptions.ExportPageEnd = 4;
-    state.RunOptions.ExportAuthor = QStringLiteral("me");
+    state.RunOptions.Export.HorzCellDiff = 0;
+    state.RunOptions.Export.PageEnd = 4;
+    state.RunOptions.Export.Author = QStringLiteral("me");
     state.RunOptions.PrintRequested = true;
     state.CommandLineRun = true;
     state.RunSQLParams = ParseSQLParamLists(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("integer"),
                                             CommandLineListSeparator);
 
     ResetExportRunOptions(state.RunOptions);
-    EXPECT_EQ(state.RunOptions.ExportHorzCellDiff, 12);
-    EXPECT_EQ(state.RunOptions.ExportVertCellDiff, 8);
-    EXPECT_EQ(state.RunOptions.ExportPageEnd, -1);
-    EXPECT_EQ(state.RunOptions.ExportAuthor, QStringLiteral("<default>"));
+    EXPECT_EQ(state.RunOptions.Export.HorzCellDiff, 12);
+    EXPECT_EQ(state.RunOptions.Export.VertCellDiff, 8);
+    EXPECT_EQ(state.RunOptions.Export.PageEnd, -1);
+    EXPECT_EQ(state.RunOptions.Export.Author, QStringLiteral("<default>"));
     EXPECT_FALSE(state.RunOptions.PrintRequested);
     EXPECT_EQ(state.RunOptions.Copies, 3);  // only start-up resets the rest
     EXPECT_EQ(state.RunOptions.PrinterName, QStringLiteral("P"));
 
-    ResetCommandLineState();
-    EXPECT_EQ(CommandLineState().RunOptions.Copies, 1);
-    EXPECT_EQ(CommandLineState().RunOptions.DuplexMode, 0);
-    EXPECT_TRUE(CommandLineState().RunOptions.PrinterName.isEmpty());
-    EXPECT_TRUE(CommandLineState().RunSQLParams.isEmpty());
-    EXPECT_FALSE(CommandLineState().CommandLineRun);
-    EXPECT_EQ(CommandLineState().RunVariables, nullptr);
+    // What every host's run state starts with, as at start-up.
+    const TReportRunState fresh;
+    const TCommandLineState& start = fresh.CommandLine;
+    EXPECT_EQ(start.RunOptions.Copies, 1);
+    EXPECT_EQ(start.RunOptions.DuplexMode, 0);
+    EXPECT_TRUE(start.RunOptions.PrinterName.isEmpty());
+    EXPECT_TRUE(start.RunSQLParams.isEmpty());
+    EXPECT_FALSE(start.CommandLineRun);
+    EXPECT_EQ(start.RunVariables, nullptr);
+    EXPECT_FALSE(start.BatchClosing);
+    EXPECT_FALSE(start.RunOptions.CloseWhenDone);
+    EXPECT_FALSE(start.RunOptions.PrintRequested);
+    EXPECT_TRUE(start.RunOptions.Password.isEmpty());
+    EXPECT_TRUE(start.RunOptions.StaticPassword.isEmpty());
 }
 
 } // namespace

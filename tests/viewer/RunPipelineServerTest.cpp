@@ -96,13 +96,10 @@ protected:
     void SetUp() override
     {
         tlytest::ensureGuiApplication();
-        ResetCommandLineState();
-        ResetUnattendedPromptCount();
     }
     void TearDown() override
     {
         SetUnattendedMode(false);
-        ResetCommandLineState();
     }
     QTemporaryDir dir;
 };
@@ -119,7 +116,7 @@ TEST_F(RunPipelineServer, PostgreSQLLogsPlaceholdersWithTheRunOptionsValuesAndTh
     // Nobody there: the parameters that ask for their values take what the command
     // line and the system name give.
     SetUnattendedMode(true);
-    TCommandLineState& state = CommandLineState();
+    TCommandLineState& state = host.runState.CommandLine;
     state.CommandLineRun = true;
     state.RunOptions.Password = env("TLY_TEST_PG_PASSWORD");
     state.ProgramArguments = {QStringLiteral("/sqlmacronames=TBL"), QStringLiteral("/sqlmacrovalues=runp_people")};
@@ -134,7 +131,7 @@ TEST_F(RunPipelineServer, PostgreSQLLogsPlaceholdersWithTheRunOptionsValuesAndTh
             .arg(mark),
         [](TConnectionAttrs& a) { pgAttrs(a, env("TLY_TEST_PG_PASSWORD")); }));
     host.run();
-    EXPECT_EQ(UnattendedPromptCount(), 0);
+    EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, 0);
     const QStringList expected =
         psql(QStringLiteral("select name, %1, '%2' from runp_people where name <> 'x''1' and born = 1990 order by name")
                  .arg(year, mark));
@@ -258,8 +255,8 @@ TEST_F(RunPipelineServer, AWrongPasswordAsksForALoginWithThePasswordBoxEmpty)
     TRecordingHost host;
     TScriptedPrompts prompts;
     prompts.logins << qMakePair(env("TLY_TEST_PG_USER"), env("TLY_TEST_PG_PASSWORD"));
-    CommandLineState().CommandLineRun = true;
-    CommandLineState().RunOptions.Password = QStringLiteral("wrongpw");
+    host.runState.CommandLine.CommandLineRun = true;
+    host.runState.CommandLine.RunOptions.Password = QStringLiteral("wrongpw");
     host.setPath(writeTemplate(dir, QStringLiteral("login.drq"), QStringLiteral("select 'in' as s"),
                                        [](TConnectionAttrs& a) { pgAttrs(a, QStringLiteral("wrongpw")); }));
     host.run();
@@ -285,13 +282,13 @@ TEST_F(RunPipelineServer, UnattendedARefusedPasswordFailsTheRunAndAMissingOneAsk
     SetUnattendedMode(true);
     {
         TRecordingHost host;
-        CommandLineState().CommandLineRun = true;
-        CommandLineState().RunOptions.Password = QStringLiteral("wrongpw2");
+        host.runState.CommandLine.CommandLineRun = true;
+        host.runState.CommandLine.RunOptions.Password = QStringLiteral("wrongpw2");
         host.setPath(writeTemplate(dir, QStringLiteral("u.drq"), QStringLiteral("select 1"),
                                    [](TConnectionAttrs& a) { pgAttrs(a, QStringLiteral("wrongpw1")); }));
         QString error;
         const QString written = runtest::standardErrorOf([&] { error = errorOf([&] { host.run(); }); });
-        EXPECT_EQ(UnattendedPromptCount(), 0);
+        EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, 0);
         EXPECT_TRUE(error.contains(QLatin1String("password authentication failed"))) << error.toStdString();
         EXPECT_FALSE(written.contains(QStringLiteral("Database Login"))) << written.toStdString();
         for (const QString& text : {written, error}) {
@@ -302,7 +299,7 @@ TEST_F(RunPipelineServer, UnattendedARefusedPasswordFailsTheRunAndAMissingOneAsk
     }
     {
         TRecordingHost host;
-        CommandLineState().CommandLineRun = true;
+        host.runState.CommandLine.CommandLineRun = true;
         host.setPath(writeTemplate(dir, QStringLiteral("none.drq"), QStringLiteral("select 1"),
                                    [](TConnectionAttrs& a) { pgAttrs(a, QString()); }));
         QString error;
@@ -311,7 +308,7 @@ TEST_F(RunPipelineServer, UnattendedARefusedPasswordFailsTheRunAndAMissingOneAsk
             runtest::standardErrorOf([&] { error = errorOf([&] { outcome = host.run(); }); });
         EXPECT_EQ(error, QString());
         EXPECT_EQ(outcome, TRunOutcome::Cancelled);
-        EXPECT_EQ(UnattendedPromptCount(), 1);
+        EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, 1);
         EXPECT_TRUE(written.startsWith(QStringLiteral("Database Login: ") + env("TLY_TEST_PG_DATABASE") + u':'))
             << written.toStdString();
         EXPECT_TRUE(host.calls.isEmpty());
@@ -366,9 +363,9 @@ TEST_F(RunPipelineServer, MariaDBChangeDbReadsAnotherSchema)
     const QStringList expected = mariadb(QStringLiteral("select name from runp_people order by name"), other);
     EXPECT_EQ(expected, (QStringList{other + QStringLiteral("-a"), other + QStringLiteral("-b")}));
     TRecordingHost host;
-    CommandLineState().CommandLineRun = true;
-    CommandLineState().ProgramArguments = {QStringLiteral("/changedb=") + other};
-    CommandLineState().RunOptions.Password = env("TLY_TEST_MY_PASSWORD");
+    host.runState.CommandLine.CommandLineRun = true;
+    host.runState.CommandLine.ProgramArguments = {QStringLiteral("/changedb=") + other};
+    host.runState.CommandLine.RunOptions.Password = env("TLY_TEST_MY_PASSWORD");
     host.setPath(writeTemplate(dir, QStringLiteral("my.drq"),
                                        QStringLiteral("select name from runp_people order by name"),
                                        [](TConnectionAttrs& a) {

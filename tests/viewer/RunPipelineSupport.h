@@ -28,7 +28,6 @@ public:
         FreeReportConnections();
         ReportConnectionList().Clear();
         SetReportHost(nullptr);
-        ResetCommandLineState();
     }
     TXRReport& Report() override { return report; }
     void ApplyPageOptions() override { calls << QStringLiteral("ApplyPageOptions"); }
@@ -49,7 +48,7 @@ public:
 
     // The report file the next run opens, and the run of it with the command-line state.
     void setPath(const QString& Path) { path = Path; }
-    TRunOutcome run() { return RunReportFile(path, CommandLineState(), *this); }
+    TRunOutcome run() { return RunReportFile(path, runState.CommandLine, *this); }
 
     TXRReport report;
     rtl::TComponent owner;

@@ -39,8 +39,6 @@ protected:
     void SetUp() override
     {
         tlytest::ensureGuiApplication();
-        ResetCommandLineState();
-        ResetUnattendedPromptCount();
         if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
             TLY_CHECKER_MISSING("sqlite3");
         db = dir.filePath(QStringLiteral("people.db"));
@@ -79,7 +77,7 @@ TEST_F(RunPipeline, CommandLineMacrosAndParametersReachTheDatasetAndTheHostIsAsk
         QStringLiteral("people.drq"), rdstQuery,
         QStringLiteral("select name, city from <<TBL>> where born = :born and city <> :city order by name"), {},
         false);
-    TCommandLineState& state = CommandLineState();
+    TCommandLineState& state = host.runState.CommandLine;
     state.CommandLineRun = true;
     state.ProgramArguments = {QStringLiteral("/sqlmacronames=X%#%tbl"), QStringLiteral("/sqlmacrovalues=none%#%people")};
     state.RunSQLParams = ParseSQLParamLists(QStringLiteral("BORN%#%city"), QStringLiteral("1990%#%rome"),
@@ -184,8 +182,8 @@ TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptLeavesThe
         TRecordingHost host;
         TScriptedPrompts prompts;
         prompts.value = c.typed;
-        CommandLineState().CommandLineRun = c.commandLine;
-        CommandLineState().ProgramArguments = c.arguments;
+        host.runState.CommandLine.CommandLineRun = c.commandLine;
+        host.runState.CommandLine.ProgramArguments = c.arguments;
         host.setPath(writeTemplate(QStringLiteral("m.drq"), rdstQuery, QString::fromLatin1(c.sql)));
         const QString error = errorOf([&] { host.run(); });
         if (!c.row.isEmpty()) {
@@ -237,8 +235,7 @@ TEST_F(RunPipeline, QueryParametersFromTheCommandLineSystemNamesOrAPerson)
         TScriptedPrompts prompts;
         prompts.paramValue = c.typed;
         SetUnattendedMode(c.unattended);
-        ResetUnattendedPromptCount();
-        TCommandLineState& state = CommandLineState();
+        TCommandLineState& state = host.runState.CommandLine;
         state.CommandLineRun = c.commandLine;
         state.RunSQLParams = ParseSQLParamLists(QString::fromLatin1(c.names), QString::fromLatin1(c.values),
                                                 QStringLiteral("integer"), CommandLineListSeparator);
@@ -254,7 +251,7 @@ TEST_F(RunPipeline, QueryParametersFromTheCommandLineSystemNamesOrAPerson)
         }
         EXPECT_EQ(prompts.asked, c.asked.isEmpty() ? QStringList() : QStringList{c.asked}) << c.name;
         const bool askedNobody = c.unattended && !c.row;
-        EXPECT_EQ(UnattendedPromptCount(), askedNobody ? 1 : 0) << c.name;
+        EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, askedNobody ? 1 : 0) << c.name;
         EXPECT_EQ(written, askedNobody ? QStringLiteral("Query parameter: p\n") : QString()) << c.name;
     }
 }
@@ -288,8 +285,9 @@ TEST_F(RunPipeline, SystemVariableValues)
         EXPECT_EQ(type, QLatin1String(name) == QLatin1String("<<SYSTEM_DATE>>") ? rtl::ftDate : rtl::ftDateTime) << name;
     }
     // A command-line run's parameters come first, an empty value included.
-    CommandLineState().CommandLineRun = true;
-    CommandLineState().RunSQLParams = ParseSQLParamLists(QStringLiteral("<<system_year>>"), QString(),
+    TRecordingHost host;
+    host.runState.CommandLine.CommandLineRun = true;
+    host.runState.CommandLine.RunSQLParams = ParseSQLParamLists(QStringLiteral("<<system_year>>"), QString(),
                                                          QStringLiteral("string"), CommandLineListSeparator);
     TFieldType type = rtl::ftUnknown;
     QString value = QStringLiteral("old");
@@ -340,8 +338,8 @@ TEST_F(RunPipeline, ConnectionOverridesTakeTheFirstOccurrence)
     tlytest::runProgram(QStringLiteral("sqlite3"), {other, QStringLiteral("create table people (name text); "
                                                                          "insert into people values ('zed')")});
     TRecordingHost host;
-    CommandLineState().CommandLineRun = true;
-    CommandLineState().ProgramArguments = {QStringLiteral("-changedb=") + other, QStringLiteral("/changedb=") + db};
+    host.runState.CommandLine.CommandLineRun = true;
+    host.runState.CommandLine.ProgramArguments = {QStringLiteral("-changedb=") + other, QStringLiteral("/changedb=") + db};
     host.setPath(writeTemplate(QStringLiteral("c.drq"), rdstQuery, QStringLiteral("select name from people")));
     host.run();
     EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("zed")});
@@ -382,13 +380,13 @@ TEST_F(RunPipeline, StaticReportsAndTheirPassword)
         TScriptedPrompts prompts;
         prompts.staticTyped = c.typed;
         const QString path = writeStatic(QString::fromLatin1(c.file), QString::fromLatin1(c.password));
-        CommandLineState().CommandLineRun = c.commandLine;
-        CommandLineState().RunOptions.StaticPassword = QString::fromLatin1(c.option);
+        host.runState.CommandLine.CommandLineRun = c.commandLine;
+        host.runState.CommandLine.RunOptions.StaticPassword = QString::fromLatin1(c.option);
         host.setPath(path);
         host.run();
         EXPECT_EQ(prompts.asked, c.dialog ? QStringList{QStringLiteral("static|") + path} : QStringList()) << c.name;
         EXPECT_EQ(host.calls.contains(QStringLiteral("FormatReport")), c.formatted) << c.name;
-        EXPECT_EQ(CommandLineState().CommandLineRun, c.commandLineAfter) << c.name;
+        EXPECT_EQ(host.runState.CommandLine.CommandLineRun, c.commandLineAfter) << c.name;
         EXPECT_TRUE(host.report.Static()) << c.name;
     }
     // ".srq" followed by a further extension is a template: its header is no template.

@@ -3,6 +3,8 @@
 
 #include "database/xrUtils_DDL.h"
 #include "platform/rtl/rtlDateTime.h"
+#include "RunPipelineSupport.h"
+#include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "viewer/core/RunPrompts.h"
 #include "viewer/core/SQLMacros.h"
@@ -108,10 +110,11 @@ TEST(SQLMacros, APersonIsAskedLastAndCancelLeavesTheToken)
 
     // Unattended, nobody is asked: the question is counted instead.
     SetUnattendedMode(true);
-    ResetUnattendedPromptCount();
+    tlytest::ensureGuiApplication();
+    runtest::TRecordingHost host;
     EXPECT_FALSE(GetSQLMacroValue(ddSQLite, QStringLiteral("Region"), value, {}, false));
     EXPECT_EQ(cancel.asked.size(), 1);
-    EXPECT_EQ(UnattendedPromptCount(), 1);
+    EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, 1);
     SetUnattendedMode(false);
     SetRunPrompts(nullptr);
 

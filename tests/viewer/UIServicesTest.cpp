@@ -2,6 +2,7 @@
 // Qt's own lrelease, the message dialog's unattended answers, the busy cursor, driver
 // tags and the month routines.
 
+#include "RunPipelineSupport.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "viewer/core/LanguageCatalogue.h"
@@ -99,10 +100,16 @@ TEST(UIServices, PromptWithoutAPersonAnswersAsEscape)
     EXPECT_EQ(ShowPromptDlg(QStringLiteral("Continue?"), 4, 32), mrNo);
     EXPECT_EQ(asked, 1);
 
-    ResetUnattendedPromptCount();
-    AnswerUnattended(QStringLiteral("Database Login"), QStringLiteral("Please check your user name and password."));
-    AnswerUnattended(QStringLiteral("Query parameter"), QStringLiteral("P1"));
-    EXPECT_EQ(UnattendedPromptCount(), 2);
+    tlytest::ensureGuiApplication();
+    {
+        runtest::TRecordingHost host;
+        AnswerUnattended(QStringLiteral("Database Login"), QStringLiteral("Please check your user name and password."));
+        AnswerUnattended(QStringLiteral("Query parameter"), QStringLiteral("P1"));
+        EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, 2);
+    }
+    // Without a host the line is written and counted nowhere.
+    EXPECT_EQ(runtest::standardErrorOf([] { AnswerUnattended(QStringLiteral("Query parameter"), QStringLiteral("P2")); }),
+              QStringLiteral("Query parameter: P2\n"));
     SetUnattendedMode(false);
     SetPromptDlgHandler(nullptr);
 }

@@ -50,19 +50,19 @@ TEST(ViewerSettings, HandWrittenFileReadsByTheRulesAndStaysUntouched)
     s.Language = LoadStartupSettings(ini);
     LoadSettings(ini, s, QRect(10, 20, 300, 200));
     EXPECT_EQ(s.Language, 0);
-    EXPECT_EQ(s.ExportDefaults.ExportHorzCellDiff, 12);
-    EXPECT_EQ(s.ExportDefaults.ExportVertCellDiff, 0);
-    EXPECT_EQ(s.ExportDefaults.ExportPageEnd, 1);
-    EXPECT_EQ(s.ExportDefaults.ExportPageStart, 1);
-    EXPECT_EQ(s.ExportDefaults.ExportTextSeparator, QStringLiteral("\t"));
+    EXPECT_EQ(s.ExportDefaults.Export.HorzCellDiff, 12);
+    EXPECT_EQ(s.ExportDefaults.Export.VertCellDiff, 0);
+    EXPECT_EQ(s.ExportDefaults.Export.PageEnd, 1);
+    EXPECT_EQ(s.ExportDefaults.Export.PageStart, 1);
+    EXPECT_EQ(s.ExportDefaults.Export.TextSeparator, QStringLiteral("\t"));
     EXPECT_EQ(s.RefreshIntervalSeconds, 300);
     EXPECT_FALSE(s.OnlineHelp);
     EXPECT_TRUE(s.ToolButtonsFlat);
     EXPECT_TRUE(s.ToolButtonsTransparent);
-    EXPECT_EQ(s.ExportDefaults.ExportLayout, QStringLiteral("TABLE"));
+    EXPECT_EQ(s.ExportDefaults.Export.Layout, QStringLiteral("TABLE"));
     EXPECT_EQ(s.ExportDefaults.LastExportFolder, QStringLiteral("/tmp/a,b"));
-    EXPECT_EQ(s.ExportDefaults.ExportEncoding, QStringLiteral("UTF-8"));
-    EXPECT_EQ(s.ExportDefaults.ExportLineSeparator, QStringLiteral("\r\n"));
+    EXPECT_EQ(s.ExportDefaults.Export.Encoding, QStringLiteral("UTF-8"));
+    EXPECT_EQ(s.ExportDefaults.Export.LineSeparator, QStringLiteral("\r\n"));
     QStringList expected;
     for (int i : {0, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14})
         expected << dir.filePath(QStringLiteral("r%1.drq").arg(i));
@@ -76,7 +76,7 @@ TEST(ViewerSettings, HandWrittenFileReadsByTheRulesAndStaysUntouched)
     LoadSettings(missing, d, QRect());
     EXPECT_EQ(LoadStartupSettings(missing), 0);
     EXPECT_TRUE(d.OnlineHelp);
-    EXPECT_EQ(d.ExportDefaults.ExportTargetImageFormat, QStringLiteral("PNG"));
+    EXPECT_EQ(d.ExportDefaults.Export.TargetImageType, QStringLiteral("PNG"));
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none"))));
 }
@@ -136,8 +136,8 @@ TEST(ViewerSettings, SaveWritesWhatConfigparserReadsAndLoadRestores)
     const QString ini = dir.filePath(QStringLiteral("Tallyra Works/Tallyra Viewer/6.ini"));
     TViewerSettings s;
     s.Language = 2;
-    s.ExportDefaults.ExportTextSeparator = QStringLiteral(";x");
-    s.ExportDefaults.ExportHorzCellDiff = 7;
+    s.ExportDefaults.Export.TextSeparator = QStringLiteral(";x");
+    s.ExportDefaults.Export.HorzCellDiff = 7;
     s.ExportDefaults.LastExportFolder = QStringLiteral("/data/R&D, 2026");
     for (const char* name : {"A.drq", "B.srq", "C.drq"}) {
         s.RecentReports << dir.filePath(QString::fromLatin1(name));
@@ -174,8 +174,8 @@ TEST(ViewerSettings, SaveWritesWhatConfigparserReadsAndLoadRestores)
     r.Language = LoadStartupSettings(ini);
     LoadSettings(ini, r, QRect());
     EXPECT_EQ(r.Language, 2);
-    EXPECT_EQ(r.ExportDefaults.ExportTextSeparator, QStringLiteral(";"));
-    EXPECT_EQ(r.ExportDefaults.ExportHorzCellDiff, 7);
+    EXPECT_EQ(r.ExportDefaults.Export.TextSeparator, QStringLiteral(";"));
+    EXPECT_EQ(r.ExportDefaults.Export.HorzCellDiff, 7);
     EXPECT_EQ(r.ExportDefaults.LastExportFolder, s.ExportDefaults.LastExportFolder);
     EXPECT_EQ(r.RecentReports, s.RecentReports);
     EXPECT_EQ(r.Placement.Rect, s.Placement.Rect);
@@ -199,11 +199,11 @@ TEST(ViewerSettings, TheTextSeparatorReadsBackAsWritten)
                                      QStringLiteral("\t"), QStringLiteral("="), QStringLiteral("\""),
                                      QStringLiteral("\\")}) {
         TViewerSettings saved;
-        saved.ExportDefaults.ExportTextSeparator = separator;
+        saved.ExportDefaults.Export.TextSeparator = separator;
         SaveSettings(ini, saved);
         TViewerSettings read;
         LoadSettings(ini, read, QRect());
-        EXPECT_EQ(read.ExportDefaults.ExportTextSeparator, separator) << separator.toStdString();
+        EXPECT_EQ(read.ExportDefaults.Export.TextSeparator, separator) << separator.toStdString();
     }
     const struct {
         const char* line;
@@ -221,7 +221,7 @@ TEST(ViewerSettings, TheTextSeparatorReadsBackAsWritten)
         writeFile(hand, QByteArray("[Settings]\n") + c.line + "\nLanguage=1\n");
         TViewerSettings read;
         LoadSettings(hand, read, QRect());
-        EXPECT_EQ(read.ExportDefaults.ExportTextSeparator.toStdString(), c.separator) << c.line;
+        EXPECT_EQ(read.ExportDefaults.Export.TextSeparator.toStdString(), c.separator) << c.line;
     }
 }
 
@@ -315,12 +315,12 @@ TEST(ViewerSettings, SerializedValuesAreSkippedInEverySpelling)
         TViewerSettings read;
         read.Language = LoadStartupSettings(ini);
         LoadSettings(ini, read, QRect());
-        EXPECT_EQ(read.ExportDefaults.ExportLayout, QStringLiteral("DIVISIONS")) << c.name;
-        EXPECT_EQ(read.ExportDefaults.ExportEncoding, QStringLiteral("KOI8-R")) << c.name;
+        EXPECT_EQ(read.ExportDefaults.Export.Layout, QStringLiteral("DIVISIONS")) << c.name;
+        EXPECT_EQ(read.ExportDefaults.Export.Encoding, QStringLiteral("KOI8-R")) << c.name;
         EXPECT_EQ(read.Language, 3) << c.name;
 
         // Saving rewrites the file with what was read, and the serialized line is gone.
-        read.ExportDefaults.ExportPageEnd = 7;
+        read.ExportDefaults.Export.PageEnd = 7;
         SaveSettings(ini, read);
         QFile saved(ini);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.name;
@@ -330,7 +330,7 @@ TEST(ViewerSettings, SerializedValuesAreSkippedInEverySpelling)
         back.Language = LoadStartupSettings(ini);
         LoadSettings(ini, back, QRect());
         EXPECT_EQ(back.Language, 3) << c.name;
-        EXPECT_EQ(back.ExportDefaults.ExportPageEnd, 7) << c.name;
-        EXPECT_EQ(back.ExportDefaults.ExportEncoding, QStringLiteral("KOI8-R")) << c.name;
+        EXPECT_EQ(back.ExportDefaults.Export.PageEnd, 7) << c.name;
+        EXPECT_EQ(back.ExportDefaults.Export.Encoding, QStringLiteral("KOI8-R")) << c.name;
     }
 }

@@ -1,8 +1,7 @@
 // The viewer's start-up steps: the display test that picks the offscreen platform, the
-// command-line state reset, the engine check that stops the start and the language.
+// engine check that stops the start and the language.
 
 #include "support/TestSupport.h"
-#include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerStartUp.h"
 
@@ -38,20 +37,10 @@ protected:
             shown << QStringLiteral("%1|%2").arg(icon).arg(msg);
             return int(mrOk);
         });
-        TCommandLineState& state = CommandLineState();
-        state.CommandLineRun = true;
-        state.BatchClosing = true;
-        state.RunOptions.CloseWhenDone = true;
-        state.RunOptions.PrintRequested = true;
-        state.RunOptions.Copies = 4;
-        state.RunOptions.DuplexMode = 2;
-        state.RunOptions.Password = QStringLiteral("secret");
-        state.RunOptions.StaticPassword = QStringLiteral("s2");
     }
     void TearDown() override
     {
         SetPromptDlgHandler(nullptr);
-        ResetCommandLineState();
     }
     // Each file under a name of its own: QSettings keeps what it read of a path.
     QString writeIni(const QByteArray& bytes)
@@ -67,7 +56,7 @@ protected:
     int files = 0;
 };
 
-TEST_F(StartUpSequence, ResetsTheCommandLineStateAndReadsTheLanguage)
+TEST_F(StartUpSequence, ReadsTheLanguage)
 {
     const struct {
         const char* ini;
@@ -83,15 +72,6 @@ TEST_F(StartUpSequence, ResetsTheCommandLineStateAndReadsTheLanguage)
         ASSERT_TRUE(RunStartUpSequence(language, QStringLiteral("4.0.2.1"), writeIni(c.ini))) << c.ini;
         EXPECT_EQ(language, c.language) << c.ini;
     }
-    const TCommandLineState& state = CommandLineState();
-    EXPECT_FALSE(state.CommandLineRun);
-    EXPECT_FALSE(state.BatchClosing);
-    EXPECT_FALSE(state.RunOptions.CloseWhenDone);
-    EXPECT_FALSE(state.RunOptions.PrintRequested);
-    EXPECT_EQ(state.RunOptions.Copies, 1);
-    EXPECT_EQ(state.RunOptions.DuplexMode, 0);
-    EXPECT_TRUE(state.RunOptions.Password.isEmpty());
-    EXPECT_TRUE(state.RunOptions.StaticPassword.isEmpty());
     EXPECT_TRUE(shown.isEmpty());
 }
 

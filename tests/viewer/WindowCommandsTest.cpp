@@ -246,20 +246,20 @@ TEST(WindowCommands, SmallerRulesOfTheWindow)
 TEST(WindowCommands, ConfirmedExportTakesTheDefaultsUnderTheRequestsNames)
 {
     TExportDefaults D;
-    D.ExportTargetImageFormat = QStringLiteral("JPEG");
-    D.ExportOpenFile = false;
-    D.ExportTextSeparator = QStringLiteral(";");
-    D.ExportPageStart = 2;
-    D.ExportPageEnd = 3;
-    D.ExportHorzCellDiff = 0;
-    D.ExportLayout = QStringLiteral("TABLE");
+    D.Export.TargetImageType = QStringLiteral("JPEG");
+    D.Export.FileOpen = false;
+    D.Export.TextSeparator = QStringLiteral(";");
+    D.Export.PageStart = 2;
+    D.Export.PageEnd = 3;
+    D.Export.HorzCellDiff = 0;
+    D.Export.Layout = QStringLiteral("TABLE");
     TExportDocumentTexts Texts;
     Texts.Author = QStringLiteral("Ann");
     const TExportRequest R = ExportRequestFromDefaults(QStringLiteral("/o/a.html"), retHtml, Texts, D);
     EXPECT_EQ(R.Kind, QStringLiteral("HTML"));
     EXPECT_EQ(R.TargetImageType, QStringLiteral("JPEG"));
     EXPECT_FALSE(R.FileOpen);
-    EXPECT_EQ(R.TextSeparator, QLatin1Char(';'));
+    EXPECT_EQ(R.TextSeparator, QStringLiteral(";"));
     EXPECT_EQ(R.PageStart, 2);
     EXPECT_EQ(R.PageEnd, 3);
     EXPECT_EQ(R.HorzCellDiff, 0);

@@ -48,13 +48,14 @@ protected:
     {
         whenModal<TExpOptionsFrm>(Answer);
         QString Chosen;
-        const bool Confirmed = ShowExportOptions(nullptr, Report, Kind, false, Images, Chosen);
+        const bool Confirmed = ShowExportOptions(nullptr, Report, Texts, Kind, false, Images, Chosen);
         if (FileName)
             *FileName = Chosen;
         return Confirmed;
     }
 
     TXRReport Report;
+    TExportDocumentTexts Texts;  // what the dialog leaves for the window's exports
     QString Folder;
 };
 
@@ -147,7 +148,7 @@ TEST_F(ExpOptionsFrmTest, EachKindShowsItsTabWithItsOptionsAndProposesAFile)
     });
     // With every tab the person may switch kinds: the file's extension follows.
     {
-        TExpOptionsFrm D(nullptr, Report);
+        TExpOptionsFrm D(nullptr, Report, Texts);
         D.AllTabs = true;
         D.ExportType = retPdf;
         D.pgcFileType->setCurrentWidget(D.tsPDF);
@@ -192,7 +193,7 @@ TEST_F(ExpOptionsFrmTest, OkChecksKeepTheDialogOpenWithTheFocusOnTheField)
             EXPECT_EQ(Messages, QStringList{QString::fromUtf8(R.Message)});
             EXPECT_TRUE(D.isVisible());
             EXPECT_EQ(D.focusWidget() ? D.focusWidget()->objectName() : QString(), QLatin1String(R.Focus));
-            EXPECT_EQ(ViewerSettings().ExportDefaults.ExportPageStart, 1);
+            EXPECT_EQ(ViewerSettings().ExportDefaults.Export.PageStart, 1);
         }
         Messages.clear();
         // "Pages from" 3 with "to" empty is page 3.
@@ -202,8 +203,8 @@ TEST_F(ExpOptionsFrmTest, OkChecksKeepTheDialogOpenWithTheFocusOnTheField)
     });
     EXPECT_TRUE(Confirmed);
     EXPECT_TRUE(Messages.isEmpty());
-    EXPECT_EQ(ViewerSettings().ExportDefaults.ExportPageStart, 3);
-    EXPECT_EQ(ViewerSettings().ExportDefaults.ExportPageEnd, 3);
+    EXPECT_EQ(ViewerSettings().ExportDefaults.Export.PageStart, 3);
+    EXPECT_EQ(ViewerSettings().ExportDefaults.Export.PageEnd, 3);
 
     // The static report's password and its confirmation.
     EXPECT_TRUE(show(retSrq, [&](TExpOptionsFrm& D) {
@@ -217,14 +218,14 @@ TEST_F(ExpOptionsFrmTest, OkChecksKeepTheDialogOpenWithTheFocusOnTheField)
         EXPECT_TRUE(D.isVisible());
         EXPECT_EQ(D.focusWidget(), D.Edit5);
         EXPECT_TRUE(Report.StaticPassword.isEmpty());
-        EXPECT_EQ(ViewerSettings().ExportDefaults.ExportPageStart, 3);
+        EXPECT_EQ(ViewerSettings().ExportDefaults.Export.PageStart, 3);
         D.Edit6->setText(QStringLiteral("secret"));
         D.OKBtn->click();
     }));
     EXPECT_EQ(Report.StaticPassword, QStringLiteral("secret"));
     // The whole report for every kind that is no picture.
-    EXPECT_EQ(ViewerSettings().ExportDefaults.ExportPageStart, 1);
-    EXPECT_EQ(ViewerSettings().ExportDefaults.ExportPageEnd, 5);
+    EXPECT_EQ(ViewerSettings().ExportDefaults.Export.PageStart, 1);
+    EXPECT_EQ(ViewerSettings().ExportDefaults.Export.PageEnd, 5);
     // Shown again: protected, both fields filled; unchecked, the password goes.
     EXPECT_TRUE(show(retSrq, [&](TExpOptionsFrm& D) {
         EXPECT_TRUE(D.chkPasswordProtection->isChecked());
@@ -240,17 +241,17 @@ TEST_F(ExpOptionsFrmTest, OkChecksKeepTheDialogOpenWithTheFocusOnTheField)
         EXPECT_FALSE(D.Edit3->isEnabled());
         D.OKBtn->click();
     }));
-    EXPECT_EQ(ViewerSettings().ExportDefaults.ExportPageStart, 4);
-    EXPECT_EQ(ViewerSettings().ExportDefaults.ExportPageEnd, 4);
+    EXPECT_EQ(ViewerSettings().ExportDefaults.Export.PageStart, 4);
+    EXPECT_EQ(ViewerSettings().ExportDefaults.Export.PageEnd, 4);
 }
 
 TEST_F(ExpOptionsFrmTest, OkStoresTheOptionsOfItsKindAndCancelNothing)
 {
     TExportDefaults& E = ViewerSettings().ExportDefaults;
-    E.ExportTextSeparator = QStringLiteral("|");
-    E.ExportLayout = QStringLiteral("table");
-    E.ExportTargetImageFormat = QStringLiteral("jpeg");
-    E.ExportHorzCellDiff = 7;
+    E.Export.TextSeparator = QStringLiteral("|");
+    E.Export.Layout = QStringLiteral("table");
+    E.Export.TargetImageType = QStringLiteral("jpeg");
+    E.Export.HorzCellDiff = 7;
 
     // What the dialog starts from.
     EXPECT_FALSE(show(RetText, [&](TExpOptionsFrm& D) {
@@ -265,8 +266,8 @@ TEST_F(ExpOptionsFrmTest, OkStoresTheOptionsOfItsKindAndCancelNothing)
         D.chkOpenFile->setChecked(false);
         D.reject();
     }));
-    EXPECT_EQ(E.ExportTextSeparator, QStringLiteral("|"));
-    EXPECT_TRUE(E.ExportOpenFile);
+    EXPECT_EQ(E.Export.TextSeparator, QStringLiteral("|"));
+    EXPECT_TRUE(E.Export.FileOpen);
 
     const struct {
         const char* Name;
@@ -276,7 +277,7 @@ TEST_F(ExpOptionsFrmTest, OkStoresTheOptionsOfItsKindAndCancelNothing)
     } Cases[] = {
         {"text: another separator left empty is a tab", RetText,
          [](TExpOptionsFrm& D) { D.SepEdit->clear(); },
-         [&] { EXPECT_EQ(E.ExportTextSeparator, QStringLiteral("\t")); }},
+         [&] { EXPECT_EQ(E.Export.TextSeparator, QStringLiteral("\t")); }},
         {"text: semicolon, separate pages, tolerances typed beyond 12", RetText,
          [](TExpOptionsFrm& D) {
              D.SepBtn4->click();
@@ -286,11 +287,11 @@ TEST_F(ExpOptionsFrmTest, OkStoresTheOptionsOfItsKindAndCancelNothing)
              D.Edit2->clear();
          },
          [&] {
-             EXPECT_EQ(E.ExportTextSeparator, QStringLiteral(";"));
-             EXPECT_TRUE(E.ExportSeparatePages);
-             EXPECT_LE(E.ExportHorzCellDiff, 12);
-             EXPECT_EQ(E.ExportHorzCellDiff, 9);
-             EXPECT_EQ(E.ExportVertCellDiff, 1);
+             EXPECT_EQ(E.Export.TextSeparator, QStringLiteral(";"));
+             EXPECT_TRUE(E.Export.SeparatePages);
+             EXPECT_LE(E.Export.HorzCellDiff, 12);
+             EXPECT_EQ(E.Export.HorzCellDiff, 9);
+             EXPECT_EQ(E.Export.VertCellDiff, 1);
          }},
         {"HTML: encoding, picture type, layout and title", retHtml,
          [](TExpOptionsFrm& D) {
@@ -300,12 +301,12 @@ TEST_F(ExpOptionsFrmTest, OkStoresTheOptionsOfItsKindAndCancelNothing)
              D.DocTitleEdit->setText(QStringLiteral("Web title"));
          },
          [&] {
-             EXPECT_EQ(E.ExportEncoding, QStringLiteral("windows-1251"));
-             EXPECT_EQ(E.ExportTargetImageFormat, QStringLiteral("PNG"));
-             EXPECT_EQ(E.ExportLayout, QStringLiteral("DIVISIONS"));
-             EXPECT_EQ(ExportDocumentTexts().Title, QStringLiteral("Web title"));
-             EXPECT_EQ(ExportDocumentTexts().Author, QStringLiteral("<default>"));
-             EXPECT_EQ(E.ExportTextSeparator, QStringLiteral(";"));
+             EXPECT_EQ(E.Export.Encoding, QStringLiteral("windows-1251"));
+             EXPECT_EQ(E.Export.TargetImageType, QStringLiteral("PNG"));
+             EXPECT_EQ(E.Export.Layout, QStringLiteral("DIVISIONS"));
+             EXPECT_EQ(Texts.Title, QStringLiteral("Web title"));
+             EXPECT_EQ(Texts.Author, QStringLiteral("<default>"));
+             EXPECT_EQ(E.Export.TextSeparator, QStringLiteral(";"));
          }},
         {"PDF: author and title", retPdf,
          [](TExpOptionsFrm& D) {
@@ -313,8 +314,8 @@ TEST_F(ExpOptionsFrmTest, OkStoresTheOptionsOfItsKindAndCancelNothing)
              D.DocTitleEdit->setText(QStringLiteral("Print title"));
          },
          [&] {
-             EXPECT_EQ(ExportDocumentTexts().Author, QStringLiteral("Cy"));
-             EXPECT_EQ(ExportDocumentTexts().Title, QStringLiteral("Print title"));
+             EXPECT_EQ(Texts.Author, QStringLiteral("Cy"));
+             EXPECT_EQ(Texts.Title, QStringLiteral("Print title"));
          }},
         {"GIF: grey, without opening", retGif,
          [](TExpOptionsFrm& D) {
@@ -322,8 +323,8 @@ TEST_F(ExpOptionsFrmTest, OkStoresTheOptionsOfItsKindAndCancelNothing)
              D.chkOpenFile->setChecked(false);
          },
          [&] {
-             EXPECT_TRUE(E.ExportGrayScale);
-             EXPECT_FALSE(E.ExportOpenFile);
+             EXPECT_TRUE(E.Export.GrayScale);
+             EXPECT_FALSE(E.Export.FileOpen);
              EXPECT_EQ(E.LastExportFolder, Folder + QLatin1Char('/'));
          }},
     };

@@ -27,7 +27,6 @@ protected:
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         QDir(home.path()).mkpath(QStringLiteral("config/Tallyra Works/Tallyra Viewer"));
         ViewerSettings() = TViewerSettings();
-        ResetCommandLineState();
         SetUnattendedMode(false);
         SetHelpFilesActualityDate(0);
         SetPromptDlgHandler([this](const QString& Msg, int, int, int, const QString&) {
@@ -38,7 +37,6 @@ protected:
     void TearDown() override
     {
         SetPromptDlgHandler(nullptr);
-        ResetCommandLineState();
         ViewerSettings() = TViewerSettings();
         SetOnlineHelpFlag(true);
     }

@@ -176,10 +176,8 @@ protected:
         ASSERT_TRUE(home.isValid());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         ViewerSettings() = TViewerSettings();
-        ResetCommandLineState();
         SetLanguageModule(nullptr);
         SetUnattendedMode(false);
-        SetStretchPrintChoice(false);
         SetPromptDlgHandler([this](const QString& Msg, int Buttons, int Icon, int, const QString&) {
             messages << QStringLiteral("%1:%2").arg(Icon).arg(Msg);
             return Buttons == 4 ? int(mrNo) : int(mrOk);
@@ -193,8 +191,6 @@ protected:
         scope.reset();
         SetRunPrompts(nullptr);
         SetPromptDlgHandler(nullptr);
-        ResetCommandLineState();
-        SetStretchPrintChoice(false);
         InitDeviceMetrics();
     }
 

@@ -66,7 +66,6 @@ protected:
         ASSERT_TRUE(Home.isValid());
         qputenv("XDG_CONFIG_HOME", Home.filePath(QStringLiteral("config")).toUtf8());
         ViewerSettings() = TViewerSettings();
-        ResetCommandLineState();
         SetLanguageModule(nullptr);
         SetUnattendedMode(false);
         tlytest::recordPrompts(Messages);
@@ -80,7 +79,6 @@ protected:
     void TearDown() override
     {
         SetPromptDlgHandler(nullptr);
-        ResetCommandLineState();
     }
 
     QString settingsFile() const
@@ -486,7 +484,7 @@ TEST_F(PreviewFrmTest, SettingsAreReadAtCreationAndWrittenWhenTheWindowGoes)
     {
         auto W = open({});
         W->setGeometry(70, 80, 700, 600);
-        CommandLineState().BatchClosing = true;
+        W->RunState().CommandLine.BatchClosing = true;
     }
     QFile After(settingsFile());
     ASSERT_TRUE(After.open(QIODevice::ReadOnly));

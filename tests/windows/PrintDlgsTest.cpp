@@ -25,7 +25,6 @@ class PrintDlgs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetStretchPrintChoice(false);
         SetPromptDlgHandler([this](const QString& Msg, int, int Icon, int, const QString&) {
             messages << QStringLiteral("%1:%2").arg(Icon).arg(Msg);
             return int(mrOk);
@@ -34,15 +33,15 @@ protected:
     void TearDown() override
     {
         SetPromptDlgHandler(nullptr);
-        SetStretchPrintChoice(false);
     }
 
     QStringList messages;
+    bool stretch = false;  // the print mode the dialogs share, as a window keeps it
 };
 
 TEST_F(PrintDlgs, PrnFrmStartsWithEveryPageAndTheModeChosenLast)
 {
-    TPrnFrm dialog(120);
+    TPrnFrm dialog(120, stretch);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Report"));
     EXPECT_EQ(dialog.size(), QSize(393, 313));
     EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Printer:"));
@@ -103,7 +102,7 @@ TEST_F(PrintDlgs, PrnFrmChecksItsEntriesOnOk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        TPrnFrm dialog(120);
+        TPrnFrm dialog(120, stretch);
         dialog.show();
         (dialog.*c.range)->setChecked(true);
         dialog.Edit1->setText(QString::fromLatin1(c.first));
@@ -130,7 +129,7 @@ TEST_F(PrintDlgs, PrnFrmChecksItsEntriesOnOk)
 
 TEST_F(PrintDlgs, OkKeepsTheRangeCopiesAndMode)
 {
-    TPrnFrm dialog(12);
+    TPrnFrm dialog(12, stretch);
     dialog.RBtn3->setChecked(true);
     dialog.Edit1->setText(QStringLiteral("5"));
     dialog.Edit2->clear();
@@ -140,24 +139,24 @@ TEST_F(PrintDlgs, OkKeepsTheRangeCopiesAndMode)
     EXPECT_EQ(dialog.Accepted().First, 5);
     EXPECT_EQ(dialog.Accepted().Last, 5);
     EXPECT_EQ(dialog.Accepted().Copies, 3);
-    EXPECT_TRUE(StretchPrintChoice());
+    EXPECT_TRUE(stretch);
 
     // Own printer drawing and OK turn the choice off for the prints that follow.
-    TPrnFrm next(12);
+    TPrnFrm next(12, stretch);
     EXPECT_TRUE(next.StretchBtn->isChecked());
     next.OwnDrawingBtn->setChecked(true);
     ASSERT_EQ(tlytest::execAnswered(next, [&next] { next.OKBtn->click(); }), QDialog::Accepted);
-    EXPECT_FALSE(StretchPrintChoice());
+    EXPECT_FALSE(stretch);
     // Cancel leaves it.
-    TPrnFrm cancelled(12);
+    TPrnFrm cancelled(12, stretch);
     cancelled.StretchBtn->setChecked(true);
     tlytest::execAnswered(cancelled, [&cancelled] { cancelled.CancelBtn->click(); });
-    EXPECT_FALSE(StretchPrintChoice());
+    EXPECT_FALSE(stretch);
 }
 
 TEST_F(PrintDlgs, TheArrowsStepTheCopiesWithinTheirBounds)
 {
-    TPrnFrm dialog(3);
+    TPrnFrm dialog(3, stretch);
     dialog.show();
     const QList<QToolButton*> arrows = dialog.UpDown1->findChildren<QToolButton*>();
     ASSERT_EQ(arrows.size(), 2);

@@ -69,8 +69,6 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Home.filePath(QStringLiteral("maker-user")));
         QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, Home.filePath(QStringLiteral("maker-system")));
         ViewerSettings() = TViewerSettings();
-        ExportDocumentTexts() = TExportDocumentTexts();
-        ResetCommandLineState();
         SetLanguageModule(nullptr);
         SetUnattendedMode(false);
         recordPrompts(Messages);
@@ -82,7 +80,6 @@ protected:
     {
         QDir::setCurrent(SavedFolder);
         SetPromptDlgHandler(nullptr);
-        ResetCommandLineState();
         SetLanguageModule(nullptr);
     }
 

@@ -5,23 +5,10 @@
 TExportRequest BatchExportRequest(const TRunOptions& Options, int PageCount)
 {
     TExportRequest R;
+    static_cast<TxrReportExportOptions&>(R) = Options.Export;
     R.FileName = Options.ExportToFile;
     R.Kind = ExportKindOf(Options.ExportFormat, Options.ExportToFile);
-    R.DocTitle = Options.ExportDocTitle;
-    R.Author = Options.ExportAuthor;
-    R.SeparateFiles = Options.ExportSeparateFiles;
-    R.SeparatePages = Options.ExportSeparatePages;
-    R.GrayScale = Options.ExportGrayScale;
-    R.FileOpen = Options.ExportFileOpen;
-    R.PageStart = Options.ExportPageStart;
-    R.PageEnd = Options.ExportPageEnd == -1 ? PageCount : std::max(Options.ExportPageEnd, Options.ExportPageStart);
-    R.HorzCellDiff = Options.ExportHorzCellDiff;
-    R.VertCellDiff = Options.ExportVertCellDiff;
-    R.TextSeparator = Options.ExportTextSeparator.isEmpty() ? QChar(u'\t') : Options.ExportTextSeparator[0];
-    R.LineSeparator = Options.ExportLineSeparator;
-    R.Encoding = Options.ExportEncoding;
-    R.TargetImageType = Options.ExportTargetImageFormat;
-    R.Layout = Options.ExportLayout;
+    R.PageEnd = Options.Export.PageEnd == -1 ? PageCount : std::max(Options.Export.PageEnd, Options.Export.PageStart);
     return R;
 }
 

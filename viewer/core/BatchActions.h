@@ -8,25 +8,11 @@
 
 #include <QString>
 
-// One export, as the batch run or the export options dialog asks for it.
-struct TExportRequest {
+// One export, as the batch run or the export options dialog asks for it: the options
+// record with the file and the kind it goes to.
+struct TExportRequest : TxrReportExportOptions {
     QString FileName;
     QString Kind;  // the export kind's format name (ExportKindOf)
-    QString DocTitle;
-    QString Author;
-    bool SeparateFiles = false;
-    bool SeparatePages = false;
-    bool GrayScale = false;
-    bool FileOpen = false;
-    int PageStart = 1;
-    int PageEnd = 1;
-    int HorzCellDiff = 12;
-    int VertCellDiff = 8;
-    QChar TextSeparator = QLatin1Char('\t');
-    QString LineSeparator;
-    QString Encoding;
-    QString TargetImageType;
-    QString Layout;
 };
 
 // The export the run options ask for on a report of PageCount pages: a page end of -1

@@ -60,10 +60,9 @@ void ShowParamError(const QString& Details)
     ShowPromptDlg(ParamErrorMessage(Details), 0, 16);
 }
 
-int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& Host)
+int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host)
 {
-    TCommandLineState& State = CommandLineState();
-    ResetUnattendedPromptCount();
+    State.UnattendedPrompts = 0;
     const auto restore = [&Host, &State] {
         if (Host.RestoreIfMinimized && !State.BatchClosing)
             Host.RestoreIfMinimized();
@@ -126,7 +125,7 @@ int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& H
         WriteStandardError(rtl::InterruptMessage(Signal));
         return esRunFailed;
     }
-    if (UnattendedPromptCount() > 0 || (!Failed && Outcome == TRunOutcome::Cancelled))
+    if (State.UnattendedPrompts > 0 || (!Failed && Outcome == TRunOutcome::Cancelled))
         return esCancelled;
     // A formatting that stopped without an error has said nothing yet.
     if (!Failed && !Formatted && !Host.Windowed)

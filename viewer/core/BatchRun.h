@@ -45,7 +45,8 @@ inline const QString PrintFolderTemplate = QStringLiteral("PrintFolderList.drq")
 // "Invalid command line parameters." with the details, with the error icon.
 void ShowParamError(const QString& Details);
 
-// The whole run for the program's arguments (without the program's name); the status.
-int ProcessParams(const QStringList& ProgramArguments, const TCommandLineHost& Host);
+// The whole run for the program's arguments (without the program's name), parsed into
+// State (the host's command-line state, which Host's RunReportFile reads); the status.
+int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host);
 
 

@@ -101,9 +101,23 @@ struct TOption {
     std::function<void(TOptionContext&)> Apply;
 };
 
+// The field an option sets: one of the run options, or one of their export options.
+template <typename T>
+T& fieldOf(TOptionContext& C, T TRunOptions::*Field)
+{
+    return C.Options.*Field;
+}
+
+template <typename T>
+T& fieldOf(TOptionContext& C, T TxrReportExportOptions::*Field)
+{
+    return C.Options.Export.*Field;
+}
+
 // An integer option of the "last" kind: a value that is no integer makes the command
 // line invalid.
-std::function<void(TOptionContext&)> integerOption(int TRunOptions::*Field, int Minimum)
+template <typename Member>
+std::function<void(TOptionContext&)> integerOption(Member Field, int Minimum)
 {
     return [Field, Minimum](TOptionContext& C) {
         int N = 0;
@@ -111,13 +125,14 @@ std::function<void(TOptionContext&)> integerOption(int TRunOptions::*Field, int 
             AddBadParam(C.Parsed.Errors, C.Rebuilt);
             return;
         }
-        C.Options.*Field = std::max(N, Minimum);
+        fieldOf(C, Field) = std::max(N, Minimum);
     };
 }
 
-std::function<void(TOptionContext&)> firstText(QString TRunOptions::*Field, bool Trimmed = false)
+template <typename Member>
+std::function<void(TOptionContext&)> firstText(Member Field, bool Trimmed = false)
 {
-    return [Field, Trimmed](TOptionContext& C) { setFirst(C.Options.*Field, Trimmed ? C.Value.trimmed() : C.Value); };
+    return [Field, Trimmed](TOptionContext& C) { setFirst(fieldOf(C, Field), Trimmed ? C.Value.trimmed() : C.Value); };
 }
 
 std::function<void(TOptionContext&)> lastText(QString TRunOptions::*Field, bool Trimmed)
@@ -125,9 +140,10 @@ std::function<void(TOptionContext&)> lastText(QString TRunOptions::*Field, bool 
     return [Field, Trimmed](TOptionContext& C) { C.Options.*Field = Trimmed ? C.Value.trimmed() : C.Value; };
 }
 
-std::function<void(TOptionContext&)> flag(bool TRunOptions::*Field)
+template <typename Member>
+std::function<void(TOptionContext&)> flag(Member Field)
 {
-    return [Field](TOptionContext& C) { C.Options.*Field = true; };
+    return [Field](TOptionContext& C) { fieldOf(C, Field) = true; };
 }
 
 void accept(TOptionContext&) {}
@@ -142,6 +158,7 @@ const std::vector<TOption>& optionTable()
 {
     using K = TOptionKind;
     using O = TRunOptions;
+    using E = TxrReportExportOptions;
     static const std::vector<TOption> Table = {
         {"/username=", K::Value, firstText(&O::UserName)},
         {"/password=", K::Value, firstText(&O::Password)},
@@ -156,38 +173,38 @@ const std::vector<TOption>& optionTable()
              setFirst(C.Options.ExportToFile, C.Value);
          }},
         {"/exportformat=", K::Value, firstText(&O::ExportFormat)},
-        {"/exportencoding=", K::Value, firstText(&O::ExportEncoding)},
+        {"/exportencoding=", K::Value, firstText(&E::Encoding)},
         {"/exportauthor=", K::Value,
          [](TOptionContext& C) {
-             if (C.Options.ExportAuthor == QLatin1String("<default>"))
-                 C.Options.ExportAuthor = C.Value;
+             if (C.Options.Export.Author == QLatin1String("<default>"))
+                 C.Options.Export.Author = C.Value;
          }},
         {"/exportdoctitle=", K::Value,
          [](TOptionContext& C) {
-             if (C.Options.ExportDocTitle == QLatin1String("<default>"))
-                 C.Options.ExportDocTitle = C.Value;
+             if (C.Options.Export.DocTitle == QLatin1String("<default>"))
+                 C.Options.Export.DocTitle = C.Value;
          }},
-        {"/exportlayout=", K::Value, firstText(&O::ExportLayout)},
-        {"/exporttargetimageformat=", K::Value, firstText(&O::ExportTargetImageFormat)},
-        {"/exporthorzcelldiff=", K::Value, integerOption(&O::ExportHorzCellDiff, 0)},
-        {"/exportvertcelldiff=", K::Value, integerOption(&O::ExportVertCellDiff, 0)},
-        {"/exportpagestart=", K::Value, integerOption(&O::ExportPageStart, 1)},
-        {"/exportpageend=", K::Value, integerOption(&O::ExportPageEnd, 1)},
+        {"/exportlayout=", K::Value, firstText(&E::Layout)},
+        {"/exporttargetimageformat=", K::Value, firstText(&E::TargetImageType)},
+        {"/exporthorzcelldiff=", K::Value, integerOption(&E::HorzCellDiff, 0)},
+        {"/exportvertcelldiff=", K::Value, integerOption(&E::VertCellDiff, 0)},
+        {"/exportpagestart=", K::Value, integerOption(&E::PageStart, 1)},
+        {"/exportpageend=", K::Value, integerOption(&E::PageEnd, 1)},
         {"/exporttextseparator=", K::Value,
          [](TOptionContext& C) {
              if (C.Value.isEmpty())
                  return;
              if (!C.Value.startsWith(QLatin1Char('#'))) {
-                 C.Options.ExportTextSeparator = C.Value.left(1);
+                 C.Options.Export.TextSeparator = C.Value.left(1);
                  return;
              }
              int Code = 0;
              // A code outside the characters leaves the separator as it is, like a code
              // that is no number.
              if (toInteger(C.Value.mid(1), Code) && Code > 0 && Code <= 0xFFFF)
-                 C.Options.ExportTextSeparator = QString(QChar(char16_t(Code)));
+                 C.Options.Export.TextSeparator = QString(QChar(char16_t(Code)));
          }},
-        {"/lineterminator=unix", K::Flag, [](TOptionContext& C) { C.Options.ExportLineSeparator = QStringLiteral("\n"); }},
+        {"/lineterminator=unix", K::Flag, [](TOptionContext& C) { C.Options.Export.LineSeparator = QStringLiteral("\n"); }},
         {"/disableopening", K::Flag, flag(&O::DisableOpening)},
         {"/disableexporting", K::Flag, flag(&O::DisableExporting)},
         {"/disableediting", K::Flag, flag(&O::DisableEditing)},
@@ -195,10 +212,10 @@ const std::vector<TOption>& optionTable()
         {"/printersetup", K::Flag, [](TOptionContext& C) { C.Parsed.PrinterSetup = true; }},
         {"/closewhendone", K::Flag, flag(&O::CloseWhenDone)},
         {"/minimize", K::Flag, accept},
-        {"/exportgrayscale", K::Flag, flag(&O::ExportGrayScale)},
-        {"/exportfileopen", K::Flag, flag(&O::ExportFileOpen)},
-        {"/exportseparatefiles", K::Flag, flag(&O::ExportSeparateFiles)},
-        {"/exportseparatepages", K::Flag, flag(&O::ExportSeparatePages)},
+        {"/exportgrayscale", K::Flag, flag(&E::GrayScale)},
+        {"/exportfileopen", K::Flag, flag(&E::FileOpen)},
+        {"/exportseparatefiles", K::Flag, flag(&E::SeparateFiles)},
+        {"/exportseparatepages", K::Flag, flag(&E::SeparatePages)},
         {"/p", K::Flag, accept},
         {"/preview", K::Flag, accept},
         {"/print", K::Flag, flag(&O::PrintRequested)},

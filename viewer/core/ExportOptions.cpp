@@ -144,32 +144,14 @@ TExportOptionsCheck CheckExportOptions(const TExportOptionsEntry& Entry)
     return Check;
 }
 
-TExportDocumentTexts& ExportDocumentTexts()
-{
-    static TExportDocumentTexts Texts;
-    return Texts;
-}
-
 TExportRequest ExportRequestFromDefaults(const QString& FileName, TxrReportExportType Kind,
                                          const TExportDocumentTexts& Texts, const TExportDefaults& Defaults)
 {
     TExportRequest R;
+    static_cast<TxrReportExportOptions&>(R) = Defaults.Export;
     R.FileName = FileName;
     R.Kind = ExportKindToName(Kind);
     R.DocTitle = Texts.Title;
     R.Author = Texts.Author;
-    R.SeparateFiles = Defaults.ExportSeparateFiles;
-    R.SeparatePages = Defaults.ExportSeparatePages;
-    R.GrayScale = Defaults.ExportGrayScale;
-    R.FileOpen = Defaults.ExportOpenFile;
-    R.PageStart = Defaults.ExportPageStart;
-    R.PageEnd = Defaults.ExportPageEnd;
-    R.HorzCellDiff = Defaults.ExportHorzCellDiff;
-    R.VertCellDiff = Defaults.ExportVertCellDiff;
-    R.TextSeparator = Defaults.ExportTextSeparator.isEmpty() ? QChar(u'\t') : Defaults.ExportTextSeparator[0];
-    R.LineSeparator = Defaults.ExportLineSeparator;
-    R.Encoding = Defaults.ExportEncoding;
-    R.TargetImageType = Defaults.ExportTargetImageFormat;
-    R.Layout = Defaults.ExportLayout;
     return R;
 }

@@ -81,13 +81,12 @@ struct TExportOptionsCheck {
 // the start. The current page, or all pages, otherwise; every other kind all pages.
 TExportOptionsCheck CheckExportOptions(const TExportOptionsEntry& Entry);
 
-// The document title and author the export options dialog leaves for the exports
-// while the program runs ("<default>": the report's own, until the dialog sets them).
+// The document title and author the export options dialog leaves for the exports of
+// its host ("<default>": the report's own, until the dialog sets them).
 struct TExportDocumentTexts {
     QString Title = QStringLiteral("<default>");
     QString Author = QStringLiteral("<default>");
 };
-TExportDocumentTexts& ExportDocumentTexts();
 
 // The export of a confirmed dialog: the file and kind, the title and author, and the
 // rest from the export defaults (whose picture type and open-file flag are the

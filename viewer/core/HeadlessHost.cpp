@@ -40,12 +40,12 @@ rtl::TComponent* THeadlessHost::ConnectionOwner()
 
 void THeadlessHost::ApplyPageOptions()
 {
-    ::ApplyPageOptions(*report_, RunPrinterChooser());
+    ::ApplyPageOptions(*report_, runState_.CommandLine, RunPrinterChooser());
 }
 
 void THeadlessHost::ApplyPrinterOptions()
 {
-    ::ApplyPrinterOptions(*report_, RunPrinterChooser());
+    ::ApplyPrinterOptions(*report_, runState_.CommandLine, RunPrinterChooser());
 }
 
 int THeadlessHost::PageCount() const

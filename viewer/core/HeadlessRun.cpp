@@ -41,16 +41,17 @@ int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrin
     int Status = esDone;
     {
         THeadlessHost Host;
+        TCommandLineState& State = Host.RunState().CommandLine;
         TCommandLineHost Run;
         Run.ProgramFolder = QCoreApplication::applicationDirPath();
         Run.ShowPrinterSetup = std::move(ShowPrinterSetup);
-        Run.RunReportFile = [&Host](const QString& FileName) {
-            return RunReportFile(FileName, CommandLineState(), Host);
+        Run.RunReportFile = [&Host, &State](const QString& FileName) {
+            return RunReportFile(FileName, State, Host);
         };
         Run.Batch = &Host;
-        Status = ProcessParams(Arguments, Run);
+        Status = ProcessParams(Arguments, State, Run);
         // Before the connections go, so that the copies they hold are cleared with these.
-        ForgetCommandLinePasswords(CommandLineState(), Arguments);
+        ForgetCommandLinePasswords(State, Arguments);
     }
     return Status;
 }

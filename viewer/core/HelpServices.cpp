@@ -11,6 +11,8 @@
 
 namespace {
 
+// Process-wide: help is an installed service that every dialog asks for, with no host in
+// reach; its choice, the help file and the dates are the program's, not one run's.
 THelpTopicHandler& topicHandler()
 {
     static THelpTopicHandler Handler;

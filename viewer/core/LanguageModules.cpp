@@ -234,6 +234,7 @@ const TViewerText Texts[] = {
     {50002, "You might need to reinstall the app."},
 };
 
+// Process-wide, as the loaded module it names (UIServices' LanguageModule).
 QString LoadedFileName;
 
 } // namespace

@@ -12,8 +12,6 @@
 
 namespace {
 
-bool Stretch = false;
-
 TPrintDialogCheck failed(int MessageId, TPrintField Focus)
 {
     TPrintDialogCheck Check;
@@ -28,16 +26,6 @@ QString warningLine(const QString& Text)
 }
 
 } // namespace
-
-bool StretchPrintChoice()
-{
-    return Stretch;
-}
-
-void SetStretchPrintChoice(bool Value)
-{
-    Stretch = Value;
-}
 
 TPrintDialogCheck CheckPrintDialog(TPrintRange Range, const QString& FirstPage, const QString& LastPage,
                                    const QString& Copies, int PageCount)

@@ -1,6 +1,5 @@
 #pragma once
-// What the window's print commands decide without a window: the print mode the print
-// dialog chose, the print dialog's checks of its entries, the warnings when a report
+// What the window's print commands decide without a window: the print dialog's checks of its entries, the warnings when a report
 // goes to a printer that lacks its paper, source or duplex mode, and sending a printer
 // file unchanged to a printer.
 
@@ -8,11 +7,6 @@
 
 #include <QString>
 #include <QStringList>
-
-// The print mode the print dialog chose last: stretch printing (the page exactly as the
-// screen shows it) or the printer's own drawing. Off at start; the quick print uses it.
-bool StretchPrintChoice();
-void SetStretchPrintChoice(bool Value);
 
 // The print dialog's page choices: all pages, the current page, or from one page to another.
 enum class TPrintRange { All, CurrentPage, Pages };

@@ -23,9 +23,8 @@ void thenClear(W Work, C Clear)
 
 } // namespace
 
-void SelectPrinter(TXRReport& Report, const TPrinterChooser& Choose)
+void SelectPrinter(TXRReport& Report, TCommandLineState& State, const TPrinterChooser& Choose)
 {
-    TCommandLineState& State = CommandLineState();
     TRunOptions& Options = State.RunOptions;
     const bool FromCommandLine = State.CommandLineRun && !Options.PrinterName.isEmpty();
     if (!Report.ReportOptions()->SelectPrinter() && !FromCommandLine)
@@ -59,13 +58,12 @@ void SelectPrinter(TXRReport& Report, const TPrinterChooser& Choose)
         });
 }
 
-void ApplyPrinterOptions(TXRReport& Report, const TPrinterChooser& Choose)
+void ApplyPrinterOptions(TXRReport& Report, TCommandLineState& State, const TPrinterChooser& Choose)
 {
-    TCommandLineState& State = CommandLineState();
     TRunOptions& Options = State.RunOptions;
     thenClear(
         [&] {
-            SelectPrinter(Report, Choose);
+            SelectPrinter(Report, State, Choose);
             const int Duplex = State.CommandLineRun && Options.DuplexMode > 0 ? Options.DuplexMode : 0;
             Report.ApplyPrinterSettings(Duplex, State.CommandLineRun ? Options.PaperSource : QString());
         },
@@ -75,13 +73,12 @@ void ApplyPrinterOptions(TXRReport& Report, const TPrinterChooser& Choose)
         });
 }
 
-void ApplyPageOptions(TXRReport& Report, const TPrinterChooser& Choose)
+void ApplyPageOptions(TXRReport& Report, TCommandLineState& State, const TPrinterChooser& Choose)
 {
-    TCommandLineState& State = CommandLineState();
     TRunOptions& Options = State.RunOptions;
     thenClear(
         [&] {
-            SelectPrinter(Report, Choose);
+            SelectPrinter(Report, State, Choose);
             Report.ApplyPageSettings(State.CommandLineRun ? Options.PaperSize : QString());
         },
         [&] { Options.PaperSize.clear(); });

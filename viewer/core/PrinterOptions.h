@@ -1,14 +1,15 @@
 #pragma once
 // The printer a report prints on and the settings applied to it: the printer the
 // report or the command line names, then the report's paper, source and duplex mode
-// with the command line's values winning. The command line's printer values serve one
-// operation each and are emptied by it.
+// with the command line's values winning. The command line's printer values (of the
+// host's command-line state) serve one operation each and are emptied by it.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class TXRReport;
+struct TCommandLineState;
 
 // Offers Printers to a person with Prompt; true and Index set when one was picked.
 using TPrinterChooser = std::function<bool(const QString& Prompt, const QStringList& Printers, int& Index)>;
@@ -18,10 +19,10 @@ using TPrinterChooser = std::function<bool(const QString& Prompt, const QStringL
 // default, a listed name its queue (letter case ignored), any other name what the
 // chooser gives; a cancelled choice raises a silent abort. Unless printing was asked
 // for, the command line's printer name serves this one selection.
-void SelectPrinter(TXRReport& Report, const TPrinterChooser& Choose);
+void SelectPrinter(TXRReport& Report, TCommandLineState& State, const TPrinterChooser& Choose);
 // SelectPrinter, then the report's duplex mode and paper source with the command line's
 // (in a command-line run) winning; both are emptied afterwards.
-void ApplyPrinterOptions(TXRReport& Report, const TPrinterChooser& Choose);
+void ApplyPrinterOptions(TXRReport& Report, TCommandLineState& State, const TPrinterChooser& Choose);
 // SelectPrinter, then the report's paper with the command line's paper size winning;
 // emptied afterwards.
-void ApplyPageOptions(TXRReport& Report, const TPrinterChooser& Choose);
+void ApplyPageOptions(TXRReport& Report, TCommandLineState& State, const TPrinterChooser& Choose);

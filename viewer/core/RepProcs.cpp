@@ -268,6 +268,11 @@ void SetReportHost(IReportHost* Value)
     Host = Value;
 }
 
+const TCommandLineState* ReportHostCommandLine()
+{
+    return Host ? &Host->RunState().CommandLine : nullptr;
+}
+
 TDBConnectionInfoList& ReportConnectionList()
 {
     return runState().Connections;
@@ -469,9 +474,9 @@ bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* At
 bool OpenDatasetWithParams(rtl::TDataSet* Dataset, TxrParamList& ParamList, int DBInfoListIndex)
 {
     TxrSQLParams Params = ParamList.GetSQLParams();
-    const TCommandLineState& State = CommandLineState();
-    if (State.CommandLineRun && !State.RunSQLParams.isEmpty())
-        MergeSQLParamValues(Params, State.RunSQLParams);
+    const TCommandLineState* State = ReportHostCommandLine();
+    if (State && State->CommandLineRun && !State->RunSQLParams.isEmpty())
+        MergeSQLParamValues(Params, State->RunSQLParams);
     TDBConnectionInfoList& List = ReportConnectionList();
     TDBConnectionInfo* Item =
         DBInfoListIndex >= 0 && DBInfoListIndex < List.Count() ? List.Items(DBInfoListIndex) : nullptr;
@@ -482,9 +487,9 @@ bool OpenDatasetWithParams(rtl::TDataSet* Dataset, TxrParamList& ParamList, int 
 
 bool GetSystemVariableValue(const QString& Name, TFieldType& DataType, QString& Value)
 {
-    const TCommandLineState& State = CommandLineState();
-    if (State.CommandLineRun)
-        for (const TxrSQLParam& Param : State.RunSQLParams)
+    const TCommandLineState* State = ReportHostCommandLine();
+    if (State && State->CommandLineRun)
+        for (const TxrSQLParam& Param : State->RunSQLParams)
             if (Param.Name.compare(Name, Qt::CaseInsensitive) == 0) {
                 Value = Param.Value;
                 DataType = Param.Datatype;
@@ -545,9 +550,11 @@ void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr
 {
     if (Report && Report->InPreview())
         Report->UnloadPreview();
-    TCommandLineState& State = CommandLineState();
-    State.RunVariables.reset();
-    State.RunSQLParams.clear();
+    if (Host) {
+        TCommandLineState& State = Host->RunState().CommandLine;
+        State.RunVariables.reset();
+        State.RunSQLParams.clear();
+    }
     try {
         FreeReportConnections();
     } catch (...) {

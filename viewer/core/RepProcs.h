@@ -33,6 +33,10 @@ class TDataSet;
 IReportHost* ReportHost();
 void SetReportHost(IReportHost* Host);
 
+// The command-line state of the installed host's runs, for the callbacks of the engine
+// and the connection layer, which carry no context; none without a host.
+const TCommandLineState* ReportHostCommandLine();
+
 // The list of the connections the runs of the host opened (its run state); raises
 // when no host is set.
 TDBConnectionInfoList& ReportConnectionList();

@@ -87,21 +87,11 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)
             ExportPagesToPicture(Report, Request.FileName, Kind, Request.SeparatePages, Request.GrayScale,
                                  Request.PageStart, Request.PageEnd, progress);
         } else {
-            TxrReportExportOptions Options;
-            Options.SeparatePages = Request.SeparatePages;
-            Options.HorzCellDiff = Request.HorzCellDiff;
-            Options.VertCellDiff = Request.VertCellDiff;
+            TxrReportExportOptions Options = Request;
             Options.DocTitle = Request.DocTitle == Default ? Own.DocumentTitle() : Request.DocTitle;
             Options.Author = Request.Author == Default ? Own.Author() : Request.Author;
-            Options.TextSeparator = Request.TextSeparator;
-            Options.LineSeparator = Request.LineSeparator;
-            Options.Encoding = Request.Encoding;
-            Options.PageStart = Request.PageStart;
-            Options.PageEnd = Request.PageEnd;
             Options.OnAfterWritePage = progress;
             Options.OnWarning = [](const QString& Message) { WriteStandardError(Message); };
-            Options.TargetImageType = Request.TargetImageType;
-            Options.Layout = Request.Layout;
             ExportReportToFile(Report, Request.FileName, Kind, Options);
         }
     } catch (const rtl::EAbort&) {

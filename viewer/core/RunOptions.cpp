@@ -2,34 +2,26 @@
 
 #include "platform/rtl/rtlStringList.h"
 
-TCommandLineState& CommandLineState()
+TxrReportExportOptions CommandLineExportOptions()
 {
-    static TCommandLineState State;
-    return State;
-}
-
-void ResetCommandLineState()
-{
-    CommandLineState() = TCommandLineState();
+    TxrReportExportOptions Options;
+    Options.DocTitle = QStringLiteral("<default>");
+    Options.Author = QStringLiteral("<default>");
+    Options.PageStart = 1;
+    Options.PageEnd = -1;
+    return Options;
 }
 
 void ResetExportRunOptions(TRunOptions& Options)
 {
-    const TRunOptions Defaults;
     Options.ExportRequested = false;
     Options.PrintRequested = false;
-    Options.ExportPageStart = Defaults.ExportPageStart;
-    Options.ExportPageEnd = Defaults.ExportPageEnd;
-    Options.ExportGrayScale = false;
-    Options.ExportFileOpen = false;
-    Options.ExportSeparateFiles = false;
-    Options.ExportSeparatePages = false;
-    Options.ExportHorzCellDiff = Defaults.ExportHorzCellDiff;
-    Options.ExportVertCellDiff = Defaults.ExportVertCellDiff;
-    Options.ExportTextSeparator = Defaults.ExportTextSeparator;
-    Options.ExportLineSeparator = Defaults.ExportLineSeparator;
-    Options.ExportAuthor = Defaults.ExportAuthor;
-    Options.ExportDocTitle = Defaults.ExportDocTitle;
+    // The encoding, the layout and the picture type, each taken where first given, stay.
+    TxrReportExportOptions Export = CommandLineExportOptions();
+    Export.Encoding = Options.Export.Encoding;
+    Export.Layout = Options.Export.Layout;
+    Export.TargetImageType = Options.Export.TargetImageType;
+    Options.Export = std::move(Export);
 }
 
 TxrSQLParams ParseSQLParamLists(const QString& Names, const QString& Values, const QString& Types,

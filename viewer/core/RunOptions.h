@@ -4,6 +4,7 @@
 // command-line run. The run pipeline and the batch actions read them from here, never
 // from the raw arguments.
 
+#include "export/xrReportExport.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
@@ -17,6 +18,10 @@ class TStringList;
 // The separator of the command line's lists.
 inline const QString CommandLineListSeparator = QStringLiteral("%#%");
 
+// The export options of a command line that names none: the report's own title and
+// author ("<default>"), from the first page to the last (-1), the exporter's tolerances.
+TxrReportExportOptions CommandLineExportOptions();
+
 struct TRunOptions {
     QString UserName;
     QString Password;
@@ -29,21 +34,7 @@ struct TRunOptions {
     bool ExportRequested = false;
     QString ExportToFile;
     QString ExportFormat;
-    QString ExportEncoding;
-    QString ExportAuthor = QStringLiteral("<default>");    // "<default>": the report's own
-    QString ExportDocTitle = QStringLiteral("<default>");
-    QString ExportLayout;
-    QString ExportTargetImageFormat;
-    int ExportHorzCellDiff = 12;
-    int ExportVertCellDiff = 8;
-    int ExportPageStart = 1;
-    int ExportPageEnd = -1;  // the last page
-    QString ExportTextSeparator = QStringLiteral("\t");
-    QString ExportLineSeparator = QStringLiteral("\r\n");
-    bool ExportGrayScale = false;
-    bool ExportFileOpen = false;
-    bool ExportSeparateFiles = false;
-    bool ExportSeparatePages = false;
+    TxrReportExportOptions Export = CommandLineExportOptions();
 
     bool DisableOpening = false;
     bool DisableExporting = false;
@@ -66,7 +57,8 @@ struct TRunOptions {
     QString VarValues;
 };
 
-// The program-wide command-line state.
+// The command-line state of a host's runs (its run state); made as at start-up: flags
+// false, texts empty, one copy, no duplex mode, no lists.
 struct TCommandLineState {
     TRunOptions RunOptions;
     TxrSQLParams RunSQLParams;                   // empty unless parameter names were given
@@ -75,11 +67,9 @@ struct TCommandLineState {
     QStringList ProgramArguments;                // as collected: an action file's lines, then the program's own
     bool CommandLineRun = false;
     bool BatchClosing = false;
+    int UnattendedPrompts = 0;                   // prompts answered Cancel since the run began, nobody there
 };
 
-TCommandLineState& CommandLineState();
-// As at start-up: flags false, texts empty, one copy, no duplex mode, no lists.
-void ResetCommandLineState();
 // Before each parse: nothing requested, the whole report, the export defaults of a
 // command line.
 void ResetExportRunOptions(TRunOptions& Options);

@@ -7,6 +7,8 @@
 
 namespace {
 
+// Process-wide: an installed service that the connection layer's and the dataset's
+// callbacks reach without a context.
 IRunPrompts* Installed = nullptr;
 
 } // namespace
@@ -60,6 +62,7 @@ bool TUnattendedPrompts::ChoosePrinter(const QString& Prompt, const QStringList&
 
 IRunPrompts& RunPrompts()
 {
+    // Keeps nothing: its answers are counted in the host's run state.
     static TUnattendedPrompts Unattended;
     if (!PersonAnswersPrompts())
         return Unattended;

@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/core/RepProcs.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
 #include "viewer/core/UIServices.h"
@@ -56,8 +57,9 @@ bool systemMacro(TDBDrv DBDrv, const QString& Name, QString& Value)
 
 bool GetSQLMacroValue(TDBDrv DBDrv, const QString& Name, QString& Value)
 {
-    const TCommandLineState& State = CommandLineState();
-    return GetSQLMacroValue(DBDrv, Name, Value, State.ProgramArguments, State.CommandLineRun);
+    const TCommandLineState* State = ReportHostCommandLine();
+    return State ? GetSQLMacroValue(DBDrv, Name, Value, State->ProgramArguments, State->CommandLineRun)
+                 : GetSQLMacroValue(DBDrv, Name, Value, QStringList(), false);
 }
 
 bool GetSQLMacroValue(TDBDrv DBDrv, const QString& Name, QString& Value, const QStringList& Arguments,

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 // True when a value was found (Value set); false leaves the macro's token in the SQL.
+// The command line is the installed host's (none without a host).
 bool GetSQLMacroValue(TDBDrv DBDrv, const QString& Name, QString& Value);
 // The same with the program's arguments given: the ones the command-line run reads.
 bool GetSQLMacroValue(TDBDrv DBDrv, const QString& Name, QString& Value, const QStringList& Arguments,

@@ -93,6 +93,8 @@ bool IsPrivateFolder(const QByteArray& Path)
            (Info.st_mode & 07777) == 0700;
 }
 
+// Process-wide: made before the application object, removed by an exit handler that
+// takes no argument.
 QByteArray FreshRuntimeFolder;
 
 void RemoveFreshRuntimeFolder()

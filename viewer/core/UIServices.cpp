@@ -3,6 +3,9 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageCatalogue.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/core/RepProcs.h"
+#include "viewer/core/ReportHost.h"
+#include "viewer/core/ReportRunState.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -10,20 +13,22 @@
 
 namespace {
 
+// Process-wide: loaded at start-up before any host, and every text is looked up in it.
 std::unique_ptr<TLanguageCatalogue>& languageModule()
 {
     static std::unique_ptr<TLanguageCatalogue> Module;
     return Module;
 }
 
+// Process-wide: an installed service, the message dialog of the program with windows.
 TPromptDlgHandler& promptHandler()
 {
     static TPromptDlgHandler Handler;
     return Handler;
 }
 
+// Process-wide: decided once from the platform before any host exists.
 bool Unattended = false;
-int UnattendedPrompts = 0;
 
 } // namespace
 
@@ -95,18 +100,11 @@ void SetUnattendedMode(bool Value)
 
 void AnswerUnattended(const QString& Caption, const QString& WhatIsAsked)
 {
-    ++UnattendedPrompts;
+    // The prompts reach it from the connection layer's and the dataset's callbacks,
+    // which carry no context: the count goes to the run through the host.
+    if (IReportHost* Host = ReportHost())
+        ++Host->RunState().CommandLine.UnattendedPrompts;
     WriteStandardError(Caption + QStringLiteral(": ") + WhatIsAsked);
-}
-
-int UnattendedPromptCount()
-{
-    return UnattendedPrompts;
-}
-
-void ResetUnattendedPromptCount()
-{
-    UnattendedPrompts = 0;
 }
 
 // The screen cursor is one override cursor of the application; this desktop has no

@@ -93,6 +93,21 @@ void SaveSettingsFile(rtl::TRegIniFile& Ini)
     }
 }
 
+// Process-wide: read at start-up before any host, written when the window goes.
+TxrReportExportOptions SettingsExportOptions()
+{
+    TxrReportExportOptions Options;
+    Options.FileOpen = true;
+    Options.HorzCellDiff = 2;
+    Options.VertCellDiff = 2;
+    Options.Encoding = QStringLiteral("UTF-8");
+    Options.PageStart = 1;
+    Options.PageEnd = 1;
+    Options.TargetImageType = QStringLiteral("PNG");
+    Options.Layout = QStringLiteral("DIVISIONS");
+    return Options;
+}
+
 TViewerSettings& ViewerSettings()
 {
     static TViewerSettings Settings;
@@ -124,20 +139,20 @@ void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect
     Settings.ToolButtonsFlat = readBool(Ini, S, "ToolButtonsFlat", false);
     Settings.ToolButtonsTransparent = readBool(Ini, S, "ToolButtonsTransparent", true);
     Settings.ToolButtonsShowHint = readBool(Ini, S, "ToolButtonsShowHint", true);
-    E.ExportOpenFile = readBool(Ini, S, "ExportOpenFile", true);
-    E.ExportGrayScale = readBool(Ini, S, "ExportGrayScale", false);
-    E.ExportSeparateFiles = readBool(Ini, S, "ExportSeparateFiles", false);
-    E.ExportSeparatePages = readBool(Ini, S, "ExportSeparatePages", false);
-    E.ExportHorzCellDiff = std::clamp(readInt(Ini, S, "ExportHorzCellDiff", 2), 0, 12);
-    E.ExportVertCellDiff = std::clamp(readInt(Ini, S, "ExportVertCellDiff", 2), 0, 12);
+    E.Export.FileOpen = readBool(Ini, S, "ExportOpenFile", true);
+    E.Export.GrayScale = readBool(Ini, S, "ExportGrayScale", false);
+    E.Export.SeparateFiles = readBool(Ini, S, "ExportSeparateFiles", false);
+    E.Export.SeparatePages = readBool(Ini, S, "ExportSeparatePages", false);
+    E.Export.HorzCellDiff = std::clamp(readInt(Ini, S, "ExportHorzCellDiff", 2), 0, 12);
+    E.Export.VertCellDiff = std::clamp(readInt(Ini, S, "ExportVertCellDiff", 2), 0, 12);
     const QString Separator = readText(Ini, "ExportTextSeparator", QStringLiteral("\t"));
-    E.ExportTextSeparator = Separator.isEmpty() ? QStringLiteral("\t") : Separator.left(1);
-    E.ExportLineSeparator = readText(Ini, "ExportLineSeparator", QStringLiteral("\r\n"));
-    E.ExportEncoding = readText(Ini, "ExportEncoding", QStringLiteral("UTF-8"));
-    E.ExportPageStart = std::max(readInt(Ini, S, "ExportPageStart", 1), 1);
-    E.ExportPageEnd = std::max(readInt(Ini, S, "ExportPageEnd", 1), 1);
-    E.ExportTargetImageFormat = readText(Ini, "ExportTargetImageFormat", QStringLiteral("PNG"));
-    E.ExportLayout = readText(Ini, "ExportLayout", QStringLiteral("DIVISIONS"));
+    E.Export.TextSeparator = Separator.isEmpty() ? QStringLiteral("\t") : Separator.left(1);
+    E.Export.LineSeparator = readText(Ini, "ExportLineSeparator", QStringLiteral("\r\n"));
+    E.Export.Encoding = readText(Ini, "ExportEncoding", QStringLiteral("UTF-8"));
+    E.Export.PageStart = std::max(readInt(Ini, S, "ExportPageStart", 1), 1);
+    E.Export.PageEnd = std::max(readInt(Ini, S, "ExportPageEnd", 1), 1);
+    E.Export.TargetImageType = readText(Ini, "ExportTargetImageFormat", QStringLiteral("PNG"));
+    E.Export.Layout = readText(Ini, "ExportLayout", QStringLiteral("DIVISIONS"));
     E.ExportSuppressBlankRows = readBool(Ini, S, "ExportSuppressBlankRows", false);
     E.ExportSuppressBlankCols = readBool(Ini, S, "ExportSuppressBlankCols", false);
 
@@ -173,19 +188,19 @@ void SaveSettings(const QString& IniPath, const TViewerSettings& Settings)
     Ini.WriteBool(S, QStringLiteral("ToolButtonsFlat"), Settings.ToolButtonsFlat);
     Ini.WriteBool(S, QStringLiteral("ToolButtonsTransparent"), Settings.ToolButtonsTransparent);
     Ini.WriteBool(S, QStringLiteral("ToolButtonsShowHint"), Settings.ToolButtonsShowHint);
-    Ini.WriteBool(S, QStringLiteral("ExportOpenFile"), E.ExportOpenFile);
-    Ini.WriteBool(S, QStringLiteral("ExportGrayScale"), E.ExportGrayScale);
-    Ini.WriteBool(S, QStringLiteral("ExportSeparateFiles"), E.ExportSeparateFiles);
-    Ini.WriteBool(S, QStringLiteral("ExportSeparatePages"), E.ExportSeparatePages);
-    Ini.WriteInteger(S, QStringLiteral("ExportHorzCellDiff"), E.ExportHorzCellDiff);
-    Ini.WriteInteger(S, QStringLiteral("ExportVertCellDiff"), E.ExportVertCellDiff);
-    Ini.WriteString(S, QStringLiteral("ExportTextSeparator"), E.ExportTextSeparator.left(1));
-    Ini.WriteString(S, QStringLiteral("ExportLineSeparator"), E.ExportLineSeparator);
-    Ini.WriteString(S, QStringLiteral("ExportEncoding"), E.ExportEncoding);
-    Ini.WriteInteger(S, QStringLiteral("ExportPageStart"), E.ExportPageStart);
-    Ini.WriteInteger(S, QStringLiteral("ExportPageEnd"), E.ExportPageEnd);
-    Ini.WriteString(S, QStringLiteral("ExportTargetImageFormat"), E.ExportTargetImageFormat);
-    Ini.WriteString(S, QStringLiteral("ExportLayout"), E.ExportLayout);
+    Ini.WriteBool(S, QStringLiteral("ExportOpenFile"), E.Export.FileOpen);
+    Ini.WriteBool(S, QStringLiteral("ExportGrayScale"), E.Export.GrayScale);
+    Ini.WriteBool(S, QStringLiteral("ExportSeparateFiles"), E.Export.SeparateFiles);
+    Ini.WriteBool(S, QStringLiteral("ExportSeparatePages"), E.Export.SeparatePages);
+    Ini.WriteInteger(S, QStringLiteral("ExportHorzCellDiff"), E.Export.HorzCellDiff);
+    Ini.WriteInteger(S, QStringLiteral("ExportVertCellDiff"), E.Export.VertCellDiff);
+    Ini.WriteString(S, QStringLiteral("ExportTextSeparator"), E.Export.TextSeparator.left(1));
+    Ini.WriteString(S, QStringLiteral("ExportLineSeparator"), E.Export.LineSeparator);
+    Ini.WriteString(S, QStringLiteral("ExportEncoding"), E.Export.Encoding);
+    Ini.WriteInteger(S, QStringLiteral("ExportPageStart"), E.Export.PageStart);
+    Ini.WriteInteger(S, QStringLiteral("ExportPageEnd"), E.Export.PageEnd);
+    Ini.WriteString(S, QStringLiteral("ExportTargetImageFormat"), E.Export.TargetImageType);
+    Ini.WriteString(S, QStringLiteral("ExportLayout"), E.Export.Layout);
     Ini.WriteBool(S, QStringLiteral("ExportSuppressBlankRows"), E.ExportSuppressBlankRows);
     Ini.WriteBool(S, QStringLiteral("ExportSuppressBlankCols"), E.ExportSuppressBlankCols);
 

@@ -5,6 +5,8 @@
 // never writes or creates the file. The window reads them when it is created and
 // writes them when it goes (not after a batch run that closes itself).
 
+#include "export/xrReportExport.h"
+
 #include <QPair>
 #include <QRect>
 #include <QString>
@@ -27,23 +29,16 @@ extern const QString RightsNotice;
 // The settings file of the current user.
 QString SettingsFilePath();
 
+// The export options of a settings file that holds none: the file opened once written,
+// tolerances of 2, UTF-8, the first page, PNG pictures and divisions.
+TxrReportExportOptions SettingsExportOptions();
+
 // The export options a person sets, shown and changed by the export options dialog;
 // the command line never changes them.
 struct TExportDefaults {
     QString LastExportFolder;
-    bool ExportOpenFile = true;
-    bool ExportGrayScale = false;
-    bool ExportSeparateFiles = false;
-    bool ExportSeparatePages = false;
-    int ExportHorzCellDiff = 2;
-    int ExportVertCellDiff = 2;
-    QString ExportTextSeparator = QStringLiteral("\t");
-    QString ExportLineSeparator = QStringLiteral("\r\n");
-    QString ExportEncoding = QStringLiteral("UTF-8");
-    int ExportPageStart = 1;
-    int ExportPageEnd = 1;
-    QString ExportTargetImageFormat = QStringLiteral("PNG");
-    QString ExportLayout = QStringLiteral("DIVISIONS");
+    // The export options dialog's exports; the title and author are the run's.
+    TxrReportExportOptions Export = SettingsExportOptions();
     bool ExportSuppressBlankRows = false;
     bool ExportSuppressBlankCols = false;
 };

@@ -3,7 +3,6 @@
 #include "TlyVersion.h"
 
 #include "platform/rtl/rtlExceptions.h"
-#include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"
 
 #include <QCoreApplication>
@@ -39,7 +38,6 @@ void SetUnattendedModeFromPlatform()
 
 bool RunStartUpSequence(int& Language, const QString& EngineVersion, const QString& IniPath)
 {
-    ResetCommandLineState();
     try {
         CheckEngineVersionConstant(EngineVersion);
     } catch (const rtl::Exception& e) {

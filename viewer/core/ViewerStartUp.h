@@ -1,7 +1,8 @@
 #pragma once
 // The viewer's own start-up steps, before its window (or the command-line run in its
-// place): the platform when there is no display, the identity texts, the command-line
-// state, the engine's version check and the interface language.
+// place): the platform when there is no display, the identity texts, the engine's
+// version check and the interface language. The command-line state starts with the
+// host that runs the command line.
 
 #include "viewer/core/ViewerSettings.h"
 #include "xrreport/model/xrReportUtils.h"
@@ -20,8 +21,8 @@ void SetIdentityTexts();
 // Unattended mode on exactly when the application runs on the offscreen platform.
 void SetUnattendedModeFromPlatform();
 
-// Resets the command-line state, checks the engine's version constant and reads the
-// interface language from the settings file. A failing check is shown as an error and
-// gives false: no settings are read and the program ends.
+// Checks the engine's version constant and reads the interface language from the
+// settings file. A failing check is shown as an error and gives false: no settings are
+// read and the program ends.
 bool RunStartUpSequence(int& Language, const QString& EngineVersion = EngineVersionConst,
                         const QString& IniPath = SettingsFilePath());

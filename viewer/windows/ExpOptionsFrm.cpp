@@ -92,8 +92,8 @@ constexpr TxrReportExportType TabKinds[] = {retSrq, retPdf, retXlsx, retHtml, re
 
 } // namespace
 
-TExpOptionsFrm::TExpOptionsFrm(QWidget* Owner, TXRReport& Report)
-    : TDialogForm(Owner), FReport(Report)
+TExpOptionsFrm::TExpOptionsFrm(QWidget* Owner, TXRReport& Report, TExportDocumentTexts& Texts)
+    : TDialogForm(Owner), FReport(Report), FTexts(Texts)
 {
     setFixedSize(463, 393);
     CreateControls();
@@ -367,10 +367,10 @@ void TExpOptionsFrm::LoadOptions()
     Edit4->setMaxLength(Digits);
     Edit3->setText(QStringLiteral("1"));
     Edit4->setText(QString::number(FPageCount));
-    Edit1->setValue(E.ExportHorzCellDiff);
-    Edit2->setValue(E.ExportVertCellDiff);
-    EncodeEdit->setText(E.ExportEncoding);
-    const QChar Separator = E.ExportTextSeparator.isEmpty() ? QChar(u'\t') : E.ExportTextSeparator[0];
+    Edit1->setValue(E.Export.HorzCellDiff);
+    Edit2->setValue(E.Export.VertCellDiff);
+    EncodeEdit->setText(E.Export.Encoding);
+    const QChar Separator = E.Export.TextSeparator.isEmpty() ? QChar(u'\t') : E.Export.TextSeparator[0];
     if (Separator == QLatin1Char('\t'))
         SepBtn1->setChecked(true);
     else if (Separator == QLatin1Char(' '))
@@ -384,9 +384,9 @@ void TExpOptionsFrm::LoadOptions()
         SepEdit->setText(Separator);
     }
     SepBtn1Click();
-    chkSeparatePages->setChecked(E.ExportSeparatePages);
-    chkGrayScale->setChecked(E.ExportGrayScale);
-    chkOpenFile->setChecked(E.ExportOpenFile);
+    chkSeparatePages->setChecked(E.Export.SeparatePages);
+    chkGrayScale->setChecked(E.Export.GrayScale);
+    chkOpenFile->setChecked(E.Export.FileOpen);
     chkSuppressBlankRows->setChecked(E.ExportSuppressBlankRows);
     chkSuppressBlankCols->setChecked(E.ExportSuppressBlankCols);
     if (!FReport.StaticPassword.isEmpty()) {
@@ -395,8 +395,8 @@ void TExpOptionsFrm::LoadOptions()
         chkPasswordProtection->setChecked(true);
     }
     chkPasswordProtectionClick();
-    TrgImgFmtCombo->setCurrentIndex(E.ExportTargetImageFormat.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0 ? 0 : 1);
-    if (E.ExportLayout.compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0)
+    TrgImgFmtCombo->setCurrentIndex(E.Export.TargetImageType.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0 ? 0 : 1);
+    if (E.Export.Layout.compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0)
         rbLayoutTable->setChecked(true);
     else
         rbLayoutDivs->setChecked(true);
@@ -576,28 +576,28 @@ bool TExpOptionsFrm::OKBtnClick()
         FReport.StaticPassword = chkPasswordProtection->isChecked() ? Edit5->text() : QString();
     // 2, 3.
     TExportDefaults& E = ViewerSettings().ExportDefaults;
-    E.ExportPageStart = Check.PageStart;
-    E.ExportPageEnd = Check.PageEnd;
-    E.ExportSeparatePages = chkSeparatePages->isChecked();
-    E.ExportOpenFile = chkOpenFile->isChecked();
+    E.Export.PageStart = Check.PageStart;
+    E.Export.PageEnd = Check.PageEnd;
+    E.Export.SeparatePages = chkSeparatePages->isChecked();
+    E.Export.FileOpen = chkOpenFile->isChecked();
     E.ExportSuppressBlankRows = chkSuppressBlankRows->isChecked();
     E.ExportSuppressBlankCols = chkSuppressBlankCols->isChecked();
     // A tolerance left empty is 1, as leaving its field makes it.
     const auto tolerance = [](const QSpinBox* Edit) { return Edit->cleanText().trimmed().isEmpty() ? 1 : Edit->value(); };
-    E.ExportHorzCellDiff = tolerance(Edit1);
-    E.ExportVertCellDiff = tolerance(Edit2);
+    E.Export.HorzCellDiff = tolerance(Edit1);
+    E.Export.VertCellDiff = tolerance(Edit2);
     // 4.
-    TExportDocumentTexts& Texts = ExportDocumentTexts();
+    TExportDocumentTexts& Texts = FTexts;
     if (ExportType == retPdf) {
         Texts.Author = AuthorEdit->text();
         Texts.Title = DocTitleEdit->text();
     } else if (ExportType == retHtml) {
-        E.ExportEncoding = EncodeEdit->text();
-        E.ExportTargetImageFormat = TrgImgFmtCombo->currentIndex() <= 0 ? QStringLiteral("PNG") : QStringLiteral("JPEG");
-        E.ExportLayout = rbLayoutTable->isChecked() ? QStringLiteral("TABLE") : QStringLiteral("DIVISIONS");
+        E.Export.Encoding = EncodeEdit->text();
+        E.Export.TargetImageType = TrgImgFmtCombo->currentIndex() <= 0 ? QStringLiteral("PNG") : QStringLiteral("JPEG");
+        E.Export.Layout = rbLayoutTable->isChecked() ? QStringLiteral("TABLE") : QStringLiteral("DIVISIONS");
         Texts.Title = DocTitleEdit->text();
     } else if (IsPictureExportKind(ExportType)) {
-        E.ExportGrayScale = chkGrayScale->isChecked();
+        E.Export.GrayScale = chkGrayScale->isChecked();
     } else if (ExportType != retXlsx && ExportType != retXls) {
         // The text and the static report keep the field separator; XLSX and XLS nothing more.
         QString Separator = QStringLiteral("\t");
@@ -609,7 +609,7 @@ bool TExpOptionsFrm::OKBtnClick()
             Separator = QStringLiteral(";");
         else if (SepBtn5->isChecked() && !SepEdit->text().trimmed().isEmpty())
             Separator = SepEdit->text().left(1);
-        E.ExportTextSeparator = Separator;
+        E.Export.TextSeparator = Separator;
     }
     // 5.
     UpdateRecentExportFiles(true);
@@ -694,10 +694,10 @@ void TExpOptionsFrm::RBtn1Click()
         Edit3->setFocus();
 }
 
-bool ShowExportOptions(QWidget* Owner, TXRReport& Report, TxrReportExportType Kind, bool AllTabs,
-                       const QVector<QIcon>* Images, QString& FileName)
+bool ShowExportOptions(QWidget* Owner, TXRReport& Report, TExportDocumentTexts& Texts, TxrReportExportType Kind,
+                       bool AllTabs, const QVector<QIcon>* Images, QString& FileName)
 {
-    TExpOptionsFrm Dialog(Owner, Report);
+    TExpOptionsFrm Dialog(Owner, Report, Texts);
     // 1-3.
     Dialog.ExportType = Kind;
     Dialog.AllTabs = AllTabs;

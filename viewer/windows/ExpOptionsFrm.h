@@ -25,7 +25,8 @@ class TxrSoftButton;
 
 class TExpOptionsFrm : public TDialogForm {
 public:
-    TExpOptionsFrm(QWidget* Owner, TXRReport& Report);
+    // OK leaves the document title and author in Texts.
+    TExpOptionsFrm(QWidget* Owner, TXRReport& Report, TExportDocumentTexts& Texts);
     ~TExpOptionsFrm() override;
 
     // The kind the dialog shows.
@@ -143,12 +144,14 @@ private:
     static void ShowEnabled(QWidget* Edit, bool Enabled, bool HideText = false);
 
     TXRReport& FReport;
+    TExportDocumentTexts& FTexts;
     int FPageCount = 0;
     TRegistryExportFiles FExportFiles;
     bool FShown = false;
 };
 
 // Shows the export options for Kind (the kind is not changed by the dialog) with the
-// window's export kind icons; true with the file name when the person confirmed.
-bool ShowExportOptions(QWidget* Owner, TXRReport& Report, TxrReportExportType Kind, bool AllTabs,
-                       const QVector<QIcon>* Images, QString& FileName);
+// window's export kind icons; true with the file name when the person confirmed, the
+// document title and author then left in Texts.
+bool ShowExportOptions(QWidget* Owner, TXRReport& Report, TExportDocumentTexts& Texts, TxrReportExportType Kind,
+                       bool AllTabs, const QVector<QIcon>* Images, QString& FileName);

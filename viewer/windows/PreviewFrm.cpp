@@ -185,7 +185,7 @@ TPreviewFrm::~TPreviewFrm()
     SetReportHost(nullptr);
     SetApplicationErrorHandler(nullptr);
     // 7.
-    if (!CommandLineState().BatchClosing) {
+    if (!FRunState.CommandLine.BatchClosing) {
         TViewerSettings& Settings = ViewerSettings();
         Settings.RefreshIntervalSeconds = FRefreshIntervalSeconds;
         Settings.RecentReports = RecentReports();
@@ -301,7 +301,7 @@ void TPreviewFrm::RestorePlacement()
 
 void TPreviewFrm::RestoreIfMinimized()
 {
-    if (!FStartMinimized || FRestored || CommandLineState().BatchClosing)
+    if (!FStartMinimized || FRestored || FRunState.CommandLine.BatchClosing)
         return;
     FRestored = true;
     RestorePlacement();
@@ -323,7 +323,7 @@ void TPreviewFrm::WMStartUp()
         if (!Image1)
             InitImage();
         TRunScope Running(*this);
-        return ::RunReportFile(FileName, CommandLineState(), *this);
+        return ::RunReportFile(FileName, FRunState.CommandLine, *this);
     };
     Run.Batch = this;
     Run.Windowed = true;
@@ -334,7 +334,7 @@ void TPreviewFrm::WMStartUp()
         DisableEditing = Options.DisableEditing;
     };
     Run.RestoreIfMinimized = [this] { RestoreIfMinimized(); };
-    FExitStatus = ProcessParams(FArguments, Run);
+    FExitStatus = ProcessParams(FArguments, FRunState.CommandLine, Run);
 }
 
 void TPreviewFrm::resizeEvent(QResizeEvent* Event)
@@ -479,12 +479,12 @@ rtl::TComponent* TPreviewFrm::ConnectionOwner()
 
 void TPreviewFrm::ApplyPageOptions()
 {
-    ::ApplyPageOptions(*FReport, RunPrinterChooser());
+    ::ApplyPageOptions(*FReport, FRunState.CommandLine, RunPrinterChooser());
 }
 
 void TPreviewFrm::ApplyPrinterOptions()
 {
-    ::ApplyPrinterOptions(*FReport, RunPrinterChooser());
+    ::ApplyPrinterOptions(*FReport, FRunState.CommandLine, RunPrinterChooser());
 }
 
 QString TPreviewFrm::StatusText() const
@@ -540,7 +540,7 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
     // 5.
     Formatting = false;
     ProgressValue = 0;
-    TCommandLineState& State = CommandLineState();
+    TCommandLineState& State = FRunState.CommandLine;
     if (!FormattingActive()) {
         CloseReport(true);
         State.CommandLineRun = false;

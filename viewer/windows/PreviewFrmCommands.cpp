@@ -75,8 +75,8 @@ void TPreviewFrm::OpenReport(const QString& FileName)
     // 5. A run that raises leaves the zoom and the recent reports as they were.
     {
         TRunScope Running(*this);
-        CommandLineState().ReportPath = FileName;
-        RunReportFile(FileName, CommandLineState(), *this);
+        FRunState.CommandLine.ReportPath = FileName;
+        RunReportFile(FileName, FRunState.CommandLine, *this);
     }
     // 6, 7.
     N10Click(N100);
@@ -284,7 +284,7 @@ void TPreviewFrm::RefreshReport()
             FReport->UnloadPreview();
         }
         Data.ActivateDataset();
-        FormatReport(InitDeviceMetrics(), CommandLineState().RunVariables.get());
+        FormatReport(InitDeviceMetrics(), FRunState.CommandLine.RunVariables.get());
     } catch (const rtl::EAbort&) {
         CloseReport(true);
     } catch (const rtl::Exception& E) {
@@ -313,9 +313,9 @@ void TPreviewFrm::NTextClick(const QAction* Sender)
         return;
     const TxrReportExportType Kind = ExportKindOfMenuTag(Sender ? Sender->property("tag").toInt() : 0);
     QString FileName;
-    if (!ShowExportOptions(this, *FReport, Kind, false, &ExportTypeImages, FileName) || FileName.isEmpty())
+    if (!ShowExportOptions(this, *FReport, FRunState.ExportTexts, Kind, false, &ExportTypeImages, FileName) || FileName.isEmpty())
         return;
-    ExportReport(ExportRequestFromDefaults(FileName, Kind, ExportDocumentTexts(), ViewerSettings().ExportDefaults));
+    ExportReport(ExportRequestFromDefaults(FileName, Kind, FRunState.ExportTexts, ViewerSettings().ExportDefaults));
 }
 
 void TPreviewFrm::ExportReport(const TExportRequest& Request)

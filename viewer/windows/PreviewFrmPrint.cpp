@@ -127,7 +127,7 @@ void TPreviewFrm::PrintBtnClick(int Tag)
     else if (Tag == 2)
         PrintWithPrnFrm();
     else
-        PrintReport(QString(), QString(), 1, false, StretchPrintChoice());
+        PrintReport(QString(), QString(), 1, false, FRunState.StretchPrint);
 }
 
 void TPreviewFrm::PrintWithPlatformDialog()
@@ -209,7 +209,7 @@ bool TPreviewFrm::FormatForChangedPrinter(bool NameChanged, const QString& Saved
     bool Formatted = false;
     {
         TRunScope Running(*this);
-        Formatted = FormatReport(Metrics, CommandLineState().RunVariables.get());
+        Formatted = FormatReport(Metrics, FRunState.CommandLine.RunVariables.get());
     }
     repaint();
     return Formatted && FReport->PageCount > 0 && !FCloseAfterRun;
@@ -220,7 +220,7 @@ void TPreviewFrm::PrintWithPrnFrm()
     ApplyPrinterOptions();
     const rtl::TPrinter& Printer = rtl::Printer();
     const int Count = FReport->PageCount;
-    TPrnFrm Dialog(Count, this);
+    TPrnFrm Dialog(Count, FRunState.StretchPrint, this);
     Dialog.Label4->setText(Printer.PrinterName());
     const rtl::TPrinterQueue* Queue = Printer.Queue();
     Dialog.EnableCopies(Queue && Queue->MakesCopies);
@@ -231,7 +231,7 @@ void TPreviewFrm::PrintWithPrnFrm()
     const QString Pages = Chosen.CurrentPage ? QString::number(CurPage) : pageRange(Chosen.First, Chosen.Last, Count);
     const int Copies = Dialog.Edit3->isEnabled() ? Chosen.Copies : 1;
     const bool Collate = Dialog.CollateCheck->isEnabled() && Dialog.CollateCheck->isChecked();
-    PrintReport(QString(), Pages, Copies, Collate, StretchPrintChoice());
+    PrintReport(QString(), Pages, Copies, Collate, FRunState.StretchPrint);
 }
 
 void TPreviewFrm::PrintFromPrnFile()

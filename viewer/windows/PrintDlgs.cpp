@@ -102,8 +102,8 @@ void TUpDown::Step(int By)
 
 // ---- the print dialog ----
 
-TPrnFrm::TPrnFrm(int PageCount, QWidget* Parent)
-    : TDialogForm(Parent), FPageCount(PageCount)
+TPrnFrm::TPrnFrm(int PageCount, bool& StretchPrint, QWidget* Parent)
+    : TDialogForm(Parent), FPageCount(PageCount), FStretchPrint(StretchPrint)
 {
     // 1.
     setFixedSize(393, 313);
@@ -171,7 +171,7 @@ TPrnFrm::TPrnFrm(int PageCount, QWidget* Parent)
     connect(OKBtn, &QPushButton::clicked, this, [this] { Guarded([this] { OKBtnClick(); }); });
 
     // 2-6.
-    (StretchPrintChoice() ? StretchBtn : OwnDrawingBtn)->setChecked(true);
+    (FStretchPrint ? StretchBtn : OwnDrawingBtn)->setChecked(true);
     RBtn1Click();
     Edit1->setMaxLength(digitsOf(FPageCount));
     Edit2->setMaxLength(digitsOf(FPageCount));
@@ -238,7 +238,7 @@ void TPrnFrm::OKBtnClick()
         return;
     }
     FAccepted = Check;
-    SetStretchPrintChoice(StretchBtn->isChecked());
+    FStretchPrint = StretchBtn->isChecked();
     accept();
 }
 

@@ -33,7 +33,8 @@ private:
 class TPrnFrm : public TDialogForm {
 public:
     // PageCount: the report's pages, which the page edits are checked against.
-    explicit TPrnFrm(int PageCount, QWidget* Parent = nullptr);
+    // Starts with the print mode StretchPrint holds; OK leaves the chosen mode in it.
+    TPrnFrm(int PageCount, bool& StretchPrint, QWidget* Parent = nullptr);
 
     QLabel* Label3;
     QLabel* Label4;  // the printer's name, set by the caller
@@ -78,6 +79,7 @@ private:
     static void ShowAsUsable(QLineEdit* Edit, bool Usable, bool HideText);
 
     int FPageCount;
+    bool& FStretchPrint;
     TPrintDialogCheck FAccepted;
 };
 
