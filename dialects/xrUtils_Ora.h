@@ -104,6 +104,9 @@ struct TOraConstraintRequest : TDDLConstraintSwitches {
     QString SourceOwner;
     QString TargetName;
     QString TargetOwner;
+    // The statements name the target with its owner. Off, the owner still tells the
+    // table itself from a copy, so the table keeps its own names and the server's DDL.
+    bool QualifyWithSchema = true;
     bool KeepNotNullChecks = false;
     bool Collect = false;  // Constraints emptied, then one record per constraint
 };
@@ -122,6 +125,8 @@ struct TOraIndexRequest {
     QString Owner;
     QString TargetTableName;
     QString TargetOwner;
+    // As for the constraints: the owner in the statements, or only in the comparison.
+    bool QualifyWithSchema = true;
     QString LinePrefix;
     QString ColumnSeparator;  // between the names of a collected index's columns
     QString Separator;        // after each index's statement

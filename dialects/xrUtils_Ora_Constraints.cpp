@@ -301,7 +301,7 @@ QString OraGetTableConstraints(rtl::TDataSet& Dataset, const TOraConstraintReque
     TBoundParams params{{QStringLiteral("TableName"), sourceTable}};
     if (!sourceOwner.isEmpty())
         params.prepend({QStringLiteral("SchemaName"), sourceOwner});
-    const QString table = OraQualifiedName(targetOwner, targetTable);
+    const QString table = OraQualifiedName(Request.QualifyWithSchema ? targetOwner : QString(), targetTable);
     TDBConstraintAttrs* records = Request.Collect ? &Constraints : nullptr;
     for (const auto& [selected, kind] : kinds) {
         if (!selected)
@@ -349,7 +349,7 @@ QString OraGetTableIndexes(rtl::TDataSet& Dataset, const TOraIndexRequest& Reque
     if (withOwner)
         listParams.append({QStringLiteral("Owner"), owner});
     const QString columnSQL = indexColumnQuery(withOwner);
-    const QString targetName = OraQualifiedName(targetOwner, targetTable);
+    const QString targetName = OraQualifiedName(Request.QualifyWithSchema ? targetOwner : QString(), targetTable);
 
     QString result;
     std::unique_ptr<rtl::TDataSet> columnQuery;

@@ -323,12 +323,14 @@ void copyData(TOraObject& object, bool external)
 void constraintsAndIndexes(TOraObject& object, const QString& columnBlock)
 {
     // The routines split the names again: quoted parts keep their case there. The
-    // target's owner stands in the statements only where the script names it.
+    // target's owner stands in the statements only where the script names it, and
+    // tells them always whether the target is the table itself.
     TOraConstraintRequest request;
     request.SourceName = OraQuoteName(object.SourceObject, true);
     request.SourceOwner = OraQuoteName(object.SourceOwner, true);
     request.TargetName = object.BareTarget;
-    request.TargetOwner = object.TargetQualified ? OraQuoteName(object.TargetOwner, true) : QString();
+    request.TargetOwner = OraQuoteName(object.TargetOwner, true);
+    request.QualifyWithSchema = object.TargetQualified;
     request.Separator = object.Separator;
     // Indexes that back the constraints written here come with them.
     TDBConstraintAttrs written;
@@ -360,6 +362,7 @@ void constraintsAndIndexes(TOraObject& object, const QString& columnBlock)
         indexes.Owner = request.SourceOwner;
         indexes.TargetTableName = request.TargetName;
         indexes.TargetOwner = request.TargetOwner;
+        indexes.QualifyWithSchema = request.QualifyWithSchema;
         indexes.ColumnSeparator = QStringLiteral(", ");
         indexes.Separator = object.Separator;
         indexes.Selection = TIndexSelection::AllButPrimaryKey;

@@ -272,6 +272,46 @@ TEST(ObjectDDLReplay, OracleScriptWithoutAttributeListIsTheSame)
     expectOnlyAnsweredSelects(data, "table-owner without attributes");
 }
 
+// A table named with its owner is the table itself whether or not the script writes
+// the owner: its check, primary key and index keep their names and come as the server
+// gives them, as they do for the table named by its owner without one.
+TEST(ObjectDDLReplay, OracleTableKeepsItsOwnConstraintsQualifiedOrNot)
+{
+    struct Case {
+        const char* label;
+        const char* name;
+        const char* switches;
+        const char* table;  // as the ALTER TABLE statements name it
+    };
+    const Case cases[] = {
+        {"owner.name, qualified", "HR.ORDER_ITEMS", "IncludeCheckUnique,IncludePrimaryKey,IncludeIndexes,QualifyWithSchema",
+         "HR.ORDER_ITEMS"},
+        {"owner.name, unqualified", "HR.ORDER_ITEMS", "IncludeCheckUnique,IncludePrimaryKey,IncludeIndexes",
+         "ORDER_ITEMS"},
+        {"bare name, qualified", "ORDER_ITEMS", "IncludeCheckUnique,IncludePrimaryKey,IncludeIndexes,QualifyWithSchema",
+         "ORDER_ITEMS"},
+        {"bare name, unqualified", "ORDER_ITEMS", "IncludeCheckUnique,IncludePrimaryKey,IncludeIndexes", "ORDER_ITEMS"},
+    };
+    const QString expected = QStringLiteral(
+        "-- Create check constraints\r\n"
+        "ALTER TABLE %1\r\n  ADD CONSTRAINT ORDER_ITEMS_QTY_CHK\r\n  CHECK (quantity > 0) ENABLE;\r\n"
+        "-- Create primary key\r\n"
+        "ALTER TABLE %1\r\n  ADD CONSTRAINT ORDER_ITEMS_PK\r\n  PRIMARY KEY (ORDER_ID, LINE_NO) USING INDEX;\r\n"
+        "-- Create indices\r\n"
+        "CREATE INDEX \"HR\".\"ORDER_ITEMS_PRODUCT_IX\" ON \"HR\".\"ORDER_ITEMS\" (\"PRODUCT_ID\") \n"
+        "  TABLESPACE \"USERS\";\r\n\r\n");
+    const QString block = readFixture(QStringLiteral("oracle/order-items")).value(QStringLiteral("columnBlock")).toString();
+    for (const Case& c : cases) {
+        const TDDLOptions switches = options(c.switches);
+        ReplayDataset data(ddlFixture(QStringLiteral("oracle/order-items.json")));
+        const OracleCase table{"", "", "TABLE", c.name, nullptr, "", true};
+        EXPECT_EQ(OraGetObjectDDL(*data, oracleRequest(table, QStringLiteral(";"), switches, nullptr, block)),
+                  expected.arg(QLatin1String(c.table)))
+            << c.label;
+        expectOnlyAnsweredSelects(data, c.label);
+    }
+}
+
 TEST(ObjectDDLReplay, OracleStorageSizes)
 {
     struct Case {
