@@ -10,6 +10,7 @@
 #include "platform/rtl/rtlStringList.h"
 
 #include <QString>
+#include <QVector>
 
 // One object being scripted: the request as the caller gave it and what the prologue
 // made of it. Names held here are bare (no enclosing quotes): they are bound into
@@ -65,6 +66,28 @@ void PGSplitOptionItem(const QString& Item, QString& Name, QString& Value);
 // Sets on the object's dataset the query of one sequence, by schema and name, that
 // PGSequenceDDL reads; its next value is where the sequence goes on.
 void PGSetSequenceQuery(const TPGObject& Object, const QString& Schema, const QString& Name);
+
+// A sequence that belongs to a column of the table: one the column owns and takes its
+// default from (a serial column), or the column's identity.
+struct TPGColumnSequence {
+    QString Column;
+    QString Schema;
+    QString Name;
+    bool Identity = false;
+};
+
+// The sequences of the table's columns, in column order; none without the table's oid
+// or on Redshift, and none when the catalog cannot say.
+QVector<TPGColumnSequence> PGColumnSequences(TPGObject& Object);
+// Whether a serial column owns one of them (an identity is the column's own).
+bool PGOwnsSequences(const QVector<TPGColumnSequence>& Sequences);
+// The sequences that the table's serial columns own, each as the sequence branch writes
+// it but created only where it is not there yet, written before CREATE TABLE.
+QString PGOwnedSequences(TPGObject& Object, const QVector<TPGColumnSequence>& Sequences);
+// After CREATE TABLE: with Owned, each owned sequence belongs to its column again; an
+// identity the source has used, and a serial column's new sequence in a copy, go on
+// from the source's next value.
+QString PGSequencesFollowColumns(TPGObject& Object, const QVector<TPGColumnSequence>& Sequences, bool Owned);
 
 // The grant statements of the object's table and column privileges (or, with
 // TablePrivilegesOnly, of a sequence's), each section guarded by itself.

@@ -8,7 +8,6 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrStrUtils.h"
 
-#include <algorithm>
 #include <memory>
 
 // ---- shared working values ----------------------------------------------------------
@@ -174,44 +173,6 @@ TTableFlags readTable(TPGObject& object)
     return flags;
 }
 
-// A sequence that belongs to a column of the table: one the column owns and takes its
-// default from (a serial column), or the column's identity.
-struct TColumnSequence {
-    QString Column;
-    QString Schema;
-    QString Name;
-    bool Identity = false;
-};
-
-QVector<TColumnSequence> columnSequences(TPGObject& object)
-{
-    if (object.ObjectId.isEmpty() || object.Redshift())
-        return {};
-    const QString sql = QStringLiteral(
-        "SELECT a.attname, sd.deptype, sn.nspname, s.relname FROM pg_catalog.pg_depend sd JOIN pg_catalog.pg_class s "
-        "ON (s.oid = sd.objid AND s.relkind = 'S') JOIN pg_catalog.pg_namespace sn ON sn.oid = s.relnamespace JOIN "
-        "pg_catalog.pg_attribute a ON (a.attrelid = sd.refobjid AND a.attnum = sd.refobjsubid) WHERE sd.classid = "
-        "'pg_catalog.pg_class'::pg_catalog.regclass AND sd.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass "
-        "AND sd.refobjid = :ObjectId AND (sd.deptype = 'i' OR (sd.deptype = 'a' AND EXISTS (SELECT 1 FROM "
-        "pg_catalog.pg_attrdef ad JOIN pg_catalog.pg_depend dd ON (dd.classid = "
-        "'pg_catalog.pg_attrdef'::pg_catalog.regclass AND dd.objid = ad.oid AND dd.refobjid = s.oid) WHERE "
-        "ad.adrelid = a.attrelid AND ad.adnum = a.attnum))) ORDER BY a.attnum");
-    return CatalogValueOr(QVector<TColumnSequence>(), [&] {
-        QVector<TColumnSequence> sequences;
-        ForEachRow(object.Dataset, sql, {{QStringLiteral("ObjectId"), object.ObjectId}},
-                   [&](const rtl::TDataSet& data) {
-                       sequences.append({FieldRawText(data, 0), FieldRawText(data, 2), FieldRawText(data, 3),
-                                         FieldText(data, 1) == u"i"});
-                   });
-        return sequences;
-    });
-}
-
-bool ownsSequences(const QVector<TColumnSequence>& sequences)
-{
-    return std::any_of(sequences.cbegin(), sequences.cend(), [](const TColumnSequence& s) { return !s.Identity; });
-}
-
 TPGTableNames tableNames(const TPGObject& object)
 {
     return {object.QualifiedSource(), object.SourceSchema, object.QualifiedTarget(), object.TargetSchema,
@@ -286,89 +247,19 @@ QString foreignServerClause(const TPGObject& object)
     return text;
 }
 
-// The sequences that the table's serial columns own, each as the sequence branch writes
-// it but created only where it is not there yet (a script of the sequence itself may
-// have run before), so that the columns go on with the source's values.
-QString ownedSequences(TPGObject& object, const QVector<TColumnSequence>& sequences)
-{
-    TDDLOptions options = object.Request.Options ? *object.Request.Options : TDDLOptions{};
-    options.IncludeDrop = false;
-    options.IfExists = true;
-    QString result;
-    for (const TColumnSequence& sequence : sequences)
-        if (!sequence.Identity)
-            RunGuardedSection(result, object.Dataset, {[&] {
-                                  QString oid;
-                                  PGSetSequenceQuery(object, sequence.Schema, sequence.Name);
-                                  result += PGSequenceDDL(oid, sequence.Schema, sequence.Name, object.Separator(),
-                                                          object.Dataset, &options, nullptr);
-                              }});
-    return result;
-}
-
-// The value a sequence of the source gives next, and whether it was used at all.
-bool sequenceNextValue(TPGObject& object, const TColumnSequence& sequence, QString& next)
-{
-    PGSetSequenceQuery(object, sequence.Schema, sequence.Name);
-    rtl::TDataSet& data = object.Dataset;
-    const TCloseOnExit closer(data);
-    data.Open();
-    data.First();
-    if (data.Eof())
-        return false;
-    next = FieldText(data, QStringLiteral("next_val"));
-    return next != FieldText(data, QStringLiteral("start_val"));
-}
-
-// After CREATE TABLE: each owned sequence belongs to its column again; an identity the
-// source has used goes on from the source's next value, and so does the new sequence
-// of a serial column in a copy.
-QString sequencesFollowColumns(TPGObject& object, const QVector<TColumnSequence>& sequences, bool owned)
-{
-    const QString table = object.QualifiedTarget();
-    QString owners, restarts;
-    for (const TColumnSequence& sequence : sequences) {
-        const QString column = PGQuoteName(sequence.Column, {}, true);
-        if (!sequence.Identity && owned) {
-            owners += QStringLiteral("ALTER SEQUENCE ") + PGQualifiedName(sequence.Schema, sequence.Name) +
-                      QStringLiteral(" OWNED BY ") + table + u'.' + column + object.Separator() + QStringLiteral("\r\n");
-            continue;
-        }
-        RunGuardedSection(restarts, object.Dataset, {[&] {
-                              QString next;
-                              if (!sequenceNextValue(object, sequence, next))
-                                  return;
-                              restarts += sequence.Identity
-                                              ? QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") +
-                                                    column + QStringLiteral(" RESTART WITH ") + next
-                                              : QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence(") +
-                                                    SQLStringLiteral(table, ddPGSQL) + QStringLiteral(", ") +
-                                                    SQLStringLiteral(sequence.Column, ddPGSQL) + QStringLiteral("), ") +
-                                                    next + QStringLiteral(", false)");
-                              restarts += object.Separator() + QStringLiteral("\r\n");
-                          }});
-    }
-    QString result;
-    if (!owners.isEmpty())
-        result += PGSectionLine(QStringLiteral("Set sequence owners")) + owners;
-    if (!restarts.isEmpty())
-        result += PGSectionLine(QStringLiteral("Restart sequences")) + restarts;
-    return result;
-}
-
 // CREATE TABLE with its body; ColDefs receives the columns when they are read here.
 // Where the table's serial columns own their sequences, the sequences come first and
 // the columns keep their defaults on them.
-QString createTable(TPGObject& object, const TTableFlags& flags, const QVector<TColumnSequence>& sequences,
+QString createTable(TPGObject& object, const TTableFlags& flags, const QVector<TPGColumnSequence>& sequences,
                     std::unique_ptr<TxrColDefs>& colDefs)
 {
     const TObjectDDLRequest& request = object.Request;
     const QString name = object.QualifiedTarget();
     QString result = PGDropStatement({}, name, QStringLiteral("TABLE"), request.Options, object.Separator(),
                                      flags.Foreign);
-    const bool keepSequences = object.SameName && ownsSequences(sequences);
+    const bool keepSequences = object.SameName && PGOwnsSequences(sequences);
     if (keepSequences)
-        result += ownedSequences(object, sequences);
+        result += PGOwnedSequences(object, sequences);
     result += title(object, "Create partition", "Create table");
     result += QStringLiteral("\r\nCREATE ") + (flags.Foreign ? QStringLiteral("FOREIGN ") : QString()) +
               QStringLiteral("TABLE ") + PGIfNotExists(request.Options) + name;
@@ -411,7 +302,7 @@ QString createTable(TPGObject& object, const TTableFlags& flags, const QVector<T
             result += columnBlock;
         }
         return result + QStringLiteral(")\r\nINHERITS (") + flags.ParentName + u')' + object.Separator() +
-               QStringLiteral("\r\n") + sequencesFollowColumns(object, sequences, keepSequences);
+               QStringLiteral("\r\n") + PGSequencesFollowColumns(object, sequences, keepSequences);
     }
     if (columnBlock.isEmpty())
         readColumns(false);
@@ -435,7 +326,7 @@ QString createTable(TPGObject& object, const TTableFlags& flags, const QVector<T
     if (flags.Foreign && !object.ObjectId.isEmpty())
         result += foreignServerClause(object);
     return result + object.Separator() + QStringLiteral("\r\n") +
-           sequencesFollowColumns(object, sequences, keepSequences);
+           PGSequencesFollowColumns(object, sequences, keepSequences);
 }
 
 QString partitionsBlock(TPGObject& object)
@@ -566,7 +457,7 @@ QString PGTableDDL(TPGObject& Object)
     std::unique_ptr<TxrColDefs> colDefs;
     QString result;
     if (create)
-        result = createTable(Object, flags, flags.IsPartition ? QVector<TColumnSequence>() : columnSequences(Object),
+        result = createTable(Object, flags, flags.IsPartition ? QVector<TPGColumnSequence>() : PGColumnSequences(Object),
                              colDefs);
     if (flags.Partitioned && Object.On(&TDDLOptions::IncludePartitions))
         result += partitionsBlock(Object);
