@@ -738,7 +738,8 @@ TEST(PostgresObjectDDL, SerialAndIdentityColumnsGoOnFromTheSourceValues)
                                      QStringLiteral("4\n"), QStringLiteral("110\n"), QStringLiteral("1|1\n")}));
     for (const QString& script : trip.Scripts)
         EXPECT_FALSE(script.contains(QStringLiteral("serial"))) << script.toStdString();
-    // A sequence's id line comes from its row, and once more when the request gave one.
+    // A sequence's id line comes from its row, and once more when the request gave one:
+    // after the sequence's own lines, which end with its cycle and its id.
     const QString oid =
         adapter.Query(source.Name(), QStringLiteral("SELECT 'rental.actor_ids'::regclass::oid")).trimmed();
     for (const bool given : {false, true}) {
@@ -747,6 +748,10 @@ TEST(PostgresObjectDDL, SerialAndIdentityColumnsGoOnFromTheSourceValues)
         QStringList attributes;
         ScriptObject(adapter, source.Name(), sequence, AllSectionsButDrop(), &attributes);
         EXPECT_EQ(attributes.count(QStringLiteral("ObjectId=") + oid), given ? 2 : 1)
+            << attributes.join(u' ').toStdString();
+        const QStringList idLines(given ? 2 : 1, QStringLiteral("ObjectId=") + oid);
+        EXPECT_EQ(attributes.mid(attributes.size() - idLines.size()), idLines) << attributes.join(u' ').toStdString();
+        EXPECT_TRUE(attributes.value(attributes.size() - idLines.size() - 1).startsWith(u"cycle="))
             << attributes.join(u' ').toStdString();
     }
     // A copy beside the original gets a sequence of its own, which goes on after the
