@@ -73,6 +73,60 @@ TEST(ColumnTypeToSQL, FieldTypeByTargetKind)
     EXPECT_EQ(typeText(rtl::ftMemo, 10, ddDBASE, dbtBDE), u"BLOB(10, 1)");
 }
 
+namespace {
+
+// The text and the SQL type, size and scale written back, "|"-joined.
+QString decided(const rtl::TFieldDef* fieldDef, TFieldType type, const QString& sqlType, TDBDrv drv)
+{
+    TxrColDefs defs;
+    TxrColDef* column = defs.AddItem("c", type, false, 5, -1, sqlType, {}, {}, {}, {}, {}, {}, false, false, {}, {});
+    const QString text = ColumnTypeToSQL(fieldDef, column, dbtFireDAC, drv, true, ddUnknown);
+    return QStringList{text, column->SQLType, QString::number(column->Size), QString::number(column->Scale)}.join(
+        u'|');
+}
+
+// Every field type on every kind, from field definitions of three sizes, then the
+// column definitions whose own SQL type the table reads, on every kind.
+QStringList everyTypeOnEveryKind()
+{
+    QStringList lines;
+    for (int drv = 0; drv < DBDrvCount; ++drv) {
+        const TDBDrv kind = static_cast<TDBDrv>(drv);
+        // Some kinds share a name (or have none): the number tells them apart.
+        const QString kindLabel = QString::number(drv) + u' ' + DBDrvToStr(kind);
+        for (int type = rtl::ftUnknown; type <= rtl::ftSingle; ++type) {
+            QStringList cells{FieldTypeToStr(static_cast<TFieldType>(type)), kindLabel};
+            for (int size : {0, 300, 20000}) {
+                const rtl::TFieldDef def = fieldDef(static_cast<TFieldType>(type), size);
+                cells << decided(&def, rtl::ftUnknown, {}, kind);
+            }
+            lines << cells.join(u'\t');
+        }
+        const std::pair<TFieldType, const char*> ownTypes[] = {
+            {rtl::ftFloat, "double precision"}, {rtl::ftAutoInc, "bigserial"}, {rtl::ftMemo, "tinytext"},
+            {rtl::ftMemo, "text"},           {rtl::ftMemo, "longtext"},    {rtl::ftUnknown, "blob sub_type 0"},
+            {rtl::ftUnknown, "blob sub_type 1"}, {rtl::ftUnknown, "geometry"}, {rtl::ftDateTime, "datetime"}};
+        for (const auto& [type, sqlType] : ownTypes)
+            lines << QStringList{FieldTypeToStr(type), kindLabel, QLatin1String(sqlType),
+                                 decided(nullptr, type, QLatin1String(sqlType), kind)}
+                         .join(u'\t');
+    }
+    return lines;
+}
+
+} // namespace
+
+// The whole type table against a golden: a change to any row shows as its line.
+TEST(ColumnTypeToSQL, EveryFieldTypeOnEveryKindAsTheGolden)
+{
+    const QStringList golden =
+        QString::fromUtf8(tlytest::readFile(fixture("column-types.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList actual = everyTypeOnEveryKind();
+    ASSERT_EQ(actual.size(), golden.size());
+    for (qsizetype i = 0; i < actual.size(); ++i)
+        EXPECT_EQ(actual[i], golden[i]) << "line " << i + 1;
+}
+
 TEST(ColumnTypeToSQL, ColumnDefinitionsAndWritingBack)
 {
     TxrColDefs defs;
