@@ -30,6 +30,17 @@ bool isIn(TFieldType type, std::initializer_list<TFieldType> types)
     return false;
 }
 
+// Kinds that share one server's type names.
+TDBDrv familyOf(TDBDrv drv)
+{
+    switch (drv) {
+    case ddFB: return ddIB;
+    case ddRedshift: return ddPGSQL;
+    case ddMariaDB: return ddMYSQL;
+    default: return drv;
+    }
+}
+
 bool isDocumentKind(TDBDrv drv)
 {
     return isIn(drv, {ddTXT, ddHTML, ddLotus, ddExcel, ddOds, ddXML, ddCSV});
@@ -59,6 +70,7 @@ struct Column {
     QString identityParams;
     QString comment;
     QString ownSQLType;  // the column definition's own SQL type, upper case
+    bool ownFamily = false;  // ownSQLType was read for the target's family
     TDbEngine engine = dbtUnknown;
     TDBDrv target = ddUnknown;
 
@@ -303,10 +315,22 @@ QString memoType(Column& c)
     return c.bare("BLOB");
 }
 
+// A zone is part of the value on PostgreSQL: its own time types keep it (with their
+// precision) on its family's servers.
+bool keepsTimeZone(const Column& c)
+{
+    return isIn(c.type, {ftTime, ftDateTime, ftTimeStamp}) && isIn(c.target, {ddPGSQL, ddRedshift}) && c.ownFamily &&
+           c.ownSQLType.endsWith(u"WITH TIME ZONE");
+}
+
 // Step D: the type table.
 QString tableType(Column& c, const TxrColDef* colDef)
 {
     const TDBDrv k = c.target;
+    if (keepsTimeZone(c)) {
+        c.bare("");
+        return c.sqlType = c.ownSQLType;
+    }
     switch (c.type) {
     case ftString: case ftWideString: return stringType(c);
     case ftFixedChar: case ftFixedWideChar: return fixedCharType(c);
@@ -601,6 +625,7 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
         if (c.type == ftUnknown && !ColDef->SQLType.isEmpty())
             c.type = SQLTypeToFieldType(ColDef->SQLType, TargetDrv);
         c.ownSQLType = ColDef->SQLType.toUpper();
+        c.ownFamily = SourceDrv == ddUnknown || familyOf(SourceDrv) == familyOf(TargetDrv);
         if (c.size < 1 && TargetDrv != SourceDrv && IsStringFieldType(ColDef->DataType))
             c.size = 8190;
     }

@@ -3,9 +3,11 @@
 // text for PostgreSQL, MariaDB and Firebird with values that read back unchanged.
 
 #include "DialectTestSupport.h"
+#include "RoundTripPostgres.h"
 #include "database/xrADOUtils.h"
 #include "database/xrConnectionComponents.h"
 #include "dialects/xrColumnTypeToSQL.h"
+#include "dialects/xrUtils_PGSQL.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
 
 using namespace dialecttest;
@@ -166,6 +168,44 @@ TEST(ColumnTypeToSQL, ColumnDefinitionsAndWritingBack)
                            "p\tftCurrency\tNUMERIC\tNUMERIC(18, 4) NOT NULL\t18\t4\tTrue\t\t\tFalse\tFalse\t\t\t\t\t"}));
 }
 
+// Column definitions read for one kind and written for another (or the same).
+TEST(ColumnTypeToSQL, ColumnDefinitionFromSourceToTarget)
+{
+    struct Case {
+        const char* label;
+        TFieldType type;
+        const char* sqlType;
+        int size;
+        const char* defaultValue;
+        TDBDrv source;
+        TDBDrv target;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"time stamp with zone on PostgreSQL", rtl::ftTimeStamp, "timestamp with time zone", -1, "", ddPGSQL, ddPGSQL,
+         "TIMESTAMP WITH TIME ZONE"},
+        {"time stamp with zone and precision", rtl::ftTimeStamp, "timestamp(3) with time zone", -1, "", ddPGSQL,
+         ddPGSQL, "TIMESTAMP(3) WITH TIME ZONE"},
+        {"time with zone on PostgreSQL", rtl::ftTime, "time with time zone", -1, "", ddPGSQL, ddPGSQL,
+         "TIME WITH TIME ZONE"},
+        {"time stamp with zone on Redshift", rtl::ftTimeStamp, "timestamp with time zone", -1, "", ddPGSQL, ddRedshift,
+         "TIMESTAMP WITH TIME ZONE"},
+        {"time stamp with zone of unknown source", rtl::ftDateTime, "timestamp with time zone", -1, "", ddUnknown,
+         ddPGSQL, "TIMESTAMP WITH TIME ZONE"},
+        {"time stamp without zone", rtl::ftTimeStamp, "timestamp without time zone", -1, "", ddPGSQL, ddPGSQL,
+         "TIMESTAMP"},
+        {"time stamp with zone on MySQL", rtl::ftTimeStamp, "timestamp with time zone", -1, "", ddPGSQL, ddMYSQL,
+         "TIMESTAMP"},
+    };
+    for (const Case& c : cases) {
+        TxrColDefs defs;
+        TxrColDef* def = defs.AddItem("c", c.type, false, c.size, -1, QLatin1String(c.sqlType),
+                                      QLatin1String(c.defaultValue), {}, {}, {}, {}, {}, false, false, {}, {});
+        EXPECT_EQ(ColumnTypeToSQL(nullptr, def, dbtFireDAC, c.target, false, c.source), QString::fromLatin1(c.text))
+            << c.label;
+    }
+}
+
 namespace {
 
 struct ValueCase {
@@ -303,4 +343,43 @@ TEST(TableCheck, FallbackKeepsWhatTheColumnTypeWroteBackAndQuotedFirebirdNames)
     EXPECT_EQ(fbDefs.GetItem(0)->Name, u"Id");
     EXPECT_EQ(fbDefs.GetItem(0)->SQLType, u"INTEGER");
     EXPECT_EQ(fbDefs.DBDrv, ddFB);
+}
+
+namespace {
+
+// A CREATE TABLE of the columns read for Source, each written for Target.
+QString createTable(const QString& table, const TxrColDefs& defs, TDBDrv target, TDBDrv source)
+{
+    QStringList columns;
+    for (int i = 0; i < defs.Count(); ++i) {
+        TxrColDef* def = defs.GetItem(i);
+        columns << QStringLiteral("  ") + def->Name + u' ' +
+                       ColumnTypeToSQL(nullptr, def, dbtFireDAC, target, false, source);
+    }
+    return QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\n") + columns.join(QStringLiteral(",\n")) +
+           QStringLiteral("\n);\n");
+}
+
+} // namespace
+
+// PostgreSQL's columns with a time zone, read and written for PostgreSQL, make a table
+// that pg_dump describes as it describes the source.
+TEST(ColumnTypeToSQL, PostgreSQLTimeZoneColumnsRebuildTheirTable)
+{
+    TLY_REQUIRE_SERVER("PG");
+    roundtrip::TPostgresAdapter pg;
+    const roundtrip::TScratchDatabase source(pg, QStringLiteral("zones")), copy(pg, QStringLiteral("zones"));
+    const roundtrip::TClientRun made = pg.Run(
+        source.Name(),
+        "CREATE TABLE t (stamp timestamptz NOT NULL, stamp3 timestamp(3) with time zone, at timetz, at3 time(3) with "
+        "time zone, plain timestamp, day date DEFAULT current_date);",
+        false);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    TxrColDefs defs;
+    PGGetTableColDefs(**pg.Dataset(source.Name(), false), {}, "t", "public", &defs, false);
+    ASSERT_EQ(defs.Count(), 6);
+    const QString script = createTable("t", defs, ddPGSQL, ddPGSQL);
+    const roundtrip::TClientRun run = pg.Run(copy.Name(), script, false);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+    EXPECT_EQ(pg.Describe(copy.Name()), pg.Describe(source.Name())) << script.toStdString();
 }
