@@ -6,6 +6,7 @@
 #include "dialects/xrUtils_MySQL.h"
 #include "dialects/xrUtils_Ora.h"
 #include "dialects/xrUtils_PGSQL.h"
+#include "xrcommon/xrSQLReservedWords.h"
 #include "xrcommon/xrStrUtils.h"
 
 #include <initializer_list>
@@ -478,26 +479,56 @@ QString tableType(Column& c, const TxrColDef* colDef)
     return c.sized("VARCHAR");
 }
 
+// A default the server reads as a keyword (CURRENT_TIMESTAMP, NULL, USER) or as an
+// expression (a call, a cast); anything else is a literal.
+bool isKeywordOrExpression(const QString& value, TDBDrv drv)
+{
+    if (value.isEmpty() || IsEnclosedBy(value, u'\''))
+        return false;
+    const QString word = value.trimmed();
+    return word.contains(u'(') || IsSQLReservedWord(word, drv);
+}
+
+// The InterBase and Firebird clauses. Given no type word, the family's routine quotes
+// every default but a number, and the server refuses a quoted keyword as a default of
+// a time stamp: such a default is written here, where the routine writes its DEFAULT
+// (after the character set, before NOT NULL and the collation).
+QString ibFamilyAttributes(const Column& c)
+{
+    auto text = [&c](TIBColumnType column) {
+        column.AttributesOnly = true;
+        return c.target == ddIB ? IBColumnTypeText(column) : FBColumnTypeText(column);
+    };
+    if (c.computed.isEmpty() && isKeywordOrExpression(c.defaultValue, c.target)) {
+        TIBColumnType before;
+        before.CharacterSet = c.charset;
+        TIBColumnType after;
+        after.NotNull = c.required;
+        after.Collation = c.collation;
+        QStringList clauses{text(before), QStringLiteral("DEFAULT ") + c.defaultValue, text(after)};
+        clauses.removeAll(QString());
+        return clauses.join(u' ');
+    }
+    TIBColumnType column;
+    column.NotNull = c.required;
+    column.DefaultSource = c.defaultValue;
+    column.ComputedSource = c.computed;
+    column.CharacterSet = c.charset;
+    column.Collation = c.collation;
+    if (c.target == ddFB) {
+        column.IdentityType = c.identityType;
+        column.IdentityParams = c.identityParams;
+    }
+    return text(column);
+}
+
 // The dialect's attribute clauses in attributes-only mode.
 QString dialectAttributes(const Column& c)
 {
     const QString fieldTypeName = FieldTypeToStr(c.type);
     switch (c.target) {
     case ddIB:
-    case ddFB: {
-        TIBColumnType column;
-        column.NotNull = c.required;
-        column.DefaultSource = c.defaultValue;
-        column.ComputedSource = c.computed;
-        column.CharacterSet = c.charset;
-        column.Collation = c.collation;
-        column.AttributesOnly = true;
-        if (c.target == ddIB)
-            return IBColumnTypeText(column);
-        column.IdentityType = c.identityType;
-        column.IdentityParams = c.identityParams;
-        return FBColumnTypeText(column);
-    }
+    case ddFB: return ibFamilyAttributes(c);
     case ddPGSQL:
     case ddRedshift: {
         TPGColumnType column;

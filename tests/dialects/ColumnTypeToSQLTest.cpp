@@ -3,10 +3,12 @@
 // text for PostgreSQL, MariaDB and Firebird with values that read back unchanged.
 
 #include "DialectTestSupport.h"
+#include "RoundTripFirebird.h"
 #include "RoundTripPostgres.h"
 #include "database/xrADOUtils.h"
 #include "database/xrConnectionComponents.h"
 #include "dialects/xrColumnTypeToSQL.h"
+#include "dialects/xrUtils_FB.h"
 #include "dialects/xrUtils_PGSQL.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
 
@@ -196,6 +198,18 @@ TEST(ColumnTypeToSQL, ColumnDefinitionFromSourceToTarget)
          "TIMESTAMP"},
         {"time stamp with zone on MySQL", rtl::ftTimeStamp, "timestamp with time zone", -1, "", ddPGSQL, ddMYSQL,
          "TIMESTAMP"},
+        {"time stamp now on Firebird", rtl::ftTimeStamp, "TIMESTAMP", -1, "CURRENT_TIMESTAMP", ddFB, ddFB,
+         "TIMESTAMP DEFAULT CURRENT_TIMESTAMP"},
+        {"no value on Firebird", rtl::ftInteger, "INTEGER", -1, "NULL", ddFB, ddFB, "INTEGER DEFAULT NULL"},
+        {"today in lower case on Firebird", rtl::ftDate, "DATE", -1, "current_date", ddFB, ddFB,
+         "DATE DEFAULT current_date"},
+        {"the user on Firebird", rtl::ftString, "VARCHAR", 31, "CURRENT_USER", ddFB, ddFB,
+         "VARCHAR(31) DEFAULT CURRENT_USER"},
+        {"a call on Firebird", rtl::ftTimeStamp, "TIMESTAMP", -1, "CURRENT_TIMESTAMP(0)", ddFB, ddFB,
+         "TIMESTAMP DEFAULT CURRENT_TIMESTAMP(0)"},
+        {"today on InterBase", rtl::ftDate, "DATE", -1, "CURRENT_DATE", ddIB, ddIB, "DATE DEFAULT CURRENT_DATE"},
+        {"a text on Firebird", rtl::ftString, "VARCHAR", 10, "abc", ddUnknown, ddFB, "VARCHAR(10) DEFAULT 'abc'"},
+        {"a quoted text on Firebird", rtl::ftString, "VARCHAR", 10, "'now'", ddFB, ddFB, "VARCHAR(10) DEFAULT 'now'"},
     };
     for (const Case& c : cases) {
         TxrColDefs defs;
@@ -203,6 +217,15 @@ TEST(ColumnTypeToSQL, ColumnDefinitionFromSourceToTarget)
                                       QLatin1String(c.defaultValue), {}, {}, {}, {}, {}, false, false, {}, {});
         EXPECT_EQ(ColumnTypeToSQL(nullptr, def, dbtFireDAC, c.target, false, c.source), QString::fromLatin1(c.text))
             << c.label;
+    }
+    // A keyword default stands where the family writes a literal one.
+    TxrColDefs defs;
+    for (const char* value : {"'x'", "CURRENT_USER"}) {
+        TxrColDef* def = defs.AddItem("c", rtl::ftString, true, 31, -1, "VARCHAR", QLatin1String(value), {}, "UTF8",
+                                      "UNICODE", {}, {}, false, false, {}, {});
+        EXPECT_EQ(ColumnTypeToSQL(nullptr, def, dbtFireDAC, ddFB, false, ddFB),
+                  QStringLiteral("VARCHAR(31) CHARACTER SET UTF8 DEFAULT ") + QLatin1String(value) +
+                      QStringLiteral(" NOT NULL COLLATE UNICODE"));
     }
 }
 
@@ -347,17 +370,39 @@ TEST(TableCheck, FallbackKeepsWhatTheColumnTypeWroteBackAndQuotedFirebirdNames)
 
 namespace {
 
-// A CREATE TABLE of the columns read for Source, each written for Target.
-QString createTable(const QString& table, const TxrColDefs& defs, TDBDrv target, TDBDrv source)
+// Reads the table's column definitions from a database.
+using TColumnReader = std::function<void(rtl::TDataSet& Dataset, const QString& Database, TxrColDefs& Defs)>;
+
+struct TRebuilt {
+    QString Script;         // the CREATE TABLE written from the definitions read
+    roundtrip::TClientRun Run;  // the script and the statements after it in the copy
+    QString Source;         // the server's description of the source database
+    QString Copy;           // the same of the copy
+};
+
+// Table T made by Create in a scratch database of From, its columns read there by
+// Read, written for To's kind and run, with After, in a scratch database of To.
+TRebuilt rebuildTable(roundtrip::TServerAdapter& from, const QString& create, const TColumnReader& read,
+                      roundtrip::TServerAdapter& to, const QString& after = {})
 {
+    TRebuilt rebuilt;
+    const roundtrip::TScratchDatabase source(from, QStringLiteral("coltypes"));
+    const roundtrip::TClientRun made = from.Run(source.Name(), create, false);
+    EXPECT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    TxrColDefs defs;
+    read(**from.Dataset(source.Name(), false), source.Name(), defs);
     QStringList columns;
     for (int i = 0; i < defs.Count(); ++i) {
         TxrColDef* def = defs.GetItem(i);
         columns << QStringLiteral("  ") + def->Name + u' ' +
-                       ColumnTypeToSQL(nullptr, def, dbtFireDAC, target, false, source);
+                       ColumnTypeToSQL(nullptr, def, dbtFireDAC, to.Kind(), false, from.Kind());
     }
-    return QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\n") + columns.join(QStringLiteral(",\n")) +
-           QStringLiteral("\n);\n");
+    rebuilt.Script = QStringLiteral("CREATE TABLE T (\n") + columns.join(QStringLiteral(",\n")) + QStringLiteral("\n);\n");
+    const roundtrip::TScratchDatabase copy(to, QStringLiteral("coltypes"));
+    rebuilt.Run = to.Run(copy.Name(), rebuilt.Script + after, false);
+    rebuilt.Source = from.Describe(source.Name());
+    rebuilt.Copy = to.Describe(copy.Name());
+    return rebuilt;
 }
 
 } // namespace
@@ -368,18 +413,31 @@ TEST(ColumnTypeToSQL, PostgreSQLTimeZoneColumnsRebuildTheirTable)
 {
     TLY_REQUIRE_SERVER("PG");
     roundtrip::TPostgresAdapter pg;
-    const roundtrip::TScratchDatabase source(pg, QStringLiteral("zones")), copy(pg, QStringLiteral("zones"));
-    const roundtrip::TClientRun made = pg.Run(
-        source.Name(),
+    const TRebuilt rebuilt = rebuildTable(
+        pg,
         "CREATE TABLE t (stamp timestamptz NOT NULL, stamp3 timestamp(3) with time zone, at timetz, at3 time(3) with "
         "time zone, plain timestamp, day date DEFAULT current_date);",
-        false);
-    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
-    TxrColDefs defs;
-    PGGetTableColDefs(**pg.Dataset(source.Name(), false), {}, "t", "public", &defs, false);
-    ASSERT_EQ(defs.Count(), 6);
-    const QString script = createTable("t", defs, ddPGSQL, ddPGSQL);
-    const roundtrip::TClientRun run = pg.Run(copy.Name(), script, false);
-    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
-    EXPECT_EQ(pg.Describe(copy.Name()), pg.Describe(source.Name())) << script.toStdString();
+        [](rtl::TDataSet& dataset, const QString&, TxrColDefs& defs) {
+            PGGetTableColDefs(dataset, {}, "t", "public", &defs, false);
+        },
+        pg);
+    ASSERT_TRUE(rebuilt.Run.Succeeded()) << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
+    EXPECT_EQ(rebuilt.Copy, rebuilt.Source) << rebuilt.Script.toStdString();
+}
+
+// Firebird's keyword defaults, read and written for Firebird, make a table that isql
+// extracts as it extracts the source.
+TEST(ColumnTypeToSQL, FirebirdKeywordDefaultsRebuildTheirTable)
+{
+    TLY_REQUIRE_SERVER("FB");
+    roundtrip::TFirebirdAdapter fb;
+    const TRebuilt rebuilt = rebuildTable(
+        fb,
+        "CREATE TABLE T (STAMP TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL, DAY_ON DATE DEFAULT CURRENT_DATE, "
+        "TIME_ON TIME DEFAULT CURRENT_TIME, WHO VARCHAR(31) DEFAULT CURRENT_USER, NOTE VARCHAR(10) DEFAULT NULL, "
+        "LABEL VARCHAR(10) DEFAULT 'new' NOT NULL, N INTEGER DEFAULT 0);",
+        [](rtl::TDataSet& dataset, const QString&, TxrColDefs& defs) { FBGetTableColDefs(dataset, "T", &defs, nullptr); },
+        fb);
+    ASSERT_TRUE(rebuilt.Run.Succeeded()) << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
+    EXPECT_EQ(rebuilt.Copy, rebuilt.Source) << rebuilt.Script.toStdString();
 }
