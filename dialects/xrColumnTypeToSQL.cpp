@@ -71,7 +71,7 @@ struct Column {
     QString identityParams;
     QString comment;
     QString ownSQLType;  // the column definition's own SQL type, upper case
-    bool ownFamily = false;  // ownSQLType was read for the target's family
+    bool ownFamily = false;  // the column definition was read for the target's family
     TDbEngine engine = dbtUnknown;
     TDBDrv target = ddUnknown;
 
@@ -458,7 +458,9 @@ QString tableType(Column& c, const TxrColDef* colDef)
         return c.fixed("CHAR", 38);
     default: break;
     }
-    if (colDef && !colDef->SQLType.isEmpty()) {
+    // Another family's type name (MySQL's mediumint, enum, year) would be refused by
+    // the target's server: only the family it was read for gets it back.
+    if (colDef && !colDef->SQLType.isEmpty() && c.ownFamily) {
         c.sqlType = colDef->SQLType;
         QString text = c.sqlType;
         if (c.sizeText != u"0" && c.sizeText != u"-1")
@@ -625,6 +627,7 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
     Column c;
     c.engine = Engine;
     c.target = TargetDrv;
+    c.ownFamily = SourceDrv == ddUnknown || familyOf(SourceDrv) == familyOf(TargetDrv);
     if (FieldDef && (!ColDef || PreferFieldDef)) {
         c.type = FieldDef->DataType;
         if (c.type == ftBCD || c.type == ftFMTBcd) {
@@ -656,7 +659,6 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
         if (c.type == ftUnknown && !ColDef->SQLType.isEmpty())
             c.type = SQLTypeToFieldType(ColDef->SQLType, TargetDrv);
         c.ownSQLType = ColDef->SQLType.toUpper();
-        c.ownFamily = SourceDrv == ddUnknown || familyOf(SourceDrv) == familyOf(TargetDrv);
         if (c.size < 1 && TargetDrv != SourceDrv && IsStringFieldType(ColDef->DataType))
             c.size = 8190;
     }

@@ -4,11 +4,13 @@
 
 #include "DialectTestSupport.h"
 #include "RoundTripFirebird.h"
+#include "RoundTripMariaDB.h"
 #include "RoundTripPostgres.h"
 #include "database/xrADOUtils.h"
 #include "database/xrConnectionComponents.h"
 #include "dialects/xrColumnTypeToSQL.h"
 #include "dialects/xrUtils_FB.h"
+#include "dialects/xrUtils_MySQL.h"
 #include "dialects/xrUtils_PGSQL.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
 
@@ -210,6 +212,13 @@ TEST(ColumnTypeToSQL, ColumnDefinitionFromSourceToTarget)
         {"today on InterBase", rtl::ftDate, "DATE", -1, "CURRENT_DATE", ddIB, ddIB, "DATE DEFAULT CURRENT_DATE"},
         {"a text on Firebird", rtl::ftString, "VARCHAR", 10, "abc", ddUnknown, ddFB, "VARCHAR(10) DEFAULT 'abc'"},
         {"a quoted text on Firebird", rtl::ftString, "VARCHAR", 10, "'now'", ddFB, ddFB, "VARCHAR(10) DEFAULT 'now'"},
+        {"MySQL's mediumint on PostgreSQL", rtl::ftUnknown, "mediumint", 7, "", ddMYSQL, ddPGSQL, "VARCHAR(7)"},
+        {"MySQL's enum on Firebird", rtl::ftUnknown, "enum", 6, "", ddMYSQL, ddFB, "VARCHAR(6)"},
+        {"MySQL's year on SQL Server", rtl::ftUnknown, "year", -1, "", ddMYSQL, ddMSSQL, "VARCHAR(254)"},
+        {"MySQL's mediumint on MySQL", rtl::ftUnknown, "mediumint", 7, "", ddMYSQL, ddMYSQL, "mediumint(7)"},
+        {"MySQL's year on MariaDB", rtl::ftUnknown, "year", -1, "", ddMYSQL, ddMariaDB, "year"},
+        {"PostgreSQL's point on Redshift", rtl::ftUnknown, "point", -1, "", ddPGSQL, ddRedshift, "point"},
+        {"a type of unknown source", rtl::ftUnknown, "geometry", -1, "", ddUnknown, ddFB, "geometry"},
     };
     for (const Case& c : cases) {
         TxrColDefs defs;
@@ -440,4 +449,26 @@ TEST(ColumnTypeToSQL, FirebirdKeywordDefaultsRebuildTheirTable)
         fb);
     ASSERT_TRUE(rebuilt.Run.Succeeded()) << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
     EXPECT_EQ(rebuilt.Copy, rebuilt.Source) << rebuilt.Script.toStdString();
+}
+
+// MySQL's own types, read on MariaDB and written for PostgreSQL and Firebird, make a
+// table there that takes the source's values.
+TEST(ColumnTypeToSQL, MariaDBOwnTypesMakeATableOnOtherServers)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TLY_REQUIRE_SERVER("PG");
+    TLY_REQUIRE_SERVER("FB");
+    roundtrip::TMariaDBAdapter my;
+    roundtrip::TPostgresAdapter pg;
+    roundtrip::TFirebirdAdapter fb;
+    for (roundtrip::TServerAdapter* to : std::initializer_list<roundtrip::TServerAdapter*>{&pg, &fb}) {
+        const TRebuilt rebuilt = rebuildTable(
+            my, "CREATE TABLE T (N mediumint, STATE enum('Active','Closed'), MADE year, ID int NOT NULL);",
+            [](rtl::TDataSet& dataset, const QString& database, TxrColDefs& defs) {
+                MySQLGetTableColDefs(dataset, "T", database, {}, {}, nullptr, false, &defs);
+            },
+            *to, "INSERT INTO T VALUES ('8388607', 'Closed', '2024', 1);\n");
+        EXPECT_TRUE(rebuilt.Run.Succeeded()) << DBDrvToStr(to->Kind()).toStdString() << ": "
+                                             << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
+    }
 }
