@@ -288,9 +288,9 @@ QString memoType(Column& c)
             return c.bare("NCLOB");
         if (c.type == ftOraClob)
             return c.bare("CLOB");
-        // VARCHAR2 holds at most 4000 characters; anything longer, or of no known
-        // length, is a CLOB.
-        return c.size > 0 && c.size <= 4000 ? c.sized("VARCHAR2") : c.bare("CLOB");
+        // A memo is a CLOB unless its length asks for more than a short text and fits
+        // VARCHAR2's 4000 characters.
+        return c.size > 255 && c.size <= 4000 ? c.sized("VARCHAR2") : c.bare("CLOB");
     }
     if (k == ddMSSQL) {
         if (c.size == -1 || c.size > 8000) {
