@@ -242,8 +242,9 @@ QString floatType(Column& c)
         return c.precise("NUMERIC");
     }
     if (isIn(k, {ddIB, ddFB, ddMSSQL, ddMYSQL, ddINFORMIX, ddDB2}) && c.size > 0) {
-        // InterBase and Firebird take at most 18 digits.
-        if (isIn(k, {ddIB, ddFB}) && c.size > 18) {
+        // InterBase's and Firebird's DECIMAL takes at most 18 digits; FLOAT keeps the
+        // precision it is given.
+        if (isIn(k, {ddIB, ddFB}) && c.scale >= 0 && c.size > 18) {
             c.size = 18;
             c.sizeText = QStringLiteral("18");
             c.scale = qMin(c.scale, 18);

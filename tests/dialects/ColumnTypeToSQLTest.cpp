@@ -55,6 +55,8 @@ TEST(ColumnTypeToSQL, FieldTypeByTargetKind)
         {"string 4000 on Oracle", rtl::ftString, 4000, ddORA, "VARCHAR2(4000)"},
         {"BCD on SQL Server takes precision 20", rtl::ftBCD, 4, ddMSSQL, "DECIMAL(20, 4)"},
         {"BCD on Firebird at most 18 digits", rtl::ftBCD, 4, ddFB, "DECIMAL(18, 4)"},
+        {"float keeps its precision on Firebird", rtl::ftFloat, 30, ddFB, "FLOAT(30)"},
+        {"float keeps its precision on InterBase", rtl::ftFloat, 30, ddIB, "FLOAT(30)"},
         {"currency keeps its decimals on Firebird", rtl::ftCurrency, 0, ddFB, "NUMERIC(18, 4)"},
         {"currency on InterBase", rtl::ftCurrency, 0, ddIB, "NUMERIC(18, 4)"},
         {"large integer on InterBase", rtl::ftLargeint, 0, ddIB, "NUMERIC(18, 0)"},
@@ -260,6 +262,7 @@ const ValueCase valueCases[] = {
     {"integer", rtl::ftInteger, 0, "42"},
     {"counter", rtl::ftAutoInc, 0, "7"},
     {"BCD", rtl::ftBCD, 2, "12.34"},
+    {"float of precision 30", rtl::ftFloat, 30, "12"},
 };
 
 // Creates a table with one column per case and one row, and reads the row back.
