@@ -9,7 +9,9 @@
 #include "xrcommon/xrSQLReservedWords.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 using namespace rtl;
 
@@ -42,9 +44,39 @@ TDBDrv familyOf(TDBDrv drv)
     }
 }
 
+// Sets of field types and of kinds, for the rows of the type table.
+using TypeSet = std::uint64_t;
+using KindSet = std::uint64_t;
+static_assert(ftSingle < 64 && DBDrvCount <= 64);
+
+constexpr TypeSet types(std::initializer_list<TFieldType> list)
+{
+    TypeSet set = 0;
+    for (TFieldType t : list)
+        set |= TypeSet{1} << t;
+    return set;
+}
+
+constexpr KindSet kinds(std::initializer_list<TDBDrv> list)
+{
+    KindSet set = 0;
+    for (TDBDrv k : list)
+        set |= KindSet{1} << k;
+    return set;
+}
+
+bool holds(std::uint64_t set, int member)
+{
+    return (set >> member) & 1;
+}
+
+constexpr KindSet documentKinds = kinds({ddTXT, ddHTML, ddLotus, ddExcel, ddOds, ddXML, ddCSV});
+constexpr KindSet anyKind = ~KindSet{0};
+constexpr TypeSet blobTypes = types({ftBlob, ftGraphic, ftTypedBinary, ftDataSet});
+
 bool isDocumentKind(TDBDrv drv)
 {
-    return isIn(drv, {ddTXT, ddHTML, ddLotus, ddExcel, ddOds, ddXML, ddCSV});
+    return holds(documentKinds, drv);
 }
 
 // dBASE, Paradox, Access and the document kinds write their character types alike.
@@ -325,140 +357,130 @@ bool keepsTimeZone(const Column& c)
            c.ownSQLType.endsWith(u"WITH TIME ZONE");
 }
 
-// Step D: the type table.
-QString tableType(Column& c, const TxrColDef* colDef)
+// How a row of the type table writes its word.
+enum class Shape {
+    Bare,         // T: no size, no scale
+    Sized,        // T(n): the size kept, no scale
+    SizedAtMost,  // T(n) with the size held to the row's
+    Fixed,        // T(n[, s]) with the row's size and scale
+    Width,        // T(n) where n is a display width: no size, no scale
+};
+
+struct TypeChoice {
+    TypeSet types;
+    KindSet kinds;
+    const char* word;
+    Shape shape = Shape::Bare;
+    int size = -1;
+    int scale = -1;
+};
+
+// Step D's words: the first row whose field types and kinds hold the column's is taken;
+// each field type's rows end with one for any kind.
+constexpr TypeChoice typeTable[] = {
+    {types({ftSmallint, ftShortint}), kinds({ddVFoxPro}), "INTEGER"},
+    {types({ftSmallint, ftShortint}), anyKind, "SMALLINT"},
+    {types({ftInteger, ftLongWord}), anyKind, "INTEGER"},
+    {types({ftWord, ftByte}), kinds({ddMSSQL, ddSYBASE}), "TINYINT"},
+    {types({ftWord, ftByte}), kinds({ddVFoxPro}), "INTEGER"},
+    {types({ftWord, ftByte}), anyKind, "SMALLINT"},
+    {types({ftBoolean}), kinds({ddTXT, ddCSV}), "TEXT", Shape::Fixed, 1},
+    {types({ftBoolean}), kinds({ddIB, ddFB}), "VARCHAR", Shape::Fixed, 1},
+    {types({ftBoolean}), kinds({ddORA}), "VARCHAR2", Shape::Fixed, 1},
+    {types({ftBoolean}), kinds({ddPGSQL, ddRedshift, ddSQLite}), "BOOLEAN"},
+    {types({ftBoolean}), kinds({ddMSSQL, ddSYBASE}), "BIT"},
+    {types({ftBoolean}), kinds({ddMYSQL}), "TINYINT", Shape::Width, 1},
+    {types({ftBoolean}), kinds({ddINFORMIX}), "INTEGER"},
+    {types({ftBoolean}), kinds({ddDB2}), "SMALLINT"},
+    {types({ftBoolean}), anyKind, "LOGICAL"},
+    {types({ftDate}), kinds({ddMSSQL, ddSYBASE}), "DATETIME"},
+    {types({ftDate}), anyKind, "DATE"},
+    {types({ftTime}), kinds({ddDBASE}), "TEXT", Shape::Fixed, 12},
+    {types({ftTime}), kinds({ddORA}), "DATE"},
+    {types({ftTime}), kinds({ddVFoxPro}), "DATETIME"},
+    {types({ftTime}), anyKind, "TIME"},
+    {types({ftDateTime}), kinds({ddDBASE, ddORA}), "DATE"},
+    {types({ftDateTime}), kinds({ddPGSQL, ddRedshift}), "TIMESTAMP"},
+    {types({ftDateTime}), kinds({ddMSSQL, ddMYSQL, ddSYBASE, ddDB2, ddSQLite, ddVFoxPro}), "DATETIME"},
+    {types({ftDateTime}), anyKind, "TIMESTAMP"},
+    {types({ftTimeStamp}), kinds({ddDBASE}), "DATE"},
+    {types({ftTimeStamp}), kinds({ddMSSQL, ddSYBASE, ddSQLite, ddVFoxPro}), "DATETIME"},
+    {types({ftTimeStamp}), anyKind, "TIMESTAMP"},
+    {types({ftBytes}), kinds({ddDBASE}) | documentKinds, "VARCHAR", Shape::Sized},
+    {types({ftBytes}), kinds({ddACCESS}), "BINARY", Shape::SizedAtMost, 255},
+    {types({ftBytes}), kinds({ddIB, ddFB, ddORA, ddVFoxPro}), "BLOB"},
+    {types({ftBytes}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({ftBytes}), kinds({ddMSSQL, ddMYSQL, ddSYBASE}), "BINARY", Shape::Sized},
+    {types({ftBytes}), anyKind, "BYTES", Shape::Sized},
+    {types({ftVarBytes}), kinds({ddDBASE}) | documentKinds, "VARCHAR", Shape::Sized},
+    {types({ftVarBytes}), kinds({ddIB, ddFB, ddVFoxPro}), "BLOB"},
+    {types({ftVarBytes}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({ftVarBytes}), kinds({ddORA}), "RAW", Shape::Sized},
+    {types({ftVarBytes}), kinds({ddMYSQL}), "TINYBLOB"},
+    {types({ftVarBytes}), anyKind, "VARBINARY", Shape::Sized},
+    {types({ftAutoInc}), kinds({ddACCESS}), "COUNTER"},
+    // A counter is a whole number on every kind, never a FLOAT.
+    {types({ftAutoInc}), anyKind, "INTEGER"},
+    {types({ftLargeint}), kinds({ddFB, ddPGSQL, ddRedshift, ddMSSQL, ddMYSQL, ddSYBASE, ddSQLite}), "BIGINT"},
+    {types({ftLargeint}), kinds({ddDB2}), "DECIMAL", Shape::Fixed, 19, 0},
+    // InterBase has no BIGINT, and an INTEGER would cut 64-bit values off.
+    {types({ftLargeint}), kinds({ddIB}), "NUMERIC", Shape::Fixed, 18, 0},
+    {types({ftLargeint}), anyKind, "INTEGER"},
+    {blobTypes, documentKinds | kinds({ddVFoxPro}), "TEXT", Shape::Fixed, 255},
+    {blobTypes, kinds({ddACCESS, ddMSSQL, ddSYBASE}), "IMAGE"},
+    {blobTypes, kinds({ddIB, ddFB}), "BLOB SUB_TYPE 0"},
+    {blobTypes, kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {blobTypes, anyKind, "BLOB"},
+    {types({ftFmtMemo}), documentKinds | kinds({ddVFoxPro}), "TEXT", Shape::Fixed, 255},
+    {types({ftFmtMemo}), kinds({ddACCESS}), "LONGBINARY"},
+    {types({ftFmtMemo}), kinds({ddIB, ddFB}), "BLOB SUB_TYPE 0"},
+    {types({ftFmtMemo}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({ftFmtMemo}), kinds({ddMSSQL, ddSYBASE}), "BINARY"},
+    {types({ftFmtMemo}), anyKind, "BLOB"},
+    {types({ftOraBlob}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({ftOraBlob}), kinds({ddORA}), "BLOB"},
+    {types({ftOraBlob}), anyKind, "VARCHAR", Shape::Fixed, 254},
+    {types({ftGuid}), kinds({ddPGSQL, ddRedshift}), "UUID"},
+    {types({ftGuid}), kinds({ddMSSQL, ddSYBASE}), "UNIQUEIDENTIFIER"},
+    // A GUID's text with its braces: 38 characters; an INTEGER could hold none.
+    {types({ftGuid}), anyKind, "CHAR", Shape::Fixed, 38},
+};
+
+// The field types whose words depend on more than the kind.
+const std::pair<TypeSet, QString (*)(Column&)> typeWriters[] = {
+    {types({ftString, ftWideString}), stringType},
+    {types({ftFixedChar, ftFixedWideChar}), fixedCharType},
+    {types({ftFloat, ftBCD, ftFMTBcd, ftExtended, ftSingle}), floatType},
+    {types({ftCurrency}), currencyType},
+    {types({ftMemo, ftOraClob, ftWideMemo}), memoType},
+};
+
+QString writeChoice(Column& c, const TypeChoice& choice)
+{
+    switch (choice.shape) {
+    case Shape::Bare: return c.bare(choice.word);
+    case Shape::Sized: return c.sized(choice.word);
+    case Shape::SizedAtMost:
+        c.size = qMin(c.size, choice.size);
+        c.sizeText = QString::number(c.size);
+        return c.sized(choice.word);
+    case Shape::Fixed: return c.fixed(choice.word, choice.size, choice.scale);
+    case Shape::Width: return c.bare(choice.word) + u'(' + QString::number(choice.size) + u')';
+    }
+    return {};
+}
+
+// The column's own type word where it says more than its field type: PostgreSQL's
+// serials, and its types with a time zone.
+bool keepsOwnType(const Column& c)
+{
+    return (c.type == ftAutoInc && c.target == ddPGSQL && c.ownSQLType.contains(u"SERIAL")) || keepsTimeZone(c);
+}
+
+// A type without a row: the column's own type name, else VARCHAR.
+QString untypedColumn(Column& c, const TxrColDef* colDef)
 {
     const TDBDrv k = c.target;
-    if (keepsTimeZone(c)) {
-        c.bare("");
-        return c.sqlType = c.ownSQLType;
-    }
-    switch (c.type) {
-    case ftString: case ftWideString: return stringType(c);
-    case ftFixedChar: case ftFixedWideChar: return fixedCharType(c);
-    case ftSmallint: case ftShortint: return c.bare(k == ddVFoxPro ? "INTEGER" : "SMALLINT");
-    case ftInteger: case ftLongWord: return c.bare("INTEGER");
-    case ftWord: case ftByte:
-        return c.bare(isIn(k, {ddMSSQL, ddSYBASE}) ? "TINYINT" : k == ddVFoxPro ? "INTEGER" : "SMALLINT");
-    case ftBoolean:
-        if (isIn(k, {ddTXT, ddCSV}))
-            return c.fixed("TEXT", 1);
-        if (isIn(k, {ddIB, ddFB}))
-            return c.fixed("VARCHAR", 1);
-        if (k == ddORA)
-            return c.fixed("VARCHAR2", 1);
-        if (isIn(k, {ddPGSQL, ddRedshift, ddSQLite}))
-            return c.bare("BOOLEAN");
-        if (isIn(k, {ddMSSQL, ddSYBASE}))
-            return c.bare("BIT");
-        if (k == ddMYSQL) {
-            c.sqlType = QStringLiteral("TINYINT");
-            c.size = -1;
-            c.scale = -1;
-            return QStringLiteral("TINYINT(1)");
-        }
-        return c.bare(k == ddINFORMIX ? "INTEGER" : k == ddDB2 ? "SMALLINT" : "LOGICAL");
-    case ftFloat: case ftBCD: case ftFMTBcd: case ftExtended: case ftSingle: return floatType(c);
-    case ftCurrency: return currencyType(c);
-    case ftDate: return c.bare(isIn(k, {ddMSSQL, ddSYBASE}) ? "DATETIME" : "DATE");
-    case ftTime:
-        if (k == ddDBASE)
-            return c.fixed("TEXT", 12);
-        return c.bare(k == ddORA ? "DATE" : k == ddVFoxPro ? "DATETIME" : "TIME");
-    case ftDateTime:
-        if (isIn(k, {ddDBASE, ddORA}))
-            return c.bare("DATE");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("TIMESTAMP");
-        return c.bare(isIn(k, {ddMSSQL, ddMYSQL, ddSYBASE, ddDB2, ddSQLite, ddVFoxPro}) ? "DATETIME" : "TIMESTAMP");
-    case ftTimeStamp:
-        if (k == ddDBASE)
-            return c.bare("DATE");
-        return c.bare(isIn(k, {ddMSSQL, ddSYBASE, ddSQLite, ddVFoxPro}) ? "DATETIME" : "TIMESTAMP");
-    case ftBytes:
-        c.scale = -1;
-        if (k == ddDBASE || isDocumentKind(k))
-            return c.sized("VARCHAR");
-        if (k == ddACCESS) {
-            c.size = qMin(c.size, 255);
-            c.sizeText = QString::number(c.size);
-            return c.sized("BINARY");
-        }
-        if (isIn(k, {ddIB, ddFB, ddORA, ddVFoxPro}))
-            return c.bare("BLOB");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        if (isIn(k, {ddMSSQL, ddMYSQL, ddSYBASE}))
-            return c.sized("BINARY");
-        return c.sized("BYTES");
-    case ftVarBytes:
-        if (k == ddDBASE || isDocumentKind(k))
-            return c.sized("VARCHAR");
-        if (isIn(k, {ddIB, ddFB, ddVFoxPro}))
-            return c.bare("BLOB");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        if (k == ddORA)
-            return c.sized("RAW");
-        if (k == ddMYSQL)
-            return c.bare("TINYBLOB");
-        return c.sized("VARBINARY");
-    case ftAutoInc:
-        if (k == ddACCESS)
-            return c.bare("COUNTER");
-        if (k == ddPGSQL && c.ownSQLType.contains(u"SERIAL")) {
-            c.bare("");
-            return c.sqlType = c.ownSQLType;
-        }
-        // A counter is a whole number on every kind, never a FLOAT.
-        return c.bare("INTEGER");
-    case ftLargeint:
-        if (isIn(k, {ddFB, ddPGSQL, ddRedshift, ddMSSQL, ddMYSQL, ddSYBASE, ddSQLite}))
-            return c.bare("BIGINT");
-        if (k == ddDB2)
-            return c.fixed("DECIMAL", 19, 0);
-        // InterBase has no BIGINT, and an INTEGER would cut 64-bit values off.
-        if (k == ddIB)
-            return c.fixed("NUMERIC", 18, 0);
-        return c.bare("INTEGER");
-    case ftBlob: case ftGraphic: case ftTypedBinary: case ftDataSet:
-        if (isDocumentKind(k) || k == ddVFoxPro)
-            return c.fixed("TEXT", 255);
-        if (isIn(k, {ddACCESS, ddMSSQL, ddSYBASE}))
-            return c.bare("IMAGE");
-        if (isIn(k, {ddIB, ddFB}))
-            return c.bare("BLOB SUB_TYPE 0");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        return c.bare("BLOB");
-    case ftFmtMemo:
-        if (isDocumentKind(k) || k == ddVFoxPro)
-            return c.fixed("TEXT", 255);
-        if (k == ddACCESS)
-            return c.bare("LONGBINARY");
-        if (isIn(k, {ddIB, ddFB}))
-            return c.bare("BLOB SUB_TYPE 0");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        if (isIn(k, {ddMSSQL, ddSYBASE}))
-            return c.bare("BINARY");
-        return c.bare("BLOB");
-    case ftMemo: case ftOraClob: case ftWideMemo: return memoType(c);
-    case ftOraBlob:
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        if (k == ddORA)
-            return c.bare("BLOB");
-        return c.fixed("VARCHAR", 254);
-    case ftGuid:
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("UUID");
-        if (isIn(k, {ddMSSQL, ddSYBASE}))
-            return c.bare("UNIQUEIDENTIFIER");
-        // A GUID's text with its braces: 38 characters; an INTEGER could hold none.
-        return c.fixed("CHAR", 38);
-    default: break;
-    }
     // Another family's type name (MySQL's mediumint, enum, year) would be refused by
     // the target's server: only the family it was read for gets it back.
     if (colDef && !colDef->SQLType.isEmpty() && c.ownFamily) {
@@ -480,6 +502,22 @@ QString tableType(Column& c, const TxrColDef* colDef)
         c.sizeText = QStringLiteral("254");
     }
     return c.sized("VARCHAR");
+}
+
+// Step D: the type table.
+QString tableType(Column& c, const TxrColDef* colDef)
+{
+    if (keepsOwnType(c)) {
+        c.bare("");
+        return c.sqlType = c.ownSQLType;
+    }
+    for (const auto& [set, write] : typeWriters)
+        if (holds(set, c.type))
+            return write(c);
+    for (const TypeChoice& choice : typeTable)
+        if (holds(choice.types, c.type) && holds(choice.kinds, c.target))
+            return writeChoice(c, choice);
+    return untypedColumn(c, colDef);
 }
 
 // A default the server reads as a keyword (CURRENT_TIMESTAMP, NULL, USER) or as an
