@@ -1,6 +1,8 @@
-// The column type text of a target kind: a table of field type by kind, the hand-over
-// to the dialects' attribute clauses, writing back, and the servers accepting every
-// text for PostgreSQL, MariaDB and Firebird with values that read back unchanged.
+// The column type text of a target kind: a table of field type by kind and a golden of
+// every field type on every kind, the hand-over to the dialects' attribute clauses,
+// writing back, the servers accepting every text for PostgreSQL, MariaDB and Firebird
+// with values that read back unchanged, and tables read on one server rebuilt from the
+// texts on the same server or another.
 
 #include "DialectTestSupport.h"
 #include "RoundTripFirebird.h"
@@ -13,6 +15,8 @@
 #include "dialects/xrUtils_MySQL.h"
 #include "dialects/xrUtils_PGSQL.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
+
+#include <functional>
 
 using namespace dialecttest;
 
@@ -389,10 +393,10 @@ namespace {
 using TColumnReader = std::function<void(rtl::TDataSet& Dataset, const QString& Database, TxrColDefs& Defs)>;
 
 struct TRebuilt {
-    QString Script;         // the CREATE TABLE written from the definitions read
+    QString Script;             // the CREATE TABLE written from the definitions read
     roundtrip::TClientRun Run;  // the script and the statements after it in the copy
-    QString Source;         // the server's description of the source database
-    QString Copy;           // the same of the copy
+    QString Source;             // the server's description of the source database
+    QString Copy;               // the same of the copy
 };
 
 // Table T made by Create in a scratch database of From, its columns read there by
@@ -412,7 +416,8 @@ TRebuilt rebuildTable(roundtrip::TServerAdapter& from, const QString& create, co
         columns << QStringLiteral("  ") + def->Name + u' ' +
                        ColumnTypeToSQL(nullptr, def, dbtFireDAC, to.Kind(), false, from.Kind());
     }
-    rebuilt.Script = QStringLiteral("CREATE TABLE T (\n") + columns.join(QStringLiteral(",\n")) + QStringLiteral("\n);\n");
+    rebuilt.Script =
+        QStringLiteral("CREATE TABLE T (\n") + columns.join(QStringLiteral(",\n")) + QStringLiteral("\n);\n");
     const roundtrip::TScratchDatabase copy(to, QStringLiteral("coltypes"));
     rebuilt.Run = to.Run(copy.Name(), rebuilt.Script + after, false);
     rebuilt.Source = from.Describe(source.Name());
@@ -451,7 +456,9 @@ TEST(ColumnTypeToSQL, FirebirdKeywordDefaultsRebuildTheirTable)
         "CREATE TABLE T (STAMP TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL, DAY_ON DATE DEFAULT CURRENT_DATE, "
         "TIME_ON TIME DEFAULT CURRENT_TIME, WHO VARCHAR(31) DEFAULT CURRENT_USER, NOTE VARCHAR(10) DEFAULT NULL, "
         "LABEL VARCHAR(10) DEFAULT 'new' NOT NULL, N INTEGER DEFAULT 0);",
-        [](rtl::TDataSet& dataset, const QString&, TxrColDefs& defs) { FBGetTableColDefs(dataset, "T", &defs, nullptr); },
+        [](rtl::TDataSet& dataset, const QString&, TxrColDefs& defs) {
+            FBGetTableColDefs(dataset, "T", &defs, nullptr);
+        },
         fb);
     ASSERT_TRUE(rebuilt.Run.Succeeded()) << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
     EXPECT_EQ(rebuilt.Copy, rebuilt.Source) << rebuilt.Script.toStdString();
