@@ -697,6 +697,11 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
         c.comment = ColDef->Comment;
         if (c.type == ftUnknown && !ColDef->SQLType.isEmpty())
             c.type = SQLTypeToFieldType(ColDef->SQLType, TargetDrv);
+        // MySQL's three-byte integer is an integer elsewhere: as the text of its digits
+        // its lowest values would not fit.
+        if (c.type == ftUnknown && !c.ownFamily && familyOf(SourceDrv) == ddMYSQL &&
+            ColDef->SQLType.trimmed().startsWith(QLatin1String("mediumint"), Qt::CaseInsensitive))
+            c.type = ftInteger;
         c.ownSQLType = ColDef->SQLType.toUpper();
         if (c.size < 1 && TargetDrv != SourceDrv && IsStringFieldType(ColDef->DataType))
             c.size = 8190;

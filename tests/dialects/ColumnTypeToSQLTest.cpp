@@ -221,7 +221,7 @@ TEST(ColumnTypeToSQL, ColumnDefinitionFromSourceToTarget)
         {"today on InterBase", rtl::ftDate, "DATE", -1, "CURRENT_DATE", ddIB, ddIB, "DATE DEFAULT CURRENT_DATE"},
         {"a text on Firebird", rtl::ftString, "VARCHAR", 10, "abc", ddUnknown, ddFB, "VARCHAR(10) DEFAULT 'abc'"},
         {"a quoted text on Firebird", rtl::ftString, "VARCHAR", 10, "'now'", ddFB, ddFB, "VARCHAR(10) DEFAULT 'now'"},
-        {"MySQL's mediumint on PostgreSQL", rtl::ftUnknown, "mediumint", 7, "", ddMYSQL, ddPGSQL, "VARCHAR(7)"},
+        {"MySQL's mediumint on PostgreSQL", rtl::ftUnknown, "mediumint", 7, "", ddMYSQL, ddPGSQL, "INTEGER"},
         {"MySQL's enum on Firebird", rtl::ftUnknown, "enum", 6, "", ddMYSQL, ddFB, "VARCHAR(6)"},
         {"MySQL's year on SQL Server", rtl::ftUnknown, "year", -1, "", ddMYSQL, ddMSSQL, "VARCHAR(254)"},
         {"MySQL's mediumint on MySQL", rtl::ftUnknown, "mediumint", 7, "", ddMYSQL, ddMYSQL, "mediumint(7)"},
@@ -480,7 +480,7 @@ TEST(ColumnTypeToSQL, MariaDBOwnTypesMakeATableOnOtherServers)
             [](rtl::TDataSet& dataset, const QString& database, TxrColDefs& defs) {
                 MySQLGetTableColDefs(dataset, "T", database, {}, {}, nullptr, false, &defs);
             },
-            *to, "INSERT INTO T VALUES ('8388607', 'Closed', '2024', 1);\n");
+            *to, "INSERT INTO T VALUES (-8388608, 'Closed', '2024', 1);\n");
         EXPECT_TRUE(rebuilt.Run.Succeeded()) << DBDrvToStr(to->Kind()).toStdString() << ": "
                                              << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
     }
