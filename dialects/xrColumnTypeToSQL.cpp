@@ -6,9 +6,12 @@
 #include "dialects/xrUtils_MySQL.h"
 #include "dialects/xrUtils_Ora.h"
 #include "dialects/xrUtils_PGSQL.h"
+#include "xrcommon/xrSQLReservedWords.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 using namespace rtl;
 
@@ -30,9 +33,50 @@ bool isIn(TFieldType type, std::initializer_list<TFieldType> types)
     return false;
 }
 
+// Kinds that share one server's type names.
+TDBDrv familyOf(TDBDrv drv)
+{
+    switch (drv) {
+    case ddFB: return ddIB;
+    case ddRedshift: return ddPGSQL;
+    case ddMariaDB: return ddMYSQL;
+    default: return drv;
+    }
+}
+
+// Sets of field types and of kinds, for the rows of the type table.
+using TypeSet = std::uint64_t;
+using KindSet = std::uint64_t;
+static_assert(ftSingle < 64 && DBDrvCount <= 64);
+
+constexpr TypeSet types(std::initializer_list<TFieldType> list)
+{
+    TypeSet set = 0;
+    for (TFieldType t : list)
+        set |= TypeSet{1} << t;
+    return set;
+}
+
+constexpr KindSet kinds(std::initializer_list<TDBDrv> list)
+{
+    KindSet set = 0;
+    for (TDBDrv k : list)
+        set |= KindSet{1} << k;
+    return set;
+}
+
+bool holds(std::uint64_t set, int member)
+{
+    return (set >> member) & 1;
+}
+
+constexpr KindSet documentKinds = kinds({ddTXT, ddHTML, ddLotus, ddExcel, ddOds, ddXML, ddCSV});
+constexpr KindSet anyKind = ~KindSet{0};
+constexpr TypeSet blobTypes = types({ftBlob, ftGraphic, ftTypedBinary, ftDataSet});
+
 bool isDocumentKind(TDBDrv drv)
 {
-    return isIn(drv, {ddTXT, ddHTML, ddLotus, ddExcel, ddOds, ddXML, ddCSV});
+    return holds(documentKinds, drv);
 }
 
 // dBASE, Paradox, Access and the document kinds write their character types alike.
@@ -59,6 +103,7 @@ struct Column {
     QString identityParams;
     QString comment;
     QString ownSQLType;  // the column definition's own SQL type, upper case
+    bool ownFamily = false;  // the column definition was read for the target's family
     TDbEngine engine = dbtUnknown;
     TDBDrv target = ddUnknown;
 
@@ -229,8 +274,9 @@ QString floatType(Column& c)
         return c.precise("NUMERIC");
     }
     if (isIn(k, {ddIB, ddFB, ddMSSQL, ddMYSQL, ddINFORMIX, ddDB2}) && c.size > 0) {
-        // InterBase and Firebird take at most 18 digits.
-        if (isIn(k, {ddIB, ddFB}) && c.size > 18) {
+        // InterBase's and Firebird's DECIMAL takes at most 18 digits; FLOAT keeps the
+        // precision it is given.
+        if (isIn(k, {ddIB, ddFB}) && c.scale >= 0 && c.size > 18) {
             c.size = 18;
             c.sizeText = QStringLiteral("18");
             c.scale = qMin(c.scale, 18);
@@ -275,9 +321,9 @@ QString memoType(Column& c)
             return c.bare("NCLOB");
         if (c.type == ftOraClob)
             return c.bare("CLOB");
-        // VARCHAR2 holds at most 4000 characters; anything longer, or of no known
-        // length, is a CLOB.
-        return c.size > 0 && c.size <= 4000 ? c.sized("VARCHAR2") : c.bare("CLOB");
+        // A memo is a CLOB unless its length asks for more than a short text and fits
+        // VARCHAR2's 4000 characters.
+        return c.size > 255 && c.size <= 4000 ? c.sized("VARCHAR2") : c.bare("CLOB");
     }
     if (k == ddMSSQL) {
         if (c.size == -1 || c.size > 8000) {
@@ -303,137 +349,141 @@ QString memoType(Column& c)
     return c.bare("BLOB");
 }
 
-// Step D: the type table.
-QString tableType(Column& c, const TxrColDef* colDef)
+// A zone is part of the value on PostgreSQL: its own time types keep it (with their
+// precision) on its family's servers.
+bool keepsTimeZone(const Column& c)
+{
+    return isIn(c.type, {ftTime, ftDateTime, ftTimeStamp}) && isIn(c.target, {ddPGSQL, ddRedshift}) && c.ownFamily &&
+           c.ownSQLType.endsWith(u"WITH TIME ZONE");
+}
+
+// How a row of the type table writes its word.
+enum class Shape {
+    Bare,         // T: no size, no scale
+    Sized,        // T(n): the size kept, no scale
+    SizedAtMost,  // T(n) with the size held to the row's
+    Fixed,        // T(n[, s]) with the row's size and scale
+    Width,        // T(n) where n is a display width: no size, no scale
+};
+
+struct TypeChoice {
+    TypeSet types;
+    KindSet kinds;
+    const char* word;
+    Shape shape = Shape::Bare;
+    int size = -1;
+    int scale = -1;
+};
+
+// Step D's words: the first row whose field types and kinds hold the column's is taken;
+// each field type's rows end with one for any kind.
+constexpr TypeChoice typeTable[] = {
+    {types({ftSmallint, ftShortint}), kinds({ddVFoxPro}), "INTEGER"},
+    {types({ftSmallint, ftShortint}), anyKind, "SMALLINT"},
+    {types({ftInteger, ftLongWord}), anyKind, "INTEGER"},
+    {types({ftWord, ftByte}), kinds({ddMSSQL, ddSYBASE}), "TINYINT"},
+    {types({ftWord, ftByte}), kinds({ddVFoxPro}), "INTEGER"},
+    {types({ftWord, ftByte}), anyKind, "SMALLINT"},
+    {types({ftBoolean}), kinds({ddTXT, ddCSV}), "TEXT", Shape::Fixed, 1},
+    {types({ftBoolean}), kinds({ddIB, ddFB}), "VARCHAR", Shape::Fixed, 1},
+    {types({ftBoolean}), kinds({ddORA}), "VARCHAR2", Shape::Fixed, 1},
+    {types({ftBoolean}), kinds({ddPGSQL, ddRedshift, ddSQLite}), "BOOLEAN"},
+    {types({ftBoolean}), kinds({ddMSSQL, ddSYBASE}), "BIT"},
+    {types({ftBoolean}), kinds({ddMYSQL}), "TINYINT", Shape::Width, 1},
+    {types({ftBoolean}), kinds({ddINFORMIX}), "INTEGER"},
+    {types({ftBoolean}), kinds({ddDB2}), "SMALLINT"},
+    {types({ftBoolean}), anyKind, "LOGICAL"},
+    {types({ftDate}), kinds({ddMSSQL, ddSYBASE}), "DATETIME"},
+    {types({ftDate}), anyKind, "DATE"},
+    {types({ftTime}), kinds({ddDBASE}), "TEXT", Shape::Fixed, 12},
+    {types({ftTime}), kinds({ddORA}), "DATE"},
+    {types({ftTime}), kinds({ddVFoxPro}), "DATETIME"},
+    {types({ftTime}), anyKind, "TIME"},
+    {types({ftDateTime}), kinds({ddDBASE, ddORA}), "DATE"},
+    {types({ftDateTime}), kinds({ddPGSQL, ddRedshift}), "TIMESTAMP"},
+    {types({ftDateTime}), kinds({ddMSSQL, ddMYSQL, ddSYBASE, ddDB2, ddSQLite, ddVFoxPro}), "DATETIME"},
+    {types({ftDateTime}), anyKind, "TIMESTAMP"},
+    {types({ftTimeStamp}), kinds({ddDBASE}), "DATE"},
+    {types({ftTimeStamp}), kinds({ddMSSQL, ddSYBASE, ddSQLite, ddVFoxPro}), "DATETIME"},
+    {types({ftTimeStamp}), anyKind, "TIMESTAMP"},
+    {types({ftBytes}), kinds({ddDBASE}) | documentKinds, "VARCHAR", Shape::Sized},
+    {types({ftBytes}), kinds({ddACCESS}), "BINARY", Shape::SizedAtMost, 255},
+    {types({ftBytes}), kinds({ddIB, ddFB, ddORA, ddVFoxPro}), "BLOB"},
+    {types({ftBytes}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({ftBytes}), kinds({ddMSSQL, ddMYSQL, ddSYBASE}), "BINARY", Shape::Sized},
+    {types({ftBytes}), anyKind, "BYTES", Shape::Sized},
+    {types({ftVarBytes}), kinds({ddDBASE}) | documentKinds, "VARCHAR", Shape::Sized},
+    {types({ftVarBytes}), kinds({ddIB, ddFB, ddVFoxPro}), "BLOB"},
+    {types({ftVarBytes}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({ftVarBytes}), kinds({ddORA}), "RAW", Shape::Sized},
+    {types({ftVarBytes}), kinds({ddMYSQL}), "TINYBLOB"},
+    {types({ftVarBytes}), anyKind, "VARBINARY", Shape::Sized},
+    {types({ftAutoInc}), kinds({ddACCESS}), "COUNTER"},
+    // A counter is a whole number on every kind, never a FLOAT.
+    {types({ftAutoInc}), anyKind, "INTEGER"},
+    {types({ftLargeint}), kinds({ddFB, ddPGSQL, ddRedshift, ddMSSQL, ddMYSQL, ddSYBASE, ddSQLite}), "BIGINT"},
+    {types({ftLargeint}), kinds({ddDB2}), "DECIMAL", Shape::Fixed, 19, 0},
+    // InterBase has no BIGINT, and an INTEGER would cut 64-bit values off.
+    {types({ftLargeint}), kinds({ddIB}), "NUMERIC", Shape::Fixed, 18, 0},
+    {types({ftLargeint}), anyKind, "INTEGER"},
+    {blobTypes, documentKinds | kinds({ddVFoxPro}), "TEXT", Shape::Fixed, 255},
+    {blobTypes, kinds({ddACCESS, ddMSSQL, ddSYBASE}), "IMAGE"},
+    {blobTypes, kinds({ddIB, ddFB}), "BLOB SUB_TYPE 0"},
+    {blobTypes, kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {blobTypes, anyKind, "BLOB"},
+    {types({ftFmtMemo}), documentKinds | kinds({ddVFoxPro}), "TEXT", Shape::Fixed, 255},
+    {types({ftFmtMemo}), kinds({ddACCESS}), "LONGBINARY"},
+    {types({ftFmtMemo}), kinds({ddIB, ddFB}), "BLOB SUB_TYPE 0"},
+    {types({ftFmtMemo}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({ftFmtMemo}), kinds({ddMSSQL, ddSYBASE}), "BINARY"},
+    {types({ftFmtMemo}), anyKind, "BLOB"},
+    {types({ftOraBlob}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({ftOraBlob}), kinds({ddORA}), "BLOB"},
+    {types({ftOraBlob}), anyKind, "VARCHAR", Shape::Fixed, 254},
+    {types({ftGuid}), kinds({ddPGSQL, ddRedshift}), "UUID"},
+    {types({ftGuid}), kinds({ddMSSQL, ddSYBASE}), "UNIQUEIDENTIFIER"},
+    // A GUID's text with its braces: 38 characters; an INTEGER could hold none.
+    {types({ftGuid}), anyKind, "CHAR", Shape::Fixed, 38},
+};
+
+// The field types whose words depend on more than the kind.
+const std::pair<TypeSet, QString (*)(Column&)> typeWriters[] = {
+    {types({ftString, ftWideString}), stringType},
+    {types({ftFixedChar, ftFixedWideChar}), fixedCharType},
+    {types({ftFloat, ftBCD, ftFMTBcd, ftExtended, ftSingle}), floatType},
+    {types({ftCurrency}), currencyType},
+    {types({ftMemo, ftOraClob, ftWideMemo}), memoType},
+};
+
+QString writeChoice(Column& c, const TypeChoice& choice)
+{
+    switch (choice.shape) {
+    case Shape::Bare: return c.bare(choice.word);
+    case Shape::Sized: return c.sized(choice.word);
+    case Shape::SizedAtMost:
+        c.size = qMin(c.size, choice.size);
+        c.sizeText = QString::number(c.size);
+        return c.sized(choice.word);
+    case Shape::Fixed: return c.fixed(choice.word, choice.size, choice.scale);
+    case Shape::Width: return c.bare(choice.word) + u'(' + QString::number(choice.size) + u')';
+    }
+    return {};
+}
+
+// The column's own type word where it says more than its field type: PostgreSQL's
+// serials, and its types with a time zone.
+bool keepsOwnType(const Column& c)
+{
+    return (c.type == ftAutoInc && c.target == ddPGSQL && c.ownSQLType.contains(u"SERIAL")) || keepsTimeZone(c);
+}
+
+// A type without a row: the column's own type name, else VARCHAR.
+QString untypedColumn(Column& c, const TxrColDef* colDef)
 {
     const TDBDrv k = c.target;
-    switch (c.type) {
-    case ftString: case ftWideString: return stringType(c);
-    case ftFixedChar: case ftFixedWideChar: return fixedCharType(c);
-    case ftSmallint: case ftShortint: return c.bare(k == ddVFoxPro ? "INTEGER" : "SMALLINT");
-    case ftInteger: case ftLongWord: return c.bare("INTEGER");
-    case ftWord: case ftByte:
-        return c.bare(isIn(k, {ddMSSQL, ddSYBASE}) ? "TINYINT" : k == ddVFoxPro ? "INTEGER" : "SMALLINT");
-    case ftBoolean:
-        if (isIn(k, {ddTXT, ddCSV}))
-            return c.fixed("TEXT", 1);
-        if (isIn(k, {ddIB, ddFB}))
-            return c.fixed("VARCHAR", 1);
-        if (k == ddORA)
-            return c.fixed("VARCHAR2", 1);
-        if (isIn(k, {ddPGSQL, ddRedshift, ddSQLite}))
-            return c.bare("BOOLEAN");
-        if (isIn(k, {ddMSSQL, ddSYBASE}))
-            return c.bare("BIT");
-        if (k == ddMYSQL) {
-            c.sqlType = QStringLiteral("TINYINT");
-            c.size = -1;
-            c.scale = -1;
-            return QStringLiteral("TINYINT(1)");
-        }
-        return c.bare(k == ddINFORMIX ? "INTEGER" : k == ddDB2 ? "SMALLINT" : "LOGICAL");
-    case ftFloat: case ftBCD: case ftFMTBcd: case ftExtended: case ftSingle: return floatType(c);
-    case ftCurrency: return currencyType(c);
-    case ftDate: return c.bare(isIn(k, {ddMSSQL, ddSYBASE}) ? "DATETIME" : "DATE");
-    case ftTime:
-        if (k == ddDBASE)
-            return c.fixed("TEXT", 12);
-        return c.bare(k == ddORA ? "DATE" : k == ddVFoxPro ? "DATETIME" : "TIME");
-    case ftDateTime:
-        if (isIn(k, {ddDBASE, ddORA}))
-            return c.bare("DATE");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("TIMESTAMP");
-        return c.bare(isIn(k, {ddMSSQL, ddMYSQL, ddSYBASE, ddDB2, ddSQLite, ddVFoxPro}) ? "DATETIME" : "TIMESTAMP");
-    case ftTimeStamp:
-        if (k == ddDBASE)
-            return c.bare("DATE");
-        return c.bare(isIn(k, {ddMSSQL, ddSYBASE, ddSQLite, ddVFoxPro}) ? "DATETIME" : "TIMESTAMP");
-    case ftBytes:
-        c.scale = -1;
-        if (k == ddDBASE || isDocumentKind(k))
-            return c.sized("VARCHAR");
-        if (k == ddACCESS) {
-            c.size = qMin(c.size, 255);
-            c.sizeText = QString::number(c.size);
-            return c.sized("BINARY");
-        }
-        if (isIn(k, {ddIB, ddFB, ddORA, ddVFoxPro}))
-            return c.bare("BLOB");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        if (isIn(k, {ddMSSQL, ddMYSQL, ddSYBASE}))
-            return c.sized("BINARY");
-        return c.sized("BYTES");
-    case ftVarBytes:
-        if (k == ddDBASE || isDocumentKind(k))
-            return c.sized("VARCHAR");
-        if (isIn(k, {ddIB, ddFB, ddVFoxPro}))
-            return c.bare("BLOB");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        if (k == ddORA)
-            return c.sized("RAW");
-        if (k == ddMYSQL)
-            return c.bare("TINYBLOB");
-        return c.sized("VARBINARY");
-    case ftAutoInc:
-        if (k == ddACCESS)
-            return c.bare("COUNTER");
-        if (k == ddPGSQL && c.ownSQLType.contains(u"SERIAL")) {
-            c.bare("");
-            return c.sqlType = c.ownSQLType;
-        }
-        // A counter is a whole number on every kind, never a FLOAT.
-        return c.bare("INTEGER");
-    case ftLargeint:
-        if (isIn(k, {ddFB, ddPGSQL, ddRedshift, ddMSSQL, ddMYSQL, ddSYBASE, ddSQLite}))
-            return c.bare("BIGINT");
-        if (k == ddDB2)
-            return c.fixed("DECIMAL", 19, 0);
-        // InterBase has no BIGINT, and an INTEGER would cut 64-bit values off.
-        if (k == ddIB)
-            return c.fixed("NUMERIC", 18, 0);
-        return c.bare("INTEGER");
-    case ftBlob: case ftGraphic: case ftTypedBinary: case ftDataSet:
-        if (isDocumentKind(k) || k == ddVFoxPro)
-            return c.fixed("TEXT", 255);
-        if (isIn(k, {ddACCESS, ddMSSQL, ddSYBASE}))
-            return c.bare("IMAGE");
-        if (isIn(k, {ddIB, ddFB}))
-            return c.bare("BLOB SUB_TYPE 0");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        return c.bare("BLOB");
-    case ftFmtMemo:
-        if (isDocumentKind(k) || k == ddVFoxPro)
-            return c.fixed("TEXT", 255);
-        if (k == ddACCESS)
-            return c.bare("LONGBINARY");
-        if (isIn(k, {ddIB, ddFB}))
-            return c.bare("BLOB SUB_TYPE 0");
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        if (isIn(k, {ddMSSQL, ddSYBASE}))
-            return c.bare("BINARY");
-        return c.bare("BLOB");
-    case ftMemo: case ftOraClob: case ftWideMemo: return memoType(c);
-    case ftOraBlob:
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("BYTEA");
-        if (k == ddORA)
-            return c.bare("BLOB");
-        return c.fixed("VARCHAR", 254);
-    case ftGuid:
-        if (isIn(k, {ddPGSQL, ddRedshift}))
-            return c.bare("UUID");
-        if (isIn(k, {ddMSSQL, ddSYBASE}))
-            return c.bare("UNIQUEIDENTIFIER");
-        // A GUID's text with its braces: 38 characters; an INTEGER could hold none.
-        return c.fixed("CHAR", 38);
-    default: break;
-    }
-    if (colDef && !colDef->SQLType.isEmpty()) {
+    // Another family's type name (MySQL's mediumint, enum, year) would be refused by
+    // the target's server: only the family it was read for gets it back.
+    if (colDef && !colDef->SQLType.isEmpty() && c.ownFamily) {
         c.sqlType = colDef->SQLType;
         QString text = c.sqlType;
         if (c.sizeText != u"0" && c.sizeText != u"-1")
@@ -454,26 +504,72 @@ QString tableType(Column& c, const TxrColDef* colDef)
     return c.sized("VARCHAR");
 }
 
+// Step D: the type table.
+QString tableType(Column& c, const TxrColDef* colDef)
+{
+    if (keepsOwnType(c)) {
+        c.bare("");
+        return c.sqlType = c.ownSQLType;
+    }
+    for (const auto& [set, write] : typeWriters)
+        if (holds(set, c.type))
+            return write(c);
+    for (const TypeChoice& choice : typeTable)
+        if (holds(choice.types, c.type) && holds(choice.kinds, c.target))
+            return writeChoice(c, choice);
+    return untypedColumn(c, colDef);
+}
+
+// A default the server reads as a keyword (CURRENT_TIMESTAMP, NULL, USER) or as an
+// expression (a call, a cast); anything else is a literal.
+bool isKeywordOrExpression(const QString& value, TDBDrv drv)
+{
+    if (value.isEmpty() || IsEnclosedBy(value, u'\''))
+        return false;
+    const QString word = value.trimmed();
+    return word.contains(u'(') || IsSQLReservedWord(word, drv);
+}
+
+// The InterBase and Firebird clauses. Given no type word, the family's routine quotes
+// every default but a number, and the server refuses a quoted keyword as a default of
+// a time stamp: such a default is written here, where the routine writes its DEFAULT
+// (after the character set, before NOT NULL and the collation).
+QString ibFamilyAttributes(const Column& c)
+{
+    auto text = [&c](TIBColumnType column) {
+        column.AttributesOnly = true;
+        return c.target == ddIB ? IBColumnTypeText(column) : FBColumnTypeText(column);
+    };
+    if (c.computed.isEmpty() && isKeywordOrExpression(c.defaultValue, c.target)) {
+        TIBColumnType before;
+        before.CharacterSet = c.charset;
+        TIBColumnType after;
+        after.NotNull = c.required;
+        after.Collation = c.collation;
+        QStringList clauses{text(before), QStringLiteral("DEFAULT ") + c.defaultValue, text(after)};
+        clauses.removeAll(QString());
+        return clauses.join(u' ');
+    }
+    TIBColumnType column;
+    column.NotNull = c.required;
+    column.DefaultSource = c.defaultValue;
+    column.ComputedSource = c.computed;
+    column.CharacterSet = c.charset;
+    column.Collation = c.collation;
+    if (c.target == ddFB) {
+        column.IdentityType = c.identityType;
+        column.IdentityParams = c.identityParams;
+    }
+    return text(column);
+}
+
 // The dialect's attribute clauses in attributes-only mode.
 QString dialectAttributes(const Column& c)
 {
     const QString fieldTypeName = FieldTypeToStr(c.type);
     switch (c.target) {
     case ddIB:
-    case ddFB: {
-        TIBColumnType column;
-        column.NotNull = c.required;
-        column.DefaultSource = c.defaultValue;
-        column.ComputedSource = c.computed;
-        column.CharacterSet = c.charset;
-        column.Collation = c.collation;
-        column.AttributesOnly = true;
-        if (c.target == ddIB)
-            return IBColumnTypeText(column);
-        column.IdentityType = c.identityType;
-        column.IdentityParams = c.identityParams;
-        return FBColumnTypeText(column);
-    }
+    case ddFB: return ibFamilyAttributes(c);
     case ddPGSQL:
     case ddRedshift: {
         TPGColumnType column;
@@ -570,6 +666,7 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
     Column c;
     c.engine = Engine;
     c.target = TargetDrv;
+    c.ownFamily = SourceDrv == ddUnknown || familyOf(SourceDrv) == familyOf(TargetDrv);
     if (FieldDef && (!ColDef || PreferFieldDef)) {
         c.type = FieldDef->DataType;
         if (c.type == ftBCD || c.type == ftFMTBcd) {
@@ -600,6 +697,11 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
         c.comment = ColDef->Comment;
         if (c.type == ftUnknown && !ColDef->SQLType.isEmpty())
             c.type = SQLTypeToFieldType(ColDef->SQLType, TargetDrv);
+        // MySQL's three-byte integer is an integer elsewhere: as the text of its digits
+        // its lowest values would not fit.
+        if (c.type == ftUnknown && !c.ownFamily && familyOf(SourceDrv) == ddMYSQL &&
+            ColDef->SQLType.trimmed().startsWith(QLatin1String("mediumint"), Qt::CaseInsensitive))
+            c.type = ftInteger;
         c.ownSQLType = ColDef->SQLType.toUpper();
         if (c.size < 1 && TargetDrv != SourceDrv && IsStringFieldType(ColDef->DataType))
             c.size = 8190;

@@ -1,12 +1,22 @@
-// The column type text of a target kind: a table of field type by kind, the hand-over
-// to the dialects' attribute clauses, writing back, and the servers accepting every
-// text for PostgreSQL, MariaDB and Firebird with values that read back unchanged.
+// The column type text of a target kind: a table of field type by kind and a golden of
+// every field type on every kind, the hand-over to the dialects' attribute clauses,
+// writing back, the servers accepting every text for PostgreSQL, MariaDB and Firebird
+// with values that read back unchanged, and tables read on one server rebuilt from the
+// texts on the same server or another.
 
 #include "DialectTestSupport.h"
+#include "RoundTripFirebird.h"
+#include "RoundTripMariaDB.h"
+#include "RoundTripPostgres.h"
 #include "database/xrADOUtils.h"
 #include "database/xrConnectionComponents.h"
 #include "dialects/xrColumnTypeToSQL.h"
+#include "dialects/xrUtils_FB.h"
+#include "dialects/xrUtils_MySQL.h"
+#include "dialects/xrUtils_PGSQL.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
+
+#include <functional>
 
 using namespace dialecttest;
 
@@ -49,6 +59,8 @@ TEST(ColumnTypeToSQL, FieldTypeByTargetKind)
         {"string 4000 on Oracle", rtl::ftString, 4000, ddORA, "VARCHAR2(4000)"},
         {"BCD on SQL Server takes precision 20", rtl::ftBCD, 4, ddMSSQL, "DECIMAL(20, 4)"},
         {"BCD on Firebird at most 18 digits", rtl::ftBCD, 4, ddFB, "DECIMAL(18, 4)"},
+        {"float keeps its precision on Firebird", rtl::ftFloat, 30, ddFB, "FLOAT(30)"},
+        {"float keeps its precision on InterBase", rtl::ftFloat, 30, ddIB, "FLOAT(30)"},
         {"currency keeps its decimals on Firebird", rtl::ftCurrency, 0, ddFB, "NUMERIC(18, 4)"},
         {"currency on InterBase", rtl::ftCurrency, 0, ddIB, "NUMERIC(18, 4)"},
         {"large integer on InterBase", rtl::ftLargeint, 0, ddIB, "NUMERIC(18, 0)"},
@@ -57,7 +69,10 @@ TEST(ColumnTypeToSQL, FieldTypeByTargetKind)
         {"counter on Oracle is whole", rtl::ftAutoInc, 0, ddORA, "INTEGER"},
         {"GUID on MySQL", rtl::ftGuid, 38, ddMYSQL, "CHAR(38)"},
         {"GUID on PostgreSQL", rtl::ftGuid, 38, ddPGSQL, "UUID"},
+        {"memo of 255 on Oracle", rtl::ftMemo, 255, ddORA, "CLOB"},
+        {"memo of 256 on Oracle", rtl::ftMemo, 256, ddORA, "VARCHAR2(256)"},
         {"memo of 300 on Oracle", rtl::ftMemo, 300, ddORA, "VARCHAR2(300)"},
+        {"memo of 4000 on Oracle", rtl::ftMemo, 4000, ddORA, "VARCHAR2(4000)"},
         {"memo of 5000 on Oracle", rtl::ftMemo, 5000, ddORA, "CLOB"},
         {"memo of no length on Oracle", rtl::ftMemo, 0, ddORA, "CLOB"},
         {"memo on MySQL", rtl::ftMemo, 0, ddMYSQL, "MEDIUMTEXT"},
@@ -71,6 +86,60 @@ TEST(ColumnTypeToSQL, FieldTypeByTargetKind)
         EXPECT_EQ(typeText(c.type, c.size, c.drv), QLatin1String(c.text)) << c.label;
     EXPECT_EQ(typeText(rtl::ftBlob, 0, ddDBASE, dbtADO), u"TEXT(254)");
     EXPECT_EQ(typeText(rtl::ftMemo, 10, ddDBASE, dbtBDE), u"BLOB(10, 1)");
+}
+
+namespace {
+
+// The text and the SQL type, size and scale written back, "|"-joined.
+QString decided(const rtl::TFieldDef* fieldDef, TFieldType type, const QString& sqlType, TDBDrv drv)
+{
+    TxrColDefs defs;
+    TxrColDef* column = defs.AddItem("c", type, false, 5, -1, sqlType, {}, {}, {}, {}, {}, {}, false, false, {}, {});
+    const QString text = ColumnTypeToSQL(fieldDef, column, dbtFireDAC, drv, true, ddUnknown);
+    return QStringList{text, column->SQLType, QString::number(column->Size), QString::number(column->Scale)}.join(
+        u'|');
+}
+
+// Every field type on every kind, from field definitions of three sizes, then the
+// column definitions whose own SQL type the table reads, on every kind.
+QStringList everyTypeOnEveryKind()
+{
+    QStringList lines;
+    for (int drv = 0; drv < DBDrvCount; ++drv) {
+        const TDBDrv kind = static_cast<TDBDrv>(drv);
+        // Some kinds share a name (or have none): the number tells them apart.
+        const QString kindLabel = QString::number(drv) + u' ' + DBDrvToStr(kind);
+        for (int type = rtl::ftUnknown; type <= rtl::ftSingle; ++type) {
+            QStringList cells{FieldTypeToStr(static_cast<TFieldType>(type)), kindLabel};
+            for (int size : {0, 300, 20000}) {
+                const rtl::TFieldDef def = fieldDef(static_cast<TFieldType>(type), size);
+                cells << decided(&def, rtl::ftUnknown, {}, kind);
+            }
+            lines << cells.join(u'\t');
+        }
+        const std::pair<TFieldType, const char*> ownTypes[] = {
+            {rtl::ftFloat, "double precision"}, {rtl::ftAutoInc, "bigserial"}, {rtl::ftMemo, "tinytext"},
+            {rtl::ftMemo, "text"},           {rtl::ftMemo, "longtext"},    {rtl::ftUnknown, "blob sub_type 0"},
+            {rtl::ftUnknown, "blob sub_type 1"}, {rtl::ftUnknown, "geometry"}, {rtl::ftDateTime, "datetime"}};
+        for (const auto& [type, sqlType] : ownTypes)
+            lines << QStringList{FieldTypeToStr(type), kindLabel, QLatin1String(sqlType),
+                                 decided(nullptr, type, QLatin1String(sqlType), kind)}
+                         .join(u'\t');
+    }
+    return lines;
+}
+
+} // namespace
+
+// The whole type table against a golden: a change to any row shows as its line.
+TEST(ColumnTypeToSQL, EveryFieldTypeOnEveryKindAsTheGolden)
+{
+    const QStringList golden =
+        QString::fromUtf8(tlytest::readFile(fixture("column-types.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList actual = everyTypeOnEveryKind();
+    ASSERT_EQ(actual.size(), golden.size());
+    for (qsizetype i = 0; i < actual.size(); ++i)
+        EXPECT_EQ(actual[i], golden[i]) << "line " << i + 1;
 }
 
 TEST(ColumnTypeToSQL, ColumnDefinitionsAndWritingBack)
@@ -112,6 +181,72 @@ TEST(ColumnTypeToSQL, ColumnDefinitionsAndWritingBack)
                            "p\tftCurrency\tNUMERIC\tNUMERIC(18, 4) NOT NULL\t18\t4\tTrue\t\t\tFalse\tFalse\t\t\t\t\t"}));
 }
 
+// Column definitions read for one kind and written for another (or the same).
+TEST(ColumnTypeToSQL, ColumnDefinitionFromSourceToTarget)
+{
+    struct Case {
+        const char* label;
+        TFieldType type;
+        const char* sqlType;
+        int size;
+        const char* defaultValue;
+        TDBDrv source;
+        TDBDrv target;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"time stamp with zone on PostgreSQL", rtl::ftTimeStamp, "timestamp with time zone", -1, "", ddPGSQL, ddPGSQL,
+         "TIMESTAMP WITH TIME ZONE"},
+        {"time stamp with zone and precision", rtl::ftTimeStamp, "timestamp(3) with time zone", -1, "", ddPGSQL,
+         ddPGSQL, "TIMESTAMP(3) WITH TIME ZONE"},
+        {"time with zone on PostgreSQL", rtl::ftTime, "time with time zone", -1, "", ddPGSQL, ddPGSQL,
+         "TIME WITH TIME ZONE"},
+        {"time stamp with zone on Redshift", rtl::ftTimeStamp, "timestamp with time zone", -1, "", ddPGSQL, ddRedshift,
+         "TIMESTAMP WITH TIME ZONE"},
+        {"time stamp with zone of unknown source", rtl::ftDateTime, "timestamp with time zone", -1, "", ddUnknown,
+         ddPGSQL, "TIMESTAMP WITH TIME ZONE"},
+        {"time stamp without zone", rtl::ftTimeStamp, "timestamp without time zone", -1, "", ddPGSQL, ddPGSQL,
+         "TIMESTAMP"},
+        {"time stamp with zone on MySQL", rtl::ftTimeStamp, "timestamp with time zone", -1, "", ddPGSQL, ddMYSQL,
+         "TIMESTAMP"},
+        {"time stamp now on Firebird", rtl::ftTimeStamp, "TIMESTAMP", -1, "CURRENT_TIMESTAMP", ddFB, ddFB,
+         "TIMESTAMP DEFAULT CURRENT_TIMESTAMP"},
+        {"no value on Firebird", rtl::ftInteger, "INTEGER", -1, "NULL", ddFB, ddFB, "INTEGER DEFAULT NULL"},
+        {"today in lower case on Firebird", rtl::ftDate, "DATE", -1, "current_date", ddFB, ddFB,
+         "DATE DEFAULT current_date"},
+        {"the user on Firebird", rtl::ftString, "VARCHAR", 31, "CURRENT_USER", ddFB, ddFB,
+         "VARCHAR(31) DEFAULT CURRENT_USER"},
+        {"a call on Firebird", rtl::ftTimeStamp, "TIMESTAMP", -1, "CURRENT_TIMESTAMP(0)", ddFB, ddFB,
+         "TIMESTAMP DEFAULT CURRENT_TIMESTAMP(0)"},
+        {"today on InterBase", rtl::ftDate, "DATE", -1, "CURRENT_DATE", ddIB, ddIB, "DATE DEFAULT CURRENT_DATE"},
+        {"a text on Firebird", rtl::ftString, "VARCHAR", 10, "abc", ddUnknown, ddFB, "VARCHAR(10) DEFAULT 'abc'"},
+        {"a quoted text on Firebird", rtl::ftString, "VARCHAR", 10, "'now'", ddFB, ddFB, "VARCHAR(10) DEFAULT 'now'"},
+        {"MySQL's mediumint on PostgreSQL", rtl::ftUnknown, "mediumint", 7, "", ddMYSQL, ddPGSQL, "INTEGER"},
+        {"MySQL's enum on Firebird", rtl::ftUnknown, "enum", 6, "", ddMYSQL, ddFB, "VARCHAR(6)"},
+        {"MySQL's year on SQL Server", rtl::ftUnknown, "year", -1, "", ddMYSQL, ddMSSQL, "VARCHAR(254)"},
+        {"MySQL's mediumint on MySQL", rtl::ftUnknown, "mediumint", 7, "", ddMYSQL, ddMYSQL, "mediumint(7)"},
+        {"MySQL's year on MariaDB", rtl::ftUnknown, "year", -1, "", ddMYSQL, ddMariaDB, "year"},
+        {"PostgreSQL's point on Redshift", rtl::ftUnknown, "point", -1, "", ddPGSQL, ddRedshift, "point"},
+        {"a type of unknown source", rtl::ftUnknown, "geometry", -1, "", ddUnknown, ddFB, "geometry"},
+    };
+    for (const Case& c : cases) {
+        TxrColDefs defs;
+        TxrColDef* def = defs.AddItem("c", c.type, false, c.size, -1, QLatin1String(c.sqlType),
+                                      QLatin1String(c.defaultValue), {}, {}, {}, {}, {}, false, false, {}, {});
+        EXPECT_EQ(ColumnTypeToSQL(nullptr, def, dbtFireDAC, c.target, false, c.source), QString::fromLatin1(c.text))
+            << c.label;
+    }
+    // A keyword default stands where the family writes a literal one.
+    TxrColDefs defs;
+    for (const char* value : {"'x'", "CURRENT_USER"}) {
+        TxrColDef* def = defs.AddItem("c", rtl::ftString, true, 31, -1, "VARCHAR", QLatin1String(value), {}, "UTF8",
+                                      "UNICODE", {}, {}, false, false, {}, {});
+        EXPECT_EQ(ColumnTypeToSQL(nullptr, def, dbtFireDAC, ddFB, false, ddFB),
+                  QStringLiteral("VARCHAR(31) CHARACTER SET UTF8 DEFAULT ") + QLatin1String(value) +
+                      QStringLiteral(" NOT NULL COLLATE UNICODE"));
+    }
+}
+
 namespace {
 
 struct ValueCase {
@@ -131,6 +266,7 @@ const ValueCase valueCases[] = {
     {"integer", rtl::ftInteger, 0, "42"},
     {"counter", rtl::ftAutoInc, 0, "7"},
     {"BCD", rtl::ftBCD, 2, "12.34"},
+    {"float of precision 30", rtl::ftFloat, 30, "12"},
 };
 
 // Creates a table with one column per case and one row, and reads the row back.
@@ -249,4 +385,103 @@ TEST(TableCheck, FallbackKeepsWhatTheColumnTypeWroteBackAndQuotedFirebirdNames)
     EXPECT_EQ(fbDefs.GetItem(0)->Name, u"Id");
     EXPECT_EQ(fbDefs.GetItem(0)->SQLType, u"INTEGER");
     EXPECT_EQ(fbDefs.DBDrv, ddFB);
+}
+
+namespace {
+
+// Reads the table's column definitions from a database.
+using TColumnReader = std::function<void(rtl::TDataSet& Dataset, const QString& Database, TxrColDefs& Defs)>;
+
+struct TRebuilt {
+    QString Script;             // the CREATE TABLE written from the definitions read
+    roundtrip::TClientRun Run;  // the script and the statements after it in the copy
+    QString Source;             // the server's description of the source database
+    QString Copy;               // the same of the copy
+};
+
+// Table T made by Create in a scratch database of From, its columns read there by
+// Read, written for To's kind and run, with After, in a scratch database of To.
+TRebuilt rebuildTable(roundtrip::TServerAdapter& from, const QString& create, const TColumnReader& read,
+                      roundtrip::TServerAdapter& to, const QString& after = {})
+{
+    TRebuilt rebuilt;
+    const roundtrip::TScratchDatabase source(from, QStringLiteral("coltypes"));
+    const roundtrip::TClientRun made = from.Run(source.Name(), create, false);
+    EXPECT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    TxrColDefs defs;
+    read(**from.Dataset(source.Name(), false), source.Name(), defs);
+    QStringList columns;
+    for (int i = 0; i < defs.Count(); ++i) {
+        TxrColDef* def = defs.GetItem(i);
+        columns << QStringLiteral("  ") + def->Name + u' ' +
+                       ColumnTypeToSQL(nullptr, def, dbtFireDAC, to.Kind(), false, from.Kind());
+    }
+    rebuilt.Script =
+        QStringLiteral("CREATE TABLE T (\n") + columns.join(QStringLiteral(",\n")) + QStringLiteral("\n);\n");
+    const roundtrip::TScratchDatabase copy(to, QStringLiteral("coltypes"));
+    rebuilt.Run = to.Run(copy.Name(), rebuilt.Script + after, false);
+    rebuilt.Source = from.Describe(source.Name());
+    rebuilt.Copy = to.Describe(copy.Name());
+    return rebuilt;
+}
+
+} // namespace
+
+// PostgreSQL's columns with a time zone, read and written for PostgreSQL, make a table
+// that pg_dump describes as it describes the source.
+TEST(ColumnTypeToSQL, PostgreSQLTimeZoneColumnsRebuildTheirTable)
+{
+    TLY_REQUIRE_SERVER("PG");
+    roundtrip::TPostgresAdapter pg;
+    const TRebuilt rebuilt = rebuildTable(
+        pg,
+        "CREATE TABLE t (stamp timestamptz NOT NULL, stamp3 timestamp(3) with time zone, at timetz, at3 time(3) with "
+        "time zone, plain timestamp, day date DEFAULT current_date);",
+        [](rtl::TDataSet& dataset, const QString&, TxrColDefs& defs) {
+            PGGetTableColDefs(dataset, {}, "t", "public", &defs, false);
+        },
+        pg);
+    ASSERT_TRUE(rebuilt.Run.Succeeded()) << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
+    EXPECT_EQ(rebuilt.Copy, rebuilt.Source) << rebuilt.Script.toStdString();
+}
+
+// Firebird's keyword defaults, read and written for Firebird, make a table that isql
+// extracts as it extracts the source.
+TEST(ColumnTypeToSQL, FirebirdKeywordDefaultsRebuildTheirTable)
+{
+    TLY_REQUIRE_SERVER("FB");
+    roundtrip::TFirebirdAdapter fb;
+    const TRebuilt rebuilt = rebuildTable(
+        fb,
+        "CREATE TABLE T (STAMP TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL, DAY_ON DATE DEFAULT CURRENT_DATE, "
+        "TIME_ON TIME DEFAULT CURRENT_TIME, WHO VARCHAR(31) DEFAULT CURRENT_USER, NOTE VARCHAR(10) DEFAULT NULL, "
+        "LABEL VARCHAR(10) DEFAULT 'new' NOT NULL, N INTEGER DEFAULT 0);",
+        [](rtl::TDataSet& dataset, const QString&, TxrColDefs& defs) {
+            FBGetTableColDefs(dataset, "T", &defs, nullptr);
+        },
+        fb);
+    ASSERT_TRUE(rebuilt.Run.Succeeded()) << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
+    EXPECT_EQ(rebuilt.Copy, rebuilt.Source) << rebuilt.Script.toStdString();
+}
+
+// MySQL's own types, read on MariaDB and written for PostgreSQL and Firebird, make a
+// table there that takes the source's values.
+TEST(ColumnTypeToSQL, MariaDBOwnTypesMakeATableOnOtherServers)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TLY_REQUIRE_SERVER("PG");
+    TLY_REQUIRE_SERVER("FB");
+    roundtrip::TMariaDBAdapter my;
+    roundtrip::TPostgresAdapter pg;
+    roundtrip::TFirebirdAdapter fb;
+    for (roundtrip::TServerAdapter* to : std::initializer_list<roundtrip::TServerAdapter*>{&pg, &fb}) {
+        const TRebuilt rebuilt = rebuildTable(
+            my, "CREATE TABLE T (N mediumint, STATE enum('Active','Closed'), MADE year, ID int NOT NULL);",
+            [](rtl::TDataSet& dataset, const QString& database, TxrColDefs& defs) {
+                MySQLGetTableColDefs(dataset, "T", database, {}, {}, nullptr, false, &defs);
+            },
+            *to, "INSERT INTO T VALUES (-8388608, 'Closed', '2024', 1);\n");
+        EXPECT_TRUE(rebuilt.Run.Succeeded()) << DBDrvToStr(to->Kind()).toStdString() << ": "
+                                             << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
+    }
 }
