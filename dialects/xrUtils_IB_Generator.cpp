@@ -223,11 +223,10 @@ QString IBTableDDL(TIBObject& Object)
         request.TargetName = Object.Request.TargetName;
         request.Separator = Object.Separator;
         request.Selection = TIndexSelection::AllButPrimaryKey;
-        // The foreign and unique keys that the script writes make their own indexes.
-        if (Object.On(&TDDLOptions::IncludeForeignKeys))
-            request.SkipConstraintTypes << QStringLiteral("FOREIGN KEY");
-        if (Object.On(&TDDLOptions::IncludeCheckUnique))
-            request.SkipConstraintTypes << QStringLiteral("UNIQUE");
+        // A key makes its own index, whether this script writes the key or the key's
+        // own script does: written as an index too, its name would be taken when the
+        // key comes, or a key the server named would get a second index.
+        request.SkipConstraintIndexes = true;
         request.SkipConstraints = &inlineConstraints;
         RunGuardedSection(result, Object.Dataset,
                           {[&] { result += IBGetTableIndexes(Object.Dataset, request, nullptr); }});

@@ -6,6 +6,7 @@
 #include "dialects/xrUtils_FB.h"
 #include "dialects/xrUtils_IB.h"
 #include "platform/rtl/rtlStringList.h"
+#include "tools/xrprobe/dialects/DialectProbeArgs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -287,6 +288,103 @@ TEST(FirebirdObjectDDL, EntryAttributesAndMissingObjects)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().startsWith("/* DROP TRIGGER ORDERS_AU; */\r\nCREATE TRIGGER ORDERS_AU\rFOR ORDERS\r"));
     }
+}
+
+// A music store whose keys' indexes are named every way: after a key the user named,
+// by the server for a key it named, by the user apart from the key, descending; and a
+// plain index beside them.
+const char* const musicFixture = R"sql(
+CREATE TABLE GENRES (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL, UNIQUE (NAME));
+CREATE TABLE ARTISTS (ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_ARTISTS PRIMARY KEY (ID) USING INDEX IX_ARTISTS_ID,
+  CONSTRAINT UQ_ARTISTS_NAME UNIQUE (NAME) USING DESCENDING INDEX IX_ARTISTS_NAME);
+CREATE TABLE ALBUMS (ID INTEGER NOT NULL, ARTIST_ID INTEGER NOT NULL, GENRE_ID INTEGER, TITLE VARCHAR(80),
+  CONSTRAINT PK_ALBUMS PRIMARY KEY (ID),
+  CONSTRAINT FK_ALBUMS_ARTIST FOREIGN KEY (ARTIST_ID) REFERENCES ARTISTS (ID),
+  FOREIGN KEY (GENRE_ID) REFERENCES GENRES (ID));
+CREATE TABLE TRACKS (ID INTEGER NOT NULL PRIMARY KEY, ALBUM_ID INTEGER NOT NULL, NAME VARCHAR(80),
+  CONSTRAINT FK_TRACKS_ALBUM FOREIGN KEY (ALBUM_ID) REFERENCES ALBUMS (ID) ON DELETE CASCADE
+    USING INDEX IX_TRACKS_ALBUM);
+CREATE INDEX IX_ALBUMS_TITLE ON ALBUMS (TITLE);
+)sql";
+
+// Every index of the database with its direction, the constraint it backs and its
+// (first) column; the names the server chose stand as their prefixes, which differ
+// from run to run.
+const char* const indexCatalogQuery =
+    "SELECT TRIM(i.RDB$RELATION_NAME) || ' ' || IIF(i.RDB$INDEX_NAME STARTING WITH 'RDB$', 'RDB$', "
+    "TRIM(i.RDB$INDEX_NAME)) || ' ' || COALESCE(i.RDB$INDEX_TYPE, 0) || ' ' || COALESCE(TRIM(rc.RDB$CONSTRAINT_TYPE), "
+    "'INDEX') || ' ' || IIF(rc.RDB$CONSTRAINT_NAME STARTING WITH 'INTEG_', 'INTEG_', "
+    "COALESCE(TRIM(rc.RDB$CONSTRAINT_NAME), '')) || ' ' || (SELECT MIN(TRIM(s.RDB$FIELD_NAME)) FROM "
+    "RDB$INDEX_SEGMENTS s WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME) FROM RDB$INDICES i LEFT JOIN "
+    "RDB$RELATION_CONSTRAINTS rc ON rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 "
+    "ORDER BY 1;";
+
+// Keys come with their own indexes wherever their statements stand: in the table's
+// script, inside CREATE TABLE or in a script of their own after the tables'. No key's
+// index is also written as an index (its name would be taken when the key comes, or a
+// key the server named would get a second one), and an index the user named or made
+// descending is named in its key's statement. Rows then go in as the keys allow.
+TEST(FirebirdObjectDDL, KeysBringTheirIndexesWhereverTheirStatementsStand)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TScratchDatabase store(adapter, QStringLiteral("music"));
+    const TClientRun made = adapter.Run(store.Name(), QString::fromUtf8(musicFixture), true);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    const char* const tables[] = {"GENRES", "ARTISTS", "ALBUMS", "TRACKS"};
+    struct Case {
+        const char* name;
+        QStringList scripts;  // the switches of each script, which runs for every table in turn
+    };
+    const Case cases[] = {
+        {"keys in sections of the table's script",
+         {QStringLiteral("IncludeCreate,IncludeIndexes,IncludePrimaryKey,IncludeForeignKeys,IncludeCheckUnique")}},
+        {"keys inside CREATE TABLE",
+         {QStringLiteral("IncludeCreate,IncludeIndexes,IncludePrimaryKey,IncludeForeignKeys,IncludeCheckUnique,"
+                         "InlineConstraints")}},
+        {"keys in their own scripts after the tables'",
+         {QStringLiteral("IncludeCreate,IncludeIndexes"),
+          QStringLiteral("IncludePrimaryKey,IncludeForeignKeys,IncludeCheckUnique")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<TObject> objects;
+        for (const QString& switches : c.scripts)
+            for (const char* table : tables)
+                objects << object("TABLE", table, probe::ddlOptionsArg(probe::Args({switches}), 0));
+        TRoundTripSetup setup;
+        setup.AfterRun = [&](const QString& copy) {
+            EXPECT_EQ(adapter.Value(copy, QLatin1String(indexCatalogQuery)),
+                      adapter.Value(store.Name(), QLatin1String(indexCatalogQuery)));
+            const TClientRun rows = adapter.Run(copy,
+                                                QStringLiteral("INSERT INTO GENRES VALUES (1, 'Jazz');\n"
+                                                               "INSERT INTO ARTISTS VALUES (1, 'Ann');\n"
+                                                               "INSERT INTO ALBUMS VALUES (1, 1, 1, 'First');\n"
+                                                               "INSERT INTO TRACKS VALUES (1, 1, 'One');\n"),
+                                                true);
+            EXPECT_TRUE(rows.Succeeded()) << rows.Errors.toStdString();
+            const TClientRun orphan =
+                adapter.Run(copy, QStringLiteral("INSERT INTO TRACKS VALUES (2, 9, 'Orphan');\n"), true);
+            EXPECT_FALSE(orphan.Succeeded()) << "the track's key is not in force";
+        };
+        const TRoundTrip trip = RoundTrip(adapter, store.Name(), objects, {}, setup);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    }
+    // Written for another table, the keys leave their indexes to the server: the
+    // source's index names are taken.
+    const TDDLOptions options = AllSectionsButDrop();
+    TObjectDDLRequest request;
+    request.ObjectType = QStringLiteral("TABLE");
+    request.SourceName = QStringLiteral("ARTISTS");
+    request.TargetName = QStringLiteral("ARTISTS_COPY");
+    request.Separator = QStringLiteral(";");
+    request.Options = &options;
+    const QString script = scriptAs(adapter, store.Name(), request);
+    EXPECT_FALSE(script.contains(QStringLiteral("USING"))) << script.toStdString();
+    const TClientRun copy = adapter.Run(store.Name(), script, true);
+    EXPECT_TRUE(copy.Succeeded()) << copy.Errors.toStdString() << script.toStdString();
 }
 
 TEST(InterBaseObjectDDL, TriggerEventCodes)
