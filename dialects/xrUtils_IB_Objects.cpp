@@ -95,7 +95,7 @@ QString IBViewDDL(TIBObject& Object)
                                         ":ObjectName order by 2"),
                          Object.SourceParam(QStringLiteral("ObjectName")));
         for (data.First(); !data.Eof(); data.Next()) {
-            columns << Object.QuotedColumn(rtl::TrimRight(rawText(data, QStringLiteral("FIELD_NAME"))));
+            columns << Object.QuotedIdentifier(rtl::TrimRight(rawText(data, QStringLiteral("FIELD_NAME"))));
             source = rawText(data, QStringLiteral("A_SOURCE"));
         }
     }
@@ -149,7 +149,8 @@ QString IBRoleDDL(TIBObject& Object)
                               // Firebird 3 keeps the admin option as 2.
                               const QString option = FieldText(data, QStringLiteral("RDB$GRANT_OPTION"));
                               result += QStringLiteral("GRANT ") + Object.TargetDDLName + QStringLiteral(" TO ") +
-                                        FieldText(data, QStringLiteral("RDB$USER")) +
+                                        Object.DDLName(QStringLiteral("USER"),
+                                                       FieldText(data, QStringLiteral("RDB$USER"))) +
                                         (option == u"1" || option == u"2" ? QStringLiteral(" WITH ADMIN OPTION")
                                                                           : QString()) +
                                         u';' + Object.Separator + QStringLiteral("\r\n");
@@ -261,7 +262,7 @@ QString IBProcedureDDL(TIBObject& Object)
             const QString name = FieldText(data, QStringLiteral("RDB$PARAMETER_NAME"));
             if (name.isEmpty())
                 break;
-            const QString line = QStringLiteral("  ") + Object.QuotedColumn(name) + u' ' + parameterType(Object);
+            const QString line = QStringLiteral("  ") + Object.QuotedIdentifier(name) + u' ' + parameterType(Object);
             (FieldText(data, QStringLiteral("RDB$PARAMETER_TYPE")) == u"1" ? outputs : inputs) << line;
         }
         QString header = QStringLiteral("CREATE PROCEDURE ") + Object.TargetDDLName + u' ';

@@ -82,12 +82,13 @@ INSERT INTO ORDERS (ID, CUSTOMER_ID, PLACED, AMOUNT, NOTE) VALUES (1, 10, '2024-
 INSERT INTO ORDERS (ID, CUSTOMER_ID, PLACED, AMOUNT, NOTE) VALUES (2, 11, '2024-06-01', 20, NULL);
 )sql";
 
-// A scratch database holding the shop.
-class TShop {
+// A scratch database holding a fixture, the shop unless told otherwise.
+class TFixtureDatabase {
 public:
-    TShop(TFirebirdAdapter& Adapter, const QString& Hint) : database_(Adapter, Hint)
+    TFixtureDatabase(TFirebirdAdapter& Adapter, const QString& Hint, const char* Fixture = shopFixture)
+        : database_(Adapter, Hint)
     {
-        const TClientRun run = Adapter.Run(database_.Name(), QString::fromUtf8(shopFixture), true);
+        const TClientRun run = Adapter.Run(database_.Name(), QString::fromUtf8(Fixture), true);
         EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << run.Output.toStdString();
     }
     const QString& Name() const { return database_.Name(); }
@@ -121,7 +122,7 @@ TEST(FirebirdObjectDDL, EveryObjectTypeRoundTrips)
 {
     TLY_REQUIRE_SERVER("FB");
     TFirebirdAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("shop"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("shop"));
     for (const bool inlineConstraints : {false, true}) {
         SCOPED_TRACE(inlineConstraints ? "constraints inside CREATE TABLE" : "constraints in sections");
         TDDLOptions options = AllSectionsButDrop();
@@ -167,7 +168,7 @@ TEST(FirebirdObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
 {
     TLY_REQUIRE_SERVER("FB");
     TFirebirdAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("copies"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("copies"));
     const TDDLOptions options = AllSectionsButDrop();
     const QString longName = QStringLiteral("ORDERS_COPY_WITH_LONG_NAME_X");
     ASSERT_EQ(longName.size(), 28);
@@ -224,7 +225,7 @@ TEST(FirebirdObjectDDL, EntryAttributesAndMissingObjects)
 {
     TLY_REQUIRE_SERVER("FB");
     TFirebirdAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("entry"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("entry"));
     const TDDLOptions options = AllSectionsButDrop();
     struct Case {
         const char* type;
@@ -329,9 +330,7 @@ TEST(FirebirdObjectDDL, KeysBringTheirIndexesWhereverTheirStatementsStand)
 {
     TLY_REQUIRE_SERVER("FB");
     TFirebirdAdapter adapter;
-    const TScratchDatabase store(adapter, QStringLiteral("music"));
-    const TClientRun made = adapter.Run(store.Name(), QString::fromUtf8(musicFixture), true);
-    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    const TFixtureDatabase store(adapter, QStringLiteral("music"), musicFixture);
     const char* const tables[] = {"GENRES", "ARTISTS", "ALBUMS", "TRACKS"};
     struct Case {
         const char* name;
@@ -385,6 +384,41 @@ TEST(FirebirdObjectDDL, KeysBringTheirIndexesWhereverTheirStatementsStand)
     EXPECT_FALSE(script.contains(QStringLiteral("USING"))) << script.toStdString();
     const TClientRun copy = adapter.Run(store.Name(), script, true);
     EXPECT_TRUE(copy.Succeeded()) << copy.Errors.toStdString() << script.toStdString();
+}
+
+// A role whose name holds a blank, with privileges of its own, granted to users
+// whose names need quotes as well (a blank, lower case), who hold privileges too.
+const char* const readersFixture = R"sql(
+CREATE TABLE PLAYLISTS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));
+CREATE ROLE "Report Reader";
+GRANT SELECT ON PLAYLISTS TO "Report Reader";
+GRANT UPDATE (NAME) ON PLAYLISTS TO "Report Reader" WITH GRANT OPTION;
+GRANT "Report Reader" TO "Ann Lee";
+GRANT "Report Reader" TO "dj" WITH ADMIN OPTION;
+GRANT SELECT ON PLAYLISTS TO "Ann Lee";
+GRANT INSERT ON PLAYLISTS TO "dj" WITH GRANT OPTION;
+)sql";
+
+// Role and grantee names are identifiers: quoted where they need it, in CREATE ROLE,
+// in the role's grants and members and in a table's grants.
+TEST(FirebirdObjectDDL, RoleAndGranteeNamesAreQuoted)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase readers(adapter, QStringLiteral("readers"), readersFixture);
+    TDDLOptions withoutGrants = AllSectionsButDrop();
+    withoutGrants.IncludeGrants = false;
+    TDDLOptions grantsOnly;
+    grantsOnly.IncludeGrants = true;
+    const QVector<TObject> objects{object("TABLE", "PLAYLISTS", withoutGrants), object("ROLE", "Report Reader"),
+                                   object("TABLE", "PLAYLISTS", grantsOnly)};
+    const TRoundTrip trip = RoundTrip(adapter, readers.Name(), objects);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source.contains(QStringLiteral("GRANT \"Report Reader\" TO \"dj\" WITH ADMIN OPTION")))
+        << trip.Source.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    EXPECT_TRUE(trip.Scripts.value(1).startsWith(QStringLiteral("CREATE ROLE \"Report Reader\";\r\n")))
+        << trip.Scripts.value(1).toStdString();
 }
 
 TEST(InterBaseObjectDDL, TriggerEventCodes)
