@@ -421,6 +421,51 @@ TEST(FirebirdObjectDDL, RoleAndGranteeNamesAreQuoted)
         << trip.Scripts.value(1).toStdString();
 }
 
+// Sequences with their own start values and increments, one of them moved on.
+const char* const sequencesFixture = R"sql(
+CREATE SEQUENCE S_PLAIN;
+CREATE SEQUENCE S_START START WITH 100;
+CREATE SEQUENCE S_STEP START WITH 5 INCREMENT BY 3;
+CREATE SEQUENCE S_DOWN START WITH -1 INCREMENT BY -2;
+SELECT NEXT VALUE FOR S_STEP FROM RDB$DATABASE;
+)sql";
+
+// A sequence's script keeps its start value and increment besides its value: the
+// copy counts on from where the original stands, by the same step.
+TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase sequences(adapter, QStringLiteral("sequences"), sequencesFixture);
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"S_PLAIN", "CREATE GENERATOR S_PLAIN;\r\nSET GENERATOR S_PLAIN TO 0;\r\n"},
+        {"S_START", "CREATE GENERATOR S_START START WITH 100;\r\nSET GENERATOR S_START TO 100;\r\n"},
+        {"S_STEP", "CREATE GENERATOR S_STEP START WITH 5 INCREMENT BY 3;\r\nSET GENERATOR S_STEP TO 8;\r\n"},
+        {"S_DOWN", "CREATE GENERATOR S_DOWN START WITH -1 INCREMENT BY -2;\r\nSET GENERATOR S_DOWN TO -1;\r\n"},
+    };
+    QVector<TObject> objects;
+    for (const Case& c : cases)
+        objects << object("SEQUENCE", c.name);
+    const QString nextValues =
+        QStringLiteral("SELECT NEXT VALUE FOR S_PLAIN, NEXT VALUE FOR S_START, NEXT VALUE FOR S_STEP, NEXT VALUE FOR "
+                       "S_DOWN FROM RDB$DATABASE;");
+    TRoundTripSetup setup;
+    setup.AfterRun = [&](const QString& copy) {
+        EXPECT_EQ(adapter.Value(copy, nextValues), adapter.Value(sequences.Name(), nextValues));
+    };
+    const TRoundTrip trip = RoundTrip(adapter, sequences.Name(), objects, AllSectionsButDrop(), setup);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source.contains(QStringLiteral("CREATE GENERATOR S_STEP START WITH 5 INCREMENT 3;")))
+        << trip.Source.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(trip.Scripts.value(i), QString::fromUtf8(cases[i].script)) << cases[i].name;
+}
+
 TEST(InterBaseObjectDDL, TriggerEventCodes)
 {
     struct Case {
