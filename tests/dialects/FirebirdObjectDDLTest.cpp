@@ -292,10 +292,11 @@ TEST(FirebirdObjectDDL, EntryAttributesAndMissingObjects)
 }
 
 // A music store whose keys' indexes are named every way: after a key the user named,
-// by the server for a key it named, by the user apart from the key, descending; and a
-// plain index beside them.
+// by the server for a key it named, by the user for a key the server or the user
+// named, descending; and a plain index beside them.
 const char* const musicFixture = R"sql(
-CREATE TABLE GENRES (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL, UNIQUE (NAME));
+CREATE TABLE GENRES (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL,
+  UNIQUE (NAME) USING INDEX IX_GENRES_NAME);
 CREATE TABLE ARTISTS (ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,
   CONSTRAINT PK_ARTISTS PRIMARY KEY (ID) USING INDEX IX_ARTISTS_ID,
   CONSTRAINT UQ_ARTISTS_NAME UNIQUE (NAME) USING DESCENDING INDEX IX_ARTISTS_NAME);
