@@ -2,6 +2,7 @@
 
 #include "dialects/xrDialectQuery.h"
 #include "dialects/xrUtils_IB.h"
+#include "xrcommon/xrUtils.h"
 
 QString FBMakeSafeName(const QString& Name)
 {
@@ -23,6 +24,12 @@ QString FBGetEngineVersion(rtl::TDataSet& Dataset)
     return QueryFirstValue(Dataset,
                            QStringLiteral("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database;"), {},
                            TTrim::Right);
+}
+
+bool FBIsVersion3OrLater(rtl::TDataSet& Dataset)
+{
+    const QString version = FBGetEngineVersion(Dataset);
+    return !version.isEmpty() && GetMajorVersion(version) >= 3;
 }
 
 QString FBColumnTypeText(const TIBColumnType& Column)

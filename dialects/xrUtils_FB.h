@@ -16,6 +16,10 @@ QString FBNormalizeTypeName(const QString& TypeName);
 // The server's engine version ("3.0.11"), right-trimmed; empty when no row comes back.
 // Errors of the query reach the caller.
 QString FBGetEngineVersion(rtl::TDataSet& Dataset);
+// Whether the server is Firebird 3 or later, whose catalog holds identity columns and
+// the start values and increments of sequences; an empty version is not. Errors of
+// the probe reach the caller.
+bool FBIsVersion3OrLater(rtl::TDataSet& Dataset);
 
 struct TIBColumnType;
 

@@ -7,7 +7,6 @@
 #include "dialects/xrUtils_FB.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrIdentifierQuoting.h"
-#include "xrcommon/xrUtils.h"
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <QHash>
@@ -263,12 +262,8 @@ void IBReadColumnType(const rtl::TDataSet& Dataset, TIBColumnType& Column)
 QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                                 QStringList* ColumnNames, TIBFamily Family)
 {
-    bool identityColumns = false;
-    if (Family == TIBFamily::Firebird) {
-        // RDB$IDENTITY_TYPE came with Firebird 3.
-        const QString version = FBGetEngineVersion(Dataset);
-        identityColumns = !version.isEmpty() && GetMajorVersion(version) >= 3;
-    }
+    // RDB$IDENTITY_TYPE came with Firebird 3.
+    const bool identityColumns = Family == TIBFamily::Firebird && FBIsVersion3OrLater(Dataset);
     QString sql = ibColumnSQL(Family, identityColumns);
     const TBoundParams params{{QStringLiteral("TableName"), TableName, rtl::ftWideString}};
     const TDbEngine engine = GetDatasetEngine(&Dataset);

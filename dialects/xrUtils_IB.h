@@ -98,10 +98,9 @@ struct TIBIndexRequest {
     TIndexSelection Selection = TIndexSelection::All;
     // Only Indexes is filled; no statement is written.
     bool AttributesOnly = false;
-    // The indexes of the constraints of these RDB$CONSTRAINT_TYPE values ("UNIQUE",
-    // "FOREIGN KEY") are left out: the script writes those constraints, which make
-    // their own.
-    QStringList SkipConstraintTypes;
+    // The indexes that back a primary, unique or foreign key are left out: each comes
+    // with its constraint (USING INDEX when its name is the user's).
+    bool SkipConstraintIndexes = false;
     // Indexes named like one of these constraints are left out as well.
     const TDBConstraintAttrs* SkipConstraints = nullptr;
 };

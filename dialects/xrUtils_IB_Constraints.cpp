@@ -32,9 +32,11 @@ QString quotedColumn(const QString& name, TDbEngine engine)
     return QuoteIdentifier(name, QString(), QString(), ddIB, engine);
 }
 
+// The keys' rows carry the index behind the key: its name and direction.
 const QString primaryKeyQuery = QStringLiteral(
     "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME AS TABLE_NAME, iseg.RDB$FIELD_POSITION, iseg.RDB$FIELD_NAME "
-    "AS COLUMN_NAME FROM RDB$RELATION_CONSTRAINTS rc JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = "
+    "AS COLUMN_NAME, rc.RDB$INDEX_NAME AS INDEX_NAME, i.RDB$INDEX_TYPE AS INDEX_TYPE FROM RDB$RELATION_CONSTRAINTS rc "
+    "JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = rc.RDB$INDEX_NAME JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = "
     "rc.RDB$INDEX_NAME WHERE rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND rc.RDB$RELATION_NAME = :TableName ORDER BY "
     "2, 3");
 // A key's columns come in their positions: a composite key names its columns in the
@@ -42,7 +44,8 @@ const QString primaryKeyQuery = QStringLiteral(
 const QString foreignKeyQuery = QStringLiteral(
     "SELECT A.RDB$CONSTRAINT_NAME, A.RDB$RELATION_NAME AS TABLE_NAME, C.RDB$RELATION_NAME AS REFERENCED_TABLE_NAME, "
     "B.RDB$DELETE_RULE AS DELETE_RULE, B.RDB$UPDATE_RULE AS UPDATE_RULE, iseg1.RDB$FIELD_POSITION,iseg1.RDB$FIELD_NAME "
-    "AS COLUMN_NAME, iseg2.RDB$FIELD_NAME AS REFERENCED_COLUMN_NAME FROM RDB$REF_CONSTRAINTS B, "
+    "AS COLUMN_NAME, iseg2.RDB$FIELD_NAME AS REFERENCED_COLUMN_NAME, A.RDB$INDEX_NAME AS INDEX_NAME, I.RDB$INDEX_TYPE "
+    "AS INDEX_TYPE FROM RDB$REF_CONSTRAINTS B, "
     "RDB$RELATION_CONSTRAINTS A JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = A.RDB$RELATION_NAME, "
     "RDB$RELATION_CONSTRAINTS C, RDB$INDICES I, RDB$INDEX_SEGMENTS iseg1, RDB$INDEX_SEGMENTS iseg2 WHERE "
     "A.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND A.RDB$CONSTRAINT_NAME = B.RDB$CONSTRAINT_NAME AND B.RDB$CONST_NAME_UQ "
@@ -56,12 +59,28 @@ const QString checkQuery = QStringLiteral(
     "TRG.RDB$RELATION_NAME = :TableName ORDER BY 2, 1");
 const QString uniqueQuery = QStringLiteral(
     "SELECT A.RDB$CONSTRAINT_NAME, A.RDB$RELATION_NAME AS TABLE_NAME, iseg.RDB$FIELD_POSITION, iseg.RDB$FIELD_NAME "
-    "AS COLUMN_NAME FROM RDB$RELATION_CONSTRAINTS A JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = "
+    "AS COLUMN_NAME, A.RDB$INDEX_NAME AS INDEX_NAME, i.RDB$INDEX_TYPE AS INDEX_TYPE FROM RDB$RELATION_CONSTRAINTS A "
+    "JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = A.RDB$INDEX_NAME JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = "
     "A.RDB$INDEX_NAME WHERE A.RDB$CONSTRAINT_TYPE = 'UNIQUE' AND A.RDB$RELATION_NAME = :TableName ORDER BY 2, 1, 3");
+
+// The clause that names a key's index: a key makes an index under its own name, or
+// under RDB$... when the server named the key, ascending; an index named otherwise or
+// descending is named in the statement. On another table the source's index name
+// would clash: the server names the index there.
+QString usingIndexClause(const rtl::TDataSet& data, const QString& constraintName, bool sameName, TDbEngine engine)
+{
+    const QString index = FieldText(data, QStringLiteral("INDEX_NAME"));
+    const bool descending = FieldText(data, QStringLiteral("INDEX_TYPE")) == u"1";
+    const bool ownName = index != constraintName && !index.startsWith(QStringLiteral("RDB$"));
+    if (!sameName || index.isEmpty() || (!descending && !ownName))
+        return {};
+    return (descending ? QStringLiteral(" USING DESCENDING INDEX ") : QStringLiteral(" USING INDEX ")) +
+           ddlName(QStringLiteral("INDEX"), index, engine);
+}
 
 // A row of the constraint queries: the rows of a key share its name; a check is one
 // row, its source as the catalog keeps it.
-TDDLConstraintRows constraintRow(const rtl::TDataSet& data, const QString& kind, TDbEngine engine)
+TDDLConstraintRows constraintRow(const rtl::TDataSet& data, const QString& kind, bool sameName, TDbEngine engine)
 {
     TDDLConstraintRows rows;
     TDDLConstraint& constraint = rows.Constraint;
@@ -73,6 +92,7 @@ TDDLConstraintRows constraintRow(const rtl::TDataSet& data, const QString& kind,
     }
     rows.Key = constraint.Name;
     rows.Columns << FieldText(data, QStringLiteral("COLUMN_NAME"));
+    constraint.Clauses = usingIndexClause(data, constraint.Name, sameName, engine);
     if (kind == u"f") {
         rows.RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
         rows.RefObject = FieldText(data, QStringLiteral("REFERENCED_TABLE_NAME"));
@@ -108,7 +128,7 @@ QString IBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest
         const auto quote = [engine](const QString& name) { return quotedColumn(name, engine); };
         const QVector<TDDLConstraintRows> constraints =
             ReadConstraintRows(Dataset, sql, tableParam(Request.SourceName),
-                               [&](const rtl::TDataSet& data) { return constraintRow(data, kind, engine); });
+                               [&](const rtl::TDataSet& data) { return constraintRow(data, kind, sameName, engine); });
         for (TDDLConstraintRows rows : constraints) {
             rows.Constraint.Columns = QuotedNameList(rows.Columns, quote);
             rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quote);
@@ -190,7 +210,7 @@ QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request
             row.ConstraintType = FieldText(Dataset, QStringLiteral("RDB$CONSTRAINT_TYPE"));
             row.Unique = FieldText(Dataset, QStringLiteral("UNIQUENESS")) == u"1";
             row.Expression = FieldText(Dataset, QStringLiteral("EXPRESSION_SOURCE"));
-            if (!selected(row, Request.Selection) || Request.SkipConstraintTypes.contains(row.ConstraintType))
+            if (!selected(row, Request.Selection) || (Request.SkipConstraintIndexes && !row.ConstraintType.isEmpty()))
                 continue;
             if (Request.SkipConstraints &&
                 std::any_of(Request.SkipConstraints->cbegin(), Request.SkipConstraints->cend(),

@@ -25,10 +25,14 @@ TBoundParams TIBObject::SourceParam(const QString& Name) const
 
 QString TIBObject::DDLName(const QString& Type, const QString& Name) const
 {
+    // The connection layer leaves role and user names as they come; here they are
+    // identifiers like any other, and "Report Reader" needs its quotes.
+    if (Type == u"ROLE" || Type == u"USER")
+        return QuotedIdentifier(Name);
     return GetDDLObjectName(Type, Name, QString(), true, ddIB, Engine);
 }
 
-QString TIBObject::QuotedColumn(const QString& Name) const
+QString TIBObject::QuotedIdentifier(const QString& Name) const
 {
     return QuoteIdentifier(Name, QString(), QString(), ddIB, Engine);
 }
@@ -58,12 +62,13 @@ QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, con
     if (privilege.isEmpty())
         return {};
     const QString field = FieldText(data, QStringLiteral("RDB$FIELD_NAME"));
-    const QString columnPart = field.isEmpty() ? QString() : QStringLiteral(" (") + Object.QuotedColumn(field) + u')';
+    const QString columnPart =
+        field.isEmpty() ? QString() : QStringLiteral(" (") + Object.QuotedIdentifier(field) + u')';
     const QString word = granteeWord(FieldText(data, QStringLiteral("RDB$USER_TYPE")));
     QString grantee = Grantee;
     if (grantee.isEmpty()) {
         const QString user = FieldText(data, QStringLiteral("RDB$USER"));
-        grantee = word.isEmpty() ? user : Object.DDLName(word, user);
+        grantee = Object.DDLName(word.isEmpty() ? QStringLiteral("USER") : word, user);
     }
     const QString option = FieldText(data, QStringLiteral("RDB$GRANT_OPTION")) == u"1"
                                ? QStringLiteral(" WITH GRANT OPTION")
@@ -133,7 +138,7 @@ QString dataCopy(TIBObject& object, const QStringList& columnNames)
 {
     QString lines;
     for (qsizetype i = 0; i < columnNames.size(); ++i)
-        lines += QStringLiteral("  ") + object.QuotedColumn(columnNames[i]) +
+        lines += QStringLiteral("  ") + object.QuotedIdentifier(columnNames[i]) +
                  (i + 1 < columnNames.size() ? QStringLiteral(",") : QString()) + QStringLiteral("\r\n");
     return sectionLine("Copy table data") + QStringLiteral("insert into ") + object.TargetDDLName +
            QStringLiteral("(\r\n") + lines + QStringLiteral(")\r\nselect \r\n") + lines + QStringLiteral("from ") +
@@ -223,11 +228,10 @@ QString IBTableDDL(TIBObject& Object)
         request.TargetName = Object.Request.TargetName;
         request.Separator = Object.Separator;
         request.Selection = TIndexSelection::AllButPrimaryKey;
-        // The foreign and unique keys that the script writes make their own indexes.
-        if (Object.On(&TDDLOptions::IncludeForeignKeys))
-            request.SkipConstraintTypes << QStringLiteral("FOREIGN KEY");
-        if (Object.On(&TDDLOptions::IncludeCheckUnique))
-            request.SkipConstraintTypes << QStringLiteral("UNIQUE");
+        // A key makes its own index, whether this script writes the key or the key's
+        // own script does: written as an index too, its name would be taken when the
+        // key comes, or a key the server named would get a second index.
+        request.SkipConstraintIndexes = true;
         request.SkipConstraints = &inlineConstraints;
         RunGuardedSection(result, Object.Dataset,
                           {[&] { result += IBGetTableIndexes(Object.Dataset, request, nullptr); }});

@@ -28,9 +28,10 @@ struct TIBObject : TDDLObject {
     QString DropStatement(const QString& ObjectWord) const;
     // The one parameter of a catalog query, bound to the source name.
     TBoundParams SourceParam(const QString& Name) const;
-    // A catalog name as DDL writes it.
+    // A catalog name as DDL writes it; a ROLE's or USER's as any identifier.
     QString DDLName(const QString& ObjectType, const QString& Name) const;
-    QString QuotedColumn(const QString& Name) const;
+    // A column's, role's or user's name, in quotes where it needs them.
+    QString QuotedIdentifier(const QString& Name) const;
 };
 
 // The GRANT statement of the current privilege row (fields RDB$PRIVILEGE,

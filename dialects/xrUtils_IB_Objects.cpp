@@ -95,7 +95,7 @@ QString IBViewDDL(TIBObject& Object)
                                         ":ObjectName order by 2"),
                          Object.SourceParam(QStringLiteral("ObjectName")));
         for (data.First(); !data.Eof(); data.Next()) {
-            columns << Object.QuotedColumn(rtl::TrimRight(rawText(data, QStringLiteral("FIELD_NAME"))));
+            columns << Object.QuotedIdentifier(rtl::TrimRight(rawText(data, QStringLiteral("FIELD_NAME"))));
             source = rawText(data, QStringLiteral("A_SOURCE"));
         }
     }
@@ -149,7 +149,8 @@ QString IBRoleDDL(TIBObject& Object)
                               // Firebird 3 keeps the admin option as 2.
                               const QString option = FieldText(data, QStringLiteral("RDB$GRANT_OPTION"));
                               result += QStringLiteral("GRANT ") + Object.TargetDDLName + QStringLiteral(" TO ") +
-                                        FieldText(data, QStringLiteral("RDB$USER")) +
+                                        Object.DDLName(QStringLiteral("USER"),
+                                                       FieldText(data, QStringLiteral("RDB$USER"))) +
                                         (option == u"1" || option == u"2" ? QStringLiteral(" WITH ADMIN OPTION")
                                                                           : QString()) +
                                         u';' + Object.Separator + QStringLiteral("\r\n");
@@ -182,20 +183,40 @@ QString IBExceptionDDL(TIBObject& Object)
     return result;
 }
 
+namespace {
+
+// START WITH and INCREMENT BY of a sequence's catalog row where they are not the
+// defaults (0 and 1), each after a blank.
+QString sequenceOptions(const rtl::TDataSet& data)
+{
+    const QString start = FieldText(data, QStringLiteral("RDB$INITIAL_VALUE"));
+    const QString increment = FieldText(data, QStringLiteral("RDB$GENERATOR_INCREMENT"));
+    return (start.isEmpty() || start == u"0" ? QString() : QStringLiteral(" START WITH ") + start) +
+           (increment.isEmpty() || increment == u"1" ? QString() : QStringLiteral(" INCREMENT BY ") + increment);
+}
+
+} // namespace
+
 QString IBSequenceDDL(TIBObject& Object)
 {
-    QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
-                     Object.TargetDDLName + u';' + Object.Separator + QStringLiteral("\r\n");
     rtl::TDataSet& data = Object.Dataset;
+    // Firebird 3 keeps a sequence's start value and increment beside its value: a
+    // script with the value alone would make a sequence that counts by one.
+    const bool startAndIncrement = Object.Family == TIBFamily::Firebird && FBIsVersion3OrLater(data);
     const TCloseOnExit closer(data);
     // The generator stands in the query as an identifier: quoted, never pasted as it came.
     OpenCatalogQuery(data,
                      QStringLiteral("SELECT GEN_ID(") +
                          QuoteIdentifier(Object.Request.SourceName, QString(), QString(), ddIB, Object.Engine) +
-                         QStringLiteral(", 0) AS A_TEXT, RDB$SYSTEM_FLAG FROM RDB$DATABASE, RDB$GENERATORS WHERE "
-                                        "RDB$GENERATOR_NAME = :ObjectName"),
+                         QStringLiteral(", 0) AS A_TEXT, RDB$SYSTEM_FLAG") +
+                         (startAndIncrement ? QStringLiteral(", RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT")
+                                            : QString()) +
+                         QStringLiteral(" FROM RDB$DATABASE, RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :ObjectName"),
                      Object.SourceParam(QStringLiteral("ObjectName")));
     data.First();
+    QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
+                     Object.TargetDDLName + (startAndIncrement && !data.Eof() ? sequenceOptions(data) : QString()) +
+                     u';' + Object.Separator + QStringLiteral("\r\n");
     if (data.Eof())
         return result;
     const QString value = FieldText(data, QStringLiteral("A_TEXT"));
@@ -261,7 +282,7 @@ QString IBProcedureDDL(TIBObject& Object)
             const QString name = FieldText(data, QStringLiteral("RDB$PARAMETER_NAME"));
             if (name.isEmpty())
                 break;
-            const QString line = QStringLiteral("  ") + Object.QuotedColumn(name) + u' ' + parameterType(Object);
+            const QString line = QStringLiteral("  ") + Object.QuotedIdentifier(name) + u' ' + parameterType(Object);
             (FieldText(data, QStringLiteral("RDB$PARAMETER_TYPE")) == u"1" ? outputs : inputs) << line;
         }
         QString header = QStringLiteral("CREATE PROCEDURE ") + Object.TargetDDLName + u' ';

@@ -6,6 +6,7 @@
 #include "dialects/xrUtils_FB.h"
 #include "dialects/xrUtils_IB.h"
 #include "platform/rtl/rtlStringList.h"
+#include "tools/xrprobe/dialects/DialectProbeArgs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,12 +82,13 @@ INSERT INTO ORDERS (ID, CUSTOMER_ID, PLACED, AMOUNT, NOTE) VALUES (1, 10, '2024-
 INSERT INTO ORDERS (ID, CUSTOMER_ID, PLACED, AMOUNT, NOTE) VALUES (2, 11, '2024-06-01', 20, NULL);
 )sql";
 
-// A scratch database holding the shop.
-class TShop {
+// A scratch database holding a fixture, the shop unless told otherwise.
+class TFixtureDatabase {
 public:
-    TShop(TFirebirdAdapter& Adapter, const QString& Hint) : database_(Adapter, Hint)
+    TFixtureDatabase(TFirebirdAdapter& Adapter, const QString& Hint, const char* Fixture = shopFixture)
+        : database_(Adapter, Hint)
     {
-        const TClientRun run = Adapter.Run(database_.Name(), QString::fromUtf8(shopFixture), true);
+        const TClientRun run = Adapter.Run(database_.Name(), QString::fromUtf8(Fixture), true);
         EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << run.Output.toStdString();
     }
     const QString& Name() const { return database_.Name(); }
@@ -120,7 +122,7 @@ TEST(FirebirdObjectDDL, EveryObjectTypeRoundTrips)
 {
     TLY_REQUIRE_SERVER("FB");
     TFirebirdAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("shop"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("shop"));
     for (const bool inlineConstraints : {false, true}) {
         SCOPED_TRACE(inlineConstraints ? "constraints inside CREATE TABLE" : "constraints in sections");
         TDDLOptions options = AllSectionsButDrop();
@@ -166,7 +168,7 @@ TEST(FirebirdObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
 {
     TLY_REQUIRE_SERVER("FB");
     TFirebirdAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("copies"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("copies"));
     const TDDLOptions options = AllSectionsButDrop();
     const QString longName = QStringLiteral("ORDERS_COPY_WITH_LONG_NAME_X");
     ASSERT_EQ(longName.size(), 28);
@@ -223,7 +225,7 @@ TEST(FirebirdObjectDDL, EntryAttributesAndMissingObjects)
 {
     TLY_REQUIRE_SERVER("FB");
     TFirebirdAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("entry"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("entry"));
     const TDDLOptions options = AllSectionsButDrop();
     struct Case {
         const char* type;
@@ -287,6 +289,182 @@ TEST(FirebirdObjectDDL, EntryAttributesAndMissingObjects)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().startsWith("/* DROP TRIGGER ORDERS_AU; */\r\nCREATE TRIGGER ORDERS_AU\rFOR ORDERS\r"));
     }
+}
+
+// A music store whose keys' indexes are named every way: after a key the user named,
+// by the server for a key it named, by the user for a key the server or the user
+// named, descending; and a plain index beside them.
+const char* const musicFixture = R"sql(
+CREATE TABLE GENRES (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL,
+  UNIQUE (NAME) USING INDEX IX_GENRES_NAME);
+CREATE TABLE ARTISTS (ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_ARTISTS PRIMARY KEY (ID) USING INDEX IX_ARTISTS_ID,
+  CONSTRAINT UQ_ARTISTS_NAME UNIQUE (NAME) USING DESCENDING INDEX IX_ARTISTS_NAME);
+CREATE TABLE ALBUMS (ID INTEGER NOT NULL, ARTIST_ID INTEGER NOT NULL, GENRE_ID INTEGER, TITLE VARCHAR(80),
+  CONSTRAINT PK_ALBUMS PRIMARY KEY (ID),
+  CONSTRAINT FK_ALBUMS_ARTIST FOREIGN KEY (ARTIST_ID) REFERENCES ARTISTS (ID),
+  FOREIGN KEY (GENRE_ID) REFERENCES GENRES (ID));
+CREATE TABLE TRACKS (ID INTEGER NOT NULL PRIMARY KEY, ALBUM_ID INTEGER NOT NULL, NAME VARCHAR(80),
+  CONSTRAINT FK_TRACKS_ALBUM FOREIGN KEY (ALBUM_ID) REFERENCES ALBUMS (ID) ON DELETE CASCADE
+    USING INDEX IX_TRACKS_ALBUM);
+CREATE INDEX IX_ALBUMS_TITLE ON ALBUMS (TITLE);
+)sql";
+
+// Every index of the database with its direction, the constraint it backs and its
+// (first) column; the names the server chose stand as their prefixes, which differ
+// from run to run.
+const char* const indexCatalogQuery =
+    "SELECT TRIM(i.RDB$RELATION_NAME) || ' ' || IIF(i.RDB$INDEX_NAME STARTING WITH 'RDB$', 'RDB$', "
+    "TRIM(i.RDB$INDEX_NAME)) || ' ' || COALESCE(i.RDB$INDEX_TYPE, 0) || ' ' || COALESCE(TRIM(rc.RDB$CONSTRAINT_TYPE), "
+    "'INDEX') || ' ' || IIF(rc.RDB$CONSTRAINT_NAME STARTING WITH 'INTEG_', 'INTEG_', "
+    "COALESCE(TRIM(rc.RDB$CONSTRAINT_NAME), '')) || ' ' || (SELECT MIN(TRIM(s.RDB$FIELD_NAME)) FROM "
+    "RDB$INDEX_SEGMENTS s WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME) FROM RDB$INDICES i LEFT JOIN "
+    "RDB$RELATION_CONSTRAINTS rc ON rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 "
+    "ORDER BY 1;";
+
+// Keys come with their own indexes wherever their statements stand: in the table's
+// script, inside CREATE TABLE or in a script of their own after the tables'. No key's
+// index is also written as an index (its name would be taken when the key comes, or a
+// key the server named would get a second one), and an index the user named or made
+// descending is named in its key's statement. Rows then go in as the keys allow.
+TEST(FirebirdObjectDDL, KeysBringTheirIndexesWhereverTheirStatementsStand)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase store(adapter, QStringLiteral("music"), musicFixture);
+    const char* const tables[] = {"GENRES", "ARTISTS", "ALBUMS", "TRACKS"};
+    struct Case {
+        const char* name;
+        QStringList scripts;  // the switches of each script, which runs for every table in turn
+    };
+    const Case cases[] = {
+        {"keys in sections of the table's script",
+         {QStringLiteral("IncludeCreate,IncludeIndexes,IncludePrimaryKey,IncludeForeignKeys,IncludeCheckUnique")}},
+        {"keys inside CREATE TABLE",
+         {QStringLiteral("IncludeCreate,IncludeIndexes,IncludePrimaryKey,IncludeForeignKeys,IncludeCheckUnique,"
+                         "InlineConstraints")}},
+        {"keys in their own scripts after the tables'",
+         {QStringLiteral("IncludeCreate,IncludeIndexes"),
+          QStringLiteral("IncludePrimaryKey,IncludeForeignKeys,IncludeCheckUnique")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<TObject> objects;
+        for (const QString& switches : c.scripts)
+            for (const char* table : tables)
+                objects << object("TABLE", table, probe::ddlOptionsArg(probe::Args({switches}), 0));
+        TRoundTripSetup setup;
+        setup.AfterRun = [&](const QString& copy) {
+            EXPECT_EQ(adapter.Value(copy, QLatin1String(indexCatalogQuery)),
+                      adapter.Value(store.Name(), QLatin1String(indexCatalogQuery)));
+            const TClientRun rows = adapter.Run(copy,
+                                                QStringLiteral("INSERT INTO GENRES VALUES (1, 'Jazz');\n"
+                                                               "INSERT INTO ARTISTS VALUES (1, 'Ann');\n"
+                                                               "INSERT INTO ALBUMS VALUES (1, 1, 1, 'First');\n"
+                                                               "INSERT INTO TRACKS VALUES (1, 1, 'One');\n"),
+                                                true);
+            EXPECT_TRUE(rows.Succeeded()) << rows.Errors.toStdString();
+            const TClientRun orphan =
+                adapter.Run(copy, QStringLiteral("INSERT INTO TRACKS VALUES (2, 9, 'Orphan');\n"), true);
+            EXPECT_FALSE(orphan.Succeeded()) << "the track's key is not in force";
+        };
+        const TRoundTrip trip = RoundTrip(adapter, store.Name(), objects, {}, setup);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    }
+    // Written for another table, the keys leave their indexes to the server: the
+    // source's index names are taken.
+    const TDDLOptions options = AllSectionsButDrop();
+    TObjectDDLRequest request;
+    request.ObjectType = QStringLiteral("TABLE");
+    request.SourceName = QStringLiteral("ARTISTS");
+    request.TargetName = QStringLiteral("ARTISTS_COPY");
+    request.Separator = QStringLiteral(";");
+    request.Options = &options;
+    const QString script = scriptAs(adapter, store.Name(), request);
+    EXPECT_FALSE(script.contains(QStringLiteral("USING"))) << script.toStdString();
+    const TClientRun copy = adapter.Run(store.Name(), script, true);
+    EXPECT_TRUE(copy.Succeeded()) << copy.Errors.toStdString() << script.toStdString();
+}
+
+// A role whose name holds a blank, with privileges of its own, granted to users
+// whose names need quotes as well (a blank, lower case), who hold privileges too.
+const char* const readersFixture = R"sql(
+CREATE TABLE PLAYLISTS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));
+CREATE ROLE "Report Reader";
+GRANT SELECT ON PLAYLISTS TO "Report Reader";
+GRANT UPDATE (NAME) ON PLAYLISTS TO "Report Reader" WITH GRANT OPTION;
+GRANT "Report Reader" TO "Ann Lee";
+GRANT "Report Reader" TO "dj" WITH ADMIN OPTION;
+GRANT SELECT ON PLAYLISTS TO "Ann Lee";
+GRANT INSERT ON PLAYLISTS TO "dj" WITH GRANT OPTION;
+)sql";
+
+// Role and grantee names are identifiers: quoted where they need it, in CREATE ROLE,
+// in the role's grants and members and in a table's grants.
+TEST(FirebirdObjectDDL, RoleAndGranteeNamesAreQuoted)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase readers(adapter, QStringLiteral("readers"), readersFixture);
+    TDDLOptions withoutGrants = AllSectionsButDrop();
+    withoutGrants.IncludeGrants = false;
+    TDDLOptions grantsOnly;
+    grantsOnly.IncludeGrants = true;
+    const QVector<TObject> objects{object("TABLE", "PLAYLISTS", withoutGrants), object("ROLE", "Report Reader"),
+                                   object("TABLE", "PLAYLISTS", grantsOnly)};
+    const TRoundTrip trip = RoundTrip(adapter, readers.Name(), objects);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source.contains(QStringLiteral("GRANT \"Report Reader\" TO \"dj\" WITH ADMIN OPTION")))
+        << trip.Source.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    EXPECT_TRUE(trip.Scripts.value(1).startsWith(QStringLiteral("CREATE ROLE \"Report Reader\";\r\n")))
+        << trip.Scripts.value(1).toStdString();
+}
+
+// Sequences with their own start values and increments, one of them moved on.
+const char* const sequencesFixture = R"sql(
+CREATE SEQUENCE S_PLAIN;
+CREATE SEQUENCE S_START START WITH 100;
+CREATE SEQUENCE S_STEP START WITH 5 INCREMENT BY 3;
+CREATE SEQUENCE S_DOWN START WITH -1 INCREMENT BY -2;
+SELECT NEXT VALUE FOR S_STEP FROM RDB$DATABASE;
+)sql";
+
+// A sequence's script keeps its start value and increment besides its value: the
+// copy counts on from where the original stands, by the same step.
+TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase sequences(adapter, QStringLiteral("sequences"), sequencesFixture);
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"S_PLAIN", "CREATE GENERATOR S_PLAIN;\r\nSET GENERATOR S_PLAIN TO 0;\r\n"},
+        {"S_START", "CREATE GENERATOR S_START START WITH 100;\r\nSET GENERATOR S_START TO 100;\r\n"},
+        {"S_STEP", "CREATE GENERATOR S_STEP START WITH 5 INCREMENT BY 3;\r\nSET GENERATOR S_STEP TO 8;\r\n"},
+        {"S_DOWN", "CREATE GENERATOR S_DOWN START WITH -1 INCREMENT BY -2;\r\nSET GENERATOR S_DOWN TO -1;\r\n"},
+    };
+    QVector<TObject> objects;
+    for (const Case& c : cases)
+        objects << object("SEQUENCE", c.name);
+    const QString nextValues =
+        QStringLiteral("SELECT NEXT VALUE FOR S_PLAIN, NEXT VALUE FOR S_START, NEXT VALUE FOR S_STEP, NEXT VALUE FOR "
+                       "S_DOWN FROM RDB$DATABASE;");
+    TRoundTripSetup setup;
+    setup.AfterRun = [&](const QString& copy) {
+        EXPECT_EQ(adapter.Value(copy, nextValues), adapter.Value(sequences.Name(), nextValues));
+    };
+    const TRoundTrip trip = RoundTrip(adapter, sequences.Name(), objects, AllSectionsButDrop(), setup);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source.contains(QStringLiteral("CREATE GENERATOR S_STEP START WITH 5 INCREMENT 3;")))
+        << trip.Source.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(trip.Scripts.value(i), QString::fromUtf8(cases[i].script)) << cases[i].name;
 }
 
 TEST(InterBaseObjectDDL, TriggerEventCodes)
