@@ -59,14 +59,24 @@ void splitBare(rtl::TDataSet& dataset, const QString& name, const QString& datab
 
 // ---- views --------------------------------------------------------------------------
 
+// A view runs with its definer's rights unless it was made otherwise; one that runs
+// with its caller's must keep saying so, or the copy grants what the original did not.
+QString viewSecurityClause(const QString& securityType)
+{
+    if (securityType.isEmpty() || securityType.compare(u"DEFINER", Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("SQL SECURITY ") + securityType + u' ';
+}
+
 QString viewDDL(TMySQLObject& object)
 {
     QString result;
     RunGuardedSection(result, object.Dataset, {[&] {
                           const TCloseOnExit closer(object.Dataset);
                           OpenCatalogQuery(object.Dataset,
-                                           QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS v WHERE "
-                                                          "TABLE_SCHEMA = :SchemaName AND TABLE_NAME = :ObjectName"),
+                                           QStringLiteral("SELECT VIEW_DEFINITION, SECURITY_TYPE FROM "
+                                                          "information_schema.VIEWS v WHERE TABLE_SCHEMA = :SchemaName "
+                                                          "AND TABLE_NAME = :ObjectName"),
                                            object.SourceParams());
                           object.Dataset.First();
                           if (object.Dataset.Eof())
@@ -77,9 +87,10 @@ QString viewDDL(TMySQLObject& object)
                               definition += separator;
                           result = MySQLDropStatement(object.Target(), QStringLiteral("VIEW"), object.Request.Options,
                                                       object.Separator()) +
-                                   sectionLine("Create view") + QStringLiteral("CREATE VIEW ") + object.Target() +
-                                   QStringLiteral("\r\nAS\r\n") + WrapSQLText(definition, ddMYSQL) +
-                                   QStringLiteral("\r\n");
+                                   sectionLine("Create view") + QStringLiteral("CREATE ") +
+                                   viewSecurityClause(FieldText(object.Dataset, 1)) + QStringLiteral("VIEW ") +
+                                   object.Target() + QStringLiteral("\r\nAS\r\n") +
+                                   WrapSQLText(definition, ddMYSQL) + QStringLiteral("\r\n");
                       }});
     return result;
 }

@@ -152,6 +152,60 @@ TEST(MySQLObjectDDL, TablesViewsAndRoutinesRoundTrip)
     }
 }
 
+namespace {
+
+// Objects whose definitions say how they behave beyond their columns and text. Each
+// case's objects are made by the report's login, scripted with every section but DROP,
+// run into a fresh database and described alike; then the same statements, a row
+// written among them, give the same rows in both databases.
+struct TBehaviourCase {
+    const char* name;
+    const char* fixture;
+    QVector<TObject> objects;
+    const char* statements;
+    const char* rows;
+};
+
+const TBehaviourCase behaviourCases[] = {
+    {"a view that runs with its caller's rights",
+     "CREATE TABLE films (id int NOT NULL, title varchar(40) NOT NULL, PRIMARY KEY (id));\n"
+     "CREATE SQL SECURITY INVOKER VIEW film_titles AS SELECT id, title FROM films;\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("films"), QString()},
+      {QStringLiteral("VIEW"), QStringLiteral("film_titles"), QString()}},
+     "INSERT INTO film_titles VALUES (1, 'Alien');\n"
+     "SELECT v.SECURITY_TYPE, f.title FROM information_schema.VIEWS v JOIN films f "
+     "WHERE v.TABLE_SCHEMA = database();\n",
+     "INVOKER\tAlien\n"},
+};
+
+} // namespace
+
+TEST(MySQLObjectDDL, ScriptsKeepWhatMakesTheirObjectsBehaveTheSame)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const QStringList rowsOnly{QStringLiteral("-N"), QStringLiteral("-B")};
+    for (const TBehaviourCase& c : behaviourCases) {
+        SCOPED_TRACE(c.name);
+        const TScratchDatabase source(adapter, QStringLiteral("kept"));
+        const TClientRun made = adapter.Run(source.Name(), QString::fromUtf8(c.fixture), false);
+        ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+        TRoundTripSetup setup;
+        QString copyRows;
+        setup.AfterRun = [&](const QString& copy) {
+            const TClientRun run = adapter.Run(copy, QString::fromUtf8(c.statements), false, rowsOnly);
+            copyRows = run.Output + run.Errors;
+        };
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), c.objects, AllSectionsButDrop(), setup);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString()
+                                              << trip.Scripts.join(u'\n').toStdString();
+        const TClientRun sourceRun = adapter.Run(source.Name(), QString::fromUtf8(c.statements), false, rowsOnly);
+        EXPECT_EQ(sourceRun.Output + sourceRun.Errors, QString::fromUtf8(c.rows));
+        EXPECT_EQ(copyRows, QString::fromUtf8(c.rows));
+    }
+}
+
 // Tables scripted under other names run beside their originals: constraint and index
 // names come from the target, within 64 characters and told apart where they meet;
 // the rows are copied, the generated column left to the server.
