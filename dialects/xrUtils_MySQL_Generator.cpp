@@ -107,6 +107,15 @@ QString definerClause(const QString& definer)
            SQLStringLiteral(definer.mid(at + 1), ddMYSQL) + u' ';
 }
 
+// What the routine does with data, as the server names it (READS SQL DATA); empty for
+// CONTAINS SQL, the server's default. A server that logs statements for replication
+// refuses a function that says neither this nor DETERMINISTIC.
+QString dataAccessClause(const QString& stored)
+{
+    const QString clause = QString(stored).replace(u'_', u' ');
+    return clause.compare(u"CONTAINS SQL", Qt::CaseInsensitive) == 0 ? QString() : clause;
+}
+
 QString routineDDL(TMySQLObject& object)
 {
     QString result;
@@ -120,8 +129,9 @@ QString routineDDL(TMySQLObject& object)
         OpenCatalogQuery(data,
                          QStringLiteral("SELECT type, language, security_type, definer, CONVERT(param_list USING "
                                         "utf8mb4) AS param_list, CONVERT(returns USING utf8mb4) AS returns, "
-                                        "CONVERT(body USING utf8mb4) AS body, is_deterministic, comment FROM mysql.proc "
-                                        "p WHERE p.db = :SchemaName AND p.name = :ObjectName AND p.type = :ObjectType"),
+                                        "CONVERT(body USING utf8mb4) AS body, is_deterministic, sql_data_access, "
+                                        "comment FROM mysql.proc p WHERE p.db = :SchemaName AND p.name = :ObjectName "
+                                        "AND p.type = :ObjectType"),
                          params);
         data.First();
         if (data.Eof())
@@ -144,8 +154,9 @@ QString routineDDL(TMySQLObject& object)
         if (!returns.isEmpty())
             text += QStringLiteral("RETURNS ") + QString(returns).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
                     QStringLiteral("\r\n");
+        // The comment belongs to the routine's definition, as its other characteristics do.
         const QString comment = field("comment");
-        if (object.On(&TDDLOptions::IncludeComments) && !comment.isEmpty())
+        if (!comment.isEmpty())
             text += QStringLiteral("COMMENT ") + SQLStringLiteral(comment, ddMYSQL) + QStringLiteral("\r\n");
         const QString language = field("language");
         if (!language.isEmpty())
@@ -155,6 +166,9 @@ QString routineDDL(TMySQLObject& object)
             text += (deterministic.toUpper() == u"YES" ? QStringLiteral("DETERMINISTIC")
                                                        : QStringLiteral("NOT DETERMINISTIC")) +
                     QStringLiteral("\r\n");
+        const QString dataAccess = dataAccessClause(field("sql_data_access"));
+        if (!dataAccess.isEmpty())
+            text += dataAccess + QStringLiteral("\r\n");
         const QString security = field("security_type");
         if (!security.isEmpty())
             text += QStringLiteral("SQL SECURITY ") + security + QStringLiteral("\r\n");

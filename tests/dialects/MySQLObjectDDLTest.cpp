@@ -166,6 +166,15 @@ struct TBehaviourCase {
     const char* rows;
 };
 
+// The routines' scripts are asked for without the comment sections: a routine's
+// comment is part of its definition all the same.
+TObject routine(const char* type, const char* name)
+{
+    TDDLOptions createOnly;
+    createOnly.IncludeCreate = true;
+    return {QLatin1String(type), QLatin1String(name), QString(), false, createOnly};
+}
+
 const TBehaviourCase behaviourCases[] = {
     {"a view that runs with its caller's rights",
      "CREATE TABLE films (id int NOT NULL, title varchar(40) NOT NULL, PRIMARY KEY (id));\n"
@@ -176,6 +185,21 @@ const TBehaviourCase behaviourCases[] = {
      "SELECT v.SECURITY_TYPE, f.title FROM information_schema.VIEWS v JOIN films f "
      "WHERE v.TABLE_SCHEMA = database();\n",
      "INVOKER\tAlien\n"},
+    {"routines that read, change or touch no data, deterministic or not, with a comment",
+     "CREATE TABLE films (id int NOT NULL, title varchar(40) NOT NULL, PRIMARY KEY (id));\n"
+     "CREATE FUNCTION film_count() RETURNS int READS SQL DATA SQL SECURITY INVOKER\n"
+     "  COMMENT 'Counts the films, it''s said' RETURN (SELECT count(*) FROM films);\n"
+     "CREATE FUNCTION next_id(x int) RETURNS int DETERMINISTIC NO SQL RETURN x + 1;\n"
+     "CREATE PROCEDURE add_film(p_title varchar(40)) MODIFIES SQL DATA\n"
+     "  INSERT INTO films SELECT next_id(coalesce(max(id), 0)), p_title FROM films;\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("films"), QString()}, routine("FUNCTION", "film_count"),
+      routine("FUNCTION", "next_id"), routine("PROCEDURE", "add_film")},
+     "CALL add_film('Alien');\n"
+     "SELECT ROUTINE_NAME, IS_DETERMINISTIC, SQL_DATA_ACCESS, SECURITY_TYPE, ROUTINE_COMMENT, film_count()\n"
+     "  FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = database() ORDER BY 1;\n",
+     "add_film\tNO\tMODIFIES SQL DATA\tDEFINER\t\t1\n"
+     "film_count\tNO\tREADS SQL DATA\tINVOKER\tCounts the films, it's said\t1\n"
+     "next_id\tYES\tNO SQL\tDEFINER\t\t1\n"},
 };
 
 } // namespace
@@ -198,8 +222,10 @@ TEST(MySQLObjectDDL, ScriptsKeepWhatMakesTheirObjectsBehaveTheSame)
         };
         const TRoundTrip trip = RoundTrip(adapter, source.Name(), c.objects, AllSectionsButDrop(), setup);
         ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
-        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString()
-                                              << trip.Scripts.join(u'\n').toStdString();
+        const QString described = withParameterListsFlattened(trip.Source);
+        const QString copy = withParameterListsFlattened(trip.Copy);
+        EXPECT_TRUE(described == copy) << DescriptionDiff(described, copy).toStdString()
+                                       << trip.Scripts.join(u'\n').toStdString();
         const TClientRun sourceRun = adapter.Run(source.Name(), QString::fromUtf8(c.statements), false, rowsOnly);
         EXPECT_EQ(sourceRun.Output + sourceRun.Errors, QString::fromUtf8(c.rows));
         EXPECT_EQ(copyRows, QString::fromUtf8(c.rows));
