@@ -328,8 +328,21 @@ TCreateStep createTable(TMySQLObject& object, TColumnDefinitions& columns)
     return step;
 }
 
-// AUTO_INCREMENT and COMMENT after the closing parenthesis; true when the comment was
-// read here (written or empty).
+// The table's default character set and collation, when they are its own: a table
+// that takes its database's defaults takes those of the database it is made in.
+// Columns added later and text the table converts follow them.
+QString defaultCollationOptions(const rtl::TDataSet& data)
+{
+    const QString collation = FieldText(data, QStringLiteral("TABLE_COLLATION"));
+    if (collation.isEmpty() || collation == FieldText(data, QStringLiteral("DEFAULT_COLLATION_NAME")))
+        return {};
+    const QString charset = FieldText(data, QStringLiteral("CHARACTER_SET_NAME"));
+    return (charset.isEmpty() ? QString() : QStringLiteral("DEFAULT CHARSET = ") + charset + QStringLiteral("\r\n")) +
+           QStringLiteral("COLLATE = ") + collation + QStringLiteral("\r\n");
+}
+
+// AUTO_INCREMENT, the default character set and collation, and COMMENT after the
+// closing parenthesis; true when the comment was read here (written or empty).
 bool tableOptions(TMySQLObject& object, QString& result)
 {
     bool commentRead = false;
@@ -337,8 +350,11 @@ bool tableOptions(TMySQLObject& object, QString& result)
         rtl::TDataSet& data = object.Dataset;
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data,
-                         QStringLiteral("SELECT TABLE_COMMENT, AUTO_INCREMENT FROM information_schema.TABLES c WHERE "
-                                        "c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :ObjectName"),
+                         QStringLiteral("SELECT c.TABLE_COMMENT, c.AUTO_INCREMENT, c.TABLE_COLLATION, "
+                                        "l.CHARACTER_SET_NAME, s.DEFAULT_COLLATION_NAME FROM information_schema.TABLES "
+                                        "c JOIN information_schema.SCHEMATA s ON s.SCHEMA_NAME = c.TABLE_SCHEMA LEFT "
+                                        "JOIN information_schema.COLLATIONS l ON l.COLLATION_NAME = c.TABLE_COLLATION "
+                                        "WHERE c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :ObjectName"),
                          object.SourceParams());
         data.First();
         if (data.Eof())
@@ -348,6 +364,7 @@ bool tableOptions(TMySQLObject& object, QString& result)
             result += QStringLiteral("AUTO_INCREMENT = ") + QString::number(next) + QStringLiteral("\r\n");
             object.Attribute(QStringLiteral("AUTO_INCREMENT"), QString::number(next));
         }
+        result += defaultCollationOptions(data);
         if (object.On(&TDDLOptions::IncludeComments)) {
             const QString comment = FieldText(data, 0);
             if (!comment.isEmpty()) {

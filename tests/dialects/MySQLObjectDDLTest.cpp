@@ -200,6 +200,26 @@ const TBehaviourCase behaviourCases[] = {
      "add_film\tNO\tMODIFIES SQL DATA\tDEFINER\t\t1\n"
      "film_count\tNO\tREADS SQL DATA\tINVOKER\tCounts the films, it's said\t1\n"
      "next_id\tYES\tNO SQL\tDEFINER\t\t1\n"},
+    {"tables with a character set and a collation of their own",
+     "CREATE TABLE people (id int NOT NULL, name varchar(20) NOT NULL, PRIMARY KEY (id))\n"
+     "  DEFAULT CHARSET=latin1 COLLATE=latin1_german1_ci;\n"
+     "CREATE TABLE codes (code varchar(10) NOT NULL, PRIMARY KEY (code)) COLLATE=utf8mb4_bin;\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("people"), QString()},
+      {QStringLiteral("TABLE"), QStringLiteral("codes"), QString()}},
+     // Columns added later take the table's defaults; temporary copies leave the
+     // databases' descriptions as they were.
+     "INSERT INTO people VALUES (1, 'M\u00fcller');\n"
+     "INSERT INTO codes VALUES ('a'), ('A');\n"
+     "CREATE TEMPORARY TABLE later_people LIKE people;\n"
+     "ALTER TABLE later_people ADD note varchar(10);\n"
+     "INSERT INTO later_people SELECT id, name, 'Stra\u00dfe' FROM people;\n"
+     "CREATE TEMPORARY TABLE later_codes LIKE codes;\n"
+     "ALTER TABLE later_codes ADD label varchar(10);\n"
+     "INSERT INTO later_codes SELECT code, code FROM codes;\n"
+     "SELECT name, note, COLLATION(note) FROM later_people;\n"
+     "SELECT group_concat(label ORDER BY label), COLLATION(label) FROM later_codes GROUP BY 2;\n",
+     "M\u00fcller\tStra\u00dfe\tlatin1_german1_ci\n"
+     "A,a\tutf8mb4_bin\n"},
 };
 
 } // namespace
