@@ -11,6 +11,7 @@
 #include "xrcommon/xrSQLParser.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <QRegularExpression>
 #include <memory>
 
 namespace {
@@ -341,17 +342,45 @@ QString defaultCollationOptions(const rtl::TDataSet& data)
            QStringLiteral("COLLATE = ") + collation + QStringLiteral("\r\n");
 }
 
-// AUTO_INCREMENT, the default character set and collation, and COMMENT after the
-// closing parenthesis; true when the comment was read here (written or empty).
+// A name in back-quotes whatever it holds, for a statement that takes no bound values.
+QString backQuoted(const QString& name)
+{
+    return u'`' + QString(name).replace(QStringLiteral("`"), QStringLiteral("``")) + u'`';
+}
+
+// The partitioning of the source table as the server shows it: the lines after the
+// table options that close the column list, from PARTITION BY (or the version comment
+// that MySQL puts around it) to the end, line breaks as they came. The catalog's
+// partition rows would have to be put together again for every method.
+QString partitionClause(TMySQLObject& object)
+{
+    const QString table = object.SourceDatabase.isEmpty()
+                              ? backQuoted(object.SourceObject)
+                              : backQuoted(object.SourceDatabase) + u'.' + backQuoted(object.SourceObject);
+    QString created;
+    WithFirstRow(object.Dataset, QStringLiteral("SHOW CREATE TABLE ") + table, {},
+                 [&](const rtl::TDataSet& data) { created = FieldRawText(data, 1); });
+    static const QRegularExpression clause(
+        QStringLiteral("^\\)[^\\n]*\\n *((?:/\\*!\\d+ )?PARTITION BY .*)$"),
+        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = clause.match(created);
+    return match.hasMatch() ? rtl::TrimRight(match.captured(1)) + QStringLiteral("\r\n") : QString();
+}
+
+// AUTO_INCREMENT, the default character set and collation, COMMENT and the
+// partitioning after the closing parenthesis; true when the comment was read here
+// (written or empty).
 bool tableOptions(TMySQLObject& object, QString& result)
 {
     bool commentRead = false;
+    bool partitioned = false;
     RunGuardedSection(result, object.Dataset, {[&] {
         rtl::TDataSet& data = object.Dataset;
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data,
                          QStringLiteral("SELECT c.TABLE_COMMENT, c.AUTO_INCREMENT, c.TABLE_COLLATION, "
-                                        "l.CHARACTER_SET_NAME, s.DEFAULT_COLLATION_NAME FROM information_schema.TABLES "
+                                        "l.CHARACTER_SET_NAME, s.DEFAULT_COLLATION_NAME, c.CREATE_OPTIONS FROM "
+                                        "information_schema.TABLES "
                                         "c JOIN information_schema.SCHEMATA s ON s.SCHEMA_NAME = c.TABLE_SCHEMA LEFT "
                                         "JOIN information_schema.COLLATIONS l ON l.COLLATION_NAME = c.TABLE_COLLATION "
                                         "WHERE c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :ObjectName"),
@@ -373,7 +402,10 @@ bool tableOptions(TMySQLObject& object, QString& result)
             }
             commentRead = true;
         }
+        partitioned = FieldText(data, QStringLiteral("CREATE_OPTIONS")).contains(u"partitioned", Qt::CaseInsensitive);
     }});
+    if (partitioned)
+        RunGuardedSection(result, object.Dataset, {[&] { result += partitionClause(object); }});
     result = rtl::TrimRight(result) + object.Separator() + QStringLiteral("\r\n");
     return commentRead;
 }

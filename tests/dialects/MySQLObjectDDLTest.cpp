@@ -220,6 +220,22 @@ const TBehaviourCase behaviourCases[] = {
      "SELECT group_concat(label ORDER BY label), COLLATION(label) FROM later_codes GROUP BY 2;\n",
      "M\u00fcller\tStra\u00dfe\tlatin1_german1_ci\n"
      "A,a\tutf8mb4_bin\n"},
+    {"partitioned tables, by an expression's ranges and by column ranges with hashed subpartitions",
+     "CREATE TABLE rentals (id int NOT NULL, rented date NOT NULL, PRIMARY KEY (id, rented))\n"
+     "  PARTITION BY RANGE (year(rented))\n"
+     "  (PARTITION p2005 VALUES LESS THAN (2006), PARTITION p_later VALUES LESS THAN MAXVALUE);\n"
+     "CREATE TABLE salaries (emp_no int NOT NULL, from_date date NOT NULL, salary int NOT NULL,\n"
+     "  PRIMARY KEY (emp_no, from_date)) COMMENT 'Pay, it''s said'\n"
+     "  PARTITION BY RANGE COLUMNS(from_date) SUBPARTITION BY HASH(emp_no) SUBPARTITIONS 2\n"
+     "  (PARTITION p1 VALUES LESS THAN ('1990-01-01'), PARTITION p2 VALUES LESS THAN (MAXVALUE));\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("rentals"), QString()},
+      {QStringLiteral("TABLE"), QStringLiteral("salaries"), QString()}},
+     // Naming a partition that the table lacks is an error.
+     "INSERT INTO rentals VALUES (1, '2005-05-24'), (2, '2006-02-14'), (3, '2005-07-08');\n"
+     "INSERT INTO salaries VALUES (10001, '1986-06-26', 60117), (10001, '1995-06-26', 70000);\n"
+     "SELECT (SELECT count(*) FROM rentals PARTITION (p2005)), (SELECT count(*) FROM rentals PARTITION (p_later)),\n"
+     "  (SELECT max(salary) FROM salaries PARTITION (p1sp0, p1sp1));\n",
+     "2\t1\t60117\n"},
 };
 
 } // namespace
