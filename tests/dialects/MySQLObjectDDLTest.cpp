@@ -478,3 +478,23 @@ TEST(MySQLObjectDDL, CheckConstraintsOfMySQL8AndOlderServers)
     EXPECT_EQ(MySQLGetTableConstraints(*mysql57, request, nullptr), QString());
     EXPECT_EQ(mysql57.log().size(), 1) << mysql57.log().join(u'\n').toStdString();
 }
+
+// MySQL 8 shows a table's partitioning inside a version comment: the script keeps the
+// comment, which MySQL's client and server run as the clause it holds.
+TEST(MySQLObjectDDL, PartitioningInMySQL8sVersionComment)
+{
+    dialecttest::ReplayDataset mysql8(dialecttest::fixture("mysql8-partitioned-table.json"));
+    TDDLOptions createOnly;
+    createOnly.IncludeCreate = true;
+    TObjectDDLRequest request;
+    request.ObjectType = QStringLiteral("TABLE");
+    request.SetObject(QStringLiteral("rentals"), QStringLiteral("shop"));
+    request.Separator = QStringLiteral(";");
+    request.Options = &createOnly;
+    EXPECT_EQ(MySQLGenerateObjectDDL(*mysql8, request),
+              QStringLiteral("-- Create table\r\nCREATE TABLE shop.rentals (\r\n  id int NOT NULL,\r\n  rented date NOT "
+                             "NULL\r\n)\r\n/*!50100 PARTITION BY RANGE (year(`rented`))\n(PARTITION p2005 VALUES LESS "
+                             "THAN (2006) ENGINE = InnoDB,\n PARTITION p_later VALUES LESS THAN MAXVALUE ENGINE = "
+                             "InnoDB) */;\r\n"));
+    EXPECT_TRUE(mysql8.unanswered().isEmpty()) << mysql8.unanswered().join(u'\n').toStdString();
+}
