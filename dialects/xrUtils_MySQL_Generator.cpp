@@ -379,10 +379,11 @@ bool tableOptions(TMySQLObject& object, QString& result)
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data,
                          QStringLiteral("SELECT c.TABLE_COMMENT, c.AUTO_INCREMENT, c.TABLE_COLLATION, "
-                                        "l.CHARACTER_SET_NAME, s.DEFAULT_COLLATION_NAME, c.CREATE_OPTIONS FROM "
-                                        "information_schema.TABLES "
-                                        "c JOIN information_schema.SCHEMATA s ON s.SCHEMA_NAME = c.TABLE_SCHEMA LEFT "
-                                        "JOIN information_schema.COLLATIONS l ON l.COLLATION_NAME = c.TABLE_COLLATION "
+                                        "l.CHARACTER_SET_NAME, s.DEFAULT_COLLATION_NAME, c.CREATE_OPTIONS "
+                                        "FROM information_schema.TABLES c "
+                                        "JOIN information_schema.SCHEMATA s ON s.SCHEMA_NAME = c.TABLE_SCHEMA "
+                                        "LEFT JOIN information_schema.COLLATIONS l "
+                                        "ON l.COLLATION_NAME = c.TABLE_COLLATION "
                                         "WHERE c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :ObjectName"),
                          object.SourceParams());
         data.First();
