@@ -11,6 +11,7 @@
 #include "xrcommon/xrSQLParser.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <QRegularExpression>
 #include <memory>
 
 namespace {
@@ -59,14 +60,24 @@ void splitBare(rtl::TDataSet& dataset, const QString& name, const QString& datab
 
 // ---- views --------------------------------------------------------------------------
 
+// A view runs with its definer's rights unless it was made otherwise; one that runs
+// with its caller's must keep saying so, or the copy grants what the original did not.
+QString viewSecurityClause(const QString& securityType)
+{
+    if (securityType.isEmpty() || securityType.compare(u"DEFINER", Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("SQL SECURITY ") + securityType + u' ';
+}
+
 QString viewDDL(TMySQLObject& object)
 {
     QString result;
     RunGuardedSection(result, object.Dataset, {[&] {
                           const TCloseOnExit closer(object.Dataset);
                           OpenCatalogQuery(object.Dataset,
-                                           QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS v WHERE "
-                                                          "TABLE_SCHEMA = :SchemaName AND TABLE_NAME = :ObjectName"),
+                                           QStringLiteral("SELECT VIEW_DEFINITION, SECURITY_TYPE FROM "
+                                                          "information_schema.VIEWS v WHERE TABLE_SCHEMA = :SchemaName "
+                                                          "AND TABLE_NAME = :ObjectName"),
                                            object.SourceParams());
                           object.Dataset.First();
                           if (object.Dataset.Eof())
@@ -77,9 +88,10 @@ QString viewDDL(TMySQLObject& object)
                               definition += separator;
                           result = MySQLDropStatement(object.Target(), QStringLiteral("VIEW"), object.Request.Options,
                                                       object.Separator()) +
-                                   sectionLine("Create view") + QStringLiteral("CREATE VIEW ") + object.Target() +
-                                   QStringLiteral("\r\nAS\r\n") + WrapSQLText(definition, ddMYSQL) +
-                                   QStringLiteral("\r\n");
+                                   sectionLine("Create view") + QStringLiteral("CREATE ") +
+                                   viewSecurityClause(FieldText(object.Dataset, 1)) + QStringLiteral("VIEW ") +
+                                   object.Target() + QStringLiteral("\r\nAS\r\n") +
+                                   WrapSQLText(definition, ddMYSQL) + QStringLiteral("\r\n");
                       }});
     return result;
 }
@@ -96,6 +108,15 @@ QString definerClause(const QString& definer)
            SQLStringLiteral(definer.mid(at + 1), ddMYSQL) + u' ';
 }
 
+// What the routine does with data, as the server names it (READS SQL DATA); empty for
+// CONTAINS SQL, the server's default. A server that logs statements for replication
+// refuses a function that says neither this nor DETERMINISTIC.
+QString dataAccessClause(const QString& stored)
+{
+    const QString clause = QString(stored).replace(u'_', u' ');
+    return clause.compare(u"CONTAINS SQL", Qt::CaseInsensitive) == 0 ? QString() : clause;
+}
+
 QString routineDDL(TMySQLObject& object)
 {
     QString result;
@@ -109,8 +130,9 @@ QString routineDDL(TMySQLObject& object)
         OpenCatalogQuery(data,
                          QStringLiteral("SELECT type, language, security_type, definer, CONVERT(param_list USING "
                                         "utf8mb4) AS param_list, CONVERT(returns USING utf8mb4) AS returns, "
-                                        "CONVERT(body USING utf8mb4) AS body, is_deterministic, comment FROM mysql.proc "
-                                        "p WHERE p.db = :SchemaName AND p.name = :ObjectName AND p.type = :ObjectType"),
+                                        "CONVERT(body USING utf8mb4) AS body, is_deterministic, sql_data_access, "
+                                        "comment FROM mysql.proc p WHERE p.db = :SchemaName AND p.name = :ObjectName "
+                                        "AND p.type = :ObjectType"),
                          params);
         data.First();
         if (data.Eof())
@@ -133,8 +155,9 @@ QString routineDDL(TMySQLObject& object)
         if (!returns.isEmpty())
             text += QStringLiteral("RETURNS ") + QString(returns).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
                     QStringLiteral("\r\n");
+        // The comment belongs to the routine's definition, as its other characteristics do.
         const QString comment = field("comment");
-        if (object.On(&TDDLOptions::IncludeComments) && !comment.isEmpty())
+        if (!comment.isEmpty())
             text += QStringLiteral("COMMENT ") + SQLStringLiteral(comment, ddMYSQL) + QStringLiteral("\r\n");
         const QString language = field("language");
         if (!language.isEmpty())
@@ -144,6 +167,9 @@ QString routineDDL(TMySQLObject& object)
             text += (deterministic.toUpper() == u"YES" ? QStringLiteral("DETERMINISTIC")
                                                        : QStringLiteral("NOT DETERMINISTIC")) +
                     QStringLiteral("\r\n");
+        const QString dataAccess = dataAccessClause(field("sql_data_access"));
+        if (!dataAccess.isEmpty())
+            text += dataAccess + QStringLiteral("\r\n");
         const QString security = field("security_type");
         if (!security.isEmpty())
             text += QStringLiteral("SQL SECURITY ") + security + QStringLiteral("\r\n");
@@ -303,17 +329,62 @@ TCreateStep createTable(TMySQLObject& object, TColumnDefinitions& columns)
     return step;
 }
 
-// AUTO_INCREMENT and COMMENT after the closing parenthesis; true when the comment was
-// read here (written or empty).
+// The table's default character set and collation, when they are its own: a table
+// that takes its database's defaults takes those of the database it is made in.
+// Columns added later and text the table converts follow them.
+QString defaultCollationOptions(const rtl::TDataSet& data)
+{
+    const QString collation = FieldText(data, QStringLiteral("TABLE_COLLATION"));
+    if (collation.isEmpty() || collation == FieldText(data, QStringLiteral("DEFAULT_COLLATION_NAME")))
+        return {};
+    const QString charset = FieldText(data, QStringLiteral("CHARACTER_SET_NAME"));
+    return (charset.isEmpty() ? QString() : QStringLiteral("DEFAULT CHARSET = ") + charset + QStringLiteral("\r\n")) +
+           QStringLiteral("COLLATE = ") + collation + QStringLiteral("\r\n");
+}
+
+// A name in back-quotes whatever it holds, for a statement that takes no bound values.
+QString backQuoted(const QString& name)
+{
+    return u'`' + QString(name).replace(QStringLiteral("`"), QStringLiteral("``")) + u'`';
+}
+
+// The partitioning of the source table as the server shows it: the lines after the
+// table options that close the column list, from PARTITION BY (or the version comment
+// that MySQL puts around it) to the end, line breaks as they came. The catalog's
+// partition rows would have to be put together again for every method.
+QString partitionClause(TMySQLObject& object)
+{
+    const QString table = object.SourceDatabase.isEmpty()
+                              ? backQuoted(object.SourceObject)
+                              : backQuoted(object.SourceDatabase) + u'.' + backQuoted(object.SourceObject);
+    QString created;
+    WithFirstRow(object.Dataset, QStringLiteral("SHOW CREATE TABLE ") + table, {},
+                 [&](const rtl::TDataSet& data) { created = FieldRawText(data, 1); });
+    static const QRegularExpression clause(
+        QStringLiteral("^\\)[^\\n]*\\n *((?:/\\*!\\d+ )?PARTITION BY .*)$"),
+        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = clause.match(created);
+    return match.hasMatch() ? rtl::TrimRight(match.captured(1)) + QStringLiteral("\r\n") : QString();
+}
+
+// AUTO_INCREMENT, the default character set and collation, COMMENT and the
+// partitioning after the closing parenthesis; true when the comment was read here
+// (written or empty).
 bool tableOptions(TMySQLObject& object, QString& result)
 {
     bool commentRead = false;
+    bool partitioned = false;
     RunGuardedSection(result, object.Dataset, {[&] {
         rtl::TDataSet& data = object.Dataset;
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data,
-                         QStringLiteral("SELECT TABLE_COMMENT, AUTO_INCREMENT FROM information_schema.TABLES c WHERE "
-                                        "c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :ObjectName"),
+                         QStringLiteral("SELECT c.TABLE_COMMENT, c.AUTO_INCREMENT, c.TABLE_COLLATION, "
+                                        "l.CHARACTER_SET_NAME, s.DEFAULT_COLLATION_NAME, c.CREATE_OPTIONS "
+                                        "FROM information_schema.TABLES c "
+                                        "JOIN information_schema.SCHEMATA s ON s.SCHEMA_NAME = c.TABLE_SCHEMA "
+                                        "LEFT JOIN information_schema.COLLATIONS l "
+                                        "ON l.COLLATION_NAME = c.TABLE_COLLATION "
+                                        "WHERE c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :ObjectName"),
                          object.SourceParams());
         data.First();
         if (data.Eof())
@@ -323,6 +394,7 @@ bool tableOptions(TMySQLObject& object, QString& result)
             result += QStringLiteral("AUTO_INCREMENT = ") + QString::number(next) + QStringLiteral("\r\n");
             object.Attribute(QStringLiteral("AUTO_INCREMENT"), QString::number(next));
         }
+        result += defaultCollationOptions(data);
         if (object.On(&TDDLOptions::IncludeComments)) {
             const QString comment = FieldText(data, 0);
             if (!comment.isEmpty()) {
@@ -331,7 +403,10 @@ bool tableOptions(TMySQLObject& object, QString& result)
             }
             commentRead = true;
         }
+        partitioned = FieldText(data, QStringLiteral("CREATE_OPTIONS")).contains(u"partitioned", Qt::CaseInsensitive);
     }});
+    if (partitioned)
+        RunGuardedSection(result, object.Dataset, {[&] { result += partitionClause(object); }});
     result = rtl::TrimRight(result) + object.Separator() + QStringLiteral("\r\n");
     return commentRead;
 }

@@ -152,6 +152,122 @@ TEST(MySQLObjectDDL, TablesViewsAndRoutinesRoundTrip)
     }
 }
 
+namespace {
+
+// Objects whose definitions say how they behave beyond their columns and text. Each
+// case's objects are made by the report's login, scripted with every section but DROP,
+// run into a fresh database and described alike; then the same statements, a row
+// written among them, give the same rows in both databases.
+struct TBehaviourCase {
+    const char* name;
+    const char* fixture;
+    QVector<TObject> objects;
+    const char* statements;
+    const char* rows;
+};
+
+// The routines' scripts are asked for without the comment sections: a routine's
+// comment is part of its definition all the same.
+TObject routine(const char* type, const char* name)
+{
+    TDDLOptions createOnly;
+    createOnly.IncludeCreate = true;
+    return {QLatin1String(type), QLatin1String(name), QString(), false, createOnly};
+}
+
+const TBehaviourCase behaviourCases[] = {
+    {"a view that runs with its caller's rights",
+     "CREATE TABLE films (id int NOT NULL, title varchar(40) NOT NULL, PRIMARY KEY (id));\n"
+     "CREATE SQL SECURITY INVOKER VIEW film_titles AS SELECT id, title FROM films;\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("films"), QString()},
+      {QStringLiteral("VIEW"), QStringLiteral("film_titles"), QString()}},
+     "INSERT INTO film_titles VALUES (1, 'Alien');\n"
+     "SELECT v.SECURITY_TYPE, f.title FROM information_schema.VIEWS v JOIN films f "
+     "WHERE v.TABLE_SCHEMA = database();\n",
+     "INVOKER\tAlien\n"},
+    {"routines that read, change or touch no data, deterministic or not, with a comment",
+     "CREATE TABLE films (id int NOT NULL, title varchar(40) NOT NULL, PRIMARY KEY (id));\n"
+     "CREATE FUNCTION film_count() RETURNS int READS SQL DATA SQL SECURITY INVOKER\n"
+     "  COMMENT 'Counts the films, it''s said' RETURN (SELECT count(*) FROM films);\n"
+     "CREATE FUNCTION next_id(x int) RETURNS int DETERMINISTIC NO SQL RETURN x + 1;\n"
+     "CREATE PROCEDURE add_film(p_title varchar(40)) MODIFIES SQL DATA\n"
+     "  INSERT INTO films SELECT next_id(coalesce(max(id), 0)), p_title FROM films;\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("films"), QString()}, routine("FUNCTION", "film_count"),
+      routine("FUNCTION", "next_id"), routine("PROCEDURE", "add_film")},
+     "CALL add_film('Alien');\n"
+     "SELECT ROUTINE_NAME, IS_DETERMINISTIC, SQL_DATA_ACCESS, SECURITY_TYPE, ROUTINE_COMMENT, film_count()\n"
+     "  FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = database() ORDER BY 1;\n",
+     "add_film\tNO\tMODIFIES SQL DATA\tDEFINER\t\t1\n"
+     "film_count\tNO\tREADS SQL DATA\tINVOKER\tCounts the films, it's said\t1\n"
+     "next_id\tYES\tNO SQL\tDEFINER\t\t1\n"},
+    {"tables with a character set and a collation of their own",
+     "CREATE TABLE people (id int NOT NULL, name varchar(20) NOT NULL, PRIMARY KEY (id))\n"
+     "  DEFAULT CHARSET=latin1 COLLATE=latin1_german1_ci;\n"
+     "CREATE TABLE codes (code varchar(10) NOT NULL, PRIMARY KEY (code)) COLLATE=utf8mb4_bin;\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("people"), QString()},
+      {QStringLiteral("TABLE"), QStringLiteral("codes"), QString()}},
+     // Columns added later take the table's defaults; temporary copies leave the
+     // databases' descriptions as they were.
+     "INSERT INTO people VALUES (1, 'M\u00fcller');\n"
+     "INSERT INTO codes VALUES ('a'), ('A');\n"
+     "CREATE TEMPORARY TABLE later_people LIKE people;\n"
+     "ALTER TABLE later_people ADD note varchar(10);\n"
+     "INSERT INTO later_people SELECT id, name, 'Stra\u00dfe' FROM people;\n"
+     "CREATE TEMPORARY TABLE later_codes LIKE codes;\n"
+     "ALTER TABLE later_codes ADD label varchar(10);\n"
+     "INSERT INTO later_codes SELECT code, code FROM codes;\n"
+     "SELECT name, note, COLLATION(note) FROM later_people;\n"
+     "SELECT group_concat(label ORDER BY label), COLLATION(label) FROM later_codes GROUP BY 2;\n",
+     "M\u00fcller\tStra\u00dfe\tlatin1_german1_ci\n"
+     "A,a\tutf8mb4_bin\n"},
+    {"partitioned tables, by an expression's ranges and by column ranges with hashed subpartitions",
+     "CREATE TABLE rentals (id int NOT NULL, rented date NOT NULL, PRIMARY KEY (id, rented))\n"
+     "  PARTITION BY RANGE (year(rented))\n"
+     "  (PARTITION p2005 VALUES LESS THAN (2006), PARTITION p_later VALUES LESS THAN MAXVALUE);\n"
+     "CREATE TABLE salaries (emp_no int NOT NULL, from_date date NOT NULL, salary int NOT NULL,\n"
+     "  PRIMARY KEY (emp_no, from_date)) COMMENT 'Pay, it''s said'\n"
+     "  PARTITION BY RANGE COLUMNS(from_date) SUBPARTITION BY HASH(emp_no) SUBPARTITIONS 2\n"
+     "  (PARTITION p1 VALUES LESS THAN ('1990-01-01'), PARTITION p2 VALUES LESS THAN (MAXVALUE));\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("rentals"), QString()},
+      {QStringLiteral("TABLE"), QStringLiteral("salaries"), QString()}},
+     // Naming a partition that the table lacks is an error.
+     "INSERT INTO rentals VALUES (1, '2005-05-24'), (2, '2006-02-14'), (3, '2005-07-08');\n"
+     "INSERT INTO salaries VALUES (10001, '1986-06-26', 60117), (10001, '1995-06-26', 70000);\n"
+     "SELECT (SELECT count(*) FROM rentals PARTITION (p2005)), (SELECT count(*) FROM rentals PARTITION (p_later)),\n"
+     "  (SELECT max(salary) FROM salaries PARTITION (p1sp0, p1sp1));\n",
+     "2\t1\t60117\n"},
+};
+
+} // namespace
+
+TEST(MySQLObjectDDL, ScriptsKeepWhatMakesTheirObjectsBehaveTheSame)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const QStringList rowsOnly{QStringLiteral("-N"), QStringLiteral("-B")};
+    for (const TBehaviourCase& c : behaviourCases) {
+        SCOPED_TRACE(c.name);
+        const TScratchDatabase source(adapter, QStringLiteral("kept"));
+        const TClientRun made = adapter.Run(source.Name(), QString::fromUtf8(c.fixture), false);
+        ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+        TRoundTripSetup setup;
+        QString copyRows;
+        setup.AfterRun = [&](const QString& copy) {
+            const TClientRun run = adapter.Run(copy, QString::fromUtf8(c.statements), false, rowsOnly);
+            copyRows = run.Output + run.Errors;
+        };
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), c.objects, AllSectionsButDrop(), setup);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        const QString described = withParameterListsFlattened(trip.Source);
+        const QString copy = withParameterListsFlattened(trip.Copy);
+        EXPECT_TRUE(described == copy) << DescriptionDiff(described, copy).toStdString()
+                                       << trip.Scripts.join(u'\n').toStdString();
+        const TClientRun sourceRun = adapter.Run(source.Name(), QString::fromUtf8(c.statements), false, rowsOnly);
+        EXPECT_EQ(sourceRun.Output + sourceRun.Errors, QString::fromUtf8(c.rows));
+        EXPECT_EQ(copyRows, QString::fromUtf8(c.rows));
+    }
+}
+
 // Tables scripted under other names run beside their originals: constraint and index
 // names come from the target, within 64 characters and told apart where they meet;
 // the rows are copied, the generated column left to the server.
@@ -361,4 +477,24 @@ TEST(MySQLObjectDDL, CheckConstraintsOfMySQL8AndOlderServers)
     dialecttest::ReplayDataset mysql57(dialecttest::fixture("mysql57-no-check-constraints.json"));
     EXPECT_EQ(MySQLGetTableConstraints(*mysql57, request, nullptr), QString());
     EXPECT_EQ(mysql57.log().size(), 1) << mysql57.log().join(u'\n').toStdString();
+}
+
+// MySQL 8 shows a table's partitioning inside a version comment: the script keeps the
+// comment, which MySQL's client and server run as the clause it holds.
+TEST(MySQLObjectDDL, PartitioningInMySQL8sVersionComment)
+{
+    dialecttest::ReplayDataset mysql8(dialecttest::fixture("mysql8-partitioned-table.json"));
+    TDDLOptions createOnly;
+    createOnly.IncludeCreate = true;
+    TObjectDDLRequest request;
+    request.ObjectType = QStringLiteral("TABLE");
+    request.SetObject(QStringLiteral("rentals"), QStringLiteral("shop"));
+    request.Separator = QStringLiteral(";");
+    request.Options = &createOnly;
+    EXPECT_EQ(MySQLGenerateObjectDDL(*mysql8, request),
+              QStringLiteral("-- Create table\r\nCREATE TABLE shop.rentals (\r\n  id int NOT NULL,\r\n  rented date NOT "
+                             "NULL\r\n)\r\n/*!50100 PARTITION BY RANGE (year(`rented`))\n(PARTITION p2005 VALUES LESS "
+                             "THAN (2006) ENGINE = InnoDB,\n PARTITION p_later VALUES LESS THAN MAXVALUE ENGINE = "
+                             "InnoDB) */;\r\n"));
+    EXPECT_TRUE(mysql8.unanswered().isEmpty()) << mysql8.unanswered().join(u'\n').toStdString();
 }
