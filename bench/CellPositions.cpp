@@ -95,7 +95,7 @@ void Grid(benchmark::State& state)
     positions.Sort();
     TIntArray cols, rows, blankRows;
     for (auto _ : state) {
-        positions.CalculateColumnAndRowPositions(true, false, false, false, false, false, cols, rows, blankRows);
+        positions.CalculateColumnAndRowPositions({.SeparatePages = true}, cols, rows, blankRows);
         benchmark::DoNotOptimize(rows.data());
     }
     state.counters["rows"] = double(rows.size());

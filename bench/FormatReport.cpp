@@ -144,7 +144,7 @@ void FormatReport(benchmark::State& state)
             ResetPeak();
             const qint64 openKb = StatusKb("VmRSS");
             state.ResumeTiming();
-            report.FormatPages(100, &image, nullptr, nullptr, nullptr);
+            report.FormatPages(100, &image);
             state.PauseTiming();
             runPeakKb = qMax(runPeakKb, StatusKb("VmHWM") - openKb);
             streamSize = report.Stream()->Size();

@@ -62,7 +62,7 @@ struct FormattedPage {
         File.write(templateText());
         File.close();
         Report.LoadFromFile(File.fileName());
-        Report.FormatPages(100, &Image, nullptr, nullptr, nullptr);
+        Report.FormatPages(100, &Image);
         // The last label's middle (5 mm margin, then its column and row), checked; and
         // a point in the margin beside the grid.
         const auto pixels = [](double MM) { return int(MM * 96 / 25.4 + 0.5); };

@@ -631,8 +631,17 @@ private:
         bool cancelled = false;
         // The connection as the base class the host reads it as.
         TCustomConnection* connection = conn_;
-        onLogin_(obj_, connection, name_, dbtADO, drv_, nameKind_, QString(), database_, lastError, needRelog_,
-                 list_ != nullptr, user_, password_, savePassword_, cancelled);
+        const TConnectionParamsRequest request{.Sender = obj_,
+                                               .DBObj = connection,
+                                               .DBDescr = name_,
+                                               .DBE = dbtADO,
+                                               .Drv = drv_,
+                                               .Dnt = nameKind_,
+                                               .DBName = database_,
+                                               .LastErrorMessage = lastError,
+                                               .NeedRelog = needRelog_,
+                                               .AllowSaveDBPassword = list_ != nullptr};
+        onLogin_(request, user_, password_, savePassword_, cancelled);
         if (cancelled) {
             // A connection of the caller or the list is only closed.
             if (conn_)

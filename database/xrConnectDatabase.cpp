@@ -322,9 +322,18 @@ bool logIn(Call& c, Road road, const Target& t, TCustomConnection& conn, bool& s
     }
     for (;;) {
         bool cancelled = false;
-        c.OnGetConnectionParams(c.Obj, &conn, t.Name, engineOf(road), t.Drv, t.NameKind, t.Server, t.Database,
-                                lastError, c.NeedRelog, c.DBList != nullptr, c.DBUserName, c.DBPassword,
-                                savePassword, cancelled);
+        const TConnectionParamsRequest request{.Sender = c.Obj,
+                                               .DBObj = &conn,
+                                               .DBDescr = t.Name,
+                                               .DBE = engineOf(road),
+                                               .Drv = t.Drv,
+                                               .Dnt = t.NameKind,
+                                               .DBServer = t.Server,
+                                               .DBName = t.Database,
+                                               .LastErrorMessage = lastError,
+                                               .NeedRelog = c.NeedRelog,
+                                               .AllowSaveDBPassword = c.DBList != nullptr};
+        c.OnGetConnectionParams(request, c.DBUserName, c.DBPassword, savePassword, cancelled);
         if (cancelled)
             return false;
         setLoginParams(conn, road, c.DBUserName, c.DBPassword);

@@ -510,12 +510,10 @@ bool TConnectionAttrs::IsUnicodeBased() const
 
 // ---- Templates --------------------------------------------------------------------
 
-void TConnectionAttrs::addRow(TConnectionParameter Parameter, bool Required, bool Hidden, bool IsCustom,
-                              bool ReadOnly, const QString& Value, const QString& DefaultValue,
-                              const QString& PossibleValues, const QString& ValueTemplate)
+void TConnectionAttrs::addRow(TConnectionParameter Parameter, const AttrRow& Row)
 {
-    Add(Parameter, QString(), Required, Hidden, Value, DefaultValue, PossibleValues, IsCustom, ReadOnly,
-        ValueTemplate);
+    Add(Parameter, QString(), Row.Required, Row.Hidden, Row.Value, Row.DefaultValue, Row.PossibleValues, Row.IsCustom,
+        Row.ReadOnly, Row.ValueTemplate);
 }
 
 void TConnectionAttrs::addDriverBlock(TDBDrv Drv)
@@ -523,10 +521,13 @@ void TConnectionAttrs::addDriverBlock(TDBDrv Drv)
     for (const DriverBlock& block : DriverBlocks) {
         if (std::find(block.drivers.begin(), block.drivers.end(), Drv) == block.drivers.end())
             continue;
-        addRow(cprDriverID, true, true, false, false, QString::fromLatin1(block.driverId));
+        addRow(cprDriverID, {.Required = true, .Hidden = true, .Value = QString::fromLatin1(block.driverId)});
         for (const TemplateRow& row : block.rows)
-            addRow(row.parameter, row.required, row.hidden, false, false, QString::fromLatin1(row.value),
-                   QString::fromLatin1(row.defaultValue), QString::fromLatin1(row.possibleValues));
+            addRow(row.parameter, {.Required = row.required,
+                                   .Hidden = row.hidden,
+                                   .Value = QString::fromLatin1(row.value),
+                                   .DefaultValue = QString::fromLatin1(row.defaultValue),
+                                   .PossibleValues = QString::fromLatin1(row.possibleValues)});
         return;
     }
 }
@@ -535,50 +536,55 @@ void TConnectionAttrs::Initialize(TDbEngine ADbEngine, TDBDrv ADrv, TDbKind ADnt
 {
     Clear();
     const bool odbcDataSource = ADrv == ddUnknown && ADnt == dntAlias;
-    addRow(cprName, true, false, true, false);
-    addRow(cprDbEngine, true, true, true, true, DbEngineToStr(ADbEngine));
+    addRow(cprName, {.Required = true, .IsCustom = true});
+    addRow(cprDbEngine,
+           {.Required = true, .Hidden = true, .IsCustom = true, .ReadOnly = true, .Value = DbEngineToStr(ADbEngine)});
     if (ADbEngine != dbtFileSystem && !odbcDataSource)
-        addRow(cprDbType, true, false, true, true, DBDrvToStr(ADrv));
+        addRow(cprDbType, {.Required = true, .IsCustom = true, .ReadOnly = true, .Value = DBDrvToStr(ADrv)});
 
     switch (ADbEngine) {
     case dbtFireDAC:
         if (odbcDataSource) {
-            addRow(cprDriverID, true, true, false, false, QStringLiteral("ODBC"));
-            addRow(cprDataSource, true, false, false, false);
+            addRow(cprDriverID, {.Required = true, .Hidden = true, .Value = QStringLiteral("ODBC")});
+            addRow(cprDataSource, {.Required = true});
         }
         if (ADrv == ddORA) {
             rtl::TStringList homes;
             GetOracleHomes(homes);
             const QString first = homes.Count() > 0 ? homes[0] : QString();
-            addRow(cprVendorHomePath, false, false, true, false, first, QString(),
-                   homes.ToQStringList().join(u';'), GetDBClientLibraryName(ADrv));
+            addRow(cprVendorHomePath, {.IsCustom = true,
+                                       .Value = first,
+                                       .PossibleValues = homes.ToQStringList().join(u';'),
+                                       .ValueTemplate = GetDBClientLibraryName(ADrv)});
         } else if (ADrv != ddUnknown && ADrv != ddACCESS) {
-            addRow(cprVendorLib, false, false, true, false, GetDBClientLibraryPath(ADrv), QString(), QString(),
-                   GetDBClientLibraryName(ADrv));
+            addRow(cprVendorLib, {.IsCustom = true,
+                                  .Value = GetDBClientLibraryPath(ADrv),
+                                  .ValueTemplate = GetDBClientLibraryName(ADrv)});
         }
         addDriverBlock(ADrv);
         break;
     case dbtIB:
-        addRow(cprServer, true, false, false, false);
-        addRow(cprDatabase, true, false, false, false);
-        addRow(cprCharSet, false, false, false, false, QStringLiteral("UTF8"));
+        addRow(cprServer, {.Required = true});
+        addRow(cprDatabase, {.Required = true});
+        addRow(cprCharSet, {.Value = QStringLiteral("UTF8")});
         break;
     case dbtFileSystem:
-        addRow(cprDatabase, true, false, false, false);
+        addRow(cprDatabase, {.Required = true});
         break;
     default:
-        addRow(cprDatabase, true, false, false, false);
-        addRow(cprDbKind, false, false, false, false);
+        addRow(cprDatabase, {.Required = true});
+        addRow(cprDbKind, {});
         break;
     }
 
     if (DBDrvNeedsUserName(ADrv)) {
-        addRow(cprUserName, false, false, false, false);
-        addRow(cprPassword, false, false, false, false);
+        addRow(cprUserName, {});
+        addRow(cprPassword, {});
     } else if (ADrv == ddACCESS || ADrv == ddSQLite) {
-        addRow(cprPassword, false, false, false, false);
+        addRow(cprPassword, {});
     }
-    addRow(cprScriptSeparator, false, false, true, false, scriptSeparatorOf(ADrv), QStringLiteral(";"));
+    addRow(cprScriptSeparator,
+           {.IsCustom = true, .Value = scriptSeparatorOf(ADrv), .DefaultValue = QStringLiteral(";")});
 }
 
 // ---- The password through component streaming -------------------------------------
@@ -590,7 +596,7 @@ void TConnectionAttrs::PreparePasswordForSerializing()
         return;
     const QString sealed = password->StoredValue();
     DeleteParam(cprPassKey);
-    Add(cprPassKey, QString(), false, true, sealed, QString(), QString(), true, false, QString());
+    addRow(cprPassKey, {.Hidden = true, .IsCustom = true, .Value = sealed});
 }
 
 void TConnectionAttrs::UnPreparePasswordForSerializing()
@@ -645,67 +651,61 @@ TConnectionAttrsCheckResultInd TConnectionAttrs::Check() const
     return result;
 }
 
-bool TConnectionAttrs::isListed(const TConnectionAttr& Attr, bool IncludeBlank, bool IncludePassword,
-                                bool IncludeDriverID, bool IncludeReadOnly, bool IncludeApp,
-                                bool IncludeTechnical, QString& Value) const
+bool TConnectionAttrs::isListed(const TConnectionAttr& Attr, const TConnectionAttrListOptions& Options,
+                                QString& Value) const
 {
     Value = Attr.Value();
     switch (Attr.Parameter()) {
-    case cprPassword: if (!IncludePassword) return false; break;
-    case cprDriverID: if (!IncludeDriverID) return false; break;
-    case cprReadOnly: if (!IncludeReadOnly) return false; break;
-    case cprApplication: if (!IncludeApp) return false; break;
-    case cprScriptSeparator: if (!IncludeTechnical) return false; break;
+    case cprPassword: if (!Options.IncludePassword) return false; break;
+    case cprDriverID: if (!Options.IncludeDriverID) return false; break;
+    case cprReadOnly: if (!Options.IncludeReadOnly) return false; break;
+    case cprApplication: if (!Options.IncludeApp) return false; break;
+    case cprScriptSeparator: if (!Options.IncludeTechnical) return false; break;
     default: break;
     }
-    return IncludeBlank || !Value.isEmpty();
+    return Options.IncludeBlank || !Value.isEmpty();
 }
 
-void TConnectionAttrs::GetProperties(rtl::TStringList& List, bool ClientNames, bool IncludeBlank,
-                                     bool IncludePassword, bool IncludeDriverID, bool IncludeReadOnly,
-                                     bool IncludeApp, bool IncludeTechnical) const
+void TConnectionAttrs::GetProperties(rtl::TStringList& List, const TConnectionAttrListOptions& Options) const
 {
     for (int i = 0; i < Count(); ++i) {
         const TConnectionAttr* attr = Items(i);
         QString value;
-        if (!isListed(*attr, IncludeBlank, IncludePassword, IncludeDriverID, IncludeReadOnly, IncludeApp,
-                      IncludeTechnical, value))
+        if (!isListed(*attr, Options, value))
             continue;
-        const QString name = ClientNames && !attr->ParameterClientName.isEmpty() ? attr->ParameterClientName
-                                                                                  : keyOf(attr->Parameter());
+        const QString name = Options.ClientNames && !attr->ParameterClientName.isEmpty()
+                                 ? attr->ParameterClientName
+                                 : keyOf(attr->Parameter());
         List.Add(name + u'=' + value);
     }
 }
 
-QString TConnectionAttrs::GetAsList(const QString& NameValueSeparator, bool ClientNames, bool IncludeBlank,
-                                    bool IncludePassword, bool IncludeDriverID, bool IncludeReadOnly,
-                                    bool IncludeApp, bool IncludeTechnical) const
+QString TConnectionAttrs::GetAsList(const QString& NameValueSeparator, const TConnectionAttrListOptions& Options) const
 {
     QString text;
     for (int i = 0; i < Count(); ++i) {
         const TConnectionAttr* attr = Items(i);
         QString value;
-        if (!isListed(*attr, IncludeBlank, IncludePassword, IncludeDriverID, IncludeReadOnly, IncludeApp,
-                      IncludeTechnical, value))
+        if (!isListed(*attr, Options, value))
             continue;
-        const QString name = ClientNames && !attr->ParameterClientName.isEmpty() ? attr->ParameterClientName
-                                                                                  : keyOf(attr->Parameter());
+        const QString name = Options.ClientNames && !attr->ParameterClientName.isEmpty()
+                                 ? attr->ParameterClientName
+                                 : keyOf(attr->Parameter());
         text += name + NameValueSeparator + value + QStringLiteral("\r\n");
     }
     return text;
 }
 
-void TConnectionAttrs::GetDifferences(const TConnectionAttrs& OtherConnectionAttrs, bool IncludeName,
-                                      bool IncludePassword, bool IncludeDriverID, bool IncludeReadOnly,
-                                      bool IncludeApp, TConnectionAttrDiffs& Diffs) const
+void TConnectionAttrs::GetDifferences(const TConnectionAttrs& OtherConnectionAttrs,
+                                      const TConnectionAttrDiffOptions& Options, TConnectionAttrDiffs& Diffs) const
 {
     const auto wanted = [&](TConnectionParameter p) {
         switch (p) {
-        case cprName: return IncludeName;
-        case cprPassword: return IncludePassword;
-        case cprDriverID: return IncludeDriverID;
-        case cprReadOnly: return IncludeReadOnly;
-        case cprApplication: return IncludeApp;
+        case cprName: return Options.IncludeName;
+        case cprPassword: return Options.IncludePassword;
+        case cprDriverID: return Options.IncludeDriverID;
+        case cprReadOnly: return Options.IncludeReadOnly;
+        case cprApplication: return Options.IncludeApp;
         default: return true;
         }
     };

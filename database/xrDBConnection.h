@@ -76,6 +76,26 @@ struct TConnectionAttrDiff {
 };
 using TConnectionAttrDiffs = QVector<TConnectionAttrDiff>;
 
+// Which attributes a listing of the set shows, and under which names.
+struct TConnectionAttrListOptions {
+    bool ClientNames = false;  // the client name, where one is set, in place of the key
+    bool IncludeBlank = false;
+    bool IncludePassword = false;
+    bool IncludeDriverID = false;
+    bool IncludeReadOnly = false;
+    bool IncludeApp = false;
+    bool IncludeTechnical = false;
+};
+
+// Which of the attributes a comparison could leave out it compares too.
+struct TConnectionAttrDiffOptions {
+    bool IncludeName = false;
+    bool IncludePassword = false;
+    bool IncludeDriverID = false;
+    bool IncludeReadOnly = false;
+    bool IncludeApp = false;
+};
+
 class TConnectionAttrs : public rtl::TCollection {
     RTL_DECLARE_CLASS()
 public:
@@ -117,13 +137,9 @@ public:
     void PreparePasswordAfterDeSerializing();
 
     TConnectionAttrsCheckResultInd Check() const;
-    void GetProperties(rtl::TStringList& List, bool ClientNames, bool IncludeBlank, bool IncludePassword,
-                       bool IncludeDriverID, bool IncludeReadOnly, bool IncludeApp, bool IncludeTechnical) const;
-    QString GetAsList(const QString& NameValueSeparator, bool ClientNames, bool IncludeBlank,
-                      bool IncludePassword, bool IncludeDriverID, bool IncludeReadOnly, bool IncludeApp,
-                      bool IncludeTechnical) const;
-    void GetDifferences(const TConnectionAttrs& OtherConnectionAttrs, bool IncludeName, bool IncludePassword,
-                        bool IncludeDriverID, bool IncludeReadOnly, bool IncludeApp,
+    void GetProperties(rtl::TStringList& List, const TConnectionAttrListOptions& Options) const;
+    QString GetAsList(const QString& NameValueSeparator, const TConnectionAttrListOptions& Options) const;
+    void GetDifferences(const TConnectionAttrs& OtherConnectionAttrs, const TConnectionAttrDiffOptions& Options,
                         TConnectionAttrDiffs& Diffs) const;
     void ExportToList(rtl::TStringList& AList, bool VisibleOnly) const;
     void FillValuesFromList(const rtl::TStringList& AList, bool All, bool ForceCreate);
@@ -167,11 +183,18 @@ private:
     mutable quint64 engineRevision_ = ~quint64(0);
     mutable TDbEngine engine_ = dbtUnknown;
 
+    struct AttrRow {
+        bool Required = false;
+        bool Hidden = false;
+        bool IsCustom = false;
+        bool ReadOnly = false;
+        QString Value;
+        QString DefaultValue;
+        QString PossibleValues;
+        QString ValueTemplate;
+    };
     // Appends one attribute of a template row.
-    void addRow(TConnectionParameter Parameter, bool Required, bool Hidden, bool IsCustom, bool ReadOnly,
-                const QString& Value = QString(), const QString& DefaultValue = QString(),
-                const QString& PossibleValues = QString(), const QString& ValueTemplate = QString());
+    void addRow(TConnectionParameter Parameter, const AttrRow& Row);
     void addDriverBlock(TDBDrv Drv);
-    bool isListed(const TConnectionAttr& Attr, bool IncludeBlank, bool IncludePassword, bool IncludeDriverID,
-                  bool IncludeReadOnly, bool IncludeApp, bool IncludeTechnical, QString& Value) const;
+    bool isListed(const TConnectionAttr& Attr, const TConnectionAttrListOptions& Options, QString& Value) const;
 };

@@ -139,7 +139,7 @@ QStringList FolderFileNames(const QString& Folder, const QString& Masks)
 {
     rtl::TStringList files;
     TStringMatrix unused;
-    ListFolderFiles(Folder, Folder, Masks, true, false, false, false, false, false, 0, &files, unused);
+    ListFolderFiles(Folder, Folder, Masks, {.IncludeReadOnly = true}, &files, unused);
     QStringList names;
     for (int i = 0; i < files.Count(); ++i)
         names << files[i];

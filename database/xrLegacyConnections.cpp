@@ -324,17 +324,16 @@ TxrDBInfoList::TxrDBInfoList()
 {
 }
 
-void TxrDBInfoList::fill(TxrDBInfo& Info, const QString& AName, const QString& AConString, const QString& AUserID,
-                         const QString& APassword, const QString& ADrv, TDbKind ANameType, TDbEngine ABaseType)
+void TxrDBInfoList::fill(TxrDBInfo& Info, const TxrDBInfoFields& Fields)
 {
-    Info.Name_ = AName;
-    Info.ConString_ = AConString;
-    Info.UserID_ = AUserID;
-    Info.SetPassword(APassword);
-    Info.TempPassword = APassword;
-    Info.Drv_ = ADrv;
-    Info.NameType_ = ANameType;
-    Info.BaseType_ = ABaseType;
+    Info.Name_ = Fields.Name;
+    Info.ConString_ = Fields.ConString;
+    Info.UserID_ = Fields.UserID;
+    Info.SetPassword(Fields.Password);
+    Info.TempPassword = Fields.Password;
+    Info.Drv_ = Fields.Drv;
+    Info.NameType_ = Fields.NameType;
+    Info.BaseType_ = Fields.BaseType;
     Info.CalcDBDrv();
 }
 
@@ -344,17 +343,16 @@ void TxrDBInfoList::trimOldest(int Limit)
         Delete(0);
 }
 
-TxrDBInfo* TxrDBInfoList::AddItem(const QString& AName, const QString& AConString, const QString& AUserID,
-                                  const QString& APassword, const QString& ADrv, TDbKind ANameType,
-                                  TDbEngine ABaseType)
+TxrDBInfo* TxrDBInfoList::AddItem(const TxrDBInfoFields& Fields)
 {
-    const QString name = AName.trimmed();
-    const QString conString = AConString.trimmed();
+    TxrDBInfoFields trimmed = Fields;
+    trimmed.Name = Fields.Name.trimmed();
+    trimmed.ConString = Fields.ConString.trimmed();
     for (int i = 0; i < Count(); ++i) {
         const TxrDBInfo* d = Items(i);
-        if (rtl::SameText(d->Name_, name) && d->ConString_ == conString && d->UserID_ == AUserID &&
-            d->Password() == APassword && rtl::SameText(d->Drv_, ADrv) && d->NameType_ == ANameType &&
-            d->BaseType_ == ABaseType) {
+        if (rtl::SameText(d->Name_, trimmed.Name) && d->ConString_ == trimmed.ConString &&
+            d->UserID_ == Fields.UserID && d->Password() == Fields.Password && rtl::SameText(d->Drv_, Fields.Drv) &&
+            d->NameType_ == Fields.NameType && d->BaseType_ == Fields.BaseType) {
             Delete(i);
             break;
         }
@@ -362,20 +360,18 @@ TxrDBInfo* TxrDBInfoList::AddItem(const QString& AName, const QString& AConStrin
     auto* info = static_cast<TxrDBInfo*>(Add());
     if (KeepMaxCount)
         trimOldest(MaxCount_);
-    fill(*info, name, conString, AUserID, APassword, ADrv, ANameType, ABaseType);
+    fill(*info, trimmed);
     return info;
 }
 
-TxrDBInfo* TxrDBInfoList::InsertItem(int Index, const QString& AName, const QString& AConString,
-                                     const QString& AUserID, const QString& APassword, const QString& ADrv,
-                                     TDbKind ANameType, TDbEngine ABaseType)
+TxrDBInfo* TxrDBInfoList::InsertItem(int Index, const TxrDBInfoFields& Fields)
 {
     Index = std::max(Index, -1);
     if (Index > Count() - 1)
-        return AddItem(AName, AConString, AUserID, APassword, ADrv, ANameType, ABaseType);
+        return AddItem(Fields);
     // An index of -1 inserts in front, as the collection's own insert reads it.
     auto* info = static_cast<TxrDBInfo*>(Insert(std::max(Index, 0)));
-    fill(*info, AName, AConString, AUserID, APassword, ADrv, ANameType, ABaseType);
+    fill(*info, Fields);
     return info;
 }
 
@@ -387,7 +383,7 @@ void TxrDBInfoList::SwapItems(int Index1, int Index2)
         return;
     const rtl::TScopeGuard restoreKeep([this, keep = KeepMaxCount] { KeepMaxCount = keep; });
     KeepMaxCount = false;
-    TxrDBInfo* temporary = AddItem(QString(), QString(), QString(), QString(), QString(), dntFolder, dbtBDE);
+    TxrDBInfo* temporary = AddItem({.NameType = dntFolder, .BaseType = dbtBDE});
     temporary->Assign(Items(Index1));
     Items(Index1)->Assign(Items(Index2));
     Items(Index2)->Assign(temporary);

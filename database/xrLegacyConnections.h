@@ -147,6 +147,17 @@ private:
     TxrSQLLists SQLLists_;
 };
 
+// The fields a definition is added or inserted with.
+struct TxrDBInfoFields {
+    QString Name;
+    QString ConString;
+    QString UserID;
+    QString Password;  // the plain password
+    QString Drv;
+    TDbKind NameType = dntUnknown;
+    TDbEngine BaseType = dbtUnknown;
+};
+
 class TxrDBInfoList : public rtl::TCollection {
     RTL_DECLARE_CLASS()
 public:
@@ -155,12 +166,9 @@ public:
     TxrDBInfo* Items(int Index) const { return static_cast<TxrDBInfo*>(rtl::TCollection::Items(Index)); }
     // Frees an equal definition (name and driver text case ignored), appends the new
     // one, frees the oldest beyond MaxCount (with KeepMaxCount) and works out its kind.
-    TxrDBInfo* AddItem(const QString& AName, const QString& AConString, const QString& AUserID,
-                       const QString& APassword, const QString& ADrv, TDbKind ANameType, TDbEngine ABaseType);
+    TxrDBInfo* AddItem(const TxrDBInfoFields& Fields);
     // At Index without removal or trimming; past the last definition it is AddItem.
-    TxrDBInfo* InsertItem(int Index, const QString& AName, const QString& AConString, const QString& AUserID,
-                          const QString& APassword, const QString& ADrv, TDbKind ANameType,
-                          TDbEngine ABaseType);
+    TxrDBInfo* InsertItem(int Index, const TxrDBInfoFields& Fields);
     void SwapItems(int Index1, int Index2);
     void MoveItem(int Index1, int Index2);
     // From the newest down, the first definition equal to DBInfo in every field; -1 when none.
@@ -180,8 +188,7 @@ public:
     bool KeepMaxCount = true;
 
 private:
-    void fill(TxrDBInfo& Info, const QString& AName, const QString& AConString, const QString& AUserID,
-              const QString& APassword, const QString& ADrv, TDbKind ANameType, TDbEngine ABaseType);
+    void fill(TxrDBInfo& Info, const TxrDBInfoFields& Fields);
     void trimOldest(int Limit);
 
     int ItemIndex_ = -1;

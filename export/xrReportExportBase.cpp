@@ -267,8 +267,7 @@ void TxrReportExport::CollectCellPositions()
         if (SortObjects)
             FCellCoords->Sort();
         if (CalculateColumnAndRowPositions) {
-            FCellCoords->CalculateColumnAndRowPositions(SuppressBlankRows, SuppressBlankCols, CollapseBlankRows,
-                                                        AdjustCellBounds, FColumnPositions, FRowPositions,
+            FCellCoords->CalculateColumnAndRowPositions(CellGridOptions(), FColumnPositions, FRowPositions,
                                                         FBlankRowPositions);
             grid_ = FCellCoords->Grid();
         }
@@ -290,8 +289,7 @@ void TxrReportExport::computeGrid()
 {
     // The grid spans the pages, but a page's positions are merged into it and put on
     // the scratch file before the next page's are read.
-    TCellGridBuilder builder(FHorzCellDiff, FVertCellDiff, SuppressBlankRows, SuppressBlankCols, CollapseBlankRows,
-                             AdjustCellBounds, FBlankRowPositions);
+    TCellGridBuilder builder(FHorzCellDiff, FVertCellDiff, CellGridOptions(), FBlankRowPositions);
     spill_ = std::make_unique<rtl::TScratchFile>();
     slices_.clear();
     std::vector<TCellItem> page;

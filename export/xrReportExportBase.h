@@ -96,6 +96,11 @@ public:
     bool CollapseBlankCols = false;
     bool CollapseBlankRows = false;
     bool AdjustCellBounds = false;
+    TCellGridOptions CellGridOptions() const
+    {
+        return {SeparatePages, SuppressBlankRows, SuppressBlankCols, CollapseBlankCols, CollapseBlankRows,
+                AdjustCellBounds};
+    }
     // On: BeginExport opens the output file as FStream.
     bool UseBaseStream = true;
     // 1-based; both below 1 exports every page.

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TFileListingDescription listing;
     if (!ReadFileListingDescription(description, listing))
         return 0;
-    if (listing.Kind < 0 || listing.Kind > 2)
+    const TFolderListKind kind = listing.Options.Kind;
+    if (kind != TFolderListKind::Files && kind != TFolderListKind::Folders && kind != TFolderListKind::FilesAndFolders)
         std::abort();
     TStringMatrix rows;
     ListFileFolderRows(listedFolder().path(), listing, rows);

@@ -11,25 +11,26 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const bool parseDetails = input.ConsumeBool();
-    const bool keepBlanks = input.ConsumeBool();
-    const bool keepComments = input.ConsumeBool();
-    const bool detectCharset = input.ConsumeBool();
+    THTMLScanOptions options;
+    options.ParseDetails = input.ConsumeBool();
+    options.KeepBlanks = input.ConsumeBool();
+    options.KeepComments = input.ConsumeBool();
+    options.DetectCharset = input.ConsumeBool();
     const bool ansiText = input.ConsumeBool();
     const QString html = FuzzRestText(input);
     try {
         QString pieces;
-        for (const THTMLToken& token : GetHTMLTokens(html, parseDetails, keepBlanks, keepComments, detectCharset)) {
+        for (const THTMLToken& token : GetHTMLTokens(html, options)) {
             if (token.TokenType == htmlTag)
                 GetTagInnerText(token.TokenString);
             pieces += token.BlanksBeforeToken + token.TokenString;
         }
-        if (keepBlanks && keepComments && !html.startsWith(pieces))
+        if (options.KeepBlanks && options.KeepComments && !html.startsWith(pieces))
             __builtin_trap();
     } catch (const rtl::Exception&) {
     }
     try {
-        TxrHTMLParser parser(html, parseDetails, ansiText);
+        TxrHTMLParser parser(html, options.ParseDetails, ansiText);
         while (parser.Token() != htmlEOF) {
             if (parser.Token() == htmlInteger)
                 parser.TokenInt();

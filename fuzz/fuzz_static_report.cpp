@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         guarded([&] {
             TReportStateGuard state(report);
             state.Formatting();
-            PreviewFindTextStatic(report, page, rtl::TRect(), QString(), true, false, false);
+            PreviewFindTextStatic(report, page, rtl::TRect(), QString(), {});
         });
     }
     return 0;

@@ -90,12 +90,7 @@ rtl::TDateTime pathTime(const QString& path, QFileDevice::FileTime which)
 
 struct ListRequest {
     QStringList masks;
-    bool includeReadOnly;
-    bool includeHidden;
-    bool recursive;
-    bool fullPaths;
-    bool detailed;
-    int kind;
+    TFolderListOptions options;
     rtl::TStringList* strings;
     TStringMatrix* matrix;
     std::set<std::pair<dev_t, ino_t>> visited;
@@ -115,7 +110,7 @@ void addEntry(ListRequest& request, const QFileInfo& info, const QString& name)
     const QString mark = info.isDir() ? QStringLiteral("0") : QStringLiteral("1");
     const qint64 size = info.isDir() ? 0 : info.size();
     if (request.strings) {
-        request.strings->Add(request.detailed ? detailedItem(mark, info, size, name) : name);
+        request.strings->Add(request.options.Detailed ? detailedItem(mark, info, size, name) : name);
         return;
     }
     request.matrix->append(TStringArray{
@@ -144,16 +139,17 @@ void listFolder(ListRequest& request, const QString& folder, const QString& rela
                 continue;
             const QFileInfo info(folder + u'/' + name);
             const bool isDir = info.isDir();
-            if (!(isDir ? request.kind != 0 : (info.isFile() && request.kind != 1)))
+            const TFolderListKind kind = request.options.Kind;
+            if (!(isDir ? kind != TFolderListKind::Files : (info.isFile() && kind != TFolderListKind::Folders)))
                 continue;
             const bool hidden = name.startsWith(u'.');
             const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner);
-            if ((hidden && !request.includeHidden) || (readOnly && !request.includeReadOnly))
+            if ((hidden && !request.options.IncludeHidden) || (readOnly && !request.options.IncludeReadOnly))
                 continue;
-            addEntry(request, info, request.fullPaths ? AppendPathPart(folder, name) : relative + name);
+            addEntry(request, info, request.options.FullPaths ? AppendPathPart(folder, name) : relative + name);
         }
     }
-    if (!request.recursive)
+    if (!request.options.Recursive)
         return;
     for (const QString& name : names) {
         const QString path = AppendPathPart(folder, name);
@@ -221,11 +217,8 @@ rtl::TTextEncoding EncodingByName(QString& Name)
 }
 
 void ListFolderFiles(const QString& RootFolder, const QString& Folder, const QString& Masks,
-                     bool IncludeReadOnly, bool IncludeHidden, bool /*IncludeSystem*/, bool Recursive,
-                     bool FullPaths, bool Detailed, int Kind, rtl::TStringList* Strings,
-                     TStringMatrix& Matrix)
+                     const TFolderListOptions& Options, rtl::TStringList* Strings, TStringMatrix& Matrix)
 {
-    // Linux has no system attribute: no entry is a system entry, so IncludeSystem never matters.
     const auto clearOutput = [&] {
         if (Strings)
             Strings->Clear();
@@ -245,8 +238,7 @@ void ListFolderFiles(const QString& RootFolder, const QString& Folder, const QSt
         clearOutput();
     else if (folder.startsWith(root))
         relative = folder.mid(root.size());
-    ListRequest request{splitMasks(Masks), IncludeReadOnly, IncludeHidden, Recursive, FullPaths,
-                        Detailed, Kind, Strings, &Matrix, {}};
+    ListRequest request{splitMasks(Masks), Options, Strings, &Matrix, {}};
     listFolder(request, RemoveTrailingBackslash(Folder), relative);
 }
 

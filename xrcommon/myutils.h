@@ -25,13 +25,24 @@ QString ReadTextFile(const QString& FileName, std::optional<rtl::TTextEncoding> 
 // The encoding an encoding name stands for; "utf8" and the UTF-16 names are normalised.
 rtl::TTextEncoding EncodingByName(QString& Name);
 
-// Kind: 0 files, 1 folders, 2 both. Without Strings, rows of six cells go to Matrix.
-// Entries come back sorted by name within each folder; the current directory never
-// changes; a folder reached twice (a symbolic-link loop) is entered once.
+// What a folder listing lists; the values are the kind's numbers 0, 1 and 2.
+enum class TFolderListKind { Files, Folders, FilesAndFolders };
+
+struct TFolderListOptions {
+    bool IncludeReadOnly = false;
+    bool IncludeHidden = false;
+    bool IncludeSystem = false;  // Linux has no system attribute: no entry is left out for it
+    bool Recursive = false;
+    bool FullPaths = false;
+    bool Detailed = false;  // string items carry the kind mark, times and size before the name
+    TFolderListKind Kind = TFolderListKind::Files;
+};
+
+// Without Strings, rows of six cells go to Matrix. Entries come back sorted by name
+// within each folder; the current directory never changes; a folder reached twice (a
+// symbolic-link loop) is entered once.
 void ListFolderFiles(const QString& RootFolder, const QString& Folder, const QString& Masks,
-                     bool IncludeReadOnly, bool IncludeHidden, bool IncludeSystem, bool Recursive,
-                     bool FullPaths, bool Detailed, int Kind, rtl::TStringList* Strings,
-                     TStringMatrix& Matrix);
+                     const TFolderListOptions& Options, rtl::TStringList* Strings, TStringMatrix& Matrix);
 
 QString MakeUniqueFileName(const QString& Folder, const QString& BaseName, const QString& Extension,
                            bool PrependFolder, bool AppendExtension, int MaxLength);

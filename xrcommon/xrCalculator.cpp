@@ -186,7 +186,7 @@ struct ScanToken {
 QVector<ScanToken> scanTokens(const QString& text, bool keepComments)
 {
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, text, true, keepComments, false);
+    GetObjectTextTokens(tokens, text, {.KeepBlanks = true, .KeepComments = keepComments});
     QVector<ScanToken> result;
     result.reserve(tokens.size());
     for (const TObjectTextToken& t : tokens)
@@ -202,7 +202,7 @@ QVector<ScanToken> scanTokens(const QString& text, bool keepComments)
 QVector<ScanToken> scanHtmlTokens(const QString& text, qsizetype from)
 {
     // Comments are kept only to place the tokens after them; the walk never sees them.
-    const THTMLTokens tokens = GetHTMLTokens(text, true, true, true, false);
+    const THTMLTokens tokens = GetHTMLTokens(text, {.ParseDetails = true, .KeepBlanks = true, .KeepComments = true});
     QVector<ScanToken> result;
     qsizetype cursor = 0;
     for (const THTMLToken& t : tokens) {

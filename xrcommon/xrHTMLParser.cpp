@@ -117,27 +117,27 @@ void TxrHTMLParser::CheckToken(char16_t t) const
     CheckScannerToken(*this, token_, t, 5);
 }
 
-THTMLTokens GetHTMLTokens(const QString& Text, bool ParseDetails, bool KeepBlanks, bool KeepComments,
-                          bool DetectCharset, std::optional<rtl::TTextEncoding> Encoding)
+THTMLTokens GetHTMLTokens(const QString& Text, const THTMLScanOptions& Options,
+                          std::optional<rtl::TTextEncoding> Encoding)
 {
-    if (DetectCharset && !Encoding)
+    if (Options.DetectCharset && !Encoding)
         Encoding = DetectHTMLCharset(Text);
     if (!Encoding)
         Encoding = DetectTextEncoding(Text);
     // The text is scanned as it is, so no character is lost to a code page; a
     // single-byte encoding only decides that characters beyond ASCII are no letters.
     const bool ansi = !Encoding || *Encoding == rtl::TTextEncoding::Ansi || *Encoding == rtl::TTextEncoding::Ascii;
-    TxrHTMLParser parser(Text, ParseDetails, ansi);
+    TxrHTMLParser parser(Text, Options.ParseDetails, ansi);
 
     THTMLTokens tokens;
     try {
         for (char16_t kind = parser.Token(); kind != htmlEOF; kind = parser.NextToken()) {
-            if (kind == htmlComment && !KeepComments)
+            if (kind == htmlComment && !Options.KeepComments)
                 continue;
             THTMLToken token;
             token.TokenString = parser.TokenString();
             token.TokenType = kind;
-            if (KeepBlanks)
+            if (Options.KeepBlanks)
                 token.BlanksBeforeToken = parser.TokenBlanks();
             tokens.append(token);
         }

@@ -59,11 +59,18 @@ struct THTMLToken {
 };
 using THTMLTokens = QVector<THTMLToken>;
 
+struct THTMLScanOptions {
+    bool ParseDetails = false;  // the words, numbers, strings and characters between tags
+    bool KeepBlanks = false;    // each token carries the blanks before it
+    bool KeepComments = false;
+    bool DetectCharset = false;
+};
+
 // Encoding: the text's encoding, or none. With DetectCharset and no Encoding, the
 // encoding named by the text's meta tag. Errors of the first token are raised; a later
 // error ends the list quietly.
-THTMLTokens GetHTMLTokens(const QString& Text, bool ParseDetails, bool KeepBlanks, bool KeepComments,
-                          bool DetectCharset, std::optional<rtl::TTextEncoding> Encoding = std::nullopt);
+THTMLTokens GetHTMLTokens(const QString& Text, const THTMLScanOptions& Options,
+                          std::optional<rtl::TTextEncoding> Encoding = std::nullopt);
 // The encoding that the charset of a meta tag's content names in the first 4,096
 // characters, or none.
 std::optional<rtl::TTextEncoding> DetectHTMLCharset(const QString& Text);

@@ -240,25 +240,24 @@ void TxrObjectTextParser::HexToBinary(rtl::TStream& stream)
 
 // ---- routines ----
 
-void GetObjectTextTokens(TObjectTextTokens& Tokens, const QString& Text, bool KeepBlanks,
-                         bool KeepComments, bool RaiseErrors)
+void GetObjectTextTokens(TObjectTextTokens& Tokens, const QString& Text, const TObjectTextScanOptions& Options)
 {
     Tokens.clear();
     try {
         TxrObjectTextParser parser(Text);
         for (char16_t t = parser.Token(); t != toEOF; t = parser.NextToken()) {
-            if (t == toComment && !KeepComments)
+            if (t == toComment && !Options.KeepComments)
                 continue;
             TObjectTextToken token;
             token.TokenString = t == toWString ? parser.TokenWideString() : parser.TokenString();
-            if (KeepBlanks)
+            if (Options.KeepBlanks)
                 token.BlanksBeforeToken = parser.TokenBlanks();
             token.TokenType = t;
             token.TokenPos = parser.SourcePos();
             Tokens.append(token);
         }
     } catch (const rtl::Exception&) {
-        if (RaiseErrors)
+        if (Options.RaiseErrors)
             throw;
     }
 }
@@ -266,7 +265,7 @@ void GetObjectTextTokens(TObjectTextTokens& Tokens, const QString& Text, bool Ke
 int CountObjectTextTokens(const QString& Text)
 {
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, Text, false, false, false);
+    GetObjectTextTokens(tokens, Text, {});
     return static_cast<int>(tokens.size());
 }
 
@@ -306,7 +305,7 @@ void GetObjectTextBlocks(TObjectTextBlocks& Blocks, const QString& Text, int Lev
 {
     Blocks.clear();
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, Text, KeepBlanks, true, false);
+    GetObjectTextTokens(tokens, Text, {.KeepBlanks = KeepBlanks, .KeepComments = true});
 
     // At level 0 every "end" gives a block from the most recent "object", so the blocks of
     // nested objects (and of surplus ends) overlap and their size grows with the square of

@@ -73,8 +73,13 @@ struct TObjectTextBlock {
 };
 using TObjectTextBlocks = QVector<TObjectTextBlock>;
 
-void GetObjectTextTokens(TObjectTextTokens& Tokens, const QString& Text, bool KeepBlanks,
-                         bool KeepComments, bool RaiseErrors);
+struct TObjectTextScanOptions {
+    bool KeepBlanks = false;  // each token carries the blanks before it
+    bool KeepComments = false;
+    bool RaiseErrors = false;  // else a scanner error ends the list quietly
+};
+
+void GetObjectTextTokens(TObjectTextTokens& Tokens, const QString& Text, const TObjectTextScanOptions& Options);
 int CountObjectTextTokens(const QString& Text);
 // The ";"-separated statements of a script, blank ones left out; the text after the
 // last ";" is a statement too.

@@ -118,14 +118,27 @@ QString SequenceOptionsToDDL(const QString& Text, TDBDrv Drv);
 // default already in single quotes, and any other, is returned as it stands.
 QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv);
 
-// The connection layer asks its host for a login through this event: Sender, DBObj,
-// DBDescr, DBE, Drv, Dnt, DBServer, DBName, LastErrorMessage, NeedRelog,
-// AllowSaveDBPassword, then the in-out UserName, Password, SaveDBPassword, Cancelled.
-using TOnGetConnectionParamsEvent = std::function<void(
-    void* Sender, void* DBObj, const QString& DBDescr, TDbEngine DBE, TDBDrv Drv, TDbKind Dnt,
-    const QString& DBServer, const QString& DBName, const QString& LastErrorMessage,
-    bool NeedRelog, bool AllowSaveDBPassword, QString& UserName, QString& Password,
-    bool& SaveDBPassword, bool& Cancelled)>;
+// What the connection layer tells its host when it asks for a login.
+struct TConnectionParamsRequest {
+    void* Sender = nullptr;
+    void* DBObj = nullptr;  // the connection component
+    QString DBDescr;
+    TDbEngine DBE = dbtUnknown;
+    TDBDrv Drv = ddUnknown;
+    TDbKind Dnt = dntUnknown;
+    QString DBServer;
+    QString DBName;
+    QString LastErrorMessage;  // empty on the first attempt
+    bool NeedRelog = false;    // an earlier login failed
+    bool AllowSaveDBPassword = false;
+};
+
+// The connection layer asks its host for a login through this event; the host answers
+// in the in-out UserName, Password, SaveDBPassword and Cancelled. They stay the caller's
+// own variables so that a password is never copied into a record and back.
+using TOnGetConnectionParamsEvent =
+    std::function<void(const TConnectionParamsRequest& Request, QString& UserName, QString& Password,
+                       bool& SaveDBPassword, bool& Cancelled)>;
 
 // ---- Records shared by the connection layer, metadata services and report model ----
 

@@ -173,8 +173,7 @@ std::optional<int> TxrReportExportHtml::PageDivisionsTop()
     page.VertCellDiff = VertCellDiff();
     page.Items() = PageItems();
     TIntArray cols, rows, blankRows;
-    page.CalculateColumnAndRowPositions(SuppressBlankRows, SuppressBlankCols, CollapseBlankRows, AdjustCellBounds, cols,
-                                        rows, blankRows);
+    page.CalculateColumnAndRowPositions(CellGridOptions(), cols, rows, blankRows);
     TxrReportCellPosition& position = pagePosition();
     std::optional<int> top;
     for (const TCellItem& item : page.Items()) {

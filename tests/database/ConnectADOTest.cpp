@@ -306,14 +306,13 @@ TEST(ConnectADO, PostgreSQLDataSourceWithoutLogin)
     rtl::TComponent owner;
     TDBConnectionInfoList list;
     QStringList errors;
-    auto login = [&](void*, void*, const QString&, TDbEngine dbe, TDBDrv, TDbKind dnt, const QString&,
-                     const QString&, const QString& lastError, bool, bool, QString& user, QString& password, bool&,
+    auto login = [&](const TConnectionParamsRequest& request, QString& user, QString& password, bool&,
                      bool& cancelled) {
-        errors << lastError;
+        errors << request.LastErrorMessage;
         // A login that keeps failing would be asked for again and again.
         cancelled = errors.size() > 3;
-        EXPECT_EQ(dbe, dbtADO);
-        EXPECT_EQ(dnt, dntAlias);
+        EXPECT_EQ(request.DBE, dbtADO);
+        EXPECT_EQ(request.Dnt, dntAlias);
         user = role;
         password = QStringLiteral("ado-secret");
     };

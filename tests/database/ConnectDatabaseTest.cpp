@@ -150,8 +150,7 @@ TEST(ConnectDatabase, AMissingSQLiteFileIsReportedAndNeverMade)
     attrs.Initialize(dbtFireDAC, ddSQLite, dntFile);
     setAll(attrs, {{cprName, "Sales"}, {cprDatabase, missing}});
     int asked = 0;
-    auto login = [&](void*, void*, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&, const QString&,
-                     const QString&, bool, bool, QString&, QString&, bool&, bool& cancelled) {
+    auto login = [&](const TConnectionParamsRequest&, QString&, QString&, bool&, bool& cancelled) {
         ++asked;
         cancelled = true;
     };
@@ -258,9 +257,9 @@ TEST(ConnectDatabase, PostgreSQLLoginAndReuse)
                        {cprApplication, "tly-conn-test"}});
     };
     QStringList errors;
-    auto login = [&](void*, void*, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&, const QString&,
-                     const QString& lastError, bool, bool, QString& user, QString& password, bool&, bool& cancelled) {
-        errors << lastError;
+    auto login = [&](const TConnectionParamsRequest& request, QString& user, QString& password, bool&,
+                     bool& cancelled) {
+        errors << request.LastErrorMessage;
         user = env("TLY_TEST_PG_USER");
         password = env("TLY_TEST_PG_PASSWORD");
         cancelled = false;
@@ -287,8 +286,9 @@ TEST(ConnectDatabase, PostgreSQLLoginAndReuse)
     TDBConnectionInfoList empty;
     TConnectionAttrs cancelledAttrs;
     template_(cancelledAttrs);
-    auto cancel = [](void*, void*, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&, const QString&,
-                     const QString&, bool, bool, QString&, QString&, bool&, bool& cancelled) { cancelled = true; };
+    auto cancel = [](const TConnectionParamsRequest&, QString&, QString&, bool&, bool& cancelled) {
+        cancelled = true;
+    };
     const Result r3 = connect(cancelledAttrs, &empty, owner, cancel);
     EXPECT_FALSE(r3.ok);
     EXPECT_TRUE(r3.error.isEmpty());
@@ -435,10 +435,9 @@ TEST(ConnectDatabase, ALoginIsAskedOnlyWhenTheServerRefusedOrAskedForOne)
         c.attrs(attrs);
         int asked = 0;
         bool loginFailed = false;
-        auto login = [&](void*, void* connection, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&,
-                         const QString&, const QString&, bool, bool, QString&, QString&, bool&, bool& cancelled) {
+        auto login = [&](const TConnectionParamsRequest& request, QString&, QString&, bool&, bool& cancelled) {
             ++asked;
-            loginFailed = static_cast<const TCustomConnection*>(connection)->LoginFailed();
+            loginFailed = static_cast<const TCustomConnection*>(request.DBObj)->LoginFailed();
             cancelled = true;
         };
         const Result r = connect(attrs, &list, owner, login);

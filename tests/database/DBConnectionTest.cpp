@@ -533,16 +533,21 @@ TEST_F(DBConnection, ListingsFilterValuesAndNames)
     attrs.AttrByParam(cprServer)->ParameterClientName = QStringLiteral("Host");
     const QString vendorLib = attrs.GetParamValue(cprVendorLib);
     const QString vendorLine = vendorLib.isEmpty() ? QString() : QStringLiteral("VendorLib: ") + vendorLib + QStringLiteral("\r\n");
-    EXPECT_EQ(attrs.GetAsList(QStringLiteral(": "), true, false, false, false, false, false, false),
+    EXPECT_EQ(attrs.GetAsList(QStringLiteral(": "), {.ClientNames = true}),
               QStringLiteral("Name: n\r\nDatabaseEngine: FD\r\nDatabaseType: ") + DBDrvToStr(ddPGSQL) + QStringLiteral("\r\n") + vendorLine +
                   QStringLiteral("Host: h\r\nPort: 5432\r\nUnknownFormat: BYTEA\r\nCharacterSet: UTF8\r\nUser_Name: u\r\n"));
-    const QString all = attrs.GetAsList(QStringLiteral("="), false, true, true, true, true, true, true);
+    const QString all = attrs.GetAsList(QStringLiteral("="), {.IncludeBlank = true,
+                                                              .IncludePassword = true,
+                                                              .IncludeDriverID = true,
+                                                              .IncludeReadOnly = true,
+                                                              .IncludeApp = true,
+                                                              .IncludeTechnical = true});
     for (const char* line : {"Server=h\r\n", "Database=\r\n", "Password=p\r\n", "DriverID=PG\r\n", "ReadOnly=True\r\n",
                              "ApplicationName=%AppName% %AppVersion%\r\n", "ScriptSeparator=;\r\n"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(line))) << line;
     rtl::TStringList props;
     props.Add(QStringLiteral("kept"));
-    attrs.GetProperties(props, false, false, false, false, false, false, false);
+    attrs.GetProperties(props, {});
     EXPECT_EQ(props[0], u"kept");
     EXPECT_EQ(props[1], u"Name=n");
 
@@ -561,7 +566,13 @@ TEST_F(DBConnection, DifferencesCompareValuesBothWays)
     a.SetParamValue(cprServer, QStringLiteral("h"));
     a.SetParamValue(cprPassword, QStringLiteral("p"));
     TConnectionAttrDiffs diffs;
-    a.GetDifferences(a, true, true, true, true, true, diffs);
+    a.GetDifferences(a,
+                     {.IncludeName = true,
+                      .IncludePassword = true,
+                      .IncludeDriverID = true,
+                      .IncludeReadOnly = true,
+                      .IncludeApp = true},
+                     diffs);
     ASSERT_EQ(diffs.size(), 1);
     EXPECT_EQ(diffs[0].Parameter, cprDatabase);
     EXPECT_EQ(diffs[0].Value1, u"<FILE>/x.db");
@@ -573,7 +584,7 @@ TEST_F(DBConnection, DifferencesCompareValuesBothWays)
     b.SetParamValue(cprPort, QStringLiteral("1"));
     b.SetParamValue(cprCharSet, QString());
     b.SetParamValue(cprPassword, QStringLiteral("p"));
-    a.GetDifferences(b, false, false, false, false, false, diffs);
+    a.GetDifferences(b, {}, diffs);
     QStringList seen;
     for (const TConnectionAttrDiff& d : diffs)
         seen << ConnectionParameterToStr(d.Parameter) + u'|' + d.Value1 + u'|' + d.Value2;

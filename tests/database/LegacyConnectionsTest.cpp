@@ -93,7 +93,7 @@ QStringList names(const TxrDBInfoList& list)
 
 TxrDBInfo* addFile(TxrDBInfoList& list, const QString& name)
 {
-    return list.AddItem(name, QString(), QStringLiteral("u"), QString(), QString(), dntFile, dbtIB);
+    return list.AddItem({.Name = name, .UserID = QStringLiteral("u"), .NameType = dntFile, .BaseType = dbtIB});
 }
 
 } // namespace
@@ -253,8 +253,8 @@ TEST(LegacyConnections, KindFromTheInterBaseFileExtension)
     };
     for (const Case& c : cases) {
         TxrDBInfoList list;
-        const TxrDBInfo* info = list.AddItem(QString::fromUtf8(c.name), QString(), QString(), QString(), QString(),
-                                             dntFile, c.engine);
+        const TxrDBInfo* info =
+            list.AddItem({.Name = QString::fromUtf8(c.name), .NameType = dntFile, .BaseType = c.engine});
         EXPECT_EQ(info->DBDrv(), c.expected) << c.name << ' ' << c.engine;
     }
 }
@@ -310,11 +310,13 @@ TEST(LegacyConnections, AddItemReplacesOnlyAnEqualDefinition)
     };
     for (const Case& c : cases) {
         TxrDBInfoList list;
-        list.AddItem(QStringLiteral("/a.gdb"), QString(), QStringLiteral("u"), QStringLiteral("p"),
-                     QStringLiteral("drv"), dntFile, dbtIB);
-        list.AddItem(QStringLiteral("/b.gdb"), QString(), QStringLiteral("u"), QString(), QString(), dntFile, dbtIB);
-        TxrDBInfo* added = list.AddItem(QString::fromUtf8(c.name), QString(), QString::fromUtf8(c.user),
-                                        QString::fromUtf8(c.password), QString::fromUtf8(c.drv), dntFile, dbtIB);
+        list.AddItem({.Name = QStringLiteral("/a.gdb"), .UserID = QStringLiteral("u"), .Password = QStringLiteral("p"),
+                      .Drv = QStringLiteral("drv"), .NameType = dntFile, .BaseType = dbtIB});
+        list.AddItem(
+            {.Name = QStringLiteral("/b.gdb"), .UserID = QStringLiteral("u"), .NameType = dntFile, .BaseType = dbtIB});
+        TxrDBInfo* added = list.AddItem({.Name = QString::fromUtf8(c.name), .UserID = QString::fromUtf8(c.user),
+                                         .Password = QString::fromUtf8(c.password), .Drv = QString::fromUtf8(c.drv),
+                                         .NameType = dntFile, .BaseType = dbtIB});
         EXPECT_EQ(names(list), c.expected) << c.label;
         EXPECT_EQ(added->Password(), QString::fromUtf8(c.password)) << c.label;
         EXPECT_EQ(added->TempPassword, QString::fromUtf8(c.password)) << c.label;
@@ -327,9 +329,9 @@ TEST(LegacyConnections, InsertSwapAndMove)
     TxrDBInfoList list;
     for (const char* n : {"/a.gdb", "/b.gdb", "/c.gdb"})
         addFile(list, QString::fromUtf8(n));
-    list.InsertItem(1, QStringLiteral(" /x.gdb"), QString(), QString(), QString(), QString(), dntFile, dbtIB);
+    list.InsertItem(1, {.Name = QStringLiteral(" /x.gdb"), .NameType = dntFile, .BaseType = dbtIB});
     EXPECT_EQ(names(list), (QStringList{"/a.gdb", " /x.gdb", "/b.gdb", "/c.gdb"}));
-    list.InsertItem(9, QStringLiteral(" /z.gdb"), QString(), QString(), QString(), QString(), dntFile, dbtIB);
+    list.InsertItem(9, {.Name = QStringLiteral(" /z.gdb"), .NameType = dntFile, .BaseType = dbtIB});
     EXPECT_EQ(names(list).last(), u"/z.gdb");
     list.SwapItems(0, 2);
     EXPECT_EQ(names(list), (QStringList{"/b.gdb", " /x.gdb", "/a.gdb", "/c.gdb", "/z.gdb"}));
@@ -341,21 +343,21 @@ TEST(LegacyConnections, InsertSwapAndMove)
     EXPECT_EQ(names(list), (QStringList{"/z.gdb", " /x.gdb", "/a.gdb", "/c.gdb", "/b.gdb"}));
     list.SetItemIndex(99);
     EXPECT_EQ(list.ItemIndex(), 4);
-    list.InsertItem(-5, QStringLiteral("/first.gdb"), QString(), QString(), QString(), QString(), dntFile, dbtIB);
+    list.InsertItem(-5, {.Name = QStringLiteral("/first.gdb"), .NameType = dntFile, .BaseType = dbtIB});
     EXPECT_EQ(names(list).first(), u"/first.gdb");
 
     TxrDBInfoList other;
     const TxrDBInfo* same = addFile(other, QStringLiteral("/a.gdb"));
     EXPECT_EQ(list.IndexOf(same), 3);
-    const TxrDBInfo* differs = other.AddItem(QStringLiteral("/a.gdb"), QString(), QStringLiteral("u"),
-                                             QStringLiteral("p"), QString(), dntFile, dbtIB);
+    const TxrDBInfo* differs = other.AddItem({.Name = QStringLiteral("/a.gdb"), .UserID = QStringLiteral("u"),
+                                              .Password = QStringLiteral("p"), .NameType = dntFile, .BaseType = dbtIB});
     EXPECT_EQ(list.IndexOf(differs), -1);
 }
 
 TEST(LegacyConnections, PasswordIsScrambledAndTheLoginFollowsTheConnectionString)
 {
     TxrDBInfoList list;
-    TxrDBInfo* info = list.AddItem(QStringLiteral("dsn"), QString(), QString(), QString(), QString(), dntAlias, dbtADO);
+    TxrDBInfo* info = list.AddItem({.Name = QStringLiteral("dsn"), .NameType = dntAlias, .BaseType = dbtADO});
     EXPECT_EQ(info->Password(), u"");
     EXPECT_EQ(info->StoredPassword(), u"");
     info->SetPassword(QStringLiteral("pw"));

@@ -18,7 +18,7 @@ QString q(const char* s)
 QString describe(const QString& html, bool details, bool keepComments = true)
 {
     QStringList items;
-    for (const THTMLToken& t : GetHTMLTokens(html, details, false, keepComments, false))
+    for (const THTMLToken& t : GetHTMLTokens(html, {.ParseDetails = details, .KeepComments = keepComments}))
         items << QStringLiteral("%1:%2").arg(int(t.TokenType)).arg(t.TokenString);
     return items.join(QStringLiteral(" | "));
 }
@@ -54,7 +54,8 @@ TEST(HTMLScanner, TokensRebuildLongTexts)
                          QStringLiteral("</body></html>\n");
     for (const bool details : {false, true}) {
         QString rebuilt;
-        for (const THTMLToken& t : GetHTMLTokens(html, details, true, true, false))
+        const THTMLScanOptions keepAll{.ParseDetails = details, .KeepBlanks = true, .KeepComments = true};
+        for (const THTMLToken& t : GetHTMLTokens(html, keepAll))
             rebuilt += t.BlanksBeforeToken + t.TokenString;
         EXPECT_EQ(rebuilt, html.trimmed()) << details;
     }
@@ -70,8 +71,8 @@ TEST(HTMLScanner, BrokenStringsAreReportedOnTheirLine)
         EXPECT_EQ(e.Message(), QStringLiteral("Invalid string constant on line 2"));
     }
     // An error after the first token ends the list quietly; one in the first is raised.
-    EXPECT_EQ(GetHTMLTokens(QStringLiteral("<p> \"a\nb\""), true, false, false, false).size(), 1);
-    EXPECT_THROW(GetHTMLTokens(QStringLiteral("\"a\nb\""), true, false, false, false), rtl::EParserError);
+    EXPECT_EQ(GetHTMLTokens(QStringLiteral("<p> \"a\nb\""), {.ParseDetails = true}).size(), 1);
+    EXPECT_THROW(GetHTMLTokens(QStringLiteral("\"a\nb\""), {.ParseDetails = true}), rtl::EParserError);
 }
 
 TEST(HTMLScanner, CharsetOfTheMetaTag)

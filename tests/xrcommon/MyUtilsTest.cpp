@@ -61,13 +61,12 @@ protected:
         ASSERT_EQ(::symlink("..", QFile::encodeName(root + QStringLiteral("/Sub/loop")).constData()), 0);
     }
 
-    QStringList list(const QString& masks, bool readOnly, bool hidden, bool recursive, bool fullPaths, int kind)
+    QStringList list(const QString& masks, const TFolderListOptions& options)
     {
         rtl::TStringList strings;
         strings.Add(QStringLiteral("stale"));
         TStringMatrix unused;
-        ListFolderFiles(root, root, masks, readOnly, hidden, false, recursive, fullPaths, false, kind, &strings,
-                        unused);
+        ListFolderFiles(root, root, masks, options, &strings, unused);
         return strings.ToQStringList();
     }
 
@@ -84,23 +83,25 @@ protected:
 
 TEST_F(FolderTree, ListsWhatFindReports)
 {
+    using enum TFolderListKind;
     struct Case {
         const char* masks;
-        bool readOnly, hidden, recursive;
-        int kind;
+        TFolderListOptions options;
         const char* findArguments;
     };
     const Case cases[] = {
-        {"*.txt", true, false, true, 0, "-type f -iname '*.txt' -not -path '*/.*'"},
-        {"*.txt", false, false, true, 0, "-type f -iname '*.txt' -perm -u=w -not -path '*/.*'"},
-        {"*.txt", true, true, false, 0, "-maxdepth 1 -type f -iname '*.txt'"},
-        {"", true, false, true, 1, "\\( -type d -o -xtype d \\) -not -path '*/.*'"},
-        {" *.csv ; ?.txt", true, false, true, 0, "-type f \\( -iname '*.csv' -o -iname '?.txt' \\) -not -path '*/.*'"},
-        {"*", true, false, false, 2, "-maxdepth 1 -not -name '.*'"},
+        {"*.txt", {.IncludeReadOnly = true, .Recursive = true}, "-type f -iname '*.txt' -not -path '*/.*'"},
+        {"*.txt", {.Recursive = true}, "-type f -iname '*.txt' -perm -u=w -not -path '*/.*'"},
+        {"*.txt", {.IncludeReadOnly = true, .IncludeHidden = true}, "-maxdepth 1 -type f -iname '*.txt'"},
+        {"", {.IncludeReadOnly = true, .Recursive = true, .Kind = Folders},
+         "\\( -type d -o -xtype d \\) -not -path '*/.*'"},
+        {" *.csv ; ?.txt", {.IncludeReadOnly = true, .Recursive = true},
+         "-type f \\( -iname '*.csv' -o -iname '?.txt' \\) -not -path '*/.*'"},
+        {"*", {.IncludeReadOnly = true, .Kind = FilesAndFolders}, "-maxdepth 1 -not -name '.*'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.findArguments);
-        EXPECT_EQ(sortedLines(list(q(c.masks), c.readOnly, c.hidden, c.recursive, false, c.kind).join(u'\n')),
+        EXPECT_EQ(sortedLines(list(q(c.masks), c.options).join(u'\n')),
                   sortedLines(find(q(c.findArguments))));
     }
 }
@@ -108,17 +109,18 @@ TEST_F(FolderTree, ListsWhatFindReports)
 TEST_F(FolderTree, StableOrderFullPathsAndCurrentDirectory)
 {
     const QString cwd = QDir::currentPath();
-    EXPECT_EQ(list(QStringLiteral("*.txt;*.csv"), true, false, true, false, 0),
+    EXPECT_EQ(list(QStringLiteral("*.txt;*.csv"), {.IncludeReadOnly = true, .Recursive = true}),
               (QStringList{"UP.TXT", "a.txt", "ro.txt", "b.csv", "Sub/c.txt", "Sub/ünï.txt"}));
-    EXPECT_EQ(list(QStringLiteral("a.*"), true, false, false, true, 0), (QStringList{root + QStringLiteral("/a.txt")}));
+    EXPECT_EQ(list(QStringLiteral("a.*"), {.IncludeReadOnly = true, .FullPaths = true}),
+              (QStringList{root + QStringLiteral("/a.txt")}));
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
 TEST_F(FolderTree, MatrixAndDetailedRows)
 {
     TStringMatrix matrix{{QStringLiteral("stale")}};
-    ListFolderFiles(root, root, QStringLiteral("*.csv;Sub"), true, false, false, false, false, false, 2, nullptr,
-                    matrix);
+    ListFolderFiles(root, root, QStringLiteral("*.csv;Sub"),
+                    {.IncludeReadOnly = true, .Kind = TFolderListKind::FilesAndFolders}, nullptr, matrix);
     ASSERT_EQ(matrix.size(), 2);
     EXPECT_EQ(matrix[0].mid(0, 3), (QStringList{"1", "b.csv", "5"}));
     EXPECT_EQ(matrix[1].mid(0, 3), (QStringList{"0", "Sub", "0"}));
@@ -126,7 +128,8 @@ TEST_F(FolderTree, MatrixAndDetailedRows)
 
     rtl::TStringList detailed;
     TStringMatrix unused;
-    ListFolderFiles(root, root, QStringLiteral("b.csv"), true, false, false, false, false, true, 0, &detailed, unused);
+    ListFolderFiles(root, root, QStringLiteral("b.csv"), {.IncludeReadOnly = true, .Detailed = true}, &detailed,
+                    unused);
     ASSERT_EQ(detailed.Count(), 1);
     const QString item = detailed[0];
     EXPECT_EQ(item.size(), 1 + 3 * 17 + 15 + 5);
@@ -142,11 +145,11 @@ TEST_F(FolderTree, EmptyAndMissingFolders)
     rtl::TStringList strings;
     strings.Add(QStringLiteral("kept"));
     TStringMatrix unused;
-    ListFolderFiles(root + QStringLiteral("/nope"), root + QStringLiteral("/nope"), QString(), true, true, true,
-                    false, false, false, 0, &strings, unused);
+    const TFolderListOptions everything{.IncludeReadOnly = true, .IncludeHidden = true, .IncludeSystem = true};
+    ListFolderFiles(root + QStringLiteral("/nope"), root + QStringLiteral("/nope"), QString(), everything, &strings,
+                    unused);
     EXPECT_EQ(strings.Count(), 1);
-    ListFolderFiles(QStringLiteral(" "), QStringLiteral(" "), QString(), true, true, true, false, false, false, 0,
-                    &strings, unused);
+    ListFolderFiles(QStringLiteral(" "), QStringLiteral(" "), QString(), everything, &strings, unused);
     EXPECT_EQ(strings.Count(), 0);
 }
 

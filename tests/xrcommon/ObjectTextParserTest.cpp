@@ -19,7 +19,7 @@ namespace {
 QString tokenList(const QString& text)
 {
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, text, false, true, false);
+    GetObjectTextTokens(tokens, text, {.KeepComments = true});
     QStringList out;
     for (const TObjectTextToken& t : tokens)
         out << QStringLiteral("%1:%2").arg(int(t.TokenType)).arg(t.TokenString);
@@ -56,7 +56,7 @@ TEST(ObjectTextParser, TokenKinds)
 TEST(ObjectTextParser, PositionsAreCharactersAndBlanksAreKept)
 {
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, QStringLiteral("  Ж = 'ї'\n b"), true, false, false);
+    GetObjectTextTokens(tokens, QStringLiteral("  Ж = 'ї'\n b"), {.KeepBlanks = true});
     ASSERT_EQ(tokens.size(), 4);
     EXPECT_EQ(tokens[0].TokenPos, 2);
     EXPECT_EQ(tokens[0].BlanksBeforeToken, QStringLiteral("  "));
@@ -83,14 +83,14 @@ TEST(ObjectTextParser, ErrorsCarryTheLineAndColumn)
     for (const Case& c : cases) {
         TObjectTextTokens tokens;
         try {
-            GetObjectTextTokens(tokens, QString::fromUtf8(c.text), false, false, true);
+            GetObjectTextTokens(tokens, QString::fromUtf8(c.text), {.RaiseErrors = true});
             ADD_FAILURE() << c.name;
         } catch (const rtl::EParserError& e) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.name;
             EXPECT_EQ(e.Line(), c.line) << c.name;
             EXPECT_EQ(e.Column(), c.column) << c.name;
         }
-        GetObjectTextTokens(tokens, QString::fromUtf8(c.text), false, false, false);
+        GetObjectTextTokens(tokens, QString::fromUtf8(c.text), {});
         EXPECT_FALSE(tokens.isEmpty()) << "tokens before the error are kept";
     }
 

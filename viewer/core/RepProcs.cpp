@@ -86,14 +86,14 @@ QString& refusedConnection()
 
 // The callbacks of the connection layer and of the dataset: a person answers through
 // the run's prompts, or nobody does and the question is answered Cancel.
-void getConnectionParams(void*, void* DBObj, const QString&, TDbEngine, TDBDrv, TDbKind, const QString&,
-                         const QString& DBName, const QString& LastErrorMessage, bool, bool, QString& UserName,
-                         QString& Password, bool&, bool& Cancelled)
+void getConnectionParams(const TConnectionParamsRequest& Request, QString& UserName, QString& Password, bool&,
+                         bool& Cancelled)
 {
+    const QString& LastErrorMessage = Request.LastErrorMessage;
     // Password holds the one just tried. Without a person, a login after the server
     // refused that password or failed otherwise would only try again; only a password
     // the server asked for when none was given is a value a person has.
-    const auto* Connection = static_cast<const TCustomConnection*>(DBObj);
+    const auto* Connection = static_cast<const TCustomConnection*>(Request.DBObj);
     if (!LastErrorMessage.isEmpty() && !PersonAnswersPrompts() &&
         !(Password.isEmpty() && Connection && Connection->LoginFailed())) {
         refusedConnection() = LastErrorMessage;
@@ -102,7 +102,7 @@ void getConnectionParams(void*, void* DBObj, const QString&, TDbEngine, TDBDrv, 
     }
     QString User = UserName;
     QString Typed;
-    Cancelled = !RunPrompts().Login(LastErrorMessage, DBName, User, Typed);
+    Cancelled = !RunPrompts().Login(LastErrorMessage, Request.DBName, User, Typed);
     if (Cancelled)
         return;
     UserName = User;

@@ -197,8 +197,9 @@ void TPreviewFrm::NFindNextClick()
     if (FFoundRect.Top != FFoundRect.Bottom)
         InvertFound();
     // 2.
-    FFoundRect = PreviewFindTextStatic(*FReport, CurPage, FFoundRect, FindDlg->FindText(), FindDlg->Down(),
-                                       FindDlg->MatchCase(), FindDlg->WholeWord());
+    FFoundRect = PreviewFindTextStatic(
+        *FReport, CurPage, FFoundRect, FindDlg->FindText(),
+        {.Down = FindDlg->Down(), .MatchCase = FindDlg->MatchCase(), .WholeWord = FindDlg->WholeWord()});
     if (FFoundRect.Top == FFoundRect.Bottom)
         return;
     // 3.

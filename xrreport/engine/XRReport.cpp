@@ -53,7 +53,7 @@ QString joinVariableReferences(const QString& expression, const TxrReportReportO
         return expression;
     const QString variableNames = options.VarsCommaSeparated(false, u'_');
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, expression, true, true, false);
+    GetObjectTextTokens(tokens, expression, {.KeepBlanks = true, .KeepComments = true});
     bool joined = false;
     TObjectTextTokens out;
     for (int i = 0; i < tokens.size(); ++i) {

@@ -92,8 +92,8 @@ public:
     // The formatting run of the preview on the process's device metrics: Image1 is
     // the page image page 1 is shown in and Image2 (optional) the zoomed one; without
     // Image1 no page is drawn.
-    bool FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImage* Image2, rtl::TCanvas* PreviewFormCanvas,
-                     const rtl::TStringList* VarInitValues);
+    bool FormatPages(qint32 ZoomFactor, TXRPageImage* Image1, TXRPageImage* Image2 = nullptr,
+                     rtl::TCanvas* PreviewFormCanvas = nullptr, const rtl::TStringList* VarInitValues = nullptr);
     // The lowest bottom, in band pixels, that the band's stretching objects need.
     qint32 MaxBottom(int BandIndex, rtl::TCanvas* Canvas);
     // Marks the objects whose texts wait for the second pass: every use of

@@ -298,10 +298,10 @@ void TXRCustomReport::SetObjectZOrder(TXRPrintable* Object, int Index)
         const rtl::TScopeGuard endTransaction([this] { undoRedoManager_.EndTransaction(); });
         for (auto it = objects.crbegin(); it != objects.crend(); ++it)
             undoRedoManager_.ExecCommand(std::make_shared<TCreateDeleteObjectCommand>(
-                this, *it, QString(), parent, false, false, false, (*it)->Name(), (*it)->ClassName()));
+                this, *it, QString(), parent, TCreateDeleteOptions{}, (*it)->Name(), (*it)->ClassName()));
         for (TXRPrintable* object : reordered)
             undoRedoManager_.ExecCommand(std::make_shared<TCreateDeleteObjectCommand>(
-                this, object, ComponentToText(*object), parent, false, false, false, object->Name(),
+                this, object, ComponentToText(*object), parent, TCreateDeleteOptions{}, object->Name(),
                 object->ClassName()));
         ran = undoRedoManager_.ExecCommandGroup();
     }

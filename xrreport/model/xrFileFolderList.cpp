@@ -25,19 +25,19 @@ bool ReadFileListingDescription(const QString& Text, TFileListingDescription& De
         return false;
     const QString source = rtl::UpperCase(rtl::Trim(GetTagContent(dataset, QStringLiteral("SOURCE"))));
     if (source == u"FILES")
-        Description.Kind = 0;
+        Description.Options.Kind = TFolderListKind::Files;
     else if (source == u"FOLDERS")
-        Description.Kind = 1;
+        Description.Options.Kind = TFolderListKind::Folders;
     else if (source == u"FILES_AND_FOLDERS")
-        Description.Kind = 2;
+        Description.Options.Kind = TFolderListKind::FilesAndFolders;
     else
         return false;
     const QString options = rtl::UpperCase(rtl::Trim(GetTagContent(dataset, QStringLiteral("OPTIONS"))));
     auto on = [&](const char* name) { return GetTagContent(options, QString::fromLatin1(name)) == u"1"; };
-    Description.IncludeSubFolders = on("INCLUDESUBFOLDERS");
-    Description.IncludeReadOnly = on("INCLUDEREADONLY");
-    Description.IncludeHidden = on("INCLUDEHIDDEN");
-    Description.IncludeSystem = on("INCLUDESYSTEM");
+    Description.Options.Recursive = on("INCLUDESUBFOLDERS");
+    Description.Options.IncludeReadOnly = on("INCLUDEREADONLY");
+    Description.Options.IncludeHidden = on("INCLUDEHIDDEN");
+    Description.Options.IncludeSystem = on("INCLUDESYSTEM");
     Description.FileMask = GetTagContent(options, QStringLiteral("FILEMASK"));
     return true;
 }
@@ -45,9 +45,9 @@ bool ReadFileListingDescription(const QString& Text, TFileListingDescription& De
 void ListFileFolderRows(const QString& Folder, const TFileListingDescription& Description, TStringMatrix& Rows)
 {
     Rows.clear();
-    ListFolderFiles(Folder, Folder, Description.FileMask, Description.IncludeReadOnly, Description.IncludeHidden,
-                    Description.IncludeSystem, Description.IncludeSubFolders, true, false, Description.Kind, nullptr,
-                    Rows);
+    TFolderListOptions options = Description.Options;
+    options.FullPaths = true;
+    ListFolderFiles(Folder, Folder, Description.FileMask, options, nullptr, Rows);
 }
 
 int FileFolderColumnOf(const QString& FieldName)

@@ -5,6 +5,7 @@
 // listing's field names. The description is a tag text found by plain text search,
 // not XML: templates hold texts that no XML parser would accept.
 
+#include "xrcommon/myutils.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
@@ -21,12 +22,8 @@ inline constexpr int FileFolderStoredColumns = 6;
 QString GetTagContent(const QString& Text, const QString& Name);
 
 struct TFileListingDescription {
-    int Kind = 0;  // ListFolderFiles' kind: 0 files, 1 folders, 2 both
-    bool IncludeSubFolders = false;
-    bool IncludeReadOnly = false;
-    bool IncludeHidden = false;
-    bool IncludeSystem = false;
-    QString FileMask;  // upper-cased; empty lists every item
+    TFolderListOptions Options;  // the kind, the three attribute switches and sub-folders
+    QString FileMask;            // upper-cased; empty lists every item
 };
 
 // False for an empty "DATASET" or a "SOURCE" other than FILES, FOLDERS and

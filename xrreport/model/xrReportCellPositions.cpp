@@ -449,11 +449,12 @@ TPageRowRange pageRowRange(const TPageRowPositions& PageRows, qint32 PageNum)
 template <typename Items>
 class TGridState {
 public:
-    TGridState(qint32 HorzCellDiff, qint32 VertCellDiff, bool SmartOverlap, bool SuppressBlankRows,
-               bool SuppressBlankCols, bool CollapseBlankRows, bool AdjustCellBounds, TIntArray& BlankRowPositions)
-        : horz_(HorzCellDiff), vert_(VertCellDiff), smartOverlap_(SmartOverlap), suppressBlankRows_(SuppressBlankRows),
-          suppressBlankCols_(SuppressBlankCols), collapseBlankRows_(CollapseBlankRows),
-          adjustCellBounds_(AdjustCellBounds), blankRows_(BlankRowPositions)
+    TGridState(qint32 HorzCellDiff, qint32 VertCellDiff, bool SmartOverlap, const TCellGridOptions& Options,
+               TIntArray& BlankRowPositions)
+        : horz_(HorzCellDiff), vert_(VertCellDiff), smartOverlap_(SmartOverlap),
+          suppressBlankRows_(Options.SuppressBlankRows), suppressBlankCols_(Options.SuppressBlankCols),
+          collapseBlankRows_(Options.CollapseBlankRows), adjustCellBounds_(Options.AdjustCellBounds),
+          blankRows_(BlankRowPositions)
     {
         blankRows_.clear();
     }
@@ -609,9 +610,7 @@ void TxrReportCellPositions::Sort()
     }
 }
 
-void TxrReportCellPositions::CalculateColumnAndRowPositions(bool /*SeparatePages*/, bool SuppressBlankRows,
-                                                            bool SuppressBlankCols, bool /*CollapseBlankCols*/,
-                                                            bool CollapseBlankRows, bool AdjustCellBounds,
+void TxrReportCellPositions::CalculateColumnAndRowPositions(const TCellGridOptions& Options,
                                                             TIntArray& ColPositions, TIntArray& RowPositions,
                                                             TIntArray& BlankRowPositions)
 {
@@ -629,8 +628,7 @@ void TxrReportCellPositions::CalculateColumnAndRowPositions(bool /*SeparatePages
     BlankRowPositions.clear();
     if (Count() == 0)
         return;
-    TGridState<TItems> grid(HorzCellDiff, VertCellDiff, SmartOverlap, SuppressBlankRows, SuppressBlankCols,
-                            CollapseBlankRows, AdjustCellBounds, BlankRowPositions);
+    TGridState<TItems> grid(HorzCellDiff, VertCellDiff, SmartOverlap, Options, BlankRowPositions);
     for (int i = 0; i < Count(); ++i)
         grid.Add(items, i);
     grid.Finish(items, ColPositions, RowPositions);
@@ -724,11 +722,9 @@ public:
     bool any = false;
 };
 
-TCellGridBuilder::TCellGridBuilder(qint32 HorzCellDiff, qint32 VertCellDiff, bool SuppressBlankRows,
-                                   bool SuppressBlankCols, bool CollapseBlankRows, bool AdjustCellBounds,
+TCellGridBuilder::TCellGridBuilder(qint32 HorzCellDiff, qint32 VertCellDiff, const TCellGridOptions& Options,
                                    TIntArray& BlankRowPositions)
-    : state_(std::make_unique<TState>(HorzCellDiff, VertCellDiff, true, SuppressBlankRows, SuppressBlankCols,
-                                      CollapseBlankRows, AdjustCellBounds, BlankRowPositions))
+    : state_(std::make_unique<TState>(HorzCellDiff, VertCellDiff, true, Options, BlankRowPositions))
 {
 }
 
@@ -782,8 +778,7 @@ void TCellTable::Sort()
     }
 }
 
-void TCellTable::CalculateColumnAndRowPositions(bool SuppressBlankRows, bool SuppressBlankCols, bool CollapseBlankRows,
-                                                bool AdjustCellBounds, TIntArray& ColPositions,
+void TCellTable::CalculateColumnAndRowPositions(const TCellGridOptions& Options, TIntArray& ColPositions,
                                                 TIntArray& RowPositions, TIntArray& BlankRowPositions)
 {
     ColPositions.clear();
@@ -793,8 +788,7 @@ void TCellTable::CalculateColumnAndRowPositions(bool SuppressBlankRows, bool Sup
     if (items_.empty())
         return;
     TPageItems items{&items_};
-    TGridState<TPageItems> grid(HorzCellDiff, VertCellDiff, true, SuppressBlankRows, SuppressBlankCols,
-                                CollapseBlankRows, AdjustCellBounds, BlankRowPositions);
+    TGridState<TPageItems> grid(HorzCellDiff, VertCellDiff, true, Options, BlankRowPositions);
     for (int i = 0; i < int(items_.size()); ++i)
         grid.Add(items, i);
     grid.Finish(items, ColPositions, RowPositions);

@@ -26,6 +26,17 @@ using TPageRowPositions = QVector<TPageRowPosition>;
 
 class TxrReportCellPositions;
 
+// The choices of a grid of columns and rows. SeparatePages and CollapseBlankCols are
+// taken and change nothing.
+struct TCellGridOptions {
+    bool SeparatePages = false;
+    bool SuppressBlankRows = false;
+    bool SuppressBlankCols = false;
+    bool CollapseBlankCols = false;
+    bool CollapseBlankRows = false;
+    bool AdjustCellBounds = false;
+};
+
 class TxrReportCellPosition : public rtl::TCollectionItem {
     RTL_DECLARE_CLASS()
 public:
@@ -133,11 +144,9 @@ public:
     // and, after page 1, the column header band are left out with their objects.
     void Sort();
     // The grid of columns and rows; sets Col, Row, ColSpan and RowSpan and may move the
-    // items' geometry. SeparatePages and CollapseBlankCols are taken and change nothing.
-    void CalculateColumnAndRowPositions(bool SeparatePages, bool SuppressBlankRows, bool SuppressBlankCols,
-                                        bool CollapseBlankCols, bool CollapseBlankRows, bool AdjustCellBounds,
-                                        TIntArray& ColPositions, TIntArray& RowPositions,
-                                        TIntArray& BlankRowPositions);
+    // items' geometry.
+    void CalculateColumnAndRowPositions(const TCellGridOptions& Options, TIntArray& ColPositions,
+                                        TIntArray& RowPositions, TIntArray& BlankRowPositions);
 
     qint32 HorzCellDiff = 4;
     qint32 VertCellDiff = 4;
@@ -193,8 +202,8 @@ private:
 // rows and columns, not with the items.
 class TCellGridBuilder {
 public:
-    TCellGridBuilder(qint32 HorzCellDiff, qint32 VertCellDiff, bool SuppressBlankRows, bool SuppressBlankCols,
-                     bool CollapseBlankRows, bool AdjustCellBounds, TIntArray& BlankRowPositions);
+    TCellGridBuilder(qint32 HorzCellDiff, qint32 VertCellDiff, const TCellGridOptions& Options,
+                     TIntArray& BlankRowPositions);
     ~TCellGridBuilder();
     TCellGridBuilder(const TCellGridBuilder&) = delete;
     TCellGridBuilder& operator=(const TCellGridBuilder&) = delete;
@@ -250,9 +259,8 @@ public:
     // when the pages come in order.
     void Sort();
     // The grid as TxrReportCellPositions::CalculateColumnAndRowPositions.
-    void CalculateColumnAndRowPositions(bool SuppressBlankRows, bool SuppressBlankCols, bool CollapseBlankRows,
-                                        bool AdjustCellBounds, TIntArray& ColPositions, TIntArray& RowPositions,
-                                        TIntArray& BlankRowPositions);
+    void CalculateColumnAndRowPositions(const TCellGridOptions& Options, TIntArray& ColPositions,
+                                        TIntArray& RowPositions, TIntArray& BlankRowPositions);
     const TCellGrid& Grid() const { return grid_; }
 
 private:

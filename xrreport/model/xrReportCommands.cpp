@@ -334,16 +334,16 @@ IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::
 
 TCreateDeleteObjectCommand::TCreateDeleteObjectCommand(TXRCustomReport* Report, rtl::TComponent* Object,
                                                        const QString& ObjectText, rtl::TComponent* Parent,
-                                                       bool AddToOldParent, bool UpdateBounds, bool CheckName,
+                                                       const TCreateDeleteOptions& Options,
                                                        const QString& ObjectName, const QString& ObjectClassName)
     : FReport(Report),
       FClassName(Object ? Object->ClassName() : ObjectClassName),
       FParent(Parent || !Object ? Parent : Object->Owner()),
       FObject(ReferenceTo(Report, Object)),
       FObjectText(ObjectText),
-      FAddToOldParent(AddToOldParent),
-      FUpdateBounds(UpdateBounds),
-      FCheckName(CheckName),
+      FAddToOldParent(Options.AddToOldParent),
+      FUpdateBounds(Options.UpdateBounds),
+      FCheckName(Options.CheckName),
       FObjectName(ObjectName),
       FObjectClassName(ObjectClassName)
 {
@@ -413,7 +413,7 @@ void TCreateDeleteObjectCommand::createObject()
 QString TCreateDeleteObjectCommand::textWithFreeName(const QString& HeaderClassName) const
 {
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, FObjectText, false, false, false);
+    GetObjectTextTokens(tokens, FObjectText, {});
     if (tokens.size() < 2 || tokens[0].TokenString.compare(QLatin1String("object"), Qt::CaseInsensitive) != 0)
         return FObjectText;
     const TObjectTextToken& afterKeyword = tokens[1];

@@ -145,13 +145,20 @@ IxrUndoRedoCommandPtr CreatePropertyChangeCommand(TXRCustomReport* Report, rtl::
 // Deletes a printed object keeping its component text, or creates it from the text;
 // each run does the other. A pasted object is named, moved and held inside its parent
 // at its first creation (the three flags are acted on once).
+// What the first creation of a pasted object does besides.
+struct TCreateDeleteOptions {
+    bool AddToOldParent = false;  // keep the object inside the parent it was copied from
+    bool UpdateBounds = false;    // move it by PasteOffset
+    bool CheckName = false;       // give it a free name when its own is taken or missing
+};
+
 class TCreateDeleteObjectCommand : public IxrUndoRedoCommand {
 public:
     // Object may be none: the object is then created from ObjectText at the first run.
     // A given object that is later deleted by another command sharing its reference is
     // created from ObjectText too (the report's reordering relies on it).
     TCreateDeleteObjectCommand(TXRCustomReport* Report, rtl::TComponent* Object, const QString& ObjectText,
-                               rtl::TComponent* Parent, bool AddToOldParent, bool UpdateBounds, bool CheckName,
+                               rtl::TComponent* Parent, const TCreateDeleteOptions& Options,
                                const QString& ObjectName, const QString& ObjectClassName);
     qint32 Execute() override;
     void Redo() override { Execute(); }

@@ -433,7 +433,7 @@ rtl::TFieldType GetExpressionDataType(const QString& Expression, const QString& 
         return rtl::ftTime;
 
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, expression, false, false, false);
+    GetObjectTextTokens(tokens, expression, {});
     const auto known = [&](const QString& t) {
         return IsInCommaList(t, reportFunctions, false) || IsInCommaList(t, VariableNames, false) ||
                IsInCommaList(t, generalFunctions, false) || IsInCommaList(t, constants, false);

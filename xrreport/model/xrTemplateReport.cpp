@@ -407,13 +407,14 @@ rtl::TComponent* TXRTemplateReport::FindPrevObject(rtl::TComponent* StartCompone
 }
 
 rtl::TComponent* TXRTemplateReport::FindText(rtl::TComponent* StartComponent, const QString& Text,
-                                     const QStringList& PropertyList, bool Down, bool MatchCase, bool WholeWord,
+                                     const QStringList& PropertyList, const TTextSearchOptions& Options,
                                      QString& PropertyName) const
 {
-    const QString wanted = MatchCase ? Text : Text.toLower();
+    const bool Down = Options.Down;
+    const QString wanted = Options.MatchCase ? Text : Text.toLower();
     const auto matches = [&](const QString& value) {
-        const QString v = MatchCase ? value : value.toLower();
-        return WholeWord ? v == wanted : v.contains(wanted);
+        const QString v = Options.MatchCase ? value : value.toLower();
+        return Options.WholeWord ? v == wanted : v.contains(wanted);
     };
     const QVector<rtl::TComponent*> order = documentOrder();
     qsizetype at = StartComponent ? order.indexOf(StartComponent) : (Down ? -1 : order.size());

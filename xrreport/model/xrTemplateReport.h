@@ -11,6 +11,7 @@
 #include "platform/rtl/rtlStringList.h"
 #include "xrreport/model/xrCustomReport.h"
 #include "xrreport/model/xrPropertyChanges.h"
+#include "xrreport/model/xrTextSearch.h"
 
 #include <QStringList>
 #include <memory>
@@ -85,7 +86,7 @@ public:
     rtl::TComponent* FindNextObject(rtl::TComponent* StartComponent) const;
     rtl::TComponent* FindPrevObject(rtl::TComponent* StartComponent) const;
     rtl::TComponent* FindText(rtl::TComponent* StartComponent, const QString& Text, const QStringList& PropertyList,
-                              bool Down, bool MatchCase, bool WholeWord, QString& PropertyName) const;
+                              const TTextSearchOptions& Options, QString& PropertyName) const;
 
     void LoadBuilder() { FUseUndoRedo = true; }
     void UnloadBuilder() { FUseUndoRedo = false; }

@@ -98,7 +98,7 @@ bool LabelTextMatches(const QString& Text, const QString& SearchText, bool Match
 }
 
 rtl::TRect PreviewFindTextStatic(TXRCustomReport& Report, qint32 CurrentPage, const rtl::TRect& StartRect,
-                                 const QString& SearchText, bool, bool MatchCase, bool WholeWord)
+                                 const QString& SearchText, const TTextSearchOptions& Options)
 {
     TStreamPositionKeeper keep(Report.Stream());
     TxrReportCellPositions positions;
@@ -113,7 +113,7 @@ rtl::TRect PreviewFindTextStatic(TXRCustomReport& Report, qint32 CurrentPage, co
         bool visible = true;
         const std::unique_ptr<TXRPrintable> object = replay(Report, item, false, r, visible);
         const auto* label = dynamic_cast<const TXRLabel*>(object.get());
-        if (visible && label && LabelTextMatches(label->Text(), SearchText, MatchCase, WholeWord))
+        if (visible && label && LabelTextMatches(label->Text(), SearchText, Options.MatchCase, Options.WholeWord))
             return r;
     }
     return rtl::TRect();

@@ -9,6 +9,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include "xrcommon/xrTypes.h"
+#include "xrreport/model/xrTextSearch.h"
 
 #include <QPoint>
 #include <QString>
@@ -32,7 +33,7 @@ bool LabelTextMatches(const QString& Text, const QString& SearchText, bool Match
 // whose text matches, or the empty rectangle. The search always goes forward: Down is
 // taken and changes nothing.
 rtl::TRect PreviewFindTextStatic(TXRCustomReport& Report, qint32 CurrentPage, const rtl::TRect& StartRect,
-                                 const QString& SearchText, bool Down, bool MatchCase, bool WholeWord);
+                                 const QString& SearchText, const TTextSearchOptions& Options);
 
 // The object under P on CurrentPage (right and bottom edges outside), owned by the
 // report, with its recorded look; bands and plain printables only with AllObjects.

@@ -214,7 +214,7 @@ struct Opened {
         data.Open();
         report.DataOptions()->SetDataset(&data);
     }
-    bool format() { return report.FormatPages(100, &image, nullptr, nullptr, nullptr); }
+    bool format() { return report.FormatPages(100, &image); }
     QStringList pages()
     {
         QStringList out;
@@ -673,7 +673,7 @@ TEST_F(FormatPagesTest, TheExampleOnEveryServerGivesTheSameRecordsAndCells)
         ASSERT_TRUE(data->OpenDataset(error)) << error.toStdString();
         data->Dataset()->Open();
         TXRPageImage image;
-        ASSERT_TRUE(report.FormatPages(100, &image, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(report.FormatPages(100, &image));
         const QStringList pages = preparedPages(report);
         ASSERT_EQ(pages.size(), expected.size());
         for (int k = 0; k < pages.size(); ++k)
@@ -739,7 +739,7 @@ TEST_F(FormatPagesTest, APictureOfPageOneIsDrawnOnlyWhenAskedFor)
     Opened shown(text, db);
     ASSERT_TRUE(shown.format());
     Opened unattended(text, db);
-    ASSERT_TRUE(unattended.report.FormatPages(100, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(unattended.report.FormatPages(100, nullptr));
     // The same pages either way; only the preview's picture holds page 1.
     EXPECT_GT(shown.report.PageCount, 1);
     EXPECT_EQ(unattended.pages(), shown.pages());
@@ -869,7 +869,7 @@ TEST_F(FormatPagesTest, EverySourceEndsOnItsLastRecord)
         c.set(data);
         data.SetDataSourceType(c.type);
         TXRPageImage image;
-        ASSERT_TRUE(report.FormatPages(100, &image, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(report.FormatPages(100, &image));
         QStringList pages;
         for (qint32 k = 1; k <= report.PageCount; ++k)
             pages << pageRecords(report, k);
@@ -937,7 +937,7 @@ TEST_F(FormatPagesTest, LoadingAndFormattingAreRefusedWhileARunWrites)
     run.report.OnAfterFormatPage = [&](rtl::TPersistent*, qint32, bool&) {
         TXRReport& r = run.report;
         const std::pair<const char*, std::function<void()>> calls[] = {
-            {"FormatPages", [&] { r.FormatPages(100, nullptr, nullptr, nullptr, nullptr); }},
+            {"FormatPages", [&] { r.FormatPages(100, nullptr); }},
             {"Clear", [&] { r.Clear(); }},
             {"SetAsText", [&] { r.SetAsText(text); }},
             {"LoadFromFile", [&] { r.LoadFromFile(path); }},

@@ -223,17 +223,18 @@ TEST_F(ReportObjectTest, DocumentOrderIsFreeObjectsThenBandsDownThePage)
 
     QString property;
     const QStringList text{QStringLiteral("Text")};
-    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("total"), text, true, false, false, property)->Name(),
+    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("total"), text, {}, property)->Name(),
               QLatin1String("InSub1"));
     EXPECT_EQ(property, QLatin1String("Text"));
-    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("total"), text, true, true, false, property)->Name(),
+    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("total"), text, {.MatchCase = true}, property)->Name(),
               QLatin1String("InSub1"));
-    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("Total"), text, true, true, false, property)->Name(),
+    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("Total"), text, {.MatchCase = true}, property)->Name(),
               QLatin1String("InData"));
-    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("Total"), text, true, false, true, property)->Name(),
+    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("Total"), text, {.WholeWord = true}, property)->Name(),
               QLatin1String("InSub1"));
-    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("Total"), text, true, true, true, property), nullptr);
-    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("total"), text, false, false, false, property)->Name(),
+    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("Total"), text, {.MatchCase = true, .WholeWord = true}, property),
+              nullptr);
+    EXPECT_EQ(report.FindText(nullptr, QStringLiteral("total"), text, {.Down = false}, property)->Name(),
               QLatin1String("InData"));
 }
 

@@ -450,8 +450,12 @@ TEST(CellPositions, TheGridFollowsTheFixtures)
         for (const TItem& item : c.items)
             addItem(positions, item);
         TIntArray cols{99}, rows{99}, blankRows{99};
-        positions.CalculateColumnAndRowPositions(true, c.suppressBlankRows, c.suppressBlankCols, false,
-                                                 c.collapseBlankRows, c.adjustCellBounds, cols, rows, blankRows);
+        positions.CalculateColumnAndRowPositions({.SeparatePages = true,
+                                                  .SuppressBlankRows = c.suppressBlankRows,
+                                                  .SuppressBlankCols = c.suppressBlankCols,
+                                                  .CollapseBlankRows = c.collapseBlankRows,
+                                                  .AdjustCellBounds = c.adjustCellBounds},
+                                                 cols, rows, blankRows);
         EXPECT_EQ(joined(cols).toStdString(), c.cols) << c.name;
         EXPECT_EQ(joined(rows).toStdString(), c.rows) << c.name;
         EXPECT_EQ(joined(blankRows), QString::fromLatin1(c.blankRows)) << c.name;
@@ -468,11 +472,11 @@ TEST(CellPositions, TheGridFollowsTheFixtures)
     // SeparatePages and CollapseBlankCols change nothing; an empty collection empties the arrays.
     TxrReportCellPositions positions;
     TIntArray cols{1}, rows{2}, blankRows{3};
-    positions.CalculateColumnAndRowPositions(false, false, false, true, false, false, cols, rows, blankRows);
+    positions.CalculateColumnAndRowPositions({.CollapseBlankCols = true}, cols, rows, blankRows);
     EXPECT_TRUE(cols.isEmpty() && rows.isEmpty() && blankRows.isEmpty());
     addItem(positions, label1);
     addItem(positions, label2);
-    positions.CalculateColumnAndRowPositions(false, false, false, true, false, false, cols, rows, blankRows);
+    positions.CalculateColumnAndRowPositions({.CollapseBlankCols = true}, cols, rows, blankRows);
     EXPECT_EQ(joined(cols), QStringLiteral("10,109,161"));
     EXPECT_EQ(joined(rows), QStringLiteral("0,13"));
 }

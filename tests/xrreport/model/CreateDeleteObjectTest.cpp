@@ -71,7 +71,7 @@ TEST_F(CreateDeleteObject, DeletingAndUndoingBringsBackTheSameText)
     const QString original = ComponentToText(*label);
     ASSERT_TRUE(original.startsWith(QStringLiteral("object Total: TXRLabel\r\n"))) << qPrintable(original);
 
-    auto command = std::make_shared<TCreateDeleteObjectCommand>(&report, label, QString(), band, false, false, false,
+    auto command = std::make_shared<TCreateDeleteObjectCommand>(&report, label, QString(), band, TCreateDeleteOptions{},
                                                                 QStringLiteral("Total"), QStringLiteral("TXRLabel"));
     EXPECT_EQ(command->GetData(), QStringLiteral("Type=CreateDeleteObject;ComponentName=;ClassName=TXRLabel;"
                                                  "Parent=DataBand"));
@@ -164,7 +164,8 @@ TEST_F(CreateDeleteObject, PastedObjectsAreNamedMovedAndHeldInsideTheirParent)
             (new TXRLabel(band))->ChangeName(QString::fromLatin1(c.existing));
         const int before = parent->ComponentCount();
 
-        TCreateDeleteObjectCommand paste(&report, nullptr, text, parent, c.addToOldParent, true, true,
+        TCreateDeleteObjectCommand paste(&report, nullptr, text, parent,
+                                         {.AddToOldParent = c.addToOldParent, .UpdateBounds = true, .CheckName = true},
                                          QString::fromLatin1(c.objectName), QStringLiteral("TXRLabel"));
         paste.Execute();
         ASSERT_TRUE(paste.ObjectText().startsWith(QString::fromLatin1(c.created) + QStringLiteral("\r\n")))
@@ -210,8 +211,9 @@ TEST_F(CreateDeleteObject, TextsThatCannotBeReadLeaveNothingBehind)
         SCOPED_TRACE(c.name);
         TCalcReport report;
         TXRBand* band = report.Bands(DataBandIndex);
-        TCreateDeleteObjectCommand paste(&report, nullptr, QString::fromLatin1(c.text), band, true, true, true,
-                                         QString(), QStringLiteral("TXRLabel"));
+        TCreateDeleteObjectCommand paste(&report, nullptr, QString::fromLatin1(c.text), band,
+                                         {.AddToOldParent = true, .UpdateBounds = true, .CheckName = true}, QString(),
+                                         QStringLiteral("TXRLabel"));
         try {
             paste.Execute();
             ADD_FAILURE() << "no failure";
@@ -224,8 +226,8 @@ TEST_F(CreateDeleteObject, TextsThatCannotBeReadLeaveNothingBehind)
         EXPECT_EQ(report.LockCount(), 0);
         EXPECT_EQ(GetUniqueObjectName(&report, 0, QStringLiteral("Label"), QString()), QStringLiteral("Label1"));
     }
-    TCreateDeleteObjectCommand withoutReport(nullptr, nullptr, QStringLiteral("object TXRLabel\r\nend\r\n"), nullptr,
-                                             false, false, false, QString(), QString());
+    TCreateDeleteObjectCommand withoutReport(nullptr, nullptr, QStringLiteral("object TXRLabel\r\nend\r\n"), nullptr, {},
+                                             QString(), QString());
     EXPECT_EQ(withoutReport.Execute(), 0);
     EXPECT_EQ(withoutReport.Object(), nullptr);
 }
@@ -240,7 +242,7 @@ TEST_F(CreateDeleteObject, EarlierStepsFollowTheObjectThroughItsDeletion)
     report.FUseUndoRedo = true;
     label->SetText(QStringLiteral("B"));
     report.UndoRedoManager().ExecCommand(std::make_shared<TCreateDeleteObjectCommand>(
-        &report, label, QString(), band, false, false, false, label->Name(), label->ClassName()));
+        &report, label, QString(), band, TCreateDeleteOptions{}, label->Name(), label->ClassName()));
     EXPECT_EQ(band->ComponentCount(), 0);
 
     QStringList seen;

@@ -95,11 +95,10 @@ TEST(PageSearch, LabelsAreFoundForwardInReadingOrder)
         {{-1, 0, 0, 0}, true, "0,0,50,10"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 1, c.start, QString(), c.down, false, false)),
+        EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 1, c.start, QString(), {.Down = c.down})),
                   QString::fromLatin1(c.found))
             << qPrintable(rectText(c.start));
-    EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 2, {}, QString(), true, false, false)),
-              QStringLiteral("10,40,110,60"));
+    EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 2, {}, QString(), {})), QStringLiteral("10,40,110,60"));
 }
 
 TEST(PageSearch, ObjectsUnderAPoint)
@@ -152,11 +151,9 @@ TEST(PageSearch, WhileARunWritesThePositionIsPutBack)
     TReportStateGuard guard(s.report);
     guard.Formatting();
     const qint64 at = s.report.PageStream.Position();
-    EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 1, {}, QString(), true, false, false)),
-              QStringLiteral("10,105,110,125"));
+    EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 1, {}, QString(), {})), QStringLiteral("10,105,110,125"));
     EXPECT_EQ(s.report.PageStream.Position(), at);
-    EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 2, {}, QString(), true, false, false)),
-              QStringLiteral("10,40,110,60"));
+    EXPECT_EQ(rectText(PreviewFindTextStatic(s.report, 2, {}, QString(), {})), QStringLiteral("10,40,110,60"));
     EXPECT_EQ(s.report.PageStream.Position(), at);
     EXPECT_NE(PreviewObjectAtPos(s.report, 1, {500, 130}, true), nullptr);
     EXPECT_EQ(s.report.PageStream.Position(), at);
@@ -200,8 +197,8 @@ TEST(PageSearch, RecordedLabelTextsAreFound)
         {"TOTAL", true, false, {}, "0,0,0,0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rectText(PreviewFindTextStatic(report, 1, c.start, QString::fromUtf8(c.search), true, c.matchCase,
-                                                 c.wholeWord)),
+        EXPECT_EQ(rectText(PreviewFindTextStatic(report, 1, c.start, QString::fromUtf8(c.search),
+                                                 {.MatchCase = c.matchCase, .WholeWord = c.wholeWord})),
                   QString::fromLatin1(c.found))
             << c.search << " " << c.matchCase << c.wholeWord;
 }

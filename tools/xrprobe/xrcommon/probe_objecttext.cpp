@@ -45,7 +45,7 @@ XRPROBE(ObjectBinaryToText)
 XRPROBE(GetObjectTextTokens)
 {
     TObjectTextTokens tokens;
-    GetObjectTextTokens(tokens, rtl::DecodeText(readFile(args.text(0))), false, true, true);
+    GetObjectTextTokens(tokens, rtl::DecodeText(readFile(args.text(0))), {.KeepComments = true, .RaiseErrors = true});
     probe::Lines out;
     for (const TObjectTextToken& t : tokens)
         out.add(QStringLiteral("%1 %2 %3").arg(int(t.TokenType)).arg(t.TokenPos).arg(t.TokenString));

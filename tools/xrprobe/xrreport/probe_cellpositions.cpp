@@ -40,6 +40,12 @@ QString joined(const TIntArray& values)
     return out.join(u',');
 }
 
+// Arguments 1 to 6 of the grid probes, in the order of the options' fields.
+TCellGridOptions gridOptions(const probe::Args& args)
+{
+    return {args.boolean(1), args.boolean(2), args.boolean(3), args.boolean(4), args.boolean(5), args.boolean(6)};
+}
+
 } // namespace
 
 // Version, items; the stored table.
@@ -78,8 +84,7 @@ XRPROBE(CalculateColumnAndRowPositions)
     positions.HorzCellDiff = qint32(args.integer(7));
     positions.VertCellDiff = qint32(args.integer(8));
     TIntArray cols, rows, blankRows;
-    positions.CalculateColumnAndRowPositions(args.boolean(1), args.boolean(2), args.boolean(3), args.boolean(4),
-                                             args.boolean(5), args.boolean(6), cols, rows, blankRows);
+    positions.CalculateColumnAndRowPositions(gridOptions(args), cols, rows, blankRows);
     probe::Lines lines;
     lines.add(QStringList{joined(cols), joined(rows), joined(blankRows)});
     for (int i = 0; i < positions.Count(); ++i) {
@@ -114,8 +119,7 @@ XRPROBE(CellGridByPages)
         items.push_back(item);
     }
     TIntArray cols, rows, blankRows;
-    TCellGridBuilder builder(qint32(args.integer(7)), qint32(args.integer(8)), args.boolean(2), args.boolean(3),
-                             args.boolean(5), args.boolean(6), blankRows);
+    TCellGridBuilder builder(qint32(args.integer(7)), qint32(args.integer(8)), gridOptions(args), blankRows);
     std::vector<TCellItem> page;
     for (std::size_t first = 0; first < items.size();) {
         std::size_t last = first;

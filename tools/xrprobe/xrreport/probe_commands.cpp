@@ -45,8 +45,10 @@ XRPROBE(TCreateDeleteObjectCommand)
     }
     for (const QString& name : args.textOr(7, QString()).split(u'|', Qt::SkipEmptyParts))
         (new TXRLabel(parent))->ChangeName(name);
-    TCreateDeleteObjectCommand command(&report, nullptr, args.text(0), parent, args.boolean(2), args.boolean(3),
-                                       args.boolean(4), args.textOr(5, QString()), args.textOr(6, QString()));
+    const TCreateDeleteOptions options{
+        .AddToOldParent = args.boolean(2), .UpdateBounds = args.boolean(3), .CheckName = args.boolean(4)};
+    TCreateDeleteObjectCommand command(&report, nullptr, args.text(0), parent, options, args.textOr(5, QString()),
+                                       args.textOr(6, QString()));
     command.Execute();
     const auto* object = dynamic_cast<const TXRPrintable*>(command.Object());
     if (!object)

@@ -28,7 +28,7 @@ XRPROBE(FormatPages)
         report.DataOptions()->SetDataset(&data);
     }
     TXRPageImage image;
-    if (!report.FormatPages(100, &image, nullptr, nullptr, nullptr))
+    if (!report.FormatPages(100, &image))
         return QStringList{QStringLiteral("aborted")};
     if (!args.text(2).isEmpty())
         report.SaveStaticReport(args.text(2));

@@ -95,8 +95,8 @@ XRPROBE(PreviewFindTextStatic)
 {
     OpenedReport opened(args.text(0));
     const rtl::TRect start(qint32(args.integer(2)), qint32(args.integer(3)), 0, 0);
-    return rectText(PreviewFindTextStatic(opened.report, qint32(args.integer(1)), start, args.textOr(4, QString()), true,
-                                          args.boolean(5), args.boolean(6)));
+    return rectText(PreviewFindTextStatic(opened.report, qint32(args.integer(1)), start, args.textOr(4, QString()),
+                                          {.MatchCase = args.boolean(5), .WholeWord = args.boolean(6)}));
 }
 
 // Path, page, x, y, AllObjects; the class and "left,top,right,bottom", or empty.
