@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <string_view>
 
 namespace {
 
@@ -14,10 +13,13 @@ const QString Q = QStringLiteral("\"");
 // a few attributes of a number each, far below the room.
 class TMarkup {
 public:
-    TMarkup& add(const char* Text)
+    // A literal's length is known here: its units are widened in one fixed-length copy.
+    template <std::size_t N>
+    TMarkup& add(const char (&Text)[N])
     {
-        while (*Text)
-            Units[Size++] = char16_t(*Text++);
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            Units[Size + qsizetype(i)] = char16_t(Text[i]);
+        Size += qsizetype(N - 1);
         return *this;
     }
     TMarkup& add(qint64 Value)
@@ -29,7 +31,11 @@ public:
         return *this;
     }
     // Name + N + "px;".
-    TMarkup& addPixels(const char* Name, qint64 Value) { return add(Name).add(Value).add("px;"); }
+    template <std::size_t N>
+    TMarkup& addPixels(const char (&Name)[N], qint64 Value)
+    {
+        return add(Name).add(Value).add("px;");
+    }
     TMarkup& addClass(int StyleIndex)
     {
         if (StyleIndex > 0)
@@ -47,25 +53,28 @@ private:
     qsizetype Size = 0;
 };
 
-// S with each character of Chars replaced by what Replace appends for it (given the
-// text and the character's position; it answers how many code units it took), or S
-// itself when it holds none of them: most report texts hold none.
-template <typename Replace>
-QString replaceEach(const QString& S, std::u16string_view Chars, Replace replace)
+// S with each character that Special picks replaced by what Replace appends for it
+// (given the text and the character's position; it answers how many code units it
+// took), or S itself when it holds none of them: most report texts hold none.
+template <typename Special, typename Replace>
+QString replaceEach(const QString& S, Special special, Replace replace)
 {
-    const auto found = [&](qsizetype i) { return Chars.find(S[i].unicode()) != std::u16string_view::npos; };
+    const char16_t* const units = reinterpret_cast<const char16_t*>(S.constData());
+    const qsizetype n = S.size();
     qsizetype i = 0;
-    while (i < S.size() && !found(i))
+    while (i < n && !special(units[i]))
         ++i;
-    if (i == S.size())
+    if (i == n)
         return S;
     QString Result = S.left(i);
-    Result.reserve(S.size() + 16);
-    while (i < S.size()) {
-        if (found(i))
+    Result.reserve(n + 16);
+    while (i < n) {
+        const qsizetype run = i;
+        while (i < n && !special(units[i]))
+            ++i;
+        Result.append(S.constData() + run, i - run);
+        if (i < n)
             i += replace(Result, S, i);
-        else
-            Result += S[i++];
     }
     return Result;
 }
@@ -375,7 +384,8 @@ void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QSt
 
 QString LineBreaksToHtml(const QString& S)
 {
-    return replaceEach(S, u"\r\n", [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    const auto lineBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    return replaceEach(S, lineBreak, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         Out += QLatin1String("<br>");
         return Text[At] == u'\r' && At + 1 < Text.size() && Text[At + 1] == u'\n' ? 2 : 1;
     });
@@ -383,7 +393,8 @@ QString LineBreaksToHtml(const QString& S)
 
 QString HtmlEscape(const QString& S)
 {
-    return replaceEach(S, u"&<>\"", [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    const auto markup = [](char16_t c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; };
+    return replaceEach(S, markup, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         switch (Text[At].unicode()) {
         case u'&': Out += QLatin1String("&amp;"); break;
         case u'<': Out += QLatin1String("&lt;"); break;

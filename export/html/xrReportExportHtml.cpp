@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -197,7 +198,9 @@ void TxrReportExportHtml::NewRow()
     if (FDocumentLayout == hdlTable) {
         THtmlTableRow row;
         row.StyleIndex = FLastBandStyleIndex;
-        FPageTableRows.append(row);
+        // A row holds a cell for each of the grid's columns but those spanned over.
+        row.Cells.reserve(qMax(FColCount - 1, 0));
+        FPageTableRows.append(std::move(row));
         FPageRowNumbers.append(FCurRow);
     }
     FRowOpened = true;
