@@ -589,12 +589,7 @@ TEST_F(WindowScreen, PasswordTypedAtTheLoginLeavesNoCopy)
     {
         TXRReport R;
         TConnectionAttrs A;
-        A.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
-        A.SetParamValue(cprDriverID, QStringLiteral("PG"));
-        A.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
-        A.SetParamValue(cprPort, tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")));
-        A.SetParamValue(cprDatabase, tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("DATABASE")));
-        A.SetParamValue(cprUserName, Role);
+        tlytest::pgLoginAttrs(A, Role);
         R.DataOptions()->SetConnectionAttrs(A);
         R.DataOptions()->SetDataSourceType(rdstDB);
         R.DataOptions()->SetDatasetType(rdstQuery);

@@ -3,6 +3,7 @@
 // server with a password, gdb wrapped around a program to write its memory as it ends, and
 // the places in that memory where the password still stands, in UTF-8 or UTF-16.
 
+#include "database/xrDBConnection.h"
 #include "support/TestSupport.h"
 
 #include <QByteArrayView>
@@ -29,6 +30,18 @@ inline bool createPgLogin(const QString& Role, const QByteArray& Password)
                          QString::fromLatin1(Password))},
                &Status);
     return Status == 0;
+}
+
+// A connection to the test PostgreSQL server as Role, with no password of its own: the
+// run has to be given one.
+inline void pgLoginAttrs(TConnectionAttrs& Attrs, const QString& Role)
+{
+    Attrs.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
+    Attrs.SetParamValue(cprDriverID, QStringLiteral("PG"));
+    Attrs.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+    Attrs.SetParamValue(cprPort, serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")));
+    Attrs.SetParamValue(cprDatabase, serverSetting(QStringLiteral("PG"), QStringLiteral("DATABASE")));
+    Attrs.SetParamValue(cprUserName, Role);
 }
 
 // The command line that runs a program (its path and arguments follow) under gdb and

@@ -843,14 +843,8 @@ TEST_F(TlyViewRun, NoPasswordInACoreTakenAtExit)
     const QByteArray secret = "Kq7CoreSecret9";
     ASSERT_TRUE(tlytest::createPgLogin(role, secret));
     const QString report = file("login.drq");
-    runtest::writeTemplate(report, rdstQuery, QStringLiteral("select 1 as a"), [&](TConnectionAttrs& a) {
-        a.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
-        a.SetParamValue(cprDriverID, QStringLiteral("PG"));
-        a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
-        a.SetParamValue(cprPort, tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("PORT")));
-        a.SetParamValue(cprDatabase, tlytest::serverSetting(QStringLiteral("PG"), QStringLiteral("DATABASE")));
-        a.SetParamValue(cprUserName, role);
-    });
+    runtest::writeTemplate(report, rdstQuery, QStringLiteral("select 1 as a"),
+                           [&](TConnectionAttrs& a) { tlytest::pgLoginAttrs(a, role); });
     const QString actions = file("actions.txt");
     tlytest::writeFile(actions, "/password=" + secret + "\n");
     const struct {
