@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -190,13 +191,26 @@ protected:
     }
 
     // Starts tlyview; the main window's id once its title names the report.
+    // Once, in a run on two loaded cores, Qt could not connect to the display at start
+    // although the display was up and the tests before and after it reached it; such a
+    // start is made once more, and the test says so on its error output.
     QString start(const QStringList& Arguments, bool WithPrinter = false)
     {
-        launch(Arguments, WithPrinter);
-        if (!Viewer.waitForStarted(20000))
-            return {};
-        return waitForWindow(Arguments.isEmpty() ? QStringLiteral("Tallyra Viewer")
-                                                 : Arguments.first() + QStringLiteral(" - Tallyra Viewer"));
+        const QString Title = Arguments.isEmpty() ? QStringLiteral("Tallyra Viewer")
+                                                  : Arguments.first() + QStringLiteral(" - Tallyra Viewer");
+        for (int Attempt = 1;; ++Attempt) {
+            launch(Arguments, WithPrinter);
+            if (!Viewer.waitForStarted(20000))
+                return {};
+            const QString Id = waitForWindow(Title);
+            if (!Id.isEmpty() || Attempt == 2 ||
+                !viewerOutput("viewer.err").contains(QLatin1String("could not connect to display")))
+                return Id;
+            std::cerr << "tlyview could not connect to the display " << Display.toStdString()
+                      << "; starting it once more\n";
+            Viewer.kill();
+            Viewer.waitForFinished(10000);
+        }
     }
 
     QString viewerOutput(const char* Name) const
