@@ -26,6 +26,8 @@ previous_exit=$(trap -p EXIT | sed "s/^trap -- '\(.*\)' EXIT$/\1/")
 trap "kill $xvfb_pid 2>/dev/null || true; rm -rf '$xvfb_dir'; $previous_exit" EXIT
 for _ in $(seq 1 100); do [ -s "$xvfb_dir/display" ] && break; sleep 0.1; done
 export TLY_TEST_DISPLAY=":$(cat "$xvfb_dir/display")"
+# What a screen test that cannot reach the display prints of the server.
+export TLY_TEST_DISPLAY_PID=$xvfb_pid TLY_TEST_DISPLAY_LOG="$xvfb_dir/log"
 
 export TLY_REQUIRE_SERVERS=1 QT_QPA_PLATFORM=offscreen
 # The leak checker of this clang reads the dynamic thread-local blocks it saw handed

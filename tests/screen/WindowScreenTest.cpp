@@ -154,11 +154,17 @@ protected:
         Clock.start();
         while (Clock.elapsed() < 60000) {
             const QString Id = windowTitled(Title, Except);
-            if (!Id.isEmpty())
+            if (!Id.isEmpty() || !viewerRunsAfterPause())
                 return Id;
-            QThread::msleep(100);
         }
         return {};
+    }
+
+    // Waits a tenth of a second for the viewer to end; false once it has ended. QProcess
+    // learns of the end only while it waits, so its state read after a sleep goes stale.
+    bool viewerRunsAfterPause()
+    {
+        return Viewer.state() != QProcess::NotRunning && !Viewer.waitForFinished(100);
     }
 
     bool windowGone(const QString& Id)
@@ -225,7 +231,7 @@ protected:
     QString seen()
     {
         QString Text = QStringLiteral("\ntlyview (pid %1): ").arg(Viewer.processId());
-        if (Viewer.state() == QProcess::NotRunning)
+        if (!viewerRunsAfterPause())
             Text += QStringLiteral("ended, status %1, exit code %2").arg(Viewer.exitStatus()).arg(Viewer.exitCode());
         else
             Text += QStringLiteral("running");
@@ -240,8 +246,26 @@ protected:
                              x(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), Id})
                                  .simplified());
         }
+        Text += displayServerState();
         Text += QStringLiteral("\ntlyview's standard output:\n") + viewerOutput("viewer.out");
         Text += QStringLiteral("\ntlyview's standard error:\n") + viewerOutput("viewer.err");
+        return Text;
+    }
+
+    // The display server's side: how many descriptors it holds (its listening sockets and
+    // one per client, which a refused connection at its client limit would show) and the
+    // end of its log.
+    static QString displayServerState()
+    {
+        const QString Pid = qEnvironmentVariable("TLY_TEST_DISPLAY_PID");
+        const QDir Descriptors(QStringLiteral("/proc/%1/fd").arg(Pid));
+        QString Text = QStringLiteral("\nXvfb (pid %1): ").arg(Pid);
+        Text += Pid.isEmpty() || !Descriptors.exists()
+                    ? QStringLiteral("not running")
+                    : QStringLiteral("%1 open descriptors").arg(Descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+        QFile Log(qEnvironmentVariable("TLY_TEST_DISPLAY_LOG"));
+        if (Log.open(QIODevice::ReadOnly))
+            Text += QStringLiteral("\nthe end of its log:\n") + QString::fromUtf8(Log.readAll().right(2000));
         return Text;
     }
 
