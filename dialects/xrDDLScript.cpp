@@ -2,6 +2,8 @@
 
 #include "database/xrFDUtils.h"
 
+#include <algorithm>
+
 QString DDLSectionLine(const QString& Title, TDDLCommentStyle Style)
 {
     if (Style == TDDLCommentStyle::Block)
@@ -33,6 +35,75 @@ TIndexSelection IndexSelectionOf(qint64 Number)
     case 3: return TIndexSelection::NonUnique;
     default: return TIndexSelection::All;
     }
+}
+
+namespace {
+
+QString selectionCondition(TIndexSelection Selection, const TIndexSelectionConditions& Conditions)
+{
+    switch (Selection) {
+    case TIndexSelection::PrimaryKey: return Conditions.PrimaryKey;
+    case TIndexSelection::AllButPrimaryKey: return Conditions.AllButPrimaryKey;
+    case TIndexSelection::NonUnique: return Conditions.NonUnique;
+    case TIndexSelection::All: break;
+    }
+    return {};
+}
+
+bool selected(const TDDLIndexRows& Index, TIndexSelection Selection)
+{
+    switch (Selection) {
+    case TIndexSelection::All: return true;
+    case TIndexSelection::PrimaryKey: return Index.Primary;
+    case TIndexSelection::AllButPrimaryKey: return !Index.Primary;
+    case TIndexSelection::NonUnique: return !Index.Unique;
+    }
+    return false;
+}
+
+} // namespace
+
+QString WriteDDLIndexes(rtl::TDataSet& Dataset, const TDDLIndexReader& Reader, TDBIndexAttrs* Records)
+{
+    if (Records)
+        Records->clear();
+    const QString sql =
+        Reader.Conditions ? Reader.SQL + selectionCondition(Reader.Selection, *Reader.Conditions) + Reader.Order
+                          : Reader.SQL + Reader.Order;
+    QVector<TDDLIndexRows> indexes;
+    ForEachRow(Dataset, sql, Reader.Params, [&](const rtl::TDataSet& data) {
+        TDDLIndexRows index = Reader.Row(data);
+        if (index.Name.isEmpty() || (!Reader.Conditions && !selected(index, Reader.Selection)))
+            return;
+        if (!Reader.Wanted || Reader.Wanted(index))
+            indexes.append(std::move(index));
+    });
+    QString result;
+    for (TDDLIndexRows& index : indexes) {
+        if (Reader.Columns)
+            Reader.Columns(Dataset, index);
+        TDBIndexAttr record;
+        record.IndexName = index.Name;
+        record.PrimaryKey = index.Primary;
+        record.Unique = index.Unique;
+        record.Descending = index.Descending;
+        if (!index.Expression.isEmpty())
+            record.Expression = index.Expression;
+        else
+            record.ColNames = index.Columns.join(Reader.ColumnSeparator);
+        if (!Reader.RecordsOnly)
+            for (const QString& statement : Reader.Write(index, record))
+                result += statement + Reader.Terminator + QStringLiteral("\r\n");
+        if (Records)
+            Records->append(record);
+    }
+    return result;
+}
+
+bool NamesConstraint(const TDBConstraintAttrs& Constraints, const QString& Name)
+{
+    return std::any_of(Constraints.cbegin(), Constraints.cend(),
+                       [&](const TDBConstraintAttr& constraint) { return constraint.ConstraintName == Name; });
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // The script pieces that the object DDL generators of every server family share: the
 // section title lines, the DROP statement written (or commented out) before a CREATE,
-// and the guard of a section whose catalog queries fail.
+// the constraint model, the loop of the index readers, and the guard of a section
+// whose catalog queries fail.
 
 #include "database/xrMetadata.h"
 #include "dialects/xrDialectQuery.h"
@@ -12,6 +13,7 @@
 #include <QVector>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 // Whether the switch is on in options that may be absent.
 inline bool DDLOptionOn(const TDDLOptions* Options, bool TDDLOptions::*Switch)
@@ -39,6 +41,63 @@ enum class TIndexSelection { All, PrimaryKey, AllButPrimaryKey, NonUnique };
 // The selection an outside caller names by number: 1 the primary key, 2 all but it,
 // 3 the non-unique indexes, any other number all of them.
 TIndexSelection IndexSelectionOf(qint64 Number);
+
+// The conditions that a family's index list adds for a selection, in its catalog's terms.
+struct TIndexSelectionConditions {
+    QString PrimaryKey;
+    QString AllButPrimaryKey;
+    QString NonUnique;
+};
+
+// One index as a catalog gives it: what its row of the index list says, and its
+// columns in key order.
+struct TDDLIndexRows {
+    QString Name;          // as the catalog gives it; a row without one is no index
+    bool Primary = false;
+    bool Unique = false;
+    bool Descending = false;
+    bool Inactive = false;
+    QString Kind;          // the kind the statement names (FULLTEXT, SPATIAL)
+    QString Backs;         // the kind of the constraints the index backs; empty for none
+    QString TableId;       // the table's id, where index names are unique only within it
+    QString Expression;    // an expression index's expression, as recorded
+    QString Definition;    // the server's own text of the index
+    QString KeyDefinition; // the server's own text of the primary key it backs
+    QStringList Columns;   // bare names
+    QStringList Keys;      // each key as the statement writes it
+};
+
+// What varies between the index readers of the families.
+struct TDDLIndexReader {
+    // The index list, one row per index in the order written: the query up to the
+    // selection's condition, and what follows it (its order).
+    QString SQL;
+    QString Order;
+    TBoundParams Params;
+    TIndexSelection Selection = TIndexSelection::All;
+    // A catalog without them is asked for all indexes and the rows are selected as read.
+    std::optional<TIndexSelectionConditions> Conditions;
+    std::function<TDDLIndexRows(const rtl::TDataSet&)> Row;
+    // Whether a selected index is written (the indexes that come with a constraint are
+    // not); all when not given.
+    std::function<bool(const TDDLIndexRows&)> Wanted;
+    // Reads one index's columns on the dataset, the list closed by then; not given when
+    // the list gives them.
+    std::function<void(rtl::TDataSet&, TDDLIndexRows&)> Columns;
+    // The index's statements; the name written goes to its record where it is not the
+    // catalog's.
+    std::function<QStringList(const TDDLIndexRows&, TDBIndexAttr& Record)> Write;
+    QString Terminator;       // follows each statement, before its CR LF
+    QString ColumnSeparator;  // joins the column names of a record
+    bool RecordsOnly = false;
+};
+// The statements of the wanted indexes, each index's columns read before it is
+// written. Records, when given, is emptied and receives each index's record: its
+// expression, or else its columns. Errors reach the caller; the dataset is closed on
+// every exit.
+QString WriteDDLIndexes(rtl::TDataSet& Dataset, const TDDLIndexReader& Reader, TDBIndexAttrs* Records);
+// Whether one of the constraints has the name (an index named like it comes with it).
+bool NamesConstraint(const TDBConstraintAttrs& Constraints, const QString& Name);
 
 // What the constraint routines of MySQL, InterBase and Firebird are asked to write.
 struct TDDLConstraintSwitches {

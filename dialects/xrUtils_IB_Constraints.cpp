@@ -10,8 +10,6 @@
 #include "xrcommon/xrIdentifierQuoting.h"
 #include "xrcommon/xrStrUtils.h"
 
-#include <algorithm>
-
 namespace {
 
 // InterBase's and Firebird 3's identifiers hold 31 characters at most.
@@ -163,25 +161,37 @@ QString innerExpression(const QString& text)
     return trimmed.mid(1, trimmed.size() - 2);
 }
 
-struct TIndexRow {
-    QString Name;
-    QString ConstraintType;
-    bool Inactive = false;
-    bool Unique = false;
-    bool Descending = false;
-    QString Expression;
-};
+// The index list: the constraint type of a key's index tells the primary key and the
+// indexes that come with constraints.
+const QString indexListQuery = QStringLiteral(
+    "SELECT i.RDB$INDEX_ID as INDEX_POS, i.RDB$INDEX_NAME as INDEX_NAME, i.RDB$UNIQUE_FLAG as UNIQUENESS, "
+    "i.RDB$INDEX_INACTIVE, i.RDB$INDEX_TYPE, i.RDB$EXPRESSION_SOURCE as EXPRESSION_SOURCE, rc.RDB$CONSTRAINT_TYPE "
+    "FROM RDB$INDICES i LEFT OUTER JOIN RDB$RELATION_CONSTRAINTS rc ON ((rc.RDB$RELATION_NAME = i.RDB$RELATION_NAME "
+    "and rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME)) WHERE i.RDB$RELATION_NAME = :TableName ORDER BY 1");
 
-bool selected(const TIndexRow& index, TIndexSelection selection)
+TDDLIndexRows indexRow(const rtl::TDataSet& data)
 {
-    const bool primary = index.ConstraintType == u"PRIMARY KEY";
-    switch (selection) {
-    case TIndexSelection::All: return true;
-    case TIndexSelection::PrimaryKey: return primary;
-    case TIndexSelection::AllButPrimaryKey: return !primary;
-    case TIndexSelection::NonUnique: return !index.Unique;
-    }
-    return false;
+    TDDLIndexRows index;
+    index.Name = FieldText(data, QStringLiteral("INDEX_NAME"));
+    index.Backs = FieldText(data, QStringLiteral("RDB$CONSTRAINT_TYPE"));
+    index.Primary = index.Backs == u"PRIMARY KEY";
+    index.Unique = FieldText(data, QStringLiteral("UNIQUENESS")) == u"1";
+    index.Expression = FieldText(data, QStringLiteral("EXPRESSION_SOURCE"));
+    index.Inactive = FieldText(data, QStringLiteral("RDB$INDEX_INACTIVE")) == u"1";
+    index.Descending = FieldText(data, QStringLiteral("RDB$INDEX_TYPE")) == u"1";
+    return index;
+}
+
+// An expression index has no segments.
+void readIndexColumns(rtl::TDataSet& dataset, TDDLIndexRows& index)
+{
+    if (!index.Expression.isEmpty())
+        return;
+    ForEachRow(dataset,
+               QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :IndexName ORDER "
+                              "BY RDB$FIELD_POSITION"),
+               {{QStringLiteral("IndexName"), index.Name, rtl::ftWideString}},
+               [&](const rtl::TDataSet& data) { index.Columns << FieldText(data, 0); });
 }
 
 } // namespace
@@ -191,84 +201,41 @@ QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request
     const bool sameName = Request.SourceName == Request.TargetName;
     const TDbEngine engine = GetDatasetEngine(&Dataset);
     const QString target = ddlName(QStringLiteral("TABLE"), Request.TargetName, engine);
-    if (Indexes)
-        Indexes->clear();
-    QVector<TIndexRow> rows;
-    {
-        const TCloseOnExit closer(Dataset);
-        OpenCatalogQuery(Dataset,
-                         QStringLiteral("SELECT i.RDB$INDEX_ID as INDEX_POS, i.RDB$INDEX_NAME as INDEX_NAME, "
-                                        "i.RDB$UNIQUE_FLAG as UNIQUENESS, i.RDB$INDEX_INACTIVE, i.RDB$INDEX_TYPE, "
-                                        "i.RDB$EXPRESSION_SOURCE as EXPRESSION_SOURCE, rc.RDB$CONSTRAINT_TYPE FROM "
-                                        "RDB$INDICES i LEFT OUTER JOIN RDB$RELATION_CONSTRAINTS rc ON "
-                                        "((rc.RDB$RELATION_NAME = i.RDB$RELATION_NAME and rc.RDB$INDEX_NAME = "
-                                        "i.RDB$INDEX_NAME)) WHERE i.RDB$RELATION_NAME = :TableName ORDER BY 1"),
-                         tableParam(Request.SourceName));
-        for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
-            TIndexRow row;
-            row.Name = FieldText(Dataset, QStringLiteral("INDEX_NAME"));
-            row.ConstraintType = FieldText(Dataset, QStringLiteral("RDB$CONSTRAINT_TYPE"));
-            row.Unique = FieldText(Dataset, QStringLiteral("UNIQUENESS")) == u"1";
-            row.Expression = FieldText(Dataset, QStringLiteral("EXPRESSION_SOURCE"));
-            if (!selected(row, Request.Selection) || (Request.SkipConstraintIndexes && !row.ConstraintType.isEmpty()))
-                continue;
-            if (Request.SkipConstraints &&
-                std::any_of(Request.SkipConstraints->cbegin(), Request.SkipConstraints->cend(),
-                            [&](const TDBConstraintAttr& c) { return c.ConstraintName == row.Name; }))
-                continue;
-            row.Inactive = FieldText(Dataset, QStringLiteral("RDB$INDEX_INACTIVE")) == u"1";
-            row.Descending = FieldText(Dataset, QStringLiteral("RDB$INDEX_TYPE")) == u"1";
-            rows.append(row);
-        }
-    }
     rtl::TStringList used;
-    QString result;
-    for (const TIndexRow& row : rows) {
-        TDBIndexAttr attr;
-        attr.IndexName = row.Name;
-        attr.PrimaryKey = row.ConstraintType == u"PRIMARY KEY";
-        attr.Unique = row.Unique;
-        attr.Descending = row.Descending;
-        QString body;
-        QString nameSource;
-        if (!row.Expression.isEmpty()) {
-            attr.Expression = row.Expression;
-            nameSource = innerExpression(row.Expression);
-            body = QStringLiteral(" COMPUTED BY (") + nameSource + u')';
-        } else {
-            QStringList columns;
-            {
-                const TCloseOnExit closer(Dataset);
-                OpenCatalogQuery(Dataset,
-                                 QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = "
-                                                ":IndexName ORDER BY RDB$FIELD_POSITION"),
-                                 {{QStringLiteral("IndexName"), row.Name, rtl::ftWideString}});
-                for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
-                    columns << FieldText(Dataset, 0);
-            }
-            attr.ColNames = columns.join(Request.ListSeparator);
-            body = QStringLiteral(" (") +
-                   QuotedNameList(columns, [engine](const QString& name) { return quotedColumn(name, engine); }) + u')';
-            nameSource = columns.join(QStringLiteral("_"));
-        }
-        if (Indexes)
-            Indexes->append(attr);
-        if (Request.AttributesOnly)
-            continue;
+    TDDLIndexReader reader;
+    reader.SQL = indexListQuery;
+    reader.Params = tableParam(Request.SourceName);
+    reader.Selection = Request.Selection;
+    reader.Row = indexRow;
+    reader.Wanted = [&](const TDDLIndexRows& index) {
+        return !(Request.SkipConstraintIndexes && !index.Backs.isEmpty()) &&
+               !(Request.SkipConstraints && NamesConstraint(*Request.SkipConstraints, index.Name));
+    };
+    reader.Columns = readIndexColumns;
+    reader.Terminator = Request.Separator;
+    reader.ColumnSeparator = Request.ListSeparator;
+    reader.RecordsOnly = Request.AttributesOnly;
+    reader.Write = [&](const TDDLIndexRows& index, TDBIndexAttr&) {
+        const bool computed = !index.Expression.isEmpty();
+        const QString nameSource = computed ? innerExpression(index.Expression) : index.Columns.join(u'_');
+        const auto quote = [engine](const QString& name) { return quotedColumn(name, engine); };
+        const QString body = computed ? QStringLiteral(" COMPUTED BY (") + nameSource + u')'
+                                      : QStringLiteral(" (") + QuotedNameList(index.Columns, quote) + u')';
         // On another table, an index named like the source's would clash: also an
         // expression index gets a name of its own.
-        QString name = row.Name;
+        QString name = index.Name;
         if (!sameName)
             name = MakeUniqueName(QStringLiteral("IDX_") + IBMakeSafeName(Request.TargetName + u'_' + nameSource),
                                   maxIdentifier, used);
         used.Add(name);
         const QString indexName = ddlName(QStringLiteral("INDEX"), name, engine);
-        result += Request.Indent + QStringLiteral("CREATE ") + (row.Unique ? QStringLiteral("UNIQUE ") : QString()) +
-                  (row.Descending ? QStringLiteral("DESCENDING ") : QString()) + QStringLiteral("INDEX ") + indexName +
-                  QStringLiteral(" ON ") + target + body + u';' + Request.Separator + QStringLiteral("\r\n");
-        if (row.Inactive)
-            result += Request.Indent + QStringLiteral("ALTER INDEX ") + indexName + QStringLiteral(" INACTIVE;") +
-                      Request.Separator + QStringLiteral("\r\n");
-    }
-    return result;
+        QStringList statements{Request.Indent + QStringLiteral("CREATE ") +
+                               (index.Unique ? QStringLiteral("UNIQUE ") : QString()) +
+                               (index.Descending ? QStringLiteral("DESCENDING ") : QString()) +
+                               QStringLiteral("INDEX ") + indexName + QStringLiteral(" ON ") + target + body + u';'};
+        if (index.Inactive)
+            statements << Request.Indent + QStringLiteral("ALTER INDEX ") + indexName + QStringLiteral(" INACTIVE;");
+        return statements;
+    };
+    return WriteDDLIndexes(Dataset, reader, Indexes);
 }

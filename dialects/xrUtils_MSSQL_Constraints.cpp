@@ -3,14 +3,12 @@
 
 #include "dialects/xrUtils_MSSQL.h"
 
-#include "database/xrFDUtils.h"
 #include "dialects/xrDDLScript.h"
 #include "dialects/xrDialectQuery.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrStrUtils.h"
 
-#include <memory>
 #include <tuple>
 
 namespace {
@@ -25,22 +23,14 @@ QString quotePart(const QString& part)
 
 // ---- Indexes -----------------------------------------------------------------------
 
-QString indexListQuery(TIndexSelection Selection)
-{
-    QString filter;
-    switch (Selection) {
-    case TIndexSelection::PrimaryKey: filter = QStringLiteral(" AND i.is_primary_key = 1 "); break;
-    case TIndexSelection::AllButPrimaryKey: filter = QStringLiteral(" AND i.is_primary_key = 0 "); break;
-    case TIndexSelection::NonUnique: filter = QStringLiteral(" AND i.is_unique = 0 "); break;
-    case TIndexSelection::All: break;
-    }
-    // A unique constraint's index is the constraint's own: it is written with it.
-    return QStringLiteral("SELECT i.name as index_name, i.is_primary_key, i.is_unique, i.object_id FROM sys.indexes i "
-                          "JOIN sys.tables t ON i.object_id = t.object_id JOIN sys.schemas s ON s.schema_id = "
-                          "t.schema_id WHERE i.is_unique_constraint = 0 AND t.is_ms_shipped = 0 AND t.name = "
-                          ":TableName AND s.name = :SchemaName ") +
-           filter + QStringLiteral("ORDER BY i.index_id");
-}
+// A unique constraint's index is the constraint's own: it is written with it.
+const QString indexListQuery = QStringLiteral(
+    "SELECT i.name as index_name, i.is_primary_key, i.is_unique, i.object_id FROM sys.indexes i JOIN sys.tables t ON "
+    "i.object_id = t.object_id JOIN sys.schemas s ON s.schema_id = t.schema_id WHERE i.is_unique_constraint = 0 AND "
+    "t.is_ms_shipped = 0 AND t.name = :TableName AND s.name = :SchemaName ");
+const TIndexSelectionConditions indexConditions{QStringLiteral(" AND i.is_primary_key = 1 "),
+                                                QStringLiteral(" AND i.is_primary_key = 0 "),
+                                                QStringLiteral(" AND i.is_unique = 0 ")};
 
 // Index names are unique only within a table: the columns are those of the index of
 // this table's object_id.
@@ -48,6 +38,30 @@ const QString indexColumnQuery = QStringLiteral(
     "SELECT col.name as col_name, ic.is_descending_key FROM sys.indexes i JOIN sys.index_columns ic ON i.object_id = "
     "ic.object_id and i.index_id = ic.index_id JOIN sys.columns col ON ic.object_id = col.object_id and ic.column_id "
     "= col.column_id WHERE i.name = :IndexName AND i.object_id = :ObjectId ORDER BY ic.key_ordinal");
+
+TDDLIndexRows indexRow(const rtl::TDataSet& data)
+{
+    TDDLIndexRows index;
+    index.Name = FieldText(data, 0);
+    index.Primary = FieldFlag(data, QStringLiteral("is_primary_key"));
+    index.Unique = FieldFlag(data, QStringLiteral("is_unique"));
+    index.TableId = FieldText(data, QStringLiteral("object_id"));
+    return index;
+}
+
+void readIndexColumns(rtl::TDataSet& dataset, TDDLIndexRows& index)
+{
+    bool lastDescending = false;
+    ForEachRow(dataset, indexColumnQuery,
+               {{QStringLiteral("IndexName"), index.Name}, {QStringLiteral("ObjectId"), index.TableId}},
+               [&](const rtl::TDataSet& column) {
+                   const QString name = FieldText(column, QStringLiteral("col_name"));
+                   lastDescending = FieldFlag(column, QStringLiteral("is_descending_key"));
+                   index.Columns << name;
+                   index.Keys << quotePart(name) + (lastDescending ? QStringLiteral(" DESC") : QString());
+               });
+    index.Descending = index.Columns.size() == 1 && lastDescending;
+}
 
 // ---- Constraints -------------------------------------------------------------------
 
@@ -170,60 +184,37 @@ QString MSSQLGetTableIndexes(rtl::TDataSet& Dataset, const TMSSQLIndexRequest& R
     const QString targetSchema = target.Schema.isEmpty() ? QStringLiteral("dbo") : target.Schema;
     const QString targetName = MSSQLQualifiedName(QString(), targetSchema, target.Object);
     const bool renamed = Request.SourceName != Request.TargetName;
-    const TBoundParams listParams{{QStringLiteral("TableName"), MSSQLUnquoteName(source.Object)},
-                                  {QStringLiteral("SchemaName"), MSSQLUnquoteName(schema)}};
-
-    QString result;
-    std::unique_ptr<rtl::TDataSet> columnQuery;
+    TDDLIndexReader reader;
+    reader.SQL = indexListQuery;
+    reader.Order = QStringLiteral("ORDER BY i.index_id");
+    reader.Params = {{QStringLiteral("TableName"), MSSQLUnquoteName(source.Object)},
+                     {QStringLiteral("SchemaName"), MSSQLUnquoteName(schema)}};
+    reader.Selection = Request.Selection;
+    reader.Conditions = indexConditions;
+    reader.Row = indexRow;
+    reader.Columns = readIndexColumns;
+    reader.Terminator = Request.Separator;
     rtl::TStringList usedNames;
+    reader.ColumnSeparator = Request.ColumnSeparator;
+    reader.Write = [&](const TDDLIndexRows& index, TDBIndexAttr& record) {
+        const QString columns = index.Keys.join(QStringLiteral(", "));
+        if (index.Primary) {
+            const QString constraint = renamed ? QStringLiteral("PK_") + target.Object : index.Name;
+            return QStringList{QStringLiteral("ALTER TABLE ") + targetName + QStringLiteral("\r\n  ADD CONSTRAINT ") +
+                               quotePart(constraint) + QStringLiteral("\r\n  PRIMARY KEY (") + columns + u')'};
+        }
+        if (renamed) {
+            const QString base =
+                target.Object + u'_' + QString(record.ColNames).replace(QStringLiteral(", "), QStringLiteral("_"));
+            record.IndexName = MakeUniqueName(QStringLiteral("IX_") + MSSQLSafeName(base), identifierLength, usedNames);
+            usedNames.Add(record.IndexName);
+        }
+        return QStringList{QStringLiteral("CREATE ") + (index.Unique ? QStringLiteral("UNIQUE ") : QString()) +
+                           QStringLiteral("INDEX ") + quotePart(record.IndexName) + QStringLiteral(" ON ") +
+                           targetName + QStringLiteral(" (") + columns + u')'};
+    };
     Indexes.clear();
-    ForEachRow(Dataset, indexListQuery(Request.Selection), listParams, [&](const rtl::TDataSet& data) {
-        if (!columnQuery)
-            columnQuery = CreateSiblingQuery(Dataset);
-        QString name = FieldText(data, 0);
-        if (name.isEmpty())
-            return;
-        const bool primary = FieldFlag(data, QStringLiteral("is_primary_key"));
-        const bool unique = FieldFlag(data, QStringLiteral("is_unique"));
-        QStringList raw, quoted;
-        bool lastDescending = false;
-        ForEachRow(*columnQuery, indexColumnQuery,
-                   {{QStringLiteral("IndexName"), name}, {QStringLiteral("ObjectId"), FieldText(data, QStringLiteral("object_id"))}},
-                   [&](const rtl::TDataSet& column) {
-                       const QString columnName = FieldText(column, QStringLiteral("col_name"));
-                       lastDescending = FieldFlag(column, QStringLiteral("is_descending_key"));
-                       raw << columnName;
-                       quoted << quotePart(columnName) + (lastDescending ? QStringLiteral(" DESC") : QString());
-                   });
-        const QString columns = quoted.join(QStringLiteral(", "));
-        QString written = name;
-        if (primary) {
-            const QString constraint = renamed ? QStringLiteral("PK_") + target.Object : name;
-            result += QStringLiteral("ALTER TABLE ") + targetName + QStringLiteral("\r\n  ADD CONSTRAINT ") +
-                      quotePart(constraint) + QStringLiteral("\r\n  PRIMARY KEY (") + columns + u')';
-        } else {
-            if (renamed) {
-                const QString base = target.Object + u'_' +
-                                     raw.join(Request.ColumnSeparator).replace(QStringLiteral(", "), QStringLiteral("_"));
-                written = MakeUniqueName(QStringLiteral("IX_") + MSSQLSafeName(base), identifierLength, usedNames);
-                usedNames.Add(written);
-            }
-            result += QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) +
-                      QStringLiteral("INDEX ") + quotePart(written) + QStringLiteral(" ON ") + targetName +
-                      QStringLiteral(" (") + columns + u')';
-        }
-        result += Request.Separator + QStringLiteral("\r\n");
-        if (Request.Fill) {
-            TDBIndexAttr record;
-            record.IndexName = primary ? name : written;
-            record.ColNames = raw.join(Request.ColumnSeparator);
-            record.PrimaryKey = primary;
-            record.Unique = unique;
-            record.Descending = raw.size() == 1 && lastDescending;
-            Indexes.append(record);
-        }
-    });
-    return result;
+    return WriteDDLIndexes(Dataset, reader, Request.Fill ? &Indexes : nullptr);
 }
 
 QString MSSQLGetTableConstraints(rtl::TDataSet& Dataset, const TMSSQLConstraintRequest& Request,

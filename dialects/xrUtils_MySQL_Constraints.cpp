@@ -89,106 +89,81 @@ bool bringsIndex(const TDBConstraintAttr& constraint, const QString& index)
     return UnencloseName(first, u'`', u'`') == index;
 }
 
-struct TIndexRow {
-    QString Name;
-    bool Primary = false;
-    bool Unique = false;
-    QString Type;
-};
+const TIndexSelectionConditions indexConditions{QStringLiteral("AND INDEX_NAME = 'PRIMARY' "),
+                                                QStringLiteral("AND INDEX_NAME <> 'PRIMARY' "),
+                                                QStringLiteral("AND NON_UNIQUE = 1 ")};
+
+TDDLIndexRows indexRow(const rtl::TDataSet& data)
+{
+    TDDLIndexRows index;
+    index.Name = FieldText(data, QStringLiteral("index_name"));
+    index.Primary = FieldText(data, QStringLiteral("is_primary_key")).toUpper() == u"1";
+    index.Unique = FieldText(data, QStringLiteral("is_unique")).toUpper() == u"1";
+    index.Kind = FieldText(data, QStringLiteral("index_type")).toUpper();
+    return index;
+}
+
+void readIndexColumns(rtl::TDataSet& dataset, const TSplitNames& split, TDDLIndexRows& index)
+{
+    TBoundParams params{{QStringLiteral("IndexName"), index.Name}};
+    const QString sql =
+        QStringLiteral("SELECT COLUMN_NAME AS col_name, SUB_PART AS sub_part FROM information_schema.STATISTICS "
+                       "WHERE INDEX_NAME = :IndexName AND ") +
+        tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), params) +
+        QStringLiteral("ORDER BY SEQ_IN_INDEX");
+    ForEachRow(dataset, sql, params, [&](const rtl::TDataSet& data) {
+        const QString column = FieldText(data, QStringLiteral("col_name"));
+        // A prefix length is part of the index: a TEXT column has no index without it.
+        const QString prefix = FieldText(data, QStringLiteral("sub_part"));
+        index.Columns << column;
+        index.Keys << quotedPart(column) + (prefix.isEmpty() ? QString() : u'(' + prefix + u')');
+    });
+}
 
 } // namespace
 
 QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& Request, TDBIndexAttrs* Indexes)
 {
     const TSplitNames split = splitNames(Dataset, Request.Names);
-    TBoundParams params;
-    QString sql = QStringLiteral("SELECT INDEX_NAME AS index_name, INDEX_NAME = 'PRIMARY' AS is_primary_key, "
-                                 "NON_UNIQUE = 0 AS is_unique, INDEX_TYPE AS index_type, GROUP_CONCAT(COLUMN_NAME "
-                                 "ORDER BY SEQ_IN_INDEX) AS cols FROM information_schema.STATISTICS WHERE ") +
-                  tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), params);
-    if (Request.Selection == TIndexSelection::PrimaryKey)
-        sql += QStringLiteral("AND INDEX_NAME = 'PRIMARY' ");
-    else if (Request.Selection == TIndexSelection::NonUnique)
-        sql += QStringLiteral("AND NON_UNIQUE = 1 ");
-    else if (Request.Selection == TIndexSelection::AllButPrimaryKey)
-        sql += QStringLiteral("AND INDEX_NAME <> 'PRIMARY' ");
-    sql += QStringLiteral("GROUP BY 1,2,3,4");
-    if (Indexes)
-        Indexes->clear();
-
-    QVector<TIndexRow> rows;
-    {
-        const TCloseOnExit closer(Dataset);
-        OpenCatalogQuery(Dataset, sql, params);
-        for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
-            TIndexRow row;
-            row.Name = FieldText(Dataset, QStringLiteral("index_name"));
-            row.Primary = FieldText(Dataset, QStringLiteral("is_primary_key")).toUpper() == u"1";
-            row.Unique = FieldText(Dataset, QStringLiteral("is_unique")).toUpper() == u"1";
-            row.Type = FieldText(Dataset, QStringLiteral("index_type")).toUpper();
-            rows.append(row);
-        }
-    }
+    TDDLIndexReader reader;
+    reader.SQL = QStringLiteral("SELECT INDEX_NAME AS index_name, INDEX_NAME = 'PRIMARY' AS is_primary_key, "
+                                "NON_UNIQUE = 0 AS is_unique, INDEX_TYPE AS index_type, GROUP_CONCAT(COLUMN_NAME "
+                                "ORDER BY SEQ_IN_INDEX) AS cols FROM information_schema.STATISTICS WHERE ") +
+                 tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), reader.Params);
+    reader.Order = QStringLiteral("GROUP BY 1,2,3,4");
+    reader.Selection = Request.Selection;
+    reader.Conditions = indexConditions;
+    reader.Row = indexRow;
+    reader.Wanted = [&](const TDDLIndexRows& index) {
+        return !Request.SkipConstraints ||
+               std::none_of(Request.SkipConstraints->cbegin(), Request.SkipConstraints->cend(),
+                            [&](const TDBConstraintAttr& c) { return bringsIndex(c, index.Name); });
+    };
+    reader.Columns = [&split](rtl::TDataSet& dataset, TDDLIndexRows& index) {
+        readIndexColumns(dataset, split, index);
+    };
+    reader.Terminator = Request.Separator;
     const QString target = qualified(split.TargetDatabase, split.TargetTable);
     const bool renamed = Request.Names.SourceName != Request.Names.TargetName;
     rtl::TStringList used;
-    QString result;
-    for (const TIndexRow& row : rows) {
-        if (row.Name.isEmpty())
-            continue;
-        if (Request.SkipConstraints &&
-            std::any_of(Request.SkipConstraints->cbegin(), Request.SkipConstraints->cend(),
-                        [&](const TDBConstraintAttr& c) { return bringsIndex(c, row.Name); }))
-            continue;
-        TBoundParams columnParams{{QStringLiteral("IndexName"), row.Name}};
-        const QString columnSQL =
-            QStringLiteral("SELECT COLUMN_NAME AS col_name, SUB_PART AS sub_part FROM information_schema.STATISTICS "
-                           "WHERE INDEX_NAME = :IndexName AND ") +
-            tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), columnParams) +
-            QStringLiteral("ORDER BY SEQ_IN_INDEX");
-        QStringList raw, quoted;
-        {
-            const TCloseOnExit closer(Dataset);
-            OpenCatalogQuery(Dataset, columnSQL, columnParams);
-            for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
-                const QString column = FieldText(Dataset, QStringLiteral("col_name"));
-                // A prefix length is part of the index: a TEXT column has no index without it.
-                const QString prefix = FieldText(Dataset, QStringLiteral("sub_part"));
-                raw << column;
-                quoted << quotedPart(column) + (prefix.isEmpty() ? QString() : u'(' + prefix + u')');
-            }
+    reader.ColumnSeparator = Request.ColumnSeparator;
+    reader.Write = [&](const TDDLIndexRows& index, TDBIndexAttr& record) {
+        const QString keys = index.Keys.join(QStringLiteral(", "));
+        if (index.Primary)
+            return QStringList{QStringLiteral("ALTER TABLE ") + target + QStringLiteral("\r\n  ADD PRIMARY KEY (") + keys +
+                               u')'};
+        if (renamed) {
+            const QString columns = QString(record.ColNames).replace(QStringLiteral(", "), QStringLiteral("_"));
+            record.IndexName = uniqueName(QStringLiteral("idx_") + MySQLSafeName(split.TargetTable + u'_' + columns), used);
         }
-        const QString rawList = raw.join(Request.ColumnSeparator);
-        QString name = row.Name;
-        QString statement;
-        if (row.Primary) {
-            statement = QStringLiteral("ALTER TABLE ") + target + QStringLiteral("\r\n  ADD PRIMARY KEY (") +
-                        quoted.join(QStringLiteral(", ")) + u')';
-        } else {
-            if (renamed)
-                name = uniqueName(QStringLiteral("idx_") +
-                                      MySQLSafeName(split.TargetTable + u'_' +
-                                                    QString(rawList).replace(QStringLiteral(", "), QStringLiteral("_"))),
-                                  used);
-            const QString kind = row.Unique                 ? QStringLiteral("UNIQUE ")
-                                 : row.Type == u"FULLTEXT" ? QStringLiteral("FULLTEXT ")
-                                 : row.Type == u"SPATIAL"  ? QStringLiteral("SPATIAL ")
-                                                           : QString();
-            statement = QStringLiteral("CREATE ") + kind + QStringLiteral("INDEX ") + quotedPart(name) +
-                        QStringLiteral(" ON ") + target + QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) +
-                        u')';
-        }
-        if (Indexes) {
-            TDBIndexAttr attr;
-            attr.IndexName = name;
-            attr.ColNames = rawList;
-            attr.PrimaryKey = row.Primary;
-            attr.Unique = row.Unique;
-            Indexes->append(attr);
-        }
-        result += statement + Request.Separator + QStringLiteral("\r\n");
-    }
-    return result;
+        const QString kind = index.Unique                 ? QStringLiteral("UNIQUE ")
+                             : index.Kind == u"FULLTEXT" ? QStringLiteral("FULLTEXT ")
+                             : index.Kind == u"SPATIAL"  ? QStringLiteral("SPATIAL ")
+                                                         : QString();
+        return QStringList{QStringLiteral("CREATE ") + kind + QStringLiteral("INDEX ") + quotedPart(record.IndexName) +
+                           QStringLiteral(" ON ") + target + QStringLiteral(" (") + keys + u')'};
+    };
+    return WriteDDLIndexes(Dataset, reader, Indexes);
 }
 
 namespace {

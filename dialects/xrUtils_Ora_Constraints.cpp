@@ -3,7 +3,6 @@
 
 #include "dialects/xrUtils_Ora.h"
 
-#include "database/xrFDUtils.h"
 #include "database/xrMetadata.h"
 #include "dialects/xrDDLScript.h"
 #include "dialects/xrDialectQuery.h"
@@ -181,7 +180,7 @@ private:
 
 // ---- Indexes -----------------------------------------------------------------------
 
-QString indexListQuery(bool withOwner, TIndexSelection selection)
+QString indexListQuery(bool withOwner)
 {
     QString sql = QStringLiteral(
         "select i.index_name, i.uniqueness, c.index_name as IS_PRIMARY_KEY from sys.all_indexes i left outer join "
@@ -194,14 +193,12 @@ QString indexListQuery(bool withOwner, TIndexSelection selection)
         sql.replace(QStringLiteral(" sys.all_constraints"), QStringLiteral(" sys.user_constraints"));
         sql.replace(QStringLiteral(" sys.all_indexes"), QStringLiteral(" sys.user_indexes"));
     }
-    switch (selection) {
-    case TIndexSelection::PrimaryKey: sql += QStringLiteral(" AND c.index_name IS NOT NULL"); break;
-    case TIndexSelection::AllButPrimaryKey: sql += QStringLiteral(" AND c.index_name IS NULL"); break;
-    case TIndexSelection::NonUnique: sql += QStringLiteral(" AND UPPER(i.uniqueness) <> 'UNIQUE'"); break;
-    case TIndexSelection::All: break;
-    }
     return sql;
 }
+
+const TIndexSelectionConditions indexConditions{QStringLiteral(" AND c.index_name IS NOT NULL"),
+                                                QStringLiteral(" AND c.index_name IS NULL"),
+                                                QStringLiteral(" AND UPPER(i.uniqueness) <> 'UNIQUE'")};
 
 QString indexColumnQuery(bool withOwner)
 {
@@ -237,26 +234,21 @@ int identifierLimit(rtl::TDataSet& dataset)
     }
 }
 
-bool namesConstraint(const TDBConstraintAttrs& constraints, const QString& name)
+TDDLIndexRows indexRow(const rtl::TDataSet& data)
 {
-    for (const TDBConstraintAttr& constraint : constraints)
-        if (constraint.ConstraintName == name)
-            return true;
-    return false;
+    TDDLIndexRows index;
+    index.Name = FieldText(data, 0);
+    index.Primary = !FieldText(data, QStringLiteral("IS_PRIMARY_KEY")).isEmpty();
+    index.Unique = FieldText(data, QStringLiteral("uniqueness")).toUpper() == u"UNIQUE";
+    return index;
 }
 
 // The columns of one index in key order: an expression as the dictionary gives it, a
-// column by its quoted name, each followed by DESC when descending.
-struct TIndexColumns {
-    QStringList keys;
-    QStringList expressions;
-    QStringList names;
-    bool descending = false;  // the index's only column is descending
-};
-
-TIndexColumns readIndexColumns(rtl::TDataSet& query, const QString& sql, const TBoundParams& params)
+// column by its quoted name, each key followed by DESC when descending.
+void readIndexColumns(rtl::TDataSet& query, const QString& sql, const TBoundParams& params,
+                      const QString& separator, TDDLIndexRows& index)
 {
-    TIndexColumns columns;
+    QStringList expressions;
     bool lastDescending = false;
     ForEachRow(query, sql, params, [&](const rtl::TDataSet& data) {
         const QString expression = FieldText(data, QStringLiteral("column_expression"));
@@ -265,14 +257,14 @@ TIndexColumns readIndexColumns(rtl::TDataSet& query, const QString& sql, const T
         lastDescending = FieldText(data, QStringLiteral("DESCEND")).toUpper().startsWith(u"DESC");
         if (lastDescending)
             key += QStringLiteral(" DESC");
-        columns.keys << key;
+        index.Keys << key;
         if (expression.isEmpty())
-            columns.names << name;
+            index.Columns << name;
         else
-            columns.expressions << expression;
+            expressions << expression;
     });
-    columns.descending = columns.keys.size() == 1 && lastDescending;
-    return columns;
+    index.Expression = expressions.join(separator);
+    index.Descending = index.Keys.size() == 1 && lastDescending;
 }
 
 } // namespace
@@ -345,78 +337,62 @@ QString OraGetTableIndexes(rtl::TDataSet& Dataset, const TOraIndexRequest& Reque
     OraSplitObjectName(Request.TargetTableName, Request.TargetOwner, true, targetTable, targetOwner);
     const bool sameTable = table == targetTable && owner == targetOwner;
     const bool withOwner = !owner.isEmpty();
-    TBoundParams listParams{{QStringLiteral("TableName"), table}};
+    TDDLIndexReader reader;
+    reader.SQL = indexListQuery(withOwner);
+    reader.Params = {{QStringLiteral("TableName"), table}};
     if (withOwner)
-        listParams.append({QStringLiteral("Owner"), owner});
+        reader.Params.append({QStringLiteral("Owner"), owner});
+    reader.Selection = Request.Selection;
+    reader.Conditions = indexConditions;
+    reader.Row = indexRow;
+    reader.Wanted = [&](const TDDLIndexRows& index) {
+        return !(Request.SkipConstraintIndexes && NamesConstraint(Constraints, index.Name));
+    };
     const QString columnSQL = indexColumnQuery(withOwner);
+    reader.Columns = [&](rtl::TDataSet& dataset, TDDLIndexRows& index) {
+        TBoundParams params{{QStringLiteral("IndexName"), index.Name}};
+        if (withOwner)
+            params.append({QStringLiteral("Owner"), owner});
+        readIndexColumns(dataset, columnSQL, params, Request.ColumnSeparator, index);
+    };
+    reader.Terminator = Request.Separator;
     const QString targetName = OraQualifiedName(Request.QualifyWithSchema ? targetOwner : QString(), targetTable);
-
-    QString result;
-    std::unique_ptr<rtl::TDataSet> columnQuery;
     rtl::TStringList writtenNames;
     int nameLimit = 0;
-    if (Request.Collect)
-        Indexes.clear();
-    ForEachRow(Dataset, indexListQuery(withOwner, Request.Selection), listParams, [&](const rtl::TDataSet& data) {
-        const QString name = FieldText(data, 0);
-        if (Request.SkipConstraintIndexes && namesConstraint(Constraints, name))
-            return;
-        const bool primary = !FieldText(data, QStringLiteral("IS_PRIMARY_KEY")).isEmpty();
-        const bool unique = FieldText(data, QStringLiteral("uniqueness")).toUpper() == u"UNIQUE";
-        if (!columnQuery)
-            columnQuery = CreateSiblingQuery(Dataset);
-        TBoundParams columnParams{{QStringLiteral("IndexName"), name}};
-        if (withOwner)
-            columnParams.append({QStringLiteral("Owner"), owner});
-        const TIndexColumns columns = readIndexColumns(*columnQuery, columnSQL, columnParams);
-        if (Request.Collect) {
-            TDBIndexAttr record;
-            record.IndexName = name;
-            record.PrimaryKey = primary;
-            record.Unique = unique;
-            if (!columns.expressions.isEmpty())
-                record.Expression = columns.expressions.join(Request.ColumnSeparator);
-            else
-                record.ColNames = columns.names.join(Request.ColumnSeparator);
-            record.Descending = columns.descending;
-            Indexes.append(record);
-        }
-        if (Request.NoStatements)
-            return;
+    reader.ColumnSeparator = Request.ColumnSeparator;
+    reader.RecordsOnly = Request.NoStatements;
+    reader.Write = [&](const TDDLIndexRows& index, TDBIndexAttr&) {
         if (sameTable) {
-            QString ddl = OraGetMetadataDDL(QStringLiteral("INDEX"), name, owner, Request.Separator, *columnQuery);
+            QString ddl = OraGetMetadataDDL(QStringLiteral("INDEX"), index.Name, owner, Request.Separator, Dataset);
             if (!ddl.isEmpty()) {
                 if (!ddl.endsWith(u';'))
                     ddl += u';';
-                result += ddl + Request.Separator + QStringLiteral("\r\n");
-                result += Request.Separator + QStringLiteral("\r\n");
-                return;
+                // The separator once more on a line of its own ends the server's DDL.
+                return QStringList{ddl, QString()};
             }
         }
-        const QString keys = columns.keys.join(QStringLiteral(", "));
+        const QString keys = index.Keys.join(QStringLiteral(", "));
         const QString& prefix = Request.LinePrefix;
-        if (primary) {
-            const QString constraint = sameTable ? name : targetTable + QStringLiteral("_PKEY");
-            result += prefix + QStringLiteral("ALTER TABLE ") + targetName + QStringLiteral("\r\n") + prefix +
-                      QStringLiteral("  ADD CONSTRAINT ") + OraQuoteName(constraint, true) + QStringLiteral("\r\n") +
-                      prefix + QStringLiteral("  PRIMARY KEY (") + QuoteIdentifierList(keys, ddORA, dbtUnknown) +
-                      QStringLiteral(");");
-        } else {
-            QString indexName = name;
-            if (!sameTable) {
-                if (nameLimit == 0)
-                    nameLimit = identifierLimit(*columnQuery);
-                indexName = MakeUniqueName(
-                    OraSafeName(targetTable + u'_' + QString(keys).replace(QStringLiteral(", "), QStringLiteral("_"))) +
-                        QStringLiteral("_IDX"),
-                    nameLimit, writtenNames);
-            }
-            result += prefix + QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) +
-                      QStringLiteral("INDEX ") + OraQuoteName(indexName, true) + QStringLiteral(" ON ") + targetName +
-                      QStringLiteral(" (") + keys + QStringLiteral(");");
-            writtenNames.Add(indexName);
+        if (index.Primary) {
+            const QString constraint = sameTable ? index.Name : targetTable + QStringLiteral("_PKEY");
+            return QStringList{prefix + QStringLiteral("ALTER TABLE ") + targetName + QStringLiteral("\r\n") + prefix +
+                               QStringLiteral("  ADD CONSTRAINT ") + OraQuoteName(constraint, true) +
+                               QStringLiteral("\r\n") + prefix + QStringLiteral("  PRIMARY KEY (") +
+                               QuoteIdentifierList(keys, ddORA, dbtUnknown) + QStringLiteral(");")};
         }
-        result += Request.Separator + QStringLiteral("\r\n");
-    });
-    return result;
+        QString indexName = index.Name;
+        if (!sameTable) {
+            if (nameLimit == 0)
+                nameLimit = identifierLimit(Dataset);
+            indexName = MakeUniqueName(
+                OraSafeName(targetTable + u'_' + QString(keys).replace(QStringLiteral(", "), QStringLiteral("_"))) +
+                    QStringLiteral("_IDX"),
+                nameLimit, writtenNames);
+        }
+        writtenNames.Add(indexName);
+        return QStringList{prefix + QStringLiteral("CREATE ") + (index.Unique ? QStringLiteral("UNIQUE ") : QString()) +
+                           QStringLiteral("INDEX ") + OraQuoteName(indexName, true) + QStringLiteral(" ON ") +
+                           targetName + QStringLiteral(" (") + keys + QStringLiteral(");")};
+    };
+    return WriteDDLIndexes(Dataset, reader, Request.Collect ? &Indexes : nullptr);
 }

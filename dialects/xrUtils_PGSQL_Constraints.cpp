@@ -8,6 +8,8 @@
 #include "xrcommon/xrSQLParser.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 // PostgreSQL cuts identifiers at 63 characters.
@@ -83,103 +85,98 @@ QString uniqueName(const QString& name, rtl::TStringList& used)
     return unique;
 }
 
+const QString indexListQuery = QStringLiteral(
+    "SELECT ic.relname, i.indisprimary, i.indisunique, i.indkey::varchar as indkey, ARRAY( SELECT "
+    "pg_catalog.pg_get_indexdef(i.indexrelid, k + 1, true) FROM generate_subscripts(i.indkey, 1) as k ORDER BY k "
+    ")::varchar as colnames, i.indexprs IS NOT NULL as indexprs, i.indpred IS NOT NULL as indpred, "
+    "pg_catalog.pg_get_indexdef(i.indexrelid) as index_def, (SELECT string_agg(con.contype::text, '') FROM "
+    "pg_catalog.pg_constraint con WHERE con.conindid = i.indexrelid AND con.conrelid = i.indrelid AND "
+    "con.contype IN ('p', 'u', 'x')) AS backs, (SELECT pg_catalog.pg_get_constraintdef(con.oid) FROM "
+    "pg_catalog.pg_constraint con WHERE con.conindid = i.indexrelid AND con.conrelid = i.indrelid AND "
+    "con.contype = 'p') AS primary_def FROM pg_catalog.pg_index as i, pg_catalog.pg_class as ic, "
+    "pg_catalog.pg_class as c, pg_catalog.pg_namespace as ns WHERE ic.oid = i.indexrelid AND c.oid = "
+    "i.indrelid AND ns.oid = ic.relnamespace ");
+const TIndexSelectionConditions indexConditions{QStringLiteral("AND i.indisprimary "),
+                                                QStringLiteral("AND NOT i.indisprimary "),
+                                                QStringLiteral("AND NOT i.indisunique ")};
+
+// The list gives the columns, or the expression, of each index.
+TDDLIndexRows indexRow(const rtl::TDataSet& data)
+{
+    TDDLIndexRows index;
+    index.Name = FieldText(data, 0);
+    index.Primary = IsYesText(FieldText(data, 1));
+    index.Unique = IsYesText(FieldText(data, 2));
+    const bool expression = FieldText(data, 3) == u"0" && IsYesText(FieldText(data, 5));
+    index.Backs = FieldText(data, QStringLiteral("backs"));
+    QString columns = indexColumnText(FieldText(data, 4));
+    if (expression) {
+        columns = RemoveDoubleQuotes(columns);
+        index.Expression = columns;
+    }
+    index.Columns = columns.split(u',');
+    index.Definition = FieldText(data, QStringLiteral("index_def"));
+    index.KeyDefinition = FieldText(data, QStringLiteral("primary_def"));
+    return index;
+}
+
 } // namespace
 
 QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request, TDBIndexAttrs* IndexAttrs)
 {
     const TSplitNames split = splitNames(Dataset, Request.Names);
-    TBoundParams params;
-    QString sql = QStringLiteral(
-        "SELECT ic.relname, i.indisprimary, i.indisunique, i.indkey::varchar as indkey, ARRAY( SELECT "
-        "pg_catalog.pg_get_indexdef(i.indexrelid, k + 1, true) FROM generate_subscripts(i.indkey, 1) as k ORDER BY k "
-        ")::varchar as colnames, i.indexprs IS NOT NULL as indexprs, i.indpred IS NOT NULL as indpred, "
-        "pg_catalog.pg_get_indexdef(i.indexrelid) as index_def, (SELECT string_agg(con.contype::text, '') FROM "
-        "pg_catalog.pg_constraint con WHERE con.conindid = i.indexrelid AND con.conrelid = i.indrelid AND "
-        "con.contype IN ('p', 'u', 'x')) AS backs, (SELECT pg_catalog.pg_get_constraintdef(con.oid) FROM "
-        "pg_catalog.pg_constraint con WHERE con.conindid = i.indexrelid AND con.conrelid = i.indrelid AND "
-        "con.contype = 'p') AS primary_def FROM pg_catalog.pg_index as i, pg_catalog.pg_class as ic, "
-        "pg_catalog.pg_class as c, pg_catalog.pg_namespace as ns WHERE ic.oid = i.indexrelid AND c.oid = "
-        "i.indrelid AND ns.oid = ic.relnamespace ");
-    sql += tableCondition(Request.Names, split, QStringLiteral("c"), QStringLiteral("ns"), params);
-    if (Request.Selection == TIndexSelection::PrimaryKey)
-        sql += QStringLiteral("AND i.indisprimary ");
-    else if (Request.Selection == TIndexSelection::NonUnique)
-        sql += QStringLiteral("AND NOT i.indisunique ");
-    else if (Request.Selection == TIndexSelection::AllButPrimaryKey)
-        sql += QStringLiteral("AND NOT i.indisprimary ");
-    sql += QStringLiteral("ORDER BY i.indexrelid");
-
-    if (IndexAttrs)
-        IndexAttrs->clear();
+    TDDLIndexReader reader;
+    reader.SQL = indexListQuery +
+                 tableCondition(Request.Names, split, QStringLiteral("c"), QStringLiteral("ns"), reader.Params);
+    reader.Order = QStringLiteral("ORDER BY i.indexrelid");
+    reader.Selection = Request.Selection;
+    reader.Conditions = indexConditions;
+    reader.Row = indexRow;
+    reader.Wanted = [&](const TDDLIndexRows& index) {
+        return std::none_of(index.Backs.cbegin(), index.Backs.cend(),
+                            [&](QChar kind) { return Request.SkipConstraintKinds.contains(kind); });
+    };
+    reader.Terminator = Request.Terminator;
+    reader.ColumnSeparator = Request.ColumnSeparator;
     const QString sourceTable = PGQualifiedName(split.SourceSchema, split.SourceObject);
     const QString targetTable = PGQualifiedName(split.TargetSchema, split.TargetObject);
     rtl::TStringList written;
-    QString result;
-    const TCloseOnExit closer(Dataset);
-    OpenCatalogQuery(Dataset, sql, params);
-    for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
-        const QString name = FieldText(Dataset, 0);
-        const bool primary = IsYesText(FieldText(Dataset, 1));
-        const bool unique = IsYesText(FieldText(Dataset, 2));
-        const bool expression = FieldText(Dataset, 3) == u"0" && IsYesText(FieldText(Dataset, 5));
-        const QString backs = FieldText(Dataset, QStringLiteral("backs"));
-        bool skip = false;
-        for (const QChar kind : backs)
-            skip = skip || Request.SkipConstraintKinds.contains(kind);
-        if (skip)
-            continue;
-        QString columns = indexColumnText(FieldText(Dataset, 4));
-        if (expression)
-            columns = RemoveDoubleQuotes(columns);
-        if (IndexAttrs) {
-            TDBIndexAttr attr;
-            attr.IndexName = name;
-            attr.PrimaryKey = primary;
-            attr.Unique = unique;
-            if (expression)
-                attr.Expression = columns;
-            else
-                attr.ColNames = QString(columns).replace(u',', Request.ColumnSeparator);
-            IndexAttrs->append(attr);
-        }
-        QString statement;
-        if (primary) {
+    reader.Write = [&](const TDDLIndexRows& index, TDBIndexAttr&) {
+        const QString columns = index.Columns.join(u',');
+        if (index.Primary) {
             const QString constraint =
-                split.Differs ? fittedName(split.TargetObject, QString(), QStringLiteral("_pkey")) : name;
+                split.Differs ? fittedName(split.TargetObject, QString(), QStringLiteral("_pkey")) : index.Name;
             // The server's own definition keeps names with blanks and INCLUDE columns.
-            QString definition = FieldText(Dataset, QStringLiteral("primary_def"));
+            QString definition = index.KeyDefinition;
             if (definition.isEmpty())
                 definition = QStringLiteral("PRIMARY KEY (") + QuoteIdentifierList(columns, ddPGSQL, dbtUnknown) + u')';
-            statement = Request.Indent + QStringLiteral("ALTER TABLE ") + targetTable + QStringLiteral("\r\n") +
-                        Request.Indent + QStringLiteral("  ADD CONSTRAINT ") + PGQuoteName(constraint, {}, true) +
-                        QStringLiteral("\r\n") + Request.Indent + QStringLiteral("  ") + definition;
-        } else {
-            QString definition = FieldText(Dataset, QStringLiteral("index_def"));
-            // The index of a partitioned table is made on its partitions too, where it
-            // takes the partitions' indexes that the script wrote before as its own.
-            definition.replace(QStringLiteral(" ON ONLY "), QStringLiteral(" ON "));
-            QString indexName = name;
-            if (split.Differs) {
-                definition.replace(QStringLiteral(" ON ") + sourceTable + u' ', QStringLiteral(" ON ") + targetTable + u' ');
-                const QString base = PGSafeName(split.TargetObject + u'_' + QString(columns).replace(u',', u'_'));
-                indexName = uniqueName(fittedName(base, QString(), QStringLiteral("_idx")), written);
-                const QString oldName = PGQuoteName(name, {}, true);
-                const qsizetype at = definition.indexOf(u' ' + oldName + u' ');
-                if (at >= 0)
-                    definition.replace(at + 1, oldName.size(), PGQuoteName(indexName, {}, true));
-            } else {
-                written.Add(indexName);
-            }
-            if (Request.IfNotExists) {
-                const qsizetype at = definition.indexOf(QStringLiteral("INDEX"));
-                if (at >= 0)
-                    definition.insert(at + 5, QStringLiteral(" IF NOT EXISTS"));
-            }
-            statement = Request.Indent + definition;
+            return QStringList{Request.Indent + QStringLiteral("ALTER TABLE ") + targetTable + QStringLiteral("\r\n") +
+                               Request.Indent + QStringLiteral("  ADD CONSTRAINT ") + PGQuoteName(constraint, {}, true) +
+                               QStringLiteral("\r\n") + Request.Indent + QStringLiteral("  ") + definition};
         }
-        result += statement + Request.Terminator + QStringLiteral("\r\n");
-    }
-    return result;
+        QString definition = index.Definition;
+        // The index of a partitioned table is made on its partitions too, where it
+        // takes the partitions' indexes that the script wrote before as its own.
+        definition.replace(QStringLiteral(" ON ONLY "), QStringLiteral(" ON "));
+        if (split.Differs) {
+            definition.replace(QStringLiteral(" ON ") + sourceTable + u' ', QStringLiteral(" ON ") + targetTable + u' ');
+            const QString base = PGSafeName(split.TargetObject + u'_' + QString(columns).replace(u',', u'_'));
+            const QString indexName = uniqueName(fittedName(base, QString(), QStringLiteral("_idx")), written);
+            const QString oldName = PGQuoteName(index.Name, {}, true);
+            const qsizetype at = definition.indexOf(u' ' + oldName + u' ');
+            if (at >= 0)
+                definition.replace(at + 1, oldName.size(), PGQuoteName(indexName, {}, true));
+        } else {
+            written.Add(index.Name);
+        }
+        if (Request.IfNotExists) {
+            const qsizetype at = definition.indexOf(QStringLiteral("INDEX"));
+            if (at >= 0)
+                definition.insert(at + 5, QStringLiteral(" IF NOT EXISTS"));
+        }
+        return QStringList{Request.Indent + definition};
+    };
+    return WriteDDLIndexes(Dataset, reader, IndexAttrs);
 }
 
 QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest& Request,

@@ -1,6 +1,6 @@
 // The statement pieces of the dialects' scripts: DROP forms, comment statements, IF NOT
 // EXISTS, the pg_cron unschedule call, publish options, foreign key actions, routine
-// signatures, and the script pieces every generator shares.
+// signatures, and the script pieces every generator shares (the index loop among them).
 
 #include "DialectTestSupport.h"
 #include "dialects/xrDDLScript.h"
@@ -155,4 +155,69 @@ TEST(DDLScriptPieces, SectionsDropsAndTheGuard)
     QString good;
     EXPECT_TRUE(RunGuardedSection(good, *dataset, {[&] { good += QStringLiteral("done"); }}));
     EXPECT_EQ(good, u"done");
+}
+
+TEST(DDLScriptPieces, IndexLoopSelectsReadsColumnsAndWrites)
+{
+    struct Case {
+        const char* label;
+        TIndexSelection selection;
+        bool askCatalog;
+        bool recordsOnly;
+        const char* script;
+        QStringList records;  // name, columns, primary, unique
+    };
+    const Case cases[] = {
+        {"all, nameless and unwanted rows left out", TIndexSelection::All, false, false,
+         "CREATE INDEX PK_T (ID);\r\nCREATE INDEX W_IX_A (A1, A2);\r\nCREATE INDEX W_UQ_B (B);\r\n",
+         {"PK_T ID 1 1", "W_IX_A A1|A2 0 0", "W_UQ_B B 0 1"}},
+        {"primary key, selected as read", TIndexSelection::PrimaryKey, false, false, "CREATE INDEX PK_T (ID);\r\n",
+         {"PK_T ID 1 1"}},
+        {"all but the primary key, selected as read", TIndexSelection::AllButPrimaryKey, false, false,
+         "CREATE INDEX W_IX_A (A1, A2);\r\nCREATE INDEX W_UQ_B (B);\r\n", {"W_IX_A A1|A2 0 0", "W_UQ_B B 0 1"}},
+        {"non-unique, selected as read", TIndexSelection::NonUnique, false, false, "CREATE INDEX W_IX_A (A1, A2);\r\n",
+         {"W_IX_A A1|A2 0 0"}},
+        {"non-unique, selected by the catalog", TIndexSelection::NonUnique, true, false,
+         "CREATE INDEX W_IX_A (A1, A2);\r\nCREATE INDEX W_UQ_B (B);\r\n", {"W_IX_A A1|A2 0 0", "W_UQ_B B 0 1"}},
+        {"records only", TIndexSelection::All, false, true, "", {"PK_T ID 1 1", "IX_A A1|A2 0 0", "UQ_B B 0 1"}},
+    };
+    for (const Case& c : cases) {
+        dialecttest::ReplayDataset dataset(dialecttest::fixture("index-list.json"));
+        TDDLIndexReader reader;
+        reader.SQL = QStringLiteral("SELECT name, pk, uq FROM idx ");
+        reader.Order = QStringLiteral("ORDER BY 1");
+        reader.Selection = c.selection;
+        if (c.askCatalog)
+            reader.Conditions = TIndexSelectionConditions{"WHERE pk = 1 ", "WHERE pk = 0 ", "WHERE uq = 0 "};
+        reader.Row = [](const rtl::TDataSet& data) {
+            TDDLIndexRows index;
+            index.Name = FieldText(data, 0);
+            index.Primary = FieldText(data, 1) == u"1";
+            index.Unique = FieldText(data, 2) == u"1";
+            return index;
+        };
+        reader.Wanted = [](const TDDLIndexRows& index) { return index.Name != u"IX_SKIP"; };
+        reader.Columns = [](rtl::TDataSet& query, TDDLIndexRows& index) {
+            ForEachRow(query, "SELECT col FROM cols WHERE idx = :IndexName", {{"IndexName", index.Name}},
+                       [&](const rtl::TDataSet& data) { index.Columns << FieldText(data, 0); });
+        };
+        reader.Write = [](const TDDLIndexRows& index, TDBIndexAttr& record) {
+            if (!index.Primary)
+                record.IndexName = QStringLiteral("W_") + index.Name;
+            return QStringList{"CREATE INDEX " + record.IndexName + " (" + index.Columns.join(", ") + ')'};
+        };
+        reader.Terminator = QStringLiteral(";");
+        reader.ColumnSeparator = QStringLiteral("|");
+        reader.RecordsOnly = c.recordsOnly;
+        TDBIndexAttrs records{TDBIndexAttr{}};
+        EXPECT_EQ(WriteDDLIndexes(*dataset, reader, &records), QString::fromLatin1(c.script)) << c.label;
+        QStringList got;
+        for (const TDBIndexAttr& r : records)
+            got << r.IndexName + u' ' + r.ColNames + u' ' + QString::number(r.PrimaryKey) + u' ' +
+                       QString::number(r.Unique);
+        EXPECT_EQ(got, c.records) << c.label;
+        // The columns of an index left out are never asked for.
+        EXPECT_EQ(dataset.log().size(), 1 + c.records.size()) << c.label;
+        EXPECT_TRUE(dataset.unanswered().isEmpty()) << c.label;
+    }
 }
