@@ -1,36 +1,21 @@
 #include "platform/data/PgClient.h"
 
 #include "platform/data/SQLConnection.h"
-
-#include <dlfcn.h>
+#include "platform/rtl/rtlSharedLibrary.h"
 
 namespace rtl {
 
-namespace {
-
-// No login mends a missing library: nobody is asked for one.
-[[noreturn]] void raiseNotLoaded(const char* LibraryName, const char* Reason)
-{
-    throw EConnectFailed(QStringLiteral("The PostgreSQL client library %1 cannot be loaded: %2")
-                             .arg(QString::fromUtf8(LibraryName), QString::fromUtf8(Reason ? Reason : "")),
-                         QString(), TDatabaseFailure::Connection);
-}
-
-} // namespace
-
 TPgClient LoadPgClient(const char* LibraryName)
 {
-    // Kept for the life of the process, as a linked library would be.
-    void* library = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        raiseNotLoaded(LibraryName, dlerror());
     TPgClient client;
-#define TLY_PG_CLIENT_RESOLVE(Name)                                                                                  \
-    client.Name = reinterpret_cast<decltype(client.Name)>(dlsym(library, #Name));                                    \
-    if (!client.Name)                                                                                                \
-        raiseNotLoaded(LibraryName, "no entry point " #Name);
-    TLY_PG_CLIENT_ENTRIES(TLY_PG_CLIENT_RESOLVE)
-#undef TLY_PG_CLIENT_RESOLVE
+#define TLY_PG_CLIENT_ENTRY(Name) TSharedLibraryEntry{#Name, reinterpret_cast<void**>(&client.Name)},
+    const QString failure = LoadSharedLibrary(LibraryName, {TLY_PG_CLIENT_ENTRIES(TLY_PG_CLIENT_ENTRY)});
+#undef TLY_PG_CLIENT_ENTRY
+    // No login mends a missing library: nobody is asked for one.
+    if (!failure.isEmpty())
+        throw EConnectFailed(QStringLiteral("The PostgreSQL client library %1 cannot be loaded: %2")
+                                 .arg(QString::fromUtf8(LibraryName), failure),
+                             QString(), TDatabaseFailure::Connection);
     return client;
 }
 
