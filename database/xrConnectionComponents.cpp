@@ -2,6 +2,7 @@
 
 #include "database/xrADOUtils.h"
 #include "database/xrODBC.h"
+#include "platform/data/PgClient.h"
 #include "platform/data/PgEngine.h"
 #include "platform/data/QtSqlEngine.h"
 #include "platform/data/SqliteEngine.h"
@@ -9,7 +10,6 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrTypes.h"
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -188,7 +188,7 @@ qint32 TCustomConnection::ClientMajorVersion() const
     if (dialect == u"SQLITE")
         return sqlite3_libversion_number() / 1000000;
     if (dialect == u"POSTGRESQL")
-        return PQlibVersion() / 10000;
+        return rtl::PgClient().PQlibVersion() / 10000;
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/ZipLibrary.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <zip.h>
 
 namespace rtl {
 
@@ -27,8 +27,31 @@ constexpr zip_uint32_t kZlibDefaultLevel = 6;
     throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError), {zipFile, reason}));
 }
 
+// The process's libzip, loaded by the first archive; a library that could not be
+// loaded stays so, and every archive fails with the same reason.
+struct TLoadedZip {
+    TZipLibrary Library;
+    QString Failure;
+};
+
+const TLoadedZip& loadedZip()
+{
+    static const TLoadedZip loaded = [] {
+        TLoadedZip zip;
+        zip.Failure = LoadZipLibrary(ZipLibraryName, zip.Library);
+        return zip;
+    }();
+    return loaded;
+}
+
+// Called only once ZipFolder has found the library loaded.
+const TZipLibrary& zip()
+{
+    return loadedZip().Library;
+}
+
 struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { zip().zip_discard(archive); }
 };
 
 // The archive's bytes go to a stream of ours: libzip writes, moves back to fill in
@@ -49,17 +72,17 @@ zip_int64_t writeArchive(void* userdata, void* data, zip_uint64_t length, zip_so
     try {
         switch (command) {
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+            return zip().zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                                   ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
                                                   ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
                                                   ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
                                                   ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
         case ZIP_SOURCE_STAT:
             // Not there yet: libzip starts a new archive.
-            zip_error_set(&target.error, ZIP_ER_READ, ENOENT);
+            zip().zip_error_set(&target.error, ZIP_ER_READ, ENOENT);
             return -1;
         case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&target.error, data, length);
+            return zip().zip_error_to_data(&target.error, data, length);
         case ZIP_SOURCE_BEGIN_WRITE:
             target.start = target.output.Position();
             return 0;
@@ -67,14 +90,16 @@ zip_int64_t writeArchive(void* userdata, void* data, zip_uint64_t length, zip_so
             target.output.WriteBuffer(data, qint64(length));
             return zip_int64_t(length);
         case ZIP_SOURCE_SEEK_WRITE: {
-            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &target.error);
-            if (!args)
+            if (length < sizeof(zip_source_args_seek_t)) {
+                zip().zip_error_set(&target.error, ZIP_ER_INVAL, 0);
                 return -1;
+            }
+            const auto* args = static_cast<const zip_source_args_seek_t*>(data);
             const qint64 base = args->whence == SEEK_SET   ? target.start
                                 : args->whence == SEEK_CUR ? target.output.Position()
                                                            : target.output.Size();
             if (base + args->offset < target.start) {
-                zip_error_set(&target.error, ZIP_ER_INVAL, 0);
+                zip().zip_error_set(&target.error, ZIP_ER_INVAL, 0);
                 return -1;
             }
             target.output.SetPosition(base + args->offset);
@@ -88,13 +113,13 @@ zip_int64_t writeArchive(void* userdata, void* data, zip_uint64_t length, zip_so
         case ZIP_SOURCE_FREE:
             return 0;
         default:
-            zip_error_set(&target.error, ZIP_ER_OPNOTSUPP, 0);
+            zip().zip_error_set(&target.error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
         }
     } catch (...) {
         // Nothing may pass through libzip's C frames.
         target.failure = std::current_exception();
-        zip_error_set(&target.error, ZIP_ER_WRITE, 0);
+        zip().zip_error_set(&target.error, ZIP_ER_WRITE, 0);
         return -1;
     }
 }
@@ -113,6 +138,8 @@ zip_int64_t writeArchive(void* userdata, void* data, zip_uint64_t length, zip_so
 
 void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries)
 {
+    if (!loadedZip().Failure.isEmpty())
+        raiseZip(ShownName, loadedZip().Failure);
     const QDir root(Folder);
     if (!root.exists())
         raiseZip(ShownName, QStringLiteral("The folder \"%1\" does not exist").arg(Folder));
@@ -129,41 +156,41 @@ void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName,
     });
 
     TArchiveTarget target{Output, 0, {}, nullptr};
-    zip_error_init(&target.error);
+    zip().zip_error_init(&target.error);
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_function_create(writeArchive, &target, &error);
-    std::unique_ptr<zip_t, ArchiveCloser> archive(source ? zip_open_from_source(source, ZIP_CREATE, &error) : nullptr);
+    zip().zip_error_init(&error);
+    zip_source_t* source = zip().zip_source_function_create(writeArchive, &target, &error);
+    std::unique_ptr<zip_t, ArchiveCloser> archive(source ? zip().zip_open_from_source(source, ZIP_CREATE, &error) : nullptr);
     if (!archive) {
         if (source)
-            zip_source_free(source);
-        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
-        zip_error_fini(&error);
+            zip().zip_source_free(source);
+        const QString reason = QString::fromLocal8Bit(zip().zip_error_strerror(&error));
+        zip().zip_error_fini(&error);
         raiseFailure(target, ShownName, reason);
     }
-    zip_error_fini(&error);
+    zip().zip_error_fini(&error);
     for (const QString& name : names) {
         CheckInterrupted();
         const QByteArray path = EncodeFileName(root.filePath(name));
         // A file source opens its file only while the archive reads it, so a
         // package of thousands of pictures never holds thousands of descriptors.
-        zip_source_t* file = zip_source_file(archive.get(), path.constData(), 0, -1);
+        zip_source_t* file = zip().zip_source_file(archive.get(), path.constData(), 0, -1);
         if (!file)
-            raiseZip(ShownName, QString::fromLocal8Bit(zip_strerror(archive.get())));
+            raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
         const zip_int64_t index =
-            zip_file_add(archive.get(), name.toUtf8().constData(), file, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            zip().zip_file_add(archive.get(), name.toUtf8().constData(), file, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
-            zip_source_free(file);
-            raiseZip(ShownName, QString::fromLocal8Bit(zip_strerror(archive.get())));
+            zip().zip_source_free(file);
+            raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
         }
-        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+        if (zip().zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                      kZlibDefaultLevel) < 0)
-            raiseZip(ShownName, QString::fromLocal8Bit(zip_strerror(archive.get())));
+            raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
     }
-    if (zip_close(archive.get()) < 0)
-        raiseFailure(target, ShownName, QString::fromLocal8Bit(zip_strerror(archive.get())));
+    if (zip().zip_close(archive.get()) < 0)
+        raiseFailure(target, ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
     archive.release();  // closed: nothing left to discard
-    zip_error_fini(&target.error);
+    zip().zip_error_fini(&target.error);
 }
 
 void ZipFolder(const QString& Folder, const QString& ZipFile, const QStringList& FirstEntries)

@@ -1,9 +1,9 @@
 #include "platform/data/PgEngine.h"
 
+#include "platform/data/PgClient.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
 
-#include <libpq-fe.h>
 #include <limits>
 
 namespace rtl {
@@ -21,12 +21,12 @@ enum : unsigned {
 
 struct Result {
     PGresult* handle = nullptr;
-    ~Result() { PQclear(handle); }
+    ~Result() { PgClient().PQclear(handle); }
 };
 
 QString errorText(pg_conn* conn, PGresult* res)
 {
-    const char* text = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    const char* text = res ? PgClient().PQresultErrorMessage(res) : PgClient().PQerrorMessage(conn);
     return QString::fromUtf8(text).trimmed();
 }
 
@@ -43,9 +43,9 @@ bool isConnectionState(const QString& state)
 // connection broke under the statement: its status says so then.
 [[noreturn]] void raiseResult(pg_conn* conn, PGresult* res)
 {
-    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char* state = res ? PgClient().PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const QString code = state ? QString::fromLatin1(state) : QString();
-    const bool lost = PQstatus(conn) == CONNECTION_BAD || isConnectionState(code);
+    const bool lost = PgClient().PQstatus(conn) == CONNECTION_BAD || isConnectionState(code);
     throw EDatabaseError(errorText(conn, res), code, lost ? TDatabaseFailure::Connection : TDatabaseFailure::Statement);
 }
 
@@ -102,23 +102,24 @@ PGresult* run(pg_conn* conn, const TStatement& statement, bool describeOnly)
         lengths[i] = static_cast<int>(texts[i].size());
     }
     if (describeOnly) {
-        PGresult* prepared = PQprepare(conn, "", sql.constData(), n, types.data());
-        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+        PGresult* prepared = PgClient().PQprepare(conn, "", sql.constData(), n, types.data());
+        if (PgClient().PQresultStatus(prepared) != PGRES_COMMAND_OK)
             return prepared;
-        PQclear(prepared);
-        return PQdescribePrepared(conn, "");
+        PgClient().PQclear(prepared);
+        return PgClient().PQdescribePrepared(conn, "");
     }
-    return PQexecParams(conn, sql.constData(), n, types.data(), values.data(), lengths.data(), formats.data(), 0);
+    return PgClient().PQexecParams(conn, sql.constData(), n, types.data(), values.data(), lengths.data(),
+                                   formats.data(), 0);
 }
 
 QByteArray byteaFromText(const char* text, int length)
 {
     size_t size = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+    unsigned char* raw = PgClient().PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
     if (!raw)
         return QByteArray(text, length);
     QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(size));
-    PQfreemem(raw);
+    PgClient().PQfreemem(raw);
     return bytes;
 }
 
@@ -214,15 +215,15 @@ void TPgConnection::Open()
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
-    conn_ = PQconnectdbParams(k.data(), v.data(), 0);
+    conn_ = PgClient().PQconnectdbParams(k.data(), v.data(), 0);
     // libpq keeps a copy of its own as long as the connection lives, which it clears.
     for (QByteArray& value : values)
         WipeBytes(value);
-    if (PQstatus(conn_) != CONNECTION_OK) {
+    if (PgClient().PQstatus(conn_) != CONNECTION_OK) {
         const QString message = errorText(conn_, nullptr);
         // The server asked for a password that was not given, or had one and refused.
-        loginFailed_ = PQconnectionNeedsPassword(conn_) || PQconnectionUsedPassword(conn_);
-        PQfinish(conn_);
+        loginFailed_ = PgClient().PQconnectionNeedsPassword(conn_) || PgClient().PQconnectionUsedPassword(conn_);
+        PgClient().PQfinish(conn_);
         conn_ = nullptr;
         if (loginFailed_)
             throw EDatabaseError(message, QString(), TDatabaseFailure::Connection);
@@ -233,7 +234,7 @@ void TPgConnection::Open()
 void TPgConnection::Close()
 {
     if (conn_)
-        PQfinish(conn_);
+        PgClient().PQfinish(conn_);
     conn_ = nullptr;
 }
 
@@ -241,15 +242,16 @@ void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuf
 {
     Open();
     Result r{run(conn_, statement, rows == nullptr)};
-    const ExecStatusType status = PQresultStatus(r.handle);
+    const ExecStatusType status = PgClient().PQresultStatus(r.handle);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         raiseResult(conn_, r.handle);
-    const int columns = PQnfields(r.handle);
+    const int columns = PgClient().PQnfields(r.handle);
     defs.Clear();
     std::vector<TFieldType> types;
     QStringList names;
     for (int c = 0; c < columns; ++c) {
-        const TFieldDef def = PgFieldDef(QString::fromUtf8(PQfname(r.handle, c)), PQftype(r.handle, c), PQfmod(r.handle, c));
+        const TFieldDef def = PgFieldDef(QString::fromUtf8(PgClient().PQfname(r.handle, c)),
+                                         PgClient().PQftype(r.handle, c), PgClient().PQfmod(r.handle, c));
         TFieldDef& added = defs.Add(def.Name, def.DataType, def.Size);
         added.Precision = def.Precision;
         added.Scale = def.Scale;
@@ -259,16 +261,16 @@ void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuf
     if (!rows)
         return;
     rows->Reset(types, names);
-    const int count = PQntuples(r.handle);
+    const int count = PgClient().PQntuples(r.handle);
     rows->Reserve(count);
     for (int row = 0; row < count; ++row) {
         for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(r.handle, row, c)) {
+            if (PgClient().PQgetisnull(r.handle, row, c)) {
                 rows->AppendNull();
                 continue;
             }
-            const char* text = PQgetvalue(r.handle, row, c);
-            const int length = PQgetlength(r.handle, row, c);
+            const char* text = PgClient().PQgetvalue(r.handle, row, c);
+            const int length = PgClient().PQgetlength(r.handle, row, c);
             if (types[static_cast<size_t>(c)] == ftBlob)
                 rows->AppendBytes(byteaFromText(text, length));
             else if (types[static_cast<size_t>(c)] == ftFloat || types[static_cast<size_t>(c)] == ftSingle)
@@ -286,10 +288,10 @@ qint64 TPgConnection::Execute(const TStatement& statement)
 {
     Open();
     Result r{run(conn_, statement, false)};
-    const ExecStatusType status = PQresultStatus(r.handle);
+    const ExecStatusType status = PgClient().PQresultStatus(r.handle);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         raiseResult(conn_, r.handle);
-    return QByteArray(PQcmdTuples(r.handle)).toLongLong();
+    return QByteArray(PgClient().PQcmdTuples(r.handle)).toLongLong();
 }
 
 } // namespace rtl

@@ -161,6 +161,22 @@ print(len(rows), bad)
         << qPrintable(fonts);
 }
 
+// The PostgreSQL client library (with the Kerberos, LDAP and TLS libraries it brings)
+// and libzip (with OpenSSL's crypto library) are loaded by the first connection or
+// archive that needs them, not by every start: the loader's own trace of a run on
+// SQLite to text names none of them.
+TEST_F(TlyViewRun, ARunOnSQLiteToTextLoadsNoLibraryItDoesNotUse)
+{
+    REQUIRE_TOOL("sqlite3");
+    const TRun r = run(example({QStringLiteral("/exporttofile=") + file("sales.txt"), QStringLiteral("/closewhendone")}),
+                       {.Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("LD_DEBUG=files")}});
+    EXPECT_EQ(r.Status, 0) << qPrintable(r.Err.right(2000));
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("file=libsqlite3.so.0 "))) << "no loader trace";
+    for (const char* library : {"libpq.so.5", "libldap-2.5.so.0", "libsasl2.so.2", "libssl.so.3", "libzip.so.4",
+                                "libcrypto.so.3"})
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("file=%1 ").arg(QLatin1String(library)))) << library;
+}
+
 // A batch run prints only its own lines: none from Qt about its runtime folder, which
 // the program makes private in its temporary folder.
 TEST_F(TlyViewRun, AnUnattendedExportPrintsNothingOfItsOwnAccord)

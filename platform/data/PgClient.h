@@ -1,0 +1,32 @@
+#pragma once
+// The PostgreSQL client library, loaded when the first PostgreSQL connection opens:
+// linked at build time it brought its Kerberos, LDAP, SASL and TLS libraries into
+// every start of the program, which most runs never use.
+
+#include <libpq-fe.h>
+
+namespace rtl {
+
+// The entry points the engine calls, each under libpq's own name.
+#define TLY_PG_CLIENT_ENTRIES(X)                                                                                     \
+    X(PQclear) X(PQcmdTuples) X(PQconnectdbParams) X(PQconnectionNeedsPassword) X(PQconnectionUsedPassword)        \
+    X(PQdescribePrepared) X(PQerrorMessage) X(PQexecParams) X(PQfinish) X(PQfmod) X(PQfname) X(PQfreemem)          \
+    X(PQftype) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQlibVersion) X(PQnfields) X(PQntuples) X(PQprepare) \
+    X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQstatus) X(PQunescapeBytea)
+
+struct TPgClient {
+#define TLY_PG_CLIENT_MEMBER(Name) decltype(&::Name) Name = nullptr;
+    TLY_PG_CLIENT_ENTRIES(TLY_PG_CLIENT_MEMBER)
+#undef TLY_PG_CLIENT_MEMBER
+};
+
+// The library the engine loads.
+inline constexpr const char* PgClientLibraryName = "libpq.so.5";
+
+// The entry points of that library, loaded on the first call; EConnectFailed naming
+// the library when it cannot be loaded or lacks one of them.
+const TPgClient& PgClient();
+// The same from a library of the given name, loaded anew.
+TPgClient LoadPgClient(const char* LibraryName);
+
+} // namespace rtl
