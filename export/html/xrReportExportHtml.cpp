@@ -140,11 +140,14 @@ void TxrReportExportHtml::BeginPage(qint32 PageNum)
     FPageRowNumbers.clear();
     FPageTopCells.clear();
     FPageFirstRow = std::numeric_limits<int>::max();
-    TxrReportCellPosition& position = pagePosition();
-    for (const TCellItem& item : PageItems()) {
-        GetPosition(item, position);
-        if (position.Row() >= 0)
-            FPageFirstRow = qMin(FPageFirstRow, position.Row());
+    // Only the table has rows; the divisions have no grid.
+    if (FDocumentLayout == hdlTable) {
+        TxrReportCellPosition& position = pagePosition();
+        for (const TCellItem& item : PageItems()) {
+            GetPosition(item, position);
+            if (position.Row() >= 0)
+                FPageFirstRow = qMin(FPageFirstRow, position.Row());
+        }
     }
     if (PageNum > 1 && FDocumentLayout == hdlDivs) {
         if (SeparatePages) {
@@ -158,30 +161,24 @@ void TxrReportExportHtml::BeginPage(qint32 PageNum)
     TxrReportExport::BeginPage(PageNum);
 }
 
-bool TxrReportExportHtml::IsDivisionLeftOut(const TxrReportCellPosition& Position) const
+bool TxrReportExportHtml::IsDivisionLeftOut(int BandIndex, int PageNum) const
 {
-    const int bandIndex = Position.BandIndex();
-    return !SeparatePages && (bandIndex == PageHeaderBandIndex || bandIndex == PageFooterBandIndex ||
-                              (bandIndex == ColumnHeaderBandIndex && Position.PageNum() > 1));
+    return !SeparatePages && (BandIndex == PageHeaderBandIndex || BandIndex == PageFooterBandIndex ||
+                              (BandIndex == ColumnHeaderBandIndex && PageNum > 1));
 }
 
 std::optional<int> TxrReportExportHtml::PageDivisionsTop()
 {
     // The tops the rows of the page's grid leave its objects: a page's rows are its
-    // own, so its positions alone give them.
-    TCellTable page;
-    page.HorzCellDiff = HorzCellDiff();
-    page.VertCellDiff = VertCellDiff();
-    page.Items() = PageItems();
-    TIntArray cols, rows, blankRows;
-    page.CalculateColumnAndRowPositions(CellGridOptions(), cols, rows, blankRows);
-    TxrReportCellPosition& position = pagePosition();
+    // own, so its positions alone give them, and its columns play no part.
+    FPageRowItems.HorzCellDiff = HorzCellDiff();
+    FPageRowItems.VertCellDiff = VertCellDiff();
+    FPageRowItems.Items().assign(PageItems().begin(), PageItems().end());
+    FPageRowItems.SettleRowTops(CellGridOptions());
     std::optional<int> top;
-    for (const TCellItem& item : page.Items()) {
-        page.Grid().GetPosition(item, position);
-        if (!IsDivisionLeftOut(position))
-            top = top ? qMin(*top, position.Top()) : position.Top();
-    }
+    for (const TCellItem& item : FPageRowItems.Items())
+        if (!IsDivisionLeftOut(item.BandIndex, item.PageNum))
+            top = top ? qMin(*top, item.Top) : item.Top;
     return top;
 }
 
@@ -529,7 +526,7 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     TxrReportExport::WriteObject(Obj, IsReportObject, ObjRect, Position);
     const bool band = isBandCode(Position.ObjectType());
     if (FDocumentLayout == hdlDivs) {
-        if (IsDivisionLeftOut(Position))
+        if (IsDivisionLeftOut(Position.BandIndex(), Position.PageNum()))
             return;
         TxrHtmlCellLook look = ObjectLook(Obj, band);
         look.Position = cpAbsolute;

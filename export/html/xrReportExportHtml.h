@@ -70,7 +70,7 @@ private:
     QString LabelTextToHtml(const TXRLabel& Label) const;
     // Without separate pages the page header and footer, and the column header of
     // pages after the first, are no divisions.
-    bool IsDivisionLeftOut(const TxrReportCellPosition& Position) const;
+    bool IsDivisionLeftOut(int BandIndex, int PageNum) const;
     // The top of the highest division of the page being begun, in page pixels; none
     // when it has none.
     std::optional<int> PageDivisionsTop();
@@ -137,6 +137,8 @@ private:
     // The pictures' folder while the export writes it; made with the first picture.
     std::unique_ptr<rtl::TOutputFolder> FPictureFolder;
     TxrReportCellPositions FPagePosition;
+    // The page's items whose tops its rows settle; kept for its room.
+    TCellTable FPageRowItems;
 };
 
 // The dispatcher's factory: an HTML exporter with the export's title, encoding,

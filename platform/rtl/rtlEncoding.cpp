@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <iconv.h>
 #include <langinfo.h>
 #include <map>
@@ -453,7 +456,18 @@ qsizetype WriteUtf8(const char16_t* Units, qsizetype Count, char* Out)
     char* out = Out;
     qsizetype i = 0;
     while (i < Count) {
-        // Report texts are mostly ASCII: four code units at a time while they are.
+        // Report texts are mostly ASCII: eight code units at a time while they are,
+        // then four.
+#ifdef __SSE2__
+        for (; i + 8 <= Count; i += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units + i));
+            const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(eight, eight));
+            out += 8;
+        }
+#endif
         for (quint64 four; i + 4 <= Count; i += 4) {
             std::memcpy(&four, Units + i, sizeof four);
             if (four & 0xFF80FF80FF80FF80ULL)
@@ -472,8 +486,14 @@ qsizetype WriteUtf8(const char16_t* Units, qsizetype Count, char* Out)
             continue;
         }
         if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
+            // Words of a two-byte script (Cyrillic, Greek, Hebrew, ...) come whole.
+            for (;;) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+                if (i == Count || Units[i] < 0x80 || Units[i] >= 0x800)
+                    break;
+                c = Units[i++];
+            }
             continue;
         }
         if ((c & 0xF800) == 0xD800) {

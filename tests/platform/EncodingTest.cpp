@@ -307,6 +307,49 @@ TEST(Encoding, MarksAndSmallEncodings)
     EXPECT_FALSE(IsAscii(QString(QChar(0x80))));
 }
 
+// WriteUtf8 takes ASCII eight and four code units at a time and runs of two-byte
+// characters whole: every character of the basic plane, at each place in and around
+// such a block, among ASCII and in a run of its own, comes out as Qt's encoder writes
+// it; a surrogate pair across a block's end is one character, a lone one U+FFFD.
+TEST(Encoding, WriteUtf8KeepsEveryCharacterAtEveryPlace)
+{
+    const auto written = [](const QString& text) {
+        QByteArray out(3 * text.size(), Qt::Uninitialized);
+        out.truncate(WriteUtf8(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out.data()));
+        return out;
+    };
+    const QString ascii = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    for (char32_t code = 1; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code < 0xE000)
+            continue;
+        const QChar c{char16_t(code)};
+        // The first and last unit of an eight-unit block, either side of a four-unit
+        // step, and the first of the next block.
+        for (const int at : {0, 3, 4, 7, 8}) {
+            QString text = ascii.left(at + 9);
+            text[at] = c;
+            ASSERT_EQ(written(text), text.toUtf8()) << "U+" << std::hex << quint32(code) << " at " << std::dec << at;
+        }
+        const QString run = QString(11, c) + u'z' + QChar(0x416) + c;
+        ASSERT_EQ(written(run), run.toUtf8()) << "a run of U+" << std::hex << quint32(code);
+    }
+    const QChar high(0xD83D), low(0xDE00), cyrillic(0x416);
+    struct Case {
+        const char* name;
+        QString text;
+        QString shown;  // the text with each lone surrogate as U+FFFD
+    };
+    const Case cases[] = {
+        {"pair across an eight-unit block", ascii.left(7) + high + low + u'h', ascii.left(7) + high + low + u'h'},
+        {"lone high at a block's end", ascii.left(7) + high + ascii.left(8), ascii.left(7) + QChar(0xFFFD) + ascii.left(8)},
+        {"lone low after a two-byte run", QString(3, cyrillic) + low + cyrillic, QString(3, cyrillic) + QChar(0xFFFD) + cyrillic},
+        {"high before a two-byte character", QString(2, cyrillic) + high + cyrillic, QString(2, cyrillic) + QChar(0xFFFD) + cyrillic},
+        {"high as the last unit", ascii.left(8) + high, ascii.left(8) + QChar(0xFFFD)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hex(written(c.text)), hex(c.shown.toUtf8())) << c.name;
+}
+
 TEST(Encoding, ProbesEndToEnd)
 {
     struct Case {

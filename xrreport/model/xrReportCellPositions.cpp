@@ -459,11 +459,15 @@ public:
         blankRows_.clear();
     }
 
+    // The rows alone: the columns move only left edges and widths.
+    void SkipColumns() { withColumns_ = false; }
+
     void Add(Items& items, int i)
     {
         if (items.code(i) >= 200)
             return;
-        mergeEdge(columns_, items.left(i), items.width(i), horz_, smartOverlap_, adjustCellBounds_);
+        if (withColumns_)
+            mergeEdge(columns_, items.left(i), items.width(i), horz_, smartOverlap_, adjustCellBounds_);
         if (items.page(i) > currentPage_) {
             if (!rows_.isEmpty())
                 finishPage(items);
@@ -535,6 +539,7 @@ private:
 
     qint32 horz_, vert_;
     bool smartOverlap_, suppressBlankRows_, suppressBlankCols_, collapseBlankRows_, adjustCellBounds_;
+    bool withColumns_ = true;
     TIntArray& blankRows_;
     TIntervals columns_;
     TIntervals rows_;  // of the current page
@@ -793,4 +798,17 @@ void TCellTable::CalculateColumnAndRowPositions(const TCellGridOptions& Options,
         grid.Add(items, i);
     grid.Finish(items, ColPositions, RowPositions);
     grid_.Set(ColPositions, RowPositions, grid.PageRows());
+}
+
+void TCellTable::SettleRowTops(const TCellGridOptions& Options)
+{
+    if (items_.empty())
+        return;
+    TPageItems items{&items_};
+    TIntArray blankRows;
+    TGridState<TPageItems> grid(HorzCellDiff, VertCellDiff, true, Options, blankRows);
+    grid.SkipColumns();
+    for (int i = 0; i < int(items_.size()); ++i)
+        grid.Add(items, i);
+    grid.EndRun(items);
 }

@@ -262,6 +262,9 @@ public:
     void CalculateColumnAndRowPositions(const TCellGridOptions& Options, TIntArray& ColPositions,
                                         TIntArray& RowPositions, TIntArray& BlankRowPositions);
     const TCellGrid& Grid() const { return grid_; }
+    // The items' tops where that grid's rows put them, without its columns and cells:
+    // for a caller that places items by their rows alone.
+    void SettleRowTops(const TCellGridOptions& Options);
 
 private:
     std::vector<TCellItem> items_;
