@@ -291,8 +291,7 @@ bool takesNoSize(const QString& type)
 
 QString PGColumnTypeText(const TPGColumnType& Column)
 {
-    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(Column.ColumnName, rtl::ftUnknown, false, -1, -1, {}, {},
-                                                             {}, {}, {}, {}, {}, false, false, {}, {})
+    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem({.Name = Column.ColumnName, .Size = -1, .Scale = -1})
                                     : nullptr;
     QString text;
     if (!Column.NoType) {
