@@ -252,7 +252,7 @@ QString PGForeignKeyActionText(const QString& Letter)
 
 QString PGFormatRoutineSignature(const QString& Definition)
 {
-    TSQLTokens tokens = GetSQLTokens(Definition, ddPGSQL, 0, false, true, true);
+    TSQLTokens tokens = GetSQLTokens(Definition, ddPGSQL, {.KeepComments = true, .KeepBlanks = true});
     enum { Before, Inside, Done } state = Before;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         TSQLToken& token = tokens[i];
