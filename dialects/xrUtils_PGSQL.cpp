@@ -221,16 +221,16 @@ QString PGCronUnscheduleStatement(const QString& JobId, const QString& Terminato
            Terminator;
 }
 
-QString PGPublishOption(bool Insert, bool Update, bool Delete, bool Truncate)
+QString PGPublishOption(const TPGPublishOperations& Operations)
 {
     QStringList operations;
-    if (Insert)
+    if (Operations.Insert)
         operations << QStringLiteral("insert");
-    if (Update)
+    if (Operations.Update)
         operations << QStringLiteral("update");
-    if (Delete)
+    if (Operations.Delete)
         operations << QStringLiteral("delete");
-    if (Truncate)
+    if (Operations.Truncate)
         operations << QStringLiteral("truncate");
     return QStringLiteral("publish = '") + operations.join(u',') + u'\'';
 }
