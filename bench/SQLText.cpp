@@ -41,7 +41,7 @@ void DistinctParameters(benchmark::State& state)
         names << QStringLiteral(":p%1 = :p%1").arg(i);
     const QString sql = QStringLiteral("select * from t where ") + names.join(QStringLiteral(" and "));
     for (auto _ : state)
-        benchmark::DoNotOptimize(GetSQLTokens(sql, ddPGSQL, sqlParameter, true));
+        benchmark::DoNotOptimize(GetSQLTokens(sql, ddPGSQL, {.TokenType = sqlParameter, .NoDuplicates = true}));
     state.SetComplexityN(state.range(0));
 }
 

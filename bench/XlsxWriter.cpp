@@ -51,7 +51,7 @@ void writeOurs(const QString& file, bool exporterLike)
     doc.SetUseSharedStrings(exporterLike);
     doc.WriteHeader();
     const int style = doc.AddStyle({.Font = true},
-                                   TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, true, false, false, false, 0),
+                                   TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, rtl::fsBold, 0),
                                    {}, {}, {}, TXlsxCellAlignment::Create(xhaLeft, xvaBottom, 0, false));
     doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
     for (int r = 0; r < kRows; ++r) {

@@ -72,7 +72,7 @@ QVector<rtl::TParamOccurrence> FindSQLParamOccurrences(const QString& SQL, TDBDr
 {
     QVector<rtl::TParamOccurrence> found;
     const QString firstWord = GetSQLFirstWord(SQL, Drv);
-    for (const TSQLToken& t : GetSQLTokens(SQL, Drv, 6)) {
+    for (const TSQLToken& t : GetSQLTokens(SQL, Drv, {.TokenType = sqlParameter})) {
         const QString name = SQLParamNameOfToken(t, Drv, firstWord);
         if (!name.isEmpty())
             found.append({name, t.Offset - 1, static_cast<int>(t.TokenString.size())});
@@ -92,7 +92,7 @@ bool BindQueryParams(TDBConnectionInfo* Info, TDbEngine DBE, TDBDrv Drv, rtl::TD
 {
     const QString sql = rtl::Trim(GetDatasetSQLText(Dataset));
     const QString firstWord = GetSQLFirstWord(sql, Drv);
-    const TSQLTokens tokens = GetSQLTokens(sql, Drv, 6, true);
+    const TSQLTokens tokens = GetSQLTokens(sql, Drv, {.TokenType = sqlParameter, .NoDuplicates = true});
     int index = -1;
     for (const TSQLToken& token : tokens) {
         const QString name = SQLParamNameOfToken(token, Drv, firstWord);

@@ -75,7 +75,7 @@ QStringList SplitNameParts(const QString& Name, TDBDrv Drv, int MaxParts)
                 return i;
         return -1;
     };
-    const TSQLTokens tokens = GetSQLTokens(Name, Drv, 0, false, false, true);
+    const TSQLTokens tokens = GetSQLTokens(Name, Drv, {.KeepBlanks = true});
     QString collected;
     for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
         const TSQLToken& token = tokens[i];

@@ -220,8 +220,7 @@ QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList
     TIBColumnType column;
     column.ComputedSource = field("COMPUTED_SOURCE");
     if (colDefs)
-        column.ColDef = colDefs->AddItem(name, rtl::ftUnknown, false, -1, -1, {}, {}, column.ComputedSource, {}, {},
-                                         {}, {}, false, false, {}, {});
+        column.ColDef = colDefs->AddItem({.Name = name, .Size = -1, .Scale = -1, .Computed = column.ComputedSource});
     column.DefaultSource = field("DEFAULT_SOURCE");
     if (column.DefaultSource.toLower().startsWith(u"default "))
         column.DefaultSource = column.DefaultSource.mid(8);

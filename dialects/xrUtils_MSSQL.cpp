@@ -278,8 +278,8 @@ QString MSSQLGetTableComment(const QString& QualifiedName, const QString& Object
 
 QString MSSQLColumnTypeText(const TMSSQLColumnType& Column)
 {
-    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(Column.ColumnName, rtl::ftUnknown, false, -1, -1, {}, {},
-                                                             Column.Computed, {}, {}, {}, {}, false, false, {}, {})
+    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(
+                                        {.Name = Column.ColumnName, .Size = -1, .Scale = -1, .Computed = Column.Computed})
                                     : nullptr;
     QString type = Column.TypeName.toLower();
     QString text;

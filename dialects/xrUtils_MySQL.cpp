@@ -158,8 +158,7 @@ QString MySQLIfNotExists(const TDDLOptions* Options)
 
 QString MySQLColumnTypeText(const TMySQLColumnType& Column)
 {
-    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(Column.ColumnName, rtl::ftUnknown, false, -1, -1, {}, {},
-                                                             {}, {}, {}, {}, {}, false, false, {}, {})
+    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem({.Name = Column.ColumnName, .Size = -1, .Scale = -1})
                                     : nullptr;
     QString text;
     if (!Column.AttributesOnly) {

@@ -201,8 +201,8 @@ QString OraCommentOnTable(const QString& FullName, const QString& TableName, con
 
 QString OraColumnTypeText(const TOraColumnType& Column)
 {
-    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(Column.ColumnName, rtl::ftUnknown, false, -1, -1, {}, {},
-                                                             Column.Computed, {}, {}, {}, {}, false, false, {}, {})
+    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(
+                                        {.Name = Column.ColumnName, .Size = -1, .Scale = -1, .Computed = Column.Computed})
                                     : nullptr;
     QString text;
     if (!Column.AttributesOnly) {

@@ -221,16 +221,16 @@ QString PGCronUnscheduleStatement(const QString& JobId, const QString& Terminato
            Terminator;
 }
 
-QString PGPublishOption(bool Insert, bool Update, bool Delete, bool Truncate)
+QString PGPublishOption(const TPGPublishOperations& Operations)
 {
     QStringList operations;
-    if (Insert)
+    if (Operations.Insert)
         operations << QStringLiteral("insert");
-    if (Update)
+    if (Operations.Update)
         operations << QStringLiteral("update");
-    if (Delete)
+    if (Operations.Delete)
         operations << QStringLiteral("delete");
-    if (Truncate)
+    if (Operations.Truncate)
         operations << QStringLiteral("truncate");
     return QStringLiteral("publish = '") + operations.join(u',') + u'\'';
 }
@@ -252,7 +252,7 @@ QString PGForeignKeyActionText(const QString& Letter)
 
 QString PGFormatRoutineSignature(const QString& Definition)
 {
-    TSQLTokens tokens = GetSQLTokens(Definition, ddPGSQL, 0, false, true, true);
+    TSQLTokens tokens = GetSQLTokens(Definition, ddPGSQL, {.KeepComments = true, .KeepBlanks = true});
     enum { Before, Inside, Done } state = Before;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         TSQLToken& token = tokens[i];
@@ -291,8 +291,7 @@ bool takesNoSize(const QString& type)
 
 QString PGColumnTypeText(const TPGColumnType& Column)
 {
-    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem(Column.ColumnName, rtl::ftUnknown, false, -1, -1, {}, {},
-                                                             {}, {}, {}, {}, {}, false, false, {}, {})
+    TxrColDef* def = Column.ColDefs ? Column.ColDefs->AddItem({.Name = Column.ColumnName, .Size = -1, .Scale = -1})
                                     : nullptr;
     QString text;
     if (!Column.NoType) {

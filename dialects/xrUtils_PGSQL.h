@@ -49,8 +49,16 @@ QString PGIfNotExists(const TDDLOptions* Options);
 QString PGCommentStatement(const QString& FullName, const QString& ObjectName, const QString& Schema,
                            const QString& ObjectKind, const QString& Comment, const QString& Terminator);
 QString PGCronUnscheduleStatement(const QString& JobId, const QString& Terminator);
+// The operations a publication publishes.
+struct TPGPublishOperations {
+    bool Insert = false;
+    bool Update = false;
+    bool Delete = false;
+    bool Truncate = false;
+};
+
 // publish = 'insert,update,delete,truncate' with the chosen operations.
-QString PGPublishOption(bool Insert, bool Update, bool Delete, bool Truncate);
+QString PGPublishOption(const TPGPublishOperations& Operations);
 // The referential action of a pg_constraint action letter; empty for others.
 QString PGForeignKeyActionText(const QString& Letter);
 // The definition with each column of its RETURNS TABLE list after the first on a line

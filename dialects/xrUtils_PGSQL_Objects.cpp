@@ -212,7 +212,7 @@ QString PGTriggerDDL(TPGObject& Object)
         }
         if (Object.ObjectId.isEmpty())
             Object.ObjectId = row.Oid;
-        TSQLTokens tokens = GetSQLTokens(text, ddPGSQL, 0, false, true, true);
+        TSQLTokens tokens = GetSQLTokens(text, ddPGSQL, {.KeepComments = true, .KeepBlanks = true});
         static const QStringList lineStarts{QStringLiteral("AFTER"), QStringLiteral("BEFORE"),
                                             QStringLiteral("INSTEAD"), QStringLiteral("ON"), QStringLiteral("FOR"),
                                             QStringLiteral("WHEN"), QStringLiteral("EXECUTE")};

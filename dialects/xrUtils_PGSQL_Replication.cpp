@@ -155,7 +155,8 @@ QString PGPublicationDDL(TPGObject& Object)
     if (anyOperation || viaRoot) {
         result += QStringLiteral("\r\n  WITH (\r\n");
         if (anyOperation)
-            result += QStringLiteral("    ") + PGPublishOption(insert, update, remove, truncate);
+            result += QStringLiteral("    ") + PGPublishOption(
+                          {.Insert = insert, .Update = update, .Delete = remove, .Truncate = truncate});
         if (viaRoot)
             result += (anyOperation ? QStringLiteral(",") : QString()) +
                       QStringLiteral("\r\n    publish_via_partition_root = true");

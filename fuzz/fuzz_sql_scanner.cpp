@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     const auto drv = static_cast<TDBDrv>(input.ConsumeIntegralInRange(0, DBDrvCount - 1));
-    const int mode = input.ConsumeIntegralInRange(0, 3);
+    const auto mode = static_cast<TSQLTokensMode>(input.ConsumeIntegralInRange(0, 3));
     const char16_t tokenType = input.ConsumeBool() ? 0 : input.ConsumeIntegralInRange<char16_t>(0, 9);
     const bool noDuplicates = input.ConsumeBool();
     const bool keepComments = input.ConsumeBool();
@@ -22,8 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString sql = FuzzRestText(input);
     const int offset = sql.isEmpty() ? 0 : static_cast<int>(size % static_cast<size_t>(sql.size() + 1));
     try {
-        const TSQLTokens tokens = GetSQLTokens(sql, drv, tokenType, noDuplicates, keepComments, keepBlanks,
-                                               mode, offset, maxCount);
+        const TSQLTokens tokens = GetSQLTokens(sql, drv,
+                                               {.TokenType = tokenType,
+                                                .NoDuplicates = noDuplicates,
+                                                .KeepComments = keepComments,
+                                                .KeepBlanks = keepBlanks,
+                                                .Mode = mode,
+                                                .Offset = offset,
+                                                .MaxCount = maxCount});
         for (const TSQLToken& token : tokens)
             if (token.Offset < 0 || token.Offset > sql.size() + 1)
                 __builtin_trap();  // an offset names a place in the text
@@ -31,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         qsizetype at = 0;
-        for (const TSQLToken& token : GetSQLTokens(sql, drv, 0, false, true, true)) {
+        for (const TSQLToken& token : GetSQLTokens(sql, drv, {.KeepComments = true, .KeepBlanks = true})) {
             at += token.BlanksBeforeToken.size();
             if (token.Offset != at + 1 || sql.mid(at, token.TokenString.size()) != token.TokenString)
                 __builtin_trap();

@@ -363,13 +363,13 @@ QString joinTokens(const TSQLTokens& tokens, qsizetype from, qsizetype to)
 
 } // namespace
 
-TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bool NoDuplicates,
-                        bool KeepComments, bool KeepBlanks, int Mode, int Offset, int MaxCount)
+TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, const TSQLTokensOptions& Options)
 {
-    if (Mode == 3) {
-        KeepComments = false;
-        KeepBlanks = false;
-    }
+    const char16_t TokenType = Options.TokenType;
+    const TSQLTokensMode Mode = Options.Mode;
+    // The statement kind is told by its words alone.
+    const bool KeepComments = Options.KeepComments && Mode != TSQLTokensMode::StatementKind;
+    const bool KeepBlanks = Options.KeepBlanks && Mode != TSQLTokensMode::StatementKind;
     TXRSQLParser parser(SQL);
     parser.SetDBDrv(DBDrv);
 
@@ -390,8 +390,8 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
 
         const bool boundary =
             text == u";" || (!list.isEmpty() && isStatementBoundary(upper, previousText, DBDrv, depth));
-        if (Mode == 2 && boundary) {
-            if (Offset <= offset)
+        if (Mode == TSQLTokensMode::StatementAtOffset && boundary) {
+            if (Options.Offset <= offset)
                 break;
             list.clear();
             collected.clear();
@@ -432,7 +432,7 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
             replacement = blanks + QString(text.count(u'\n'), u'\n');
             if (replacement.isEmpty())
                 replacement = QStringLiteral(" ");
-        } else if (NoDuplicates && collected.contains(rtl::AnsiUpperCase(text))) {
+        } else if (Options.NoDuplicates && collected.contains(rtl::AnsiUpperCase(text))) {
             replacement.clear();
         } else {
             TSQLToken token;
@@ -446,12 +446,12 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
                     token.BlanksBeforeToken = blanks.isEmpty() && !replacement.isEmpty() ? replacement : blanks;
             }
             list.append(token);
-            if (NoDuplicates)
+            if (Options.NoDuplicates)
                 collected.insert(rtl::AnsiUpperCase(text));
             replacement.clear();
-            if (Mode == 1 && firstWordToken)
+            if (Mode == TSQLTokensMode::FirstWord && firstWordToken)
                 break;
-            if (Mode == 3) {
+            if (Mode == TSQLTokensMode::StatementKind) {
                 if (isOneOf(firstWord, {u"CREATE", u"ALTER", u"DROP", u"TRUNCATE", u"UPDATE", u"INSERT",
                                         u"MERGE", u"DELETE"}) && list.size() > 20)
                     break;
@@ -461,7 +461,7 @@ TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType, bo
                     isOneOf(upper, {u"UPDATE", u"INSERT", u"MERGE", u"DELETE"}))
                     verbIndex = list.size();
             }
-            if (MaxCount > 0 && list.size() >= MaxCount)
+            if (Options.MaxCount > 0 && list.size() >= Options.MaxCount)
                 break;
         }
         previousKind = kind;
@@ -488,7 +488,7 @@ int IndexOfSQLToken(const QString& Text, const TSQLTokens& Tokens)
 bool SQLTokensContain(const QString& SQL, const TSQLTokens& Tokens, TDBDrv DBDrv, bool KeepComments,
                       bool KeepBlanks)
 {
-    const TSQLTokens pattern = GetSQLTokens(SQL, DBDrv, 0, false, KeepComments, KeepBlanks);
+    const TSQLTokens pattern = GetSQLTokens(SQL, DBDrv, {.KeepComments = KeepComments, .KeepBlanks = KeepBlanks});
     if (Tokens.isEmpty() || pattern.isEmpty())
         return false;
     const auto matches = [](const TSQLToken& a, const TSQLToken& b) {
@@ -508,7 +508,7 @@ bool SQLTokensContain(const QString& SQL, const TSQLTokens& Tokens, TDBDrv DBDrv
 
 QString GetSQLFirstWord(const QString& SQL, TDBDrv DBDrv)
 {
-    const TSQLTokens tokens = GetSQLTokens(SQL, DBDrv, 0, false, false, false, 1);
+    const TSQLTokens tokens = GetSQLTokens(SQL, DBDrv, {.Mode = TSQLTokensMode::FirstWord});
     return tokens.isEmpty() ? QString() : rtl::AnsiLowerCase(tokens[0].TokenString);
 }
 
@@ -624,7 +624,7 @@ TSQLStatementKind ClassifySQLStatementWords(const QString& SQL, const QString& W
 
 QString RemoveSQLComments(const QString& SQL, TDBDrv DBDrv)
 {
-    const TSQLTokens tokens = GetSQLTokens(SQL, DBDrv, 0, false, false, true);
+    const TSQLTokens tokens = GetSQLTokens(SQL, DBDrv, {.KeepBlanks = true});
     return joinTokens(tokens, 0, tokens.size()) + trailingBlanks(SQL);
 }
 
@@ -649,7 +649,7 @@ QString StripSQLCommentMarkers(const QString& SQL, TDBDrv DBDrv)
 QString WrapSQLText(const QString& SQL, TDBDrv DBDrv)
 {
     QString result, line;
-    for (const TSQLToken& token : GetSQLTokens(SQL, DBDrv, 0, false, false, true)) {
+    for (const TSQLToken& token : GetSQLTokens(SQL, DBDrv, {.KeepBlanks = true})) {
         const qsizetype length = token.BlanksBeforeToken.size() + token.TokenString.size();
         if (length == 1 || line.isEmpty()) {
             line += token.TokenString;
@@ -704,7 +704,7 @@ QString StripOrderByClause(const QString& SQL, TDBDrv DBDrv, QString& Tail)
 {
     Tail.clear();
     const QString s = withoutEnclosingBrackets(SQL);
-    const TSQLTokens tokens = GetSQLTokens(s, DBDrv, 0, false, false, true);
+    const TSQLTokens tokens = GetSQLTokens(s, DBDrv, {.KeepBlanks = true});
     const auto upperAt = [&](qsizetype i) {
         return i >= 0 && i < tokens.size() ? rtl::UpperCase(tokens[i].TokenString) : QString();
     };

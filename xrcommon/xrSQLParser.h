@@ -120,13 +120,29 @@ inline bool SQLStatementReturnsRows(TSQLStatementKind Kind)
     return Kind >= skInsertReturning && Kind <= skSelect;
 }
 
-// TokenType 0 collects every kind, another value only that kind. Mode: 0 the whole
-// text; 1 up to the statement's first word; 2 only the statement that holds the
-// position Offset; 3 only as many tokens as the statement kind needs (comments and
-// blanks off). MaxCount above 0 limits the tokens collected. Scanner errors are raised.
-TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, char16_t TokenType = 0,
-                        bool NoDuplicates = false, bool KeepComments = false, bool KeepBlanks = false,
-                        int Mode = 0, int Offset = 0, int MaxCount = 0);
+// How much of the text GetSQLTokens reads; the values are the mode's numbers 0 to 3.
+enum class TSQLTokensMode {
+    WholeText,
+    FirstWord,          // up to the statement's first word
+    StatementAtOffset,  // only the statement that holds the position Offset
+    StatementKind,      // only as many tokens as the statement kind needs (comments and blanks off)
+};
+
+// TokenType 0 collects every kind, another value only that kind. NoDuplicates leaves
+// out a text (case ignored) already collected; KeepBlanks fills BlanksBeforeToken.
+// MaxCount above 0 limits the tokens collected.
+struct TSQLTokensOptions {
+    char16_t TokenType = 0;
+    bool NoDuplicates = false;
+    bool KeepComments = false;
+    bool KeepBlanks = false;
+    TSQLTokensMode Mode = TSQLTokensMode::WholeText;
+    int Offset = 0;
+    int MaxCount = 0;
+};
+
+// Scanner errors are raised.
+TSQLTokens GetSQLTokens(const QString& SQL, TDBDrv DBDrv, const TSQLTokensOptions& Options = {});
 void DeleteSQLToken(TSQLTokens& Tokens, quint32 Index);
 int IndexOfSQLToken(const QString& Text, const TSQLTokens& Tokens);
 bool SQLTokensContain(const QString& SQL, const TSQLTokens& Tokens, TDBDrv DBDrv,

@@ -416,7 +416,7 @@ const TxrColDef& colDef(const rtl::TPersistent& o)
 
 // A published property backed directly by a member; no default, so ordinals are
 // always written and texts only when not empty.
-rtl::TPropInfo textProperty(const char* name, QString TxrColDef::*member)
+rtl::TPropInfo textProperty(const char* name, QString TxrColDefFields::*member)
 {
     rtl::TPropInfo p;
     p.Name = QLatin1String(name);
@@ -427,7 +427,7 @@ rtl::TPropInfo textProperty(const char* name, QString TxrColDef::*member)
 }
 
 template <class V>
-rtl::TPropInfo ordinalProperty(const char* name, rtl::TPropKind kind, V TxrColDef::*member)
+rtl::TPropInfo ordinalProperty(const char* name, rtl::TPropKind kind, V TxrColDefFields::*member)
 {
     rtl::TPropInfo p;
     p.Name = QLatin1String(name);
@@ -479,22 +479,7 @@ void TxrColDef::Assign(const rtl::TPersistent* Source)
     if (source == this)
         return;
     rtl::TCollectionUpdate update(Collection());
-    Name = source->Name;
-    DataType = source->DataType;
-    SQLType = source->SQLType;
-    SQLTypeFull = source->SQLTypeFull;
-    Size = source->Size;
-    Scale = source->Scale;
-    Required = source->Required;
-    DefaultValue = source->DefaultValue;
-    Computed = source->Computed;
-    ComputedStored = source->ComputedStored;
-    PrimaryFlag = source->PrimaryFlag;
-    Comment = source->Comment;
-    Charset = source->Charset;
-    Collation = source->Collation;
-    IdentityType = source->IdentityType;
-    IdentityParams = source->IdentityParams;
+    static_cast<TxrColDefFields&>(*this) = *source;
 }
 
 void TxrColDef::Assign(const rtl::TFieldDef& Source)
@@ -506,16 +491,8 @@ void TxrColDef::AssignFieldDef(const QString& FieldName, TFieldType FieldDataTyp
                                bool FieldRequired)
 {
     rtl::TCollectionUpdate update(Collection());
-    Name = FieldName;
-    DataType = FieldDataType;
-    Size = FieldSize;
-    Required = FieldRequired;
-    Scale = 0;
-    ComputedStored = false;
-    PrimaryFlag = false;
-    for (QString* text : {&SQLType, &SQLTypeFull, &DefaultValue, &Computed, &Comment, &Charset,
-                          &Collation, &IdentityType, &IdentityParams})
-        text->clear();
+    static_cast<TxrColDefFields&>(*this) =
+        {.Name = FieldName, .DataType = FieldDataType, .Size = FieldSize, .Required = FieldRequired};
 }
 
 // ---- TxrColDefs ---------------------------------------------------------------------
@@ -536,30 +513,10 @@ TxrColDef* TxrColDefs::Add()
     return static_cast<TxrColDef*>(rtl::TCollection::Add());
 }
 
-TxrColDef* TxrColDefs::AddItem(const QString& AName, TFieldType ADataType, bool ARequired, qint32 ASize,
-                               qint32 AScale, const QString& ASQLType, const QString& ADefaultValue,
-                               const QString& AComputed, const QString& ACharset,
-                               const QString& ACollation, const QString& AIdentityType,
-                               const QString& AIdentityParams, bool APrimaryFlag, bool AComputedStored,
-                               const QString& ASqlTypeFull, const QString& AComment)
+TxrColDef* TxrColDefs::AddItem(const TxrColDefFields& Fields)
 {
     TxrColDef* item = Add();
-    item->Name = AName;
-    item->DataType = ADataType;
-    item->Required = ARequired;
-    item->Size = ASize;
-    item->Scale = AScale;
-    item->SQLType = ASQLType;
-    item->DefaultValue = ADefaultValue;
-    item->Computed = AComputed;
-    item->Charset = ACharset;
-    item->Collation = ACollation;
-    item->IdentityType = AIdentityType;
-    item->IdentityParams = AIdentityParams;
-    item->PrimaryFlag = APrimaryFlag;
-    item->ComputedStored = AComputedStored;
-    item->SQLTypeFull = ASqlTypeFull;
-    item->Comment = AComment;
+    static_cast<TxrColDefFields&>(*item) = Fields;
     return item;
 }
 

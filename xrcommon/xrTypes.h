@@ -255,14 +255,10 @@ using TxrSQLParams = QVector<TxrSQLParam>;
 
 class TxrColDefs;
 
-// One column of a table as the metadata services read it. The sixteen members are
-// the published properties, streamed in this order; a new item holds empty texts,
-// 0 and false.
-class TxrColDef : public rtl::TCollectionItem {
-    RTL_DECLARE_CLASS()
-public:
-    explicit TxrColDef(rtl::TCollection* Collection);
-
+// The fields of one column as the metadata services read it, in the order they are
+// published and streamed; a column reader fills the ones it knows and leaves the rest
+// empty, 0 and false.
+struct TxrColDefFields {
     QString Name;
     TFieldType DataType = rtl::ftUnknown;
     QString SQLType;
@@ -279,8 +275,15 @@ public:
     QString Collation;
     QString IdentityType;
     QString IdentityParams;
+};
 
-    // From another TxrColDef: all sixteen properties; any other class fails with the
+// One column of a table: its fields are the published properties.
+class TxrColDef : public rtl::TCollectionItem, public TxrColDefFields {
+    RTL_DECLARE_CLASS()
+public:
+    explicit TxrColDef(rtl::TCollection* Collection);
+
+    // From another TxrColDef: all its fields; any other class fails with the
     // framework's assignment error. The owning collection is in update state meanwhile.
     void Assign(const rtl::TPersistent* Source) override;
     void Assign(const TxrColDef& Source) { Assign(static_cast<const rtl::TPersistent*>(&Source)); }
@@ -301,11 +304,7 @@ public:
     TDBDrv DBDrv = ddUnknown;
 
     TxrColDef* Add();
-    TxrColDef* AddItem(const QString& AName, TFieldType ADataType, bool ARequired, qint32 ASize,
-                       qint32 AScale, const QString& ASQLType, const QString& ADefaultValue,
-                       const QString& AComputed, const QString& ACharset, const QString& ACollation,
-                       const QString& AIdentityType, const QString& AIdentityParams, bool APrimaryFlag,
-                       bool AComputedStored, const QString& ASqlTypeFull, const QString& AComment);
+    TxrColDef* AddItem(const TxrColDefFields& Fields);
     // 0-based; EListError "List index out of bounds (%d)" outside the items.
     TxrColDef* GetItem(int Index) const;
 

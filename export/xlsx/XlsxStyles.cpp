@@ -60,10 +60,15 @@ QString XlsxVertAlignmentName(TXlsxVertAlignment Align)
     }
 }
 
-TXlsxFontStyle TXlsxFontStyle::Create(const QString& Name, int Size, bool Bold, bool Italic, bool Underline,
-                                      bool Strikeout, rtl::TColor Color)
+TXlsxFontStyle TXlsxFontStyle::Create(const QString& Name, int Size, rtl::TFontStyles Style, rtl::TColor Color)
 {
-    return {Name, Size, Bold, Italic, Underline, Strikeout, Color};
+    return {Name,
+            Size,
+            (Style & rtl::fsBold) != 0,
+            (Style & rtl::fsItalic) != 0,
+            (Style & rtl::fsUnderline) != 0,
+            (Style & rtl::fsStrikeOut) != 0,
+            Color};
 }
 
 TXlsxFillStyle TXlsxFillStyle::Create(rtl::TColor Color)

@@ -61,10 +61,9 @@ int labelCellStyle(TxrXlsxDocument& doc, const TXRLabel& label)
 {
     const TXlsxHorzAlignment horz = label.Align() == 1 ? xhaRight : label.Align() == 2 ? xhaCenter : xhaLeft;
     const TXlsxVertAlignment vert = label.VertAlign() == 1 ? xvaBottom : label.VertAlign() == 2 ? xvaCenter : xvaTop;
-    const rtl::TFontStyles style = FontStyleToFontStyles(label.FontStyle());
-    const TXlsxFontStyle font = TXlsxFontStyle::Create(
-        label.FontName(), label.FontSize(), style & rtl::fsBold, style & rtl::fsItalic, style & rtl::fsUnderline,
-        style & rtl::fsStrikeOut, HtmlToColor(label.ForegroundColor()));
+    const TXlsxFontStyle font =
+        TXlsxFontStyle::Create(label.FontName(), label.FontSize(), FontStyleToFontStyles(label.FontStyle()),
+                               HtmlToColor(label.ForegroundColor()));
     return doc.AddStyle({.Font = true, .Fill = usesFill(label), .Border = label.Frame() != 0}, font, fillOfObject(label),
                         XlsxBorderOfObject(label), TxrXlsxDocument::DefaultNumberStyle(),
                         TXlsxCellAlignment::Create(horz, vert, label.TextAngle(), label.WordWrap()));

@@ -10,6 +10,7 @@
 // content types and relationships (XlsxRelationships), the package's folder and zip
 // (XlsxPackage); XlsxXml builds their text.
 
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/rtlDateTime.h"
 
@@ -129,8 +130,8 @@ struct TXlsxFontStyle {
     int Size = 0;  // points
     bool Bold = false, Italic = false, Underline = false, Strikeout = false;
     rtl::TColor Color = rtl::clNone;
-    static TXlsxFontStyle Create(const QString& Name, int Size, bool Bold, bool Italic, bool Underline,
-                                 bool Strikeout, rtl::TColor Color);
+    // Style: the platform's font style bits (rtl::fsBold and the rest).
+    static TXlsxFontStyle Create(const QString& Name, int Size, rtl::TFontStyles Style, rtl::TColor Color);
 };
 
 struct TXlsxFillStyle {

@@ -65,9 +65,9 @@ TEST(StatementPieces, IfNotExistsCronPublishActionsSignatures)
     // A job known only by its name takes the text form, as a literal.
     EXPECT_EQ(PGCronUnscheduleStatement("nightly's", ";"), u"SELECT cron.unschedule('nightly''s');");
 
-    EXPECT_EQ(PGPublishOption(true, false, true, false), u"publish = 'insert,delete'");
-    EXPECT_EQ(PGPublishOption(false, false, false, true), u"publish = 'truncate'");
-    EXPECT_EQ(PGPublishOption(false, false, false, false), u"publish = ''");
+    EXPECT_EQ(PGPublishOption({.Insert = true, .Delete = true}), u"publish = 'insert,delete'");
+    EXPECT_EQ(PGPublishOption({.Truncate = true}), u"publish = 'truncate'");
+    EXPECT_EQ(PGPublishOption({}), u"publish = ''");
 
     const std::pair<const char*, const char*> actions[] = {{"a", "NO ACTION"}, {"r", "RESTRICT"}, {"c", "CASCADE"},
                                                            {"n", "SET NULL"},  {"d", "SET DEFAULT"}, {"A", ""},

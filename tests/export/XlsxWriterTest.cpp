@@ -157,8 +157,8 @@ TEST(XlsxWriter, CellTextsAreCutWithoutBreakingEntitiesOrPairs)
 TEST(XlsxStyles, TablesAreNumberedAndShared)
 {
     TxrXlsxDocument doc;
-    const auto font = TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, true, false, false, false, 0x0000FF);
-    const auto fontOtherCase = TXlsxFontStyle::Create(QStringLiteral("ARIAL"), 10, true, false, false, false, 0x0000FF);
+    const auto font = TXlsxFontStyle::Create(QStringLiteral("Arial"), 10, rtl::fsBold, 0x0000FF);
+    const auto fontOtherCase = TXlsxFontStyle::Create(QStringLiteral("ARIAL"), 10, rtl::fsBold, 0x0000FF);
     const int plain = doc.AddStyle({}, font, {}, {}, {}, leftBottom());
     EXPECT_EQ(plain, 1);
     const int bold = doc.AddStyle({.Font = true}, font, {}, {}, {}, leftBottom());
@@ -201,7 +201,8 @@ struct RichPackage {
         doc.SetCompany(QStringLiteral("R&D \"Ltd\""));
         doc.WriteHeader();
         const int red = doc.AddStyle({.Font = true},
-                                     TXlsxFontStyle::Create(QStringLiteral("Arial"), 12, true, true, false, true, 0x0000FF),
+                                     TXlsxFontStyle::Create(QStringLiteral("Arial"), 12,
+                                                            rtl::fsBold | rtl::fsItalic | rtl::fsStrikeOut, 0x0000FF),
                                      {}, {}, {}, leftBottom());
         const int grey = doc.ChangeFillStyle(0, TXlsxFillStyle::Create(0x808080));
         const int framed = doc.ChangeBorderStyle(

@@ -23,9 +23,22 @@ QString q(const char* utf8)
 // outside ASCII among them), the second as a new item leaves it.
 void fill(TxrColDefs& defs)
 {
-    defs.AddItem(q("OrderID"), ftAutoInc, true, 10, 2, q("numeric"), q("nextval('s')"), q("a*2"),
-                 q("UTF8"), q("de_DE"), q("IDENTITY"), q("1,1"), true, true, q("numeric(10,2)"),
-                 q("Größe in €"));
+    defs.AddItem({.Name = q("OrderID"),
+                  .DataType = ftAutoInc,
+                  .SQLType = q("numeric"),
+                  .SQLTypeFull = q("numeric(10,2)"),
+                  .Size = 10,
+                  .Scale = 2,
+                  .Required = true,
+                  .DefaultValue = q("nextval('s')"),
+                  .Computed = q("a*2"),
+                  .ComputedStored = true,
+                  .PrimaryFlag = true,
+                  .Comment = q("Größe in €"),
+                  .Charset = q("UTF8"),
+                  .Collation = q("de_DE"),
+                  .IdentityType = q("IDENTITY"),
+                  .IdentityParams = q("1,1")});
     defs.Add();
 }
 
@@ -78,8 +91,7 @@ TEST(ColumnDefinitionStream, RoundTripKeepsEveryPropertyAndTheTargetsKind)
 
     TxrColDefs target;
     target.DBDrv = ddFB;
-    target.AddItem(q("stale"), ftString, false, 1, 0, QString(), QString(), QString(), QString(), QString(),
-                   QString(), QString(), false, false, QString(), QString());
+    target.AddItem({.Name = q("stale"), .DataType = ftString, .Size = 1});
     TMemoryStream stream(saved(source));
     target.LoadFromStream(stream);
     expectSameItems(source, target);
@@ -130,8 +142,7 @@ TEST(ColumnDefinitionStream, DamagedStreamsRaiseTheReadErrorAndChangeNothing)
     const QByteArray good = saved(defs);
 
     TxrColDefs target;
-    target.AddItem(q("kept"), ftInteger, false, 4, 0, QString(), QString(), QString(), QString(), QString(),
-                   QString(), QString(), false, false, QString(), QString());
+    target.AddItem({.Name = q("kept"), .DataType = ftInteger, .Size = 4});
     for (qsizetype length = 0; length < good.size(); ++length) {
         TMemoryStream stream(good.left(length));
         EXPECT_THROW(target.LoadFromStream(stream), EReadError) << "cut at " << length;

@@ -23,7 +23,7 @@ QString q(const char* s)
 QString describe(const QString& sql, TDBDrv drv)
 {
     QStringList items;
-    for (const TSQLToken& t : GetSQLTokens(sql, drv, 0, false, true))
+    for (const TSQLToken& t : GetSQLTokens(sql, drv, {.KeepComments = true}))
         items << QStringLiteral("%1:%2").arg(int(t.TokenType)).arg(t.TokenString);
     return items.join(QStringLiteral(" | "));
 }
@@ -144,7 +144,7 @@ TEST(SQLScanner, TokensRebuildTheTextWithTrueOffsets)
     };
     for (const QString& text : texts) {
         for (const TDBDrv drv : {ddBdeStd, ddMYSQL, ddPGSQL, ddMSSQL, ddINFORMIX}) {
-            const TSQLTokens tokens = GetSQLTokens(text, drv, 0, false, true, true);
+            const TSQLTokens tokens = GetSQLTokens(text, drv, {.KeepComments = true, .KeepBlanks = true});
             const QString rebuilt = rebuild(tokens);
             EXPECT_EQ(rebuilt, text.left(rebuilt.size())) << text.left(40).toStdString();
             EXPECT_TRUE(text.mid(rebuilt.size()).trimmed().isEmpty());
@@ -161,7 +161,7 @@ TEST(SQLScanner, ParametersInsideLongCommentsAreNotParameters)
     const QString filler = QStringLiteral("-- ") + QString(16380, u'-') + u'\n';
     const QString sql = filler + QStringLiteral("select /* ") + QString(20000, u'z') +
                         QStringLiteral(" :hidden */ ':quoted' , :shown from t");
-    const TSQLTokens params = GetSQLTokens(sql, ddBdeStd, sqlParameter);
+    const TSQLTokens params = GetSQLTokens(sql, ddBdeStd, {.TokenType = sqlParameter});
     ASSERT_EQ(params.size(), 1);
     EXPECT_EQ(params[0].TokenString, QStringLiteral(":shown"));
     EXPECT_EQ(sql.mid(params[0].Offset - 1, 6), QStringLiteral(":shown"));
@@ -190,23 +190,26 @@ TEST(SQLTokens, ParameterListsWithTypeNotes)
     };
     for (const Case& c : cases) {
         QStringList items;
-        for (const TSQLToken& t : GetSQLTokens(q(c.sql), c.drv, sqlParameter, true))
+        for (const TSQLToken& t : GetSQLTokens(q(c.sql), c.drv, {.TokenType = sqlParameter, .NoDuplicates = true}))
             items << t.TokenString + (t.AddData.isEmpty() ? QString() : u'[' + t.AddData + u']');
         EXPECT_EQ(items.join(u' '), q(c.expected)) << c.sql;
     }
     // Repeats count within the statement asked for only.
-    const TSQLTokens second = GetSQLTokens(QStringLiteral("select :a, :b; select :A, :c, :a"), ddBdeStd, sqlParameter,
-                                           true, false, false, 2, 20);
+    const TSQLTokens second = GetSQLTokens(QStringLiteral("select :a, :b; select :A, :c, :a"), ddBdeStd,
+                                           {.TokenType = sqlParameter,
+                                            .NoDuplicates = true,
+                                            .Mode = TSQLTokensMode::StatementAtOffset,
+                                            .Offset = 20});
     ASSERT_EQ(second.size(), 2);
     EXPECT_EQ(second[0].TokenString + second[1].TokenString, QStringLiteral(":A:c"));
 }
 
 TEST(SQLTokens, DroppedCommentsKeepLinesInTheWhiteSpace)
 {
-    const TSQLTokens tokens = GetSQLTokens(QStringLiteral("a /* x\ny */ b"), ddBdeStd, 0, false, false, true);
+    const TSQLTokens tokens = GetSQLTokens(QStringLiteral("a /* x\ny */ b"), ddBdeStd, {.KeepBlanks = true});
     ASSERT_EQ(tokens.size(), 2);
     EXPECT_EQ(tokens[1].BlanksBeforeToken, QStringLiteral(" \n "));
-    EXPECT_EQ(rebuild(GetSQLTokens(QStringLiteral("a/*1*/b--2\n/*3*/c"), ddBdeStd, 0, false, false, true)),
+    EXPECT_EQ(rebuild(GetSQLTokens(QStringLiteral("a/*1*/b--2\n/*3*/c"), ddBdeStd, {.KeepBlanks = true})),
               QStringLiteral("a b \nc"));
 }
 
@@ -218,30 +221,30 @@ TEST(SQLTokens, MarkersAndModes)
             items << t.TokenString;
         return items.join(u' ');
     };
-    EXPECT_EQ(texts(GetSQLTokens(QStringLiteral("BEGIN <<outer>> NULL; END"), ddORA, sqlMarker)), QString());
-    EXPECT_EQ(texts(GetSQLTokens(QStringLiteral("select <<Region>> from t"), ddORA, sqlMarker)),
+    EXPECT_EQ(texts(GetSQLTokens(QStringLiteral("BEGIN <<outer>> NULL; END"), ddORA, {.TokenType = sqlMarker})), QString());
+    EXPECT_EQ(texts(GetSQLTokens(QStringLiteral("select <<Region>> from t"), ddORA, {.TokenType = sqlMarker})),
               QStringLiteral("<<Region>>"));
-    EXPECT_EQ(texts(GetSQLTokens(QStringLiteral("((select a from t))"), ddBdeStd, 0, false, false, false, 1)),
+    EXPECT_EQ(texts(GetSQLTokens(QStringLiteral("((select a from t))"), ddBdeStd, {.Mode = TSQLTokensMode::FirstWord})),
               QStringLiteral("( ( select"));
     const QString script = QStringLiteral("select 1; update t set a = 2; select 3 union select 4");
-    // Mode 2: the statement that holds the offset.
+    // The statement that holds the offset.
     const struct {
         int offset;
         const char* expected;
     } statementCases[] = {{3, "select 1"}, {15, "update t set a = 2"}, {40, "select 3"}, {53, "union select 4"}};
     for (const auto& c : statementCases)
-        EXPECT_EQ(texts(GetSQLTokens(script, ddBdeStd, 0, false, false, false, 2, c.offset)), q(c.expected))
+        EXPECT_EQ(texts(GetSQLTokens(script, ddBdeStd, {.Mode = TSQLTokensMode::StatementAtOffset, .Offset = c.offset})), q(c.expected))
             << c.offset;
     // A DO block's body is one dollar-quoted string: its semicolons and keywords split nothing.
     const QString pgScript = QStringLiteral("select 1; do $f$ begin x; update y; end $f$; select 2");
     for (const int offset : {11, 20, 44})
-        EXPECT_EQ(texts(GetSQLTokens(pgScript, ddPGSQL, 0, false, false, false, 2, offset)),
+        EXPECT_EQ(texts(GetSQLTokens(pgScript, ddPGSQL, {.Mode = TSQLTokensMode::StatementAtOffset, .Offset = offset})),
                   QStringLiteral("do $f$ begin x; update y; end $f$"))
             << offset;
-    EXPECT_EQ(GetSQLTokens(QStringLiteral("a b c d e"), ddBdeStd, 0, false, false, false, 0, 0, 3).size(), 3);
+    EXPECT_EQ(GetSQLTokens(QStringLiteral("a b c d e"), ddBdeStd, {.MaxCount = 3}).size(), 3);
     const QString longInsert = QStringLiteral("insert into t values (") + QStringLiteral("1,").repeated(50) +
                                QStringLiteral("2)");
-    EXPECT_EQ(GetSQLTokens(longInsert, ddBdeStd, 0, false, false, false, 3).size(), 21);
+    EXPECT_EQ(GetSQLTokens(longInsert, ddBdeStd, {.Mode = TSQLTokensMode::StatementKind}).size(), 21);
 }
 
 TEST(SQLTokens, ListOperations)
@@ -495,7 +498,11 @@ TEST(SQLServers, DollarQuotedBlockIsOneStatement)
     const QString script = QStringLiteral("select 1 as one; do $f$ begin create temp table tly_do as "
                                           "select 'x; -- y' as v; end $f$; select 2 as two");
     const QString statement =
-        rebuild(GetSQLTokens(script, ddPGSQL, 0, false, true, true, 2, script.indexOf(u"begin") + 1));
+        rebuild(GetSQLTokens(script, ddPGSQL,
+                             {.KeepComments = true,
+                              .KeepBlanks = true,
+                              .Mode = TSQLTokensMode::StatementAtOffset,
+                              .Offset = static_cast<int>(script.indexOf(u"begin")) + 1}));
     EXPECT_EQ(statement, QStringLiteral(" do $f$ begin create temp table tly_do as select 'x; -- y' as v; end $f$"));
     EXPECT_EQ(runOnServer(QStringLiteral("PG"), statement + QStringLiteral(";\nselect v from tly_do;\n")),
               QStringLiteral("v\nx; -- y\n(1 row)\n"));

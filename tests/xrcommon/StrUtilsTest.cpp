@@ -11,11 +11,18 @@ QString q(const char* s)
     return QString::fromUtf8(s);
 }
 
-QStringList wrap(const QString& text, int width, bool wordWrap, bool trimLeft = false,
-                 bool trimRight = false, bool cutLeft = false)
+// The choices WrapText takes after the width, all off unless named.
+struct WrapChoices {
+    bool wordWrap = false;
+    bool trimLeft = false;
+    bool trimRight = false;
+    bool cutLeft = false;
+};
+
+QStringList wrap(const QString& text, int width, const WrapChoices& choices = {})
 {
     rtl::TStringList lines;
-    WrapText(text, width, wordWrap, trimLeft, trimRight, cutLeft, lines);
+    WrapText(text, width, choices.wordWrap, choices.trimLeft, choices.trimRight, choices.cutLeft, lines);
     return lines.ToQStringList();
 }
 
@@ -215,14 +222,14 @@ TEST(StringServices, WrapTextWordWrap)
         {"a bcdefgh", 4, {"a", "bcde", "fgh"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(wrap(q(c.text), c.width, true), c.lines) << c.text;
+        EXPECT_EQ(wrap(q(c.text), c.width, {.wordWrap = true}), c.lines) << c.text;
 }
 
 TEST(StringServices, WrapTextNarrowWidthsEnd)
 {
     // What is added is not fixed; it must end with every character on a line of its own.
     for (int width : {0, -1, -100}) {
-        const QStringList lines = wrap(q("ab c"), width, true);
+        const QStringList lines = wrap(q("ab c"), width, {.wordWrap = true});
         for (const QString& line : lines)
             EXPECT_LE(line.size(), 1) << width;
         EXPECT_EQ(lines.join(QString()).remove(u' '), q("abc")) << width;
@@ -231,11 +238,11 @@ TEST(StringServices, WrapTextNarrowWidthsEnd)
 
 TEST(StringServices, WrapTextSingleLine)
 {
-    EXPECT_EQ(wrap(q("abcdef"), 4, false, false, false, true), (QStringList{"cdef"}));
-    EXPECT_EQ(wrap(q("abcdef"), 4, false), (QStringList{"abcd"}));
-    EXPECT_EQ(wrap(q("  ab  "), 10, false, true, true), (QStringList{"ab"}));
-    EXPECT_EQ(wrap(q("  ab  "), 10, false, false, false), (QStringList{"  ab"}));
-    EXPECT_EQ(wrap(q("  a\nb"), 10, false, true, true), (QStringList{"  a\nb"}));
+    EXPECT_EQ(wrap(q("abcdef"), 4, {.cutLeft = true}), (QStringList{"cdef"}));
+    EXPECT_EQ(wrap(q("abcdef"), 4), (QStringList{"abcd"}));
+    EXPECT_EQ(wrap(q("  ab  "), 10, {.trimLeft = true, .trimRight = true}), (QStringList{"ab"}));
+    EXPECT_EQ(wrap(q("  ab  "), 10), (QStringList{"  ab"}));
+    EXPECT_EQ(wrap(q("  a\nb"), 10, {.trimLeft = true, .trimRight = true}), (QStringList{"  a\nb"}));
 }
 
 TEST(StringServices, ProbesEndToEnd)

@@ -229,8 +229,7 @@ namespace {
 void addNames(TxrColDefs& defs, std::initializer_list<std::pair<const char*, const char*>> namesAndComputed)
 {
     for (const auto& [name, computed] : namesAndComputed)
-        defs.AddItem(q(name), ftInteger, false, 0, 0, QString(), QString(), q(computed), QString(),
-                     QString(), QString(), QString(), false, false, QString(), QString());
+        defs.AddItem({.Name = q(name), .DataType = ftInteger, .Computed = q(computed)});
 }
 
 } // namespace
@@ -276,8 +275,21 @@ TEST(ColumnDefinitions, AssignIdentityAndLookup)
 {
     TxrColDefs source;
     source.DBDrv = ddMSSQL;
-    source.AddItem(q("OrderID"), ftAutoInc, true, 10, 2, q("int"), q("0"), QString(), q("utf8"), q("ci"),
-                   q("IDENTITY"), q("1,1"), true, true, q("int(10)"), q("key"));
+    source.AddItem({.Name = q("OrderID"),
+                    .DataType = ftAutoInc,
+                    .SQLType = q("int"),
+                    .SQLTypeFull = q("int(10)"),
+                    .Size = 10,
+                    .Scale = 2,
+                    .Required = true,
+                    .DefaultValue = q("0"),
+                    .ComputedStored = true,
+                    .PrimaryFlag = true,
+                    .Comment = q("key"),
+                    .Charset = q("utf8"),
+                    .Collation = q("ci"),
+                    .IdentityType = q("IDENTITY"),
+                    .IdentityParams = q("1,1")});
     EXPECT_TRUE(source.NeedIdentityInsert());
 
     TxrColDefs target;
@@ -323,8 +335,21 @@ TEST(ColumnDefinitions, AssignIdentityAndLookup)
 TEST(ColumnDefinitions, AssignFromAFieldDefinitionOrAnUnrelatedClass)
 {
     TxrColDefs defs;
-    TxrColDef* item = defs.AddItem(q("old"), ftString, false, 5, 3, q("varchar"), q("x"), q("y"), q("c"), q("d"),
-                                   q("i"), q("p"), true, true, q("varchar(5)"), q("note"));
+    TxrColDef* item = defs.AddItem({.Name = q("old"),
+                                    .DataType = ftString,
+                                    .SQLType = q("varchar"),
+                                    .SQLTypeFull = q("varchar(5)"),
+                                    .Size = 5,
+                                    .Scale = 3,
+                                    .DefaultValue = q("x"),
+                                    .Computed = q("y"),
+                                    .ComputedStored = true,
+                                    .PrimaryFlag = true,
+                                    .Comment = q("note"),
+                                    .Charset = q("c"),
+                                    .Collation = q("d"),
+                                    .IdentityType = q("i"),
+                                    .IdentityParams = q("p")});
     rtl::TFieldDef field;
     field.Name = q("Amount");
     field.DataType = ftFloat;

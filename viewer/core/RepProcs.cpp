@@ -196,7 +196,7 @@ bool removesComments(const TDBConnectionInfo& Item, TDbEngine Engine, const QStr
 QString substituteMacros(const QString& SQL, TDBDrv Drv)
 {
     QString Result = SQL;
-    for (const TSQLToken& Token : GetSQLTokens(SQL, ddBdeStd, sqlMarker, true)) {
+    for (const TSQLToken& Token : GetSQLTokens(SQL, ddBdeStd, {.TokenType = sqlMarker, .NoDuplicates = true})) {
         const QString& Marker = Token.TokenString;
         if (Marker.size() <= 4 || !Marker.startsWith(QLatin1String("<<")) || !Marker.endsWith(QLatin1String(">>")))
             continue;

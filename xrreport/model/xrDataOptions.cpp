@@ -239,7 +239,7 @@ void TxrReportDataOptions::UpdateParams()
         }
         return;
     }
-    TSQLTokens tokens = GetSQLTokens(FDatasetText, drv, sqlParameter);
+    TSQLTokens tokens = GetSQLTokens(FDatasetText, drv, {.TokenType = sqlParameter});
     QVector<qsizetype> endOfToken;
     for (TSQLToken& token : tokens) {
         endOfToken.append(token.Offset - 1 + token.TokenString.size());

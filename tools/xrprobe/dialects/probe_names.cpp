@@ -133,7 +133,10 @@ XRPROBE(PGCommentStatement)
 XRPROBE(PGCronUnscheduleStatement) { return PGCronUnscheduleStatement(args.text(0), args.text(1)); }
 XRPROBE(PGPublishOption)
 {
-    return PGPublishOption(args.boolean(0), args.boolean(1), args.boolean(2), args.boolean(3));
+    return PGPublishOption({.Insert = args.boolean(0),
+                            .Update = args.boolean(1),
+                            .Delete = args.boolean(2),
+                            .Truncate = args.boolean(3)});
 }
 XRPROBE(PGForeignKeyActionText) { return PGForeignKeyActionText(args.text(0)); }
 XRPROBE(PGFormatRoutineSignature) { return PGFormatRoutineSignature(args.text(0)); }

@@ -26,8 +26,14 @@ XRPROBE(GetSQLTokens)
     const auto number = [&](int i) { return args.has(i) ? static_cast<int>(args.integer(i)) : 0; };
     const bool keepBlanks = flag(5);
     const bool keepComments = args.has(4) ? flag(4) : true;
-    const TSQLTokens tokens = GetSQLTokens(args.text(1), kindArg(args, 0), static_cast<char16_t>(number(2)), flag(3),
-                                           keepComments, keepBlanks, number(6), number(7), number(8));
+    const TSQLTokens tokens = GetSQLTokens(args.text(1), kindArg(args, 0),
+                                           {.TokenType = static_cast<char16_t>(number(2)),
+                                            .NoDuplicates = flag(3),
+                                            .KeepComments = keepComments,
+                                            .KeepBlanks = keepBlanks,
+                                            .Mode = static_cast<TSQLTokensMode>(number(6)),
+                                            .Offset = number(7),
+                                            .MaxCount = number(8)});
     probe::Lines out;
     for (const TSQLToken& t : tokens) {
         QString line = QStringLiteral("%1 %2 %3").arg(int(t.TokenType)).arg(t.Offset).arg(t.TokenString);
