@@ -228,15 +228,17 @@ void columnComments(TMSSQLObject& object, QString& result)
     result += statements.join(QString());
 }
 
-void constraintSection(TMSSQLObject& object, QString& result, const QString& title, bool primaryKey,
-                       bool foreignKeys, bool checkUnique)
+// One section of constraints: the primary key, the foreign keys, or the check and
+// unique constraints together.
+void constraintSection(TMSSQLObject& object, QString& result, const QString& title, TDDLConstraintKind kind)
 {
     result += sectionLine(title);
     RunGuardedSection(result, object.Dataset, {[&] {
                           TMSSQLConstraintRequest request = constraintRequest(object);
-                          request.PrimaryKey = primaryKey;
-                          request.ForeignKeys = foreignKeys;
-                          request.Unique = request.Check = checkUnique;
+                          request.PrimaryKey = kind == TDDLConstraintKind::Primary;
+                          request.ForeignKeys = kind == TDDLConstraintKind::Foreign;
+                          request.Unique = request.Check =
+                              kind == TDDLConstraintKind::Check || kind == TDDLConstraintKind::Unique;
                           TDBConstraintAttrs records;
                           result += MSSQLGetTableConstraints(object.Dataset, request, records);
                       }});
@@ -266,11 +268,11 @@ QString tableDDL(TMSSQLObject& object)
     }
     const bool inlined = object.On(&TDDLOptions::InlineConstraints);
     if (object.On(&TDDLOptions::IncludeCheckUnique) && !inlined)
-        constraintSection(object, result, QStringLiteral("Create check constraints"), false, false, true);
+        constraintSection(object, result, QStringLiteral("Create check constraints"), TDDLConstraintKind::Check);
     if (object.On(&TDDLOptions::IncludePrimaryKey) && !inlined)
-        constraintSection(object, result, QStringLiteral("Create primary key"), true, false, false);
+        constraintSection(object, result, QStringLiteral("Create primary key"), TDDLConstraintKind::Primary);
     if (object.On(&TDDLOptions::IncludeForeignKeys) && !inlined)
-        constraintSection(object, result, QStringLiteral("Create foreign keys"), false, true, false);
+        constraintSection(object, result, QStringLiteral("Create foreign keys"), TDDLConstraintKind::Foreign);
     if (object.On(&TDDLOptions::IncludeIndexes)) {
         result += sectionLine(QStringLiteral("Create indices"));
         RunGuardedSection(result, object.Dataset, {[&] {
