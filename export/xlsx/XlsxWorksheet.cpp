@@ -186,11 +186,9 @@ int TxrXlsxDocument::AddColData(const QString& DataVal, TxlsxDataType DataType, 
             p = xlsx::putNumber(xlsx::putText(p, " s=\""), StyleIndex);
             *p++ = '"';
         }
-        static const char* const letters[] = {nullptr, "s", "inlineStr", "n", "n", "b", "d"};
-        if (const char* letter = letters[DataType]) {
-            p = xlsx::putText(xlsx::putText(p, " t=\""), letter);
-            *p++ = '"';
-        }
+        static constexpr std::string_view types[] = {
+            "", " t=\"s\"", " t=\"inlineStr\"", " t=\"n\"", " t=\"n\"", " t=\"b\"", " t=\"d\""};
+        p = xlsx::putText(p, types[DataType]);
         std::string& out = currentRow_.Data;
         if (DataType == xdtText) {
             p = xlsx::putText(p, "><v>");

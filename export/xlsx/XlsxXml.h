@@ -7,7 +7,9 @@
 #include <QStringView>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace xlsx {
 
@@ -71,11 +73,18 @@ inline void appendNumber(std::string& out, long long value)
 }
 
 // Pieces written into a buffer the caller sized; each returns the end of what it wrote.
-inline char* putText(char* at, const char* text)
+// A literal's length is known when compiled: a cell's pieces are copied whole, not
+// scanned for their end, millions of times.
+template <std::size_t N>
+inline char* putText(char* at, const char (&text)[N])
 {
-    while (*text)
-        *at++ = *text++;
-    return at;
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+inline char* putText(char* at, std::string_view text)
+{
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 inline char* putNumber(char* at, long long value)
 {

@@ -104,6 +104,7 @@ void TxrReportExportXlsx::BeginExport()
     FDoc.SetFileName(FileName);
     FDoc.SetUseSharedStrings(true);
     FLastBandNumber = -1;
+    FLastLabelStyle = -1;
     FDoc.WriteHeader();
     const TxrReportPageOptions& page = Pages().PageOptions();
     FDoc.AddSheet(QStringLiteral("Sheet1"), XlsxPaperSize(page.PaperSizeName()), page.Landscape(),
@@ -119,7 +120,7 @@ void TxrReportExportXlsx::EndExport()
 
 void TxrReportExportXlsx::BeginPage(qint32 PageNum)
 {
-    FPageTableRows.clear();
+    clearPageRows();
     FPageInfos.push_back(TPageInfo());
     TxrReportExport::BeginPage(PageNum);
 }
@@ -140,10 +141,24 @@ void TxrReportExportXlsx::NewRow()
     FTechnicalRow = page.FirstRow == -1 && blank >= 0 && blank < FBlankRowPositions.size() &&
                     FCurRow >= 0 && FCurRow < FRowPositions.size() &&
                     FBlankRowPositions[blank] == FRowPositions[FCurRow];
-    FPageTableRows.push_back(TXlsxTableRow());
+    TXlsxTableRow row;
+    if (!FSpareCells.empty()) {
+        row.Cells = std::move(FSpareCells.back());
+        FSpareCells.pop_back();
+    }
+    FPageTableRows.push_back(std::move(row));
     if (page.FirstRow == -1)
         page.FirstRow = FCurRow;
     FRowOpened = true;
+}
+
+void TxrReportExportXlsx::clearPageRows()
+{
+    for (TXlsxTableRow& row : FPageTableRows) {
+        row.Cells.clear();
+        FSpareCells.push_back(std::move(row.Cells));
+    }
+    FPageTableRows.clear();
 }
 
 qint32 TxrReportExportXlsx::gridRowHeight() const
@@ -276,7 +291,7 @@ void TxrReportExportXlsx::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
             cell.DataType = xdtBoolean;
         }
     } else if (label) {
-        cell.StyleIndex = labelCellStyle(FDoc, *label);
+        cell.StyleIndex = labelStyle(*label);
         cell.Data = label->Text();
         cell.DataType = xdtText;
     }
@@ -297,6 +312,19 @@ void TxrReportExportXlsx::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     FCurCol = Position.Col() + colSpan;
     if (colSpan > 1 || rowSpan > 1)
         AddMergedRange(FCurRow, Position.Col(), FCurRow + rowSpan - 1, Position.Col() + colSpan - 1);
+}
+
+qint32 TxrReportExportXlsx::labelStyle(const TXRLabel& label)
+{
+    TLabelLook look{label.FontName(), label.ForegroundColor(), label.BackgroundColor(), label.LineColor(),
+                    label.FontSize(), label.FontStyle(),       label.Align(),           label.VertAlign(),
+                    label.TextAngle(), label.PenStyle(),       label.PenWidth(),        label.Frame(),
+                    label.WordWrap()};
+    if (FLastLabelStyle < 0 || !(look == FLastLabelLook)) {
+        FLastLabelStyle = labelCellStyle(FDoc, label);
+        FLastLabelLook = std::move(look);
+    }
+    return FLastLabelStyle;
 }
 
 void TxrReportExportXlsx::ApplyMergedBorders()
@@ -403,7 +431,7 @@ void TxrReportExportXlsx::EndPage()
         }
         writeTableRow(row);
     }
-    FPageTableRows.clear();
+    clearPageRows();
 }
 
 std::unique_ptr<TxrReportExport> CreateXlsxReportExport(const TxrPreparedPages& Pages, const TxrReportExportOptions& /*Options*/)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TXRLabel;
 class TXRPrintable;
 
 // The cell border of an object's frame: a side is lined when its frame bit is set (1
@@ -80,6 +81,24 @@ private:
     qint32 FLastBandNumber = -1;
     std::vector<TPageInfo> FPageInfos;
     std::vector<TXlsxTableRow> FPageTableRows;
+    // The cell lists of the rows of pages written out, kept for the next page's rows:
+    // a page's rows then cost no allocation.
+    std::vector<std::vector<TXlsxTableCell>> FSpareCells;
+    void clearPageRows();
+
+    // What a label's cell format is made of. A report's labels mostly repeat a few
+    // looks, row after row: one that repeats the last is answered without building and
+    // finding its format again.
+    struct TLabelLook {
+        QString FontName, ForegroundColor, BackgroundColor, LineColor;
+        qint32 FontSize = 0, FontStyle = 0, Align = 0, VertAlign = 0, TextAngle = 0, PenStyle = 0, PenWidth = 0;
+        quint16 Frame = 0;
+        bool WordWrap = false;
+        bool operator==(const TLabelLook&) const = default;
+    };
+    qint32 labelStyle(const TXRLabel& label);
+    TLabelLook FLastLabelLook;
+    qint32 FLastLabelStyle = -1;
 };
 
 // The dispatcher's XLSX exporter: a grid that keeps blank rows and columns as the page
