@@ -107,7 +107,8 @@ void readIndexColumns(rtl::TDataSet& dataset, const TSplitNames& split, TDDLInde
 {
     TBoundParams params{{QStringLiteral("IndexName"), index.Name}};
     const QString sql =
-        QStringLiteral("SELECT COLUMN_NAME AS col_name, SUB_PART AS sub_part FROM information_schema.STATISTICS "
+        QStringLiteral("SELECT COLUMN_NAME AS col_name, SUB_PART AS sub_part, COLLATION AS collation FROM "
+                       "information_schema.STATISTICS "
                        "WHERE INDEX_NAME = :IndexName AND ") +
         tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), params) +
         QStringLiteral("ORDER BY SEQ_IN_INDEX");
@@ -115,8 +116,11 @@ void readIndexColumns(rtl::TDataSet& dataset, const TSplitNames& split, TDDLInde
         const QString column = FieldText(data, QStringLiteral("col_name"));
         // A prefix length is part of the index: a TEXT column has no index without it.
         const QString prefix = FieldText(data, QStringLiteral("sub_part"));
+        // 'D' marks a key kept in descending order; without it the copy would sort ascending.
+        const bool descending = FieldText(data, QStringLiteral("collation")) == u"D";
         index.Columns << column;
-        index.Keys << quotedPart(column) + (prefix.isEmpty() ? QString() : u'(' + prefix + u')');
+        index.Keys << quotedPart(column) + (prefix.isEmpty() ? QString() : u'(' + prefix + u')') +
+                          (descending ? QStringLiteral(" DESC") : QString());
     });
 }
 

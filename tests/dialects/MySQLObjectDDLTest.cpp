@@ -16,8 +16,8 @@ using namespace roundtrip;
 namespace {
 
 // The shop's tables, view and routines. The unique key, the foreign key's own index,
-// a prefix index on a TEXT column and a plain one come in the order the server lists
-// them; the procedure's body holds a letter beyond ASCII.
+// a prefix index on a TEXT column and one with a descending key come in the order the
+// server lists them; the procedure's body holds a letter beyond ASCII.
 const char* const shopFixture = R"sql(
 CREATE TABLE customers (
   id int NOT NULL AUTO_INCREMENT,
@@ -38,7 +38,7 @@ CREATE TABLE orders (
   CONSTRAINT orders_customer FOREIGN KEY (customer_id) REFERENCES customers (id) ON DELETE CASCADE
 );
 CREATE INDEX orders_note ON orders (note(20));
-CREATE INDEX orders_placed ON orders (placed);
+CREATE INDEX orders_placed ON orders (placed, amount DESC);
 CREATE VIEW big_orders AS SELECT id, amount FROM orders WHERE amount > 100;
 DELIMITER $$
 CREATE PROCEDURE archive(IN p_before date, OUT p_count int)
@@ -141,6 +141,7 @@ TEST(MySQLObjectDDL, TablesViewsAndRoutinesRoundTrip)
         const QString source = withParameterListsFlattened(trip.Source);
         const QString copy = withParameterListsFlattened(trip.Copy);
         EXPECT_TRUE(source.contains(QStringLiteral("KEY `orders_note` (`note`(20))")));
+        EXPECT_TRUE(source.contains(QStringLiteral("KEY `orders_placed` (`placed`,`amount` DESC)")));
         EXPECT_TRUE(source.contains(QStringLiteral("PROCEDURE `archive`(IN p_before date, OUT p_count int)")));
         EXPECT_TRUE(source.contains(QStringLiteral("<> 'Best\u00e4nde';")));
         EXPECT_TRUE(source == copy) << DescriptionDiff(source, copy).toStdString();
@@ -312,7 +313,7 @@ TEST(MySQLObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
         QStringLiteral("fk_orders_copy_customer_id_customers_id"),
         QStringLiteral("fk_orders_with_a_name_that_reaches_the_limit_of_identifiers_xyzw"),
         QStringLiteral("idx_orders_copy_note"),
-        QStringLiteral("idx_orders_copy_placed"),
+        QStringLiteral("idx_orders_copy_placed_amount"),
         QStringLiteral("idx_orders_with_a_name_that_reaches_the_limit_of_identifiers_xyz"),
         QStringLiteral("idx_orders_with_a_name_that_reaches_the_limit_of_identifiers_xy1"),
         QStringLiteral("PRIMARY"),
