@@ -17,6 +17,22 @@ set(TLY_PCH_WIDGETS ${TLY_PCH_GUI}
   <QAction> <QApplication> <QBoxLayout> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox>
   <QLabel> <QLineEdit> <QMenu> <QPushButton> <QRadioButton> <QWidget>)
 
+# Unity batches: each library compiles its sources a batch at a time, one unit per batch,
+# so Qt's and the standard headers are read once a batch instead of once a source. The
+# test build and the main build batch alike, so the libraries the tests run are the ones
+# the program is built from. Within one library a source's file-local names must differ
+# from every other source's: a clash fails the build. In a batch every source is an
+# included file, where GCC takes a class local to that source for a header's and warns
+# about every member of that type: that warning is off where batches are built.
+option(TLY_UNITY "Compile each library's sources in batches" ON)
+set(TLY_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+if(TLY_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+function(tly_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TLY_UNITY} UNITY_BUILD_BATCH_SIZE ${TLY_UNITY_BATCH})
+endfunction()
+
 # tly_precompile(<target> CORE|GUI|WIDGETS [more headers...])
 # One precompiled header serves every target that asks for the same headers: the first
 # target to ask compiles it and the others reuse it, since building and hashing a header
@@ -60,6 +76,7 @@ function(tly_module target)
     set(ARG_PRECOMPILE GUI)
   endif()
   tly_precompile(${target} ${ARG_PRECOMPILE})
+  tly_unity(${target})
   foreach(dep IN LISTS ARG_DEPS)
     if(TARGET ${dep})
       target_link_libraries(${target} PUBLIC ${dep})

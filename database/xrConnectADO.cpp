@@ -54,7 +54,7 @@ QString swapPasswordKey(QString text)
     return text;
 }
 
-QString desktopString(const QString& driver, const QString& driverID, const QString& folder)
+QString odbcDesktopString(const QString& driver, const QString& driverID, const QString& folder)
 {
     QString text = QStringLiteral("Driver={") + driver + QStringLiteral("};");
     if (!driverID.isEmpty())
@@ -442,7 +442,7 @@ private:
             } else {
                 driverName_ = TextDriver;
             }
-            base_ = desktopString(driverName_, driverID, database_);
+            base_ = odbcDesktopString(driverName_, driverID, database_);
             // A text folder found by its file's extension has no format text yet.
             if (driverName_ == TextDriver)
                 base_ += QStringLiteral("Extensions=asc,csv,tab,txt;");
@@ -485,7 +485,7 @@ private:
             }
         }
         if (isDesktopFormat())
-            base_ = desktopString(driverName_, driverID, database_);
+            base_ = odbcDesktopString(driverName_, driverID, database_);
         else if (isJet)
             base_ = jetString(format_, database_);
         if (!list_)

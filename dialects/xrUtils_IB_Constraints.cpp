@@ -13,7 +13,7 @@
 namespace {
 
 // InterBase's and Firebird 3's identifiers hold 31 characters at most.
-constexpr int maxIdentifier = 31;
+constexpr int ibMaxIdentifier = 31;
 
 TBoundParams tableParam(const QString& table)
 {
@@ -31,7 +31,7 @@ QString quotedColumn(const QString& name, TDbEngine engine)
 }
 
 // The keys' rows carry the index behind the key: its name and direction.
-const QString primaryKeyQuery = QStringLiteral(
+const QString ibPrimaryKeyQuery = QStringLiteral(
     "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME AS TABLE_NAME, iseg.RDB$FIELD_POSITION, iseg.RDB$FIELD_NAME "
     "AS COLUMN_NAME, rc.RDB$INDEX_NAME AS INDEX_NAME, i.RDB$INDEX_TYPE AS INDEX_TYPE FROM RDB$RELATION_CONSTRAINTS rc "
     "JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = rc.RDB$INDEX_NAME JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = "
@@ -39,7 +39,7 @@ const QString primaryKeyQuery = QStringLiteral(
     "2, 3");
 // A key's columns come in their positions: a composite key names its columns in the
 // order of the key it references.
-const QString foreignKeyQuery = QStringLiteral(
+const QString ibForeignKeyQuery = QStringLiteral(
     "SELECT A.RDB$CONSTRAINT_NAME, A.RDB$RELATION_NAME AS TABLE_NAME, C.RDB$RELATION_NAME AS REFERENCED_TABLE_NAME, "
     "B.RDB$DELETE_RULE AS DELETE_RULE, B.RDB$UPDATE_RULE AS UPDATE_RULE, iseg1.RDB$FIELD_POSITION,iseg1.RDB$FIELD_NAME "
     "AS COLUMN_NAME, iseg2.RDB$FIELD_NAME AS REFERENCED_COLUMN_NAME, A.RDB$INDEX_NAME AS INDEX_NAME, I.RDB$INDEX_TYPE "
@@ -50,12 +50,12 @@ const QString foreignKeyQuery = QStringLiteral(
     "= C.RDB$CONSTRAINT_NAME AND I.RDB$INDEX_NAME = A.RDB$INDEX_NAME AND iseg1.RDB$INDEX_NAME = A.RDB$INDEX_NAME AND "
     "iseg2.RDB$INDEX_NAME = C.RDB$INDEX_NAME AND iseg1.RDB$FIELD_POSITION = iseg2.RDB$FIELD_POSITION AND "
     "A.RDB$RELATION_NAME = :TableName ORDER BY 2, 1, 6");
-const QString checkQuery = QStringLiteral(
+const QString ibCheckQuery = QStringLiteral(
     "SELECT CHK.RDB$CONSTRAINT_NAME, TRG.RDB$RELATION_NAME AS TABLE_NAME, TRG.RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
     "TRG JOIN RDB$CHECK_CONSTRAINTS CHK ON TRG.RDB$TRIGGER_NAME = CHK.RDB$TRIGGER_NAME JOIN RDB$RELATION_CONSTRAINTS "
     "RELC ON CHK.RDB$CONSTRAINT_NAME = RELC.RDB$CONSTRAINT_NAME WHERE TRG.RDB$TRIGGER_TYPE = 1 AND "
     "TRG.RDB$RELATION_NAME = :TableName ORDER BY 2, 1");
-const QString uniqueQuery = QStringLiteral(
+const QString ibUniqueQuery = QStringLiteral(
     "SELECT A.RDB$CONSTRAINT_NAME, A.RDB$RELATION_NAME AS TABLE_NAME, iseg.RDB$FIELD_POSITION, iseg.RDB$FIELD_NAME "
     "AS COLUMN_NAME, A.RDB$INDEX_NAME AS INDEX_NAME, i.RDB$INDEX_TYPE AS INDEX_TYPE FROM RDB$RELATION_CONSTRAINTS A "
     "JOIN RDB$INDEX_SEGMENTS iseg ON iseg.RDB$INDEX_NAME = A.RDB$INDEX_NAME JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = "
@@ -78,7 +78,7 @@ QString usingIndexClause(const rtl::TDataSet& data, const QString& constraintNam
 
 // A row of the constraint queries: the rows of a key share its name; a check is one
 // row, its source as the catalog keeps it.
-TDDLConstraintRows constraintRow(const rtl::TDataSet& data, const QString& kind, bool sameName, TDbEngine engine)
+TDDLConstraintRows ibConstraintRow(const rtl::TDataSet& data, const QString& kind, bool sameName, TDbEngine engine)
 {
     TDDLConstraintRows rows;
     TDDLConstraint& constraint = rows.Constraint;
@@ -119,14 +119,15 @@ QString IBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest
         if (!wanted)
             continue;
         const QString kind = QLatin1String(letter);
-        const QString& sql = kind == u"p" ? primaryKeyQuery
-                             : kind == u"f" ? foreignKeyQuery
-                             : kind == u"c" ? checkQuery
-                                            : uniqueQuery;
+        const QString& sql = kind == u"p" ? ibPrimaryKeyQuery
+                             : kind == u"f" ? ibForeignKeyQuery
+                             : kind == u"c" ? ibCheckQuery
+                                            : ibUniqueQuery;
         const auto quote = [engine](const QString& name) { return quotedColumn(name, engine); };
         const QVector<TDDLConstraintRows> constraints =
-            ReadConstraintRows(Dataset, sql, tableParam(Request.SourceName),
-                               [&](const rtl::TDataSet& data) { return constraintRow(data, kind, sameName, engine); });
+            ReadConstraintRows(Dataset, sql, tableParam(Request.SourceName), [&](const rtl::TDataSet& data) {
+                return ibConstraintRow(data, kind, sameName, engine);
+            });
         for (TDDLConstraintRows rows : constraints) {
             rows.Constraint.Columns = QuotedNameList(rows.Columns, quote);
             rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quote);
@@ -163,13 +164,13 @@ QString innerExpression(const QString& text)
 
 // The index list: the constraint type of a key's index tells the primary key and the
 // indexes that come with constraints.
-const QString indexListQuery = QStringLiteral(
+const QString ibIndexListQuery = QStringLiteral(
     "SELECT i.RDB$INDEX_ID as INDEX_POS, i.RDB$INDEX_NAME as INDEX_NAME, i.RDB$UNIQUE_FLAG as UNIQUENESS, "
     "i.RDB$INDEX_INACTIVE, i.RDB$INDEX_TYPE, i.RDB$EXPRESSION_SOURCE as EXPRESSION_SOURCE, rc.RDB$CONSTRAINT_TYPE "
     "FROM RDB$INDICES i LEFT OUTER JOIN RDB$RELATION_CONSTRAINTS rc ON ((rc.RDB$RELATION_NAME = i.RDB$RELATION_NAME "
     "and rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME)) WHERE i.RDB$RELATION_NAME = :TableName ORDER BY 1");
 
-TDDLIndexRows indexRow(const rtl::TDataSet& data)
+TDDLIndexRows ibIndexRow(const rtl::TDataSet& data)
 {
     TDDLIndexRows index;
     index.Name = FieldText(data, QStringLiteral("INDEX_NAME"));
@@ -183,7 +184,7 @@ TDDLIndexRows indexRow(const rtl::TDataSet& data)
 }
 
 // An expression index has no segments.
-void readIndexColumns(rtl::TDataSet& dataset, TDDLIndexRows& index)
+void ibReadIndexColumns(rtl::TDataSet& dataset, TDDLIndexRows& index)
 {
     if (!index.Expression.isEmpty())
         return;
@@ -203,15 +204,15 @@ QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request
     const QString target = ddlName(QStringLiteral("TABLE"), Request.TargetName, engine);
     rtl::TStringList used;
     TDDLIndexReader reader;
-    reader.SQL = indexListQuery;
+    reader.SQL = ibIndexListQuery;
     reader.Params = tableParam(Request.SourceName);
     reader.Selection = Request.Selection;
-    reader.Row = indexRow;
+    reader.Row = ibIndexRow;
     reader.Wanted = [&](const TDDLIndexRows& index) {
         return !(Request.SkipConstraintIndexes && !index.Backs.isEmpty()) &&
                !(Request.SkipConstraints && NamesConstraint(*Request.SkipConstraints, index.Name));
     };
-    reader.Columns = readIndexColumns;
+    reader.Columns = ibReadIndexColumns;
     reader.Terminator = Request.Separator;
     reader.ColumnSeparator = Request.ListSeparator;
     reader.RecordsOnly = Request.AttributesOnly;
@@ -226,7 +227,7 @@ QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request
         QString name = index.Name;
         if (!sameName)
             name = MakeUniqueName(QStringLiteral("IDX_") + IBMakeSafeName(Request.TargetName + u'_' + nameSource),
-                                  maxIdentifier, used);
+                                  ibMaxIdentifier, used);
         used.Add(name);
         const QString indexName = ddlName(QStringLiteral("INDEX"), name, engine);
         QStringList statements{Request.Indent + QStringLiteral("CREATE ") +

@@ -114,7 +114,7 @@ QString IBRelationPrivilegesQuery()
 
 namespace {
 
-QString sectionLine(const char* title)
+QString ibSectionLine(const char* title)
 {
     return DDLSectionLine(QLatin1String(title), TDDLCommentStyle::Block);
 }
@@ -124,7 +124,7 @@ QString columnBlockOf(TIBObject& object, QStringList* columnNames)
     return IBFamilyGetTableColDefs(object.Dataset, object.Request.SourceName, nullptr, columnNames, object.Family);
 }
 
-TIBConstraintRequest constraintRequest(const TIBObject& object)
+TIBConstraintRequest ibConstraintRequest(const TIBObject& object)
 {
     TIBConstraintRequest request;
     request.SourceName = object.Request.SourceName;
@@ -134,22 +134,22 @@ TIBConstraintRequest constraintRequest(const TIBObject& object)
 }
 
 // INSERT ... SELECT of the columns that take values (not the computed ones).
-QString dataCopy(TIBObject& object, const QStringList& columnNames)
+QString ibDataCopy(TIBObject& object, const QStringList& columnNames)
 {
     QString lines;
     for (qsizetype i = 0; i < columnNames.size(); ++i)
         lines += QStringLiteral("  ") + object.QuotedIdentifier(columnNames[i]) +
                  (i + 1 < columnNames.size() ? QStringLiteral(",") : QString()) + QStringLiteral("\r\n");
-    return sectionLine("Copy table data") + QStringLiteral("insert into ") + object.TargetDDLName +
+    return ibSectionLine("Copy table data") + QStringLiteral("insert into ") + object.TargetDDLName +
            QStringLiteral("(\r\n") + lines + QStringLiteral(")\r\nselect \r\n") + lines + QStringLiteral("from ") +
            object.SourceDDLName + u';' + object.Separator + QStringLiteral("\r\n") + QStringLiteral("COMMIT;") +
            object.Separator + QStringLiteral("\r\n");
 }
 
 // A constraint section: its title, then the statements once the routine returned.
-void constraintSection(TIBObject& object, QString& result, const char* title, const TIBConstraintRequest& request)
+void ibConstraintSection(TIBObject& object, QString& result, const char* title, const TIBConstraintRequest& request)
 {
-    result += sectionLine(title);
+    result += ibSectionLine(title);
     RunGuardedSection(result, object.Dataset,
                       {[&] { result += IBGetTableConstraints(object.Dataset, request, nullptr); }});
 }
@@ -167,14 +167,14 @@ QString IBTableDDL(TIBObject& Object)
     if (!options || options->IncludeCreate) {
         if (block.isEmpty())
             block = columnBlockOf(Object, &columnNames);
-        result = Object.DropStatement(QStringLiteral("TABLE")) + sectionLine("Create table");
+        result = Object.DropStatement(QStringLiteral("TABLE")) + ibSectionLine("Create table");
         if (block.isEmpty()) {
             result += CannotExtractDDLText();
         } else {
             result += QStringLiteral("CREATE TABLE ") + Object.TargetDDLName + QStringLiteral(" (\r\n");
             QString constraints;
             if (inlineMode) {
-                TIBConstraintRequest request = constraintRequest(Object);
+                TIBConstraintRequest request = ibConstraintRequest(Object);
                 request.Indent = QStringLiteral("  ");
                 request.PrimaryKey = Object.On(&TDDLOptions::IncludePrimaryKey);
                 request.ForeignKeys = Object.On(&TDDLOptions::IncludeForeignKeys);
@@ -198,31 +198,31 @@ QString IBTableDDL(TIBObject& Object)
         // A column block handed in brings no names: they are read here.
         if (columnNames.isEmpty())
             columnBlockOf(Object, &columnNames);
-        result += dataCopy(Object, columnNames);
+        result += ibDataCopy(Object, columnNames);
     }
     if (!inlineMode) {
-        const TIBConstraintRequest base = constraintRequest(Object);
+        const TIBConstraintRequest base = ibConstraintRequest(Object);
         if (Object.On(&TDDLOptions::IncludePrimaryKey)) {
             TIBConstraintRequest request = base;
             request.PrimaryKey = true;
-            constraintSection(Object, result, "Create primary key", request);
+            ibConstraintSection(Object, result, "Create primary key", request);
         }
         if (Object.On(&TDDLOptions::IncludeForeignKeys)) {
             TIBConstraintRequest request = base;
             request.ForeignKeys = true;
-            constraintSection(Object, result, "Create foreign keys", request);
+            ibConstraintSection(Object, result, "Create foreign keys", request);
         }
         if (Object.On(&TDDLOptions::IncludeCheckUnique)) {
             TIBConstraintRequest request = base;
             request.Check = true;
-            constraintSection(Object, result, "Create check constraints", request);
+            ibConstraintSection(Object, result, "Create check constraints", request);
             request.Check = false;
             request.Unique = true;
-            constraintSection(Object, result, "Create unique constraints", request);
+            ibConstraintSection(Object, result, "Create unique constraints", request);
         }
     }
     if (Object.On(&TDDLOptions::IncludeIndexes)) {
-        result += sectionLine("Create indices");
+        result += ibSectionLine("Create indices");
         TIBIndexRequest request;
         request.SourceName = Object.Request.SourceName;
         request.TargetName = Object.Request.TargetName;
@@ -237,7 +237,7 @@ QString IBTableDDL(TIBObject& Object)
                           {[&] { result += IBGetTableIndexes(Object.Dataset, request, nullptr); }});
     }
     if (Object.On(&TDDLOptions::IncludeGrants)) {
-        result += sectionLine("Grant object privileges");
+        result += ibSectionLine("Grant object privileges");
         IBGrantRows(Object, result,
                     IBRelationPrivilegesQuery(),
                     Object.TargetDDLName);
@@ -256,7 +256,7 @@ const TDDLBranch<TIBObject> ibBranches[] = {
 };
 
 // Names are written for the InterBase kind whichever member reads them.
-void prepareNames(TIBObject& object)
+void ibPrepareNames(TIBObject& object)
 {
     object.Engine = GetDatasetEngine(&object.Dataset);
     object.TargetDDLName = object.DDLName(object.ObjectType, object.Request.TargetName);
@@ -266,7 +266,7 @@ void prepareNames(TIBObject& object)
 }
 
 // FUNCTION and every other type have no script.
-const TDDLGenerator<TIBObject> ibGenerator{TObjectTypeCase::Upper, ibBranches, prepareNames};
+const TDDLGenerator<TIBObject> ibGenerator{TObjectTypeCase::Upper, ibBranches, ibPrepareNames};
 
 } // namespace
 

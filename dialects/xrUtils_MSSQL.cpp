@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr QStringView identifierExtra = u"#$.";
+constexpr QStringView mssqlIdentifierExtra = u"#$.";
 
-bool isQuotedPart(const QString& part)
+bool mssqlIsQuotedPart(const QString& part)
 {
     return part.size() >= 2 &&
            ((part.front() == u'[' && part.back() == u']') || (part.front() == u'"' && part.back() == u'"'));
 }
 
-QString quotePart(const QString& part)
+QString mssqlQuotePart(const QString& part)
 {
     return MSSQLNeedsQuoting(part) ? EncloseIdentifier(part, ddMSSQL) : part;
 }
@@ -107,16 +107,16 @@ QString MSSQLMakeIdentifier(const QString& Text)
 
 QString MSSQLSafeName(const QString& Text)
 {
-    return MakeSafeName(Text, u't', [](const QString& s) { return s.toLower(); }, ddMSSQL, identifierExtra);
+    return MakeSafeName(Text, u't', [](const QString& s) { return s.toLower(); }, ddMSSQL, mssqlIdentifierExtra);
 }
 
 bool MSSQLNeedsQuoting(const QString& Part)
 {
-    if (Part.isEmpty() || isQuotedPart(Part))
+    if (Part.isEmpty() || mssqlIsQuotedPart(Part))
         return false;
     if (StartsWithDigit(Part) || Part != Part.toLower() || IsSQLReservedWord(Part, ddMSSQL))
         return true;
-    return HasCharOutside(Part, identifierExtra);
+    return HasCharOutside(Part, mssqlIdentifierExtra);
 }
 
 QString MSSQLQuoteName(const QString& Name, const QString& Schema, bool SinglePart)
@@ -124,10 +124,10 @@ QString MSSQLQuoteName(const QString& Name, const QString& Schema, bool SinglePa
     if (Name.isEmpty())
         return Name;
     if (SinglePart)
-        return quotePart(Name);
+        return mssqlQuotePart(Name);
     QString object, schema, database;
     MSSQLSplitObjectName(Name, Schema, nullptr, false, object, schema, database);
-    return JoinNameParts(object, schema, database, quotePart);
+    return JoinNameParts(object, schema, database, mssqlQuotePart);
 }
 
 void MSSQLSplitObjectName(const QString& Name, const QString& Schema, rtl::TDataSet* Dataset, bool Unquote,

@@ -16,7 +16,7 @@ namespace {
 // SQL Server identifiers hold up to 128 characters.
 constexpr int identifierLength = 128;
 
-QString quotePart(const QString& part)
+QString mssqlWholePart(const QString& part)
 {
     return MSSQLQuoteName(part, QString(), true);
 }
@@ -24,22 +24,22 @@ QString quotePart(const QString& part)
 // ---- Indexes -----------------------------------------------------------------------
 
 // A unique constraint's index is the constraint's own: it is written with it.
-const QString indexListQuery = QStringLiteral(
+const QString mssqlIndexListQuery = QStringLiteral(
     "SELECT i.name as index_name, i.is_primary_key, i.is_unique, i.object_id FROM sys.indexes i JOIN sys.tables t ON "
     "i.object_id = t.object_id JOIN sys.schemas s ON s.schema_id = t.schema_id WHERE i.is_unique_constraint = 0 AND "
     "t.is_ms_shipped = 0 AND t.name = :TableName AND s.name = :SchemaName ");
-const TIndexSelectionConditions indexConditions{QStringLiteral(" AND i.is_primary_key = 1 "),
-                                                QStringLiteral(" AND i.is_primary_key = 0 "),
-                                                QStringLiteral(" AND i.is_unique = 0 ")};
+const TIndexSelectionConditions mssqlIndexConditions{QStringLiteral(" AND i.is_primary_key = 1 "),
+                                                     QStringLiteral(" AND i.is_primary_key = 0 "),
+                                                     QStringLiteral(" AND i.is_unique = 0 ")};
 
 // Index names are unique only within a table: the columns are those of the index of
 // this table's object_id.
-const QString indexColumnQuery = QStringLiteral(
+const QString mssqlIndexColumnQuery = QStringLiteral(
     "SELECT col.name as col_name, ic.is_descending_key FROM sys.indexes i JOIN sys.index_columns ic ON i.object_id = "
     "ic.object_id and i.index_id = ic.index_id JOIN sys.columns col ON ic.object_id = col.object_id and ic.column_id "
     "= col.column_id WHERE i.name = :IndexName AND i.object_id = :ObjectId ORDER BY ic.key_ordinal");
 
-TDDLIndexRows indexRow(const rtl::TDataSet& data)
+TDDLIndexRows mssqlIndexRow(const rtl::TDataSet& data)
 {
     TDDLIndexRows index;
     index.Name = FieldText(data, 0);
@@ -49,30 +49,30 @@ TDDLIndexRows indexRow(const rtl::TDataSet& data)
     return index;
 }
 
-void readIndexColumns(rtl::TDataSet& dataset, TDDLIndexRows& index)
+void mssqlReadIndexColumns(rtl::TDataSet& dataset, TDDLIndexRows& index)
 {
     bool lastDescending = false;
-    ForEachRow(dataset, indexColumnQuery,
+    ForEachRow(dataset, mssqlIndexColumnQuery,
                {{QStringLiteral("IndexName"), index.Name}, {QStringLiteral("ObjectId"), index.TableId}},
                [&](const rtl::TDataSet& column) {
                    const QString name = FieldText(column, QStringLiteral("col_name"));
                    lastDescending = FieldFlag(column, QStringLiteral("is_descending_key"));
                    index.Columns << name;
-                   index.Keys << quotePart(name) + (lastDescending ? QStringLiteral(" DESC") : QString());
+                   index.Keys << mssqlWholePart(name) + (lastDescending ? QStringLiteral(" DESC") : QString());
                });
     index.Descending = index.Columns.size() == 1 && lastDescending;
 }
 
 // ---- Constraints -------------------------------------------------------------------
 
-const QString primaryKeyQuery = QStringLiteral(
+const QString mssqlPrimaryKeyQuery = QStringLiteral(
     "select i.name as ConsName, s.name as SchemaName, t.name as TableName, ic.key_ordinal, tc.name as ColumnName, "
     "con.is_system_named from sys.schemas s join sys.tables t on s.schema_id=t.schema_id join sys.indexes i on "
     "t.object_id=i.object_id join sys.key_constraints con on con.name = i.name and con.parent_object_id = i.object_id "
     "and con.type = 'PK' join sys.index_columns ic on i.object_id=ic.object_id and i.index_id=ic.index_id join "
     "sys.columns tc on ic.object_id=tc.object_id and ic.column_id=tc.column_id where i.is_primary_key=1 and s.name = "
     ":SchemaName and t.name = :TableName order by 2, 3, 1, 4");
-const QString foreignKeyQuery = QStringLiteral(
+const QString mssqlForeignKeyQuery = QStringLiteral(
     "SELECT fk.name AS ConsName, fkc.constraint_column_id, sch1.name as SchemaName, o1.name AS TableName, c1.name AS "
     "ColumnName, sch2.name AS ReferencedSchemaName, o2.name AS ReferencedTableName, c2.name AS ReferencedColumnName, "
     "fk.delete_referential_action_desc AS DeleteRule, fk.update_referential_action_desc AS UpdateRule, "
@@ -82,7 +82,7 @@ const QString foreignKeyQuery = QStringLiteral(
     "c1.column_id JOIN sys.columns c2 ON fkc.referenced_object_id = c2.object_id AND fkc.referenced_column_id = "
     "c2.column_id JOIN sys.objects o2 ON fk.referenced_object_id = o2.object_id JOIN sys.schemas sch2 ON "
     "sch2.schema_id = o2.schema_id WHERE 1=1 AND sch1.name = :SchemaName AND o1.name = :TableName ORDER BY 3, 4, 1, 2");
-const QString checkQuery = QStringLiteral(
+const QString mssqlCheckQuery = QStringLiteral(
     "SELECT con.name AS ConsName, sch.name AS SchemaName, t.name AS TableName, col.name AS ColumnName, "
     "con.definition, con.is_disabled, con.is_system_named FROM sys.check_constraints con join sys.objects t on "
     "con.parent_object_id = t.object_id join sys.schemas sch ON sch.schema_id = t.schema_id left join "
@@ -90,7 +90,7 @@ const QString checkQuery = QStringLiteral(
     "sch.name = :SchemaName AND t.name = :TableName ORDER BY 2, 3, 1, 4");
 // The key constraint joined on its table too: another table's constraint on an index of
 // the same id would join otherwise.
-const QString uniqueQuery = QStringLiteral(
+const QString mssqlUniqueQuery = QStringLiteral(
     "SELECT i.name AS ConsName, sh.name AS SchemaName, t.name AS TableName, ic.key_ordinal, c.name AS column_name, "
     "ic.is_descending_key AS is_desc, kc.is_system_named FROM sys.indexes i JOIN sys.index_columns ic ON i.index_id = "
     "ic.index_id AND i.object_id = ic.object_id JOIN sys.tables AS t ON t.object_id = i.object_id JOIN sys.schemas AS "
@@ -101,7 +101,7 @@ const QString uniqueQuery = QStringLiteral(
 
 // A row of the constraint queries: the rows of a key share its name and schema; a
 // check is one row.
-TDDLConstraintRows constraintRow(const rtl::TDataSet& data, TDDLConstraintKind kind)
+TDDLConstraintRows mssqlConstraintRow(const rtl::TDataSet& data, TDDLConstraintKind kind)
 {
     TDDLConstraintRows rows;
     TDDLConstraint& constraint = rows.Constraint;
@@ -122,9 +122,9 @@ TDDLConstraintRows constraintRow(const rtl::TDataSet& data, TDDLConstraintKind k
     rows.RefColumns << FieldText(data, QStringLiteral("ReferencedColumnName"));
     rows.RefObject = FieldText(data, QStringLiteral("ReferencedTableName"));
     const QString refSchema = FieldText(data, QStringLiteral("ReferencedSchemaName"));
-    constraint.RefTable = quotePart(rows.RefObject);
+    constraint.RefTable = mssqlWholePart(rows.RefObject);
     if (!refSchema.isEmpty())
-        constraint.RefTable = quotePart(refSchema) + u'.' + constraint.RefTable;
+        constraint.RefTable = mssqlWholePart(refSchema) + u'.' + constraint.RefTable;
     constraint.RefTableName = constraint.RefTable;
     constraint.DeleteRule = FieldText(data, QStringLiteral("DeleteRule"));
     constraint.UpdateRule = FieldText(data, QStringLiteral("UpdateRule"));
@@ -135,9 +135,10 @@ TDDLConstraintRows constraintRow(const rtl::TDataSet& data, TDDLConstraintKind k
 // The names written for the constraints of one kind: the catalog's when the names are
 // reused, else one made from the target table, unique within the call (two
 // constraints on one first column would share it).
-class TConstraintNames {
+class TMSSQLConstraintNames {
 public:
-    TConstraintNames(TDDLConstraintKind kind, const QString& targetTable, bool reuseNames, rtl::TStringList& usedNames)
+    TMSSQLConstraintNames(TDDLConstraintKind kind, const QString& targetTable, bool reuseNames,
+                          rtl::TStringList& usedNames)
         : kind_(kind), targetTable_(targetTable), reuseNames_(reuseNames), usedNames_(usedNames)
     {
     }
@@ -185,14 +186,14 @@ QString MSSQLGetTableIndexes(rtl::TDataSet& Dataset, const TMSSQLIndexRequest& R
     const QString targetName = MSSQLQualifiedName(QString(), targetSchema, target.Object);
     const bool renamed = Request.SourceName != Request.TargetName;
     TDDLIndexReader reader;
-    reader.SQL = indexListQuery;
+    reader.SQL = mssqlIndexListQuery;
     reader.Order = QStringLiteral("ORDER BY i.index_id");
     reader.Params = {{QStringLiteral("TableName"), MSSQLUnquoteName(source.Object)},
                      {QStringLiteral("SchemaName"), MSSQLUnquoteName(schema)}};
     reader.Selection = Request.Selection;
-    reader.Conditions = indexConditions;
-    reader.Row = indexRow;
-    reader.Columns = readIndexColumns;
+    reader.Conditions = mssqlIndexConditions;
+    reader.Row = mssqlIndexRow;
+    reader.Columns = mssqlReadIndexColumns;
     reader.Terminator = Request.Separator;
     rtl::TStringList usedNames;
     reader.ColumnSeparator = Request.ColumnSeparator;
@@ -201,7 +202,7 @@ QString MSSQLGetTableIndexes(rtl::TDataSet& Dataset, const TMSSQLIndexRequest& R
         if (index.Primary) {
             const QString constraint = renamed ? QStringLiteral("PK_") + target.Object : index.Name;
             return QStringList{QStringLiteral("ALTER TABLE ") + targetName + QStringLiteral("\r\n  ADD CONSTRAINT ") +
-                               quotePart(constraint) + QStringLiteral("\r\n  PRIMARY KEY (") + columns + u')'};
+                               mssqlWholePart(constraint) + QStringLiteral("\r\n  PRIMARY KEY (") + columns + u')'};
         }
         if (renamed) {
             const QString base =
@@ -210,7 +211,7 @@ QString MSSQLGetTableIndexes(rtl::TDataSet& Dataset, const TMSSQLIndexRequest& R
             usedNames.Add(record.IndexName);
         }
         return QStringList{QStringLiteral("CREATE ") + (index.Unique ? QStringLiteral("UNIQUE ") : QString()) +
-                           QStringLiteral("INDEX ") + quotePart(record.IndexName) + QStringLiteral(" ON ") +
+                           QStringLiteral("INDEX ") + mssqlWholePart(record.IndexName) + QStringLiteral(" ON ") +
                            targetName + QStringLiteral(" (") + columns + u')'};
     };
     Indexes.clear();
@@ -229,23 +230,24 @@ QString MSSQLGetTableConstraints(rtl::TDataSet& Dataset, const TMSSQLConstraintR
     const TBoundParams params{{QStringLiteral("SchemaName"), source.Schema},
                               {QStringLiteral("TableName"), source.Object}};
     const std::tuple<bool, TDDLConstraintKind, const QString*> passes[] = {
-        {Request.PrimaryKey, TDDLConstraintKind::Primary, &primaryKeyQuery},
-        {Request.ForeignKeys, TDDLConstraintKind::Foreign, &foreignKeyQuery},
-        {Request.Check, TDDLConstraintKind::Check, &checkQuery},
-        {Request.Unique, TDDLConstraintKind::Unique, &uniqueQuery}};
+        {Request.PrimaryKey, TDDLConstraintKind::Primary, &mssqlPrimaryKeyQuery},
+        {Request.ForeignKeys, TDDLConstraintKind::Foreign, &mssqlForeignKeyQuery},
+        {Request.Check, TDDLConstraintKind::Check, &mssqlCheckQuery},
+        {Request.Unique, TDDLConstraintKind::Unique, &mssqlUniqueQuery}};
     QString result;
     rtl::TStringList usedNames;
     TDBConstraintAttrs* records = Request.Fill ? &Constraints : nullptr;
     for (const auto& [selected, kind, query] : passes) {
         if (!selected)
             continue;
-        TConstraintNames names(kind, target.Object, reuseNames, usedNames);
-        const QVector<TDDLConstraintRows> constraints = ReadConstraintRows(
-            Dataset, *query, params, [kind = kind](const rtl::TDataSet& data) { return constraintRow(data, kind); });
+        TMSSQLConstraintNames names(kind, target.Object, reuseNames, usedNames);
+        const QVector<TDDLConstraintRows> constraints =
+            ReadConstraintRows(Dataset, *query, params,
+                               [kind = kind](const rtl::TDataSet& data) { return mssqlConstraintRow(data, kind); });
         for (TDDLConstraintRows rows : constraints) {
-            rows.Constraint.Columns = QuotedNameList(rows.Columns, quotePart);
-            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quotePart);
-            const QString name = rows.SystemNamed ? QString() : quotePart(names(rows));
+            rows.Constraint.Columns = QuotedNameList(rows.Columns, mssqlWholePart);
+            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, mssqlWholePart);
+            const QString name = rows.SystemNamed ? QString() : mssqlWholePart(names(rows));
             WriteDDLConstraint(result, Request, targetName, Request.Separator, name, rows.Constraint, records);
         }
     }

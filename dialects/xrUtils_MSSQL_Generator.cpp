@@ -30,7 +30,7 @@ struct TMSSQLObject : TDDLObject {
     }
 };
 
-QString sectionLine(const QString& title)
+QString mssqlSectionLine(const QString& title)
 {
     return DDLSectionLine(title, TDDLCommentStyle::Line);
 }
@@ -121,7 +121,7 @@ QString definitionDDL(TMSSQLObject& object)
 
 // ---- TABLE ---------------------------------------------------------------------------
 
-TMSSQLConstraintRequest constraintRequest(const TMSSQLObject& object)
+TMSSQLConstraintRequest mssqlConstraintRequest(const TMSSQLObject& object)
 {
     TMSSQLConstraintRequest request;
     request.SourceName = object.Request.SourceName;
@@ -134,7 +134,7 @@ TMSSQLConstraintRequest constraintRequest(const TMSSQLObject& object)
 
 // DROP and CREATE TABLE, the constraints inside it when the options say so; nothing
 // for a table whose columns are not found.
-void createTable(TMSSQLObject& object, QString& result, TxrColDefs* columns)
+void mssqlCreateTable(TMSSQLObject& object, QString& result, TxrColDefs* columns)
 {
     QString block = object.Request.ColumnBlock;
     if (block.isEmpty())
@@ -143,11 +143,11 @@ void createTable(TMSSQLObject& object, QString& result, TxrColDefs* columns)
         return;
     const QString name = MSSQLQualifiedName(QString(), object.Target.Schema, object.Target.Object);
     result = MSSQLDropStatement(name, QStringLiteral("TABLE"), object.Request.Options, object.Separator()) +
-             sectionLine(QStringLiteral("Create table")) + QStringLiteral("CREATE TABLE ") + name +
+             mssqlSectionLine(QStringLiteral("Create table")) + QStringLiteral("CREATE TABLE ") + name +
              QStringLiteral(" (\r\n");
     QString constraints;
     if (object.On(&TDDLOptions::InlineConstraints)) {
-        TMSSQLConstraintRequest request = constraintRequest(object);
+        TMSSQLConstraintRequest request = mssqlConstraintRequest(object);
         request.Indent = QStringLiteral("  ");
         request.PrimaryKey = object.On(&TDDLOptions::IncludePrimaryKey);
         request.ForeignKeys = object.On(&TDDLOptions::IncludeForeignKeys);
@@ -169,13 +169,13 @@ void createTable(TMSSQLObject& object, QString& result, TxrColDefs* columns)
     result += u')' + object.Separator() + QStringLiteral("\r\n");
 }
 
-void copyData(TMSSQLObject& object, QString& result, TxrColDefs& columns)
+void mssqlCopyData(TMSSQLObject& object, QString& result, TxrColDefs& columns)
 {
     // A column block handed in leaves the columns unread: the copy needs their names
     // when it must name the identity column or leave computed ones out.
     if (columns.Count() == 0)
         MSSQLGetTableColDefs(object.Dataset, object.Source.Object, object.Source.Schema, &columns);
-    result += sectionLine(QStringLiteral("Copy table data"));
+    result += mssqlSectionLine(QStringLiteral("Copy table data"));
     const QString target = MSSQLQualifiedName(object.Target.Database, object.Target.Schema, object.Target.Object);
     const QString source = MSSQLQualifiedName(object.Source.Database, object.Source.Schema, object.Source.Object);
     const QString& separator = object.Separator();
@@ -208,7 +208,7 @@ void tableComment(TMSSQLObject& object, QString& result)
     object.Attribute(QStringLiteral("COMMENTS"), comment);
 }
 
-void columnComments(TMSSQLObject& object, QString& result)
+void mssqlColumnComments(TMSSQLObject& object, QString& result)
 {
     const QString sql =
         QStringLiteral("SELECT c.column_id, c.name, ep.value FROM sys.extended_properties ep JOIN sys.objects o ON "
@@ -230,11 +230,11 @@ void columnComments(TMSSQLObject& object, QString& result)
 
 // One section of constraints: the primary key, the foreign keys, or the check and
 // unique constraints together.
-void constraintSection(TMSSQLObject& object, QString& result, const QString& title, TDDLConstraintKind kind)
+void mssqlConstraintSection(TMSSQLObject& object, QString& result, const QString& title, TDDLConstraintKind kind)
 {
-    result += sectionLine(title);
+    result += mssqlSectionLine(title);
     RunGuardedSection(result, object.Dataset, {[&] {
-                          TMSSQLConstraintRequest request = constraintRequest(object);
+                          TMSSQLConstraintRequest request = mssqlConstraintRequest(object);
                           request.PrimaryKey = kind == TDDLConstraintKind::Primary;
                           request.ForeignKeys = kind == TDDLConstraintKind::Foreign;
                           request.Unique = request.Check =
@@ -244,7 +244,7 @@ void constraintSection(TMSSQLObject& object, QString& result, const QString& tit
                       }});
 }
 
-QString tableDDL(TMSSQLObject& object)
+QString mssqlTableDDL(TMSSQLObject& object)
 {
     const TDDLOptions* options = object.Request.Options;
     const bool copy = object.On(&TDDLOptions::IncludeData) && !object.SameName;
@@ -255,26 +255,26 @@ QString tableDDL(TMSSQLObject& object)
     }
     QString result;
     if (!options || options->IncludeCreate)
-        createTable(object, result, columns.get());
+        mssqlCreateTable(object, result, columns.get());
     if (copy)
-        copyData(object, result, *columns);
+        mssqlCopyData(object, result, *columns);
     if (object.On(&TDDLOptions::IncludeComments)) {
-        result += sectionLine(QStringLiteral("Add object comments"));
+        result += mssqlSectionLine(QStringLiteral("Add object comments"));
         RunGuardedSection(result, object.Dataset, {[&] { tableComment(object, result); }});
     }
     if (object.On(&TDDLOptions::IncludeColumnComments)) {
-        result += sectionLine(QStringLiteral("Add column comments"));
-        RunGuardedSection(result, object.Dataset, {[&] { columnComments(object, result); }});
+        result += mssqlSectionLine(QStringLiteral("Add column comments"));
+        RunGuardedSection(result, object.Dataset, {[&] { mssqlColumnComments(object, result); }});
     }
     const bool inlined = object.On(&TDDLOptions::InlineConstraints);
     if (object.On(&TDDLOptions::IncludeCheckUnique) && !inlined)
-        constraintSection(object, result, QStringLiteral("Create check constraints"), TDDLConstraintKind::Check);
+        mssqlConstraintSection(object, result, QStringLiteral("Create check constraints"), TDDLConstraintKind::Check);
     if (object.On(&TDDLOptions::IncludePrimaryKey) && !inlined)
-        constraintSection(object, result, QStringLiteral("Create primary key"), TDDLConstraintKind::Primary);
+        mssqlConstraintSection(object, result, QStringLiteral("Create primary key"), TDDLConstraintKind::Primary);
     if (object.On(&TDDLOptions::IncludeForeignKeys) && !inlined)
-        constraintSection(object, result, QStringLiteral("Create foreign keys"), TDDLConstraintKind::Foreign);
+        mssqlConstraintSection(object, result, QStringLiteral("Create foreign keys"), TDDLConstraintKind::Foreign);
     if (object.On(&TDDLOptions::IncludeIndexes)) {
-        result += sectionLine(QStringLiteral("Create indices"));
+        result += mssqlSectionLine(QStringLiteral("Create indices"));
         RunGuardedSection(result, object.Dataset, {[&] {
                               TMSSQLIndexRequest request;
                               request.SourceName = object.Request.SourceName;
@@ -295,14 +295,14 @@ QString tableDDL(TMSSQLObject& object)
 
 // USER, ROLE and every other type have no script.
 const TDDLBranch<TMSSQLObject> sqlServerBranches[] = {
-    {u"TABLE", tableDDL},
+    {u"TABLE", mssqlTableDDL},
     {u"PROCEDURE", definitionDDL},
     {u"FUNCTION", definitionDDL},
     {u"VIEW", definitionDDL},
 };
 
 // A name without a schema takes the request's, else the connection's current schema.
-void prepareNames(TMSSQLObject& object)
+void mssqlPrepareNames(TMSSQLObject& object)
 {
     const TObjectDDLRequest& request = object.Request;
     object.SameName = request.TargetName.toUpper() == request.SourceName.toUpper();
@@ -310,7 +310,7 @@ void prepareNames(TMSSQLObject& object)
     object.Target = MSSQLNameParts(request.TargetName, request.TargetSchema, &object.Dataset, true);
 }
 
-const TDDLGenerator<TMSSQLObject> sqlServerGenerator{TObjectTypeCase::AsGiven, sqlServerBranches, prepareNames};
+const TDDLGenerator<TMSSQLObject> sqlServerGenerator{TObjectTypeCase::AsGiven, sqlServerBranches, mssqlPrepareNames};
 
 } // namespace
 

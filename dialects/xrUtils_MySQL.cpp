@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr QStringView identifierExtra = u"#$.";
+constexpr QStringView mysqlIdentifierExtra = u"#$.";
 
 bool isBackQuoted(const QString& part)
 {
     return part.size() >= 2 && part.front() == u'`' && part.back() == u'`';
 }
 
-QString quotePart(const QString& part)
+QString mysqlQuotePart(const QString& part)
 {
     return MySQLNeedsQuoting(part) ? EncloseIdentifier(part, ddMYSQL) : part;
 }
@@ -32,7 +32,7 @@ QString MySQLMakeIdentifier(const QString& Text)
 
 QString MySQLSafeName(const QString& Text)
 {
-    return MakeSafeName(Text, u't', [](const QString& s) { return s.toLower(); }, ddMYSQL, identifierExtra);
+    return MakeSafeName(Text, u't', [](const QString& s) { return s.toLower(); }, ddMYSQL, mysqlIdentifierExtra);
 }
 
 bool MySQLNeedsQuoting(const QString& Part)
@@ -41,7 +41,7 @@ bool MySQLNeedsQuoting(const QString& Part)
         return false;
     if (StartsWithDigit(Part) || Part != Part.toLower() || IsSQLReservedWord(Part, ddMYSQL))
         return true;
-    return HasCharOutside(Part, identifierExtra);
+    return HasCharOutside(Part, mysqlIdentifierExtra);
 }
 
 QString MySQLQuoteName(const QString& Name, const QString& Database, bool SinglePart)
@@ -49,10 +49,10 @@ QString MySQLQuoteName(const QString& Name, const QString& Database, bool Single
     if (Name.isEmpty())
         return Name;
     if (SinglePart)
-        return quotePart(Name);
+        return mysqlQuotePart(Name);
     QString object, database, leftmost;
     MySQLSplitObjectName(Name, Database, nullptr, false, object, database, leftmost);
-    return JoinNameParts(object, database, leftmost, quotePart);
+    return JoinNameParts(object, database, leftmost, mysqlQuotePart);
 }
 
 void MySQLSplitObjectName(const QString& Name, const QString& Database, rtl::TDataSet* Dataset, bool Unquote,
@@ -354,4 +354,14 @@ QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, c
         return {};
     }
     return text;
+}
+
+QString MySQLQuotePart(const QString& Name)
+{
+    return MySQLQuoteName(Name, QString(), true);
+}
+
+QString MySQLQualifiedName(const QString& Database, const QString& Object)
+{
+    return Database.isEmpty() ? MySQLQuotePart(Object) : MySQLQuotePart(Database) + u'.' + MySQLQuotePart(Object);
 }

@@ -22,6 +22,9 @@ bool MySQLNeedsQuoting(const QString& Part);
 // The name as DDL writes it: split into its parts (unless SinglePart), each back-quoted
 // where needed, joined by ".".
 QString MySQLQuoteName(const QString& Name, const QString& Database, bool SinglePart);
+// Name quoted as one part, dots and all; Database.Object with each part so quoted.
+QString MySQLQuotePart(const QString& Name);
+QString MySQLQualifiedName(const QString& Database, const QString& Object);
 // Splits database.object (a third part on the left goes to Leftmost). A name without a
 // dot takes Database, else the current database when a dataset is given. Unquoted
 // parts keep their case, as MariaDB compares table names by case; with Unquote a

@@ -15,9 +15,9 @@
 namespace {
 
 // MySQL's identifiers hold 64 characters at most.
-constexpr int maxIdentifier = 64;
+constexpr int mysqlMaxIdentifier = 64;
 
-struct TSplitNames {
+struct TMySQLSplitNames {
     QString SourceTable;
     QString SourceDatabase;
     QString TargetTable;
@@ -25,9 +25,9 @@ struct TSplitNames {
 };
 
 // Both names bare (no back-quotes); an empty database is the current one.
-TSplitNames splitNames(rtl::TDataSet& dataset, const TMySQLTableNames& names)
+TMySQLSplitNames mysqlSplitNames(rtl::TDataSet& dataset, const TMySQLTableNames& names)
 {
-    TSplitNames split;
+    TMySQLSplitNames split;
     QString leftmost;
     MySQLSplitObjectName(names.SourceName, names.SourceDatabase, &dataset, true, split.SourceTable,
                          split.SourceDatabase, leftmost);
@@ -44,21 +44,10 @@ TSplitNames splitNames(rtl::TDataSet& dataset, const TMySQLTableNames& names)
     return split;
 }
 
-QString quotedPart(const QString& name)
-{
-    return MySQLQuoteName(name, QString(), true);
-}
-
-// database.table, each part back-quoted where needed.
-QString qualified(const QString& database, const QString& table)
-{
-    return database.isEmpty() ? quotedPart(table) : quotedPart(database) + u'.' + quotedPart(table);
-}
-
 // The condition on the source table of a catalog query (its table column and, with a
 // database, its schema column), bound.
-QString tableCondition(const TSplitNames& split, const QString& tableColumn, const QString& schemaColumn,
-                       TBoundParams& params)
+QString mysqlTableCondition(const TMySQLSplitNames& split, const QString& tableColumn, const QString& schemaColumn,
+                            TBoundParams& params)
 {
     params.append({QStringLiteral("TableName"), split.SourceTable});
     QString condition = tableColumn + QStringLiteral(" = :TableName ");
@@ -67,13 +56,6 @@ QString tableCondition(const TSplitNames& split, const QString& tableColumn, con
         params.append({QStringLiteral("SchemaName"), split.SourceDatabase});
     }
     return condition;
-}
-
-QString uniqueName(const QString& name, rtl::TStringList& used)
-{
-    const QString unique = MakeUniqueName(name, maxIdentifier, used);
-    used.Add(unique);
-    return unique;
 }
 
 // The name of the index that a constraint brings: a unique constraint's own, a foreign
@@ -89,11 +71,11 @@ bool bringsIndex(const TDBConstraintAttr& constraint, const QString& index)
     return UnencloseName(first, u'`', u'`') == index;
 }
 
-const TIndexSelectionConditions indexConditions{QStringLiteral("AND INDEX_NAME = 'PRIMARY' "),
-                                                QStringLiteral("AND INDEX_NAME <> 'PRIMARY' "),
-                                                QStringLiteral("AND NON_UNIQUE = 1 ")};
+const TIndexSelectionConditions mysqlIndexConditions{QStringLiteral("AND INDEX_NAME = 'PRIMARY' "),
+                                                     QStringLiteral("AND INDEX_NAME <> 'PRIMARY' "),
+                                                     QStringLiteral("AND NON_UNIQUE = 1 ")};
 
-TDDLIndexRows indexRow(const rtl::TDataSet& data)
+TDDLIndexRows mysqlIndexRow(const rtl::TDataSet& data)
 {
     TDDLIndexRows index;
     index.Name = FieldText(data, QStringLiteral("index_name"));
@@ -103,14 +85,14 @@ TDDLIndexRows indexRow(const rtl::TDataSet& data)
     return index;
 }
 
-void readIndexColumns(rtl::TDataSet& dataset, const TSplitNames& split, TDDLIndexRows& index)
+void mysqlReadIndexColumns(rtl::TDataSet& dataset, const TMySQLSplitNames& split, TDDLIndexRows& index)
 {
     TBoundParams params{{QStringLiteral("IndexName"), index.Name}};
     const QString sql =
         QStringLiteral("SELECT COLUMN_NAME AS col_name, SUB_PART AS sub_part, COLLATION AS collation FROM "
                        "information_schema.STATISTICS "
                        "WHERE INDEX_NAME = :IndexName AND ") +
-        tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), params) +
+        mysqlTableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), params) +
         QStringLiteral("ORDER BY SEQ_IN_INDEX");
     ForEachRow(dataset, sql, params, [&](const rtl::TDataSet& data) {
         const QString column = FieldText(data, QStringLiteral("col_name"));
@@ -119,7 +101,7 @@ void readIndexColumns(rtl::TDataSet& dataset, const TSplitNames& split, TDDLInde
         // 'D' marks a key kept in descending order; without it the copy would sort ascending.
         const bool descending = FieldText(data, QStringLiteral("collation")) == u"D";
         index.Columns << column;
-        index.Keys << quotedPart(column) + (prefix.isEmpty() ? QString() : u'(' + prefix + u')') +
+        index.Keys << MySQLQuotePart(column) + (prefix.isEmpty() ? QString() : u'(' + prefix + u')') +
                           (descending ? QStringLiteral(" DESC") : QString());
     });
 }
@@ -128,26 +110,27 @@ void readIndexColumns(rtl::TDataSet& dataset, const TSplitNames& split, TDDLInde
 
 QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& Request, TDBIndexAttrs* Indexes)
 {
-    const TSplitNames split = splitNames(Dataset, Request.Names);
+    const TMySQLSplitNames split = mysqlSplitNames(Dataset, Request.Names);
     TDDLIndexReader reader;
-    reader.SQL = QStringLiteral("SELECT INDEX_NAME AS index_name, INDEX_NAME = 'PRIMARY' AS is_primary_key, "
-                                "NON_UNIQUE = 0 AS is_unique, INDEX_TYPE AS index_type, GROUP_CONCAT(COLUMN_NAME "
-                                "ORDER BY SEQ_IN_INDEX) AS cols FROM information_schema.STATISTICS WHERE ") +
-                 tableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), reader.Params);
+    reader.SQL =
+        QStringLiteral("SELECT INDEX_NAME AS index_name, INDEX_NAME = 'PRIMARY' AS is_primary_key, "
+                       "NON_UNIQUE = 0 AS is_unique, INDEX_TYPE AS index_type, GROUP_CONCAT(COLUMN_NAME "
+                       "ORDER BY SEQ_IN_INDEX) AS cols FROM information_schema.STATISTICS WHERE ") +
+        mysqlTableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), reader.Params);
     reader.Order = QStringLiteral("GROUP BY 1,2,3,4");
     reader.Selection = Request.Selection;
-    reader.Conditions = indexConditions;
-    reader.Row = indexRow;
+    reader.Conditions = mysqlIndexConditions;
+    reader.Row = mysqlIndexRow;
     reader.Wanted = [&](const TDDLIndexRows& index) {
         return !Request.SkipConstraints ||
                std::none_of(Request.SkipConstraints->cbegin(), Request.SkipConstraints->cend(),
                             [&](const TDBConstraintAttr& c) { return bringsIndex(c, index.Name); });
     };
     reader.Columns = [&split](rtl::TDataSet& dataset, TDDLIndexRows& index) {
-        readIndexColumns(dataset, split, index);
+        mysqlReadIndexColumns(dataset, split, index);
     };
     reader.Terminator = Request.Separator;
-    const QString target = qualified(split.TargetDatabase, split.TargetTable);
+    const QString target = MySQLQualifiedName(split.TargetDatabase, split.TargetTable);
     const bool renamed = Request.Names.SourceName != Request.Names.TargetName;
     rtl::TStringList used;
     reader.ColumnSeparator = Request.ColumnSeparator;
@@ -158,27 +141,29 @@ QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& R
                                u')'};
         if (renamed) {
             const QString columns = QString(record.ColNames).replace(QStringLiteral(", "), QStringLiteral("_"));
-            record.IndexName = uniqueName(QStringLiteral("idx_") + MySQLSafeName(split.TargetTable + u'_' + columns), used);
+            record.IndexName = AddUniqueName(QStringLiteral("idx_") + MySQLSafeName(split.TargetTable + u'_' + columns),
+                                             mysqlMaxIdentifier, used);
         }
         const QString kind = index.Unique                 ? QStringLiteral("UNIQUE ")
                              : index.Kind == u"FULLTEXT" ? QStringLiteral("FULLTEXT ")
                              : index.Kind == u"SPATIAL"  ? QStringLiteral("SPATIAL ")
                                                          : QString();
-        return QStringList{QStringLiteral("CREATE ") + kind + QStringLiteral("INDEX ") + quotedPart(record.IndexName) +
-                           QStringLiteral(" ON ") + target + QStringLiteral(" (") + keys + u')'};
+        return QStringList{QStringLiteral("CREATE ") + kind + QStringLiteral("INDEX ") +
+                           MySQLQuotePart(record.IndexName) + QStringLiteral(" ON ") + target + QStringLiteral(" (") +
+                           keys + u')'};
     };
     return WriteDDLIndexes(Dataset, reader, Indexes);
 }
 
 namespace {
 
-const QString primaryKeyQuery = QStringLiteral(
+const QString mysqlPrimaryKeyQuery = QStringLiteral(
     "SELECT tc.TABLE_SCHEMA, tc.TABLE_NAME, kcu.ordinal_position, kcu.column_name FROM "
     "information_schema.table_constraints tc JOIN information_schema.key_column_usage kcu ON ( tc.TABLE_SCHEMA = "
     "kcu.TABLE_SCHEMA AND tc.TABLE_NAME = kcu.TABLE_NAME AND tc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME ) WHERE "
     "tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = :SchemaName AND tc.table_name = :TableName ORDER BY "
     "1, 2, 3");
-const QString foreignKeyQuery = QStringLiteral(
+const QString mysqlForeignKeyQuery = QStringLiteral(
     "SELECT rc.constraint_name, rc.constraint_schema, rc.table_name, kcu.ORDINAL_POSITION, "
     "rc.UNIQUE_CONSTRAINT_SCHEMA as referenced_schema, rc.referenced_table_name, rc.UPDATE_RULE, rc.DELETE_RULE, "
     "kcu.column_name, kcu.REFERENCED_COLUMN_NAME FROM information_schema.referential_constraints rc JOIN "
@@ -196,7 +181,7 @@ const QString mySQLCheckQuery = QStringLiteral(
     "information_schema.table_constraints tc JOIN information_schema.check_constraints cc ON cc.CONSTRAINT_SCHEMA = "
     "tc.CONSTRAINT_SCHEMA AND cc.CONSTRAINT_NAME = tc.CONSTRAINT_NAME WHERE tc.CONSTRAINT_TYPE = 'CHECK' AND "
     "tc.TABLE_SCHEMA = :SchemaName AND tc.TABLE_NAME = :TableName ORDER BY 2, 3, 1");
-const QString uniqueQuery = QStringLiteral(
+const QString mysqlUniqueQuery = QStringLiteral(
     "SELECT tc.CONSTRAINT_NAME, tc.TABLE_SCHEMA, tc.TABLE_NAME, kcu.ordinal_position, kcu.column_name FROM "
     "information_schema.table_constraints tc JOIN information_schema.key_column_usage kcu ON ( tc.TABLE_SCHEMA = "
     "kcu.TABLE_SCHEMA AND tc.TABLE_NAME = kcu.TABLE_NAME AND tc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME ) WHERE "
@@ -204,7 +189,7 @@ const QString uniqueQuery = QStringLiteral(
     "1, 4");
 
 // The check query the server knows, or none before version 8.
-QString checkQuery(rtl::TDataSet& dataset)
+QString mysqlCheckQuery(rtl::TDataSet& dataset)
 {
     const QString version = MySQLGetServerVersion(dataset);
     const qsizetype dot = version.indexOf(u'.');
@@ -217,7 +202,7 @@ QString checkQuery(rtl::TDataSet& dataset)
 
 // A row of the constraint queries: the primary key's rows are all one, a unique or
 // foreign key's share name and schema, a check constraint is one row.
-TDDLConstraintRows constraintRow(const rtl::TDataSet& data, const QString& kind)
+TDDLConstraintRows mysqlConstraintRow(const rtl::TDataSet& data, const QString& kind)
 {
     TDDLConstraintRows rows;
     TDDLConstraint& constraint = rows.Constraint;
@@ -234,7 +219,7 @@ TDDLConstraintRows constraintRow(const rtl::TDataSet& data, const QString& kind)
         rows.RefColumns << FieldText(data, QStringLiteral("REFERENCED_COLUMN_NAME"));
         rows.RefObject = FieldText(data, QStringLiteral("referenced_table_name"));
         constraint.RefTable = constraint.RefTableName =
-            qualified(FieldText(data, QStringLiteral("referenced_schema")), rows.RefObject);
+            MySQLQualifiedName(FieldText(data, QStringLiteral("referenced_schema")), rows.RefObject);
         constraint.DeleteRule = FieldText(data, QStringLiteral("DELETE_RULE"));
         constraint.UpdateRule = FieldText(data, QStringLiteral("UPDATE_RULE"));
         return rows;
@@ -252,7 +237,7 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
 {
     const bool reuseNames = Request.Names.SourceName == Request.Names.TargetName &&
                             Request.Names.SourceDatabase == Request.Names.TargetDatabase;
-    const TSplitNames split = splitNames(Dataset, Request.Names);
+    const TMySQLSplitNames split = mysqlSplitNames(Dataset, Request.Names);
     if (Constraints)
         Constraints->clear();
     const std::pair<const char*, bool> passes[] = {
@@ -264,17 +249,17 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
         if (!wanted)
             continue;
         const QString kind = QLatin1String(letter);
-        QString sql = kind == u"p"   ? primaryKeyQuery
-                      : kind == u"f" ? foreignKeyQuery
-                      : kind == u"u" ? uniqueQuery
-                                     : checkQuery(Dataset);
+        QString sql = kind == u"p"   ? mysqlPrimaryKeyQuery
+                      : kind == u"f" ? mysqlForeignKeyQuery
+                      : kind == u"u" ? mysqlUniqueQuery
+                                     : mysqlCheckQuery(Dataset);
         if (sql.isEmpty())
             continue;
         int checkCounter = 0;
         const QVector<TDDLConstraintRows> constraints = ReadConstraintRows(
             Dataset, sql,
             {{QStringLiteral("SchemaName"), split.SourceDatabase}, {QStringLiteral("TableName"), split.SourceTable}},
-            [&kind](const rtl::TDataSet& data) { return constraintRow(data, kind); });
+            [&kind](const rtl::TDataSet& data) { return mysqlConstraintRow(data, kind); });
         for (TDDLConstraintRows rows : constraints) {
             const QString& catalogName = rows.Constraint.Name;
             const bool userNamed = kind == u"u" || (kind == u"c" && !catalogName.contains(QStringLiteral("_chk_"))) ||
@@ -293,12 +278,13 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
                            MySQLMakeIdentifier((split.TargetTable + u'_' + rows.Columns.value(0) + u'_' + rows.RefObject +
                                                 u'_' + rows.RefColumns.value(0))
                                                    .toLower());
-                name = uniqueName(made, used);
+                name = AddUniqueName(made, mysqlMaxIdentifier, used);
             }
-            rows.Constraint.Columns = QuotedNameList(rows.Columns, quotedPart);
-            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quotedPart);
-            WriteDDLConstraint(result, Request, qualified(split.TargetDatabase, split.TargetTable), Request.Separator,
-                               userNamed && kind != u"p" ? quotedPart(name) : QString(), rows.Constraint, Constraints);
+            rows.Constraint.Columns = QuotedNameList(rows.Columns, MySQLQuotePart);
+            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, MySQLQuotePart);
+            WriteDDLConstraint(result, Request, MySQLQualifiedName(split.TargetDatabase, split.TargetTable),
+                               Request.Separator, userNamed && kind != u"p" ? MySQLQuotePart(name) : QString(),
+                               rows.Constraint, Constraints);
         }
     }
     EndConstraintSection(result, Request.Inline);

@@ -16,17 +16,7 @@
 
 namespace {
 
-QString quotedPart(const QString& name)
-{
-    return MySQLQuoteName(name, QString(), true);
-}
-
-QString qualified(const QString& database, const QString& object)
-{
-    return database.isEmpty() ? quotedPart(object) : quotedPart(database) + u'.' + quotedPart(object);
-}
-
-QString sectionLine(const char* title)
+QString mysqlSectionLine(const char* title)
 {
     return DDLSectionLine(QLatin1String(title), TDDLCommentStyle::Line);
 }
@@ -41,16 +31,16 @@ struct TMySQLObject : TDDLObject {
     QString TargetDatabase;
 
     const QString& Separator() const { return Request.Separator; }
-    QString Target() const { return qualified(TargetDatabase, TargetObject); }
-    QString Source() const { return qualified(SourceDatabase, SourceObject); }
+    QString Target() const { return MySQLQualifiedName(TargetDatabase, TargetObject); }
+    QString Source() const { return MySQLQualifiedName(SourceDatabase, SourceObject); }
     TBoundParams SourceParams() const
     {
         return {{QStringLiteral("SchemaName"), SourceDatabase}, {QStringLiteral("ObjectName"), SourceObject}};
     }
 };
 
-void splitBare(rtl::TDataSet& dataset, const QString& name, const QString& database, QString& object,
-               QString& outDatabase)
+void mysqlSplitBare(rtl::TDataSet& dataset, const QString& name, const QString& database, QString& object,
+                    QString& outDatabase)
 {
     QString leftmost;
     MySQLSplitObjectName(name, database, &dataset, true, object, outDatabase, leftmost);
@@ -88,7 +78,7 @@ QString viewDDL(TMySQLObject& object)
                               definition += separator;
                           result = MySQLDropStatement(object.Target(), QStringLiteral("VIEW"), object.Request.Options,
                                                       object.Separator()) +
-                                   sectionLine("Create view") + QStringLiteral("CREATE ") +
+                                   mysqlSectionLine("Create view") + QStringLiteral("CREATE ") +
                                    viewSecurityClause(FieldText(object.Dataset, 1)) + QStringLiteral("VIEW ") +
                                    object.Target() + QStringLiteral("\r\nAS\r\n") +
                                    WrapSQLText(definition, ddMYSQL) + QStringLiteral("\r\n");
@@ -140,7 +130,7 @@ QString routineDDL(TMySQLObject& object)
         auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
         const QString& type = object.ObjectType;
         QString text = MySQLDropStatement(object.Target(), type, object.Request.Options, object.Separator()) +
-                       sectionLine(type == u"FUNCTION" ? "Create function" : "Create procedure") +
+                       mysqlSectionLine(type == u"FUNCTION" ? "Create function" : "Create procedure") +
                        QStringLiteral("CREATE ");
         const QString definer = field("definer");
         if (!definer.isEmpty())
@@ -271,7 +261,7 @@ bool hasAutoIncrement(const TxrColDefs& defs)
     return false;
 }
 
-TMySQLConstraintRequest constraintRequest(const TMySQLObject& object)
+TMySQLConstraintRequest mysqlConstraintRequest(const TMySQLObject& object)
 {
     TMySQLConstraintRequest request;
     request.Names = {object.Request.SourceName, object.SourceDatabase, object.Request.TargetName,
@@ -287,7 +277,7 @@ struct TCreateStep {
     TDBConstraintAttrs Constraints;  // the constraints written inside CREATE TABLE
 };
 
-TCreateStep createTable(TMySQLObject& object, TColumnDefinitions& columns)
+TCreateStep mysqlCreateTable(TMySQLObject& object, TColumnDefinitions& columns)
 {
     TCreateStep step;
     QString block = object.Request.ColumnBlock;
@@ -297,9 +287,9 @@ TCreateStep createTable(TMySQLObject& object, TColumnDefinitions& columns)
         return step;
     const QString target = object.Target();
     step.Text = MySQLDropStatement(target, QStringLiteral("TABLE"), object.Request.Options, object.Separator()) +
-                sectionLine("Create table") + QStringLiteral("CREATE TABLE ") + MySQLIfNotExists(object.Request.Options) +
-                target + QStringLiteral(" (\r\n");
-    TMySQLConstraintRequest request = constraintRequest(object);
+                mysqlSectionLine("Create table") + QStringLiteral("CREATE TABLE ") +
+                MySQLIfNotExists(object.Request.Options) + target + QStringLiteral(" (\r\n");
+    TMySQLConstraintRequest request = mysqlConstraintRequest(object);
     request.Indent = QStringLiteral("  ");
     request.Inline = true;
     if (object.On(&TDDLOptions::InlineConstraints)) {
@@ -413,9 +403,9 @@ bool tableOptions(TMySQLObject& object, QString& result)
 
 // INSERT ... SELECT from the source; generated columns take no values, so a table
 // that has some names the others.
-QString dataCopy(TMySQLObject& object, TColumnDefinitions& columns)
+QString mysqlDataCopy(TMySQLObject& object, TColumnDefinitions& columns)
 {
-    QString result = sectionLine("Copy table data") + QStringLiteral("INSERT INTO ") + object.Target();
+    QString result = mysqlSectionLine("Copy table data") + QStringLiteral("INSERT INTO ") + object.Target();
     const TxrColDefs& defs = columns.Defs();
     if (defs.Count() > 0 && defs.HasComputed()) {
         const QString list = defs.GetCommaSeparated(false, 80);
@@ -427,7 +417,7 @@ QString dataCopy(TMySQLObject& object, TColumnDefinitions& columns)
 
 QString objectComments(TMySQLObject& object)
 {
-    QString result = sectionLine("Add object comments");
+    QString result = mysqlSectionLine("Add object comments");
     const QString comment =
         MySQLGetTableComment(QString(), object.SourceObject, object.SourceDatabase, object.Dataset);
     if (!comment.isEmpty()) {
@@ -439,21 +429,21 @@ QString objectComments(TMySQLObject& object)
     return result;
 }
 
-QString columnComments(TMySQLObject& object)
+QString mysqlColumnComments(TMySQLObject& object)
 {
     QString statements =
         MySQLGetTableColDefs(object.Dataset, object.SourceDatabase + u'.' + object.SourceObject, object.SourceDatabase,
                              QString(), object.Separator(), object.Request.Options, true, nullptr);
     if (object.SourceDatabase != object.TargetDatabase || object.SourceObject != object.TargetObject)
         statements.replace(object.Source(), object.Target());
-    return sectionLine("Add column comments") + statements;
+    return mysqlSectionLine("Add column comments") + statements;
 }
 
 // A constraint section: its title, then the statements (their records join Written).
-void constraintSection(TMySQLObject& object, QString& result, const char* title, TMySQLConstraintRequest request,
-                       TDBConstraintAttrs& written)
+void mysqlConstraintSection(TMySQLObject& object, QString& result, const char* title, TMySQLConstraintRequest request,
+                            TDBConstraintAttrs& written)
 {
-    result += sectionLine(title);
+    result += mysqlSectionLine(title);
     RunGuardedSection(result, object.Dataset, {[&] {
                           TDBConstraintAttrs records;
                           result += MySQLGetTableConstraints(object.Dataset, request, &records);
@@ -461,46 +451,46 @@ void constraintSection(TMySQLObject& object, QString& result, const char* title,
                       }});
 }
 
-QString tableDDL(TMySQLObject& object)
+QString mysqlTableDDL(TMySQLObject& object)
 {
     const TDDLOptions* options = object.Request.Options;
     const bool inlineMode = object.On(&TDDLOptions::InlineConstraints);
     TColumnDefinitions columns(object);
     TCreateStep create;
     if (!options || options->IncludeCreate)
-        create = createTable(object, columns);
+        create = mysqlCreateTable(object, columns);
     QString result = create.Text;
     const bool created = !result.isEmpty();
     bool commentWritten = false;
     if (created)
         commentWritten = tableOptions(object, result);
     if (object.On(&TDDLOptions::IncludeData) && !object.SameName)
-        result += dataCopy(object, columns);
+        result += mysqlDataCopy(object, columns);
     if (object.On(&TDDLOptions::IncludeComments) && !commentWritten)
         result += objectComments(object);
     if (object.On(&TDDLOptions::IncludeColumnComments) && !created)
-        result += columnComments(object);
+        result += mysqlColumnComments(object);
 
     // The constraints this script writes bring their indexes with them.
     TDBConstraintAttrs written = create.Constraints;
-    const TMySQLConstraintRequest base = constraintRequest(object);
+    const TMySQLConstraintRequest base = mysqlConstraintRequest(object);
     if (object.On(&TDDLOptions::IncludeCheckUnique) && !inlineMode) {
         TMySQLConstraintRequest request = base;
         request.Unique = request.Check = true;
-        constraintSection(object, result, "Create check constraints", request, written);
+        mysqlConstraintSection(object, result, "Create check constraints", request, written);
     }
     if (object.On(&TDDLOptions::IncludePrimaryKey) && !inlineMode && !create.PrimaryKeyInside) {
         TMySQLConstraintRequest request = base;
         request.PrimaryKey = true;
-        constraintSection(object, result, "Create primary key", request, written);
+        mysqlConstraintSection(object, result, "Create primary key", request, written);
     }
     if (object.On(&TDDLOptions::IncludeForeignKeys) && !inlineMode) {
         TMySQLConstraintRequest request = base;
         request.ForeignKeys = true;
-        constraintSection(object, result, "Create foreign keys", request, written);
+        mysqlConstraintSection(object, result, "Create foreign keys", request, written);
     }
     if (object.On(&TDDLOptions::IncludeIndexes)) {
-        result += sectionLine("Create indices");
+        result += mysqlSectionLine("Create indices");
         TMySQLIndexRequest request;
         request.Names = base.Names;
         request.ColumnSeparator = QStringLiteral(";");
@@ -519,22 +509,24 @@ namespace {
 
 // ROLE and every other type have no script.
 const TDDLBranch<TMySQLObject> mySQLBranches[] = {
-    {u"TABLE", tableDDL},         {u"VIEW", viewDDL}, {u"PROCEDURE", routineDDL},
+    {u"TABLE", mysqlTableDDL},         {u"VIEW", viewDDL}, {u"PROCEDURE", routineDDL},
     {u"FUNCTION", routineDDL},    {u"USER", userDDL},
 };
 
 // A user's name is user@host, no database's.
-void prepareNames(TMySQLObject& object)
+void mysqlPrepareNames(TMySQLObject& object)
 {
     const TObjectDDLRequest& request = object.Request;
     object.SameName = rtl::UpperCase(request.TargetName) == rtl::UpperCase(request.SourceName);
     if (request.ObjectType == u"USER")
         return;
-    splitBare(object.Dataset, request.SourceName, request.SourceSchema, object.SourceObject, object.SourceDatabase);
-    splitBare(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject, object.TargetDatabase);
+    mysqlSplitBare(object.Dataset, request.SourceName, request.SourceSchema, object.SourceObject,
+                   object.SourceDatabase);
+    mysqlSplitBare(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject,
+                   object.TargetDatabase);
 }
 
-const TDDLGenerator<TMySQLObject> mySQLGenerator{TObjectTypeCase::AsGiven, mySQLBranches, prepareNames};
+const TDDLGenerator<TMySQLObject> mySQLGenerator{TObjectTypeCase::AsGiven, mySQLBranches, mysqlPrepareNames};
 
 } // namespace
 

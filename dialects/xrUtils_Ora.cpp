@@ -12,23 +12,23 @@
 namespace {
 
 // Beside letters, digits and "_", an unquoted Oracle name may hold these.
-constexpr QStringView identifierExtra = u"#$.";
+constexpr QStringView oraIdentifierExtra = u"#$.";
 
-bool isQuoted(const QString& name)
+bool oraIsQuoted(const QString& name)
 {
     return IsEnclosedName(name, u'"', u'"');
 }
 
 // A part tested and quoted on its own.
-QString quotePart(const QString& part)
+QString oraQuotePart(const QString& part)
 {
     return OraNeedsQuoting(part) ? EncloseIdentifier(part, ddORA) : part;
 }
 
 // The Oracle case rule of a split part: unquoted parts fold to upper case.
-QString foldPart(const QString& part, bool unquote)
+QString oraFoldPart(const QString& part, bool unquote)
 {
-    if (part.isEmpty() || !isQuoted(part))
+    if (part.isEmpty() || !oraIsQuoted(part))
         return part.toUpper();
     return unquote ? UnencloseName(part, u'"', u'"') : part;
 }
@@ -43,7 +43,7 @@ bool OraNeedsQuoting(const QString& Name)
         return true;
     if (Name != Name.toUpper() || IsSQLReservedWord(Name, ddORA))
         return true;
-    return HasCharOutside(Name, identifierExtra);
+    return HasCharOutside(Name, oraIdentifierExtra);
 }
 
 QString OraQuoteName(const QString& Name, bool KeepWhole)
@@ -54,7 +54,7 @@ QString OraQuoteName(const QString& Name, bool KeepWhole)
     if (OraNeedsQuoting(Name)) {
         if (dot < 0)
             return EncloseIdentifier(Name, ddORA);
-        return quotePart(Name.left(dot)) + u'.' + quotePart(Name.mid(dot + 1));
+        return oraQuotePart(Name.left(dot)) + u'.' + oraQuotePart(Name.mid(dot + 1));
     }
     // "OWNER.OBJECT" in one pair of quotes becomes "OWNER"."OBJECT".
     const qsizetype n = Name.size();
@@ -81,13 +81,13 @@ void OraSplitObjectName(const QString& Name, const QString& DefaultOwner, bool U
         ObjectName = parts[0];
         Owner = parts[1];
     }
-    ObjectName = foldPart(ObjectName, Unquote);
-    Owner = foldPart(Owner, Unquote);
+    ObjectName = oraFoldPart(ObjectName, Unquote);
+    Owner = oraFoldPart(Owner, Unquote);
 }
 
 QString OraSafeName(const QString& Name)
 {
-    return MakeSafeName(Name, u'T', [](const QString& s) { return s.toUpper(); }, ddORA, identifierExtra);
+    return MakeSafeName(Name, u'T', [](const QString& s) { return s.toUpper(); }, ddORA, oraIdentifierExtra);
 }
 
 QString OraNormalizeIdentifier(const QString& Text)

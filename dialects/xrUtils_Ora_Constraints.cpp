@@ -22,19 +22,19 @@ constexpr int longIdentifier = 128;
 
 // The stored queries; each is ordered by owner, table, constraint name and column
 // position, so the rows of one constraint follow each other.
-const QString primaryKeyQuery = QStringLiteral(
+const QString oraPrimaryKeyQuery = QStringLiteral(
     "SELECT cc1.CONSTRAINT_NAME, cc1.OWNER, cc1.TABLE_NAME, c.STATUS, cc1.POSITION, cc1.COLUMN_NAME, c.DEFERRABLE, "
     "c.DEFERRED, c.INDEX_NAME FROM sys.all_constraints c JOIN sys.all_cons_columns cc1 ON cc1.CONSTRAINT_NAME = "
     "c.CONSTRAINT_NAME AND cc1.OWNER = c.OWNER WHERE c.CONSTRAINT_TYPE = '%1' AND c.OWNER = :SchemaName AND "
     "c.TABLE_NAME = :TableName ORDER BY 2, 3, 1, 5");
-const QString foreignKeyQuery = QStringLiteral(
+const QString oraForeignKeyQuery = QStringLiteral(
     "SELECT cc1.CONSTRAINT_NAME, cc1.OWNER, cc1.TABLE_NAME, c.STATUS, cc1.POSITION, cc1.COLUMN_NAME, cc2.OWNER as "
     "REFERENCED_SCHEMA_NAME, cc2.TABLE_NAME as REFERENCED_TABLE_NAME, cc2.COLUMN_NAME as REFERENCED_COLUMN_NAME, "
     "c.DELETE_RULE, c.DEFERRABLE, c.DEFERRED FROM sys.all_constraints c JOIN sys.all_cons_columns cc1 ON "
     "cc1.CONSTRAINT_NAME = c.CONSTRAINT_NAME AND cc1.OWNER = c.OWNER JOIN sys.all_cons_columns cc2 ON "
     "cc2.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME AND cc2.OWNER = c.R_OWNER AND cc2.POSITION = cc1.POSITION WHERE "
     "c.CONSTRAINT_TYPE = 'R' AND c.OWNER = :SchemaName AND c.TABLE_NAME = :TableName ORDER BY 2, 3, 1, 5");
-const QString checkQuery = QStringLiteral(
+const QString oraCheckQuery = QStringLiteral(
     "SELECT cc1.CONSTRAINT_NAME, cc1.OWNER, cc1.TABLE_NAME, c.STATUS, cc1.POSITION, cc1.COLUMN_NAME, c.DEFERRABLE, "
     "c.DEFERRED, c.SEARCH_CONDITION FROM sys.all_constraints c JOIN sys.all_cons_columns cc1 ON cc1.CONSTRAINT_NAME "
     "= c.CONSTRAINT_NAME AND cc1.OWNER = c.OWNER WHERE c.CONSTRAINT_TYPE = 'C' AND c.OWNER = :SchemaName AND "
@@ -44,11 +44,11 @@ QString constraintQuery(TDDLConstraintKind kind, bool keepNotNullChecks, bool wi
 {
     QString sql;
     switch (kind) {
-    case TDDLConstraintKind::Primary: sql = primaryKeyQuery.arg(QStringLiteral("P")); break;
-    case TDDLConstraintKind::Unique: sql = primaryKeyQuery.arg(QStringLiteral("U")); break;
-    case TDDLConstraintKind::Foreign: sql = foreignKeyQuery; break;
+    case TDDLConstraintKind::Primary: sql = oraPrimaryKeyQuery.arg(QStringLiteral("P")); break;
+    case TDDLConstraintKind::Unique: sql = oraPrimaryKeyQuery.arg(QStringLiteral("U")); break;
+    case TDDLConstraintKind::Foreign: sql = oraForeignKeyQuery; break;
     case TDDLConstraintKind::Check:
-        sql = checkQuery;
+        sql = oraCheckQuery;
         sql.replace(QStringLiteral("%%"), keepNotNullChecks
                                               ? QString()
                                               : QStringLiteral("AND c.SEARCH_CONDITION_VC NOT LIKE '%NOT NULL%' "));
@@ -69,7 +69,7 @@ QString quoted(const QString& name)
 }
 
 // A row of the constraint queries: the rows of one constraint share its name and owner.
-TDDLConstraintRows constraintRow(const rtl::TDataSet& data, TDDLConstraintKind kind)
+TDDLConstraintRows oraConstraintRow(const rtl::TDataSet& data, TDDLConstraintKind kind)
 {
     TDDLConstraintRows rows;
     TDDLConstraint& constraint = rows.Constraint;
@@ -129,9 +129,10 @@ void useServerCheck(TDDLConstraint& constraint, const QString& ddl)
 
 // The names written for the constraints of one kind: the constraint's own for the
 // table itself; for a copy a name made from the target table, unique within the call.
-class TConstraintNames {
+class TOraConstraintNames {
 public:
-    TConstraintNames(TDDLConstraintKind kind, const QString& targetTable, bool sameTable, rtl::TStringList& usedNames)
+    TOraConstraintNames(TDDLConstraintKind kind, const QString& targetTable, bool sameTable,
+                        rtl::TStringList& usedNames)
         : kind_(kind), targetTable_(targetTable), sameTable_(sameTable), usedNames_(usedNames)
     {
     }
@@ -180,7 +181,7 @@ private:
 
 // ---- Indexes -----------------------------------------------------------------------
 
-QString indexListQuery(bool withOwner)
+QString oraIndexListQuery(bool withOwner)
 {
     QString sql = QStringLiteral(
         "select i.index_name, i.uniqueness, c.index_name as IS_PRIMARY_KEY from sys.all_indexes i left outer join "
@@ -196,11 +197,11 @@ QString indexListQuery(bool withOwner)
     return sql;
 }
 
-const TIndexSelectionConditions indexConditions{QStringLiteral(" AND c.index_name IS NOT NULL"),
-                                                QStringLiteral(" AND c.index_name IS NULL"),
-                                                QStringLiteral(" AND UPPER(i.uniqueness) <> 'UNIQUE'")};
+const TIndexSelectionConditions oraIndexConditions{QStringLiteral(" AND c.index_name IS NOT NULL"),
+                                                   QStringLiteral(" AND c.index_name IS NULL"),
+                                                   QStringLiteral(" AND UPPER(i.uniqueness) <> 'UNIQUE'")};
 
-QString indexColumnQuery(bool withOwner)
+QString oraIndexColumnQuery(bool withOwner)
 {
     QString sql = QStringLiteral(
         "select c.column_name as COL_NAME, c.DESCEND, e.column_expression from sys.all_ind_columns c left outer join "
@@ -234,7 +235,7 @@ int identifierLimit(rtl::TDataSet& dataset)
     }
 }
 
-TDDLIndexRows indexRow(const rtl::TDataSet& data)
+TDDLIndexRows oraIndexRow(const rtl::TDataSet& data)
 {
     TDDLIndexRows index;
     index.Name = FieldText(data, 0);
@@ -245,7 +246,7 @@ TDDLIndexRows indexRow(const rtl::TDataSet& data)
 
 // The columns of one index in key order: an expression as the dictionary gives it, a
 // column by its quoted name, each key followed by DESC when descending.
-void readIndexColumns(rtl::TDataSet& query, const QString& sql, const TBoundParams& params,
+void oraReadIndexColumns(rtl::TDataSet& query, const QString& sql, const TBoundParams& params,
                       const QString& separator, TDDLIndexRows& index)
 {
     QStringList expressions;
@@ -302,10 +303,10 @@ QString OraGetTableConstraints(rtl::TDataSet& Dataset, const TOraConstraintReque
         std::unique_ptr<rtl::TDataSet> metadataQuery;
         if (kind == TDDLConstraintKind::Check && !Request.Inline)
             metadataQuery = CreateQueryOnSameConnection(Dataset);
-        TConstraintNames names(kind, targetTable, sameTable, usedNames);
-        const QVector<TDDLConstraintRows> constraints =
-            ReadConstraintRows(Dataset, constraintQuery(kind, Request.KeepNotNullChecks, !sourceOwner.isEmpty()),
-                               params, [kind = kind](const rtl::TDataSet& data) { return constraintRow(data, kind); });
+        TOraConstraintNames names(kind, targetTable, sameTable, usedNames);
+        const QVector<TDDLConstraintRows> constraints = ReadConstraintRows(
+            Dataset, constraintQuery(kind, Request.KeepNotNullChecks, !sourceOwner.isEmpty()), params,
+            [kind = kind](const rtl::TDataSet& data) { return oraConstraintRow(data, kind); });
         for (TDDLConstraintRows rows : constraints) {
             TDDLConstraint& constraint = rows.Constraint;
             const QString name = rows.SystemNamed ? QString() : quoted(names(rows));
@@ -338,22 +339,22 @@ QString OraGetTableIndexes(rtl::TDataSet& Dataset, const TOraIndexRequest& Reque
     const bool sameTable = table == targetTable && owner == targetOwner;
     const bool withOwner = !owner.isEmpty();
     TDDLIndexReader reader;
-    reader.SQL = indexListQuery(withOwner);
+    reader.SQL = oraIndexListQuery(withOwner);
     reader.Params = {{QStringLiteral("TableName"), table}};
     if (withOwner)
         reader.Params.append({QStringLiteral("Owner"), owner});
     reader.Selection = Request.Selection;
-    reader.Conditions = indexConditions;
-    reader.Row = indexRow;
+    reader.Conditions = oraIndexConditions;
+    reader.Row = oraIndexRow;
     reader.Wanted = [&](const TDDLIndexRows& index) {
         return !(Request.SkipConstraintIndexes && NamesConstraint(Constraints, index.Name));
     };
-    const QString columnSQL = indexColumnQuery(withOwner);
+    const QString columnSQL = oraIndexColumnQuery(withOwner);
     reader.Columns = [&](rtl::TDataSet& dataset, TDDLIndexRows& index) {
         TBoundParams params{{QStringLiteral("IndexName"), index.Name}};
         if (withOwner)
             params.append({QStringLiteral("Owner"), owner});
-        readIndexColumns(dataset, columnSQL, params, Request.ColumnSeparator, index);
+        oraReadIndexColumns(dataset, columnSQL, params, Request.ColumnSeparator, index);
     };
     reader.Terminator = Request.Separator;
     const QString targetName = OraQualifiedName(Request.QualifyWithSchema ? targetOwner : QString(), targetTable);

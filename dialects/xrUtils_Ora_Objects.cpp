@@ -11,9 +11,9 @@
 namespace {
 
 // Beside letters, digits and "_", an unquoted Oracle name may hold these.
-constexpr QStringView nameExtra = u"#$";
+constexpr QStringView oraNameExtra = u"#$";
 
-QString sectionLine(const char* title)
+QString oraSectionLine(const char* title)
 {
     return DDLSectionLine(QLatin1String(title), TDDLCommentStyle::Line);
 }
@@ -40,7 +40,7 @@ bool ownStatement(TOraObject& object, const QString& sql, const std::function<vo
 QString OraViewDDL(TOraObject& Object)
 {
     Object.Prefix += QStringLiteral("VIEWS");
-    Object.Result = Object.Drop(QStringLiteral("VIEW"), Object.Target) + sectionLine("Create view");
+    Object.Result = Object.Drop(QStringLiteral("VIEW"), Object.Target) + oraSectionLine("Create view");
     const QString sql = QStringLiteral("SELECT TEXT FROM ") + Object.Prefix +
                         QStringLiteral(" WHERE view_name = :ObjectName") +
                         (Object.SourceOwner.isEmpty() ? QString() : QStringLiteral(" AND OWNER=:Owner"));
@@ -131,7 +131,7 @@ QString OraDatabaseLinkDDL(TOraObject& Object)
 
 QString OraProfileDDL(TOraObject& Object)
 {
-    Object.Result = Object.Drop(QStringLiteral("PROFILE"), Object.Target) + sectionLine("Create profile");
+    Object.Result = Object.Drop(QStringLiteral("PROFILE"), Object.Target) + oraSectionLine("Create profile");
     Object.Prefix += QStringLiteral("PROFILES");
     const TBoundParams queryParams{{QStringLiteral("ObjectName"), Object.SourceObject}};
     Object.Guarded({[&] {
@@ -180,8 +180,8 @@ qsizetype findSourceName(const TOraObject& object, const QString& line, qsizetyp
         OraNeedsQuoting(name) || name != name.toUpper() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (qsizetype at = line.indexOf(name, 0, cs); at >= 0; at = line.indexOf(name, at + 1, cs)) {
         const qsizetype end = at + name.size();
-        const bool wordStart = at == 0 || !IsNameChar(line[at - 1], nameExtra);
-        const bool wordEnd = end >= line.size() || !IsNameChar(line[end], nameExtra);
+        const bool wordStart = at == 0 || !IsNameChar(line[at - 1], oraNameExtra);
+        const bool wordEnd = end >= line.size() || !IsNameChar(line[end], oraNameExtra);
         if (wordStart && wordEnd) {
             length = name.size();
             return at;
@@ -306,7 +306,7 @@ QString OraDirectoryDDL(TOraObject& Object)
 {
     // Directories belong to SYS: there is no USER_ view of them.
     Object.Prefix = QStringLiteral("SYS.ALL_DIRECTORIES");
-    Object.Result = Object.Drop(QStringLiteral("DIRECTORY"), Object.Target) + sectionLine("Create directory");
+    Object.Result = Object.Drop(QStringLiteral("DIRECTORY"), Object.Target) + oraSectionLine("Create directory");
     const QString sql =
         QStringLiteral("SELECT 'CREATE OR REPLACE DIRECTORY ' || :OBJ_NAME || Chr(10)||'as'||Chr(10)||''''||"
                        "replace(DIRECTORY_PATH,'''','''''')||''''||';' AS TEXT, DIRECTORY_PATH FROM ") +
@@ -324,7 +324,7 @@ QString OraDirectoryDDL(TOraObject& Object)
 QString OraRoleDDL(TOraObject& Object)
 {
     Object.Prefix += QStringLiteral("ROLES");
-    Object.Result = Object.Drop(QStringLiteral("ROLE"), Object.Target) + sectionLine("Create role");
+    Object.Result = Object.Drop(QStringLiteral("ROLE"), Object.Target) + oraSectionLine("Create role");
     const QString sql = QStringLiteral("SELECT 'CREATE ROLE ' || :OBJ_NAME || decode(PASSWORD_REQUIRED, 'YES', "
                                        "Chr(10)||'  IDENTIFIED BY :PASSWORD', '')||';'FROM ") +
                         Object.Prefix + QStringLiteral(" WHERE role = :ObjectName");
@@ -428,7 +428,7 @@ bool createUser(TOraObject& object)
 QString OraUserDDL(TOraObject& Object)
 {
     Object.Prefix += QStringLiteral("USERS");
-    Object.Result = Object.Drop(QStringLiteral("USER"), Object.Target) + sectionLine("Create user");
+    Object.Result = Object.Drop(QStringLiteral("USER"), Object.Target) + oraSectionLine("Create user");
     if (!createUser(Object) || !Object.On(&TDDLOptions::IncludeGrants))
         return Object.Result;
     Object.LinesSection(QStringLiteral("Grant roles"),

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool isQuotedPart(const QString& part)
+bool oraIsQuotedPart(const QString& part)
 {
     return part.size() >= 2 && part.front() == u'"' && part.back() == u'"';
 }
@@ -22,7 +22,7 @@ bool isQuotedPart(const QString& part)
 
 QString OraNormalizePart(const QString& Part)
 {
-    if (isQuotedPart(Part))
+    if (oraIsQuotedPart(Part))
         return Part.mid(1, Part.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return Part.toUpper();
 }
@@ -58,7 +58,7 @@ const QString columnGrantsQuery = QStringLiteral(
     "' with grant option')||';' as TEXT FROM sys.dba_col_privs WHERE table_name = :ObjectName ");
 
 // A grant section; after the DBA_ view the ALL_ view, whose owner is table_schema.
-void grantSection(TOraObject& object, const QString& title, const QString& query, const QString& order)
+void oraGrantSection(TOraObject& object, const QString& title, const QString& query, const QString& order)
 {
     object.Section(title);
     const QString sql = query + object.OwnerCondition(QStringLiteral("owner")) + order;
@@ -138,14 +138,14 @@ void TOraObject::ColumnComments()
 
 void TOraObject::ObjectGrants()
 {
-    grantSection(*this, QStringLiteral("Grant object privileges"), objectGrantsQuery,
-                 QStringLiteral("ORDER BY grantee, privilege"));
+    oraGrantSection(*this, QStringLiteral("Grant object privileges"), objectGrantsQuery,
+                    QStringLiteral("ORDER BY grantee, privilege"));
 }
 
 void TOraObject::ColumnGrants()
 {
-    grantSection(*this, QStringLiteral("Grant column privileges"), columnGrantsQuery,
-                 QStringLiteral("ORDER BY grantee, privilege, column_name"));
+    oraGrantSection(*this, QStringLiteral("Grant column privileges"), columnGrantsQuery,
+                    QStringLiteral("ORDER BY grantee, privilege, column_name"));
 }
 
 void TOraObject::WithDBAFallback(const QString& SQL, const QString& View, const TBoundParams& QueryParams,
@@ -271,7 +271,7 @@ QString createTableSection()
     return DDLSectionLine(QStringLiteral("Create table"), TDDLCommentStyle::Line);
 }
 
-void createTable(TOraObject& object, bool external, bool partitioned, QString& columnBlock)
+void oraCreateTable(TOraObject& object, bool external, bool partitioned, QString& columnBlock)
 {
     if (external || partitioned) {
         QString ddl = OraGetMetadataDDL(QStringLiteral("TABLE"), object.SourceObject, object.SourceOwner,
@@ -308,7 +308,7 @@ void createTable(TOraObject& object, bool external, bool partitioned, QString& c
     object.Result = rtl::TrimRight(object.Result) + u';' + object.Separator + QStringLiteral("\r\n");
 }
 
-void copyData(TOraObject& object, bool external)
+void oraCopyData(TOraObject& object, bool external)
 {
     object.Section(QStringLiteral("Copy table data"));
     if (external) {
@@ -396,9 +396,9 @@ QString OraTableDDL(TOraObject& Object)
     }
     QString columnBlock = Object.Request.ColumnBlock;
     if (!Object.Request.Options || Object.Request.Options->IncludeCreate)
-        createTable(Object, external, partitioned, columnBlock);
+        oraCreateTable(Object, external, partitioned, columnBlock);
     if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName)
-        copyData(Object, external);
+        oraCopyData(Object, external);
     if (!external)
         constraintsAndIndexes(Object, columnBlock);
     if (Object.On(&TDDLOptions::IncludeComments)) {
@@ -455,7 +455,7 @@ const TDDLBranch<TOraObject> oracleBranches[] = {
     {nullptr, noScript},
 };
 
-void prepareNames(TOraObject& object)
+void oraPrepareNames(TOraObject& object)
 {
     const TObjectDDLRequest& request = object.Request;
     const QString target = OraQuoteName(request.TargetName, false);
@@ -479,7 +479,7 @@ void prepareNames(TOraObject& object)
         object.TargetOwner = OraNormalizePart(target.left(dot));
         targetPart = target.mid(dot + 1);
     }
-    object.BareTarget = isQuotedPart(targetPart) ? targetPart : targetPart.toUpper();
+    object.BareTarget = oraIsQuotedPart(targetPart) ? targetPart : targetPart.toUpper();
     object.Target = object.BareTarget;
     if (!object.TargetOwner.isEmpty() && (!request.Options || request.Options->QualifyWithSchema)) {
         object.Target = OraQuoteName(object.TargetOwner, true) + u'.' + object.BareTarget;
@@ -491,7 +491,7 @@ void prepareNames(TOraObject& object)
     object.Separator = request.Separator == u";" ? QString() : request.Separator;
 }
 
-const TDDLGenerator<TOraObject> oracleGenerator{TObjectTypeCase::Upper, oracleBranches, prepareNames};
+const TDDLGenerator<TOraObject> oracleGenerator{TObjectTypeCase::Upper, oracleBranches, oraPrepareNames};
 
 } // namespace
 

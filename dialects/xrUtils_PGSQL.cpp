@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr QStringView nameExtra = u"#$.";
+constexpr QStringView pgNameExtra = u"#$.";
 
-bool isQuoted(const QString& name)
+bool pgIsQuoted(const QString& name)
 {
     return name.size() >= 2 && name.front() == u'"' && name.back() == u'"';
 }
@@ -25,13 +25,13 @@ bool isReserved(const QString& name)
     return IsSQLReservedWord(name, ddPGSQL);
 }
 
-QString quotePart(const QString& part)
+QString pgQuotePart(const QString& part)
 {
     return PGNeedsQuoting(part) ? EncloseIdentifier(part, ddPGSQL) : part;
 }
 
 // A schema or database part: folded to lower case unless quoted.
-QString foldPart(const QString& part, bool unquote)
+QString pgFoldPart(const QString& part, bool unquote)
 {
     if (part.isEmpty() || !IsEnclosedName(part, u'"', u'"'))
         return part.toLower();
@@ -42,14 +42,14 @@ QString foldPart(const QString& part, bool unquote)
 
 bool PGNeedsQuoting(const QString& Name)
 {
-    if (Name.isEmpty() || Name == u"public" || isQuoted(Name))
+    if (Name.isEmpty() || Name == u"public" || pgIsQuoted(Name))
         return false;
     const QChar first = Name[0];
     if (first == u'#' || first == u'$' || first == u'.' || StartsWithDigit(Name))
         return true;
     if (Name != rtl::LowerCase(Name) || isReserved(Name))
         return true;
-    return Name.contains(u'.') || HasCharOutside(Name, nameExtra);
+    return Name.contains(u'.') || HasCharOutside(Name, pgNameExtra);
 }
 
 QString PGQuoteName(const QString& Name, const QString& DefaultSchema, bool OnePart)
@@ -57,15 +57,15 @@ QString PGQuoteName(const QString& Name, const QString& DefaultSchema, bool OneP
     if (Name.isEmpty())
         return Name;
     if (OnePart)
-        return quotePart(Name);
+        return pgQuotePart(Name);
     QString object, schema, database;
     PGSplitObjectName(Name, DefaultSchema, nullptr, false, object, schema, database);
-    return JoinNameParts(object, schema, database, quotePart);
+    return JoinNameParts(object, schema, database, pgQuotePart);
 }
 
 bool PGRoleNeedsQuoting(const QString& Name)
 {
-    if (Name.isEmpty() || Name == u"PUBLIC" || isQuoted(Name))
+    if (Name.isEmpty() || Name == u"PUBLIC" || pgIsQuoted(Name))
         return false;
     if (StartsWithDigit(Name) || Name != rtl::LowerCase(Name) || isReserved(Name))
         return true;
@@ -79,7 +79,7 @@ QString PGQuoteRoleName(const QString& Name)
 
 QString PGSafeName(const QString& Name)
 {
-    return MakeSafeName(Name, u't', rtl::LowerCase, ddPGSQL, nameExtra);
+    return MakeSafeName(Name, u't', rtl::LowerCase, ddPGSQL, pgNameExtra);
 }
 
 void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::TDataSet* Dataset, bool Unquote,
@@ -114,8 +114,8 @@ void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::T
     }
     const QStringList parts = SplitNameParts(Name, ddPGSQL, 3);
     ObjectName = parts[0];
-    Schema = foldPart(parts[1], Unquote);
-    Database = foldPart(parts[2], Unquote);
+    Schema = pgFoldPart(parts[1], Unquote);
+    Database = pgFoldPart(parts[2], Unquote);
 }
 
 QString PGGetServerVersionText(rtl::TDataSet& Dataset, QString& RedshiftVersion)

@@ -13,9 +13,9 @@
 namespace {
 
 // PostgreSQL cuts identifiers at 63 characters.
-constexpr int maxIdentifier = 63;
+constexpr int pgMaxIdentifier = 63;
 
-struct TSplitNames {
+struct TPGSplitNames {
     QString SourceObject;
     QString SourceSchema;
     QString TargetObject;
@@ -23,26 +23,26 @@ struct TSplitNames {
     bool Differs = false;
 };
 
-void splitBare(rtl::TDataSet& dataset, const QString& name, const QString& schema, QString& object,
-               QString& outSchema)
+void pgSplitBare(rtl::TDataSet& dataset, const QString& name, const QString& schema, QString& object,
+                 QString& outSchema)
 {
     QString database;
     PGSplitObjectName(name, schema, &dataset, true, object, outSchema, database);
     object = UnencloseName(object, u'"', u'"');
 }
 
-TSplitNames splitNames(rtl::TDataSet& dataset, const TPGTableNames& names)
+TPGSplitNames pgSplitNames(rtl::TDataSet& dataset, const TPGTableNames& names)
 {
-    TSplitNames split;
-    splitBare(dataset, names.TableName, names.Schema, split.SourceObject, split.SourceSchema);
-    splitBare(dataset, names.NewTableName, names.NewSchema, split.TargetObject, split.TargetSchema);
+    TPGSplitNames split;
+    pgSplitBare(dataset, names.TableName, names.Schema, split.SourceObject, split.SourceSchema);
+    pgSplitBare(dataset, names.NewTableName, names.NewSchema, split.TargetObject, split.TargetSchema);
     split.Differs = names.TableName != names.NewTableName;
     return split;
 }
 
 // The condition that finds the source table (alias c, its schema alias n), bound.
-QString tableCondition(const TPGTableNames& names, const TSplitNames& split, const QString& tableAlias,
-                       const QString& schemaAlias, TBoundParams& params)
+QString pgTableCondition(const TPGTableNames& names, const TPGSplitNames& split, const QString& tableAlias,
+                         const QString& schemaAlias, TBoundParams& params)
 {
     if (!names.TableOid.isEmpty()) {
         params.append({QStringLiteral("TableOid"), names.TableOid});
@@ -71,21 +71,14 @@ QString indexColumnText(QString text)
 // first, then the prefix.
 QString fittedName(QString prefix, QString middle, const QString& suffix)
 {
-    const int room = maxIdentifier - static_cast<int>(suffix.size());
+    const int room = pgMaxIdentifier - static_cast<int>(suffix.size());
     if (prefix.size() > room)
         prefix.truncate(room);
     middle.truncate(std::max<qsizetype>(0, room - prefix.size()));
     return prefix + middle + suffix;
 }
 
-QString uniqueName(const QString& name, rtl::TStringList& used)
-{
-    const QString unique = MakeUniqueName(name, maxIdentifier, used);
-    used.Add(unique);
-    return unique;
-}
-
-const QString indexListQuery = QStringLiteral(
+const QString pgIndexListQuery = QStringLiteral(
     "SELECT ic.relname, i.indisprimary, i.indisunique, i.indkey::varchar as indkey, ARRAY( SELECT "
     "pg_catalog.pg_get_indexdef(i.indexrelid, k + 1, true) FROM generate_subscripts(i.indkey, 1) as k ORDER BY k "
     ")::varchar as colnames, i.indexprs IS NOT NULL as indexprs, i.indpred IS NOT NULL as indpred, "
@@ -96,12 +89,12 @@ const QString indexListQuery = QStringLiteral(
     "con.contype = 'p') AS primary_def FROM pg_catalog.pg_index as i, pg_catalog.pg_class as ic, "
     "pg_catalog.pg_class as c, pg_catalog.pg_namespace as ns WHERE ic.oid = i.indexrelid AND c.oid = "
     "i.indrelid AND ns.oid = ic.relnamespace ");
-const TIndexSelectionConditions indexConditions{QStringLiteral("AND i.indisprimary "),
-                                                QStringLiteral("AND NOT i.indisprimary "),
-                                                QStringLiteral("AND NOT i.indisunique ")};
+const TIndexSelectionConditions pgIndexConditions{QStringLiteral("AND i.indisprimary "),
+                                                  QStringLiteral("AND NOT i.indisprimary "),
+                                                  QStringLiteral("AND NOT i.indisunique ")};
 
 // The list gives the columns, or the expression, of each index.
-TDDLIndexRows indexRow(const rtl::TDataSet& data)
+TDDLIndexRows pgIndexRow(const rtl::TDataSet& data)
 {
     TDDLIndexRows index;
     index.Name = FieldText(data, 0);
@@ -124,14 +117,14 @@ TDDLIndexRows indexRow(const rtl::TDataSet& data)
 
 QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request, TDBIndexAttrs* IndexAttrs)
 {
-    const TSplitNames split = splitNames(Dataset, Request.Names);
+    const TPGSplitNames split = pgSplitNames(Dataset, Request.Names);
     TDDLIndexReader reader;
-    reader.SQL = indexListQuery +
-                 tableCondition(Request.Names, split, QStringLiteral("c"), QStringLiteral("ns"), reader.Params);
+    reader.SQL = pgIndexListQuery +
+                 pgTableCondition(Request.Names, split, QStringLiteral("c"), QStringLiteral("ns"), reader.Params);
     reader.Order = QStringLiteral("ORDER BY i.indexrelid");
     reader.Selection = Request.Selection;
-    reader.Conditions = indexConditions;
-    reader.Row = indexRow;
+    reader.Conditions = pgIndexConditions;
+    reader.Row = pgIndexRow;
     reader.Wanted = [&](const TDDLIndexRows& index) {
         return std::none_of(index.Backs.cbegin(), index.Backs.cend(),
                             [&](QChar kind) { return Request.SkipConstraintKinds.contains(kind); });
@@ -161,7 +154,8 @@ QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request
         if (split.Differs) {
             definition.replace(QStringLiteral(" ON ") + sourceTable + u' ', QStringLiteral(" ON ") + targetTable + u' ');
             const QString base = PGSafeName(split.TargetObject + u'_' + QString(columns).replace(u',', u'_'));
-            const QString indexName = uniqueName(fittedName(base, QString(), QStringLiteral("_idx")), written);
+            const QString indexName =
+                AddUniqueName(fittedName(base, QString(), QStringLiteral("_idx")), pgMaxIdentifier, written);
             const QString oldName = PGQuoteName(index.Name, {}, true);
             const qsizetype at = definition.indexOf(u' ' + oldName + u' ');
             if (at >= 0)
@@ -182,7 +176,7 @@ QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request
 QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest& Request,
                               TDBConstraintAttrs* Attrs)
 {
-    const TSplitNames split = splitNames(Dataset, Request.Names);
+    const TPGSplitNames split = pgSplitNames(Dataset, Request.Names);
     TBoundParams params;
     QString sql = QStringLiteral(
         "select a.conname,a.contype,pg_catalog.pg_get_constraintdef(a.oid) as expr,string_agg(c.attname, ',' order "
@@ -243,7 +237,7 @@ QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest
                 name = fittedName(prefix, middle, QStringLiteral("_exclude"));
             else
                 name = fittedName(prefix, QString(), QString());
-            name = uniqueName(name, written);
+            name = AddUniqueName(name, pgMaxIdentifier, written);
         }
         constraint.Name = name;
         const bool deferrable = IsYesText(FieldText(Dataset, QStringLiteral("condeferrable")));
@@ -272,7 +266,7 @@ QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest
 void PGGetTablePartitions(rtl::TDataSet& Dataset, const TPGTableNames& Names, const QString& ParentOid,
                           TDBTablePartitionAttrs& Partitions)
 {
-    const TSplitNames split = splitNames(Dataset, Names);
+    const TPGSplitNames split = pgSplitNames(Dataset, Names);
     const bool sameTable = rtl::UpperCase(split.SourceObject) == rtl::UpperCase(split.TargetObject) &&
                            rtl::UpperCase(split.SourceSchema) == rtl::UpperCase(split.TargetSchema);
     TBoundParams params;

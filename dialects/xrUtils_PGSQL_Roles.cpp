@@ -68,8 +68,8 @@ QString roleStatement(const TPGObject& object, const QString& role)
 
 // One grant section: its title, then one statement per row of the query.
 using TRowStatement = std::function<QString(const rtl::TDataSet&)>;
-QString grantSection(const TPGObject& object, const char* title, const QString& sql, const TBoundParams& params,
-                     const TRowStatement& statement)
+QString pgGrantSection(const TPGObject& object, const char* title, const QString& sql, const TBoundParams& params,
+                       const TRowStatement& statement)
 {
     QString result = title ? PGSectionLine(QLatin1String(title)) : QString();
     rtl::TDataSet& data = object.Dataset;
@@ -100,13 +100,13 @@ QString roleGrants(const TPGObject& object, const QString& role)
     auto admin = [](const rtl::TDataSet& data) {
         return FieldFlag(data, QStringLiteral("admin_option")) ? QStringLiteral(" WITH ADMIN OPTION") : QString();
     };
-    QString result = grantSection(
+    QString result = pgGrantSection(
         object, "Grant roles", memberships + QStringLiteral("WHERE r.rolname = :RoleName ORDER BY b.rolname"), params,
         [&](const rtl::TDataSet& data) {
             return QStringLiteral("GRANT ") + PGQuoteRoleName(FieldText(data, QStringLiteral("granted_role"))) +
                    QStringLiteral(" TO ") + role + admin(data);
         });
-    result += grantSection(
+    result += pgGrantSection(
         object, "Grant role privileges", memberships + QStringLiteral("WHERE b.rolname = :RoleName ORDER BY r.rolname"),
         params, [&](const rtl::TDataSet& data) {
             return QStringLiteral("GRANT ") + role + QStringLiteral(" TO ") +
@@ -114,7 +114,7 @@ QString roleGrants(const TPGObject& object, const QString& role)
         });
     // Only what the access lists grant the role itself: privileges through PUBLIC or
     // ownership need no statement.
-    result += grantSection(
+    result += pgGrantSection(
         object, "Grant usage",
         QStringLiteral("SELECT s.srvname, a.is_grantable FROM pg_catalog.pg_foreign_server s, "
                        "pg_catalog.aclexplode(s.srvacl) a JOIN pg_catalog.pg_roles r ON r.oid = a.grantee WHERE "
@@ -124,7 +124,7 @@ QString roleGrants(const TPGObject& object, const QString& role)
             return QStringLiteral("GRANT USAGE ON FOREIGN SERVER ") + PGQuoteName(FieldText(data, 0), {}, true) +
                    QStringLiteral(" TO ") + role + withGrantOption(data, "is_grantable");
         });
-    result += grantSection(
+    result += pgGrantSection(
         object, "Grant schema usage and create",
         QStringLiteral("SELECT n.nspname AS schema_name, lower(a.privilege_type) AS privilege, a.is_grantable FROM "
                        "pg_catalog.pg_namespace n, pg_catalog.aclexplode(n.nspacl) a JOIN pg_catalog.pg_roles r ON "
@@ -136,7 +136,7 @@ QString roleGrants(const TPGObject& object, const QString& role)
                    withGrantOption(data, "is_grantable");
         });
     // FOR ROLE names the role whose new objects get the defaults (defaclrole).
-    result += grantSection(
+    result += pgGrantSection(
         object, "Grant default object privileges",
         QStringLiteral("SELECT * FROM (select n.nspname, r.rolname, da.defaclobjtype as objtype, "
                        "coalesce(nullif(trim(both '\"' from s[1]), ''), 'public') as grantee, s[2] as privileges, s[3] "
@@ -154,7 +154,7 @@ QString roleGrants(const TPGObject& object, const QString& role)
         });
     // A routine is named by its identity arguments, as the server spells their types.
     const QString routineKind = object.Version >= 11 ? QStringLiteral("ROUTINE") : QStringLiteral("FUNCTION");
-    result += grantSection(
+    result += pgGrantSection(
         object, "Grant object privileges",
         QStringLiteral("SELECT lower(g.privilege_type), g.is_grantable, n.nspname, p.proname, "
                        "pg_catalog.pg_get_function_identity_arguments(p.oid) FROM pg_catalog.pg_proc p JOIN "
@@ -168,7 +168,7 @@ QString roleGrants(const TPGObject& object, const QString& role)
                    QStringLiteral(") TO ") + role + withGrantOption(data, "is_grantable");
         });
     const QString ofRole = QStringLiteral("AND gr.rolname = :RoleName ");
-    result += grantSection(object, nullptr,
+    result += pgGrantSection(object, nullptr,
                            QStringLiteral("SELECT lower(privilege_type), table_schema, table_name, is_grantable FROM (") +
                                PGTablePrivilegesQuery({}, ofRole) +
                                QStringLiteral(") t ORDER BY table_schema, table_name, privilege_type"),
@@ -177,7 +177,7 @@ QString roleGrants(const TPGObject& object, const QString& role)
                                       PGQualifiedName(FieldText(data, 1), FieldText(data, 2)) + QStringLiteral(" TO ") +
                                       role + withGrantOption(data, "is_grantable");
                            });
-    result += grantSection(
+    result += pgGrantSection(
         object, "Grant column privileges",
         QStringLiteral("SELECT lower(cg.privilege_type), string_agg(pg_catalog.quote_ident(cg.column_name), ', ' ORDER "
                        "BY cg.attnum), cg.table_schema, cg.table_name, cg.is_grantable FROM (SELECT DISTINCT "

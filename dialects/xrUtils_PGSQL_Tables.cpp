@@ -250,8 +250,8 @@ QString foreignServerClause(const TPGObject& object)
 // CREATE TABLE with its body; ColDefs receives the columns when they are read here.
 // Where the table's serial columns own their sequences, the sequences come first and
 // the columns keep their defaults on them.
-QString createTable(TPGObject& object, const TTableFlags& flags, const QVector<TPGColumnSequence>& sequences,
-                    std::unique_ptr<TxrColDefs>& colDefs)
+QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const QVector<TPGColumnSequence>& sequences,
+                      std::unique_ptr<TxrColDefs>& colDefs)
 {
     const TObjectDDLRequest& request = object.Request;
     const QString name = object.QualifiedTarget();
@@ -369,7 +369,7 @@ QString partitionsBlock(TPGObject& object)
 
 // INSERT ... SELECT from the source. Generated columns take no values, and an identity
 // column that always generates takes them only with OVERRIDING SYSTEM VALUE.
-QString dataCopy(TPGObject& object, const TTableFlags& flags, TxrColDefs* colDefs)
+QString pgDataCopy(TPGObject& object, const TTableFlags& flags, TxrColDefs* colDefs)
 {
     QString result = title(object, "Copy table partition data", "Copy table data");
     // The partitioned table's own copy routes every row into its partitions: a copy
@@ -401,7 +401,7 @@ QString dataCopy(TPGObject& object, const TTableFlags& flags, TxrColDefs* colDef
            columns + QStringLiteral(" FROM ") + source + object.Separator() + QStringLiteral("\r\n");
 }
 
-QString columnComments(TPGObject& object, const TxrColDefs* colDefs)
+QString pgColumnComments(TPGObject& object, const TxrColDefs* colDefs)
 {
     QString result = title(object, "Add partition column comments", "Add column comments");
     const QString target = object.QualifiedTarget();
@@ -457,12 +457,12 @@ QString PGTableDDL(TPGObject& Object)
     std::unique_ptr<TxrColDefs> colDefs;
     QString result;
     if (create)
-        result = createTable(Object, flags, flags.IsPartition ? QVector<TPGColumnSequence>() : PGColumnSequences(Object),
-                             colDefs);
+        result = pgCreateTable(Object, flags,
+                               flags.IsPartition ? QVector<TPGColumnSequence>() : PGColumnSequences(Object), colDefs);
     if (flags.Partitioned && Object.On(&TDDLOptions::IncludePartitions))
         result += partitionsBlock(Object);
     if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName)
-        RunGuardedSection(result, Object.Dataset, {[&] { result += dataCopy(Object, flags, colDefs.get()); }});
+        RunGuardedSection(result, Object.Dataset, {[&] { result += pgDataCopy(Object, flags, colDefs.get()); }});
     if (Object.On(&TDDLOptions::IncludeComments)) {
         result += title(Object, "Add partition comments", "Add object comments");
         const QString comment =
@@ -476,7 +476,7 @@ QString PGTableDDL(TPGObject& Object)
         }
     }
     if (Object.On(&TDDLOptions::IncludeColumnComments))
-        result += columnComments(Object, colDefs.get());
+        result += pgColumnComments(Object, colDefs.get());
     colDefs.reset();
 
     TPGConstraintRequest constraints;
@@ -596,7 +596,7 @@ const TDDLBranch<TPGObject> pgBranches[] = {
 
 // Roles, publications and subscriptions have no schema; the server's version decides
 // the catalog queries.
-void prepareNames(TPGObject& object)
+void pgPrepareNames(TPGObject& object)
 {
     const TObjectDDLRequest& request = object.Request;
     object.SameName = rtl::UpperCase(request.TargetName) == rtl::UpperCase(request.SourceName);
@@ -619,7 +619,7 @@ void prepareNames(TPGObject& object)
     object.Version = PGGetServerMajorVersion(object.Dataset, object.RedshiftVersion);
 }
 
-const TDDLGenerator<TPGObject> pgGenerator{TObjectTypeCase::AsGiven, pgBranches, prepareNames};
+const TDDLGenerator<TPGObject> pgGenerator{TObjectTypeCase::AsGiven, pgBranches, pgPrepareNames};
 
 } // namespace
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kApplicationTitle = QStringLiteral("Tallyra Viewer");
+const QString kPdfCreator = QStringLiteral("Tallyra Viewer");
 
 bool isLabel(qint32 code)
 {
@@ -89,7 +89,7 @@ void TxrReportExportPdf::BeginExport()
     header.APageMarginBottom = PixelsToPoints(page.BottomMarginPix());
     header.AInfoAuthor = Author;
     header.AInfoProducer = PdfExportProducer;
-    header.AInfoCreator = kApplicationTitle;
+    header.AInfoCreator = kPdfCreator;
     header.AInfoTitle = DocTitle;
     FDoc->WriteHeader(header);
 }

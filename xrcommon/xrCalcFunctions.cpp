@@ -289,7 +289,7 @@ TFunctionValue toNumber(const Arg& a)
     return numeric(rtl::StrToFloat(t));
 }
 
-TFunctionValue toString(const Arg& a)
+TFunctionValue toText(const Arg& a)
 {
     switch (a.type) {
     case fptDate: return text(rtl::DateToStr(numberOf(a)));
@@ -351,7 +351,7 @@ std::optional<TFunctionValue> severalArguments(int index, const QVector<Arg>& a)
         for (const Arg& x : a)
             require(x, fptNumeric);
         return text(ColorToHtml(rtl::RGB(integerOf(a[0]) & 0xFF, integerOf(a[1]) & 0xFF, integerOf(a[2]) & 0xFF)));
-    case fnToString: return toString(a[0]);
+    case fnToString: return toText(a[0]);
     case fnToNumber: return toNumber(a[0]);
     case fnNumberToWords:
     case fnOrdinalNumber:

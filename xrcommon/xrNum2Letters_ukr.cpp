@@ -13,11 +13,13 @@ namespace {
 enum Form { fSingular, fFew, fMany };
 enum Currency { curNone, curDollar, curEuro, curHryvnia };
 
-const char* const kOnes[10] = {"", "один", "два", "три", "чотири", "п`ять", "шість", "сім", "вісім", "дев`ять"};
+const char* const kUkrainianOnes[10] = {"",      "один",  "два", "три",   "чотири",
+                                        "п`ять", "шість", "сім", "вісім", "дев`ять"};
 const char* const kTeens[10] = {"десять",        "одинадцять",   "дванадцять",   "тринадцять",
                                 "чотирнадцять",  "п`ятнадцять",  "шістнадцять",  "сімнадцять",
                                 "вісімнадцять",  "дев`ятнадцять"};
-const char* const kTens[10] = {"", "", "двадцять", "тридцять", "сорок", "п`ятдесят", "шістдесят", "сімдесят", "вісімдесят", "дев`яносто"};
+const char* const kUkrainianTens[10] = {"",          "",          "двадцять", "тридцять",   "сорок",
+                                        "п`ятдесят", "шістдесят", "сімдесят", "вісімдесят", "дев`яносто"};
 const char* const kHundreds[10] = {"", "сто", "двісті", "триста", "чотириста", "п`ятсот", "шістсот", "сімсот", "вісімсот", "дев`ятсот"};
 
 // Singular, few, many, abbreviated.
@@ -57,14 +59,14 @@ QString triadWords(qint64 n, bool feminine)
     if (lastTwo >= 10 && lastTwo <= 19)
         return s + u(kTeens[lastTwo - 10]) + u' ';
     if (lastTwo / 10)
-        s += u(kTens[lastTwo / 10]) + u' ';
+        s += u(kUkrainianTens[lastTwo / 10]) + u' ';
     const int units = lastTwo % 10;
     if (units == 1 && feminine)
         s += u("одна ");
     else if (units == 2 && feminine)
         s += u("дві ");
     else if (units)
-        s += u(kOnes[units]) + u' ';
+        s += u(kUkrainianOnes[units]) + u' ';
     return s;
 }
 

@@ -169,6 +169,13 @@ QString MakeUniqueName(const QString& Name, int MaxLength, const rtl::TStringLis
     return candidate;
 }
 
+QString AddUniqueName(const QString& Name, int MaxLength, rtl::TStringList& List)
+{
+    const QString unique = MakeUniqueName(Name, MaxLength, List);
+    List.Add(unique);
+    return unique;
+}
+
 QString NumberedName(const QString& Base, qint64 Counter, int MaxLength)
 {
     const QString digits = QString::number(Counter);

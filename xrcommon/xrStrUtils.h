@@ -39,6 +39,8 @@ bool HasNonIdentifierChar(const QString& Text);
 // Base is shortened so that the digits are never cut (unless they outnumber Base).
 QString NumberedName(const QString& Base, qint64 Counter, int MaxLength);
 QString MakeUniqueName(const QString& Name, int MaxLength, const rtl::TStringList& List);
+// MakeUniqueName's result, added to List so that the next name differs from it too.
+QString AddUniqueName(const QString& Name, int MaxLength, rtl::TStringList& List);
 QString FirstNonEmpty(const QString& A, const QString& B);
 QString PadLeft(const QString& Text, QChar Ch, int Width);
 QString CharToHex(QChar Ch);

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString Q = QStringLiteral("\"");
-
 // The markup of one element built in place from ASCII pieces and numbers and then
 // appended in one go: a page holds thousands of them. An element's markup is at most
 // a few attributes of a number each, far below the room.
@@ -282,7 +280,7 @@ QString GetCssStyleSheet(const TCssStyles& Styles, THtmlDocumentLayout Layout, c
     // HTML 5 made text/css the default; older documents name it.
     QString Result = QStringLiteral("<style");
     if (HTMLVer < 5)
-        Result += QStringLiteral(" type=") + Q + QStringLiteral("text/css") + Q;
+        Result += QStringLiteral(" type=") + HtmlQuote + QStringLiteral("text/css") + HtmlQuote;
     Result += QLatin1Char('>') + BlockSep + QStringLiteral("<!--") + BlockSep;
     for (int i = 0; i < Styles.size(); ++i)
         Result += QStringLiteral(".style%1 {").arg(i + 1) + BlockSep + Indent +

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVector>
 
+// The double quote around attribute values and font names.
+inline const QString HtmlQuote = QStringLiteral("\"");
+
 enum THtmlDocumentLayout { hdlDivs, hdlTable };
 enum TCssHorzAlign { chaLeft, chaRight, chaCenter };
 enum TCssVertAlign { cvaTop, cvaBottom, cvaMiddle };

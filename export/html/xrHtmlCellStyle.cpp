@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString Q = QStringLiteral("\"");
-
 bool isPlainLook(const TxrHtmlCellLook& l)
 {
     const bool usualSize = l.FontSize == 0 || (l.FontSize >= 10 && l.FontSize <= 13);
@@ -47,11 +45,12 @@ QString HtmlFontFamily(const QString& FontName)
         name.contains(QLatin1String("arial")) || name.contains(QLatin1String("helvetica")))
         return QStringLiteral("Arial, Helvetica, sans-serif");
     if (name.startsWith(QLatin1String("times")))
-        return Q + QStringLiteral("Times New Roman") + Q + QStringLiteral(", Times, serif");
+        return HtmlQuote + QStringLiteral("Times New Roman") + HtmlQuote + QStringLiteral(", Times, serif");
     if (name.contains(QLatin1String("courier")))
-        return Q + QStringLiteral("Courier New") + Q + QStringLiteral(", Courier, monospace");
+        return HtmlQuote + QStringLiteral("Courier New") + HtmlQuote + QStringLiteral(", Courier, monospace");
     if (name.startsWith(QLatin1String("georgia")))
-        return QStringLiteral("Georgia, ") + Q + QStringLiteral("Times New Roman") + Q + QStringLiteral(", Times, serif");
+        return QStringLiteral("Georgia, ") + HtmlQuote + QStringLiteral("Times New Roman") + HtmlQuote +
+               QStringLiteral(", Times, serif");
     if (name.startsWith(QLatin1String("verdana")))
         return QStringLiteral("Verdana, Arial, Helvetica, sans-serif");
     if (name.startsWith(QLatin1String("geneva")))
@@ -63,7 +62,7 @@ QString HtmlFontFamily(const QString& FontName)
         if (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_' || c == u'.')
             kept += c;
     kept = kept.trimmed();
-    return kept.isEmpty() ? QString() : Q + kept + Q;
+    return kept.isEmpty() ? QString() : HtmlQuote + kept + HtmlQuote;
 }
 
 TCssBorderStyle PenStyleToCssBorderStyle(int PenStyle)
@@ -131,7 +130,8 @@ QString HtmlLinkedData(const QString& Data, const QString& HyperLink)
     const QString link = HyperLink.trimmed();
     if (link.isEmpty() || IsScriptLink(link))
         return Data;
-    return QStringLiteral("<a href=") + Q + HtmlEscape(link) + Q + QLatin1Char('>') + Data + QStringLiteral("</a>");
+    return QStringLiteral("<a href=") + HtmlQuote + HtmlEscape(link) + HtmlQuote + QLatin1Char('>') + Data +
+           QStringLiteral("</a>");
 }
 
 QString UrlPathSegment(const QString& Name)

@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString Q = QStringLiteral("\"");
-
 bool isBandCode(qint32 code)
 {
     return code >= 0 && code < prcPlain;
@@ -106,18 +104,19 @@ void TxrReportExportHtml::BeginExport()
     if (HTMLVer >= 5)
         writeLine(QStringLiteral("<!DOCTYPE html>"));
     else if (HTMLVer >= 4)
-        writeLine(QStringLiteral("<!DOCTYPE HTML PUBLIC ") + Q + QStringLiteral("-//W3C//DTD HTML 4.0 Transitional//EN") +
-                  Q + QLatin1Char('>'));
+        writeLine(QStringLiteral("<!DOCTYPE HTML PUBLIC ") + HtmlQuote +
+                  QStringLiteral("-//W3C//DTD HTML 4.0 Transitional//EN") + HtmlQuote + QLatin1Char('>'));
     else
         writeLine(QString());
     writeLine(QStringLiteral("<html>"));
     writeLine(QStringLiteral("<head>"));
     // Always declared, and always the charset the bytes are in.
     if (HTMLVer >= 5)
-        writeLine(QStringLiteral("<meta charset=") + Q + encoding_->Charset() + Q + QLatin1Char('>'));
+        writeLine(QStringLiteral("<meta charset=") + HtmlQuote + encoding_->Charset() + HtmlQuote + QLatin1Char('>'));
     else
-        writeLine(QStringLiteral("<meta http-equiv=") + Q + QStringLiteral("content-type") + Q + QStringLiteral(" content=") +
-                  Q + QStringLiteral("text/html; charset=") + encoding_->Charset() + Q + QLatin1Char('>'));
+        writeLine(QStringLiteral("<meta http-equiv=") + HtmlQuote + QStringLiteral("content-type") + HtmlQuote +
+                  QStringLiteral(" content=") + HtmlQuote + QStringLiteral("text/html; charset=") +
+                  encoding_->Charset() + HtmlQuote + QLatin1Char('>'));
     writeLine(QStringLiteral("<title>") + HtmlEscape(DocTitle) + QStringLiteral("</title>"));
     // The style sheet in the head is known only at the end: the body waits on scratch
     // files meanwhile, the divisions apart from the table's rows, which follow them.
@@ -248,7 +247,7 @@ void TxrReportExportHtml::EndExport()
     if (FDocumentLayout == hdlTable) {
         const TxrReportPageOptions& page = Pages().PageOptions();
         const int width = FColumnPositions.isEmpty() ? 0 : FColumnPositions.last();
-        writeLine(QStringLiteral("<table style=") + Q +
+        writeLine(QStringLiteral("<table style=") + HtmlQuote +
                   QStringLiteral("width:%1px; background:#FFFFFF; border-spacing:0; border-collapse:collapse; "
                                  "padding:0; margin:%2px %3px %4px %5px;")
                       .arg(width)
@@ -256,7 +255,7 @@ void TxrReportExportHtml::EndExport()
                       .arg(page.RightMarginPix())
                       .arg(page.BottomMarginPix())
                       .arg(page.LeftMarginPix()) +
-                  Q + QLatin1Char('>'));
+                  HtmlQuote + QLatin1Char('>'));
         if (FRowsFile->Size() > 0)
             FStream->CopyFrom(*FRowsFile, 0);
         writeLine(QStringLiteral("</table>"));
@@ -402,9 +401,11 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     }
     if (width <= 0 || rtl::FileKindOf(path) != rtl::TFileKind::File)
         return {};
-    return QStringLiteral("<img src=") + Q + HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/') + name) + Q +
-           QStringLiteral(" width=") + Q + QString::number(width) + Q + QStringLiteral(" height=") + Q +
-           QString::number(height) + Q + QStringLiteral(" alt=") + Q + Q + QLatin1Char('>');
+    return QStringLiteral("<img src=") + HtmlQuote +
+           HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/') + name) + HtmlQuote +
+           QStringLiteral(" width=") + HtmlQuote + QString::number(width) + HtmlQuote + QStringLiteral(" height=") +
+           HtmlQuote + QString::number(height) + HtmlQuote + QStringLiteral(" alt=") + HtmlQuote + HtmlQuote +
+           QLatin1Char('>');
 }
 
 TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) const

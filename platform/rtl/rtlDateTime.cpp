@@ -1,6 +1,7 @@
 #include "platform/rtl/rtlDateTime.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QDateTime>
 
@@ -135,11 +136,6 @@ bool startsWithNoCase(const QString& text, qsizetype at, QLatin1String what)
     return QStringView(text).mid(at).startsWith(what, Qt::CaseInsensitive);
 }
 
-QChar asciiUpper(QChar c)
-{
-    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
-}
-
 // An unquoted am/pm, a/p or ampm anywhere in one format text puts every hour of that
 // text on the 12-hour clock.
 bool usesTwelveHourClock(const QString& format)
@@ -229,7 +225,7 @@ private:
                 continue;
             }
             ++i;
-            QChar token = asciiUpper(starter);
+            QChar token = AsciiUpper(starter);
             if (token >= u'A' && token <= u'Z') {
                 if (token == u'M' && lastToken == u'H')
                     token = u'N';

@@ -35,11 +35,6 @@ QString mapCodePoints(const QString& s, Map map)
     return result;
 }
 
-QChar asciiUpper(QChar c)
-{
-    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
-}
-
 // The user's locale decides collation, as on the platform; a process left in the C
 // locale (containers, services) collates as US English rather than by code unit.
 const QCollator& collator(bool caseSensitive)
@@ -148,7 +143,7 @@ QString UpperCase(const QString& s)
 {
     QString result = s;
     for (QChar& c : result)
-        c = asciiUpper(c);
+        c = AsciiUpper(c);
     return result;
 }
 
@@ -184,8 +179,8 @@ int CompareText(const QString& a, const QString& b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar ca = asciiUpper(a[i]);
-        const QChar cb = asciiUpper(b[i]);
+        const QChar ca = AsciiUpper(a[i]);
+        const QChar cb = AsciiUpper(b[i]);
         if (ca != cb)
             return int(ca.unicode()) - int(cb.unicode());
     }
@@ -536,7 +531,7 @@ public:
             }
             if (i >= n)
                 fail(msg::InvalidFormat);
-            const QString text = convert(asciiUpper(pattern_[i++]).unicode(), precision);
+            const QString text = convert(AsciiUpper(pattern_[i++]).unicode(), precision);
             if (width > text.size()) {
                 // Many items of a moderate width add up as well.
                 CheckBuiltTextLength(out.size() + width);

@@ -24,6 +24,10 @@ QString Trim(const QString& s);       // removes characters <= ' ' at both ends
 QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
 QString UpperCase(const QString& s);  // a-z only
+inline QChar AsciiUpper(QChar c)      // a-z only
+{
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+}
 QString LowerCase(const QString& s);  // A-Z only
 QString AnsiUpperCase(const QString& s);
 QString AnsiLowerCase(const QString& s);

@@ -18,7 +18,8 @@ namespace {
                                                                 QString::number(index)));
 }
 
-bool isBlank(QChar c)
+// A blank between delimited items; unlike trimming, NUL is not one.
+bool isItemBlank(QChar c)
 {
     return c.unicode() >= 1 && c.unicode() <= u' ';
 }
@@ -340,7 +341,7 @@ QString TStringList::delimitedText(QChar delimiter, QChar quoteChar) const
     for (int i = 0; i < Count(); ++i) {
         const QString& s = items_[i].text;
         const bool quote = std::any_of(s.begin(), s.end(), [&](QChar c) {
-            return c == quoteChar || c == delimiter || (!strictDelimiter_ && isBlank(c));
+            return c == quoteChar || c == delimiter || (!strictDelimiter_ && isItemBlank(c));
         });
         if (i > 0)
             result += delimiter;
@@ -358,7 +359,7 @@ void TStringList::setDelimitedText(const QString& text, QChar delimiter, QChar q
     qsizetype p = 0;
     auto skipBlanks = [&] {
         if (!strictDelimiter_)
-            while (p < n && isBlank(text[p]))
+            while (p < n && isItemBlank(text[p]))
                 ++p;
     };
     skipBlanks();
@@ -368,7 +369,7 @@ void TStringList::setDelimitedText(const QString& text, QChar delimiter, QChar q
             item = AnsiExtractQuotedStr(text, p, quoteChar);
         } else {
             const qsizetype start = p;
-            while (p < n && text[p] != delimiter && (strictDelimiter_ || !isBlank(text[p])))
+            while (p < n && text[p] != delimiter && (strictDelimiter_ || !isItemBlank(text[p])))
                 ++p;
             item = text.mid(start, p - start);
         }

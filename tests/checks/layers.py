@@ -185,9 +185,25 @@ def check_includes(root):
     return findings
 
 
-def check_sources(root, build, skipped=()):
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
+
+
+def compiled_sources(build):
+    """The sources the build compiles: a unity batch compiles the ones it includes."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-        compiled = {os.path.realpath(entry["file"]) for entry in json.load(f)}
+        files = [entry["file"] for entry in json.load(f)]
+    compiled = set()
+    for file in files:
+        if os.path.basename(os.path.dirname(file)) == "Unity":
+            with open(file, encoding="utf-8") as batch:
+                compiled.update(os.path.realpath(s) for s in UNITY_INCLUDE.findall(batch.read()))
+        else:
+            compiled.add(os.path.realpath(file))
+    return compiled
+
+
+def check_sources(root, build, skipped=()):
+    compiled = compiled_sources(build)
     findings = []
     for rel in source_files(root, (".cpp",)):
         if any(rel.startswith(s) for s in skipped):

@@ -16,9 +16,9 @@ enum TFieldTag : quint8 { ftEnd = 1, ftTranslation = 3, ftObsolete1 = 5, ftSourc
 constexpr quint32 NullLength = 0xFFFFFFFF;
 
 // Reads a file's bytes with their offsets, every read checked against an end.
-class TCursor {
+class TByteCursor {
 public:
-    TCursor(const QByteArray& bytes, qint64 at, qint64 end) : bytes_(bytes), at_(at), end_(end) {}
+    TByteCursor(const QByteArray& bytes, qint64 at, qint64 end) : bytes_(bytes), at_(at), end_(end) {}
     qint64 at() const { return at_; }
     qint64 left() const { return end_ - at_; }
     bool byte(quint8& value)
@@ -85,7 +85,7 @@ std::unique_ptr<TLanguageCatalogue> TLanguageCatalogue::Read(const QByteArray& B
         return nullptr;
     }
     qint64 hashesAt = -1, hashesSize = 0, messagesAt = -1, messagesSize = 0;
-    TCursor file(Bytes, Signature.size(), Bytes.size());
+    TByteCursor file(Bytes, Signature.size(), Bytes.size());
     while (file.left() > 0) {
         const qint64 at = file.at();
         quint8 tag = 0;
@@ -114,7 +114,7 @@ std::unique_ptr<TLanguageCatalogue> TLanguageCatalogue::Read(const QByteArray& B
         return nullptr;
     }
     auto catalogue = std::make_unique<TLanguageCatalogue>();
-    TCursor table(Bytes, hashesAt, hashesAt + hashesSize);
+    TByteCursor table(Bytes, hashesAt, hashesAt + hashesSize);
     while (table.left() > 0) {
         const qint64 entryAt = table.at();
         quint32 hash = 0, offset = 0;
@@ -126,7 +126,7 @@ std::unique_ptr<TLanguageCatalogue> TLanguageCatalogue::Read(const QByteArray& B
         }
         TMessage message;
         bool translated = false;
-        TCursor fields(Bytes, messagesAt + offset, messagesAt + messagesSize);
+        TByteCursor fields(Bytes, messagesAt + offset, messagesAt + messagesSize);
         for (;;) {
             const qint64 fieldAt = fields.at();
             quint8 tag = 0;

@@ -45,7 +45,7 @@ const QString DatasetFunctionNames = QStringLiteral(
     "dataset_field_is_null,dataset_field_exists,dataset_nvl,query_res,dataset_row_count,dataset_row_count_ex,"
     "dataset_min,dataset_max,dataset_sum,dataset_avg,dataset_count,dataset_min_ex,dataset_max_ex,dataset_sum_ex,"
     "dataset_avg_ex,dataset_count_ex,");
-const QString AggregateFunctionNames = QStringLiteral(
+const QString AggregateFunctionList = QStringLiteral(
     "dataset_row_count,dataset_row_count_ex,dataset_min,dataset_max,dataset_sum,dataset_avg,dataset_count,"
     "dataset_min_ex,dataset_max_ex,dataset_sum_ex,dataset_avg_ex,dataset_count_ex,");
 
@@ -260,7 +260,7 @@ bool TXRReport::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TString
         MarkDoublePassUses(uses);
         TFunctionDescrs aggregates;
         for (const TFunctionDescr& use : uses)
-            if (IsInCommaList(use.FunctionName, AggregateFunctionNames, false))
+            if (IsInCommaList(use.FunctionName, AggregateFunctionList, false))
                 aggregates << use;
         PrepareAggregates(aggregates);
     }

@@ -56,11 +56,6 @@ rtl::TBrushStyle brushStyleOf(qint32 style)
     }
 }
 
-rtl::TPenStyle penStyleOf(qint32 style)
-{
-    return style >= 1 && style <= 6 ? static_cast<rtl::TPenStyle>(style) : rtl::TPenStyle::psSolid;
-}
-
 // Template pen modes count from 1 (black); 0 and anything unknown copy.
 rtl::TPenMode penModeOf(qint32 mode)
 {
@@ -86,7 +81,7 @@ void drawShape(rtl::TCanvas& Canvas, const rtl::TRect& R, const ShapeLook& look,
                                  look.brushStyle == 1 ? rtl::TBrushStyle::bsSolid : brushStyleOf(look.brushStyle)};
     const rtl::TColor line = ColorFromText(look.line, component);
     const qint32 pw = look.penWidth;
-    Canvas.Pen() = rtl::TPen{line == rtl::clNone ? rtl::clBlack : line, pw, penStyleOf(look.penStyle),
+    Canvas.Pen() = rtl::TPen{line == rtl::clNone ? rtl::clBlack : line, pw, PenStyleOf(look.penStyle),
                              Canvas.IsPrinter() ? rtl::TPenMode::pmCopy : penModeOf(look.penMode)};
     const qint64 x0 = qint64(R.Left) + pw / 2, y0 = qint64(R.Top) + pw / 2;
     const qint64 W = qint64(R.Right) - R.Left - pw + (pw != 0 ? 1 : 0);

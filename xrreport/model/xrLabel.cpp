@@ -18,12 +18,6 @@ namespace {
 // Style bits of a template: 1 bold, 2 italic, 4 strike-out, 8 underline.
 constexpr qint32 BoldBit = 1, ItalicBit = 2, StrikeOutBit = 4, UnderlineBit = 8;
 
-qint32 writerMajorVersion()
-{
-    static const qint32 major = GetMajorVersion(EngineVersionConst);
-    return major;
-}
-
 } // namespace
 
 const rtl::TClassInfo& TXRLabel::StaticClassInfo()
@@ -87,7 +81,7 @@ TXRLabel::TXRLabel(rtl::TComponent* AOwner, const rtl::TClassInfo& Class) : TXRP
 
 bool TXRLabel::IsFontStyleStored() const
 {
-    return writerMajorVersion() < 4;
+    return WriterMajorVersion() < 4;
 }
 
 void TXRLabel::labelDefaults()

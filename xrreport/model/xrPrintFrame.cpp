@@ -76,11 +76,6 @@ void writeFrame(rtl::TStream& stream, const rtl::TRect& R, const FrameValues& v,
     stream.WriteValues(qint32(background), qint32(line == rtl::clNone ? 0 : line));
 }
 
-rtl::TPenStyle penStyleOf(qint32 style)
-{
-    return style >= 1 && style <= 6 ? static_cast<rtl::TPenStyle>(style) : rtl::TPenStyle::psSolid;
-}
-
 void drawBandDesign(rtl::TCanvas& canvas, const rtl::TRect& R, const TXRBand& band)
 {
     canvas.Brush().Style = rtl::TBrushStyle::bsClear;
@@ -109,7 +104,8 @@ void drawBorders(rtl::TCanvas& canvas, const rtl::TRect& R, const FrameValues& v
 {
     canvas.Brush().Style = rtl::TBrushStyle::bsClear;
     const rtl::TColor line = ColorFromText(v.line, &printable);
-    canvas.Pen() = rtl::TPen{line == rtl::clNone ? rtl::clBlack : line, 1, penStyleOf(v.penStyle), rtl::TPenMode::pmCopy};
+    canvas.Pen() =
+        rtl::TPen{line == rtl::clNone ? rtl::clBlack : line, 1, PenStyleOf(v.penStyle), rtl::TPenMode::pmCopy};
     const int W = R.Right - R.Left, H = R.Bottom - R.Top;
     const bool patterned = v.penStyle >= 1 && v.penStyle <= 4;
     if (v.flags == 15 && !patterned) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString VariablesPrefix = QStringLiteral("VARIABLES.");
-
 bool isWordBefore(QChar c)
 {
     return c == u' ' || c == u'(' || c == u'*' || c == u'+' || c == u'-' || c == u'/';

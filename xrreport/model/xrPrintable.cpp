@@ -17,13 +17,7 @@
 namespace {
 
 // The stored rules follow the major number of the engine that writes the template.
-qint32 writerMajorVersion()
-{
-    static const qint32 major = GetMajorVersion(EngineVersionConst);
-    return major;
-}
-
-QString legacyBrushText(qint32 index)
+QString legacyBackgroundText(qint32 index)
 {
     return index != 0 ? ColorToHtml(ColorIndexToColor(index - 1)) : QString();
 }
@@ -192,17 +186,17 @@ void TXRPrintable::Assign(const rtl::TPersistent* Source)
 
 bool TXRPrintable::IsLegacyFrameStored() const
 {
-    return writerMajorVersion() < 4;
+    return WriterMajorVersion() < 4;
 }
 
 bool TXRPrintable::IsLegacyColorStored() const
 {
-    return writerMajorVersion() < 3;
+    return WriterMajorVersion() < 3;
 }
 
 bool TXRPrintable::IsColorTextStored() const
 {
-    return writerMajorVersion() >= 3;
+    return WriterMajorVersion() >= 3;
 }
 
 // ---- setters ----
@@ -328,7 +322,7 @@ void TXRPrintable::SetBrushColor(qint32 Value)
         return;
     ChangeModelProperty(FOwnReport, this, "BrushColor", [&] {
         FBrushColor = Value;
-        FBackgroundColor = legacyBrushText(Value);
+        FBackgroundColor = legacyBackgroundText(Value);
     });
 }
 
@@ -366,7 +360,7 @@ void TXRPrintable::SetHighlightBrushColor(qint32 Value)
         return;
     ChangeModelProperty(FOwnReport, this, "HighlightBrushColor", [&] {
         FHighlightBrushColor = Value;
-        FHighlightBackgroundColor = legacyBrushText(Value);
+        FHighlightBackgroundColor = legacyBackgroundText(Value);
     });
 }
 

@@ -71,9 +71,9 @@ void mergeEdge(TIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tole
 }
 
 // The sort key of reading order; bands (codes below 100) before objects at one place.
-struct TSortKey {
+struct TCellSortKey {
     qint32 PageNum, Top, Left, Kind;
-    bool operator<(const TSortKey& Other) const
+    bool operator<(const TCellSortKey& Other) const
     {
         if (PageNum != Other.PageNum)
             return PageNum < Other.PageNum;
@@ -550,9 +550,9 @@ private:
 };
 
 // The reading order's key of an item.
-TSortKey sortKey(qint32 PageNum, qint32 Top, qint32 Left, quint16 ObjectType)
+TCellSortKey sortKey(qint32 PageNum, qint32 Top, qint32 Left, quint16 ObjectType)
 {
-    return TSortKey{PageNum, Top, Left, ObjectType < 100 ? ObjectType : 100};
+    return TCellSortKey{PageNum, Top, Left, ObjectType < 100 ? ObjectType : 100};
 }
 
 
@@ -565,7 +565,7 @@ void TxrReportCellPositions::Sort()
     // The values are sorted apart from the items and written back into them in order:
     // equal to building a new list, without re-creating every item.
     struct TEntry {
-        TSortKey Key;
+        TCellSortKey Key;
         int Index;
     };
     std::vector<TEntry> entries;

@@ -4,12 +4,6 @@
 #include "xrreport/model/xrCustomReport.h"
 #include "xrreport/model/xrReportUtils.h"
 
-namespace {
-
-const QString VariablesPrefix = QStringLiteral("VARIABLES.");
-
-} // namespace
-
 const rtl::TClassInfo& TxrReportReportOptions::StaticClassInfo()
 {
     static const rtl::TClassInfo info = [] {

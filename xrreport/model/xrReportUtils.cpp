@@ -9,6 +9,7 @@
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlTextMemo.h"
 #include "xrcommon/xrCalculator.h"
+#include "xrcommon/xrUtils.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrObjectTextParser.h"
 #include "xrcommon/xrSQLParser.h"
@@ -20,8 +21,6 @@
 #include <limits>
 
 namespace {
-
-const QString VariablesPrefix = QStringLiteral("VARIABLES.");
 
 QString reducedToIdentifier(const QString& text)
 {
@@ -50,6 +49,12 @@ qint32 RoundToInt32(double Value)
 qint32 MMToPixels(float MM, float PixInMM)
 {
     return RoundToInt32(double(MM) * double(PixInMM));
+}
+
+qint32 WriterMajorVersion()
+{
+    static const qint32 major = GetMajorVersion(EngineVersionConst);
+    return major;
 }
 
 void CheckEngineVersionConstant(const QString& Version)
@@ -316,6 +321,11 @@ rtl::TFontStyles FontStyleToFontStyles(qint32 Style)
     if (Style & 8)
         styles |= rtl::fsUnderline;
     return styles;
+}
+
+rtl::TPenStyle PenStyleOf(qint32 Style)
+{
+    return Style >= 1 && Style <= 6 ? static_cast<rtl::TPenStyle>(Style) : rtl::TPenStyle::psSolid;
 }
 
 rtl::TColor ColorIndexToColor(qint32 Index)

@@ -37,6 +37,8 @@ inline constexpr std::array<int, xrBandCount> BandPageOrder{0, 1, 2, 3, 9, 10, 4
 // "XRR-10001: Invalid report engine version: %s" unless the text has four parts
 // separated by ".", none empty, the last three one character each.
 void CheckEngineVersionConstant(const QString& Version = EngineVersionConst);
+// The major version of EngineVersionConst: the engine that writes streams and exports.
+qint32 WriterMajorVersion();
 
 void SplitVersionNumber(qint32 Number, qint32& Major, qint32& Minor, qint32& Release, qint32& Build);
 
@@ -79,6 +81,10 @@ QString AddOrderByToSQL(const QString& SQL, const QString& OrderList);
 // (whose 4 and 8 are the other way round).
 rtl::TFontStyles FontStyleToFontStyles(qint32 Style);
 rtl::TColor ColorIndexToColor(qint32 Index);
+// Template pen styles 1 to 6 as the canvas's; anything else draws solid.
+rtl::TPenStyle PenStyleOf(qint32 Style);
+// What starts the name of a report variable in scripts and expressions.
+inline const QString VariablesPrefix = QStringLiteral("VARIABLES.");
 TAlignment AlignToAlignment(qint32 Align);
 TTextLayout VertAlignToTextLayout(qint32 VertAlign);
 // The format with every "{uk-UA}" removed, month names Ukrainian (genitive); the
