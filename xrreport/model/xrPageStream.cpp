@@ -23,7 +23,7 @@ void WriteStreamString(rtl::TStream& Stream, const QString& Text)
         Stream.WriteBytes(rtl::Encode(Text, rtl::TTextEncoding::Utf16LE));
 }
 
-QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length)
+QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, const QString* Same)
 {
     // The count stands just before the characters.
     const qint64 at = Stream.Position() - 4;
@@ -34,9 +34,12 @@ QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length
     // are the bytes on a little-endian machine.
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         if (const char* bytes = EngineMajor >= 3 ? Stream.WindowBytes(size) : nullptr) {
-            QString text(Length, Qt::Uninitialized);
-            std::memcpy(text.data(), bytes, size_t(size));
             Stream.SetPosition(at + 4 + size);
+            if (Same && Same->size() == Length && std::memcmp(Same->constData(), bytes, size_t(size)) == 0)
+                return *Same;
+            QString text(Length, Qt::Uninitialized);
+            if (size > 0)
+                std::memcpy(text.data(), bytes, size_t(size));
             return text;
         }
     }
@@ -48,9 +51,9 @@ QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length
     return EngineMajor < 3 ? rtl::StringFromAnsi(bytes) : rtl::Decode(bytes, rtl::TTextEncoding::Utf16LE);
 }
 
-QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor)
+QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor, const QString* Same)
 {
-    return ReadStreamString(Stream, EngineMajor, ReadPageInt32(Stream));
+    return ReadStreamString(Stream, EngineMajor, ReadPageInt32(Stream), Same);
 }
 
 // A short read is the stream's end: the values of a record are read without asking a
