@@ -8,6 +8,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -55,6 +56,7 @@ public:
     {
         items_.clear();
         reach_.clear();
+        known_.fill(TKnownMerge());
     }
     void append(const TInterval& Interval)
     {
@@ -70,9 +72,37 @@ public:
                    reach_.cbegin());
     }
 
+    // A merge that ended on an interval depends on the intervals up to it alone, which
+    // never change: an item of the same start and extent (the columns' items, a row's
+    // objects) ends the same way. The list is merged with one tolerance and one set
+    // of flags throughout.
+    bool Known(qint32& Start, qint32& Extent) const
+    {
+        const TKnownMerge& known = known_[slot(Start, Extent)];
+        if (!known.Used || known.Start != Start || known.Extent != Extent)
+            return false;
+        Start = known.MergedStart;
+        Extent = known.MergedExtent;
+        return true;
+    }
+    void Remember(qint32 Start, qint32 Extent, qint32 MergedStart, qint32 MergedExtent)
+    {
+        known_[slot(Start, Extent)] = TKnownMerge{true, Start, Extent, MergedStart, MergedExtent};
+    }
+
 private:
+    struct TKnownMerge {
+        bool Used = false;
+        qint32 Start = 0, Extent = 0, MergedStart = 0, MergedExtent = 0;
+    };
+    static std::size_t slot(qint32 Start, qint32 Extent)
+    {
+        return std::size_t((quint32(Start) * 2654435761u ^ quint32(Extent) * 40503u) >> 28);
+    }
+
     std::vector<TInterval> items_;
     std::vector<qint32> reach_;
+    std::array<TKnownMerge, 16> known_{};
 };
 
 // Merges one edge of an item (Left/Width or Top/Height) into an interval list; the
@@ -82,6 +112,9 @@ void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 
 {
     const qint32 overlap = SmartOverlap ? 1 : 0;
     const auto within = [Tolerance](qint32 a, qint32 b) { return std::abs(qint64(a) - b) <= Tolerance; };
+    if (Intervals.Known(Start, Extent))
+        return;
+    const qint32 start = Start, extent = Extent;
     qint32 b = Start;
     qint32 c = edgeSum(qint64(Start) + Extent - overlap);
     const int n = Intervals.size();
@@ -97,8 +130,10 @@ void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 
                 c = interval.x2;
                 Extent = edgeSum(qint64(c) - b + overlap);
             }
-            if (interval.x2 == c)
+            if (interval.x2 == c) {
+                Intervals.Remember(start, extent, Start, Extent);
                 return;
+            }
         }
         if (within(interval.x2, b)) {
             b = interval.x2;
@@ -825,7 +860,10 @@ void TCellTable::Sort()
     for (auto first = items_.begin(); first != items_.end();) {
         const qint32 page = first->PageNum;
         const auto last = std::find_if(first, items_.end(), [page](const TCellItem& item) { return item.PageNum != page; });
-        std::stable_sort(first, last, before);
+        // A page is mostly recorded in reading order already: such a page is left as
+        // it is, which is what its sort would give.
+        if (!std::is_sorted(first, last, before))
+            std::stable_sort(first, last, before);
         first = last;
     }
 }
