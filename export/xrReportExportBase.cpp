@@ -470,11 +470,6 @@ const std::vector<TCellItem>& TxrReportExport::PageItems() const
     return pageItems_;
 }
 
-void TxrReportExport::GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const
-{
-    grid_.GetPosition(Item, Position);
-}
-
 void TxrReportExport::BeginPage(qint32 PageNum)
 {
     // A page beyond the anchor table has nothing to read: the range may run past the
@@ -495,8 +490,13 @@ void TxrReportExport::WritePage(qint32 PageNum)
 {
     pageLocated_ = PageNum >= 1 && PageNum <= pageCount_;
     pageItems_.clear();
-    if (pageLocated_ && ReadCellPositions)
+    pageCells_.clear();
+    if (pageLocated_ && ReadCellPositions) {
         loadPagePositions(PageNum);
+        pageCells_.reserve(pageItems_.size());
+        for (const TCellItem& item : pageItems_)
+            pageCells_.push_back(grid_.Cell(item));
+    }
     BeginPage(PageNum);
     FPreviousTop = -10000;
     if (pageLocated_) {
@@ -524,17 +524,15 @@ void TxrReportExport::writePositions()
     };
     std::vector<TCellOrder> order;
     order.reserve(pageItems_.size());
-    for (std::size_t i = 0; i < pageItems_.size(); ++i) {
-        GetPosition(pageItems_[i], position);
-        order.push_back(TCellOrder{position.Row(), position.Col(), i});
-    }
+    for (std::size_t i = 0; i < pageItems_.size(); ++i)
+        order.push_back(TCellOrder{pageCells_[i].Row, pageCells_[i].Col, i});
     if (SortObjects)
         std::stable_sort(order.begin(), order.end(), [](const TCellOrder& a, const TCellOrder& b) {
             return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
         });
     for (const TCellOrder& entry : order) {
         const TCellItem& item = pageItems_[entry.Index];
-        GetPosition(item, position);
+        TCellGrid::SetPosition(item, pageCells_[entry.Index], position);
         qint32 code = 0;
         rtl::TRect r;
         bool visible = true;

@@ -163,8 +163,8 @@ protected:
     // The positions of the page WritePage walks, in the collection's order; set before
     // BeginPage.
     const std::vector<TCellItem>& PageItems() const;
-    // An item of the export's positions as WriteObject receives it.
-    void GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const;
+    // The cells of those positions, one for each, found once when the page is loaded.
+    const std::vector<TCellGrid::TCell>& PageCells() const { return pageCells_; }
 
     // Where the writes go: the output file (UseBaseStream), or none.
     rtl::TStream* FStream = nullptr;
@@ -242,6 +242,7 @@ private:
     // The page BeginPage located, while it lies inside the page stream.
     bool pageLocated_ = false;
     std::vector<TCellItem> pageItems_;
+    std::vector<TCellGrid::TCell> pageCells_;
     // The grid's positions, a page's items at an offset of the scratch file.
     std::unique_ptr<rtl::TStream> spill_;
     std::vector<TPageSlice> slices_;

@@ -16,7 +16,17 @@ QString ColorToHtml(TColor color)
 {
     if (color == clNone)
         return {};
-    // Written digit by digit: a replayed record turns each of its colours into text.
+    // A replayed record turns each of its colours into text, and a report holds few
+    // colours: the last texts made are kept by colour and shared, not made anew.
+    struct TMadeText {
+        TColor Color = clNone;
+        QString Text;
+    };
+    thread_local std::array<TMadeText, 8> made;
+    TMadeText& slot = made[std::size_t(quint32(color) * 2654435761u >> 29)];
+    if (slot.Color == color && !slot.Text.isNull())
+        return slot.Text;
+    // Written digit by digit.
     const TColor rgb = ColorToRGB(color);
     static constexpr char16_t Digits[] = u"0123456789ABCDEF";
     QString text(7, Qt::Uninitialized);
@@ -27,6 +37,8 @@ QString ColorToHtml(TColor color)
         out[1 + 2 * i] = Digits[parts[i] >> 4 & 15];
         out[2 + 2 * i] = Digits[parts[i] & 15];
     }
+    slot.Color = color;
+    slot.Text = text;
     return text;
 }
 

@@ -141,12 +141,9 @@ void TxrReportExportHtml::BeginPage(qint32 PageNum)
     FPageFirstRow = std::numeric_limits<int>::max();
     // Only the table has rows; the divisions have no grid.
     if (FDocumentLayout == hdlTable) {
-        TxrReportCellPosition& position = pagePosition();
-        for (const TCellItem& item : PageItems()) {
-            GetPosition(item, position);
-            if (position.Row() >= 0)
-                FPageFirstRow = qMin(FPageFirstRow, position.Row());
-        }
+        for (const TCellGrid::TCell& cell : PageCells())
+            if (cell.Row >= 0)
+                FPageFirstRow = qMin(FPageFirstRow, cell.Row);
     }
     if (PageNum > 1 && FDocumentLayout == hdlDivs) {
         if (SeparatePages) {
@@ -179,13 +176,6 @@ std::optional<int> TxrReportExportHtml::PageDivisionsTop()
         if (!IsDivisionLeftOut(item.BandIndex, item.PageNum))
             top = top ? qMin(*top, item.Top) : item.Top;
     return top;
-}
-
-TxrReportCellPosition& TxrReportExportHtml::pagePosition()
-{
-    if (FPagePosition.Count() == 0)
-        FPagePosition.Add();
-    return *FPagePosition.GetItem(0);
 }
 
 void TxrReportExportHtml::NewRow()

@@ -74,8 +74,6 @@ private:
     // The top of the highest division of the page being begun, in page pixels; none
     // when it has none.
     std::optional<int> PageDivisionsTop();
-    // A position to look at the page's items through.
-    TxrReportCellPosition& pagePosition();
     // An object of the report itself in the table layout, as an absolutely placed
     // division in page coordinates.
     void AddReportObjectDivision(TXRPrintable& Obj, const TxrReportCellPosition& Position);
@@ -136,7 +134,6 @@ private:
     std::optional<TxrHtmlEncoding> encoding_;
     // The pictures' folder while the export writes it; made with the first picture.
     std::unique_ptr<rtl::TOutputFolder> FPictureFolder;
-    TxrReportCellPositions FPagePosition;
     // The page's items whose tops its rows settle; kept for its room.
     TCellTable FPageRowItems;
 };

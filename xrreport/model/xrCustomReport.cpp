@@ -5,6 +5,7 @@
 #include "platform/rtl/rtlFloat.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "xrcommon/xrObjectTextParser.h"
+#include "xrcommon/xrUtils.h"
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrDataOptions.h"
 #include "xrreport/model/xrPageOptions.h"
@@ -66,6 +67,12 @@ const rtl::TClassInfo& TXRCustomReport::StaticClassInfo()
 {
     static const rtl::TClassInfo info(QStringLiteral("TXRCustomReport"), &rtl::TComponent::StaticClassInfo());
     return info;
+}
+
+void TXRCustomReport::SetEngineVersion(const QString& Value)
+{
+    engineVersion_ = Value;
+    versionWithoutVisibleByte_ = CompareVersions(Value, QStringLiteral("2.1.2.0")) < 0;
 }
 
 TXRCustomReport::TXRCustomReport(rtl::TComponent* AOwner)

@@ -128,7 +128,10 @@ public:
     bool Static() const { return static_; }
     void SetStatic(bool Value) { static_ = Value; }
     const QString& EngineVersion() const { return engineVersion_; }
-    void SetEngineVersion(const QString& Value) { engineVersion_ = Value; }
+    void SetEngineVersion(const QString& Value);
+    // Whether the records of the pages carry no visible byte (static reports before
+    // 2.1.2.0); kept with the version, since every record read asks.
+    bool RecordsWithoutVisibleByte() const { return static_ && versionWithoutVisibleByte_; }
     bool InPreview() const { return inPreview_; }
     const QString& TemplateFileName() const { return templateFileName_; }
     void SetTemplateFileName(const QString& Value) { templateFileName_ = Value; }
@@ -227,6 +230,7 @@ private:
     rtl::TStream* stream_ = nullptr;
     bool static_ = false;
     QString engineVersion_;
+    bool versionWithoutVisibleByte_ = false;
     bool inPreview_ = false;
     QString templateFileName_;
     TxrReportDataOptions* dataOptions_ = nullptr;

@@ -380,6 +380,7 @@ bool TXRLabel::takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect)
         rtl::TStream* stream = FOwnReport ? FOwnReport->Stream() : nullptr;
         if (!stream)
             RaiseInvalidReportStructure(-1);
+        Look.FontName = FFontName;
         ReadLabelRecord(*stream, RecordEngineMajorVersion(*this), Text, Look);
         if (FObjectState == osReading) {
             FLeftPix = OutRect.Left;

@@ -42,6 +42,7 @@ void WriteLabelRecord(rtl::TStream& Stream, const QString& Text, const TLabelLoo
 
 void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look)
 {
+    const QString lastFontName = std::move(Look.FontName);
     Look = TLabelLook();
     Text = ReadPageString(Stream, EngineMajor);
     if (Text.isEmpty())
@@ -52,7 +53,7 @@ void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TL
     Look.FontSize = ReadPagePixels(Stream);
     Look.FontStyle = ReadPageInt32(Stream);
     Look.FontCharset = ReadPageInt32(Stream);
-    Look.FontName = ReadPageString(Stream, EngineMajor);
+    Look.FontName = ReadPageString(Stream, EngineMajor, &lastFontName);
     Look.Angle = ReadPagePixels(Stream);
     Look.Indent = ReadPagePixels(Stream);
     Look.Align = ReadPageInt32(Stream);

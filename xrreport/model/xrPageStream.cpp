@@ -23,7 +23,7 @@ void WriteStreamString(rtl::TStream& Stream, const QString& Text)
         Stream.WriteBytes(rtl::Encode(Text, rtl::TTextEncoding::Utf16LE));
 }
 
-QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length)
+QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, const QString* Same)
 {
     // The count stands just before the characters.
     const qint64 at = Stream.Position() - 4;
@@ -34,9 +34,14 @@ QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length
     // are the bytes on a little-endian machine.
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         if (const char* bytes = EngineMajor >= 3 ? Stream.WindowBytes(size) : nullptr) {
+            if (Same && Same->size() == Length && std::memcmp(Same->constData(), bytes, size_t(size)) == 0) {
+                Stream.SetPosition(at + 4 + size);
+                return *Same;
+            }
+            // Taken from the window by the read itself, which moves past them.
             QString text(Length, Qt::Uninitialized);
-            std::memcpy(text.data(), bytes, size_t(size));
-            Stream.SetPosition(at + 4 + size);
+            if (size > 0)
+                Stream.Read(text.data(), size);
             return text;
         }
     }
@@ -48,9 +53,9 @@ QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length
     return EngineMajor < 3 ? rtl::StringFromAnsi(bytes) : rtl::Decode(bytes, rtl::TTextEncoding::Utf16LE);
 }
 
-QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor)
+QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor, const QString* Same)
 {
-    return ReadStreamString(Stream, EngineMajor, ReadPageInt32(Stream));
+    return ReadStreamString(Stream, EngineMajor, ReadPageInt32(Stream), Same);
 }
 
 // A short read is the stream's end: the values of a record are read without asking a
@@ -58,6 +63,11 @@ QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor)
 qint32 ReadPageInt32(rtl::TStream& Stream)
 {
     uchar bytes[4];
+    // A value the window holds needs no position for an error.
+    if (Stream.WindowBytes(sizeof bytes)) {
+        Stream.Read(bytes, sizeof bytes);
+        return qFromLittleEndian<qint32>(bytes);
+    }
     const qint64 at = Stream.Position();
     if (Stream.Read(bytes, sizeof bytes) != qint64(sizeof bytes))
         RaiseInvalidReportStructure(at);
@@ -67,6 +77,10 @@ qint32 ReadPageInt32(rtl::TStream& Stream)
 quint8 ReadPageByte(rtl::TStream& Stream)
 {
     uchar byte = 0;
+    if (Stream.WindowBytes(1)) {
+        Stream.Read(&byte, 1);
+        return byte;
+    }
     const qint64 at = Stream.Position();
     if (Stream.Read(&byte, 1) != 1)
         RaiseInvalidReportStructure(at);

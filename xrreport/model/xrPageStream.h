@@ -23,10 +23,12 @@ class TStream;
 }
 
 void WriteStreamString(rtl::TStream& Stream, const QString& Text);
-// The characters of a string whose count the caller has read.
-QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length);
+// The characters of a string whose count the caller has read. When they are those of
+// Same, Same itself is returned: a reader that expects a repeated text (a font name)
+// shares the one it has instead of making a copy per record.
+QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, const QString* Same = nullptr);
 // The count and the characters.
-QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor);
+QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor, const QString* Same = nullptr);
 qint32 ReadPageInt32(rtl::TStream& Stream);
 quint8 ReadPageByte(rtl::TStream& Stream);
 // The int32 at Offset; the stream is left after it.

@@ -508,10 +508,7 @@ void TXRPrintable::PrepareVisible(rtl::TRect& OutRect, bool& AVisible)
         if (stream)
             stream->WriteUInt8(AVisible ? 1 : 0);
     } else if (FObjectState == osReading || FObjectState == osDrawing) {
-        // Records of static reports before 2.1.2.0 carry no visible byte.
-        const bool withoutVisibleByte =
-            FOwnReport->Static() && CompareVersions(FOwnReport->EngineVersion(), QStringLiteral("2.1.2.0")) < 0;
-        if (!withoutVisibleByte) {
+        if (!FOwnReport->RecordsWithoutVisibleByte()) {
             if (!stream)
                 RaiseInvalidReportStructure(-1);
             AVisible = ReadPageByte(*stream) != 0;

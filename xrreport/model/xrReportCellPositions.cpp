@@ -8,6 +8,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -39,16 +40,86 @@ qint32 edgeSum(qint64 value)
     return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
+// The intervals of one edge (columns, or a page's rows) in the order they were added,
+// each with the largest value any interval up to it holds. A merge starts past the
+// leading run that lies wholly more than the tolerance before the item's start: no
+// interval there can move the item or match it, and a page's rows, added top to
+// bottom, would otherwise be walked whole for each of its items.
+class TEdgeIntervals {
+public:
+    const TInterval& operator[](int i) const { return items_[std::size_t(i)]; }
+    int size() const { return int(items_.size()); }
+    bool isEmpty() const { return items_.empty(); }
+    auto begin() const { return items_.cbegin(); }
+    auto end() const { return items_.cend(); }
+    void clear()
+    {
+        items_.clear();
+        reach_.clear();
+        known_.fill(TKnownMerge());
+    }
+    void append(const TInterval& Interval)
+    {
+        const qint32 largest = std::max(Interval.x1, Interval.x2);
+        reach_.push_back(reach_.empty() ? largest : std::max(reach_.back(), largest));
+        items_.push_back(Interval);
+    }
+    // The first interval that holds a value at or past Floor, or one up to it does.
+    int FirstReaching(qint64 Floor) const
+    {
+        return int(std::lower_bound(reach_.cbegin(), reach_.cend(), Floor,
+                                    [](qint32 Reach, qint64 Value) { return Reach < Value; }) -
+                   reach_.cbegin());
+    }
+
+    // A merge that ended on an interval depends on the intervals up to it alone, which
+    // never change: an item of the same start and extent (the columns' items, a row's
+    // objects) ends the same way. The list is merged with one tolerance and one set
+    // of flags throughout.
+    bool Known(qint32& Start, qint32& Extent) const
+    {
+        const TKnownMerge& known = known_[slot(Start, Extent)];
+        if (!known.Used || known.Start != Start || known.Extent != Extent)
+            return false;
+        Start = known.MergedStart;
+        Extent = known.MergedExtent;
+        return true;
+    }
+    void Remember(qint32 Start, qint32 Extent, qint32 MergedStart, qint32 MergedExtent)
+    {
+        known_[slot(Start, Extent)] = TKnownMerge{true, Start, Extent, MergedStart, MergedExtent};
+    }
+
+private:
+    struct TKnownMerge {
+        bool Used = false;
+        qint32 Start = 0, Extent = 0, MergedStart = 0, MergedExtent = 0;
+    };
+    static std::size_t slot(qint32 Start, qint32 Extent)
+    {
+        return std::size_t((quint32(Start) * 2654435761u ^ quint32(Extent) * 40503u) >> 28);
+    }
+
+    std::vector<TInterval> items_;
+    std::vector<qint32> reach_;
+    std::array<TKnownMerge, 16> known_{};
+};
+
 // Merges one edge of an item (Left/Width or Top/Height) into an interval list; the
 // item's start and extent may be snapped onto an existing interval.
-void mergeEdge(TIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
+void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
                bool AdjustCellBounds)
 {
     const qint32 overlap = SmartOverlap ? 1 : 0;
     const auto within = [Tolerance](qint32 a, qint32 b) { return std::abs(qint64(a) - b) <= Tolerance; };
+    if (Intervals.Known(Start, Extent))
+        return;
+    const qint32 start = Start, extent = Extent;
     qint32 b = Start;
     qint32 c = edgeSum(qint64(Start) + Extent - overlap);
-    for (const TInterval& interval : Intervals) {
+    const int n = Intervals.size();
+    for (int i = Intervals.FirstReaching(qint64(Start) - std::max(Tolerance, 0)); i < n; ++i) {
+        const TInterval& interval = Intervals[i];
         if (AdjustCellBounds && within(interval.x1, b)) {
             b = interval.x1;
             Start = interval.x1;
@@ -59,8 +130,10 @@ void mergeEdge(TIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tole
                 c = interval.x2;
                 Extent = edgeSum(qint64(c) - b + overlap);
             }
-            if (interval.x2 == c)
+            if (interval.x2 == c) {
+                Intervals.Remember(start, extent, Start, Extent);
                 return;
+            }
         }
         if (within(interval.x2, b)) {
             b = interval.x2;
@@ -541,8 +614,8 @@ private:
     bool smartOverlap_, suppressBlankRows_, suppressBlankCols_, collapseBlankRows_, adjustCellBounds_;
     bool withColumns_ = true;
     TIntArray& blankRows_;
-    TIntervals columns_;
-    TIntervals rows_;  // of the current page
+    TEdgeIntervals columns_;
+    TEdgeIntervals rows_;  // of the current page
     TPageRowPositions pageRows_;
     qint32 currentPage_ = 1;
     int firstItem_ = -1;
@@ -679,7 +752,24 @@ void TCellGrid::Set(const TIntArray& ColPositions, const TIntArray& RowPositions
     computed_ = true;
 }
 
-void TCellGrid::GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const
+TCellGrid::TCell TCellGrid::Cell(const TCellItem& Item) const
+{
+    TCell cell;
+    if (!computed_)
+        return cell;
+    // A page without rows of its own finds none; the columns are everyone's.
+    const auto range = Item.PageNum >= 0 && std::size_t(Item.PageNum) < pages_.size()
+                           ? pages_[std::size_t(Item.PageNum)]
+                           : std::pair<qint32, qint32>(qint32(rows_.size()), qint32(rows_.size()));
+    const TGridCell found = gridCell(Item.Left, Item.Top, Item.Width, Item.Height, cols_, rows_, range.first, range.second);
+    cell.Col = found.Col;
+    cell.ColSpan = found.ColSpan;
+    cell.Row = found.Row;
+    cell.RowSpan = found.RowSpan;
+    return cell;
+}
+
+void TCellGrid::SetPosition(const TCellItem& Item, const TCell& Cell, TxrReportCellPosition& Position)
 {
     Position.SetStreamPos(Item.StreamPos);
     Position.SetZOrder(Item.ZOrder);
@@ -690,18 +780,10 @@ void TCellGrid::GetPosition(const TCellItem& Item, TxrReportCellPosition& Positi
     Position.SetTop(Item.Top);
     Position.SetWidth(Item.Width);
     Position.SetHeight(Item.Height);
-    TGridCell cell;
-    if (computed_) {
-        // A page without rows of its own finds none; the columns are everyone's.
-        const auto range = Item.PageNum >= 0 && std::size_t(Item.PageNum) < pages_.size()
-                               ? pages_[std::size_t(Item.PageNum)]
-                               : std::pair<qint32, qint32>(qint32(rows_.size()), qint32(rows_.size()));
-        cell = gridCell(Item.Left, Item.Top, Item.Width, Item.Height, cols_, rows_, range.first, range.second);
-    }
-    Position.SetCol(cell.Col);
-    Position.SetColSpan(cell.ColSpan);
-    Position.SetRow(cell.Row);
-    Position.SetRowSpan(cell.RowSpan);
+    Position.SetCol(Cell.Col);
+    Position.SetColSpan(Cell.ColSpan);
+    Position.SetRow(Cell.Row);
+    Position.SetRowSpan(Cell.RowSpan);
 }
 
 // ---- TCellGridBuilder ----
@@ -778,7 +860,10 @@ void TCellTable::Sort()
     for (auto first = items_.begin(); first != items_.end();) {
         const qint32 page = first->PageNum;
         const auto last = std::find_if(first, items_.end(), [page](const TCellItem& item) { return item.PageNum != page; });
-        std::stable_sort(first, last, before);
+        // A page is mostly recorded in reading order already: such a page is left as
+        // it is, which is what its sort would give.
+        if (!std::is_sorted(first, last, before))
+            std::stable_sort(first, last, before);
         first = last;
     }
 }

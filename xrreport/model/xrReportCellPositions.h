@@ -184,9 +184,21 @@ class TCellGrid {
 public:
     void Set(const TIntArray& ColPositions, const TIntArray& RowPositions, const TPageRowPositions& PageRows);
     bool Computed() const { return computed_; }
-    // Item as a collection's item holds it: its geometry, and the cell the grid gives
-    // it (none without a grid).
-    void GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const;
+    // The cell the grid gives an item: its column and row and their spans; -1 and 0
+    // for a part the grid does not place, and for every item without a grid.
+    struct TCell {
+        qint32 Col = -1;
+        qint32 ColSpan = 0;
+        qint32 Row = -1;
+        qint32 RowSpan = 0;
+    };
+    TCell Cell(const TCellItem& Item) const;
+    // Item as a collection's item holds it: its geometry, and its cell.
+    static void SetPosition(const TCellItem& Item, const TCell& Cell, TxrReportCellPosition& Position);
+    void GetPosition(const TCellItem& Item, TxrReportCellPosition& Position) const
+    {
+        SetPosition(Item, Cell(Item), Position);
+    }
 
 private:
     bool computed_ = false;
