@@ -13,8 +13,6 @@
 #include <initializer_list>
 #include <utility>
 
-using namespace rtl;
-
 namespace {
 
 bool isIn(TDBDrv drv, std::initializer_list<TDBDrv> kinds)
@@ -47,7 +45,7 @@ TDBDrv familyOf(TDBDrv drv)
 // Sets of field types and of kinds, for the rows of the type table.
 using TypeSet = std::uint64_t;
 using KindSet = std::uint64_t;
-static_assert(ftSingle < 64 && DBDrvCount <= 64);
+static_assert(rtl::ftSingle < 64 && DBDrvCount <= 64);
 
 constexpr TypeSet types(std::initializer_list<TFieldType> list)
 {
@@ -72,7 +70,7 @@ bool holds(std::uint64_t set, int member)
 
 constexpr KindSet documentKinds = kinds({ddTXT, ddHTML, ddLotus, ddExcel, ddOds, ddXML, ddCSV});
 constexpr KindSet anyKind = ~KindSet{0};
-constexpr TypeSet blobTypes = types({ftBlob, ftGraphic, ftTypedBinary, ftDataSet});
+constexpr TypeSet blobTypes = types({rtl::ftBlob, rtl::ftGraphic, rtl::ftTypedBinary, rtl::ftDataSet});
 
 bool isDocumentKind(TDBDrv drv)
 {
@@ -87,7 +85,7 @@ bool isCharacterRuleKind(TDBDrv drv)
 
 // The working values of one call.
 struct Column {
-    TFieldType type = ftUnknown;
+    TFieldType type = rtl::ftUnknown;
     QString sqlType;  // the type word written
     int size = -1;
     int scale = -1;
@@ -176,21 +174,24 @@ QString characterRule(Column& c)
 QString bdeType(Column& c)
 {
     switch (c.type) {
-    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: return characterRule(c);
-    case ftBoolean: return c.bare("BOOLEAN");
-    case ftAutoInc: return c.bare("AUTOINC");
-    case ftBCD: case ftFMTBcd:
+    case rtl::ftString:
+    case rtl::ftFixedChar:
+    case rtl::ftWideString:
+    case rtl::ftFixedWideChar: return characterRule(c);
+    case rtl::ftBoolean: return c.bare("BOOLEAN");
+    case rtl::ftAutoInc: return c.bare("AUTOINC");
+    case rtl::ftBCD: case rtl::ftFMTBcd:
         c.sqlType = QStringLiteral("DECIMAL");
         return c.sqlType + u'(' + c.sizeText + QStringLiteral(", ") + c.scaleText + u')';
     default: break;
     }
     int subType = 0;
     switch (c.type) {
-    case ftMemo: case ftWideMemo: subType = 1; break;
-    case ftBlob: case ftTypedBinary: subType = 2; break;
-    case ftFmtMemo: subType = 3; break;
-    case ftParadoxOle: case ftDBaseOle: subType = 4; break;
-    case ftGraphic: subType = 5; break;
+    case rtl::ftMemo: case rtl::ftWideMemo: subType = 1; break;
+    case rtl::ftBlob: case rtl::ftTypedBinary: subType = 2; break;
+    case rtl::ftFmtMemo: subType = 3; break;
+    case rtl::ftParadoxOle: case rtl::ftDBaseOle: subType = 4; break;
+    case rtl::ftGraphic: subType = 5; break;
     default: return {};
     }
     c.sqlType = QStringLiteral("BLOB");
@@ -225,7 +226,7 @@ QString stringType(Column& c)
         return c.sqlType;
     }
     if (k == ddMSSQL) {
-        const bool wide = c.type == ftWideString;
+        const bool wide = c.type == rtl::ftWideString;
         c.sqlType = wide ? QStringLiteral("NVARCHAR") : QStringLiteral("VARCHAR");
         if (c.size == -1 || c.size > 8000 || (wide && c.size > 4000)) {
             c.size = -1;
@@ -236,7 +237,7 @@ QString stringType(Column& c)
     if (k == ddSYBASE)
         return c.sized("NVARCHAR");
     if (k == ddSQLite)
-        return c.sized(c.type == ftWideString ? "NVARCHAR" : "VARCHAR");
+        return c.sized(c.type == rtl::ftWideString ? "NVARCHAR" : "VARCHAR");
     if (k == ddVFoxPro)
         return c.sized("CHAR");
     return c.sized("VARCHAR");
@@ -247,7 +248,7 @@ QString fixedCharType(Column& c)
     c.scale = -1;
     if (isCharacterRuleKind(c.target))
         return characterRule(c);
-    const char* word = c.target == ddSQLite && c.type == ftFixedWideChar ? "NCHAR" : "CHAR";
+    const char* word = c.target == ddSQLite && c.type == rtl::ftFixedWideChar ? "NCHAR" : "CHAR";
     if (c.target != ddSQLite && c.sizeText == u"0") {
         c.size = 10;
         c.sizeText = QStringLiteral("10");
@@ -285,7 +286,7 @@ QString floatType(Column& c)
         return c.scale >= 0 ? c.precise("DECIMAL") : c.sized("FLOAT");
     }
     if (k == ddACCESS)
-        return c.bare(c.type == ftExtended ? "NUMBER" : "FLOAT");
+        return c.bare(c.type == rtl::ftExtended ? "NUMBER" : "FLOAT");
     return c.bare("FLOAT");
 }
 
@@ -317,9 +318,9 @@ QString memoType(Column& c)
     if (isIn(k, {ddPGSQL, ddRedshift}))
         return c.bare("TEXT");
     if (k == ddORA) {
-        if (c.type == ftWideMemo)
+        if (c.type == rtl::ftWideMemo)
             return c.bare("NCLOB");
-        if (c.type == ftOraClob)
+        if (c.type == rtl::ftOraClob)
             return c.bare("CLOB");
         // A memo is a CLOB unless its length asks for more than a short text and fits
         // VARCHAR2's 4000 characters.
@@ -345,7 +346,7 @@ QString memoType(Column& c)
     if (k == ddDB2)
         return c.bare("CLOB");
     if (k == ddSQLite)
-        return c.bare(c.type == ftWideMemo ? "NCLOB" : "CLOB");
+        return c.bare(c.type == rtl::ftWideMemo ? "NCLOB" : "CLOB");
     return c.bare("BLOB");
 }
 
@@ -353,8 +354,8 @@ QString memoType(Column& c)
 // precision) on its family's servers.
 bool keepsTimeZone(const Column& c)
 {
-    return isIn(c.type, {ftTime, ftDateTime, ftTimeStamp}) && isIn(c.target, {ddPGSQL, ddRedshift}) && c.ownFamily &&
-           c.ownSQLType.endsWith(u"WITH TIME ZONE");
+    return isIn(c.type, {rtl::ftTime, rtl::ftDateTime, rtl::ftTimeStamp}) && isIn(c.target, {ddPGSQL, ddRedshift}) &&
+           c.ownFamily && c.ownSQLType.endsWith(u"WITH TIME ZONE");
 }
 
 // How a row of the type table writes its word.
@@ -378,81 +379,81 @@ struct TypeChoice {
 // Step D's words: the first row whose field types and kinds hold the column's is taken;
 // each field type's rows end with one for any kind.
 constexpr TypeChoice typeTable[] = {
-    {types({ftSmallint, ftShortint}), kinds({ddVFoxPro}), "INTEGER"},
-    {types({ftSmallint, ftShortint}), anyKind, "SMALLINT"},
-    {types({ftInteger, ftLongWord}), anyKind, "INTEGER"},
-    {types({ftWord, ftByte}), kinds({ddMSSQL, ddSYBASE}), "TINYINT"},
-    {types({ftWord, ftByte}), kinds({ddVFoxPro}), "INTEGER"},
-    {types({ftWord, ftByte}), anyKind, "SMALLINT"},
-    {types({ftBoolean}), kinds({ddTXT, ddCSV}), "TEXT", Shape::Fixed, 1},
-    {types({ftBoolean}), kinds({ddIB, ddFB}), "VARCHAR", Shape::Fixed, 1},
-    {types({ftBoolean}), kinds({ddORA}), "VARCHAR2", Shape::Fixed, 1},
-    {types({ftBoolean}), kinds({ddPGSQL, ddRedshift, ddSQLite}), "BOOLEAN"},
-    {types({ftBoolean}), kinds({ddMSSQL, ddSYBASE}), "BIT"},
-    {types({ftBoolean}), kinds({ddMYSQL}), "TINYINT", Shape::Width, 1},
-    {types({ftBoolean}), kinds({ddINFORMIX}), "INTEGER"},
-    {types({ftBoolean}), kinds({ddDB2}), "SMALLINT"},
-    {types({ftBoolean}), anyKind, "LOGICAL"},
-    {types({ftDate}), kinds({ddMSSQL, ddSYBASE}), "DATETIME"},
-    {types({ftDate}), anyKind, "DATE"},
-    {types({ftTime}), kinds({ddDBASE}), "TEXT", Shape::Fixed, 12},
-    {types({ftTime}), kinds({ddORA}), "DATE"},
-    {types({ftTime}), kinds({ddVFoxPro}), "DATETIME"},
-    {types({ftTime}), anyKind, "TIME"},
-    {types({ftDateTime}), kinds({ddDBASE, ddORA}), "DATE"},
-    {types({ftDateTime}), kinds({ddPGSQL, ddRedshift}), "TIMESTAMP"},
-    {types({ftDateTime}), kinds({ddMSSQL, ddMYSQL, ddSYBASE, ddDB2, ddSQLite, ddVFoxPro}), "DATETIME"},
-    {types({ftDateTime}), anyKind, "TIMESTAMP"},
-    {types({ftTimeStamp}), kinds({ddDBASE}), "DATE"},
-    {types({ftTimeStamp}), kinds({ddMSSQL, ddSYBASE, ddSQLite, ddVFoxPro}), "DATETIME"},
-    {types({ftTimeStamp}), anyKind, "TIMESTAMP"},
-    {types({ftBytes}), kinds({ddDBASE}) | documentKinds, "VARCHAR", Shape::Sized},
-    {types({ftBytes}), kinds({ddACCESS}), "BINARY", Shape::SizedAtMost, 255},
-    {types({ftBytes}), kinds({ddIB, ddFB, ddORA, ddVFoxPro}), "BLOB"},
-    {types({ftBytes}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
-    {types({ftBytes}), kinds({ddMSSQL, ddMYSQL, ddSYBASE}), "BINARY", Shape::Sized},
-    {types({ftBytes}), anyKind, "BYTES", Shape::Sized},
-    {types({ftVarBytes}), kinds({ddDBASE}) | documentKinds, "VARCHAR", Shape::Sized},
-    {types({ftVarBytes}), kinds({ddIB, ddFB, ddVFoxPro}), "BLOB"},
-    {types({ftVarBytes}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
-    {types({ftVarBytes}), kinds({ddORA}), "RAW", Shape::Sized},
-    {types({ftVarBytes}), kinds({ddMYSQL}), "TINYBLOB"},
-    {types({ftVarBytes}), anyKind, "VARBINARY", Shape::Sized},
-    {types({ftAutoInc}), kinds({ddACCESS}), "COUNTER"},
+    {types({rtl::ftSmallint, rtl::ftShortint}), kinds({ddVFoxPro}), "INTEGER"},
+    {types({rtl::ftSmallint, rtl::ftShortint}), anyKind, "SMALLINT"},
+    {types({rtl::ftInteger, rtl::ftLongWord}), anyKind, "INTEGER"},
+    {types({rtl::ftWord, rtl::ftByte}), kinds({ddMSSQL, ddSYBASE}), "TINYINT"},
+    {types({rtl::ftWord, rtl::ftByte}), kinds({ddVFoxPro}), "INTEGER"},
+    {types({rtl::ftWord, rtl::ftByte}), anyKind, "SMALLINT"},
+    {types({rtl::ftBoolean}), kinds({ddTXT, ddCSV}), "TEXT", Shape::Fixed, 1},
+    {types({rtl::ftBoolean}), kinds({ddIB, ddFB}), "VARCHAR", Shape::Fixed, 1},
+    {types({rtl::ftBoolean}), kinds({ddORA}), "VARCHAR2", Shape::Fixed, 1},
+    {types({rtl::ftBoolean}), kinds({ddPGSQL, ddRedshift, ddSQLite}), "BOOLEAN"},
+    {types({rtl::ftBoolean}), kinds({ddMSSQL, ddSYBASE}), "BIT"},
+    {types({rtl::ftBoolean}), kinds({ddMYSQL}), "TINYINT", Shape::Width, 1},
+    {types({rtl::ftBoolean}), kinds({ddINFORMIX}), "INTEGER"},
+    {types({rtl::ftBoolean}), kinds({ddDB2}), "SMALLINT"},
+    {types({rtl::ftBoolean}), anyKind, "LOGICAL"},
+    {types({rtl::ftDate}), kinds({ddMSSQL, ddSYBASE}), "DATETIME"},
+    {types({rtl::ftDate}), anyKind, "DATE"},
+    {types({rtl::ftTime}), kinds({ddDBASE}), "TEXT", Shape::Fixed, 12},
+    {types({rtl::ftTime}), kinds({ddORA}), "DATE"},
+    {types({rtl::ftTime}), kinds({ddVFoxPro}), "DATETIME"},
+    {types({rtl::ftTime}), anyKind, "TIME"},
+    {types({rtl::ftDateTime}), kinds({ddDBASE, ddORA}), "DATE"},
+    {types({rtl::ftDateTime}), kinds({ddPGSQL, ddRedshift}), "TIMESTAMP"},
+    {types({rtl::ftDateTime}), kinds({ddMSSQL, ddMYSQL, ddSYBASE, ddDB2, ddSQLite, ddVFoxPro}), "DATETIME"},
+    {types({rtl::ftDateTime}), anyKind, "TIMESTAMP"},
+    {types({rtl::ftTimeStamp}), kinds({ddDBASE}), "DATE"},
+    {types({rtl::ftTimeStamp}), kinds({ddMSSQL, ddSYBASE, ddSQLite, ddVFoxPro}), "DATETIME"},
+    {types({rtl::ftTimeStamp}), anyKind, "TIMESTAMP"},
+    {types({rtl::ftBytes}), kinds({ddDBASE}) | documentKinds, "VARCHAR", Shape::Sized},
+    {types({rtl::ftBytes}), kinds({ddACCESS}), "BINARY", Shape::SizedAtMost, 255},
+    {types({rtl::ftBytes}), kinds({ddIB, ddFB, ddORA, ddVFoxPro}), "BLOB"},
+    {types({rtl::ftBytes}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({rtl::ftBytes}), kinds({ddMSSQL, ddMYSQL, ddSYBASE}), "BINARY", Shape::Sized},
+    {types({rtl::ftBytes}), anyKind, "BYTES", Shape::Sized},
+    {types({rtl::ftVarBytes}), kinds({ddDBASE}) | documentKinds, "VARCHAR", Shape::Sized},
+    {types({rtl::ftVarBytes}), kinds({ddIB, ddFB, ddVFoxPro}), "BLOB"},
+    {types({rtl::ftVarBytes}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({rtl::ftVarBytes}), kinds({ddORA}), "RAW", Shape::Sized},
+    {types({rtl::ftVarBytes}), kinds({ddMYSQL}), "TINYBLOB"},
+    {types({rtl::ftVarBytes}), anyKind, "VARBINARY", Shape::Sized},
+    {types({rtl::ftAutoInc}), kinds({ddACCESS}), "COUNTER"},
     // A counter is a whole number on every kind, never a FLOAT.
-    {types({ftAutoInc}), anyKind, "INTEGER"},
-    {types({ftLargeint}), kinds({ddFB, ddPGSQL, ddRedshift, ddMSSQL, ddMYSQL, ddSYBASE, ddSQLite}), "BIGINT"},
-    {types({ftLargeint}), kinds({ddDB2}), "DECIMAL", Shape::Fixed, 19, 0},
+    {types({rtl::ftAutoInc}), anyKind, "INTEGER"},
+    {types({rtl::ftLargeint}), kinds({ddFB, ddPGSQL, ddRedshift, ddMSSQL, ddMYSQL, ddSYBASE, ddSQLite}), "BIGINT"},
+    {types({rtl::ftLargeint}), kinds({ddDB2}), "DECIMAL", Shape::Fixed, 19, 0},
     // InterBase has no BIGINT, and an INTEGER would cut 64-bit values off.
-    {types({ftLargeint}), kinds({ddIB}), "NUMERIC", Shape::Fixed, 18, 0},
-    {types({ftLargeint}), anyKind, "INTEGER"},
+    {types({rtl::ftLargeint}), kinds({ddIB}), "NUMERIC", Shape::Fixed, 18, 0},
+    {types({rtl::ftLargeint}), anyKind, "INTEGER"},
     {blobTypes, documentKinds | kinds({ddVFoxPro}), "TEXT", Shape::Fixed, 255},
     {blobTypes, kinds({ddACCESS, ddMSSQL, ddSYBASE}), "IMAGE"},
     {blobTypes, kinds({ddIB, ddFB}), "BLOB SUB_TYPE 0"},
     {blobTypes, kinds({ddPGSQL, ddRedshift}), "BYTEA"},
     {blobTypes, anyKind, "BLOB"},
-    {types({ftFmtMemo}), documentKinds | kinds({ddVFoxPro}), "TEXT", Shape::Fixed, 255},
-    {types({ftFmtMemo}), kinds({ddACCESS}), "LONGBINARY"},
-    {types({ftFmtMemo}), kinds({ddIB, ddFB}), "BLOB SUB_TYPE 0"},
-    {types({ftFmtMemo}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
-    {types({ftFmtMemo}), kinds({ddMSSQL, ddSYBASE}), "BINARY"},
-    {types({ftFmtMemo}), anyKind, "BLOB"},
-    {types({ftOraBlob}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
-    {types({ftOraBlob}), kinds({ddORA}), "BLOB"},
-    {types({ftOraBlob}), anyKind, "VARCHAR", Shape::Fixed, 254},
-    {types({ftGuid}), kinds({ddPGSQL, ddRedshift}), "UUID"},
-    {types({ftGuid}), kinds({ddMSSQL, ddSYBASE}), "UNIQUEIDENTIFIER"},
+    {types({rtl::ftFmtMemo}), documentKinds | kinds({ddVFoxPro}), "TEXT", Shape::Fixed, 255},
+    {types({rtl::ftFmtMemo}), kinds({ddACCESS}), "LONGBINARY"},
+    {types({rtl::ftFmtMemo}), kinds({ddIB, ddFB}), "BLOB SUB_TYPE 0"},
+    {types({rtl::ftFmtMemo}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({rtl::ftFmtMemo}), kinds({ddMSSQL, ddSYBASE}), "BINARY"},
+    {types({rtl::ftFmtMemo}), anyKind, "BLOB"},
+    {types({rtl::ftOraBlob}), kinds({ddPGSQL, ddRedshift}), "BYTEA"},
+    {types({rtl::ftOraBlob}), kinds({ddORA}), "BLOB"},
+    {types({rtl::ftOraBlob}), anyKind, "VARCHAR", Shape::Fixed, 254},
+    {types({rtl::ftGuid}), kinds({ddPGSQL, ddRedshift}), "UUID"},
+    {types({rtl::ftGuid}), kinds({ddMSSQL, ddSYBASE}), "UNIQUEIDENTIFIER"},
     // A GUID's text with its braces: 38 characters; an INTEGER could hold none.
-    {types({ftGuid}), anyKind, "CHAR", Shape::Fixed, 38},
+    {types({rtl::ftGuid}), anyKind, "CHAR", Shape::Fixed, 38},
 };
 
 // The field types whose words depend on more than the kind.
 const std::pair<TypeSet, QString (*)(Column&)> typeWriters[] = {
-    {types({ftString, ftWideString}), stringType},
-    {types({ftFixedChar, ftFixedWideChar}), fixedCharType},
-    {types({ftFloat, ftBCD, ftFMTBcd, ftExtended, ftSingle}), floatType},
-    {types({ftCurrency}), currencyType},
-    {types({ftMemo, ftOraClob, ftWideMemo}), memoType},
+    {types({rtl::ftString, rtl::ftWideString}), stringType},
+    {types({rtl::ftFixedChar, rtl::ftFixedWideChar}), fixedCharType},
+    {types({rtl::ftFloat, rtl::ftBCD, rtl::ftFMTBcd, rtl::ftExtended, rtl::ftSingle}), floatType},
+    {types({rtl::ftCurrency}), currencyType},
+    {types({rtl::ftMemo, rtl::ftOraClob, rtl::ftWideMemo}), memoType},
 };
 
 QString writeChoice(Column& c, const TypeChoice& choice)
@@ -474,7 +475,7 @@ QString writeChoice(Column& c, const TypeChoice& choice)
 // serials, and its types with a time zone.
 bool keepsOwnType(const Column& c)
 {
-    return (c.type == ftAutoInc && c.target == ddPGSQL && c.ownSQLType.contains(u"SERIAL")) || keepsTimeZone(c);
+    return (c.type == rtl::ftAutoInc && c.target == ddPGSQL && c.ownSQLType.contains(u"SERIAL")) || keepsTimeZone(c);
 }
 
 // A type without a row: the column's own type name, else VARCHAR.
@@ -488,12 +489,12 @@ QString untypedColumn(Column& c, const TxrColDef* colDef)
         QString text = c.sqlType;
         if (c.sizeText != u"0" && c.sizeText != u"-1")
             text += u'(' + c.sizeText + u')';
-        if (isIn(k, {ddIB, ddFB}) && c.type == ftUnknown) {
+        if (isIn(k, {ddIB, ddFB}) && c.type == rtl::ftUnknown) {
             const QString lower = c.sqlType.toLower();
             if (lower == u"blob sub_type 0")
-                c.type = ftBlob;
+                c.type = rtl::ftBlob;
             else if (lower == u"blob sub_type 1")
-                c.type = ftMemo;
+                c.type = rtl::ftMemo;
         }
         return text;
     }
@@ -669,7 +670,7 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
     c.ownFamily = SourceDrv == ddUnknown || familyOf(SourceDrv) == familyOf(TargetDrv);
     if (FieldDef && (!ColDef || PreferFieldDef)) {
         c.type = FieldDef->DataType;
-        if (c.type == ftBCD || c.type == ftFMTBcd) {
+        if (c.type == rtl::ftBCD || c.type == rtl::ftFMTBcd) {
             // The platform's exact numbers keep their digits after the point in Scale.
             c.size = 0;
             c.scale = FieldDef->Scale;
@@ -695,18 +696,18 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
             c.defaultValue = ColDef->DefaultValue;
         }
         c.comment = ColDef->Comment;
-        if (c.type == ftUnknown && !ColDef->SQLType.isEmpty())
+        if (c.type == rtl::ftUnknown && !ColDef->SQLType.isEmpty())
             c.type = SQLTypeToFieldType(ColDef->SQLType, TargetDrv);
         // MySQL's three-byte integer is an integer elsewhere: as the text of its digits
         // its lowest values would not fit.
-        if (c.type == ftUnknown && !c.ownFamily && familyOf(SourceDrv) == ddMYSQL &&
+        if (c.type == rtl::ftUnknown && !c.ownFamily && familyOf(SourceDrv) == ddMYSQL &&
             ColDef->SQLType.trimmed().startsWith(QLatin1String("mediumint"), Qt::CaseInsensitive))
-            c.type = ftInteger;
+            c.type = rtl::ftInteger;
         c.ownSQLType = ColDef->SQLType.toUpper();
         if (c.size < 1 && TargetDrv != SourceDrv && IsStringFieldType(ColDef->DataType))
             c.size = 8190;
     }
-    if ((c.type == ftBCD || c.type == ftFMTBcd) && c.size < 1)
+    if ((c.type == rtl::ftBCD || c.type == rtl::ftFMTBcd) && c.size < 1)
         c.size = TargetDrv == ddORA ? 38 : IsDatabaseDBDrv(TargetDrv) ? 20 : 12;
     if (c.scale > c.size)
         c.scale = c.size;
@@ -716,7 +717,8 @@ QString ColumnTypeToSQL(const rtl::TFieldDef* FieldDef, TxrColDef* ColDef, TDbEn
     if (Engine == dbtBDE && isIn(TargetDrv, {ddBdeStd, ddDBASE, ddPDOX}))
         result = bdeType(c);
     if (result.isEmpty() && Engine == dbtADO && TargetDrv == ddDBASE &&
-        isIn(c.type, {ftBlob, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary})) {
+        isIn(c.type,
+             {rtl::ftBlob, rtl::ftGraphic, rtl::ftFmtMemo, rtl::ftParadoxOle, rtl::ftDBaseOle, rtl::ftTypedBinary})) {
         result = c.fixed("TEXT", 254);
     } else if (result.isEmpty()) {
         if (ColDef && !ColDef->SQLTypeFull.isEmpty() && (SourceDrv == ddUnknown || SourceDrv == TargetDrv))

@@ -10,16 +10,14 @@
 #include <array>
 #include <cmath>
 
-using namespace rtl;
-
-QString ColorToHtml(TColor color)
+QString ColorToHtml(rtl::TColor color)
 {
-    if (color == clNone)
+    if (color == rtl::clNone)
         return {};
     // A replayed record turns each of its colours into text, and a report holds few
     // colours: the last texts made are kept by colour and shared, not made anew.
     struct TMadeText {
-        TColor Color = clNone;
+        rtl::TColor Color = rtl::clNone;
         QString Text;
     };
     thread_local std::array<TMadeText, 8> made;
@@ -27,12 +25,12 @@ QString ColorToHtml(TColor color)
     if (slot.Color == color && !slot.Text.isNull())
         return slot.Text;
     // Written digit by digit.
-    const TColor rgb = ColorToRGB(color);
+    const rtl::TColor rgb = rtl::ColorToRGB(color);
     static constexpr char16_t Digits[] = u"0123456789ABCDEF";
     QString text(7, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     out[0] = u'#';
-    const int parts[] = {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)};
+    const int parts[] = {rtl::GetRValue(rgb), rtl::GetGValue(rgb), rtl::GetBValue(rgb)};
     for (int i = 0; i < 3; ++i) {
         out[1 + 2 * i] = Digits[parts[i] >> 4 & 15];
         out[2 + 2 * i] = Digits[parts[i] & 15];
@@ -55,7 +53,7 @@ constexpr std::array<qint8, 128> HexDigitValues = [] {
 // A text of exactly "#RGB" or "#RRGGBB" (any first character but a blank), as colour
 // texts nearly always are, read without the copies of the general path; every record
 // asks for a colour or two.
-bool plainHtmlColor(const QString& text, TColor& color)
+bool plainHtmlColor(const QString& text, rtl::TColor& color)
 {
     const qsizetype n = text.size();
     if ((n != 4 && n != 7) || text[0].unicode() <= u' ')
@@ -71,22 +69,22 @@ bool plainHtmlColor(const QString& text, TColor& color)
     if (bad < 0)
         return false;
     if (n == 4)
-        color = RGB(int(value >> 8) * 17, int(value >> 4 & 15) * 17, int(value & 15) * 17);
+        color = rtl::RGB(int(value >> 8) * 17, int(value >> 4 & 15) * 17, int(value & 15) * 17);
     else
-        color = RGB(int(value >> 16), int(value >> 8 & 255), int(value & 255));
+        color = rtl::RGB(int(value >> 16), int(value >> 8 & 255), int(value & 255));
     return true;
 }
 
 } // namespace
 
-TColor HtmlToColor(const QString& text)
+rtl::TColor HtmlToColor(const QString& text)
 {
     // Every record asks for its objects' colours, most of them blank.
     if (text.isEmpty())
-        return clNone;
-    if (TColor color = clNone; plainHtmlColor(text, color))
+        return rtl::clNone;
+    if (rtl::TColor color = rtl::clNone; plainHtmlColor(text, color))
         return color;
-    QString s = Trim(text);
+    QString s = rtl::Trim(text);
     s.remove(u' ');
     QString digits;
     if (s.size() == 4) {
@@ -95,44 +93,44 @@ TColor HtmlToColor(const QString& text)
     } else if (s.size() == 7) {
         digits = s.mid(1);
     } else {
-        return clNone;
+        return rtl::clNone;
     }
     bool ok = false;
     const uint value = digits.toUInt(&ok, 16);
     if (!ok || digits.startsWith(u'+') || digits.startsWith(u'-'))
-        return clNone;
-    return RGB(int(value >> 16) & 0xFF, int(value >> 8) & 0xFF, int(value) & 0xFF);
+        return rtl::clNone;
+    return rtl::RGB(int(value >> 16) & 0xFF, int(value >> 8) & 0xFF, int(value) & 0xFF);
 }
 
-TColor DarkenColor(TColor color, quint8 amount)
+rtl::TColor DarkenColor(rtl::TColor color, quint8 amount)
 {
-    const TColor rgb = ColorToRGB(color);
+    const rtl::TColor rgb = rtl::ColorToRGB(color);
     auto darker = [amount](int c) { return qMax(0, c - amount - c / 100); };
-    return RGB(darker(GetRValue(rgb)), darker(GetGValue(rgb)), darker(GetBValue(rgb)));
+    return rtl::RGB(darker(rtl::GetRValue(rgb)), darker(rtl::GetGValue(rgb)), darker(rtl::GetBValue(rgb)));
 }
 
-TColor LightenColor(TColor color, quint8 amount)
+rtl::TColor LightenColor(rtl::TColor color, quint8 amount)
 {
-    const TColor rgb = ColorToRGB(color);
+    const rtl::TColor rgb = rtl::ColorToRGB(color);
     auto lighter = [amount](int c) { return c < 255 - amount ? c + amount : 255; };
-    return RGB(lighter(GetRValue(rgb)), lighter(GetGValue(rgb)), lighter(GetBValue(rgb)));
+    return rtl::RGB(lighter(rtl::GetRValue(rgb)), lighter(rtl::GetGValue(rgb)), lighter(rtl::GetBValue(rgb)));
 }
 
-QByteArray PictureFileBytes(const TPicture& picture, int kind)
+QByteArray PictureFileBytes(const rtl::TPicture& picture, int kind)
 {
-    const TBitmap& bitmap = picture.Bitmap();
+    const rtl::TBitmap& bitmap = picture.Bitmap();
     const auto opaque = [&bitmap] {
         return bitmap.Image().isNull() ? QImage() : bitmap.Image().convertToFormat(QImage::Format_RGB32);
     };
     switch (kind) {
     case kPictureKindPng:
-        return EncodeImage(bitmap.Image(), "png");
+        return rtl::EncodeImage(bitmap.Image(), "png");
     case kPictureKindJpeg:
-        return EncodeImage(opaque(), "jpeg", 90);
+        return rtl::EncodeImage(opaque(), "jpeg", 90);
     case kPictureKindGif:
-        return EncodeGif(opaque(), bitmap.Transparent() ? bitmap.TransparentColor() : clNone);
+        return rtl::EncodeGif(opaque(), bitmap.Transparent() ? bitmap.TransparentColor() : rtl::clNone);
     case kPictureKindEmf: {
-        TEmfCanvas metafile(bitmap.Width(), bitmap.Height());
+        rtl::TEmfCanvas metafile(bitmap.Width(), bitmap.Height());
         metafile.Draw(0, 0, bitmap);
         return metafile.Finish();
     }
@@ -141,21 +139,21 @@ QByteArray PictureFileBytes(const TPicture& picture, int kind)
     }
 }
 
-void SavePictureToFile(const TPicture& picture, const QString& fileName, int kind, TOutputSync sync)
+void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, int kind, rtl::TOutputSync sync)
 {
-    WriteFileBytes(fileName, PictureFileBytes(picture, kind), sync);
+    rtl::WriteFileBytes(fileName, PictureFileBytes(picture, kind), sync);
 }
 
-void SavePictureToFile(const TBitmap& bitmap, const QString& fileName, int kind, TOutputSync sync)
+void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind, rtl::TOutputSync sync)
 {
-    TPicture picture;
+    rtl::TPicture picture;
     picture.Assign(bitmap);
     SavePictureToFile(picture, fileName, kind, sync);
 }
 
 namespace {
 
-TGraphicClass classAt(TStream& stream, qint64 size)
+rtl::TGraphicClass classAt(rtl::TStream& stream, qint64 size)
 {
     const qint64 at = stream.Position();
     unsigned char b[108] = {};
@@ -166,29 +164,29 @@ TGraphicClass classAt(TStream& stream, qint64 size)
     static const unsigned char jfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'};
     static const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (has(14) && b[0] == 'B' && b[1] == 'M')
-        return TGraphicClass::Bitmap;
+        return rtl::TGraphicClass::Bitmap;
     if (has(10) && std::equal(jfif, jfif + 10, b))
-        return TGraphicClass::JPEG;
+        return rtl::TGraphicClass::JPEG;
     if (has(6) && std::toupper(b[0]) == 'G' && std::toupper(b[1]) == 'I' && std::toupper(b[2]) == 'F')
-        return TGraphicClass::GIF;
+        return rtl::TGraphicClass::GIF;
     if (has(32) && std::equal(png, png + 8, b))
-        return TGraphicClass::PNG;
+        return rtl::TGraphicClass::PNG;
     if ((has(108) && u32At(40) == 0x464D4520) || (has(22) && u32At(0) == 0x9AC6CDD7))
-        return TGraphicClass::Metafile;
+        return rtl::TGraphicClass::Metafile;
     if (has(10) && qFromLittleEndian<quint16>(b + 2) <= 1)
-        return TGraphicClass::Icon;
-    return TGraphicClass::None;
+        return rtl::TGraphicClass::Icon;
+    return rtl::TGraphicClass::None;
 }
 
 } // namespace
 
-TGraphicClass GetGraphicClassFromStream(TStream& stream, int& prefixLength)
+rtl::TGraphicClass GetGraphicClassFromStream(rtl::TStream& stream, int& prefixLength)
 {
     prefixLength = 0;
     const qint64 size = stream.Size();
     const qint64 start = stream.Position();
-    TGraphicClass kind = classAt(stream, size);
-    if (kind == TGraphicClass::None && size >= 4 && stream.Remaining() >= 4) {
+    rtl::TGraphicClass kind = classAt(stream, size);
+    if (kind == rtl::TGraphicClass::None && size >= 4 && stream.Remaining() >= 4) {
         unsigned char head[4];
         stream.ReadBuffer(head, 4);
         stream.SetPosition(start);
@@ -196,7 +194,7 @@ TGraphicClass GetGraphicClassFromStream(TStream& stream, int& prefixLength)
             stream.SetPosition(start + 8);
             kind = classAt(stream, size);
             stream.SetPosition(start);
-            if (kind != TGraphicClass::None)
+            if (kind != rtl::TGraphicClass::None)
                 prefixLength = 8;
         }
     }
@@ -204,9 +202,9 @@ TGraphicClass GetGraphicClassFromStream(TStream& stream, int& prefixLength)
     return kind;
 }
 
-void BitmapToGrayscale(TBitmap& bitmap)
+void BitmapToGrayscale(rtl::TBitmap& bitmap)
 {
-    if (bitmap.PixelFormat() != TPixelFormat::pf24bit || bitmap.Empty())
+    if (bitmap.PixelFormat() != rtl::TPixelFormat::pf24bit || bitmap.Empty())
         return;
     QImage image = bitmap.Image();
     for (int y = 0; y < image.height(); ++y) {
@@ -216,57 +214,58 @@ void BitmapToGrayscale(TBitmap& bitmap)
             line[x] = qRgb(grey, grey, grey);
         }
     }
-    bitmap.SetImage(image, TPixelFormat::pf24bit);
+    bitmap.SetImage(image, rtl::TPixelFormat::pf24bit);
 }
 
-TRect PrintBitmapRect(int width, int height, int mode, const TDeviceMetrics& metrics)
+rtl::TRect PrintBitmapRect(int width, int height, int mode, const rtl::TDeviceMetrics& metrics)
 {
     if (width <= 0 || height <= 0)
         return {};
-    const TPrinterMetrics& p = metrics.Printer;
+    const rtl::TPrinterMetrics& p = metrics.Printer;
     if (mode == 0)
-        return TRect(0, 0, MulDiv(width, p.PixelsPerInchX, metrics.ScreenPixelsPerInchX),
-                     MulDiv(height, p.PixelsPerInchY, metrics.ScreenPixelsPerInchY));
+        return rtl::TRect(0, 0, rtl::MulDiv(width, p.PixelsPerInchX, metrics.ScreenPixelsPerInchX),
+                     rtl::MulDiv(height, p.PixelsPerInchY, metrics.ScreenPixelsPerInchY));
     if (mode == 1) {
         const int pageWidth = p.PageWidth - 2 * p.OffsetX;
         const int pageHeight = p.PageHeight - 2 * p.OffsetY;
-        const int fittedWidth = MulDiv(width, pageHeight, height);
+        const int fittedWidth = rtl::MulDiv(width, pageHeight, height);
         if (fittedWidth < pageWidth)
-            return TRect(0, 0, fittedWidth, pageHeight);
-        return TRect(0, 0, pageWidth, MulDiv(height, pageWidth, width));
+            return rtl::TRect(0, 0, fittedWidth, pageHeight);
+        return rtl::TRect(0, 0, pageWidth, rtl::MulDiv(height, pageWidth, width));
     }
-    return TRect(0, 0, width, height);
+    return rtl::TRect(0, 0, width, height);
 }
 
-void PrintBitmap(TCanvas& printerCanvas, const TBitmap& bitmap, int mode)
+void PrintBitmap(rtl::TCanvas& printerCanvas, const rtl::TBitmap& bitmap, int mode)
 {
-    printerCanvas.StretchDraw(PrintBitmapRect(bitmap.Width(), bitmap.Height(), mode, CurrentDeviceMetrics()), bitmap);
+    printerCanvas.StretchDraw(PrintBitmapRect(bitmap.Width(), bitmap.Height(), mode, rtl::CurrentDeviceMetrics()),
+                              bitmap);
 }
 
-void SetAnisotropicMapMode(TCanvas& canvas, int windowExtX, int windowExtY, int viewportExtX, int viewportExtY)
+void SetAnisotropicMapMode(rtl::TCanvas& canvas, int windowExtX, int windowExtY, int viewportExtX, int viewportExtY)
 {
-    canvas.SetMapMode(MM_ANISOTROPIC);
+    canvas.SetMapMode(rtl::MM_ANISOTROPIC);
     canvas.SetWindowExt(QSize(windowExtX, windowExtY));
     canvas.SetViewportExt(QSize(viewportExtX, viewportExtY));
 }
 
-void DrawProgressGauge(TCanvas& canvas, const TRect& rect, int percent)
+void DrawProgressGauge(rtl::TCanvas& canvas, const rtl::TRect& rect, int percent)
 {
     if (percent < 8 || percent > 100)
         return;
     try {
         const int right = rect.Right - 1;
         const int left = right - 104;
-        canvas.Pen().Color = clBtnShadow;
-        canvas.Pen().Style = TPenStyle::psSolid;
+        canvas.Pen().Color = rtl::clBtnShadow;
+        canvas.Pen().Style = rtl::TPenStyle::psSolid;
         canvas.Pen().Width = 1;
-        canvas.Brush().Style = TBrushStyle::bsSolid;
-        canvas.Brush().Color = clWhite;
+        canvas.Brush().Style = rtl::TBrushStyle::bsSolid;
+        canvas.Brush().Color = rtl::clWhite;
         canvas.RoundRect(left, rect.Top, right, rect.Bottom, 6, 6);
-        canvas.Brush().Color = clTeal;
+        canvas.Brush().Color = rtl::clTeal;
         for (int i = 0; i < percent / 10; ++i) {
             const int x = left + 3 + i * 10;
-            canvas.FillRect(TRect(x, rect.Top + 3, x + 8, rect.Bottom - 3));
+            canvas.FillRect(rtl::TRect(x, rect.Top + 3, x + 8, rect.Bottom - 3));
         }
     } catch (...) {
         // The gauge is decoration on the status bar; a failed drawing is not an error.
@@ -281,31 +280,32 @@ bool isRounded(TxrControlEdgeType edge)
            edge == efRoundRectBottom;
 }
 
-void shrink(TRect& r) { r = r.Inflated(-1, -1); }
+void shrink(rtl::TRect& r) { r = r.Inflated(-1, -1); }
 
 } // namespace
 
-void FillButtonGradient(TCanvas& canvas, const TRect& rect, TColor color, TColor color2, TxrControlEdgeType edgeType,
-                        int paintState)
+void FillButtonGradient(rtl::TCanvas& canvas, const rtl::TRect& rect, rtl::TColor color, rtl::TColor color2,
+                        TxrControlEdgeType edgeType, int paintState)
 {
-    TColor top = clWhite;
-    TColor bottom = DarkenColor(color, 30);
+    rtl::TColor top = rtl::clWhite;
+    rtl::TColor bottom = DarkenColor(color, 30);
     if (paintState == kPaintPressed) {
-        top = clBtnShadow;
-        bottom = clWhite;
+        top = rtl::clBtnShadow;
+        bottom = rtl::clWhite;
     } else if (paintState == kPaintHot) {
         bottom = DarkenColor(color2, 30);
     }
-    top = ColorToRGB(top);
-    bottom = ColorToRGB(bottom);
+    top = rtl::ColorToRGB(top);
+    bottom = rtl::ColorToRGB(bottom);
     const int h = rect.Height();
     if (h <= 0 || rect.Width() <= 0)
         return;
-    canvas.Brush().Style = TBrushStyle::bsSolid;
+    canvas.Brush().Style = rtl::TBrushStyle::bsSolid;
     for (int i = 0; i < h; ++i) {
         auto mix = [&](int a, int b) { return a + (b - a) * i / qMax(1, h - 1); };
-        canvas.Brush().Color = RGB(mix(GetRValue(top), GetRValue(bottom)), mix(GetGValue(top), GetGValue(bottom)),
-                                   mix(GetBValue(top), GetBValue(bottom)));
+        canvas.Brush().Color =
+            rtl::RGB(mix(rtl::GetRValue(top), rtl::GetRValue(bottom)), mix(rtl::GetGValue(top), rtl::GetGValue(bottom)),
+                     mix(rtl::GetBValue(top), rtl::GetBValue(bottom)));
         int left = rect.Left;
         int right = rect.Right;
         if (edgeType == efEllipse) {
@@ -317,48 +317,48 @@ void FillButtonGradient(TCanvas& canvas, const TRect& rect, TColor color, TColor
             left = rect.Left + int(std::lround(a - half));
             right = rect.Left + int(std::lround(a + half));
         }
-        canvas.FillRect(TRect(left, rect.Top + i, right, rect.Top + i + 1));
+        canvas.FillRect(rtl::TRect(left, rect.Top + i, right, rect.Top + i + 1));
     }
 }
 
-void DrawButtonFrame(TCanvas& canvas, TRect& rect, TColor color, TColor color2, bool flat, bool transparent,
-                     bool shadowed, TxrControlEdgeType edgeType, int paintState)
+void DrawButtonFrame(rtl::TCanvas& canvas, rtl::TRect& rect, rtl::TColor color, rtl::TColor color2, bool flat,
+                     bool transparent, bool shadowed, TxrControlEdgeType edgeType, int paintState)
 {
-    TRect inner = rect;
+    rtl::TRect inner = rect;
     const bool rounded = isRounded(edgeType);
     const QPoint corners[4] = {{rect.Left, rect.Top}, {rect.Right - 1, rect.Top}, {rect.Left, rect.Bottom - 1},
                                {rect.Right - 1, rect.Bottom - 1}};
-    TColor saved[4] = {clNone, clNone, clNone, clNone};
+    rtl::TColor saved[4] = {rtl::clNone, rtl::clNone, rtl::clNone, rtl::clNone};
     if (rounded)
         for (int i = 0; i < 4; ++i)
             saved[i] = canvas.Pixel(corners[i].x(), corners[i].y());
 
     const bool hotOrPressed = paintState == kPaintHot || paintState == kPaintPressed;
-    TColor light = clBtnHighlight;
-    TColor dark = cl3DDkShadow;
-    TColor mid = clBtnShadow;
+    rtl::TColor light = rtl::clBtnHighlight;
+    rtl::TColor dark = rtl::cl3DDkShadow;
+    rtl::TColor mid = rtl::clBtnShadow;
     if (hotOrPressed) {
-        const TColor base = color2 == color ? clHighlight : color2;
+        const rtl::TColor base = color2 == color ? rtl::clHighlight : color2;
         light = DarkenColor(base, 15);
         dark = DarkenColor(base, 45);
         mid = DarkenColor(base, 30);
     }
     const bool ellipse = edgeType == efEllipse;
-    TPen& pen = canvas.Pen();
-    TBrush& brush = canvas.Brush();
-    pen.Style = TPenStyle::psSolid;
+    rtl::TPen& pen = canvas.Pen();
+    rtl::TBrush& brush = canvas.Brush();
+    pen.Style = rtl::TPenStyle::psSolid;
     pen.Width = 1;
-    pen.Mode = TPenMode::pmCopy;
-    auto outline = [&](const TRect& r) {
+    pen.Mode = rtl::TPenMode::pmCopy;
+    auto outline = [&](const rtl::TRect& r) {
         if (ellipse)
             canvas.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
         else
             canvas.Rectangle(r);
     };
-    TColor cornerColor = clBtnShadow;
+    rtl::TColor cornerColor = rtl::clBtnShadow;
     switch (paintState) {
     case kPaintPressed:
-        brush = {color2, TBrushStyle::bsSolid};
+        brush = {color2, rtl::TBrushStyle::bsSolid};
         pen.Color = edgeType == efRect ? light : dark;
         outline(inner);
         shrink(inner);
@@ -370,18 +370,18 @@ void DrawButtonFrame(TCanvas& canvas, TRect& rect, TColor color, TColor color2, 
         cornerColor = light;
         break;
     case kPaintHot:
-        brush = {color2, transparent ? TBrushStyle::bsClear : TBrushStyle::bsSolid};
+        brush = {color2, transparent ? rtl::TBrushStyle::bsClear : rtl::TBrushStyle::bsSolid};
         if (ellipse) {
             if (flat) {
                 pen.Color = mid;
                 outline(inner);
                 pen.Color = light;
-                outline(TRect(inner.Left, inner.Top, inner.Right - 1, inner.Bottom - 1));
+                outline(rtl::TRect(inner.Left, inner.Top, inner.Right - 1, inner.Bottom - 1));
             } else {
-                pen.Color = clWindowFrame;
+                pen.Color = rtl::clWindowFrame;
                 outline(inner);
                 pen.Color = mid;
-                outline(TRect(inner.Left, inner.Top, inner.Right - 1, inner.Bottom - 1));
+                outline(rtl::TRect(inner.Left, inner.Top, inner.Right - 1, inner.Bottom - 1));
                 pen.Color = light;
                 outline(inner.Inflated(-1, -1));
             }
@@ -395,13 +395,13 @@ void DrawButtonFrame(TCanvas& canvas, TRect& rect, TColor color, TColor color2, 
     case kPaintDisabled:
         if (transparent)
             break;
-        brush.Style = TBrushStyle::bsClear;
-        pen.Color = clBtnShadow;
+        brush.Style = rtl::TBrushStyle::bsClear;
+        pen.Color = rtl::clBtnShadow;
         outline(inner);
         if (ellipse) {
             if (!flat) {
-                pen.Color = clBtnHighlight;
-                outline(TRect(inner.Left, inner.Top, inner.Right - 1, inner.Bottom - 1));
+                pen.Color = rtl::clBtnHighlight;
+                outline(rtl::TRect(inner.Left, inner.Top, inner.Right - 1, inner.Bottom - 1));
             }
         } else {
             shrink(inner);
@@ -410,21 +410,21 @@ void DrawButtonFrame(TCanvas& canvas, TRect& rect, TColor color, TColor color2, 
     default:
         if (transparent)
             break;
-        brush = {clBtnFace, TBrushStyle::bsSolid};
+        brush = {rtl::clBtnFace, rtl::TBrushStyle::bsSolid};
         if (ellipse) {
-            pen.Color = clBtnShadow;
+            pen.Color = rtl::clBtnShadow;
             outline(inner);
             if (!flat) {
-                pen.Color = clBtnHighlight;
-                outline(TRect(inner.Left, inner.Top, inner.Right - 1, inner.Bottom - 1));
+                pen.Color = rtl::clBtnHighlight;
+                outline(rtl::TRect(inner.Left, inner.Top, inner.Right - 1, inner.Bottom - 1));
                 shrink(inner);
             }
         } else {
-            pen.Color = flat ? clBtnShadow : cl3DDkShadow;
+            pen.Color = flat ? rtl::clBtnShadow : rtl::cl3DDkShadow;
             outline(inner);
             shrink(inner);
             if (!flat) {
-                pen.Color = clBtnHighlight;
+                pen.Color = rtl::clBtnHighlight;
                 outline(inner);
                 shrink(inner);
             }
@@ -464,18 +464,18 @@ void DrawButtonFrame(TCanvas& canvas, TRect& rect, TColor color, TColor color2, 
     rect = inner;
 }
 
-void DrawDropDownArrow(TCanvas& canvas, const TRect& rect, bool pressed, int dropDownWidth, int paintState)
+void DrawDropDownArrow(rtl::TCanvas& canvas, const rtl::TRect& rect, bool pressed, int dropDownWidth, int paintState)
 {
-    const TColor color = paintState == kPaintDisabled ? clBtnShadow : clBtnText;
+    const rtl::TColor color = paintState == kPaintDisabled ? rtl::clBtnShadow : rtl::clBtnText;
     const int p = (pressed && paintState != kPaintDisabled) ? 1 : 0;
     const int c = rect.Right - dropDownWidth / 2 + p;
     const int m = (rect.Top + rect.Bottom) / 2 + p;
-    canvas.Pen() = {color, 1, TPenStyle::psSolid, TPenMode::pmCopy};
-    canvas.Brush() = {color, TBrushStyle::bsSolid};
+    canvas.Pen() = {color, 1, rtl::TPenStyle::psSolid, rtl::TPenMode::pmCopy};
+    canvas.Brush() = {color, rtl::TBrushStyle::bsSolid};
     canvas.Polygon({QPoint(c - 3, m - 1), QPoint(c + 1, m - 1), QPoint(c - 1, m + 1)});
 }
 
-QString EllipsizeText(const QString& text, TCanvas& canvas, int maxWidth)
+QString EllipsizeText(const QString& text, rtl::TCanvas& canvas, int maxWidth)
 {
     QString result = text;
     const int length = int(text.size());
@@ -493,49 +493,49 @@ int GlyphShiftForState(int paintState, TxrButtonHilightMode mode, int width, int
     return 0;
 }
 
-void MakeMonochromeMask(TBitmap& bitmap, int threshold)
+void MakeMonochromeMask(rtl::TBitmap& bitmap, int threshold)
 {
     const int t = threshold == 0 ? 175 : threshold;
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {
-            const TColor c = bitmap.Pixel(x, y);
-            if (c == clBlack || c == clWhite)
+            const rtl::TColor c = bitmap.Pixel(x, y);
+            if (c == rtl::clBlack || c == rtl::clWhite)
                 continue;
-            const int r = GetRValue(c);
-            const int g = GetGValue(c);
-            const int b = GetBValue(c);
+            const int r = rtl::GetRValue(c);
+            const int g = rtl::GetGValue(c);
+            const int b = rtl::GetBValue(c);
             const bool white = (r > t && (g != 0 || b != 0)) || (g > t && (r != 0 || b != 0)) ||
                                (b > t && (r != 0 || g != 0));
-            bitmap.SetPixel(x, y, white ? clWhite : clBlack);
+            bitmap.SetPixel(x, y, white ? rtl::clWhite : rtl::clBlack);
         }
     }
 }
 
-void DrawDisabledBitmap(TCanvas& canvas, int x, int y, const TBitmap& picture, int threshold)
+void DrawDisabledBitmap(rtl::TCanvas& canvas, int x, int y, const rtl::TBitmap& picture, int threshold)
 {
     if (picture.Empty())
         return;
-    TBitmap mask(picture.Width(), picture.Height());
-    mask.Canvas().Brush() = {clWhite, TBrushStyle::bsSolid};
-    mask.Canvas().FillRect(TRect(0, 0, mask.Width(), mask.Height()));
+    rtl::TBitmap mask(picture.Width(), picture.Height());
+    mask.Canvas().Brush() = {rtl::clWhite, rtl::TBrushStyle::bsSolid};
+    mask.Canvas().FillRect(rtl::TRect(0, 0, mask.Width(), mask.Height()));
     mask.Canvas().Draw(0, 0, picture);
     MakeMonochromeMask(mask, threshold);
     // After inversion the picture's dark parts are the ones that get drawn.
-    auto drawMask = [&](int atX, int atY, TColor color) {
-        TBitmap tinted(mask.Width(), mask.Height());
+    auto drawMask = [&](int atX, int atY, rtl::TColor color) {
+        rtl::TBitmap tinted(mask.Width(), mask.Height());
         for (int my = 0; my < mask.Height(); ++my)
             for (int mx = 0; mx < mask.Width(); ++mx)
-                tinted.SetPixel(mx, my, mask.Pixel(mx, my) == clBlack ? color : clWhite);
+                tinted.SetPixel(mx, my, mask.Pixel(mx, my) == rtl::clBlack ? color : rtl::clWhite);
         tinted.SetTransparent(true);
-        tinted.SetTransparentColor(clWhite);
+        tinted.SetTransparentColor(rtl::clWhite);
         canvas.Draw(atX, atY, tinted);
     };
     // White is the mask's key colour, so a white highlight is drawn one step off white.
-    drawMask(x + 1, y + 1, ColorToRGB(clBtnHighlight) == clWhite ? 0xFEFEFE : clBtnHighlight);
-    drawMask(x, y, clBtnShadow);
+    drawMask(x + 1, y + 1, rtl::ColorToRGB(rtl::clBtnHighlight) == rtl::clWhite ? 0xFEFEFE : rtl::clBtnHighlight);
+    drawMask(x, y, rtl::clBtnShadow);
 }
 
-void DrawDisabledImage(const TImageList& images, TCanvas& canvas, int x, int y, int imageIndex, int threshold)
+void DrawDisabledImage(const rtl::TImageList& images, rtl::TCanvas& canvas, int x, int y, int imageIndex, int threshold)
 {
     DrawDisabledBitmap(canvas, x, y, images.Image(imageIndex), threshold);
 }
@@ -544,19 +544,19 @@ namespace {
 
 // The frame of the button: one for the whole, or two for a separate drop-down part
 // with an etched line between them.
-void drawSoftButtonFrames(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
+void drawSoftButtonFrames(rtl::TCanvas& canvas, const rtl::TRect& rect, const TxrSoftButtonFace& face)
 {
     const int state = face.PaintState;
     const int ddw = face.DropDown ? face.DropDownWidth : 0;
     if (!(face.DropDown && face.SeparateDropDown)) {
-        TRect whole = rect;
+        rtl::TRect whole = rect;
         const int frameState = face.DropDown && face.DroppedDown ? kPaintPressed : state;
         DrawButtonFrame(canvas, whole, face.Color, face.Color2, face.Flat, face.Transparent, face.Shadowed,
                         face.EdgeType, frameState);
         return;
     }
-    TRect main(rect.Left, rect.Top, rect.Right - (ddw - 1), rect.Bottom);
-    TRect drop(main.Right, rect.Top, rect.Right, rect.Bottom);
+    rtl::TRect main(rect.Left, rect.Top, rect.Right - (ddw - 1), rect.Bottom);
+    rtl::TRect drop(main.Right, rect.Top, rect.Right, rect.Bottom);
     const TxrControlEdgeType mainEdge = face.EdgeType == efRoundRect ? efRoundRectLeft : face.EdgeType;
     const TxrControlEdgeType dropEdge = face.EdgeType == efRoundRect ? efRoundRectRight : face.EdgeType;
     const int dropState = face.DroppedDown ? kPaintPressed : state;
@@ -567,10 +567,10 @@ void drawSoftButtonFrames(TCanvas& canvas, const TRect& rect, const TxrSoftButto
         return;
     const int x = rect.Right - (ddw - 1);
     const int sx = dropState == kPaintPressed ? x - 1 : x;
-    canvas.Pen() = {clBtnShadow, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+    canvas.Pen() = {rtl::clBtnShadow, 1, rtl::TPenStyle::psSolid, rtl::TPenMode::pmCopy};
     canvas.MoveTo(sx, rect.Top + 1);
     canvas.LineTo(sx, rect.Bottom - 1);
-    canvas.Pen().Color = clBtnHighlight;
+    canvas.Pen().Color = rtl::clBtnHighlight;
     canvas.MoveTo(sx + 1, rect.Top + 1);
     canvas.LineTo(sx + 1, rect.Bottom - 1);
 }
@@ -585,7 +585,7 @@ struct TSoftButtonLayout {
     QString Caption;         // shortened to fit beside the picture
     int GlyphLeft = 0;
     int GlyphTop = 0;
-    TRect TextRect;
+    rtl::TRect TextRect;
 
     bool HasPicture() const { return HasGlyph || FromList; }
 };
@@ -626,7 +626,7 @@ void measureSoftButtonPicture(const TxrSoftButtonFace& face, TSoftButtonLayout& 
 
 // The picture and the caption side by side in the middle of the button (the caption
 // shortened when both do not fit), the drop-down part left out.
-TSoftButtonLayout layOutSoftButton(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
+TSoftButtonLayout layOutSoftButton(rtl::TCanvas& canvas, const rtl::TRect& rect, const TxrSoftButtonFace& face)
 {
     TSoftButtonLayout layout;
     measureSoftButtonPicture(face, layout);
@@ -637,7 +637,7 @@ TSoftButtonLayout layOutSoftButton(TCanvas& canvas, const TRect& rect, const Txr
     layout.Caption = face.Caption;
     const bool hasCaption = !layout.Caption.isEmpty();
     int captionWidth = hasCaption ? canvas.TextWidth(layout.Caption) : 0;
-    TRect area = rect;
+    rtl::TRect area = rect;
     area.Right -= face.DropDown ? ddw - 1 : 0;
     layout.GlyphTop = area.Top + h / 2 - layout.GlyphHeight / 2;
     layout.TextRect = area;
@@ -665,36 +665,36 @@ TSoftButtonLayout layOutSoftButton(TCanvas& canvas, const TRect& rect, const Txr
 }
 
 // The caption, with the state's shadow or grey copy first.
-void drawSoftButtonCaption(TCanvas& canvas, const TxrSoftButtonFace& face, const TSoftButtonLayout& layout)
+void drawSoftButtonCaption(rtl::TCanvas& canvas, const TxrSoftButtonFace& face, const TSoftButtonLayout& layout)
 {
     const int state = face.PaintState;
     const int savedBk = canvas.BkMode();
-    canvas.SetBkMode(TRANSPARENT);
-    unsigned format = DT_SINGLELINE | DT_VCENTER;
-    format |= !layout.HasPicture() ? DT_CENTER : (face.GlyphRight ? DT_RIGHT : DT_LEFT);
-    auto drawCaption = [&](TRect r) {
+    canvas.SetBkMode(rtl::TRANSPARENT);
+    unsigned format = rtl::DT_SINGLELINE | rtl::DT_VCENTER;
+    format |= !layout.HasPicture() ? rtl::DT_CENTER : (face.GlyphRight ? rtl::DT_RIGHT : rtl::DT_LEFT);
+    auto drawCaption = [&](rtl::TRect r) {
         if (face.WordWrap) {
-            TRect measured(0, 0, r.Width(), 0);
-            canvas.DrawText(layout.Caption, measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+            rtl::TRect measured(0, 0, r.Width(), 0);
+            canvas.DrawText(layout.Caption, measured, rtl::DT_WORDBREAK | rtl::DT_CENTER | rtl::DT_CALCRECT);
             const int left = r.Left + (r.Width() - measured.Width()) / 2;
             const int top = r.Top + (r.Height() - measured.Height()) / 2;
-            TRect placed(left, top, left + measured.Width(), top + measured.Height());
-            canvas.DrawText(layout.Caption, placed, DT_WORDBREAK | DT_CENTER);
+            rtl::TRect placed(left, top, left + measured.Width(), top + measured.Height());
+            canvas.DrawText(layout.Caption, placed, rtl::DT_WORDBREAK | rtl::DT_CENTER);
         } else {
             canvas.DrawText(layout.Caption, r, format);
         }
     };
-    TRect textRect = layout.TextRect;
+    rtl::TRect textRect = layout.TextRect;
     if (state == kPaintDisabled) {
-        canvas.Font().Color = clWhite;
+        canvas.Font().Color = rtl::clWhite;
         drawCaption(textRect.Offset(1, 1));
-        canvas.Font().Color = clGrayText;
+        canvas.Font().Color = rtl::clGrayText;
     } else if (state == kPaintHot || state == kPaintPressed) {
         if (face.HilightMode == bhmTextShadow) {
-            canvas.Font().Color = clBtnHighlight;
+            canvas.Font().Color = rtl::clBtnHighlight;
             drawCaption(textRect.Offset(-1, -1));
         } else if (face.HilightMode == bhmTextGrey) {
-            canvas.Font().Color = clGrayText;
+            canvas.Font().Color = rtl::clGrayText;
             drawCaption(textRect);
             if (state == kPaintHot)
                 textRect = textRect.Offset(-2, -2);
@@ -702,21 +702,21 @@ void drawSoftButtonCaption(TCanvas& canvas, const TxrSoftButtonFace& face, const
     }
     if (face.ShowFocus)
         canvas.Font().Color = face.FontColor;
-    TRect finalRect = textRect;
+    rtl::TRect finalRect = textRect;
     if (face.GlyphRight && state == kPaintPressed)
         finalRect = finalRect.Offset(1, 0);
     if (layout.HasPicture())
-        finalRect = TRect(finalRect.Left + 2, finalRect.Top, finalRect.Right - 2, finalRect.Bottom);
+        finalRect = rtl::TRect(finalRect.Left + 2, finalRect.Top, finalRect.Right - 2, finalRect.Bottom);
     drawCaption(finalRect);
     canvas.SetBkMode(savedBk);
 }
 
 // Two highlight lines along the bottom edge of a focused button.
-void drawSoftButtonFocus(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
+void drawSoftButtonFocus(rtl::TCanvas& canvas, const rtl::TRect& rect, const TxrSoftButtonFace& face)
 {
     const int state = face.PaintState;
     const int in = (face.Flat || state == kPaintHot || state == kPaintPressed) ? 1 : 0;
-    canvas.Pen() = {clHighlight, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+    canvas.Pen() = {rtl::clHighlight, 1, rtl::TPenStyle::psSolid, rtl::TPenMode::pmCopy};
     for (int row = 0; row < 2; ++row) {
         const int y = rect.Bottom - 1 - in - row;
         canvas.MoveTo(rect.Left + 2 + in, y);
@@ -725,7 +725,8 @@ void drawSoftButtonFocus(TCanvas& canvas, const TRect& rect, const TxrSoftButton
 }
 
 // The picture of the image list for the state.
-void drawSoftButtonImage(TCanvas& canvas, int x, int y, const TxrSoftButtonFace& face, const TSoftButtonLayout& layout)
+void drawSoftButtonImage(rtl::TCanvas& canvas, int x, int y, const TxrSoftButtonFace& face,
+                         const TSoftButtonLayout& layout)
 {
     const int state = face.PaintState;
     if (qMax(1, face.NumGlyphs) >= 2) {
@@ -733,8 +734,8 @@ void drawSoftButtonImage(TCanvas& canvas, int x, int y, const TxrSoftButtonFace&
         // the face shows around it as it does around the first.
         const int gw = layout.GlyphWidth;
         const int listCell = state == kPaintDisabled ? 1 : 0;
-        const TBitmap image = face.Images->Image(face.ImageIndex);
-        canvas.Draw(x, y, image.Copy(TRect(listCell * gw, 0, (listCell + 1) * gw, layout.GlyphHeight)));
+        const rtl::TBitmap image = face.Images->Image(face.ImageIndex);
+        canvas.Draw(x, y, image.Copy(rtl::TRect(listCell * gw, 0, (listCell + 1) * gw, layout.GlyphHeight)));
     } else if (state == kPaintDisabled && face.DisabledImageIndex >= 0) {
         face.Images->Draw(canvas, x, y, face.DisabledImageIndex);
     } else if (state == kPaintDisabled) {
@@ -746,7 +747,8 @@ void drawSoftButtonImage(TCanvas& canvas, int x, int y, const TxrSoftButtonFace&
 
 // The glyph's cell for the state, with a grey shadow under it while hot in that mode;
 // a glyph of one cell drawn in the disabled look when disabled.
-void drawSoftButtonGlyph(TCanvas& canvas, int x, int y, const TxrSoftButtonFace& face, const TSoftButtonLayout& layout)
+void drawSoftButtonGlyph(rtl::TCanvas& canvas, int x, int y, const TxrSoftButtonFace& face,
+                         const TSoftButtonLayout& layout)
 {
     const int state = face.PaintState;
     if (qMax(1, face.NumGlyphs) == 1 && state == kPaintDisabled) {
@@ -754,15 +756,15 @@ void drawSoftButtonGlyph(TCanvas& canvas, int x, int y, const TxrSoftButtonFace&
         return;
     }
     const int gw = layout.GlyphWidth;
-    TBitmap glyph = face.Glyph.Copy(TRect(layout.Cell * gw, 0, (layout.Cell + 1) * gw, layout.GlyphHeight));
+    rtl::TBitmap glyph = face.Glyph.Copy(rtl::TRect(layout.Cell * gw, 0, (layout.Cell + 1) * gw, layout.GlyphHeight));
     glyph.SetTransparent(true);
     if (state == kPaintHot && face.HilightMode == bhmGlyphShadow) {
-        TBitmap shadow = glyph;
-        const TColor key = glyph.TransparentColor();
+        rtl::TBitmap shadow = glyph;
+        const rtl::TColor key = glyph.TransparentColor();
         for (int sy = 0; sy < shadow.Height(); ++sy)
             for (int sx = 0; sx < shadow.Width(); ++sx)
                 if (shadow.Pixel(sx, sy) != key)
-                    shadow.SetPixel(sx, sy, clGrayText);
+                    shadow.SetPixel(sx, sy, rtl::clGrayText);
         canvas.Draw(x + 1, y + 1, shadow);
     }
     canvas.Draw(x, y, glyph);
@@ -770,7 +772,7 @@ void drawSoftButtonGlyph(TCanvas& canvas, int x, int y, const TxrSoftButtonFace&
 
 } // namespace
 
-void DrawSoftButton(TCanvas& canvas, const TRect& rect, const TxrSoftButtonFace& face)
+void DrawSoftButton(rtl::TCanvas& canvas, const rtl::TRect& rect, const TxrSoftButtonFace& face)
 {
     drawSoftButtonFrames(canvas, rect, face);
     canvas.Font().Color = face.FontColor;

@@ -16,8 +16,6 @@
 #include <QFileDevice>
 #include <cstring>
 
-using namespace xrpdf;
-
 namespace {
 
 int screenPixelsPerInch()
@@ -62,7 +60,7 @@ TxrPdfWriter::TxrPdfWriter(rtl::TStream& destStream)
 void TxrPdfWriter::WriteLine(const QByteArray& text)
 {
     FDestStream.WriteBuffer(text.constData(), text.size());
-    FDestStream.WriteBuffer(kLineEnd, 2);
+    FDestStream.WriteBuffer(xrpdf::kLineEnd, 2);
 }
 
 void TxrPdfWriter::Write(const char* text, int len)
@@ -160,18 +158,18 @@ void TxrPDFDocument::NoteFontText(const QString& InternalName, const QString& Te
     if (index < 0)
         throw rtl::EInvalidOperation(QStringLiteral("Unknown PDF font \"%1\".").arg(InternalName));
     TPDFFont& font = FFonts[index];
-    if (font.Embedded || FitsWinAnsi(Text))
+    if (font.Embedded || xrpdf::FitsWinAnsi(Text))
         return;
     // Pages already written show the entry's texts as single bytes.
     if (!FOnePass && !FPages.isEmpty())
         throw rtl::EInvalidOperation(QStringLiteral("PDF font \"%1\" must be embedded before the first page.")
                                          .arg(InternalName));
-    const QString family = LiberationFamily(font.PDFName);
+    const QString family = xrpdf::LiberationFamily(font.PDFName);
     const QString key = family + QString::number(int(font.Bold) * 2 + int(font.Italic));
-    std::shared_ptr<TPdfFontFace>& face = FFaces[key];
+    std::shared_ptr<xrpdf::TPdfFontFace>& face = FFaces[key];
     if (!face)
-        face = std::make_shared<TPdfFontFace>(FindFaceFile(family, font.Bold, font.Italic));
-    font.Embedded = std::make_shared<TPdfEmbeddedFont>(face);
+        face = std::make_shared<xrpdf::TPdfFontFace>(xrpdf::FindFaceFile(family, font.Bold, font.Italic));
+    font.Embedded = std::make_shared<xrpdf::TPdfEmbeddedFont>(face);
     if (!FOnePass)
         return;
     // Pages written before drew their texts in the standard font: they keep it under
@@ -242,7 +240,7 @@ qint32 TxrPDFDocument::TakeObjectNo()
 
 qint32 TxrPDFDocument::FontObjectNo(int Index) const
 {
-    return FOnePass ? FFonts[Index].ObjectNo : kFontStartingObjectNo + Index;
+    return FOnePass ? FFonts[Index].ObjectNo : xrpdf::kFontStartingObjectNo + Index;
 }
 
 void TxrPDFDocument::WriteHeader(const TPdfHeaderOptions& options)
@@ -258,12 +256,12 @@ void TxrPDFDocument::WriteHeader(const TPdfHeaderOptions& options)
     if (FCreationDate.isEmpty())
         FCreationDate = rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), rtl::Now());
 
-    WriteDocumentBytes(QByteArray("%PDF-1.2") + kLineEnd);
-    BeginObject(kCatalogObjectNo);
-    WriteDocumentBytes(CatalogObject());
-    BeginObject(kInfoObjectNo);
-    WriteDocumentBytes(InfoObject(TPdfInfo{options.AInfoAuthor, options.AInfoProducer, options.AInfoCreator,
-                                           options.AInfoTitle, FCreationDate}));
+    WriteDocumentBytes(QByteArray("%PDF-1.2") + xrpdf::kLineEnd);
+    BeginObject(xrpdf::kCatalogObjectNo);
+    WriteDocumentBytes(xrpdf::CatalogObject());
+    BeginObject(xrpdf::kInfoObjectNo);
+    WriteDocumentBytes(xrpdf::InfoObject(xrpdf::TPdfInfo{options.AInfoAuthor, options.AInfoProducer,
+                                                         options.AInfoCreator, options.AInfoTitle, FCreationDate}));
 }
 
 // ---- images
@@ -310,33 +308,33 @@ void TxrPDFDocument::WriteImageObject(qint32 No, int Counter, const QImage& Imag
     // draws it is still being made.
     if (FPageOpened && !FOnePass)
         throw rtl::EInvalidOperation(QStringLiteral("An image cannot be added while a page is open."));
-    QByteArray head = ObjectHead(No);
-    AddLine(head, "<< /Type /XObject");
-    AddLine(head, "/Subtype /Image");
-    AddLine(head, "/Name /Img" + QByteArray::number(Counter));
+    QByteArray head = xrpdf::ObjectHead(No);
+    xrpdf::AddLine(head, "<< /Type /XObject");
+    xrpdf::AddLine(head, "/Subtype /Image");
+    xrpdf::AddLine(head, "/Name /Img" + QByteArray::number(Counter));
     rtl::TMemoryStream pixels;
     TxrPdfWriter writer(pixels);
     const int width = Image.width();
     if (Image.format() == QImage::Format_Indexed8) {
-        AddLine(head, "/ColorSpace " + IndexedColorSpace(Image.colorTable()));
+        xrpdf::AddLine(head, "/ColorSpace " + xrpdf::IndexedColorSpace(Image.colorTable()));
         for (int y = 0; y < Image.height(); ++y)
             writer.Write(reinterpret_cast<const char*>(Image.constScanLine(y)), width);
     } else {
-        AddLine(head, "/ColorSpace /DeviceRGB");
+        xrpdf::AddLine(head, "/ColorSpace /DeviceRGB");
         for (int y = 0; y < Image.height(); ++y)
             writer.WriteRGB(Image.constScanLine(y), 4, width);
         if (Transparent) {
             const rtl::TColor key = rtl::ColorToRGB(TransparentColor);
-            AddLine(head, ColorKeyMask(rtl::GetRValue(key), rtl::GetGValue(key), rtl::GetBValue(key)));
+            xrpdf::AddLine(head, xrpdf::ColorKeyMask(rtl::GetRValue(key), rtl::GetGValue(key), rtl::GetBValue(key)));
         }
     }
     writer.Save();
-    AddLine(head, "/Width " + QByteArray::number(width));
-    AddLine(head, "/Height " + QByteArray::number(Image.height()));
-    AddLine(head, "/BitsPerComponent 8");
-    const QByteArray tail = StreamTail(pixels.Data(), FCompress);
+    xrpdf::AddLine(head, "/Width " + QByteArray::number(width));
+    xrpdf::AddLine(head, "/Height " + QByteArray::number(Image.height()));
+    xrpdf::AddLine(head, "/BitsPerComponent 8");
+    const QByteArray tail = xrpdf::StreamTail(pixels.Data(), FCompress);
     BeginObject(No);
-    WriteDocumentBytes(head + tail + ObjectTail());
+    WriteDocumentBytes(head + tail + xrpdf::ObjectTail());
 }
 
 // ---- pages
@@ -361,14 +359,14 @@ void TxrPDFDocument::WritePageHeader()
     }
     if (FPages.isEmpty())
         for (int i = 0; i < FHyperlinks.size(); ++i)
-            FPageLinks[FHyperlinks[i].PageNum].append(kFontStartingObjectNo + qint32(FFonts.size()) + i);
+            FPageLinks[FHyperlinks[i].PageNum].append(xrpdf::kFontStartingObjectNo + qint32(FFonts.size()) + i);
     TPDFPage page;
     page.ObjectNo = NextObjectNo();
     page.Contents = page.ObjectNo + 1;
     page.Resources = page.ObjectNo + 2;
     FPages.append(page);
 
-    TPdfPageObject object;
+    xrpdf::TPdfPageObject object;
     object.ObjectNo = page.ObjectNo;
     object.Width = FPageWidth;
     object.Height = FPageHeight;
@@ -377,7 +375,7 @@ void TxrPDFDocument::WritePageHeader()
     object.WithAnnots = !FHyperlinks.isEmpty();
     object.Annots = FPageLinks.value(qint32(FPages.size()));
     BeginObject(page.ObjectNo);
-    WriteDocumentBytes(PageObject(object));
+    WriteDocumentBytes(xrpdf::PageObject(object));
 
     FPDFStream = std::make_unique<rtl::TMemoryStream>();
     FPDFWriter = std::make_unique<TxrPdfWriter>(*FPDFStream);
@@ -389,23 +387,23 @@ void TxrPDFDocument::WritePageFooter()
     if (!FPageOpened)
         return;
     const TPDFPage& page = FPages.last();
-    QByteArray contents = ObjectHead(page.Contents);
-    AddLine(contents, "<<");
-    contents += StreamTail(FPDFStream->Data(), FCompress);
+    QByteArray contents = xrpdf::ObjectHead(page.Contents);
+    xrpdf::AddLine(contents, "<<");
+    contents += xrpdf::StreamTail(FPDFStream->Data(), FCompress);
     FPDFWriter.reset();
     FPDFStream.reset();
     BeginObject(page.Contents);
-    WriteDocumentBytes(contents + ObjectTail());
+    WriteDocumentBytes(contents + xrpdf::ObjectTail());
 
     // Every font registered so far, under the number it has now.
-    QVector<TPdfNamedObject> fonts, images;
+    QVector<xrpdf::TPdfNamedObject> fonts, images;
     for (int i = 0; i < FFonts.size(); ++i)
-        fonts.append(TPdfNamedObject{FFonts[i].InternalName.toLatin1(), FontObjectNo(i)});
+        fonts.append(xrpdf::TPdfNamedObject{FFonts[i].InternalName.toLatin1(), FontObjectNo(i)});
     if (page.XObjectStartIndex >= 0)
         for (int i = page.XObjectStartIndex; i <= page.XObjectEndIndex && i < FXObjects.size(); ++i)
-            images.append(TPdfNamedObject{FXObjects[i].InternalName.toLatin1(), FXObjects[i].ObjectNo});
+            images.append(xrpdf::TPdfNamedObject{FXObjects[i].InternalName.toLatin1(), FXObjects[i].ObjectNo});
     BeginObject(page.Resources);
-    WriteDocumentBytes(ResourcesObject(page.Resources, fonts, images));
+    WriteDocumentBytes(xrpdf::ResourcesObject(page.Resources, fonts, images));
     if (FOnePass)
         WriteOnePassPageObject();
     FPageOpened = false;
@@ -414,7 +412,7 @@ void TxrPDFDocument::WritePageFooter()
 void TxrPDFDocument::WriteOnePassPageObject()
 {
     const TPDFPage& page = FPages.last();
-    TPdfPageObject object;
+    xrpdf::TPdfPageObject object;
     object.ObjectNo = page.ObjectNo;
     object.Width = FPageWidth;
     object.Height = FPageHeight;
@@ -424,11 +422,11 @@ void TxrPDFDocument::WriteOnePassPageObject()
     for (const TPDFHyperlink& link : FHyperlinks)
         object.Annots.append(link.ObjectNo);
     BeginObject(page.ObjectNo);
-    WriteDocumentBytes(PageObject(object));
+    WriteDocumentBytes(xrpdf::PageObject(object));
     for (const TPDFHyperlink& link : FHyperlinks) {
         BeginObject(link.ObjectNo);
         WriteDocumentBytes(
-            LinkObject(link.ObjectNo, link.R.Left, link.R.Top, link.R.Right, link.R.Bottom, link.Hyperlink));
+            xrpdf::LinkObject(link.ObjectNo, link.R.Left, link.R.Top, link.R.Right, link.R.Bottom, link.Hyperlink));
     }
     FHyperlinks.clear();
     FLinkIndex.clear();
@@ -447,12 +445,12 @@ void TxrPDFDocument::WriteFooter()
         kids.reserve(FPages.size());
         for (const TPDFPage& page : FPages)
             kids.append(page.ObjectNo);
-        BeginObject(kPagesObjectNo);
-        WriteDocumentBytes(PageTreeObject(kids));
+        BeginObject(xrpdf::kPagesObjectNo);
+        WriteDocumentBytes(xrpdf::PageTreeObject(kids));
         for (const TPDFFont& font : FFonts)
             if (font.StandardObjectNo > 0) {
                 BeginObject(font.StandardObjectNo);
-                WriteDocumentBytes(StandardFontObject(font.StandardObjectNo, font.PDFName));
+                WriteDocumentBytes(xrpdf::StandardFontObject(font.StandardObjectNo, font.PDFName));
             }
         WriteFontObjects(FNextObjectNo);
         WriteXRef();
@@ -463,8 +461,8 @@ void TxrPDFDocument::WriteFooter()
     QVector<int> kids;
     for (const TPDFPage& page : FPages)
         kids.append(page.ObjectNo);
-    BeginObject(kPagesObjectNo);
-    WriteDocumentBytes(PageTreeObject(kids));
+    BeginObject(xrpdf::kPagesObjectNo);
+    WriteDocumentBytes(xrpdf::PageTreeObject(kids));
     WriteFontObjects(firstExtraNo);
     WriteHyperlinkObjects();
     WriteXRef();
@@ -477,14 +475,14 @@ void TxrPDFDocument::WriteFontObjects(qint32 FirstExtraNo)
         const qint32 no = FontObjectNo(i);
         if (!FFonts[i].Embedded) {
             BeginObject(no);
-            WriteDocumentBytes(StandardFontObject(no, FFonts[i].PDFName));
+            WriteDocumentBytes(xrpdf::StandardFontObject(no, FFonts[i].PDFName));
             continue;
         }
         for (const auto& [objectNo, bytes] : FFonts[i].Embedded->Objects(no, extraNo, FCompress)) {
             BeginObject(objectNo);
             WriteDocumentBytes(bytes);
         }
-        extraNo += TPdfEmbeddedFont::kExtraObjects;
+        extraNo += xrpdf::TPdfEmbeddedFont::kExtraObjects;
     }
     if (FOnePass)
         FNextObjectNo = extraNo;
@@ -492,22 +490,23 @@ void TxrPDFDocument::WriteFontObjects(qint32 FirstExtraNo)
 
 void TxrPDFDocument::WriteHyperlinkObjects()
 {
-    const qint32 first = kFontStartingObjectNo + qint32(FFonts.size());
+    const qint32 first = xrpdf::kFontStartingObjectNo + qint32(FFonts.size());
     for (int i = 0; i < FHyperlinks.size(); ++i) {
         const TPDFHyperlink& link = FHyperlinks[i];
         BeginObject(first + i);
-        WriteDocumentBytes(LinkObject(first + i, link.R.Left, link.R.Top, link.R.Right, link.R.Bottom, link.Hyperlink));
+        WriteDocumentBytes(
+            xrpdf::LinkObject(first + i, link.R.Left, link.R.Top, link.R.Right, link.R.Bottom, link.Hyperlink));
     }
 }
 
 void TxrPDFDocument::WriteXRef()
 {
-    QVector<TPdfObjectOffset> offsets;
+    QVector<xrpdf::TPdfObjectOffset> offsets;
     offsets.reserve(FObjects.size());
     for (const TPDFObject& o : FObjects)
-        offsets.append(TPdfObjectOffset{o.ObjectNo, o.StartPos});
+        offsets.append(xrpdf::TPdfObjectOffset{o.ObjectNo, o.StartPos});
     const qint64 xrefPos = FStream.Position();
-    WriteDocumentBytes(XRefAndTrailer(offsets, xrefPos));
+    WriteDocumentBytes(xrpdf::XRefAndTrailer(offsets, xrefPos));
     // A file keeps the last bytes in its buffer, and a failure to write them would
     // otherwise pass unnoticed when the caller closes it: the file is complete here.
     FStream.Flush();
@@ -529,42 +528,42 @@ void TxrPDFDocument::Stream_WriteLine(const QByteArray& Text)
 
 void TxrPDFDocument::Stream_SetFillColor(rtl::TColor Color)
 {
-    Stream_WriteLine(FillColorLine(Color));
+    Stream_WriteLine(xrpdf::FillColorLine(Color));
 }
 
 void TxrPDFDocument::Stream_SetStrokeColor(rtl::TColor Color)
 {
-    Stream_WriteLine(StrokeColorLine(Color));
+    Stream_WriteLine(xrpdf::StrokeColorLine(Color));
 }
 
 void TxrPDFDocument::Stream_SetLineWidth(double w)
 {
-    Stream_WriteLine(LineWidthLine(w));
+    Stream_WriteLine(xrpdf::LineWidthLine(w));
 }
 
 void TxrPDFDocument::Stream_MoveTo(double x, double y)
 {
-    Stream_WriteLine(MoveToLine(x, y));
+    Stream_WriteLine(xrpdf::MoveToLine(x, y));
 }
 
 void TxrPDFDocument::Stream_LineTo(double x, double y)
 {
-    Stream_WriteLine(LineToLine(x, y));
+    Stream_WriteLine(xrpdf::LineToLine(x, y));
 }
 
 void TxrPDFDocument::Stream_Rectangle(double x, double y, double w, double h)
 {
-    Stream_WriteLine(RectangleLine(x, y, w, h));
+    Stream_WriteLine(xrpdf::RectangleLine(x, y, w, h));
 }
 
 void TxrPDFDocument::Stream_SetImageBox(double x, double y, double w, double h)
 {
-    Stream_WriteLine(ImageBoxLine(x, y, w, h));
+    Stream_WriteLine(xrpdf::ImageBoxLine(x, y, w, h));
 }
 
 double TxrPDFDocument::measuredWidth(const TPDFFont& font, int fontSize, const QString& line)
 {
-    const QString measureName = MeasureFontName(font.Name);
+    const QString measureName = xrpdf::MeasureFontName(font.Name);
     const QString key = measureName + QLatin1Char('/') + QString::number(fontSize) + QLatin1Char('/') +
                         QString::number(int(font.Bold) * 2 + int(font.Italic));
     std::shared_ptr<rtl::TFontMeasurer>& measurer = FMeasurers[key];
@@ -586,7 +585,7 @@ void TxrPDFDocument::WriteTextBox(const QString& Text, const TPdfTextBoxOptions&
         throw rtl::EInvalidOperation(QStringLiteral("Unknown PDF font \"%1\".").arg(Options.PDFFontInternalName));
     if (Options.CalcOnly) {
         const TPDFFont& font = FFonts[index];
-        LayoutTextBox(Text, font.PDFName, font.Bold, font.Italic, Options, FPageMarginBottom, R);
+        xrpdf::LayoutTextBox(Text, font.PDFName, font.Bold, font.Italic, Options, FPageMarginBottom, R);
         return;
     }
     requirePage();
@@ -636,18 +635,18 @@ QByteArray TxrPDFDocument::TextBoxBytes(int FontIndex, const QString& Text, cons
                                         TxrPdfRect& R, QStringList& RemainingText)
 {
     const TPDFFont& font = FFonts[FontIndex];
-    const TPdfTextBoxLayout layout =
-        LayoutTextBox(Text, font.PDFName, font.Bold, font.Italic, Options, FPageMarginBottom, R);
-    TPdfTextShow show;
+    const xrpdf::TPdfTextBoxLayout layout =
+        xrpdf::LayoutTextBox(Text, font.PDFName, font.Bold, font.Italic, Options, FPageMarginBottom, R);
+    xrpdf::TPdfTextShow show;
     if (font.Embedded) {
-        TPdfEmbeddedFont* embedded = font.Embedded.get();
+        xrpdf::TPdfEmbeddedFont* embedded = font.Embedded.get();
         show.Width = [embedded, &Options](const QString& line) { return embedded->TextWidth(line, Options.FontSize); };
         show.Operand = [embedded](const QString& line) { return embedded->ShowText(line); };
     } else {
         show.Width = [this, &font, &Options](const QString& line) {
             return measuredWidth(font, Options.FontSize, line);
         };
-        show.Operand = [](const QString& line) { return '(' + xrpdf::EscapeText(ToWinAnsi(line)) + ')'; };
+        show.Operand = [](const QString& line) { return '(' + xrpdf::EscapeText(xrpdf::ToWinAnsi(line)) + ')'; };
     }
-    return TextBoxContent(layout, Options, R, show, RemainingText);
+    return xrpdf::TextBoxContent(layout, Options, R, show, RemainingText);
 }

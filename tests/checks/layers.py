@@ -4,7 +4,8 @@
   layers.py includes ROOT              every #include against the allowed matrix
   layers.py sources ROOT BUILD [SKIP]  every .cpp under a library folder is compiled
                                        (SKIP: folders this build leaves out, such as
-                                       bench/ or fuzz/)
+                                       bench/ or fuzz/), and one compiled in a unity
+                                       batch has no file-scope using-directive
   layers.py widgets BUILD              no headless library links Qt's widgets
 
 Each prints one line per finding (file, line, rule) and exits 1 when there is one.
@@ -188,28 +189,37 @@ def check_includes(root):
 UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 
 
+FILE_SCOPE_USING = re.compile(r"^using namespace\b")
+
+
 def compiled_sources(build):
-    """The sources the build compiles: a unity batch compiles the ones it includes."""
+    """The sources the build compiles, and those of them it compiles in unity batches."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         files = [entry["file"] for entry in json.load(f)]
-    compiled = set()
+    compiled, batched = set(), set()
     for file in files:
         if os.path.basename(os.path.dirname(file)) == "Unity":
             with open(file, encoding="utf-8") as batch:
-                compiled.update(os.path.realpath(s) for s in UNITY_INCLUDE.findall(batch.read()))
+                batched.update(os.path.realpath(s) for s in UNITY_INCLUDE.findall(batch.read()))
         else:
             compiled.add(os.path.realpath(file))
-    return compiled
+    return compiled | batched, batched
 
 
 def check_sources(root, build, skipped=()):
-    compiled = compiled_sources(build)
+    compiled, batched = compiled_sources(build)
     findings = []
     for rel in source_files(root, (".cpp",)):
         if any(rel.startswith(s) for s in skipped):
             continue
         if os.path.realpath(os.path.join(root, rel)) not in compiled:
             findings.append(f"{rel}: belongs to no target: every .cpp under a library folder is built")
+        elif os.path.realpath(os.path.join(root, rel)) in batched:
+            with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    if FILE_SCOPE_USING.match(line):
+                        findings.append(f"{rel}:{number}: a using-directive at file scope reaches every source "
+                                        "batched after this one: qualify the names or put it in a function")
     return findings
 
 

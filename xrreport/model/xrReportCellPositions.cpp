@@ -158,7 +158,6 @@ struct TCellSortKey {
     }
 };
 
-
 } // namespace
 
 QString CellPositionClassName(quint16 ObjectType)
@@ -631,8 +630,6 @@ TCellSortKey sortKey(qint32 PageNum, qint32 Top, qint32 Left, quint16 ObjectType
 
 } // namespace cellgrid
 
-using namespace cellgrid;
-
 void TxrReportCellPositions::Sort()
 {
     // The values are sorted apart from the items and written back into them in order:
@@ -645,9 +642,9 @@ void TxrReportCellPositions::Sort()
     entries.reserve(static_cast<size_t>(Count()));
     for (int i = 0; i < Count(); ++i) {
         const TxrReportCellPosition* item = GetItem(i);
-        if (!SeparatePages && leftOutOfReadingOrder(item->BandIndex(), item->PageNum()))
+        if (!SeparatePages && cellgrid::leftOutOfReadingOrder(item->BandIndex(), item->PageNum()))
             continue;
-        entries.push_back(TEntry{sortKey(item->PageNum(), item->Top(), item->Left(), item->ObjectType()), i});
+        entries.push_back(TEntry{cellgrid::sortKey(item->PageNum(), item->Top(), item->Left(), item->ObjectType()), i});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
@@ -706,7 +703,7 @@ void TxrReportCellPositions::CalculateColumnAndRowPositions(const TCellGridOptio
     BlankRowPositions.clear();
     if (Count() == 0)
         return;
-    TGridState<TItems> grid(HorzCellDiff, VertCellDiff, SmartOverlap, Options, BlankRowPositions);
+    cellgrid::TGridState<TItems> grid(HorzCellDiff, VertCellDiff, SmartOverlap, Options, BlankRowPositions);
     for (int i = 0; i < Count(); ++i)
         grid.Add(items, i);
     grid.Finish(items, ColPositions, RowPositions);
@@ -714,15 +711,15 @@ void TxrReportCellPositions::CalculateColumnAndRowPositions(const TCellGridOptio
     // Boundaries are ascending and unique within a page and pages ascend, so the cells
     // are found by binary search.
     qint32 rangePage = -1;
-    TPageRowRange range;
+    cellgrid::TPageRowRange range;
     for (int i = 0; i < Count(); ++i) {
         TxrReportCellPosition* item = GetItem(i);
         if (item->FPageNum != rangePage) {
             rangePage = item->FPageNum;
-            range = pageRowRange(grid.PageRows(), rangePage);
+            range = cellgrid::pageRowRange(grid.PageRows(), rangePage);
         }
-        const TGridCell c = gridCell(item->FLeft, item->FTop, item->FWidth, item->FHeight, ColPositions, RowPositions,
-                                     range.First, range.Last);
+        const cellgrid::TGridCell c = cellgrid::gridCell(item->FLeft, item->FTop, item->FWidth, item->FHeight,
+                                                         ColPositions, RowPositions, range.First, range.Last);
         if (c.HasCol) {
             item->FCol = c.Col;
             item->FColSpan = c.ColSpan;
@@ -746,7 +743,7 @@ void TCellGrid::Set(const TIntArray& ColPositions, const TIntArray& RowPositions
     pages_.clear();
     pages_.reserve(std::size_t(lastPage) + 1);
     for (qint32 page = 0; page <= lastPage; ++page) {
-        const TPageRowRange range = pageRowRange(PageRows, page);
+        const cellgrid::TPageRowRange range = cellgrid::pageRowRange(PageRows, page);
         pages_.emplace_back(range.First, range.Last);
     }
     computed_ = true;
@@ -761,7 +758,8 @@ TCellGrid::TCell TCellGrid::Cell(const TCellItem& Item) const
     const auto range = Item.PageNum >= 0 && std::size_t(Item.PageNum) < pages_.size()
                            ? pages_[std::size_t(Item.PageNum)]
                            : std::pair<qint32, qint32>(qint32(rows_.size()), qint32(rows_.size()));
-    const TGridCell found = gridCell(Item.Left, Item.Top, Item.Width, Item.Height, cols_, rows_, range.first, range.second);
+    const cellgrid::TGridCell found =
+        cellgrid::gridCell(Item.Left, Item.Top, Item.Width, Item.Height, cols_, rows_, range.first, range.second);
     cell.Col = found.Col;
     cell.ColSpan = found.ColSpan;
     cell.Row = found.Row;
@@ -802,10 +800,10 @@ struct TPageItems {
 
 } // namespace cellgrid
 
-class TCellGridBuilder::TState : public TGridState<TPageItems> {
+class TCellGridBuilder::TState : public cellgrid::TGridState<cellgrid::TPageItems> {
 public:
-    using TGridState<TPageItems>::TGridState;
-    TPageItems items;
+    using cellgrid::TGridState<cellgrid::TPageItems>::TGridState;
+    cellgrid::TPageItems items;
     bool any = false;
 };
 
@@ -846,9 +844,12 @@ void TCellTable::Sort()
     // Left out items go first, then the items of each page are sorted; pages that do
     // not come in order are sorted as one.
     if (!SeparatePages)
-        std::erase_if(items_, [](const TCellItem& item) { return leftOutOfReadingOrder(item.BandIndex, item.PageNum); });
+        std::erase_if(items_, [](const TCellItem& item) {
+            return cellgrid::leftOutOfReadingOrder(item.BandIndex, item.PageNum);
+        });
     const auto before = [](const TCellItem& a, const TCellItem& b) {
-        return sortKey(a.PageNum, a.Top, a.Left, a.ObjectType) < sortKey(b.PageNum, b.Top, b.Left, b.ObjectType);
+        return cellgrid::sortKey(a.PageNum, a.Top, a.Left, a.ObjectType) <
+               cellgrid::sortKey(b.PageNum, b.Top, b.Left, b.ObjectType);
     };
     const bool pagesInOrder = std::is_sorted(items_.begin(), items_.end(), [](const TCellItem& a, const TCellItem& b) {
         return a.PageNum < b.PageNum;
@@ -877,8 +878,8 @@ void TCellTable::CalculateColumnAndRowPositions(const TCellGridOptions& Options,
     grid_ = TCellGrid();
     if (items_.empty())
         return;
-    TPageItems items{&items_};
-    TGridState<TPageItems> grid(HorzCellDiff, VertCellDiff, true, Options, BlankRowPositions);
+    cellgrid::TPageItems items{&items_};
+    cellgrid::TGridState<cellgrid::TPageItems> grid(HorzCellDiff, VertCellDiff, true, Options, BlankRowPositions);
     for (int i = 0; i < int(items_.size()); ++i)
         grid.Add(items, i);
     grid.Finish(items, ColPositions, RowPositions);
@@ -889,9 +890,9 @@ void TCellTable::SettleRowTops(const TCellGridOptions& Options)
 {
     if (items_.empty())
         return;
-    TPageItems items{&items_};
+    cellgrid::TPageItems items{&items_};
     TIntArray blankRows;
-    TGridState<TPageItems> grid(HorzCellDiff, VertCellDiff, true, Options, blankRows);
+    cellgrid::TGridState<cellgrid::TPageItems> grid(HorzCellDiff, VertCellDiff, true, Options, blankRows);
     grid.SkipColumns();
     for (int i = 0; i < int(items_.size()); ++i)
         grid.Add(items, i);
