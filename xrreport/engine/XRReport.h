@@ -18,6 +18,9 @@ class TCanvas;
 class TXRDBStats;
 class TXRPageImage;
 
+// The report functions that aggregate a dataset's rows, as a comma list.
+extern const QString AggregateFunctionNames;
+
 using TXRAfterFormatPageEvent = std::function<void(rtl::TPersistent* Sender, qint32 PageCount, bool& NeedAbort)>;
 using TXRFormatProgressEvent = std::function<void(rtl::TPersistent* Sender, qint32 RecCount)>;
 using TXRBeforePreviewEvent =

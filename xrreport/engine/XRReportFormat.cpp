@@ -39,15 +39,12 @@ QString groupingExpression(const TxrReportReportOptions& options, int level)
 // The band's frame has its bottom line.
 constexpr quint16 FrameBottomLine = 8;
 
-// The report functions whose uses the set-up lists; the aggregates among them.
+// The report functions whose uses the set-up lists.
 const QString DatasetFunctionNames = QStringLiteral(
     "dataset_row_number,dataset_group_number,dataset_field_val,dataset_field_hex_val,dataset_param_val,"
     "dataset_field_is_null,dataset_field_exists,dataset_nvl,query_res,dataset_row_count,dataset_row_count_ex,"
     "dataset_min,dataset_max,dataset_sum,dataset_avg,dataset_count,dataset_min_ex,dataset_max_ex,dataset_sum_ex,"
     "dataset_avg_ex,dataset_count_ex,");
-const QString AggregateFunctionList = QStringLiteral(
-    "dataset_row_count,dataset_row_count_ex,dataset_min,dataset_max,dataset_sum,dataset_avg,dataset_count,"
-    "dataset_min_ex,dataset_max_ex,dataset_sum_ex,dataset_avg_ex,dataset_count_ex,");
 
 qint32 roundHalfEven(double value)
 {
@@ -260,7 +257,7 @@ bool TXRReport::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TString
         MarkDoublePassUses(uses);
         TFunctionDescrs aggregates;
         for (const TFunctionDescr& use : uses)
-            if (IsInCommaList(use.FunctionName, AggregateFunctionList, false))
+            if (IsInCommaList(use.FunctionName, AggregateFunctionNames, false))
                 aggregates << use;
         PrepareAggregates(aggregates);
     }

@@ -22,6 +22,10 @@
 #include <QSet>
 #include <cmath>
 
+const QString AggregateFunctionNames = QStringLiteral(
+    "dataset_min,dataset_max,dataset_sum,dataset_avg,dataset_count,dataset_min_ex,dataset_max_ex,dataset_sum_ex,"
+    "dataset_avg_ex,dataset_count_ex,dataset_row_count,dataset_row_count_ex,");
+
 namespace {
 
 const QString VariablePrefix = QStringLiteral("variables_");
@@ -32,10 +36,6 @@ const QString BlankNameText = QStringLiteral("CalcErr-00009: Field or parameter 
 const QString UnknownErrorText = QStringLiteral("CalcErr-00010: Unknown error.");
 const QString NotParameterizedText = QStringLiteral("CalcErr-00011: Dataset is not parameterized.");
 const QString UnknownFieldText = QStringLiteral("CalcErr-00012: Unknown field '%1'.");
-
-const QString AggregateFunctionNames = QStringLiteral(
-    "dataset_min,dataset_max,dataset_sum,dataset_avg,dataset_count,dataset_min_ex,dataset_max_ex,dataset_sum_ex,"
-    "dataset_avg_ex,dataset_count_ex,dataset_row_count,dataset_row_count_ex,");
 
 TFunctionParamDef def(const char* name, TFunctionParamType type, const char* value = "")
 {
