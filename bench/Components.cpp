@@ -2,16 +2,6 @@
 // thousands of objects: each run creates n components, names each one (the owner
 // checks the name is free), finds each one by its name in other case, and frees them
 // with the owner. The time per component stays flat as n grows: linear in the count.
-//
-// Measured on this machine (8 cores, shared and loaded: load average 17-25),
-// RelWithDebInfo build, CPU time per run, two runs:
-//    4,000 components    5.1-5.5 ms
-//    8,000 components    9.6-12.1 ms
-//   16,000 components   24.4-26.9 ms
-//   32,000 components   53.0-57.7 ms
-// fitted as 1.6-1.8 us x N with an RMS error of 7-9 %: linear. Before the owner kept a
-// hash of its components' names, naming and finding were scans of the components
-// already there: 0.49 s, 1.9 s, 7.9 s and 28 s CPU for the same counts, quadratic.
 
 #include "platform/components/Classes.h"
 

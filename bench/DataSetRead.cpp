@@ -4,17 +4,6 @@
 // and typed (sqlite3_column_int64 / sqlite3_column_double for the numeric columns).
 // Reports rows per processor second, the process's peak memory, and the dataset's rate
 // as a share of each bare read's (rate_of_text_read, rate_of_typed_read).
-//
-// Measured on this machine (8 cores shared with another helper's builds, load average
-// 2-5), Release build:
-//   bare read, text      1.13M rows/s
-//   bare read, typed     2.72M rows/s
-//   dataset              1.50M rows/s, peak 147 MB (the buffered rows): 1.33 of the
-//                        text read, 0.55 of the typed read
-// The typed read converts nothing: the dataset turns every value into its buffer's
-// form, which the text read does too (numbers printed). Earlier, with the load average
-// at 40-60, the dataset read 472k-625k rows/s (65-94 % of the text read); before texts
-// went into shared character blocks and the columns into fixed blocks, 352k-368k rows/s.
 
 #include "bench/support/DataSetReadAll.h"
 

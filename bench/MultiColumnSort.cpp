@@ -2,15 +2,6 @@
 // eight text columns of the listing's work rows (parsing the sizes and upper-casing the
 // names on every run) beside std::stable_sort of the same rows on sizes and names parsed
 // beforehand. Goal: at most 3 times the time of std::stable_sort.
-//
-// Measured on this machine (8 cores, shared with other builds: load average 15-20), -O2,
-// medians of three to five repetitions over three runs:
-//   std::stable_sort, pre-parsed   21-24 ms
-//   SortStringMatrix               81-87 ms
-// that is about 3.5 times: the goal is not met yet. Upper-casing the names into one block
-// instead of one text each took it down from 6 times (175 ms); what remains is the parse
-// of both columns, the fresh index and key arrays of every run, and the comparison going
-// through the row indexes into separate key arrays.
 
 #include "xrreport/model/xrMultiColumnSort.h"
 

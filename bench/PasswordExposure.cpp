@@ -6,16 +6,6 @@
 // widgets that clears its arguments first thing too: the time Qt's loading takes.
 // Both are started alike (fork and exec, offscreen), their command line read as fast
 // as it can be, and stopped once the value is gone.
-//
-// Measured on this machine, shared with builds (load average 12 to 19), RelWithDebInfo,
-// medians of 15 pairs in each of four runs of the benchmark:
-//   tlyview   376, 587, 652, 530 ms   (maxima 851, 758, 825, 657 ms)
-//   bare Qt   208, 238, 334, 264 ms   (maxima 280, 383, 480, 392 ms)
-// Counted by callgrind, tlyview runs 52 million instructions before main, the bare
-// program 15 million: the loader binding the symbols of 83 libraries against 48 (the
-// database and printing clients bring their TLS, Kerberos and LDAP libraries), and
-// their initialisers (1.2 million). The program's own static initialisers take 33
-// thousand, nothing worth moving.
 // The README's advice stands beside the option: a password belongs in an action file
 // readable only by its owner.
 
