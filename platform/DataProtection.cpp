@@ -1,5 +1,6 @@
 #include "platform/DataProtection.h"
 
+#include "platform/SodiumLibrary.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
@@ -11,7 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <sodium.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ public:
     Key() = default;
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
-    ~Key() { sodium_memzero(bytes.data(), bytes.size()); }
+    ~Key() { explicit_bzero(bytes.data(), bytes.size()); }
     std::array<unsigned char, KeySize> bytes{};
 };
 
@@ -38,11 +39,21 @@ public:
     throw EOSError(QStringLiteral("%1 \"%2\": %3").arg(what, path, FileErrorReason(error)));
 }
 
-void initSodium()
+// The process's libsodium, loaded and initialised by the first key.
+QString loadSodium(const char* Name, TSodiumLibrary& Library)
 {
-    static const int status = sodium_init();
-    if (status < 0)
-        throw EOSError(QStringLiteral("The cryptographic library cannot be initialised"));
+    const QString failure = LoadSodiumLibrary(Name, Library);
+    if (failure.isEmpty() && Library.sodium_init() < 0)
+        return QStringLiteral("The cryptographic library cannot be initialised");
+    return failure;
+}
+
+const TSodiumLibrary& sodium()
+{
+    const TLoadedLibrary<TSodiumLibrary>& loaded = LoadLibraryOnce(loadSodium, SodiumLibraryName);
+    if (!loaded.Failure.isEmpty())
+        throw EOSError(loaded.Failure);
+    return loaded.Library;
 }
 
 QString configHome()
@@ -123,7 +134,7 @@ void createKeyFile(const QString& path, Key& key)
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         raise(QStringLiteral("Cannot create the key file"), path, errno);
-    randombytes_buf(key.bytes.data(), key.bytes.size());
+    sodium().randombytes_buf(key.bytes.data(), key.bytes.size());
     const bool written = ::fchmod(fd, 0600) == 0 && transferAll(true, fd, key.bytes.data(), key.bytes.size()) &&
                          ::fsync(fd) == 0;
     const int writeError = errno;
@@ -146,7 +157,7 @@ void createKeyFile(const QString& path, Key& key)
 
 void loadKey(Key& key)
 {
-    initSodium();
+    sodium();
     const QString path = DataProtectionKeyFile();
     ensurePrivateFolder(QFileInfo(path).absolutePath());
     if (!readKeyFile(path, key))
@@ -171,9 +182,9 @@ QByteArray ProtectData(const QByteArray& Data, const QByteArray& AssociatedData)
     loadKey(key);
     QByteArray blob(static_cast<qsizetype>(NonceSize + Data.size() + TagSize), Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(blob.data());
-    randombytes_buf(out, NonceSize);
+    sodium().randombytes_buf(out, NonceSize);
     unsigned long long sealedSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(out + NonceSize, &sealedSize, bytesOf(Data),
+    sodium().crypto_aead_xchacha20poly1305_ietf_encrypt(out + NonceSize, &sealedSize, bytesOf(Data),
                                                static_cast<unsigned long long>(Data.size()),
                                                bytesOf(AssociatedData),
                                                static_cast<unsigned long long>(AssociatedData.size()),
@@ -192,7 +203,7 @@ bool UnprotectData(const QByteArray& Blob, const QByteArray& AssociatedData, QBy
     const std::size_t sealedSize = static_cast<std::size_t>(Blob.size()) - NonceSize;
     QByteArray plain(static_cast<qsizetype>(sealedSize - TagSize), Qt::Uninitialized);
     unsigned long long plainSize = 0;
-    const int status = crypto_aead_xchacha20poly1305_ietf_decrypt(
+    const int status = sodium().crypto_aead_xchacha20poly1305_ietf_decrypt(
         reinterpret_cast<unsigned char*>(plain.data()), &plainSize, nullptr, bytesOf(Blob) + NonceSize,
         sealedSize, bytesOf(AssociatedData), static_cast<unsigned long long>(AssociatedData.size()),
         bytesOf(Blob), key.bytes.data());

@@ -27,21 +27,10 @@ constexpr zip_uint32_t kZlibDefaultLevel = 6;
     throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError), {zipFile, reason}));
 }
 
-// The process's libzip, loaded by the first archive; a library that could not be
-// loaded stays so, and every archive fails with the same reason.
-struct TLoadedZip {
-    TZipLibrary Library;
-    QString Failure;
-};
-
-const TLoadedZip& loadedZip()
+// The process's libzip, loaded by the first archive.
+const TLoadedLibrary<TZipLibrary>& loadedZip()
 {
-    static const TLoadedZip loaded = [] {
-        TLoadedZip zip;
-        zip.Failure = LoadZipLibrary(ZipLibraryName, zip.Library);
-        return zip;
-    }();
-    return loaded;
+    return LoadLibraryOnce(LoadZipLibrary, ZipLibraryName);
 }
 
 // Called only once ZipFolder has found the library loaded.

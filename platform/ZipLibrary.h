@@ -2,6 +2,8 @@
 // libzip, loaded when the first archive is written: linked at build time it brought
 // OpenSSL's crypto library into every start of the program, which most runs never use.
 
+#include "platform/rtl/rtlSharedLibrary.h"
+
 #include <QString>
 #include <zip.h>
 
@@ -14,9 +16,7 @@ namespace rtl {
     X(zip_source_free) X(zip_source_function_create) X(zip_source_make_command_bitmap) X(zip_strerror)
 
 struct TZipLibrary {
-#define TLY_ZIP_LIBRARY_MEMBER(Name) decltype(&::Name) Name = nullptr;
-    TLY_ZIP_LIBRARY_ENTRIES(TLY_ZIP_LIBRARY_MEMBER)
-#undef TLY_ZIP_LIBRARY_MEMBER
+    TLY_ZIP_LIBRARY_ENTRIES(TLY_SHARED_LIBRARY_MEMBER)
 };
 
 // The library the archive writer loads.

@@ -1,5 +1,6 @@
 // The program tlyview: the start-up sequence, then the main window when there is a
-// display, or the command-line run in its place when there is none.
+// display, or the command-line run in its place when there is none. The windows come
+// from a module loaded only when there is a display (WindowModule.h).
 
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HeadlessRun.h"
@@ -8,16 +9,31 @@
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/core/ViewerStartUp.h"
-#include "viewer/windows/PreviewFrm.h"
-#include "viewer/windows/WindowPrompts.h"
+#include "viewer/windows/WindowModule.h"
 
 #include "platform/printing/Printer.h"
 #include "platform/printing/PrinterMetricsProvider.h"
 #include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlSystem.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
 #include <memory>
 #include <utility>
+
+namespace {
+
+// Loads the window module from beside the program, before the application object
+// exists (its folder is the running file's); empty on success, else why it failed,
+// naming the file.
+QString LoadWindowModule(TWindowModule& Library)
+{
+    const QByteArray path = (rtl::ProgramFolder() + QLatin1String(WindowModuleName)).toLocal8Bit();
+    return rtl::LoadSharedLibrary(QStringLiteral("window module"), path.constData(),
+                                  {TLY_WINDOW_MODULE_ENTRIES(TLY_SHARED_LIBRARY_ENTRY)});
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,12 +47,21 @@ int main(int argc, char** argv)
     ChoosePlatformWithoutDisplay();
     // An offscreen run shows no window: it starts on QtGui alone and creates no widget.
     const bool Offscreen = qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
-    std::unique_ptr<QGuiApplication> Application = Offscreen ? std::make_unique<QGuiApplication>(argc, argv)
-                                                             : std::make_unique<QApplication>(argc, argv);
+    TWindowModule Windows;
+    if (!Offscreen) {
+        const QString failure = LoadWindowModule(Windows);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    const std::unique_ptr<QGuiApplication> Application(Offscreen ? new QGuiApplication(argc, argv)
+                                                                 : Windows.TlyMakeWindowApplication(argc, argv));
     SetIdentityTexts();
     SetUnattendedModeFromPlatform();
+    // Outside unattended mode the platform is not the offscreen one: the module is there.
     if (!UnattendedMode())
-        InstallWindowPrompts();
+        Windows.TlyInstallWindowPrompts();
 
     int Language = 0;
     if (!RunStartUpSequence(Language))
@@ -54,8 +79,5 @@ int main(int argc, char** argv)
 
     // The window is closed by the desktop's signals, as any program's is.
     rtl::UninstallInterruptHandlers();
-    TPreviewFrm Window(Arguments, QCoreApplication::applicationDirPath(), true);
-    Window.ShowPlaced();
-    QApplication::exec();
-    return Window.ExitStatus();
+    return Windows.TlyRunPreviewWindow(Arguments, QCoreApplication::applicationDirPath());
 }

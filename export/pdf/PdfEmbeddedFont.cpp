@@ -1,5 +1,6 @@
 #include "export/pdf/PdfEmbeddedFont.h"
 
+#include "export/pdf/HarfBuzzSubsetLibrary.h"
 #include "export/pdf/PdfObjects.h"
 #include "export/pdf/PdfSyntax.h"
 #include "platform/graphics/Graphics.h"
@@ -7,7 +8,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
-#include <hb-subset.h>
 #include <hb.h>
 
 namespace xrpdf {
@@ -40,6 +40,15 @@ QByteArray utf16Hex(char32_t c)
         return hex4(c);
     const char32_t v = c - 0x10000;
     return hex4(0xD800 + (v >> 10)) + hex4(0xDC00 + (v & 0x3FF));
+}
+
+// The process's subsetter, loaded by the first embedded font.
+const THarfBuzzSubsetLibrary& subsetter()
+{
+    const auto& loaded = rtl::LoadLibraryOnce(LoadHarfBuzzSubsetLibrary, HarfBuzzSubsetLibraryName);
+    if (!loaded.Failure.isEmpty())
+        throw rtl::EInvalidGraphic(loaded.Failure);
+    return loaded.Library;
 }
 
 } // namespace
@@ -133,16 +142,17 @@ QByteArray TPdfFontFace::PostScriptName() const
 
 QByteArray TPdfFontFace::Subset(const QVector<unsigned>& glyphs) const
 {
-    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    const THarfBuzzSubsetLibrary& hb = subsetter();
+    hb_subset_input_t* input = hb.hb_subset_input_create_or_fail();
     if (!input)
         throw rtl::EOutOfMemory(QString::fromLatin1(rtl::msg::OutOfMemory));
-    hb_set_t* set = hb_subset_input_glyph_set(input);
+    hb_set_t* set = hb.hb_subset_input_glyph_set(input);
     hb_set_add(set, 0);
     for (const unsigned g : glyphs)
         hb_set_add(set, g);
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    hb_face_t* subset = hb_subset_or_fail(face_, input);
-    hb_subset_input_destroy(input);
+    hb.hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    hb_face_t* subset = hb.hb_subset_or_fail(face_, input);
+    hb.hb_subset_input_destroy(input);
     if (!subset)
         throw rtl::EInvalidGraphic(QStringLiteral("The font \"%1\" cannot be subset.")
                                        .arg(QString::fromLatin1(PostScriptName())));

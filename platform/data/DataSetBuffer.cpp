@@ -139,13 +139,14 @@ char16_t* TRowBuffer::textSpace(qsizetype size)
     constexpr qsizetype BlockChars = 32768;
     if (size > BlockChars / 4) {
         // A long text gets a block of its own, in front of the one being filled.
-        auto block = std::make_unique<char16_t[]>(static_cast<size_t>(size));
+        auto block = std::make_unique_for_overwrite<char16_t[]>(static_cast<size_t>(size));
         char16_t* at = block.get();
         textBlocks_.insert(textBlocks_.end() - (textBlocks_.empty() ? 0 : 1), std::move(block));
         return at;
     }
     if (textBlocks_.empty() || textUsed_ + size > textCapacity_) {
-        textBlocks_.push_back(std::make_unique<char16_t[]>(BlockChars));
+        // Uninitialised, as each text is copied in before a cell points at it.
+        textBlocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(BlockChars));
         textUsed_ = 0;
         textCapacity_ = BlockChars;
     }

@@ -14,7 +14,9 @@
 namespace rtl {
 
 // A growing array kept in fixed blocks: appending never moves what is stored, so a
-// million rows cost no copying and no doubled peak while they arrive.
+// million rows cost no copying and no doubled peak while they arrive. A block of plain
+// values is left uninitialised, as every cell is written before it is read: its pages
+// are touched only as rows arrive, so a dataset of one row does not clear a block.
 template <typename T>
 class TBlockVector {
 public:
@@ -23,7 +25,7 @@ public:
     void push_back(T value)
     {
         if (size_ == blocks_.size() * BlockSize)
-            blocks_.push_back(std::make_unique<T[]>(BlockSize));
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
         blocks_.back()[size_ & (BlockSize - 1)] = std::move(value);
         ++size_;
     }
@@ -67,10 +69,11 @@ public:
     const QByteArray& Bytes(int row, int column) const;
 
 private:
-    // Texts live in shared character blocks; a cell points into one.
+    // Texts live in shared character blocks; a cell points into one. A plain value, so
+    // that its blocks are left uninitialised until written ({} is no text).
     struct TextCell {
-        const char16_t* data = nullptr;
-        qsizetype size = 0;
+        const char16_t* data;
+        qsizetype size;
     };
     struct Column {
         TValueStorage storage = TValueStorage::Text;

@@ -7,16 +7,13 @@ namespace rtl {
 
 TPgClient LoadPgClient(const char* LibraryName)
 {
-    TPgClient client;
-#define TLY_PG_CLIENT_ENTRY(Name) TSharedLibraryEntry{#Name, reinterpret_cast<void**>(&client.Name)},
-    const QString failure = LoadSharedLibrary(LibraryName, {TLY_PG_CLIENT_ENTRIES(TLY_PG_CLIENT_ENTRY)});
-#undef TLY_PG_CLIENT_ENTRY
+    TPgClient Library;
+    const QString failure = LoadSharedLibrary(QStringLiteral("PostgreSQL client library"), LibraryName,
+                                              {TLY_PG_CLIENT_ENTRIES(TLY_SHARED_LIBRARY_ENTRY)});
     // No login mends a missing library: nobody is asked for one.
     if (!failure.isEmpty())
-        throw EConnectFailed(QStringLiteral("The PostgreSQL client library %1 cannot be loaded: %2")
-                                 .arg(QString::fromUtf8(LibraryName), failure),
-                             QString(), TDatabaseFailure::Connection);
-    return client;
+        throw EConnectFailed(failure, QString(), TDatabaseFailure::Connection);
+    return Library;
 }
 
 const TPgClient& PgClient()

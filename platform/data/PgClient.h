@@ -3,6 +3,8 @@
 // linked at build time it brought its Kerberos, LDAP, SASL and TLS libraries into
 // every start of the program, which most runs never use.
 
+#include "platform/rtl/rtlSharedLibrary.h"
+
 #include <libpq-fe.h>
 
 namespace rtl {
@@ -15,9 +17,7 @@ namespace rtl {
     X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQstatus) X(PQunescapeBytea)
 
 struct TPgClient {
-#define TLY_PG_CLIENT_MEMBER(Name) decltype(&::Name) Name = nullptr;
-    TLY_PG_CLIENT_ENTRIES(TLY_PG_CLIENT_MEMBER)
-#undef TLY_PG_CLIENT_MEMBER
+    TLY_PG_CLIENT_ENTRIES(TLY_SHARED_LIBRARY_MEMBER)
 };
 
 // The library the engine loads.

@@ -1,8 +1,7 @@
 #include "platform/graphics/GifWriter.h"
 
+#include "platform/graphics/GifLibrary.h"
 #include "platform/graphics/Graphics.h"
-
-#include <gif_lib.h>
 
 namespace rtl {
 
@@ -14,10 +13,19 @@ int appendBytes(GifFileType* gif, const GifByteType* data, int length)
     return length;
 }
 
+// The process's giflib, loaded by the first picture.
+const TGifLibrary& gifLibrary()
+{
+    const TLoadedLibrary<TGifLibrary>& loaded = LoadLibraryOnce(LoadGifLibrary, GifLibraryName);
+    if (!loaded.Failure.isEmpty())
+        throw EInvalidGraphicOperation(QStringLiteral("Cannot write the GIF picture: %1").arg(loaded.Failure));
+    return loaded.Library;
+}
+
 [[noreturn]] void fail(int code)
 {
     throw EInvalidGraphicOperation(QStringLiteral("Cannot write the GIF picture: %1")
-                                       .arg(QString::fromLatin1(GifErrorString(code))));
+                                       .arg(QString::fromLatin1(gifLibrary().GifErrorString(code))));
 }
 
 } // namespace
@@ -35,14 +43,15 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
     while ((1 << bits) < table.size())
         ++bits;
 
+    const TGifLibrary& lib = gifLibrary();
     QByteArray out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, appendBytes, &error);
+    GifFileType* gif = lib.EGifOpen(&out, appendBytes, &error);
     if (!gif)
         fail(error);
-    ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
+    ColorMapObject* map = lib.GifMakeMapObject(1 << bits, nullptr);
     if (!map) {
-        EGifCloseFile(gif, &error);
+        lib.EGifCloseFile(gif, &error);
         throw EOutOfMemory(QString::fromLatin1(msg::OutOfMemory));
     }
     int transparentIndex = -1;
@@ -58,26 +67,26 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
     auto check = [&](int result) {
         if (result == GIF_ERROR) {
             const int code = gif->Error;
-            GifFreeMapObject(map);
-            EGifCloseFile(gif, &error);
+            lib.GifFreeMapObject(map);
+            lib.EGifCloseFile(gif, &error);
             fail(code);
         }
     };
-    EGifSetGifVersion(gif, true);
-    check(EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map));
+    lib.EGifSetGifVersion(gif, true);
+    check(lib.EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map));
     if (transparentIndex >= 0) {
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
         gcb.TransparentColor = transparentIndex;
         GifByteType extension[4];
-        const size_t length = EGifGCBToExtension(&gcb, extension);
-        check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension));
+        const size_t length = lib.EGifGCBToExtension(&gcb, extension);
+        check(lib.EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension));
     }
-    check(EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr));
+    check(lib.EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr));
     for (int y = 0; y < indexed.height(); ++y)
-        check(EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()));
-    GifFreeMapObject(map);
-    if (EGifCloseFile(gif, &error) == GIF_ERROR)
+        check(lib.EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()));
+    lib.GifFreeMapObject(map);
+    if (lib.EGifCloseFile(gif, &error) == GIF_ERROR)
         fail(error);
     return out;
 }

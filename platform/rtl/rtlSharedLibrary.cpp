@@ -17,4 +17,11 @@ QString LoadSharedLibrary(const char* Name, std::initializer_list<TSharedLibrary
     return {};
 }
 
+QString LoadSharedLibrary(const QString& Kind, const char* Name, std::initializer_list<TSharedLibraryEntry> Entries)
+{
+    const QString failure = LoadSharedLibrary(Name, Entries);
+    return failure.isEmpty() ? QString()
+                             : QStringLiteral("The %1 %2 cannot be loaded: %3").arg(Kind, QString::fromLocal8Bit(Name), failure);
+}
+
 } // namespace rtl

@@ -1,10 +1,13 @@
-// The PostgreSQL client library and libzip are loaded when first used: a library that
-// cannot be loaded, or is another one, fails the connection or the archive with its
-// name.
+// The PostgreSQL client library, libzip, libsodium, giflib and HarfBuzz's subsetter
+// are loaded when first used: a library that cannot be loaded, or is another one, fails
+// the connection, archive, password, picture or font with its name.
 
+#include "export/pdf/HarfBuzzSubsetLibrary.h"
+#include "platform/SodiumLibrary.h"
 #include "platform/ZipLibrary.h"
 #include "platform/data/PgClient.h"
 #include "platform/data/SQLConnection.h"
+#include "platform/graphics/GifLibrary.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,11 +28,18 @@ QString pgFailure(const char* Library)
     return {};
 }
 
-QString zipFailure(const char* Library)
+// Why loading that library into a record of the given type failed; empty on success.
+template <class TLibrary, QString (*Load)(const char*, TLibrary&)>
+QString failure(const char* Library)
 {
-    TZipLibrary library;
-    return LoadZipLibrary(Library, library);
+    TLibrary library;
+    return Load(Library, library);
 }
+
+const auto zipFailure = failure<TZipLibrary, LoadZipLibrary>;
+const auto sodiumFailure = failure<TSodiumLibrary, LoadSodiumLibrary>;
+const auto gifFailure = failure<TGifLibrary, LoadGifLibrary>;
+const auto subsetFailure = failure<xrpdf::THarfBuzzSubsetLibrary, xrpdf::LoadHarfBuzzSubsetLibrary>;
 
 } // namespace
 
@@ -51,6 +61,22 @@ TEST(SharedLibrary, ALibraryThatIsNotThereOrAnotherOneIsNamedInTheFailure)
          "file"},
         {"ZIP, another library", zipFailure, "libsqlite3.so.0",
          "The ZIP library libsqlite3.so.0 cannot be loaded: no entry point zip_close"},
+        {"libsodium, no such file", sodiumFailure, "libsodium-not-there.so.23",
+         "The cryptographic library libsodium-not-there.so.23 cannot be loaded: libsodium-not-there.so.23: cannot "
+         "open shared object file"},
+        {"libsodium, another library", sodiumFailure, "libsqlite3.so.0",
+         "The cryptographic library libsqlite3.so.0 cannot be loaded: no entry point sodium_init"},
+        {"GIF, no such file", gifFailure, "libgif-not-there.so.7",
+         "The GIF library libgif-not-there.so.7 cannot be loaded: libgif-not-there.so.7: cannot open shared object "
+         "file"},
+        {"GIF, another library", gifFailure, "libsqlite3.so.0",
+         "The GIF library libsqlite3.so.0 cannot be loaded: no entry point EGifCloseFile"},
+        {"subsetter, no such file", subsetFailure, "libharfbuzz-subset-not-there.so.0",
+         "The font subsetting library libharfbuzz-subset-not-there.so.0 cannot be loaded: "
+         "libharfbuzz-subset-not-there.so.0: cannot open shared object file"},
+        {"subsetter, HarfBuzz without it", subsetFailure, "libharfbuzz.so.0",
+         "The font subsetting library libharfbuzz.so.0 cannot be loaded: no entry point "
+         "hb_subset_input_create_or_fail"},
     };
     for (const auto& c : cases) {
         const QString message = c.load(c.library);
@@ -69,5 +95,20 @@ TEST(SharedLibrary, TheInstalledLibrariesGiveEveryEntryPoint)
     EXPECT_EQ(LoadZipLibrary(ZipLibraryName, zip), QString());
 #define TLY_ENTRY_CHECK(Name) EXPECT_NE(zip.Name, nullptr) << #Name;
     TLY_ZIP_LIBRARY_ENTRIES(TLY_ENTRY_CHECK)
+#undef TLY_ENTRY_CHECK
+    TSodiumLibrary sodium;
+    EXPECT_EQ(LoadSodiumLibrary(SodiumLibraryName, sodium), QString());
+#define TLY_ENTRY_CHECK(Name) EXPECT_NE(sodium.Name, nullptr) << #Name;
+    TLY_SODIUM_LIBRARY_ENTRIES(TLY_ENTRY_CHECK)
+#undef TLY_ENTRY_CHECK
+    TGifLibrary gif;
+    EXPECT_EQ(LoadGifLibrary(GifLibraryName, gif), QString());
+#define TLY_ENTRY_CHECK(Name) EXPECT_NE(gif.Name, nullptr) << #Name;
+    TLY_GIF_LIBRARY_ENTRIES(TLY_ENTRY_CHECK)
+#undef TLY_ENTRY_CHECK
+    xrpdf::THarfBuzzSubsetLibrary subset;
+    EXPECT_EQ(xrpdf::LoadHarfBuzzSubsetLibrary(xrpdf::HarfBuzzSubsetLibraryName, subset), QString());
+#define TLY_ENTRY_CHECK(Name) EXPECT_NE(subset.Name, nullptr) << #Name;
+    TLY_HARFBUZZ_SUBSET_ENTRIES(TLY_ENTRY_CHECK)
 #undef TLY_ENTRY_CHECK
 }

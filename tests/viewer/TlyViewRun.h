@@ -15,6 +15,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
+#include <unistd.h>
 
 namespace tlyviewtest {
 
@@ -114,6 +115,19 @@ protected:
     }
 
     QString file(const char* name) const { return home_.filePath(QString::fromLatin1(name)); }
+
+    // tlyview in the folder "program" of the private home, alone there: a second name
+    // for the same program, or a copy where the file system allows none.
+    QString programInFolderOfItsOwn()
+    {
+        const QString folder = file("program");
+        QDir().mkpath(folder);
+        const QString program = folder + QStringLiteral("/tlyview");
+        if (!QFileInfo::exists(program) &&
+            ::link(QFile::encodeName(tlyview()).constData(), QFile::encodeName(program).constData()) != 0)
+            QFile::copy(tlyview(), program);
+        return program;
+    }
 
     // The example database, made by sqlite3 from the example's script.
     QString exampleDatabase()

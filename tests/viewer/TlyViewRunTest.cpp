@@ -161,10 +161,12 @@ print(len(rows), bad)
         << qPrintable(fonts);
 }
 
-// The PostgreSQL client library (with the Kerberos, LDAP and TLS libraries it brings)
-// and libzip (with OpenSSL's crypto library) are loaded by the first connection or
-// archive that needs them, not by every start: the loader's own trace of a run on
-// SQLite to text names none of them.
+// The PostgreSQL client library (with the Kerberos, LDAP and TLS libraries it brings),
+// libzip (with OpenSSL's crypto library), libsodium, giflib and HarfBuzz's subsetter
+// are loaded by the first connection, archive, password, picture or embedded font that
+// needs them, and the windows' module (with Qt's widgets, printing dialogs and network)
+// only with a display, not by every start: the loader's own trace of a run on SQLite
+// to text names none of them.
 TEST_F(TlyViewRun, ARunOnSQLiteToTextLoadsNoLibraryItDoesNotUse)
 {
     REQUIRE_TOOL("sqlite3");
@@ -172,9 +174,43 @@ TEST_F(TlyViewRun, ARunOnSQLiteToTextLoadsNoLibraryItDoesNotUse)
                        {.Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("LD_DEBUG=files")}});
     EXPECT_EQ(r.Status, 0) << qPrintable(r.Err.right(2000));
     EXPECT_TRUE(r.Err.contains(QStringLiteral("file=libsqlite3.so.0 "))) << "no loader trace";
-    for (const char* library : {"libpq.so.5", "libldap-2.5.so.0", "libsasl2.so.2", "libssl.so.3", "libzip.so.4",
-                                "libcrypto.so.3"})
+    for (const char* library :
+         {"libpq.so.5", "libldap-2.5.so.0", "libsasl2.so.2", "libssl.so.3", "libzip.so.4", "libcrypto.so.3",
+          "libQt6Widgets.so.6", "libQt6PrintSupport.so.6", "libQt6Network.so.6", "libsodium.so.23", "libgif.so.7",
+          "libharfbuzz-subset.so.0", "tlyview-windows.so"})
         EXPECT_FALSE(r.Err.contains(QStringLiteral("file=%1 ").arg(QLatin1String(library)))) << library;
+}
+
+// A program with a display loads its windows from the module beside it before anything
+// else: one that is missing or is no library ends the start with status 1 and a
+// message naming the file and what the loader found.
+TEST_F(TlyViewRun, WithoutItsWindowModuleAProgramWithADisplayEndsSayingWhy)
+{
+    const QString program = programInFolderOfItsOwn();
+    ASSERT_TRUE(QFileInfo(program).isExecutable());
+    const QString module = QFileInfo(program).absolutePath() + QStringLiteral("/tlyview-windows.so");
+    const struct {
+        const char* name;
+        const char* content;  // none: no file
+        const char* reason;
+    } cases[] = {
+        {"no module", nullptr, "cannot open shared object file"},
+        {"a text in its place", "not a library\n", "file too short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(module);
+        if (c.content)
+            tlytest::writeFile(module, c.content);
+        // The X11 platform asked for: the module is loaded before any display is reached.
+        const TRun r = run({}, {.Milliseconds = 60000,
+                                .Program = program,
+                                .Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("QT_QPA_PLATFORM=xcb")}});
+        EXPECT_EQ(r.Status, 1) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.startsWith(QStringLiteral("The window module %1 cannot be loaded: ").arg(module)))
+            << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QLatin1String(c.reason))) << qPrintable(r.Err);
+    }
 }
 
 // A batch run prints only its own lines: none from Qt about its runtime folder, which
@@ -702,13 +738,9 @@ TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
 // error. The program runs from a folder of its own, where it finds the module.
 TEST_F(TlyViewRun, ADamagedLanguageModuleLeavesTheRunInEnglish)
 {
-    const QString folder = file("program");
-    QDir().mkpath(folder);
-    const QString program = folder + QStringLiteral("/tlyview");
-    // A second name for the same program, or a copy where the file system allows none.
-    if (::link(QFile::encodeName(tlyview()).constData(), QFile::encodeName(program).constData()) != 0) {
-        ASSERT_TRUE(QFile::copy(tlyview(), program));
-    }
+    const QString program = programInFolderOfItsOwn();
+    ASSERT_TRUE(QFileInfo(program).isExecutable());
+    const QString folder = QFileInfo(program).absolutePath();
     const QString ini = file("config/") + MakerKey + QLatin1Char('/') + ProductName + QStringLiteral("/6.ini");
     QDir().mkpath(QFileInfo(ini).absolutePath());
     {

@@ -5,7 +5,7 @@
 #include "WidgetsApplication.h"
 #include "support/TestSupport.h"
 
-#include "viewer/core/HelpDownload.h"
+#include "viewer/windows/HelpDownload.h"
 #include "viewer/core/HelpServices.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"

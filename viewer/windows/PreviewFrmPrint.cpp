@@ -9,7 +9,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "viewer/core/CommandLine.h"
-#include "viewer/core/HelpDownload.h"
+#include "viewer/windows/HelpDownload.h"
 #include "viewer/core/HelpServices.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/PrintCommands.h"

@@ -1,4 +1,4 @@
-#include "viewer/core/HelpDownload.h"
+#include "viewer/windows/HelpDownload.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
