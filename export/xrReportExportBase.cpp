@@ -537,10 +537,12 @@ void TxrReportExport::writePositions()
     order.reserve(pageItems_.size());
     for (std::size_t i = 0; i < pageItems_.size(); ++i)
         order.push_back(TCellOrder{pageCells_[i].Row, pageCells_[i].Col, i});
-    if (SortObjects)
-        std::stable_sort(order.begin(), order.end(), [](const TCellOrder& a, const TCellOrder& b) {
-            return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
-        });
+    const auto before = [](const TCellOrder& a, const TCellOrder& b) {
+        return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
+    };
+    // A page in reading order is mostly in grid order already: it is sorted only when not.
+    if (SortObjects && !std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
     for (const TCellOrder& entry : order) {
         const TCellItem& item = pageItems_[entry.Index];
         TCellGrid::SetPosition(item, pageCells_[entry.Index], position);

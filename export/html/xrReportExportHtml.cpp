@@ -407,17 +407,19 @@ TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) co
     look.Frame = Obj.Frame();
     look.PenWidth = Obj.PenWidth();
     look.PenStyle = Obj.PenStyle();
-    if (const auto* label = dynamic_cast<const TXRLabel*>(&Obj)) {
-        look.FontColor = label->ForegroundColor();
-        look.FontSize = label->FontSize();
-        look.FontName = label->FontName();
-        look.FontStyle = label->FontStyle();
-        look.HorzAlign = label->Align();
-        look.VertAlign = label->VertAlign();
-        look.Rotation = -label->TextAngle();
-        look.WordWrap = label->WordWrap();
-        look.Padding = label->TextIndent();
-    } else if (dynamic_cast<const TXRShape*>(&Obj)) {
+    const qint32 kind = RecordClassOf(Obj).Code;
+    if (kind == prcLabel) {
+        const auto& label = static_cast<const TXRLabel&>(Obj);
+        look.FontColor = label.ForegroundColor();
+        look.FontSize = label.FontSize();
+        look.FontName = label.FontName();
+        look.FontStyle = label.FontStyle();
+        look.HorzAlign = label.Align();
+        look.VertAlign = label.VertAlign();
+        look.Rotation = -label.TextAngle();
+        look.WordWrap = label.WordWrap();
+        look.Padding = label.TextIndent();
+    } else if (kind == prcShape) {
         look.Background.clear();
         look.BorderColor.clear();
         look.Frame = 0;
@@ -429,11 +431,13 @@ TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) co
 
 QString TxrReportExportHtml::ObjectData(TXRPrintable& Obj, bool Band)
 {
-    if (const auto* label = dynamic_cast<const TXRLabel*>(&Obj))
-        return LabelTextToHtml(*label);
+    // Every record asks: its class's kind is found once, not cast for each object.
+    const qint32 kind = RecordClassOf(Obj).Code;
+    if (kind == prcLabel)
+        return LabelTextToHtml(static_cast<const TXRLabel&>(Obj));
     if (Band)
         return {};
-    const bool picture = dynamic_cast<TXRImage*>(&Obj) || dynamic_cast<TXRShape*>(&Obj) || dynamic_cast<TXRCheckbox*>(&Obj);
+    const bool picture = kind == prcImage || kind == prcShape || kind == prcCheckbox;
     return HtmlLinkedData(picture ? SaveObjectPicture(Obj) : QString(), Obj.HyperLink());
 }
 
@@ -565,9 +569,9 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         return;
     }
     FillRowToColumn(Position.Col());
-    const THtmlTableCell cell = ObjectCell(Obj, band, Position);
-    FPageTableRows.last().Cells.append(cell);
+    THtmlTableCell cell = ObjectCell(Obj, band, Position);
     coverCells(FCurRow, cell);
+    FPageTableRows.last().Cells.append(std::move(cell));
     FCurCol = Position.Col() + Position.ColSpan();
 }
 
