@@ -257,13 +257,21 @@ void TxrReportExportHtml::EndExport()
 
 int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
 {
-    const std::size_t slot =
-        qHashMulti(0, int(Look.Position), Look.FontSize, Look.FontStyle, Look.HorzAlign, Look.VertAlign, Look.Rotation,
-                   Look.Frame, Look.PenWidth, Look.Height, Look.Width, Look.Left, Look.Top) %
-        RecentLookSlots;
-    TRecentLook& recent = FRecentLooks[slot];
-    if (recent.Style >= 0 && recent.Look == Look)
-        return recent.Style;
+    // A look's pair of slots needs a cheap spread of its numbers, not a hash fit for a
+    // table: one multiply per field, the pair taken from the well-mixed high bits. The
+    // pair keeps the two looks last used in it, the latest first, so that two looks
+    // that share a pair do not keep turning each other out.
+    quint64 mix = 0;
+    for (const int field : {int(Look.Position), Look.FontSize, Look.FontStyle, Look.HorzAlign, Look.VertAlign,
+                            Look.Rotation, Look.Frame, Look.PenWidth, Look.Height, Look.Width, Look.Left, Look.Top})
+        mix = (mix ^ quint32(field)) * 0x9E3779B97F4A7C15ull;
+    TRecentLook* const pair = &FRecentLooks[std::size_t(mix >> 32) % (RecentLookSlots / 2) * 2];
+    if (pair[0].Style >= 0 && pair[0].Look == Look)
+        return pair[0].Style;
+    if (pair[1].Style >= 0 && pair[1].Look == Look) {
+        std::swap(pair[0], pair[1]);
+        return pair[0].Style;
+    }
     int number = 0;
     const auto known = FLookStyles.constFind(Look);
     if (known != FLookStyles.constEnd()) {
@@ -272,7 +280,8 @@ int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
         number = styleNumber(MakeHtmlCellStyle(Look));
         FLookStyles.insert(Look, number);
     }
-    recent = TRecentLook{Look, number};
+    pair[1] = std::move(pair[0]);
+    pair[0] = TRecentLook{Look, number};
     return number;
 }
 
