@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numeric>
 
 namespace {
@@ -226,29 +227,39 @@ bool TxrReportExport::storedTableHolds(qint64& Allowed, bool& PagesInOrder)
     tableVersion_ = FPages.EngineVersion().isEmpty() ? EngineVersionConst : FPages.EngineVersion();
     rtl::TStream& stream = FPages.Stream();
     const qint64 end = stream.Size() - (qint64(anchorTableSize(stream)) + 4);
-    // The whole table is read before its items are checked against the pages, so a
-    // broken item is reported where it lies, as a table loaded whole would report it.
-    {
-        TStoredCellTableReader items(stream, end, tableVersion_);
-        TCellItem item;
-        qint32 lastPage = 0;
-        while (items.Next(item)) {
-            if (allowedItem(item)) {
-                ++Allowed;
-                PagesInOrder = PagesInOrder && item.PageNum >= lastPage;
-                lastPage = item.PageNum;
+    // A table that points beside its records is not trusted: the pages say where the
+    // objects are. The items are checked as the table is read, each page's records read
+    // once for all of its items; the checks stop at the first item that fails. A broken
+    // item is still reported where it lies, before anything the checks met: what they
+    // raise waits until the whole table has been read.
+    TStoredCellTableReader items(stream, end, tableVersion_);
+    bool holds = true;
+    std::exception_ptr checkError;
+    std::unique_ptr<TStoredPositionsCheck> check;
+    try {
+        check = FPages.StoredPositionsCheck();
+    } catch (...) {
+        checkError = std::current_exception();
+    }
+    TCellItem item;
+    qint32 lastPage = 0;
+    while (items.Next(item)) {
+        if (allowedItem(item)) {
+            ++Allowed;
+            PagesInOrder = PagesInOrder && item.PageNum >= lastPage;
+            lastPage = item.PageNum;
+        }
+        if (holds && !checkError) {
+            try {
+                holds = check->Holds(item.PageNum, item.StreamPos, item.ObjectType);
+            } catch (...) {
+                checkError = std::current_exception();
             }
         }
     }
-    // A table that points beside its records is not trusted: the pages say where the
-    // objects are. Each page's records are read once for all of its items.
-    TStoredCellTableReader items(stream, end, tableVersion_);
-    const std::unique_ptr<TStoredPositionsCheck> check = FPages.StoredPositionsCheck();
-    TCellItem item;
-    while (items.Next(item))
-        if (!check->Holds(item.PageNum, item.StreamPos, item.ObjectType))
-            return false;
-    return true;
+    if (checkError)
+        std::rethrow_exception(checkError);
+    return holds;
 }
 
 void TxrReportExport::CollectCellPositions()
@@ -526,10 +537,12 @@ void TxrReportExport::writePositions()
     order.reserve(pageItems_.size());
     for (std::size_t i = 0; i < pageItems_.size(); ++i)
         order.push_back(TCellOrder{pageCells_[i].Row, pageCells_[i].Col, i});
-    if (SortObjects)
-        std::stable_sort(order.begin(), order.end(), [](const TCellOrder& a, const TCellOrder& b) {
-            return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
-        });
+    const auto before = [](const TCellOrder& a, const TCellOrder& b) {
+        return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
+    };
+    // A page in reading order is mostly in grid order already: it is sorted only when not.
+    if (SortObjects && !std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
     for (const TCellOrder& entry : order) {
         const TCellItem& item = pageItems_[entry.Index];
         TCellGrid::SetPosition(item, pageCells_[entry.Index], position);

@@ -257,13 +257,21 @@ void TxrReportExportHtml::EndExport()
 
 int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
 {
-    const std::size_t slot =
-        qHashMulti(0, int(Look.Position), Look.FontSize, Look.FontStyle, Look.HorzAlign, Look.VertAlign, Look.Rotation,
-                   Look.Frame, Look.PenWidth, Look.Height, Look.Width, Look.Left, Look.Top) %
-        RecentLookSlots;
-    TRecentLook& recent = FRecentLooks[slot];
-    if (recent.Style >= 0 && recent.Look == Look)
-        return recent.Style;
+    // A look's pair of slots needs a cheap spread of its numbers, not a hash fit for a
+    // table: one multiply per field, the pair taken from the well-mixed high bits. The
+    // pair keeps the two looks last used in it, the latest first, so that two looks
+    // that share a pair do not keep turning each other out.
+    quint64 mix = 0;
+    for (const int field : {int(Look.Position), Look.FontSize, Look.FontStyle, Look.HorzAlign, Look.VertAlign,
+                            Look.Rotation, Look.Frame, Look.PenWidth, Look.Height, Look.Width, Look.Left, Look.Top})
+        mix = (mix ^ quint32(field)) * 0x9E3779B97F4A7C15ull;
+    TRecentLook* const pair = &FRecentLooks[std::size_t(mix >> 32) % (RecentLookSlots / 2) * 2];
+    if (pair[0].Style >= 0 && pair[0].Look == Look)
+        return pair[0].Style;
+    if (pair[1].Style >= 0 && pair[1].Look == Look) {
+        std::swap(pair[0], pair[1]);
+        return pair[0].Style;
+    }
     int number = 0;
     const auto known = FLookStyles.constFind(Look);
     if (known != FLookStyles.constEnd()) {
@@ -272,7 +280,8 @@ int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
         number = styleNumber(MakeHtmlCellStyle(Look));
         FLookStyles.insert(Look, number);
     }
-    recent = TRecentLook{Look, number};
+    pair[1] = std::move(pair[0]);
+    pair[0] = TRecentLook{Look, number};
     return number;
 }
 
@@ -407,17 +416,19 @@ TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) co
     look.Frame = Obj.Frame();
     look.PenWidth = Obj.PenWidth();
     look.PenStyle = Obj.PenStyle();
-    if (const auto* label = dynamic_cast<const TXRLabel*>(&Obj)) {
-        look.FontColor = label->ForegroundColor();
-        look.FontSize = label->FontSize();
-        look.FontName = label->FontName();
-        look.FontStyle = label->FontStyle();
-        look.HorzAlign = label->Align();
-        look.VertAlign = label->VertAlign();
-        look.Rotation = -label->TextAngle();
-        look.WordWrap = label->WordWrap();
-        look.Padding = label->TextIndent();
-    } else if (dynamic_cast<const TXRShape*>(&Obj)) {
+    const qint32 kind = RecordClassOf(Obj).Code;
+    if (kind == prcLabel) {
+        const auto& label = static_cast<const TXRLabel&>(Obj);
+        look.FontColor = label.ForegroundColor();
+        look.FontSize = label.FontSize();
+        look.FontName = label.FontName();
+        look.FontStyle = label.FontStyle();
+        look.HorzAlign = label.Align();
+        look.VertAlign = label.VertAlign();
+        look.Rotation = -label.TextAngle();
+        look.WordWrap = label.WordWrap();
+        look.Padding = label.TextIndent();
+    } else if (kind == prcShape) {
         look.Background.clear();
         look.BorderColor.clear();
         look.Frame = 0;
@@ -429,11 +440,13 @@ TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) co
 
 QString TxrReportExportHtml::ObjectData(TXRPrintable& Obj, bool Band)
 {
-    if (const auto* label = dynamic_cast<const TXRLabel*>(&Obj))
-        return LabelTextToHtml(*label);
+    // Every record asks: its class's kind is found once, not cast for each object.
+    const qint32 kind = RecordClassOf(Obj).Code;
+    if (kind == prcLabel)
+        return LabelTextToHtml(static_cast<const TXRLabel&>(Obj));
     if (Band)
         return {};
-    const bool picture = dynamic_cast<TXRImage*>(&Obj) || dynamic_cast<TXRShape*>(&Obj) || dynamic_cast<TXRCheckbox*>(&Obj);
+    const bool picture = kind == prcImage || kind == prcShape || kind == prcCheckbox;
     return HtmlLinkedData(picture ? SaveObjectPicture(Obj) : QString(), Obj.HyperLink());
 }
 
@@ -565,9 +578,9 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         return;
     }
     FillRowToColumn(Position.Col());
-    const THtmlTableCell cell = ObjectCell(Obj, band, Position);
-    FPageTableRows.last().Cells.append(cell);
+    THtmlTableCell cell = ObjectCell(Obj, band, Position);
     coverCells(FCurRow, cell);
+    FPageTableRows.last().Cells.append(std::move(cell));
     FCurCol = Position.Col() + Position.ColSpan();
 }
 

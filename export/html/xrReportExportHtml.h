@@ -102,9 +102,9 @@ private:
     // The styles' numbers by their hashes, and by the looks they were made of.
     QMultiHash<size_t, int> FStylesByHash;
     QHash<TxrHtmlCellLook, int> FLookStyles;
-    // Looks found before, each in a slot chosen by its numbers alone: a report's rows
-    // repeat the looks of the row before, and comparing a look costs far less than
-    // hashing its texts.
+    // Looks found before, each in a pair of slots chosen by its numbers alone: a
+    // report's rows repeat the looks of the row before, and comparing a look costs far
+    // less than hashing its texts.
     struct TRecentLook {
         TxrHtmlCellLook Look;
         int Style = -1;  // none yet

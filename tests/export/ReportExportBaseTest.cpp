@@ -309,6 +309,30 @@ TEST(ReportExport, BrokenAnchorsAndSizesAreAnInvalidStructure)
     }
 }
 
+TEST(ReportExport, ABrokenTableItemIsReportedBeforeThePagesItsItemsPointAt)
+{
+    // The page's anchor points past the pages, which checking the first item against
+    // its page finds; the second item's width lies beyond any page. The table is read
+    // whole before anything the check met is raised: the item is reported.
+    for (const bool brokenItem : {false, true}) {
+        ExportRun run;
+        TExportPagesBuilder b(run.report);
+        b.Page(1).Band(DataBandIndex, rtl::TRect(0, 100, 700, 130)).Label(rtl::TRect(20, 104, 120, 124), QStringLiteral("x"));
+        b.Finish();
+        const qint64 secondWidth = b.TableStart() + 31 + 12;
+        const qint32 pastThePages = 1 << 20;
+        b.Patch(run.report.PageStream.Size() - 8, pastThePages);
+        if (brokenItem)
+            b.Patch(secondWidth, 1 << 20);
+        try {
+            run.exporter.Execute();
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidReportStructure& e) {
+            EXPECT_EQ(e.Offset(), brokenItem ? secondWidth : pastThePages) << brokenItem;
+        }
+    }
+}
+
 TEST(ReportExport, ZeroTolerancesSnapToSinglePixels)
 {
     for (bool older : {false, true}) {

@@ -387,17 +387,18 @@ bool TXRLabel::takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect)
             FTopPix = OutRect.Top;
             FWidthPix = OutRect.Width();
             FHeightPix = OutRect.Height();
-            FText = Text;
+            // The caller reads nothing back: the texts are handed over, not copied.
+            FText = std::move(Text);
             FFontSize = Look.FontSize;
             FFontStyle = Look.FontStyle;
-            FFontName = Look.FontName;
+            FFontName = std::move(Look.FontName);
             FFontCharset = Look.FontCharset;
             FTextAngle = Look.Angle;
             FTextIndent = Look.Indent;
             FAlign = Look.Align;
             FVertAlign = Look.VertAlign;
             FWordWrap = Look.WordWrap;
-            FForegroundColor = Look.Foreground;
+            FForegroundColor = std::move(Look.Foreground);
             return false;
         }
         // Pages drawn while the first pass runs show a placeholder for values that

@@ -106,7 +106,9 @@ protected:
 
 private:
     void labelDefaults();
-    // The text and look of the label's record, or of the label itself.
+    // The text and look of the label's record, or of the label itself. In the reading
+    // state the record's values become the label's own (its texts moved out of Text
+    // and Look) and it returns false: there is nothing to draw.
     bool takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect);
     // The writing state's part: the value and its look as a page record.
     void writeRecord();

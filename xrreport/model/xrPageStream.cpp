@@ -60,27 +60,18 @@ QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor, const QString* 
 
 // A short read is the stream's end: the values of a record are read without asking a
 // page file for its size each time (that is a system call per value).
-qint32 ReadPageInt32(rtl::TStream& Stream)
+qint32 ReadPageInt32Outside(rtl::TStream& Stream)
 {
     uchar bytes[4];
-    // A value the window holds needs no position for an error.
-    if (Stream.WindowBytes(sizeof bytes)) {
-        Stream.Read(bytes, sizeof bytes);
-        return qFromLittleEndian<qint32>(bytes);
-    }
     const qint64 at = Stream.Position();
     if (Stream.Read(bytes, sizeof bytes) != qint64(sizeof bytes))
         RaiseInvalidReportStructure(at);
     return qFromLittleEndian<qint32>(bytes);
 }
 
-quint8 ReadPageByte(rtl::TStream& Stream)
+quint8 ReadPageByteOutside(rtl::TStream& Stream)
 {
     uchar byte = 0;
-    if (Stream.WindowBytes(1)) {
-        Stream.Read(&byte, 1);
-        return byte;
-    }
     const qint64 at = Stream.Position();
     if (Stream.Read(&byte, 1) != 1)
         RaiseInvalidReportStructure(at);

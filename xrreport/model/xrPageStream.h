@@ -14,13 +14,11 @@
 // at its own offset.
 
 #include "platform/graphics/Geometry.h"
+#include "platform/rtl/rtlStreams.h"
 #include "xrreport/model/xrReportErrors.h"
 
 #include <QString>
-
-namespace rtl {
-class TStream;
-}
+#include <QtEndian>
 
 void WriteStreamString(rtl::TStream& Stream, const QString& Text);
 // The characters of a string whose count the caller has read. When they are those of
@@ -29,8 +27,28 @@ void WriteStreamString(rtl::TStream& Stream, const QString& Text);
 QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, const QString* Same = nullptr);
 // The count and the characters.
 QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor, const QString* Same = nullptr);
-qint32 ReadPageInt32(rtl::TStream& Stream);
-quint8 ReadPageByte(rtl::TStream& Stream);
+// A value the stream's window holds is taken from there in place: a record's values
+// are read by the million; only one outside the window costs a call.
+qint32 ReadPageInt32Outside(rtl::TStream& Stream);
+quint8 ReadPageByteOutside(rtl::TStream& Stream);
+inline qint32 ReadPageInt32(rtl::TStream& Stream)
+{
+    uchar bytes[4];
+    if (Stream.WindowBytes(sizeof bytes)) {
+        Stream.Read(bytes, sizeof bytes);
+        return qFromLittleEndian<qint32>(bytes);
+    }
+    return ReadPageInt32Outside(Stream);
+}
+inline quint8 ReadPageByte(rtl::TStream& Stream)
+{
+    uchar byte = 0;
+    if (Stream.WindowBytes(1)) {
+        Stream.Read(&byte, 1);
+        return byte;
+    }
+    return ReadPageByteOutside(Stream);
+}
 // The int32 at Offset; the stream is left after it.
 qint32 ReadPageInt32At(rtl::TStream& Stream, qint64 Offset);
 

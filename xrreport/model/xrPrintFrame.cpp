@@ -197,9 +197,9 @@ void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Print
             Printable.FPenWidth = v.penWidth;
             Printable.FFrame = static_cast<quint16>(v.flags & 0xFFFF);
             Printable.FHyperLinkType = v.linkType;
-            Printable.FHyperLink = v.link;
-            Printable.FBackgroundColor = v.background;
-            Printable.FLineColor = v.line;
+            Printable.FHyperLink = std::move(v.link);
+            Printable.FBackgroundColor = std::move(v.background);
+            Printable.FLineColor = std::move(v.line);
             return;
         }
     }
