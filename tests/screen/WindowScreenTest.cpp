@@ -196,16 +196,15 @@ protected:
             Viewer.start(Wrapper.first(), Wrapper.mid(1) + QStringList{tlyview()} + Arguments);
     }
 
-    // Starts tlyview; the main window's id once its title names the report.
-    // Once, in a run on two loaded cores, Qt could not connect to the display at start
-    // although the display was up and the tests before and after it reached it; such a
-    // start is made once more, and the test says so on its error output.
-    QString start(const QStringList& Arguments, bool WithPrinter = false)
+    // Starts tlyview (see launch); the id of its first window titled Title. Twice, in
+    // runs on loaded cores, Qt could not connect to the display at start although the
+    // display was up and the tests before and after it reached it; such a start is made
+    // once more, and the test says so on its error output.
+    QString launchUntilWindow(const QString& Title, const QStringList& Arguments, bool WithPrinter = false,
+                              const QStringList& Wrapper = {})
     {
-        const QString Title = Arguments.isEmpty() ? QStringLiteral("Tallyra Viewer")
-                                                  : Arguments.first() + QStringLiteral(" - Tallyra Viewer");
         for (int Attempt = 1;; ++Attempt) {
-            launch(Arguments, WithPrinter);
+            launch(Arguments, WithPrinter, Wrapper);
             if (!Viewer.waitForStarted(20000))
                 return {};
             const QString Id = waitForWindow(Title);
@@ -217,6 +216,14 @@ protected:
             Viewer.kill();
             Viewer.waitForFinished(10000);
         }
+    }
+
+    // Starts tlyview; the main window's id once its title names the report.
+    QString start(const QStringList& Arguments, bool WithPrinter = false)
+    {
+        return launchUntilWindow(Arguments.isEmpty() ? QStringLiteral("Tallyra Viewer")
+                                                     : Arguments.first() + QStringLiteral(" - Tallyra Viewer"),
+                                 Arguments, WithPrinter);
     }
 
     QString viewerOutput(const char* Name) const
@@ -548,11 +555,9 @@ TEST_F(WindowScreen, WebLinksOpenAtFullSizeOtherLinksAskFirst)
 TEST_F(WindowScreen, MessageDialogIsSizedToItsMessageAndCopiesIt)
 {
     const QString Missing = Home.filePath(QStringLiteral("none.drq"));
-    launch({Missing});
-    ASSERT_TRUE(Viewer.waitForStarted(20000));
     // The window and the message over it bear the same title: the message is the
     // narrower one.
-    const QString First = waitForWindow(QStringLiteral("Tallyra Viewer"));
+    const QString First = launchUntilWindow(QStringLiteral("Tallyra Viewer"), {Missing});
     ASSERT_FALSE(First.isEmpty()) << seen().toStdString();
     const QString Second = waitForWindow(QStringLiteral("Tallyra Viewer"), First);
     ASSERT_FALSE(Second.isEmpty()) << seen().toStdString();
@@ -643,11 +648,11 @@ TEST_F(WindowScreen, PasswordTypedAtTheLoginLeavesNoCopy)
         const QString Core = Home.filePath(QStringLiteral("core"));
         const QString Out = Home.filePath(QStringLiteral("out.txt"));
         QFile::remove(Out);
-        launch({Template, QStringLiteral("/exporttofile=") + Out, QStringLiteral("/closewhendone")}, false,
-               tlytest::coreAtExit(Home.path(), Core));
-        ASSERT_TRUE(Viewer.waitForStarted(20000)) << C.Name;
         // The user name is the template's: the password box has the focus.
-        const QString Login = waitForWindow(QStringLiteral("Database Login"));
+        const QString Login =
+            launchUntilWindow(QStringLiteral("Database Login"),
+                              {Template, QStringLiteral("/exporttofile=") + Out, QStringLiteral("/closewhendone")},
+                              false, tlytest::coreAtExit(Home.path(), Core));
         ASSERT_FALSE(Login.isEmpty()) << C.Name << seen().toStdString();
         x(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Login});
         x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
