@@ -17,6 +17,7 @@
 #include "xrreport/pages/xrStaticReport.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -274,6 +275,35 @@ qint32 PageStreamPageCount(rtl::TStream& Stream)
     return tail.pageCount;
 }
 
+void TPageAnchors::read(rtl::TStream& Stream, bool WithStoredTable)
+{
+    streamSize_ = -1;
+    const Tail tail = readTail(Stream, WithStoredTable);
+    offsets_.resize(std::size_t(tail.pageCount));
+    Stream.SetPosition(tail.anchorsStart);
+    Stream.ReadBuffer(offsets_.data(), qint64(offsets_.size()) * 4);
+    for (qint32& offset : offsets_)
+        offset = qFromLittleEndian(offset);
+    anchorsStart_ = tail.anchorsStart;
+    pagesEnd_ = tail.pagesEnd;
+    withStoredTable_ = WithStoredTable;
+    streamSize_ = Stream.Size();
+}
+
+qint32 TPageAnchors::PageCount(rtl::TStream& Stream, bool WithStoredTable)
+{
+    if (Stream.Size() != streamSize_ || WithStoredTable != withStoredTable_)
+        read(Stream, WithStoredTable);
+    return qint32(offsets_.size());
+}
+
+TPageExtent TPageAnchors::Page(rtl::TStream& Stream, bool WithStoredTable, qint32 PageNum)
+{
+    if (PageNum < 1 || PageNum > PageCount(Stream, WithStoredTable))
+        RaiseInvalidReportStructure(anchorsStart_);
+    return pageAt(Stream, offsets_[std::size_t(PageNum - 1)], pagesEnd_, PageNum);
+}
+
 TPageExtent LocatePage(TXRCustomReport& Report, qint32 PageNum)
 {
     rtl::TStream* stream = Report.Stream();
@@ -316,10 +346,7 @@ bool StoredPositionsHold(TXRCustomReport& Report, const TxrReportCellPositions& 
 TStoredPositionsCheck::TStoredPositionsCheck(TXRCustomReport& Report)
     : stream_(recordStreamOf(Report)), position_(stream_.Position())
 {
-    const Tail tail = readTail(stream_, true);
-    anchorsStart_ = tail.anchorsStart;
-    pageCount_ = tail.pageCount;
-    pagesEnd_ = tail.pagesEnd;
+    anchors_.PageCount(stream_, true);
 }
 
 TStoredPositionsCheck::~TStoredPositionsCheck()
@@ -330,10 +357,10 @@ TStoredPositionsCheck::~TStoredPositionsCheck()
 
 bool TStoredPositionsCheck::Holds(qint32 PageNum, qint64 StreamPos, quint16 ObjectType)
 {
-    if (PageNum < 1 || PageNum > pageCount_)
+    if (PageNum < 1 || PageNum > anchors_.PageCount(stream_, true))
         return false;
     if (PageNum != page_.Number) {
-        page_ = anchoredPage(stream_, Tail{anchorsStart_, pageCount_, pagesEnd_}, PageNum);
+        page_ = anchors_.Page(stream_, true, PageNum);
         // The page's records with one read: its items then find their codes there.
         stream_.HoldWindow(page_.RecordsStart, page_.End - page_.RecordsStart);
     }
@@ -386,7 +413,9 @@ TPageRecordReader::~TPageRecordReader()
 
 const TPageExtent& TPageRecordReader::Load(qint32 PageNum)
 {
-    return Load(LocatePage(report_, PageNum));
+    if (report_.FormattingInProgress())
+        return Load(LocatePage(report_, PageNum));
+    return Load(anchors_.Page(stream_, HasStoredCellTable(report_), PageNum));
 }
 
 const TPageExtent& TPageRecordReader::Load(const TPageExtent& Page)

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace rtl {
 class TCanvas;
@@ -85,6 +86,25 @@ qint32 PageStreamPageCount(rtl::TStream& Stream);
 // stream's position is left where it was. XRR-00004 when the page is not there whole.
 TPageExtent LocatePage(TXRCustomReport& Report, qint32 PageNum);
 
+// The anchors of a finished stream read with one read and kept: a reader that takes
+// page after page would otherwise read the tail and one anchor again for each page.
+class TPageAnchors {
+public:
+    // Page PageNum as LocatePage finds it in a finished stream, the anchors read anew
+    // when the stream's size or the stored table's presence changed since.
+    TPageExtent Page(rtl::TStream& Stream, bool WithStoredTable, qint32 PageNum);
+    qint32 PageCount(rtl::TStream& Stream, bool WithStoredTable);
+
+private:
+    void read(rtl::TStream& Stream, bool WithStoredTable);
+
+    qint64 streamSize_ = -1;
+    bool withStoredTable_ = false;
+    qint64 anchorsStart_ = 0;
+    qint64 pagesEnd_ = 0;
+    std::vector<qint32> offsets_;
+};
+
 // Reads the records of a page into cell positions (ZOrder counts from Positions' last
 // item), keeping only classes named in Filter (all when it is empty).
 void ReadPageRecords(TXRCustomReport& Report, const TPageExtent& Page, const TStringArray& Filter,
@@ -137,6 +157,7 @@ private:
     rtl::TStream& stream_;
     TXRObjectState state_;
     TPageExtent page_;
+    TPageAnchors anchors_;
     qint32 band_ = -1;
     // By kind: label, image, shape, check box, plain printable.
     std::unique_ptr<TXRPrintable> objects_[5];
@@ -161,9 +182,7 @@ public:
 private:
     rtl::TStream& stream_;
     qint64 position_;
-    qint64 anchorsStart_ = 0;
-    qint32 pageCount_ = 0;
-    qint64 pagesEnd_ = 0;
+    TPageAnchors anchors_;
     TPageExtent page_;
 };
 
