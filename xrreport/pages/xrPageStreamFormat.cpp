@@ -357,9 +357,11 @@ TStoredPositionsCheck::~TStoredPositionsCheck()
 
 bool TStoredPositionsCheck::Holds(qint32 PageNum, qint64 StreamPos, quint16 ObjectType)
 {
-    if (PageNum < 1 || PageNum > anchors_.PageCount(stream_, true))
-        return false;
+    // Items come page by page: a page's number is checked when its first item comes (no
+    // page is numbered 0, so an item of page 0 never holds).
     if (PageNum != page_.Number) {
+        if (PageNum < 1 || PageNum > anchors_.PageCount(stream_, true))
+            return false;
         page_ = anchors_.Page(stream_, true, PageNum);
         // The page's records with one read: its items then find their codes there.
         stream_.HoldWindow(page_.RecordsStart, page_.End - page_.RecordsStart);
