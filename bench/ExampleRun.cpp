@@ -6,8 +6,11 @@
 // their argument memory first thing (tlyview as a password), watched on /proc.
 //   ExampleToPdf: the example report to PDF, beside the bare program loading the
 //     Liberation fonts as ours does. Goal: at most 3 x.
-//   StartUp: the example report on a database of one order to delimited text, beside
-//     the bare program doing nothing. Goal: at most 1.5 x.
+//   StartUp (start_up:1): the example report on a database of one order to delimited
+//     text, beside the bare program doing nothing. Goal: at most 1.5 x.
+//   The same run beside the bare program doing what every run must before its own work
+//     (start_up:2: the font database filled, the print scheduler asked through the print
+//     library): what is left above 1 x is the program's own. No goal.
 
 #include "bench/support/ChildRun.h"
 
@@ -29,7 +32,8 @@ bool runSqlite(const QString& Database, const QStringList& Arguments, const QStr
     return sqlite.waitForFinished() && sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0;
 }
 
-// Arguments: whether the report runs on one order to text (else on all of them to PDF).
+// Arguments: 0 the example to PDF; 1 and 2 one order to text, beside the bare program
+// doing nothing (1) or what every run must (2).
 void BM_Example(benchmark::State& state)
 {
     const bool startUp = state.range(0) != 0;
@@ -51,8 +55,10 @@ void BM_Example(benchmark::State& state)
     const QStringList arguments = {QStringLiteral(TLY_SOURCE_DIR "/examples/sales.drq"),
                                    QStringLiteral("/changedb=") + db, QStringLiteral("/exporttofile=") + out,
                                    QStringLiteral("/closewhendone"), QString::fromLatin1(marker)};
-    const QStringList bareArguments = {startUp ? QStringLiteral("none") : QStringLiteral("fonts"),
-                                       QString::fromLatin1(marker)};
+    const QString bareMode = state.range(0) == 0   ? QStringLiteral("fonts")
+                             : state.range(0) == 1 ? QStringLiteral("none")
+                                                   : QStringLiteral("must");
+    const QStringList bareArguments = {bareMode, QString::fromLatin1(marker)};
     for (auto _ : state) {
         TPairRuns runs;
         if (!RunPairs(
@@ -72,9 +78,11 @@ void BM_Example(benchmark::State& state)
         SetPairCounters(state, runs, "tlyview", "bare_qt");
         state.SetIterationTime(state.counters["tlyview_cpu_s"]);
     }
-    state.SetLabel(startUp ? "one order to text" : "the example to PDF");
+    state.SetLabel(!startUp ? "the example to PDF"
+                   : state.range(0) == 1 ? "one order to text, the bare program doing nothing"
+                                         : "one order to text, the bare program doing what every run must");
 }
-BENCHMARK(BM_Example)->Arg(0)->Arg(1)->ArgName("start_up")->Iterations(1)->UseManualTime()->Unit(
+BENCHMARK(BM_Example)->Arg(0)->Arg(1)->Arg(2)->ArgName("start_up")->Iterations(1)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
 } // namespace
