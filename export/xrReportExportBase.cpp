@@ -190,6 +190,8 @@ void TxrReportExport::BeginExport()
 void TxrReportExport::EndExport()
 {
     FCellCoords.reset();
+    gridBuilder_.reset();
+    gridPage_.clear();
     spill_.reset();
     slices_.clear();
     storedItems_.reset();
@@ -218,7 +220,7 @@ bool TxrReportExport::allowedItem(const TCellItem& Item) const
     return (PageStart < 1 && PageEnd < 1) || (Item.PageNum >= RangeFirst() && Item.PageNum <= RangeLast());
 }
 
-bool TxrReportExport::storedTableHolds(qint64& Allowed, bool& PagesInOrder)
+bool TxrReportExport::storedTableHolds(qint64& Allowed, bool& PagesInOrder, bool Grid)
 {
     Allowed = 0;
     PagesInOrder = true;
@@ -244,17 +246,19 @@ bool TxrReportExport::storedTableHolds(qint64& Allowed, bool& PagesInOrder)
     TCellItem item;
     qint32 lastPage = 0;
     while (items.Next(item)) {
-        if (allowedItem(item)) {
-            ++Allowed;
-            PagesInOrder = PagesInOrder && item.PageNum >= lastPage;
-            lastPage = item.PageNum;
-        }
         if (holds && !checkError) {
             try {
                 holds = check->Holds(item.PageNum, item.StreamPos, item.ObjectType);
             } catch (...) {
                 checkError = std::current_exception();
             }
+        }
+        if (allowedItem(item)) {
+            ++Allowed;
+            PagesInOrder = PagesInOrder && item.PageNum >= lastPage;
+            lastPage = item.PageNum;
+            if (Grid && holds && !checkError && PagesInOrder)
+                addToGrid(item);
         }
     }
     if (checkError)
@@ -267,10 +271,29 @@ void TxrReportExport::CollectCellPositions()
     FAllowedClasses = GetAllowedClasses();
     qint64 allowed = 0;
     bool pagesInOrder = true;
-    fromStoredTable_ = storedTableHolds(allowed, pagesInOrder);
     rebuiltZOrder_ = -1;
     rebuiltPages_ = 0;
     grid_ = TCellGrid();
+    // The table is read once: its items go into the grid as they are checked, and what
+    // was built is dropped when the table does not hold or its pages come out of order.
+    if (CalculateColumnAndRowPositions)
+        startGrid();
+    fromStoredTable_ = storedTableHolds(allowed, pagesInOrder, CalculateColumnAndRowPositions);
+    if (CalculateColumnAndRowPositions && !(fromStoredTable_ && pagesInOrder)) {
+        dropGrid();
+        if (!fromStoredTable_) {
+            // Every page, not only the range: the grid is that of the whole report.
+            startGrid();
+            qint32 zOrder = -1;
+            std::vector<TCellItem> page;
+            for (qint32 p = 1; p <= pageCount_; ++p) {
+                rebuildPage(p, zOrder, &page);
+                for (const TCellItem& item : page)
+                    addToGrid(item);
+                page.clear();
+            }
+        }
+    }
     if (fromStoredTable_ && !pagesInOrder) {
         // A table whose pages do not come in order is taken whole: the positions of
         // all pages are held while they are computed.
@@ -284,7 +307,7 @@ void TxrReportExport::CollectCellPositions()
         }
         spillPositions();
     } else if (CalculateColumnAndRowPositions) {
-        computeGrid();
+        finishGrid();
     } else if (fromStoredTable_) {
         // Without a grid each page's positions are read with the page, from the table
         // whose items come page by page.
@@ -296,44 +319,48 @@ void TxrReportExport::CollectCellPositions()
     FRowCount = static_cast<qint32>(FRowPositions.size());
 }
 
-void TxrReportExport::computeGrid()
+void TxrReportExport::startGrid()
 {
     // The grid spans the pages, but a page's positions are merged into it and put on
     // the scratch file before the next page's are read.
-    TCellGridBuilder builder(FHorzCellDiff, FVertCellDiff, CellGridOptions(), FBlankRowPositions);
+    gridBuilder_ = std::make_unique<TCellGridBuilder>(FHorzCellDiff, FVertCellDiff, CellGridOptions(),
+                                                      FBlankRowPositions);
+    gridPage_.clear();
     spill_ = std::make_unique<rtl::TScratchFile>();
     slices_.clear();
-    std::vector<TCellItem> page;
-    const auto addPage = [&] {
+}
+
+void TxrReportExport::addToGrid(const TCellItem& Item)
+{
+    if (!gridPage_.empty() && Item.PageNum != gridPage_.front().PageNum) {
         if (SortObjects)
-            sortPage(page);
-        builder.AddPage(page);
-        spillPage(page);
-        page.clear();
-    };
-    if (fromStoredTable_) {
-        rtl::TStream& stream = FPages.Stream();
-        TStoredCellTableReader stored(stream, stream.Size() - (qint64(anchorTableSize(stream)) + 4), tableVersion_);
-        TCellItem item;
-        while (stored.Next(item)) {
-            if (!allowedItem(item))
-                continue;
-            if (!page.empty() && item.PageNum != page.front().PageNum)
-                addPage();
-            page.push_back(item);
-        }
-        if (!page.empty())
-            addPage();
-    } else {
-        // Every page, not only the range: the grid is that of the whole report.
-        qint32 zOrder = -1;
-        for (qint32 p = 1; p <= pageCount_; ++p) {
-            rebuildPage(p, zOrder, &page);
-            if (!page.empty())
-                addPage();
-        }
+            sortPage(gridPage_);
+        gridBuilder_->AddPage(gridPage_);
+        spillPage(gridPage_);
+        gridPage_.clear();
     }
-    builder.Finish(FColumnPositions, FRowPositions, grid_);
+    gridPage_.push_back(Item);
+}
+
+void TxrReportExport::finishGrid()
+{
+    if (!gridPage_.empty()) {
+        if (SortObjects)
+            sortPage(gridPage_);
+        gridBuilder_->AddPage(gridPage_);
+        spillPage(gridPage_);
+        gridPage_.clear();
+    }
+    gridBuilder_->Finish(FColumnPositions, FRowPositions, grid_);
+    gridBuilder_.reset();
+}
+
+void TxrReportExport::dropGrid()
+{
+    gridBuilder_.reset();
+    gridPage_.clear();
+    spill_.reset();
+    slices_.clear();
 }
 
 void TxrReportExport::sortPage(std::vector<TCellItem>& Items) const

@@ -195,8 +195,9 @@ private:
     };
     // Whether the positions are those of the stored table: an engine that stores one,
     // and a table whose items all point at their records. Counts the items of the
-    // export and whether their pages come in order.
-    bool storedTableHolds(qint64& Allowed, bool& PagesInOrder);
+    // export and whether their pages come in order; with Grid, the export's items go
+    // into the grid as they are read while the table holds and its pages come in order.
+    bool storedTableHolds(qint64& Allowed, bool& PagesInOrder, bool Grid);
     // The positions of page PageNum rebuilt from its records (for streams without a
     // stored table, and stored tables that do not match their pages): snapped to the
     // grid, the z-order going on from ZOrder.
@@ -208,8 +209,11 @@ private:
     // FCellCoords's items a page at a time onto the scratch file.
     void spillPositions();
     // The grid computed a page at a time, each page's positions then put on the
-    // scratch file.
-    void computeGrid();
+    // scratch file: started, given the export's items page by page, finished.
+    void startGrid();
+    void addToGrid(const TCellItem& Item);
+    void finishGrid();
+    void dropGrid();
     // A page's positions in reading order, those left out without separate pages gone.
     void sortPage(std::vector<TCellItem>& Items) const;
     void spillPage(const std::vector<TCellItem>& Items);
@@ -253,8 +257,11 @@ private:
     std::optional<TCellItem> nextItem_;
     qint32 rebuiltZOrder_ = -1;
     qint32 rebuiltPages_ = 0;
-    // The cells the grid gives positions.
+    // The cells the grid gives positions; while it is computed, its builder and the
+    // items of the page that comes in.
     TCellGrid grid_;
+    std::unique_ptr<TCellGridBuilder> gridBuilder_;
+    std::vector<TCellItem> gridPage_;
     // The one position handed to WriteObject, filled for each object.
     TxrReportCellPositions position_;
 };
