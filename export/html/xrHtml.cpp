@@ -6,26 +6,47 @@
 
 namespace {
 
-// The markup of one element built in place from ASCII pieces and numbers and then
-// appended in one go: a page holds thousands of them. An element's markup is at most
-// a few attributes of a number each, far below the room.
+// Elements' markup written in place into the text that receives it: the caller makes
+// room for all it writes at once (a page holds thousands of elements, and an append of
+// each piece costs far more than its few units), and the text takes the length written
+// when the markup ends. The rooms below are each element's longest markup.
 class TMarkup {
 public:
+    TMarkup(QString& Out, qsizetype Room) : Out(Out)
+    {
+        const qsizetype start = Out.size();
+        Out.resize(start + Room);
+        Units = reinterpret_cast<char16_t*>(Out.data());
+        At = Units + start;
+    }
+    ~TMarkup()
+    {
+        Q_ASSERT(At - Units <= Out.size());
+        Out.resize(At - Units);
+    }
+    TMarkup(const TMarkup&) = delete;
+    TMarkup& operator=(const TMarkup&) = delete;
+
     // A literal's length is known here: its units are widened in one fixed-length copy.
     template <std::size_t N>
     TMarkup& add(const char (&Text)[N])
     {
         for (std::size_t i = 0; i + 1 < N; ++i)
-            Units[Size + qsizetype(i)] = char16_t(Text[i]);
-        Size += qsizetype(N - 1);
+            At[i] = char16_t(Text[i]);
+        At += N - 1;
         return *this;
     }
     TMarkup& add(qint64 Value)
     {
-        char Digits[24];
+        char Digits[NumberRoom];
         const char* const End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
         for (const char* p = Digits; p != End; ++p)
-            Units[Size++] = char16_t(*p);
+            *At++ = char16_t(*p);
+        return *this;
+    }
+    TMarkup& add(const QString& Text)
+    {
+        At = std::copy_n(reinterpret_cast<const char16_t*>(Text.constData()), Text.size(), At);
         return *this;
     }
     // Name + N + "px;".
@@ -40,16 +61,64 @@ public:
             add(" class=\"style").add(StyleIndex).add("\"");
         return *this;
     }
-    void appendTo(QString& Out)
-    {
-        Out.append(reinterpret_cast<const QChar*>(Units), Size);
-        Size = 0;
-    }
+
+    // The most units a number takes: "-9223372036854775808".
+    static constexpr qsizetype NumberRoom = 20;
 
 private:
-    char16_t Units[256];
-    qsizetype Size = 0;
+    QString& Out;
+    char16_t* Units = nullptr;
+    char16_t* At = nullptr;
 };
+
+template <std::size_t N>
+constexpr qsizetype lengthOf(const char (&)[N])
+{
+    return qsizetype(N - 1);
+}
+
+constexpr qsizetype ClassRoom = lengthOf(" class=\"style") + TMarkup::NumberRoom + lengthOf("\"");
+constexpr qsizetype PixelsRoom = lengthOf("height:") + TMarkup::NumberRoom + lengthOf("px;");
+constexpr qsizetype CellRoom = lengthOf("<td") + lengthOf(" colspan=") + lengthOf(" rowspan=") +
+                               2 * TMarkup::NumberRoom + ClassRoom + lengthOf("></td>");
+constexpr qsizetype RowRoom =
+    lengthOf("<tr") + ClassRoom + lengthOf(" style=\"") + PixelsRoom + lengthOf("\">") + lengthOf("</tr>");
+constexpr qsizetype DivRoom = lengthOf("<div") + ClassRoom + lengthOf(" style=\"") + 4 * PixelsRoom +
+                              lengthOf(" z-index:") + TMarkup::NumberRoom + lengthOf("\">") + lengthOf("</div>");
+
+qsizetype cellRoom(const THtmlTableCell& Cell)
+{
+    return CellRoom + Cell.Data.size();
+}
+
+qsizetype rowRoom(const THtmlTableRow& Row)
+{
+    qsizetype Room = RowRoom;
+    for (const THtmlTableCell& Cell : Row.Cells)
+        Room += cellRoom(Cell);
+    return Room;
+}
+
+void writeCell(TMarkup& Markup, const THtmlTableCell& Cell)
+{
+    Markup.add("<td");
+    if (Cell.ColSpan > 1)
+        Markup.add(" colspan=").add(Cell.ColSpan);
+    if (Cell.RowSpan > 1)
+        Markup.add(" rowspan=").add(Cell.RowSpan);
+    Markup.addClass(Cell.StyleIndex).add(">").add(Cell.Data).add("</td>");
+}
+
+void writeRow(TMarkup& Markup, const THtmlTableRow& Row)
+{
+    Markup.add("<tr").addClass(Row.StyleIndex);
+    if (Row.Height > 0)
+        Markup.add(" style=\"").addPixels("height:", Row.Height).add("\"");
+    Markup.add(">");
+    for (const THtmlTableCell& Cell : Row.Cells)
+        writeCell(Markup, Cell);
+    Markup.add("</tr>");
+}
 
 // S with each character that Special picks replaced by what Replace appends for it
 // (given the text and the character's position; it answers how many code units it
@@ -304,7 +373,7 @@ void AppendHtmlDivText(QString& Out, const THtmlDiv& Div, const TCssStyles& Styl
     const TCssStyle& Box =
         Div.StyleIndex > 0 && Div.StyleIndex <= Styles.size() ? Styles[Div.StyleIndex - 1] : NoStyle;
 
-    TMarkup Markup;
+    TMarkup Markup(Out, DivRoom + Div.Data.size() + Sep.size());
     Markup.add("<div").addClass(Div.StyleIndex);
     if (Div.Left > 0 || Div.Top > 0 || Div.Width > 0 || Div.Height > 0 || Div.UseZIndex) {
         Markup.add(" style=\"");
@@ -320,10 +389,7 @@ void AppendHtmlDivText(QString& Out, const THtmlDiv& Div, const TCssStyles& Styl
             Markup.add(" z-index:").add(Div.ZIndex);
         Markup.add("\"");
     }
-    Markup.add(">").appendTo(Out);
-    Out += Div.Data;
-    Markup.add("</div>").appendTo(Out);
-    Out += Sep;
+    Markup.add(">").add(Div.Data).add("</div>").add(Sep);
 }
 
 QString GetHtmlTableCellText(const THtmlTableCell& Cell)
@@ -335,15 +401,8 @@ QString GetHtmlTableCellText(const THtmlTableCell& Cell)
 
 void AppendHtmlTableCellText(QString& Out, const THtmlTableCell& Cell)
 {
-    TMarkup Markup;
-    Markup.add("<td");
-    if (Cell.ColSpan > 1)
-        Markup.add(" colspan=").add(Cell.ColSpan);
-    if (Cell.RowSpan > 1)
-        Markup.add(" rowspan=").add(Cell.RowSpan);
-    Markup.addClass(Cell.StyleIndex).add(">").appendTo(Out);
-    Out += Cell.Data;
-    Markup.add("</td>").appendTo(Out);
+    TMarkup Markup(Out, cellRoom(Cell));
+    writeCell(Markup, Cell);
 }
 
 QString GetHtmlTableRowText(const THtmlTableRow& Row)
@@ -355,14 +414,8 @@ QString GetHtmlTableRowText(const THtmlTableRow& Row)
 
 void AppendHtmlTableRowText(QString& Out, const THtmlTableRow& Row)
 {
-    TMarkup Markup;
-    Markup.add("<tr").addClass(Row.StyleIndex);
-    if (Row.Height > 0)
-        Markup.add(" style=\"").addPixels("height:", Row.Height).add("\"");
-    Markup.add(">").appendTo(Out);
-    for (const THtmlTableCell& Cell : Row.Cells)
-        AppendHtmlTableCellText(Out, Cell);
-    Out += QLatin1String("</tr>");
+    TMarkup Markup(Out, rowRoom(Row));
+    writeRow(Markup, Row);
 }
 
 QString GetHtmlTableRowsText(const THtmlTableRows& Rows, const QString& Sep)
@@ -374,9 +427,13 @@ QString GetHtmlTableRowsText(const THtmlTableRows& Rows, const QString& Sep)
 
 void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QString& Sep)
 {
+    qsizetype Room = 0;
+    for (const THtmlTableRow& Row : Rows)
+        Room += rowRoom(Row) + Sep.size();
+    TMarkup Markup(Out, Room);
     for (const THtmlTableRow& Row : Rows) {
-        AppendHtmlTableRowText(Out, Row);
-        Out += Sep;
+        writeRow(Markup, Row);
+        Markup.add(Sep);
     }
 }
 
