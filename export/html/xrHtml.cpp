@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -120,16 +121,34 @@ void writeRow(TMarkup& Markup, const THtmlTableRow& Row)
     Markup.add("</tr>");
 }
 
-// S with each character that Special picks replaced by what Replace appends for it
+// The characters a replacement picks, all below 64, as the bits of a mask: a text is
+// read with one test per unit in place of a comparison with each character.
+constexpr quint64 unitMask(std::initializer_list<char16_t> Units)
+{
+    quint64 Mask = 0;
+    for (const char16_t Unit : Units)
+        Mask |= quint64(1) << Unit;
+    return Mask;
+}
+
+constexpr quint64 LineBreakUnits = unitMask({u'\r', u'\n'});
+constexpr quint64 MarkupUnits = unitMask({u'&', u'<', u'>', u'"'});
+
+bool isPicked(char16_t Unit, quint64 Picked)
+{
+    return Unit < 64 && ((Picked >> Unit) & 1) != 0;
+}
+
+// S with each character that Picked holds replaced by what Replace appends for it
 // (given the text and the character's position; it answers how many code units it
 // took), or S itself when it holds none of them: most report texts hold none.
-template <typename Special, typename Replace>
-QString replaceEach(const QString& S, Special special, Replace replace)
+template <typename Replace>
+QString replaceEach(const QString& S, quint64 Picked, Replace replace)
 {
     const char16_t* const units = reinterpret_cast<const char16_t*>(S.constData());
     const qsizetype n = S.size();
     qsizetype i = 0;
-    while (i < n && !special(units[i]))
+    while (i < n && !isPicked(units[i], Picked))
         ++i;
     if (i == n)
         return S;
@@ -137,7 +156,7 @@ QString replaceEach(const QString& S, Special special, Replace replace)
     Result.reserve(n + 16);
     while (i < n) {
         const qsizetype run = i;
-        while (i < n && !special(units[i]))
+        while (i < n && !isPicked(units[i], Picked))
             ++i;
         Result.append(S.constData() + run, i - run);
         if (i < n)
@@ -439,8 +458,7 @@ void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QSt
 
 QString LineBreaksToHtml(const QString& S)
 {
-    const auto lineBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
-    return replaceEach(S, lineBreak, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    return replaceEach(S, LineBreakUnits, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         Out += QLatin1String("<br>");
         return Text[At] == u'\r' && At + 1 < Text.size() && Text[At + 1] == u'\n' ? 2 : 1;
     });
@@ -448,8 +466,7 @@ QString LineBreaksToHtml(const QString& S)
 
 QString HtmlEscape(const QString& S)
 {
-    const auto markup = [](char16_t c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; };
-    return replaceEach(S, markup, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    return replaceEach(S, MarkupUnits, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         switch (Text[At].unicode()) {
         case u'&': Out += QLatin1String("&amp;"); break;
         case u'<': Out += QLatin1String("&lt;"); break;
