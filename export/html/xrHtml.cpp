@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -121,43 +124,51 @@ void writeRow(TMarkup& Markup, const THtmlTableRow& Row)
     Markup.add("</tr>");
 }
 
-// The characters a replacement picks, all below 64, as the bits of a mask: a text is
-// read with one test per unit in place of a comparison with each character.
-constexpr quint64 unitMask(std::initializer_list<char16_t> Units)
-{
-    quint64 Mask = 0;
-    for (const char16_t Unit : Units)
-        Mask |= quint64(1) << Unit;
-    return Mask;
-}
+// The characters a replacement picks, all below 64. A text is read eight units at a
+// time, compared with each character at once, and its last few units with one test
+// each against a mask of them: report texts are mostly short runs without any.
+template <char16_t... Picked>
+struct TPickedUnits {
+    static_assert(((Picked < 64) && ...));
+    static constexpr quint64 Mask = ((quint64(1) << Picked) | ...);
 
-constexpr quint64 LineBreakUnits = unitMask({u'\r', u'\n'});
-constexpr quint64 MarkupUnits = unitMask({u'&', u'<', u'>', u'"'});
+    // The first of Units[From, Count) that is picked, Count when none is.
+    static qsizetype find(const char16_t* Units, qsizetype From, qsizetype Count)
+    {
+        qsizetype i = From;
+#ifdef __SSE2__
+        for (; i + 8 <= Count; i += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units + i));
+            const __m128i found = (_mm_cmpeq_epi16(eight, _mm_set1_epi16(short(Picked))) | ...);
+            if (_mm_movemask_epi8(found) != 0)
+                break;
+        }
+#endif
+        while (i < Count && !(Units[i] < 64 && ((Mask >> Units[i]) & 1) != 0))
+            ++i;
+        return i;
+    }
+};
 
-bool isPicked(char16_t Unit, quint64 Picked)
-{
-    return Unit < 64 && ((Picked >> Unit) & 1) != 0;
-}
+using TLineBreakUnits = TPickedUnits<u'\r', u'\n'>;
+using TMarkupUnits = TPickedUnits<u'&', u'<', u'>', u'"'>;
 
 // S with each character that Picked holds replaced by what Replace appends for it
 // (given the text and the character's position; it answers how many code units it
 // took), or S itself when it holds none of them: most report texts hold none.
-template <typename Replace>
-QString replaceEach(const QString& S, quint64 Picked, Replace replace)
+template <typename Picked, typename Replace>
+QString replaceEach(const QString& S, Replace replace)
 {
     const char16_t* const units = reinterpret_cast<const char16_t*>(S.constData());
     const qsizetype n = S.size();
-    qsizetype i = 0;
-    while (i < n && !isPicked(units[i], Picked))
-        ++i;
+    qsizetype i = Picked::find(units, 0, n);
     if (i == n)
         return S;
     QString Result = S.left(i);
     Result.reserve(n + 16);
     while (i < n) {
         const qsizetype run = i;
-        while (i < n && !isPicked(units[i], Picked))
-            ++i;
+        i = Picked::find(units, i, n);
         Result.append(S.constData() + run, i - run);
         if (i < n)
             i += replace(Result, S, i);
@@ -458,7 +469,7 @@ void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QSt
 
 QString LineBreaksToHtml(const QString& S)
 {
-    return replaceEach(S, LineBreakUnits, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    return replaceEach<TLineBreakUnits>(S, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         Out += QLatin1String("<br>");
         return Text[At] == u'\r' && At + 1 < Text.size() && Text[At + 1] == u'\n' ? 2 : 1;
     });
@@ -466,7 +477,7 @@ QString LineBreaksToHtml(const QString& S)
 
 QString HtmlEscape(const QString& S)
 {
-    return replaceEach(S, MarkupUnits, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    return replaceEach<TMarkupUnits>(S, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         switch (Text[At].unicode()) {
         case u'&': Out += QLatin1String("&amp;"); break;
         case u'<': Out += QLatin1String("&lt;"); break;
