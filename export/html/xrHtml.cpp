@@ -4,28 +4,53 @@
 #include <charconv>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// The markup of one element built in place from ASCII pieces and numbers and then
-// appended in one go: a page holds thousands of them. An element's markup is at most
-// a few attributes of a number each, far below the room.
+// Elements' markup written in place into the text that receives it: the caller makes
+// room for all it writes at once (a page holds thousands of elements, and an append of
+// each piece costs far more than its few units), and the text takes the length written
+// when the markup ends. The rooms below are each element's longest markup.
 class TMarkup {
 public:
+    TMarkup(QString& Out, qsizetype Room) : Out(Out)
+    {
+        const qsizetype start = Out.size();
+        Out.resize(start + Room);
+        Units = reinterpret_cast<char16_t*>(Out.data());
+        At = Units + start;
+    }
+    ~TMarkup()
+    {
+        Q_ASSERT(At - Units <= Out.size());
+        Out.resize(At - Units);
+    }
+    TMarkup(const TMarkup&) = delete;
+    TMarkup& operator=(const TMarkup&) = delete;
+
     // A literal's length is known here: its units are widened in one fixed-length copy.
     template <std::size_t N>
     TMarkup& add(const char (&Text)[N])
     {
         for (std::size_t i = 0; i + 1 < N; ++i)
-            Units[Size + qsizetype(i)] = char16_t(Text[i]);
-        Size += qsizetype(N - 1);
+            At[i] = char16_t(Text[i]);
+        At += N - 1;
         return *this;
     }
     TMarkup& add(qint64 Value)
     {
-        char Digits[24];
+        char Digits[NumberRoom];
         const char* const End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
         for (const char* p = Digits; p != End; ++p)
-            Units[Size++] = char16_t(*p);
+            *At++ = char16_t(*p);
+        return *this;
+    }
+    TMarkup& add(const QString& Text)
+    {
+        At = std::copy_n(reinterpret_cast<const char16_t*>(Text.constData()), Text.size(), At);
         return *this;
     }
     // Name + N + "px;".
@@ -40,36 +65,110 @@ public:
             add(" class=\"style").add(StyleIndex).add("\"");
         return *this;
     }
-    void appendTo(QString& Out)
-    {
-        Out.append(reinterpret_cast<const QChar*>(Units), Size);
-        Size = 0;
-    }
+
+    // The most units a number takes: "-9223372036854775808".
+    static constexpr qsizetype NumberRoom = 20;
 
 private:
-    char16_t Units[256];
-    qsizetype Size = 0;
+    QString& Out;
+    char16_t* Units = nullptr;
+    char16_t* At = nullptr;
 };
 
-// S with each character that Special picks replaced by what Replace appends for it
+template <std::size_t N>
+constexpr qsizetype lengthOf(const char (&)[N])
+{
+    return qsizetype(N - 1);
+}
+
+constexpr qsizetype ClassRoom = lengthOf(" class=\"style") + TMarkup::NumberRoom + lengthOf("\"");
+constexpr qsizetype PixelsRoom = lengthOf("height:") + TMarkup::NumberRoom + lengthOf("px;");
+constexpr qsizetype CellRoom = lengthOf("<td") + lengthOf(" colspan=") + lengthOf(" rowspan=") +
+                               2 * TMarkup::NumberRoom + ClassRoom + lengthOf("></td>");
+constexpr qsizetype RowRoom =
+    lengthOf("<tr") + ClassRoom + lengthOf(" style=\"") + PixelsRoom + lengthOf("\">") + lengthOf("</tr>");
+constexpr qsizetype DivRoom = lengthOf("<div") + ClassRoom + lengthOf(" style=\"") + 4 * PixelsRoom +
+                              lengthOf(" z-index:") + TMarkup::NumberRoom + lengthOf("\">") + lengthOf("</div>");
+
+qsizetype cellRoom(const THtmlTableCell& Cell)
+{
+    return CellRoom + Cell.Data.size();
+}
+
+qsizetype rowRoom(const THtmlTableRow& Row)
+{
+    qsizetype Room = RowRoom;
+    for (const THtmlTableCell& Cell : Row.Cells)
+        Room += cellRoom(Cell);
+    return Room;
+}
+
+void writeCell(TMarkup& Markup, const THtmlTableCell& Cell)
+{
+    Markup.add("<td");
+    if (Cell.ColSpan > 1)
+        Markup.add(" colspan=").add(Cell.ColSpan);
+    if (Cell.RowSpan > 1)
+        Markup.add(" rowspan=").add(Cell.RowSpan);
+    Markup.addClass(Cell.StyleIndex).add(">").add(Cell.Data).add("</td>");
+}
+
+void writeRow(TMarkup& Markup, const THtmlTableRow& Row)
+{
+    Markup.add("<tr").addClass(Row.StyleIndex);
+    if (Row.Height > 0)
+        Markup.add(" style=\"").addPixels("height:", Row.Height).add("\"");
+    Markup.add(">");
+    for (const THtmlTableCell& Cell : Row.Cells)
+        writeCell(Markup, Cell);
+    Markup.add("</tr>");
+}
+
+// The characters a replacement picks, all below 64. A text is read eight units at a
+// time, compared with each character at once, and its last few units with one test
+// each against a mask of them: report texts are mostly short runs without any.
+template <char16_t... Picked>
+struct TPickedUnits {
+    static_assert(((Picked < 64) && ...));
+    static constexpr quint64 Mask = ((quint64(1) << Picked) | ...);
+
+    // The first of Units[From, Count) that is picked, Count when none is.
+    static qsizetype find(const char16_t* Units, qsizetype From, qsizetype Count)
+    {
+        qsizetype i = From;
+#ifdef __SSE2__
+        for (; i + 8 <= Count; i += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units + i));
+            const __m128i found = (_mm_cmpeq_epi16(eight, _mm_set1_epi16(short(Picked))) | ...);
+            if (_mm_movemask_epi8(found) != 0)
+                break;
+        }
+#endif
+        while (i < Count && !(Units[i] < 64 && ((Mask >> Units[i]) & 1) != 0))
+            ++i;
+        return i;
+    }
+};
+
+using TLineBreakUnits = TPickedUnits<u'\r', u'\n'>;
+using TMarkupUnits = TPickedUnits<u'&', u'<', u'>', u'"'>;
+
+// S with each character that Picked holds replaced by what Replace appends for it
 // (given the text and the character's position; it answers how many code units it
 // took), or S itself when it holds none of them: most report texts hold none.
-template <typename Special, typename Replace>
-QString replaceEach(const QString& S, Special special, Replace replace)
+template <typename Picked, typename Replace>
+QString replaceEach(const QString& S, Replace replace)
 {
     const char16_t* const units = reinterpret_cast<const char16_t*>(S.constData());
     const qsizetype n = S.size();
-    qsizetype i = 0;
-    while (i < n && !special(units[i]))
-        ++i;
+    qsizetype i = Picked::find(units, 0, n);
     if (i == n)
         return S;
     QString Result = S.left(i);
     Result.reserve(n + 16);
     while (i < n) {
         const qsizetype run = i;
-        while (i < n && !special(units[i]))
-            ++i;
+        i = Picked::find(units, i, n);
         Result.append(S.constData() + run, i - run);
         if (i < n)
             i += replace(Result, S, i);
@@ -304,7 +403,7 @@ void AppendHtmlDivText(QString& Out, const THtmlDiv& Div, const TCssStyles& Styl
     const TCssStyle& Box =
         Div.StyleIndex > 0 && Div.StyleIndex <= Styles.size() ? Styles[Div.StyleIndex - 1] : NoStyle;
 
-    TMarkup Markup;
+    TMarkup Markup(Out, DivRoom + Div.Data.size() + Sep.size());
     Markup.add("<div").addClass(Div.StyleIndex);
     if (Div.Left > 0 || Div.Top > 0 || Div.Width > 0 || Div.Height > 0 || Div.UseZIndex) {
         Markup.add(" style=\"");
@@ -320,10 +419,7 @@ void AppendHtmlDivText(QString& Out, const THtmlDiv& Div, const TCssStyles& Styl
             Markup.add(" z-index:").add(Div.ZIndex);
         Markup.add("\"");
     }
-    Markup.add(">").appendTo(Out);
-    Out += Div.Data;
-    Markup.add("</div>").appendTo(Out);
-    Out += Sep;
+    Markup.add(">").add(Div.Data).add("</div>").add(Sep);
 }
 
 QString GetHtmlTableCellText(const THtmlTableCell& Cell)
@@ -335,15 +431,8 @@ QString GetHtmlTableCellText(const THtmlTableCell& Cell)
 
 void AppendHtmlTableCellText(QString& Out, const THtmlTableCell& Cell)
 {
-    TMarkup Markup;
-    Markup.add("<td");
-    if (Cell.ColSpan > 1)
-        Markup.add(" colspan=").add(Cell.ColSpan);
-    if (Cell.RowSpan > 1)
-        Markup.add(" rowspan=").add(Cell.RowSpan);
-    Markup.addClass(Cell.StyleIndex).add(">").appendTo(Out);
-    Out += Cell.Data;
-    Markup.add("</td>").appendTo(Out);
+    TMarkup Markup(Out, cellRoom(Cell));
+    writeCell(Markup, Cell);
 }
 
 QString GetHtmlTableRowText(const THtmlTableRow& Row)
@@ -355,14 +444,8 @@ QString GetHtmlTableRowText(const THtmlTableRow& Row)
 
 void AppendHtmlTableRowText(QString& Out, const THtmlTableRow& Row)
 {
-    TMarkup Markup;
-    Markup.add("<tr").addClass(Row.StyleIndex);
-    if (Row.Height > 0)
-        Markup.add(" style=\"").addPixels("height:", Row.Height).add("\"");
-    Markup.add(">").appendTo(Out);
-    for (const THtmlTableCell& Cell : Row.Cells)
-        AppendHtmlTableCellText(Out, Cell);
-    Out += QLatin1String("</tr>");
+    TMarkup Markup(Out, rowRoom(Row));
+    writeRow(Markup, Row);
 }
 
 QString GetHtmlTableRowsText(const THtmlTableRows& Rows, const QString& Sep)
@@ -374,16 +457,19 @@ QString GetHtmlTableRowsText(const THtmlTableRows& Rows, const QString& Sep)
 
 void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QString& Sep)
 {
+    qsizetype Room = 0;
+    for (const THtmlTableRow& Row : Rows)
+        Room += rowRoom(Row) + Sep.size();
+    TMarkup Markup(Out, Room);
     for (const THtmlTableRow& Row : Rows) {
-        AppendHtmlTableRowText(Out, Row);
-        Out += Sep;
+        writeRow(Markup, Row);
+        Markup.add(Sep);
     }
 }
 
 QString LineBreaksToHtml(const QString& S)
 {
-    const auto lineBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
-    return replaceEach(S, lineBreak, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    return replaceEach<TLineBreakUnits>(S, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         Out += QLatin1String("<br>");
         return Text[At] == u'\r' && At + 1 < Text.size() && Text[At + 1] == u'\n' ? 2 : 1;
     });
@@ -391,8 +477,7 @@ QString LineBreaksToHtml(const QString& S)
 
 QString HtmlEscape(const QString& S)
 {
-    const auto markup = [](char16_t c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; };
-    return replaceEach(S, markup, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    return replaceEach<TMarkupUnits>(S, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         switch (Text[At].unicode()) {
         case u'&': Out += QLatin1String("&amp;"); break;
         case u'<': Out += QLatin1String("&lt;"); break;

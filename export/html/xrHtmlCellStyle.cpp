@@ -127,6 +127,9 @@ std::optional<TCssStyle> MakeHtmlCellStyle(const TxrHtmlCellLook& Look)
 
 QString HtmlLinkedData(const QString& Data, const QString& HyperLink)
 {
+    // Most objects have no link: nothing to trim.
+    if (HyperLink.isEmpty())
+        return Data;
     const QString link = HyperLink.trimmed();
     if (link.isEmpty() || IsScriptLink(link))
         return Data;

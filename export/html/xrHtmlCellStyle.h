@@ -32,8 +32,27 @@ struct TxrHtmlCellLook {
     int Left = 0;
     int Top = 0;
     int Padding = 0;
-    bool operator==(const TxrHtmlCellLook&) const = default;
+    bool operator==(const TxrHtmlCellLook& Other) const;
 };
+
+// The numbers first, which tell most looks apart. A replayed record shares its colour
+// texts and font name with the records before it, so that equal texts are mostly one
+// buffer and need no reading of their units.
+inline bool SameHtmlLookText(const QString& A, const QString& B)
+{
+    return A.size() == B.size() && (A.constData() == B.constData() || A == B);
+}
+
+inline bool TxrHtmlCellLook::operator==(const TxrHtmlCellLook& Other) const
+{
+    return Position == Other.Position && FontSize == Other.FontSize && FontStyle == Other.FontStyle &&
+           HorzAlign == Other.HorzAlign && VertAlign == Other.VertAlign && Rotation == Other.Rotation &&
+           WordWrap == Other.WordWrap && Frame == Other.Frame && PenWidth == Other.PenWidth &&
+           PenStyle == Other.PenStyle && Height == Other.Height && Width == Other.Width && Left == Other.Left &&
+           Top == Other.Top && Padding == Other.Padding && SameHtmlLookText(FontColor, Other.FontColor) &&
+           SameHtmlLookText(FontName, Other.FontName) && SameHtmlLookText(Background, Other.Background) &&
+           SameHtmlLookText(BorderColor, Other.BorderColor);
+}
 // Looks repeat from object to object: an export finds a look's style again by it.
 size_t qHash(const TxrHtmlCellLook& Look, size_t Seed = 0);
 

@@ -266,9 +266,9 @@ int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
                             Look.Rotation, Look.Frame, Look.PenWidth, Look.Height, Look.Width, Look.Left, Look.Top})
         mix = (mix ^ quint32(field)) * 0x9E3779B97F4A7C15ull;
     TRecentLook* const pair = &FRecentLooks[std::size_t(mix >> 32) % (RecentLookSlots / 2) * 2];
-    if (pair[0].Style >= 0 && pair[0].Look == Look)
+    if (pair[0].Style >= 0 && pair[0].Spread == mix && pair[0].Look == Look)
         return pair[0].Style;
-    if (pair[1].Style >= 0 && pair[1].Look == Look) {
+    if (pair[1].Style >= 0 && pair[1].Spread == mix && pair[1].Look == Look) {
         std::swap(pair[0], pair[1]);
         return pair[0].Style;
     }
@@ -281,7 +281,7 @@ int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
         FLookStyles.insert(Look, number);
     }
     pair[1] = std::move(pair[0]);
-    pair[0] = TRecentLook{Look, number};
+    pair[0] = TRecentLook{Look, mix, number};
     return number;
 }
 

@@ -104,9 +104,11 @@ private:
     QHash<TxrHtmlCellLook, int> FLookStyles;
     // Looks found before, each in a pair of slots chosen by its numbers alone: a
     // report's rows repeat the looks of the row before, and comparing a look costs far
-    // less than hashing its texts.
+    // less than hashing its texts. The spread of its numbers stays beside it, which
+    // tells most other looks apart in one comparison.
     struct TRecentLook {
         TxrHtmlCellLook Look;
+        quint64 Spread = 0;
         int Style = -1;  // none yet
     };
     static constexpr std::size_t RecentLookSlots = 64;

@@ -300,6 +300,52 @@ TEST(HtmlExport, TemplateTextsNeverLeaveTheirPlaceInTheStyleSheetOrTheMarkup)
     EXPECT_EQ(UrlPathSegment(QStringLiteral("R&D #2_files")), QStringLiteral("R%26D%20%232_files"));
 }
 
+// The export finds a look's style again by the look's equality: looks apart in any one
+// field, a text by one letter of the same length too, are told apart, and equal texts
+// are equal whether or not they share one buffer.
+TEST(HtmlExport, LooksAreTheSameOnlyInEveryField)
+{
+    TxrHtmlCellLook look;
+    look.FontColor = QStringLiteral("#102030");
+    look.FontName = QStringLiteral("Arial");
+    look.Background = QStringLiteral("#FFFFFF");
+    look.BorderColor = QStringLiteral("#000000");
+    using TChange = void (*)(TxrHtmlCellLook&);
+    const std::pair<const char*, TChange> changes[] = {
+        {"position", [](TxrHtmlCellLook& l) { l.Position = cpAbsolute; }},
+        {"font colour", [](TxrHtmlCellLook& l) { l.FontColor = QStringLiteral("#102031"); }},
+        {"font size", [](TxrHtmlCellLook& l) { l.FontSize = 9; }},
+        {"font name", [](TxrHtmlCellLook& l) { l.FontName = QStringLiteral("Arian"); }},
+        {"font style", [](TxrHtmlCellLook& l) { l.FontStyle = 1; }},
+        {"horizontal alignment", [](TxrHtmlCellLook& l) { l.HorzAlign = 1; }},
+        {"vertical alignment", [](TxrHtmlCellLook& l) { l.VertAlign = 1; }},
+        {"rotation", [](TxrHtmlCellLook& l) { l.Rotation = 90; }},
+        {"word wrap", [](TxrHtmlCellLook& l) { l.WordWrap = false; }},
+        {"background", [](TxrHtmlCellLook& l) { l.Background = QStringLiteral("#FFFFFE"); }},
+        {"border colour", [](TxrHtmlCellLook& l) { l.BorderColor = QStringLiteral("#000001"); }},
+        {"frame", [](TxrHtmlCellLook& l) { l.Frame = 1; }},
+        {"pen width", [](TxrHtmlCellLook& l) { l.PenWidth = 1; }},
+        {"pen style", [](TxrHtmlCellLook& l) { l.PenStyle = 1; }},
+        {"height", [](TxrHtmlCellLook& l) { l.Height = 1; }},
+        {"width", [](TxrHtmlCellLook& l) { l.Width = 1; }},
+        {"left", [](TxrHtmlCellLook& l) { l.Left = 1; }},
+        {"top", [](TxrHtmlCellLook& l) { l.Top = 1; }},
+        {"padding", [](TxrHtmlCellLook& l) { l.Padding = 1; }},
+    };
+    for (const auto& [name, change] : changes) {
+        TxrHtmlCellLook other = look;
+        change(other);
+        EXPECT_FALSE(other == look) << name;
+        EXPECT_FALSE(look == other) << name;
+    }
+    TxrHtmlCellLook apart = look;
+    for (QString* text : {&apart.FontColor, &apart.FontName, &apart.Background, &apart.BorderColor})
+        *text = QString(text->constData(), text->size());
+    ASSERT_NE(apart.FontName.constData(), look.FontName.constData());
+    EXPECT_TRUE(apart == look);
+    EXPECT_EQ(qHash(apart), qHash(look));
+}
+
 TEST(HtmlExport, TheProbesGiveTheSafeForms)
 {
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("HtmlEncode"),
