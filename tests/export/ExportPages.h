@@ -122,6 +122,18 @@ public:
         data += out.Data() + tail;
         replace(data);
     }
+    // The stored table with its second half of bytes first: with as many items on each
+    // of two pages, the second page's items then come before the first's.
+    void SwapTableHalves()
+    {
+        QByteArray data = report_.PageStream.Data();
+        const qint64 start = TableStart();
+        const qint64 half = (data.size() - 4 - anchorsSize() - 4 - start) / 2;
+        const QByteArray first = data.mid(start, half);
+        const QByteArray second = data.mid(start + half, half);
+        data.replace(start, 2 * half, second + first);
+        replace(data);
+    }
     // Overwrites 4 bytes at Offset with Value.
     void Patch(qint64 Offset, qint32 Value)
     {

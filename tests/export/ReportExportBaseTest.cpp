@@ -276,6 +276,28 @@ TEST(ReportExport, ATableThatMissesItsRecordsIsRebuiltFromThePages)
                                              "progress 1/1", "end"})));
 }
 
+TEST(ReportExport, ATableWhosePagesComeOutOfOrderGivesWhatItsPagesInOrderGive)
+{
+    // The grid is computed page by page as the table is read; a table whose pages come
+    // out of order is taken whole instead, and what was computed before is dropped.
+    const auto exported = [](bool swapped) {
+        ExportRun run;
+        TExportPagesBuilder b(run.report);
+        for (const int p : {1, 2})
+            b.Page(p)
+                .Band(DataBandIndex, rtl::TRect(0, 100, 700, 130))
+                .Label(rtl::TRect(20 * p, 104 + 8 * p, 120, 124 + 8 * p), QStringLiteral("p%1").arg(p));
+        b.Finish();
+        if (swapped)
+            b.SwapTableHalves();
+        run.exporter.Execute();
+        return lines(run.exporter.Log);
+    };
+    const std::string inOrder = exported(false);
+    EXPECT_EQ(exported(true), inOrder);
+    EXPECT_NE(inOrder.find("p2 at 40,120"), std::string::npos) << inOrder;
+}
+
 TEST(ReportExport, BrokenAnchorsAndSizesAreAnInvalidStructure)
 {
     struct Case {
