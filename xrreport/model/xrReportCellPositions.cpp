@@ -8,7 +8,7 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -56,7 +56,7 @@ public:
     {
         items_.clear();
         reach_.clear();
-        known_.fill(TKnownMerge());
+        known_.Clear();
     }
     void append(const TInterval& Interval)
     {
@@ -78,42 +78,31 @@ public:
     // of flags throughout.
     bool Known(qint32& Start, qint32& Extent) const
     {
-        const TKnownMerge& known = known_[slot(Start, Extent)];
-        if (!known.Used || known.Start != Start || known.Extent != Extent)
+        const TIntPairMemo::TEntry* known = known_.Find(Start, Extent);
+        if (!known)
             return false;
-        Start = known.MergedStart;
-        Extent = known.MergedExtent;
+        Start = known->Value1;
+        Extent = known->Value2;
         return true;
     }
     void Remember(qint32 Start, qint32 Extent, qint32 MergedStart, qint32 MergedExtent)
     {
-        known_[slot(Start, Extent)] = TKnownMerge{true, Start, Extent, MergedStart, MergedExtent};
+        known_.Add(Start, Extent, MergedStart, MergedExtent);
     }
 
 private:
-    struct TKnownMerge {
-        bool Used = false;
-        qint32 Start = 0, Extent = 0, MergedStart = 0, MergedExtent = 0;
-    };
-    static std::size_t slot(qint32 Start, qint32 Extent)
-    {
-        return std::size_t((quint32(Start) * 2654435761u ^ quint32(Extent) * 40503u) >> 28);
-    }
-
     std::vector<TInterval> items_;
     std::vector<qint32> reach_;
-    std::array<TKnownMerge, 16> known_{};
+    TIntPairMemo known_;
 };
 
-// Merges one edge of an item (Left/Width or Top/Height) into an interval list; the
-// item's start and extent may be snapped onto an existing interval.
-void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
-               bool AdjustCellBounds)
+// mergeEdge for an item whose start and extent the list does not know; out of line, so
+// that the look-up before it costs no more than itself.
+[[gnu::noinline]] void mergeNewEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
+                  bool AdjustCellBounds)
 {
     const qint32 overlap = SmartOverlap ? 1 : 0;
     const auto within = [Tolerance](qint32 a, qint32 b) { return std::abs(qint64(a) - b) <= Tolerance; };
-    if (Intervals.Known(Start, Extent))
-        return;
     const qint32 start = Start, extent = Extent;
     qint32 b = Start;
     qint32 c = edgeSum(qint64(Start) + Extent - overlap);
@@ -141,6 +130,16 @@ void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 
         }
     }
     Intervals.append(TInterval{b, c});
+}
+
+// Merges one edge of an item (Left/Width or Top/Height) into an interval list; the
+// item's start and extent may be snapped onto an existing interval. Most items repeat
+// a merge already done: that costs a look-up.
+void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
+               bool AdjustCellBounds)
+{
+    if (!Intervals.Known(Start, Extent))
+        mergeNewEdge(Intervals, Start, Extent, Tolerance, SmartOverlap, AdjustCellBounds);
 }
 
 // The sort key of reading order; bands (codes below 100) before objects at one place.
@@ -468,33 +467,45 @@ struct TGridCell {
     qint32 Row = -1, RowSpan = 0;
 };
 
-TGridCell gridCell(qint32 Left, qint32 Top, qint32 Width, qint32 Height, const TIntArray& Cols, const TIntArray& Rows,
-                   qint32 First, qint32 Last)
+// The column part of gridCell.
+void gridColumn(qint32 Left, qint32 Width, const TIntArray& Cols, TGridCell& Cell)
 {
-    TGridCell cell;
     const auto col = std::upper_bound(Cols.cbegin(), Cols.cend(), Left);
-    if (col != Cols.cbegin()) {
-        const int k = static_cast<int>(col - Cols.cbegin()) - 1;
-        const qint32 end = Cols[k] + Width - 1;
-        const int e = static_cast<int>(std::lower_bound(Cols.cbegin(), Cols.cend(), end) - Cols.cbegin());
-        cell.HasCol = true;
-        cell.Col = k;
-        cell.ColSpan = e - k;
-    }
+    if (col == Cols.cbegin())
+        return;
+    const int k = static_cast<int>(col - Cols.cbegin()) - 1;
+    const qint32 end = Cols[k] + Width - 1;
+    const int e = static_cast<int>(std::lower_bound(Cols.cbegin(), Cols.cend(), end) - Cols.cbegin());
+    Cell.HasCol = true;
+    Cell.Col = k;
+    Cell.ColSpan = e - k;
+}
+
+// The row part of gridCell.
+void gridRow(qint32 Top, qint32 Height, const TIntArray& Rows, qint32 First, qint32 Last, TGridCell& Cell)
+{
     const auto pageBegin = Rows.cbegin() + First;
     const auto pageEnd = Rows.cbegin() + Last;
     const auto row = std::upper_bound(pageBegin, pageEnd, Top);
     if (row == pageBegin)
-        return cell;
+        return;
     const int r = static_cast<int>(row - Rows.cbegin()) - 1;
     // As for the columns: the span reaches the first boundary at or past the item's
     // last pixel row, or the page's last row; an object several rows high merges them
     // all, wherever on the page it starts.
     const qint32 end = Rows[r] + Height - 1;
     const auto last = std::lower_bound(Rows.cbegin() + r, pageEnd, end);
-    cell.HasRow = true;
-    cell.Row = r;
-    cell.RowSpan = static_cast<int>(last - Rows.cbegin()) - r;
+    Cell.HasRow = true;
+    Cell.Row = r;
+    Cell.RowSpan = static_cast<int>(last - Rows.cbegin()) - r;
+}
+
+TGridCell gridCell(qint32 Left, qint32 Top, qint32 Width, qint32 Height, const TIntArray& Cols, const TIntArray& Rows,
+                   qint32 First, qint32 Last)
+{
+    TGridCell cell;
+    gridColumn(Left, Width, Cols, cell);
+    gridRow(Top, Height, Rows, First, Last, cell);
     return cell;
 }
 
@@ -731,6 +742,44 @@ void TxrReportCellPositions::CalculateColumnAndRowPositions(const TCellGridOptio
     }
 }
 
+// ---- TIntPairMemo ----
+
+void TIntPairMemo::Add(qint32 Key1, qint32 Key2, qint32 Value1, qint32 Value2)
+{
+    if ((count_ + 1) * 2 > entries_.size()) {
+        if (entries_.size() < MaxEntries * 2)
+            rehash(std::max<std::size_t>(16, entries_.size() * 2));
+        else
+            Clear();
+    }
+    std::size_t i = slot(Key1, Key2);
+    while (entries_[i].Used)
+        i = (i + 1) & mask_;
+    entries_[i] = TEntry{true, Key1, Key2, Value1, Value2};
+    ++count_;
+}
+
+void TIntPairMemo::Clear()
+{
+    if (count_ == 0)
+        return;
+    std::fill(entries_.begin(), entries_.end(), TEntry());
+    count_ = 0;
+}
+
+void TIntPairMemo::rehash(std::size_t Slots)
+{
+    std::vector<TEntry> kept;
+    kept.swap(entries_);
+    entries_.resize(Slots);
+    mask_ = Slots - 1;
+    shift_ = 64 - std::countr_zero(Slots);
+    count_ = 0;
+    for (const TEntry& entry : kept)
+        if (entry.Used)
+            Add(entry.Key1, entry.Key2, entry.Value1, entry.Value2);
+}
+
 // ---- TCellGrid ----
 
 void TCellGrid::Set(const TIntArray& ColPositions, const TIntArray& RowPositions, const TPageRowPositions& PageRows)
@@ -746,6 +795,8 @@ void TCellGrid::Set(const TIntArray& ColPositions, const TIntArray& RowPositions
         const cellgrid::TPageRowRange range = cellgrid::pageRowRange(PageRows, page);
         pages_.emplace_back(range.First, range.Last);
     }
+    knownCols_.Clear();
+    knownRows_.Clear();
     computed_ = true;
 }
 
@@ -754,14 +805,34 @@ TCellGrid::TCell TCellGrid::Cell(const TCellItem& Item) const
     TCell cell;
     if (!computed_)
         return cell;
+    // A cell not found leaves the defaults, which is what gridCell leaves.
+    if (const TIntPairMemo::TEntry* known = knownCols_.Find(Item.Left, Item.Width)) {
+        cell.Col = known->Value1;
+        cell.ColSpan = known->Value2;
+    } else {
+        cellgrid::TGridCell found;
+        cellgrid::gridColumn(Item.Left, Item.Width, cols_, found);
+        knownCols_.Add(Item.Left, Item.Width, found.Col, found.ColSpan);
+        cell.Col = found.Col;
+        cell.ColSpan = found.ColSpan;
+    }
+    // A row is its page's: what was found on another page is forgotten.
+    if (Item.PageNum != knownRowsPage_) {
+        knownRows_.Clear();
+        knownRowsPage_ = Item.PageNum;
+    }
+    if (const TIntPairMemo::TEntry* known = knownRows_.Find(Item.Top, Item.Height)) {
+        cell.Row = known->Value1;
+        cell.RowSpan = known->Value2;
+        return cell;
+    }
     // A page without rows of its own finds none; the columns are everyone's.
     const auto range = Item.PageNum >= 0 && std::size_t(Item.PageNum) < pages_.size()
                            ? pages_[std::size_t(Item.PageNum)]
                            : std::pair<qint32, qint32>(qint32(rows_.size()), qint32(rows_.size()));
-    const cellgrid::TGridCell found =
-        cellgrid::gridCell(Item.Left, Item.Top, Item.Width, Item.Height, cols_, rows_, range.first, range.second);
-    cell.Col = found.Col;
-    cell.ColSpan = found.ColSpan;
+    cellgrid::TGridCell found;
+    cellgrid::gridRow(Item.Top, Item.Height, rows_, range.first, range.second, found);
+    knownRows_.Add(Item.Top, Item.Height, found.Row, found.RowSpan);
     cell.Row = found.Row;
     cell.RowSpan = found.RowSpan;
     return cell;
