@@ -26,6 +26,11 @@ bool versionHasBandIndex(const QString& Version)
 // Adds Value at its place in the ascending array unless it is there; true when added.
 bool insertSortedUnique(TIntArray& Items, qint32 Value)
 {
+    // A page's boundaries mostly come in ascending order.
+    if (Items.isEmpty() || Items.last() < Value) {
+        Items.append(Value);
+        return true;
+    }
     const auto at = std::lower_bound(Items.begin(), Items.end(), Value);
     if (at != Items.end() && *at == Value)
         return false;
@@ -500,6 +505,35 @@ void gridRow(qint32 Top, qint32 Height, const TIntArray& Rows, qint32 First, qin
     Cell.RowSpan = static_cast<int>(last - Rows.cbegin()) - r;
 }
 
+// gridRow for an item whose top lies at or below row Hint of the page, as the top of the
+// item before it in reading order does: the rows after Hint are tried before a binary
+// search. Any other Hint costs the binary search alone.
+void gridRowFrom(qint32 Hint, qint32 Top, qint32 Height, const TIntArray& Rows, qint32 First, qint32 Last,
+                 TGridCell& Cell)
+{
+    const qint32* rows = Rows.constData();
+    if (Hint < First || Hint >= Last || rows[Hint] > Top) {
+        gridRow(Top, Height, Rows, First, Last, Cell);
+        return;
+    }
+    qint32 r = Hint;
+    if (r + 1 < Last && rows[r + 1] <= Top) {
+        ++r;
+        if (r + 1 < Last && rows[r + 1] <= Top)
+            r = qint32(std::upper_bound(rows + r + 1, rows + Last, Top) - rows) - 1;
+    }
+    const qint32 end = rows[r] + Height - 1;
+    qint32 e = r;
+    if (rows[e] < end) {
+        ++e;
+        if (e < Last && rows[e] < end)
+            e = qint32(std::lower_bound(rows + e + 1, rows + Last, end) - rows);
+    }
+    Cell.HasRow = true;
+    Cell.Row = r;
+    Cell.RowSpan = e - r;
+}
+
 TGridCell gridCell(qint32 Left, qint32 Top, qint32 Width, qint32 Height, const TIntArray& Cols, const TIntArray& Rows,
                    qint32 First, qint32 Last)
 {
@@ -796,7 +830,7 @@ void TCellGrid::Set(const TIntArray& ColPositions, const TIntArray& RowPositions
         pages_.emplace_back(range.First, range.Last);
     }
     knownCols_.Clear();
-    knownRows_.Clear();
+    lastRow_ = -1;
     computed_ = true;
 }
 
@@ -816,23 +850,14 @@ TCellGrid::TCell TCellGrid::Cell(const TCellItem& Item) const
         cell.Col = found.Col;
         cell.ColSpan = found.ColSpan;
     }
-    // A row is its page's: what was found on another page is forgotten.
-    if (Item.PageNum != knownRowsPage_) {
-        knownRows_.Clear();
-        knownRowsPage_ = Item.PageNum;
-    }
-    if (const TIntPairMemo::TEntry* known = knownRows_.Find(Item.Top, Item.Height)) {
-        cell.Row = known->Value1;
-        cell.RowSpan = known->Value2;
-        return cell;
-    }
     // A page without rows of its own finds none; the columns are everyone's.
     const auto range = Item.PageNum >= 0 && std::size_t(Item.PageNum) < pages_.size()
                            ? pages_[std::size_t(Item.PageNum)]
                            : std::pair<qint32, qint32>(qint32(rows_.size()), qint32(rows_.size()));
     cellgrid::TGridCell found;
-    cellgrid::gridRow(Item.Top, Item.Height, rows_, range.first, range.second, found);
-    knownRows_.Add(Item.Top, Item.Height, found.Row, found.RowSpan);
+    cellgrid::gridRowFrom(lastRow_, Item.Top, Item.Height, rows_, range.first, range.second, found);
+    if (found.HasRow)
+        lastRow_ = found.Row;
     cell.Row = found.Row;
     cell.RowSpan = found.RowSpan;
     return cell;

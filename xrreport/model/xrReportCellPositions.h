@@ -237,9 +237,10 @@ public:
         qint32 Row = -1;
         qint32 RowSpan = 0;
     };
-    // An export asks for the cells of a page's objects one after another, and most share
-    // their column's left and width or their row's top and height with others: the
-    // cells found are kept for the next calls (so one thread at a time asks).
+    // An export asks for the cells of a page's objects one after another in reading
+    // order, and most share their column's left and width with others: the columns
+    // found, and the row found last, are kept for the next calls (so one thread at a
+    // time asks).
     TCell Cell(const TCellItem& Item) const;
     // Item as a collection's item holds it: its geometry, and its cell.
     static void SetPosition(const TCellItem& Item, const TCell& Cell, TxrReportCellPosition& Position);
@@ -254,10 +255,9 @@ private:
     TIntArray rows_;
     // Per page from 0: the first and the end of its rows in rows_.
     std::vector<std::pair<qint32, qint32>> pages_;
-    // Column and span by left and width; row and span by top and height on knownRowsPage_.
+    // Column and span by left and width; where the search for the next row starts.
     mutable TIntPairMemo knownCols_;
-    mutable TIntPairMemo knownRows_;
-    mutable qint32 knownRowsPage_ = 0;
+    mutable qint32 lastRow_ = -1;
 };
 
 // The grid of TxrReportCellPositions::CalculateColumnAndRowPositions for a caller that
