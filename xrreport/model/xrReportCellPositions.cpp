@@ -62,6 +62,7 @@ public:
         items_.clear();
         reach_.clear();
         known_.Clear();
+        lastReaching_ = 0;
     }
     void append(const TInterval& Interval)
     {
@@ -70,11 +71,23 @@ public:
         items_.push_back(Interval);
     }
     // The first interval that holds a value at or past Floor, or one up to it does.
-    int FirstReaching(qint64 Floor) const
+    // A page's rows are merged top to bottom: the answer is mostly the last one or the
+    // one after it, which are tried before a binary search.
+    int FirstReaching(qint64 Floor)
     {
-        return int(std::lower_bound(reach_.cbegin(), reach_.cend(), Floor,
-                                    [](qint32 Reach, qint64 Value) { return Reach < Value; }) -
-                   reach_.cbegin());
+        const int n = size();
+        // Past the end counts as reaching, as the binary search's answer when none does.
+        const auto reaches = [this, n, Floor](int i) { return i == n || reach_[std::size_t(i)] >= Floor; };
+        const int last = std::min(lastReaching_, n);
+        if (reaches(last)) {
+            if (last == 0 || !reaches(last - 1))
+                return last;
+        } else if (reaches(last + 1)) {
+            return lastReaching_ = last + 1;
+        }
+        return lastReaching_ = int(std::lower_bound(reach_.cbegin(), reach_.cend(), Floor,
+                                                    [](qint32 Reach, qint64 Value) { return Reach < Value; }) -
+                                   reach_.cbegin());
     }
 
     // A merge that ended on an interval depends on the intervals up to it alone, which
@@ -98,6 +111,7 @@ public:
 private:
     std::vector<TInterval> items_;
     std::vector<qint32> reach_;
+    int lastReaching_ = 0;
     TIntPairMemo known_;
 };
 
