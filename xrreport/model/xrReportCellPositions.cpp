@@ -8,7 +8,7 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -26,6 +26,11 @@ bool versionHasBandIndex(const QString& Version)
 // Adds Value at its place in the ascending array unless it is there; true when added.
 bool insertSortedUnique(TIntArray& Items, qint32 Value)
 {
+    // A page's boundaries mostly come in ascending order.
+    if (Items.isEmpty() || Items.last() < Value) {
+        Items.append(Value);
+        return true;
+    }
     const auto at = std::lower_bound(Items.begin(), Items.end(), Value);
     if (at != Items.end() && *at == Value)
         return false;
@@ -56,7 +61,8 @@ public:
     {
         items_.clear();
         reach_.clear();
-        known_.fill(TKnownMerge());
+        known_.Clear();
+        lastReaching_ = 0;
     }
     void append(const TInterval& Interval)
     {
@@ -65,11 +71,23 @@ public:
         items_.push_back(Interval);
     }
     // The first interval that holds a value at or past Floor, or one up to it does.
-    int FirstReaching(qint64 Floor) const
+    // A page's rows are merged top to bottom: the answer is mostly the last one or the
+    // one after it, which are tried before a binary search.
+    int FirstReaching(qint64 Floor)
     {
-        return int(std::lower_bound(reach_.cbegin(), reach_.cend(), Floor,
-                                    [](qint32 Reach, qint64 Value) { return Reach < Value; }) -
-                   reach_.cbegin());
+        const int n = size();
+        // Past the end counts as reaching, as the binary search's answer when none does.
+        const auto reaches = [this, n, Floor](int i) { return i == n || reach_[std::size_t(i)] >= Floor; };
+        const int last = std::min(lastReaching_, n);
+        if (reaches(last)) {
+            if (last == 0 || !reaches(last - 1))
+                return last;
+        } else if (reaches(last + 1)) {
+            return lastReaching_ = last + 1;
+        }
+        return lastReaching_ = int(std::lower_bound(reach_.cbegin(), reach_.cend(), Floor,
+                                                    [](qint32 Reach, qint64 Value) { return Reach < Value; }) -
+                                   reach_.cbegin());
     }
 
     // A merge that ended on an interval depends on the intervals up to it alone, which
@@ -78,42 +96,32 @@ public:
     // of flags throughout.
     bool Known(qint32& Start, qint32& Extent) const
     {
-        const TKnownMerge& known = known_[slot(Start, Extent)];
-        if (!known.Used || known.Start != Start || known.Extent != Extent)
+        const TIntPairMemo::TEntry* known = known_.Find(Start, Extent);
+        if (!known)
             return false;
-        Start = known.MergedStart;
-        Extent = known.MergedExtent;
+        Start = known->Value1;
+        Extent = known->Value2;
         return true;
     }
     void Remember(qint32 Start, qint32 Extent, qint32 MergedStart, qint32 MergedExtent)
     {
-        known_[slot(Start, Extent)] = TKnownMerge{true, Start, Extent, MergedStart, MergedExtent};
+        known_.Add(Start, Extent, MergedStart, MergedExtent);
     }
 
 private:
-    struct TKnownMerge {
-        bool Used = false;
-        qint32 Start = 0, Extent = 0, MergedStart = 0, MergedExtent = 0;
-    };
-    static std::size_t slot(qint32 Start, qint32 Extent)
-    {
-        return std::size_t((quint32(Start) * 2654435761u ^ quint32(Extent) * 40503u) >> 28);
-    }
-
     std::vector<TInterval> items_;
     std::vector<qint32> reach_;
-    std::array<TKnownMerge, 16> known_{};
+    int lastReaching_ = 0;
+    TIntPairMemo known_;
 };
 
-// Merges one edge of an item (Left/Width or Top/Height) into an interval list; the
-// item's start and extent may be snapped onto an existing interval.
-void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
-               bool AdjustCellBounds)
+// mergeEdge for an item whose start and extent the list does not know; out of line, so
+// that the look-up before it costs no more than itself.
+[[gnu::noinline]] void mergeNewEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
+                  bool AdjustCellBounds)
 {
     const qint32 overlap = SmartOverlap ? 1 : 0;
     const auto within = [Tolerance](qint32 a, qint32 b) { return std::abs(qint64(a) - b) <= Tolerance; };
-    if (Intervals.Known(Start, Extent))
-        return;
     const qint32 start = Start, extent = Extent;
     qint32 b = Start;
     qint32 c = edgeSum(qint64(Start) + Extent - overlap);
@@ -141,6 +149,16 @@ void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 
         }
     }
     Intervals.append(TInterval{b, c});
+}
+
+// Merges one edge of an item (Left/Width or Top/Height) into an interval list; the
+// item's start and extent may be snapped onto an existing interval. Most items repeat
+// a merge already done: that costs a look-up.
+void mergeEdge(TEdgeIntervals& Intervals, qint32& Start, qint32& Extent, qint32 Tolerance, bool SmartOverlap,
+               bool AdjustCellBounds)
+{
+    if (!Intervals.Known(Start, Extent))
+        mergeNewEdge(Intervals, Start, Extent, Tolerance, SmartOverlap, AdjustCellBounds);
 }
 
 // The sort key of reading order; bands (codes below 100) before objects at one place.
@@ -468,33 +486,74 @@ struct TGridCell {
     qint32 Row = -1, RowSpan = 0;
 };
 
-TGridCell gridCell(qint32 Left, qint32 Top, qint32 Width, qint32 Height, const TIntArray& Cols, const TIntArray& Rows,
-                   qint32 First, qint32 Last)
+// The column part of gridCell.
+void gridColumn(qint32 Left, qint32 Width, const TIntArray& Cols, TGridCell& Cell)
 {
-    TGridCell cell;
     const auto col = std::upper_bound(Cols.cbegin(), Cols.cend(), Left);
-    if (col != Cols.cbegin()) {
-        const int k = static_cast<int>(col - Cols.cbegin()) - 1;
-        const qint32 end = Cols[k] + Width - 1;
-        const int e = static_cast<int>(std::lower_bound(Cols.cbegin(), Cols.cend(), end) - Cols.cbegin());
-        cell.HasCol = true;
-        cell.Col = k;
-        cell.ColSpan = e - k;
-    }
+    if (col == Cols.cbegin())
+        return;
+    const int k = static_cast<int>(col - Cols.cbegin()) - 1;
+    const qint32 end = Cols[k] + Width - 1;
+    const int e = static_cast<int>(std::lower_bound(Cols.cbegin(), Cols.cend(), end) - Cols.cbegin());
+    Cell.HasCol = true;
+    Cell.Col = k;
+    Cell.ColSpan = e - k;
+}
+
+// The row part of gridCell.
+void gridRow(qint32 Top, qint32 Height, const TIntArray& Rows, qint32 First, qint32 Last, TGridCell& Cell)
+{
     const auto pageBegin = Rows.cbegin() + First;
     const auto pageEnd = Rows.cbegin() + Last;
     const auto row = std::upper_bound(pageBegin, pageEnd, Top);
     if (row == pageBegin)
-        return cell;
+        return;
     const int r = static_cast<int>(row - Rows.cbegin()) - 1;
     // As for the columns: the span reaches the first boundary at or past the item's
     // last pixel row, or the page's last row; an object several rows high merges them
     // all, wherever on the page it starts.
     const qint32 end = Rows[r] + Height - 1;
     const auto last = std::lower_bound(Rows.cbegin() + r, pageEnd, end);
-    cell.HasRow = true;
-    cell.Row = r;
-    cell.RowSpan = static_cast<int>(last - Rows.cbegin()) - r;
+    Cell.HasRow = true;
+    Cell.Row = r;
+    Cell.RowSpan = static_cast<int>(last - Rows.cbegin()) - r;
+}
+
+// gridRow for an item whose top lies at or below row Hint of the page, as the top of the
+// item before it in reading order does: the rows after Hint are tried before a binary
+// search. Any other Hint costs the binary search alone.
+void gridRowFrom(qint32 Hint, qint32 Top, qint32 Height, const TIntArray& Rows, qint32 First, qint32 Last,
+                 TGridCell& Cell)
+{
+    const qint32* rows = Rows.constData();
+    if (Hint < First || Hint >= Last || rows[Hint] > Top) {
+        gridRow(Top, Height, Rows, First, Last, Cell);
+        return;
+    }
+    qint32 r = Hint;
+    if (r + 1 < Last && rows[r + 1] <= Top) {
+        ++r;
+        if (r + 1 < Last && rows[r + 1] <= Top)
+            r = qint32(std::upper_bound(rows + r + 1, rows + Last, Top) - rows) - 1;
+    }
+    const qint32 end = rows[r] + Height - 1;
+    qint32 e = r;
+    if (rows[e] < end) {
+        ++e;
+        if (e < Last && rows[e] < end)
+            e = qint32(std::lower_bound(rows + e + 1, rows + Last, end) - rows);
+    }
+    Cell.HasRow = true;
+    Cell.Row = r;
+    Cell.RowSpan = e - r;
+}
+
+TGridCell gridCell(qint32 Left, qint32 Top, qint32 Width, qint32 Height, const TIntArray& Cols, const TIntArray& Rows,
+                   qint32 First, qint32 Last)
+{
+    TGridCell cell;
+    gridColumn(Left, Width, Cols, cell);
+    gridRow(Top, Height, Rows, First, Last, cell);
     return cell;
 }
 
@@ -731,6 +790,44 @@ void TxrReportCellPositions::CalculateColumnAndRowPositions(const TCellGridOptio
     }
 }
 
+// ---- TIntPairMemo ----
+
+void TIntPairMemo::Add(qint32 Key1, qint32 Key2, qint32 Value1, qint32 Value2)
+{
+    if ((count_ + 1) * 2 > entries_.size()) {
+        if (entries_.size() < MaxEntries * 2)
+            rehash(std::max<std::size_t>(16, entries_.size() * 2));
+        else
+            Clear();
+    }
+    std::size_t i = slot(Key1, Key2);
+    while (entries_[i].Used)
+        i = (i + 1) & mask_;
+    entries_[i] = TEntry{true, Key1, Key2, Value1, Value2};
+    ++count_;
+}
+
+void TIntPairMemo::Clear()
+{
+    if (count_ == 0)
+        return;
+    std::fill(entries_.begin(), entries_.end(), TEntry());
+    count_ = 0;
+}
+
+void TIntPairMemo::rehash(std::size_t Slots)
+{
+    std::vector<TEntry> kept;
+    kept.swap(entries_);
+    entries_.resize(Slots);
+    mask_ = Slots - 1;
+    shift_ = 64 - std::countr_zero(Slots);
+    count_ = 0;
+    for (const TEntry& entry : kept)
+        if (entry.Used)
+            Add(entry.Key1, entry.Key2, entry.Value1, entry.Value2);
+}
+
 // ---- TCellGrid ----
 
 void TCellGrid::Set(const TIntArray& ColPositions, const TIntArray& RowPositions, const TPageRowPositions& PageRows)
@@ -746,6 +843,8 @@ void TCellGrid::Set(const TIntArray& ColPositions, const TIntArray& RowPositions
         const cellgrid::TPageRowRange range = cellgrid::pageRowRange(PageRows, page);
         pages_.emplace_back(range.First, range.Last);
     }
+    knownCols_.Clear();
+    lastRow_ = -1;
     computed_ = true;
 }
 
@@ -754,14 +853,36 @@ TCellGrid::TCell TCellGrid::Cell(const TCellItem& Item) const
     TCell cell;
     if (!computed_)
         return cell;
+    // A cell not found leaves the defaults, which is what gridCell leaves.
+    if (const TIntPairMemo::TEntry* known = knownCols_.Find(Item.Left, Item.Width)) {
+        cell.Col = known->Value1;
+        cell.ColSpan = known->Value2;
+    } else {
+        cellgrid::TGridCell found;
+        cellgrid::gridColumn(Item.Left, Item.Width, cols_, found);
+        knownCols_.Add(Item.Left, Item.Width, found.Col, found.ColSpan);
+        cell.Col = found.Col;
+        cell.ColSpan = found.ColSpan;
+    }
     // A page without rows of its own finds none; the columns are everyone's.
     const auto range = Item.PageNum >= 0 && std::size_t(Item.PageNum) < pages_.size()
                            ? pages_[std::size_t(Item.PageNum)]
                            : std::pair<qint32, qint32>(qint32(rows_.size()), qint32(rows_.size()));
-    const cellgrid::TGridCell found =
-        cellgrid::gridCell(Item.Left, Item.Top, Item.Width, Item.Height, cols_, rows_, range.first, range.second);
-    cell.Col = found.Col;
-    cell.ColSpan = found.ColSpan;
+    // Most objects lie in the row of the object before them and span that row alone.
+    const qint32* rows = rows_.constData();
+    const qint32 r = lastRow_;
+    if (r >= range.first && r + 1 < range.second && rows[r] <= Item.Top && Item.Top < rows[r + 1]) {
+        const qint32 end = rows[r] + Item.Height - 1;
+        if (rows[r] < end && end <= rows[r + 1]) {
+            cell.Row = r;
+            cell.RowSpan = 1;
+            return cell;
+        }
+    }
+    cellgrid::TGridCell found;
+    cellgrid::gridRowFrom(lastRow_, Item.Top, Item.Height, rows_, range.first, range.second, found);
+    if (found.HasRow)
+        lastRow_ = found.Row;
     cell.Row = found.Row;
     cell.RowSpan = found.RowSpan;
     return cell;

@@ -9,6 +9,7 @@
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -179,6 +180,50 @@ struct TCellItem {
 };
 static_assert(sizeof(TCellItem) == 32);
 
+// Pairs of values computed from pairs of values, kept for work that an export repeats
+// for every object with the same few inputs (its left and width, its top and height).
+// An open-addressed table; once it holds MaxEntries it forgets them all, so its memory
+// stays bounded whatever the inputs.
+class TIntPairMemo {
+public:
+    struct TEntry {
+        bool Used = false;
+        qint32 Key1 = 0, Key2 = 0;
+        qint32 Value1 = 0, Value2 = 0;
+    };
+    static constexpr std::size_t MaxEntries = 2048;
+
+    // The entry of the pair, or nullptr when none is kept.
+    const TEntry* Find(qint32 Key1, qint32 Key2) const
+    {
+        if (entries_.empty())
+            return nullptr;
+        for (std::size_t i = slot(Key1, Key2);; i = (i + 1) & mask_) {
+            const TEntry& entry = entries_[i];
+            if (!entry.Used)
+                return nullptr;
+            if (entry.Key1 == Key1 && entry.Key2 == Key2)
+                return &entry;
+        }
+    }
+    // Keeps the values of a pair that Find does not know.
+    void Add(qint32 Key1, qint32 Key2, qint32 Value1, qint32 Value2);
+    void Clear();
+
+private:
+    std::size_t slot(qint32 Key1, qint32 Key2) const
+    {
+        const quint64 key = quint64(quint32(Key1)) << 32 | quint32(Key2);
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void rehash(std::size_t Slots);
+
+    std::vector<TEntry> entries_;  // a power of two of slots, at most half of them used
+    std::size_t mask_ = 0;  // the slots less one
+    std::size_t count_ = 0;
+    int shift_ = 64;
+};
+
 // The grid's columns and rows once computed, and the cells they give items.
 class TCellGrid {
 public:
@@ -192,6 +237,10 @@ public:
         qint32 Row = -1;
         qint32 RowSpan = 0;
     };
+    // An export asks for the cells of a page's objects one after another in reading
+    // order, and most share their column's left and width with others: the columns
+    // found, and the row found last, are kept for the next calls (so one thread at a
+    // time asks).
     TCell Cell(const TCellItem& Item) const;
     // Item as a collection's item holds it: its geometry, and its cell.
     static void SetPosition(const TCellItem& Item, const TCell& Cell, TxrReportCellPosition& Position);
@@ -206,6 +255,9 @@ private:
     TIntArray rows_;
     // Per page from 0: the first and the end of its rows in rows_.
     std::vector<std::pair<qint32, qint32>> pages_;
+    // Column and span by left and width; where the search for the next row starts.
+    mutable TIntPairMemo knownCols_;
+    mutable qint32 lastRow_ = -1;
 };
 
 // The grid of TxrReportCellPositions::CalculateColumnAndRowPositions for a caller that

@@ -481,6 +481,32 @@ TEST(CellPositions, TheGridFollowsTheFixtures)
     EXPECT_EQ(joined(rows), QStringLiteral("0,13"));
 }
 
+TEST(CellPositions, APairMemoFindsWhatItKeepsUntilItIsFull)
+{
+    // Keys that differ in one half only, negative ones, and enough of them to grow the
+    // table several times: every pair kept is found with its own values.
+    TIntPairMemo memo;
+    EXPECT_EQ(memo.Find(0, 0), nullptr);
+    const auto keyOf = [](int i) { return std::pair<qint32, qint32>(i % 7 - 3, i * 13 - 500); };
+    const int kept = int(TIntPairMemo::MaxEntries);
+    for (int i = 0; i < kept; ++i)
+        memo.Add(keyOf(i).first, keyOf(i).second, i, -i);
+    for (int i = 0; i < kept; ++i) {
+        const TIntPairMemo::TEntry* found = memo.Find(keyOf(i).first, keyOf(i).second);
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(found->Value1, i);
+        EXPECT_EQ(found->Value2, -i);
+    }
+    EXPECT_EQ(memo.Find(4, 0), nullptr);
+    // One more forgets the others: the memory stays bounded.
+    memo.Add(4, 0, 1, 2);
+    EXPECT_EQ(memo.Find(keyOf(0).first, keyOf(0).second), nullptr);
+    ASSERT_NE(memo.Find(4, 0), nullptr);
+    EXPECT_EQ(memo.Find(4, 0)->Value2, 2);
+    memo.Clear();
+    EXPECT_EQ(memo.Find(4, 0), nullptr);
+}
+
 TEST(CellPositions, ProbesReachTheRoutines)
 {
     struct Case {
