@@ -12,7 +12,7 @@ namespace {
 
 // Elements' markup written in place into the text that receives it: the caller makes
 // room for all it writes at once (a page holds thousands of elements, and an append of
-// each piece costs far more than its few units), and the text takes the length written
+// each bit costs far more than its few units), and the text takes the length written
 // when the markup ends. The rooms below are each element's longest markup.
 class TMarkup {
 public:

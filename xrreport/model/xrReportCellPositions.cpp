@@ -486,7 +486,7 @@ struct TGridCell {
     qint32 Row = -1, RowSpan = 0;
 };
 
-// The column part of gridCell.
+// gridCell's column and span.
 void gridColumn(qint32 Left, qint32 Width, const TIntArray& Cols, TGridCell& Cell)
 {
     const auto col = std::upper_bound(Cols.cbegin(), Cols.cend(), Left);
@@ -500,7 +500,7 @@ void gridColumn(qint32 Left, qint32 Width, const TIntArray& Cols, TGridCell& Cel
     Cell.ColSpan = e - k;
 }
 
-// The row part of gridCell.
+// gridCell's row and span.
 void gridRow(qint32 Top, qint32 Height, const TIntArray& Rows, qint32 First, qint32 Last, TGridCell& Cell)
 {
     const auto pageBegin = Rows.cbegin() + First;
