@@ -285,12 +285,9 @@ void TxrReportExport::CollectCellPositions()
             // Every page, not only the range: the grid is that of the whole report.
             startGrid();
             qint32 zOrder = -1;
-            std::vector<TCellItem> page;
             for (qint32 p = 1; p <= pageCount_; ++p) {
-                rebuildPage(p, zOrder, &page);
-                for (const TCellItem& item : page)
-                    addToGrid(item);
-                page.clear();
+                rebuildPage(p, zOrder, &gridPage_);
+                addPageToGrid();
             }
         }
     }
@@ -332,25 +329,25 @@ void TxrReportExport::startGrid()
 
 void TxrReportExport::addToGrid(const TCellItem& Item)
 {
-    if (!gridPage_.empty() && Item.PageNum != gridPage_.front().PageNum) {
-        if (SortObjects)
-            sortPage(gridPage_);
-        gridBuilder_->AddPage(gridPage_);
-        spillPage(gridPage_);
-        gridPage_.clear();
-    }
+    if (!gridPage_.empty() && Item.PageNum != gridPage_.front().PageNum)
+        addPageToGrid();
     gridPage_.push_back(Item);
+}
+
+void TxrReportExport::addPageToGrid()
+{
+    if (gridPage_.empty())
+        return;
+    if (SortObjects)
+        sortPage(gridPage_);
+    gridBuilder_->AddPage(gridPage_);
+    spillPage(gridPage_);
+    gridPage_.clear();
 }
 
 void TxrReportExport::finishGrid()
 {
-    if (!gridPage_.empty()) {
-        if (SortObjects)
-            sortPage(gridPage_);
-        gridBuilder_->AddPage(gridPage_);
-        spillPage(gridPage_);
-        gridPage_.clear();
-    }
+    addPageToGrid();
     gridBuilder_->Finish(FColumnPositions, FRowPositions, grid_);
     gridBuilder_.reset();
 }

@@ -209,9 +209,11 @@ private:
     // FCellCoords's items a page at a time onto the scratch file.
     void spillPositions();
     // The grid computed a page at a time, each page's positions then put on the
-    // scratch file: started, given the export's items page by page, finished.
+    // scratch file: started, given the export's items page by page (or a page's items
+    // gathered in gridPage_ at once), finished.
     void startGrid();
     void addToGrid(const TCellItem& Item);
+    void addPageToGrid();
     void finishGrid();
     void dropGrid();
     // A page's positions in reading order, those left out without separate pages gone.

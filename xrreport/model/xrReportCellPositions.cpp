@@ -868,17 +868,7 @@ TCellGrid::TCell TCellGrid::Cell(const TCellItem& Item) const
     const auto range = Item.PageNum >= 0 && std::size_t(Item.PageNum) < pages_.size()
                            ? pages_[std::size_t(Item.PageNum)]
                            : std::pair<qint32, qint32>(qint32(rows_.size()), qint32(rows_.size()));
-    // Most objects lie in the row of the object before them and span that row alone.
-    const qint32* rows = rows_.constData();
-    const qint32 r = lastRow_;
-    if (r >= range.first && r + 1 < range.second && rows[r] <= Item.Top && Item.Top < rows[r + 1]) {
-        const qint32 end = rows[r] + Item.Height - 1;
-        if (rows[r] < end && end <= rows[r + 1]) {
-            cell.Row = r;
-            cell.RowSpan = 1;
-            return cell;
-        }
-    }
+    // Most objects lie in the row of the object before them: the search starts there.
     cellgrid::TGridCell found;
     cellgrid::gridRowFrom(lastRow_, Item.Top, Item.Height, rows_, range.first, range.second, found);
     if (found.HasRow)
