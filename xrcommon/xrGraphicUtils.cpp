@@ -10,12 +10,12 @@
 #include <array>
 #include <cmath>
 
-QString ColorToHtml(rtl::TColor color)
+namespace {
+
+// A replayed record turns each of its colours into text, and a report holds few
+// colours: the last texts made are kept by colour and shared, not made anew.
+const QString& madeColorText(rtl::TColor color)
 {
-    if (color == rtl::clNone)
-        return {};
-    // A replayed record turns each of its colours into text, and a report holds few
-    // colours: the last texts made are kept by colour and shared, not made anew.
     struct TMadeText {
         rtl::TColor Color = rtl::clNone;
         QString Text;
@@ -36,8 +36,29 @@ QString ColorToHtml(rtl::TColor color)
         out[2 + 2 * i] = Digits[parts[i] & 15];
     }
     slot.Color = color;
-    slot.Text = text;
-    return text;
+    slot.Text = std::move(text);
+    return slot.Text;
+}
+
+} // namespace
+
+QString ColorToHtml(rtl::TColor color)
+{
+    if (color == rtl::clNone)
+        return {};
+    return madeColorText(color);
+}
+
+void SetColorHtml(QString& Text, rtl::TColor Color)
+{
+    if (Color == rtl::clNone) {
+        Text.clear();
+        return;
+    }
+    // Text that already shares the made text is left alone: no count goes up or down.
+    const QString& made = madeColorText(Color);
+    if (Text.constData() != made.constData())
+        Text = made;
 }
 
 namespace {

@@ -24,6 +24,8 @@ inline constexpr int kPictureKindEmf = 5;
 
 // "#RRGGBB" of the colour resolved to RGB; empty for clNone.
 QString ColorToHtml(rtl::TColor color);
+// Text := ColorToHtml(Color), left as it is when it holds that text already.
+void SetColorHtml(QString& Text, rtl::TColor Color);
 // "#RGB" or "#RRGGBB" after trimming and removing blanks; any other text, and a text
 // whose digits are not hexadecimal, gives clNone (it never raises).
 rtl::TColor HtmlToColor(const QString& text);

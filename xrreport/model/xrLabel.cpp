@@ -380,7 +380,14 @@ bool TXRLabel::takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect)
         rtl::TStream* stream = FOwnReport ? FOwnReport->Stream() : nullptr;
         if (!stream)
             RaiseInvalidReportStructure(-1);
-        Look.FontName = FFontName;
+        if (FObjectState == osReading) {
+            // The record's texts go back into the object: they are read into its own.
+            Text = std::move(FText);
+            Look.FontName = std::move(FFontName);
+            Look.Foreground = std::move(FForegroundColor);
+        } else {
+            Look.FontName = FFontName;
+        }
         ReadLabelRecord(*stream, RecordEngineMajorVersion(*this), Text, Look);
         if (FObjectState == osReading) {
             FLeftPix = OutRect.Left;

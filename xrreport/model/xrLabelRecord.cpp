@@ -42,9 +42,10 @@ void WriteLabelRecord(rtl::TStream& Stream, const QString& Text, const TLabelLoo
 
 void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look)
 {
-    const QString lastFontName = std::move(Look.FontName);
+    QString fontName = std::move(Look.FontName);
+    QString foreground = std::move(Look.Foreground);
     Look = TLabelLook();
-    Text = ReadPageString(Stream, EngineMajor);
+    ReadPageStringInto(Stream, EngineMajor, Text);
     if (Text.isEmpty())
         return;
     qint32 legacyColor = 0;
@@ -53,13 +54,15 @@ void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TL
     Look.FontSize = ReadPagePixels(Stream);
     Look.FontStyle = ReadPageInt32(Stream);
     Look.FontCharset = ReadPageInt32(Stream);
-    Look.FontName = ReadPageString(Stream, EngineMajor, &lastFontName);
+    ReadPageStringInto(Stream, EngineMajor, fontName);
+    Look.FontName = std::move(fontName);
     Look.Angle = ReadPagePixels(Stream);
     Look.Indent = ReadPagePixels(Stream);
     Look.Align = ReadPageInt32(Stream);
     Look.VertAlign = ReadPageInt32(Stream);
     Look.WordWrap = ReadPageByte(Stream) != 0;
-    Look.Foreground = EngineMajor >= 3 ? ColorToHtml(ReadPageInt32(Stream)) : ColorToHtml(ColorIndexToColor(legacyColor));
+    SetColorHtml(foreground, EngineMajor >= 3 ? ReadPageInt32(Stream) : ColorIndexToColor(legacyColor));
+    Look.Foreground = std::move(foreground);
 }
 
 QString ReadAnchoredText(rtl::TStream& Stream, qint64 StreamPos, qint32& Align)

@@ -33,8 +33,9 @@ struct TLabelLook {
 // colour text (clNone writes the window-text colour).
 void WriteLabelRecord(rtl::TStream& Stream, const QString& Text, const TLabelLook& Look, rtl::TColor Foreground);
 // Reads in the layout of engine major version EngineMajor; a short record raises XRR-00004,
-// as does a font size, angle or indent beyond ±MaxPagePixels. The font name Look holds
-// on entry is kept, shared, when the record names the same font (labels mostly do).
+// as does a font size, angle or indent beyond ±MaxPagePixels. Text, and the font name
+// and colour Look holds on entry, are read into (see ReadPageStringInto): a replay
+// that hands back what it read last keeps what repeats without a copy.
 void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look);
 
 // The recorded text at an anchor (the position of its count) and the record's Align.

@@ -23,7 +23,7 @@ void WriteStreamString(rtl::TStream& Stream, const QString& Text)
         Stream.WriteBytes(rtl::Encode(Text, rtl::TTextEncoding::Utf16LE));
 }
 
-QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, const QString* Same)
+void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, QString& Text)
 {
     // The count stands just before the characters.
     const qint64 at = Stream.Position() - 4;
@@ -34,15 +34,18 @@ QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length
     // are the bytes on a little-endian machine.
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         if (const char* bytes = EngineMajor >= 3 ? Stream.WindowBytes(size) : nullptr) {
-            if (Same && Same->size() == Length && std::memcmp(Same->constData(), bytes, size_t(size)) == 0) {
+            if (Text.size() == Length && std::memcmp(Text.constData(), bytes, size_t(size)) == 0) {
                 Stream.SetPosition(at + 4 + size);
-                return *Same;
+                return;
             }
+            if (Text.isDetached() && Text.capacity() >= Length)
+                Text.resize(Length);
+            else
+                Text = QString(Length, Qt::Uninitialized);
             // Taken from the window by the read itself, which moves past them.
-            QString text(Length, Qt::Uninitialized);
             if (size > 0)
-                Stream.Read(text.data(), size);
-            return text;
+                Stream.Read(Text.data(), size);
+            return;
         }
     }
     if (size > Stream.Remaining())
@@ -50,12 +53,24 @@ QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length
     const QByteArray bytes = Stream.ReadBytes(size);
     if (bytes.size() != size)
         RaiseInvalidReportStructure(at);
-    return EngineMajor < 3 ? rtl::StringFromAnsi(bytes) : rtl::Decode(bytes, rtl::TTextEncoding::Utf16LE);
+    Text = EngineMajor < 3 ? rtl::StringFromAnsi(bytes) : rtl::Decode(bytes, rtl::TTextEncoding::Utf16LE);
 }
 
-QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor, const QString* Same)
+QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length)
 {
-    return ReadStreamString(Stream, EngineMajor, ReadPageInt32(Stream), Same);
+    QString text(0, Qt::Uninitialized);
+    ReadStreamStringInto(Stream, EngineMajor, Length, text);
+    return text;
+}
+
+QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor)
+{
+    return ReadStreamString(Stream, EngineMajor, ReadPageInt32(Stream));
+}
+
+void ReadPageStringInto(rtl::TStream& Stream, qint32 EngineMajor, QString& Text)
+{
+    ReadStreamStringInto(Stream, EngineMajor, ReadPageInt32(Stream), Text);
 }
 
 // A short read is the stream's end: the values of a record are read without asking a
@@ -113,7 +128,9 @@ namespace {
 qint32 readEdge(rtl::TStream& stream, double k)
 {
     const qint64 at = stream.Position();
-    const double v = std::nearbyint(double(ReadPageInt32(stream)) / k);
+    const qint32 recorded = ReadPageInt32(stream);
+    // Pages mostly replay on the screen they were recorded for.
+    const double v = k == 1.0 ? double(recorded) : std::nearbyint(double(recorded) / k);
     if (!(v >= -MaxPagePixels && v <= MaxPagePixels))
         RaiseInvalidReportStructure(at);
     return qint32(v);

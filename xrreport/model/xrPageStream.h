@@ -21,12 +21,15 @@
 #include <QtEndian>
 
 void WriteStreamString(rtl::TStream& Stream, const QString& Text);
-// The characters of a string whose count the caller has read. When they are those of
-// Same, Same itself is returned: a reader that expects a repeated text (a font name)
-// shares the one it has instead of making a copy per record.
-QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, const QString* Same = nullptr);
+// The characters of a string whose count the caller has read.
+QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length);
+// The same into Text, for a reader that replays records into one object per kind: Text
+// is kept untouched when it holds these characters (a font name, a colour, a link
+// mostly repeat), and its buffer takes them when it is Text's own and large enough.
+void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, QString& Text);
 // The count and the characters.
-QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor, const QString* Same = nullptr);
+QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor);
+void ReadPageStringInto(rtl::TStream& Stream, qint32 EngineMajor, QString& Text);
 // A value the stream's window holds is taken from there in place: a record's values
 // are read by the million; only one outside the window costs a call.
 qint32 ReadPageInt32Outside(rtl::TStream& Stream);

@@ -24,9 +24,14 @@ struct FrameValues {
     QString line;
 };
 
+rtl::TColor legacyBrushColor(qint32 index)
+{
+    return index > 0 ? ColorIndexToColor(index - 1) : rtl::clNone;
+}
+
 QString legacyBrushText(qint32 index)
 {
-    return index > 0 ? ColorToHtml(ColorIndexToColor(index - 1)) : QString();
+    return ColorToHtml(legacyBrushColor(index));
 }
 
 // The frame's factor is held in single precision, as its records were always scaled.
@@ -49,13 +54,14 @@ void readFrame(rtl::TStream& stream, qint32 e, const TXRCustomReport& report, rt
     v.penStyle = ReadPageInt32(stream);
     v.penWidth = ReadPagePixels(stream);
     v.linkType = ReadPageInt32(stream);
-    v.link = ReadPageString(stream, e);
+    // Read into the texts v holds: a replayed object's link and colours mostly repeat.
+    ReadPageStringInto(stream, e, v.link);
     if (e >= 3) {
-        v.background = ColorToHtml(ReadPageInt32(stream));
-        v.line = ColorToHtml(ReadPageInt32(stream));
+        SetColorHtml(v.background, ReadPageInt32(stream));
+        SetColorHtml(v.line, ReadPageInt32(stream));
     } else {
-        v.background = legacyBrushText(brushIndex);
-        v.line = ColorToHtml(ColorIndexToColor(lineIndex));
+        SetColorHtml(v.background, legacyBrushColor(brushIndex));
+        SetColorHtml(v.line, ColorIndexToColor(lineIndex));
     }
 }
 
@@ -187,6 +193,12 @@ void DrawPrintableFrame(rtl::TCanvas* Canvas, rtl::TRect& R, TXRPrintable& Print
     if (recorded) {
         if (!report || !report->Stream())
             RaiseInvalidReportStructure(-1);
+        if (state == osReading) {
+            // The object takes the record's texts back: they are read into its own.
+            v.link = std::move(Printable.FHyperLink);
+            v.background = std::move(Printable.FBackgroundColor);
+            v.line = std::move(Printable.FLineColor);
+        }
         readFrame(*report->Stream(), RecordEngineMajorVersion(Printable), *report, R, v);
         if (state == osReading) {
             Printable.FLeftPix = R.Left;

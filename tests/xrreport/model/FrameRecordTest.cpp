@@ -4,6 +4,7 @@
 
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/rtlEncoding.h"
+#include "xrcommon/xrGraphicUtils.h"
 #include "xrreport/ImagePixels.h"
 #include "xrreport/RecordBytes.h"
 #include "support/GuiTestApplication.h"
@@ -261,6 +262,57 @@ TEST(FrameRecord, StringsOfBothLayouts)
     EXPECT_EQ(ReadPageString(stream, 3), QStringLiteral("Ж"));
     rtl::TMemoryStream legacy(QByteArray::fromHex("02000000E9FC"));
     EXPECT_EQ(ReadPageString(legacy, 2), QStringLiteral("éü"));
+}
+
+TEST(FrameRecord, AStringReadIntoATextKeepsItOrItsBufferButNeverWritesIntoAShared)
+{
+    rtl::TMemoryStream stream;
+    for (const char16_t* t : {u"abc", u"abc", u"xy", u"\u0416", u""})
+        WriteStreamString(stream, QString::fromUtf16(t));
+    for (const bool window : {false, true}) {
+        stream.SetPosition(0);
+        if (window)
+            stream.HoldWindow(0, stream.Size());
+        QString text = QStringLiteral("abc").toLower();  // a buffer of its own
+        const QChar* own = text.constData();
+        ReadPageStringInto(stream, 3, text);
+        EXPECT_EQ(text, QStringLiteral("abc"));
+        // Outside a window the characters are decoded as read: only the values count.
+        if (window)
+            EXPECT_EQ(text.constData(), own) << "the same characters keep the text";
+        const QString shared = text;
+        ReadPageStringInto(stream, 3, text);
+        EXPECT_EQ(text, QStringLiteral("abc"));
+        if (window)
+            EXPECT_EQ(text.constData(), shared.constData()) << "a shared text with the same characters stays shared";
+        text.detach();
+        own = text.constData();
+        ReadPageStringInto(stream, 3, text);
+        EXPECT_EQ(text, QStringLiteral("xy"));
+        if (window)
+            EXPECT_EQ(text.constData(), own) << "a text of its own with room takes the characters in place";
+        const QString before = text;
+        ReadPageStringInto(stream, 3, text);
+        EXPECT_EQ(text, QStringLiteral("\u0416"));
+        EXPECT_EQ(before, QStringLiteral("xy")) << "a text shared with another is replaced, not written into";
+        ReadPageStringInto(stream, 3, text);
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_EQ(stream.Position(), stream.Size()) << window;
+        stream.DropWindow();
+    }
+    // Texts of single-byte records, and the colours, come the same way.
+    rtl::TMemoryStream legacy(QByteArray::fromHex("02000000E9FC"));
+    QString text = QStringLiteral("\u00e9\u00fc");
+    ReadPageStringInto(legacy, 2, text);
+    EXPECT_EQ(text, QStringLiteral("\u00e9\u00fc"));
+    for (const rtl::TColor color : {rtl::TColor(0x123456), rtl::clRed, rtl::clNone}) {
+        QString colour = QStringLiteral("#000000");
+        SetColorHtml(colour, color);
+        EXPECT_EQ(colour, ColorToHtml(color)) << color;
+        const QChar* kept = colour.constData();
+        SetColorHtml(colour, color);
+        EXPECT_EQ(colour.constData(), kept) << color;
+    }
 }
 
 TEST(FrameRecord, SolidAndDottedFramesOnAPicture)
