@@ -231,7 +231,8 @@ bool TxrReportExport::storedTableHolds(qint64& Allowed, bool& PagesInOrder, bool
     const qint64 end = stream.Size() - (qint64(anchorTableSize(stream)) + 4);
     // A table that points beside its records is not trusted: the pages say where the
     // objects are. The items are checked as the table is read, each page's records read
-    // once for all of its items; the checks stop at the first item that fails. A broken
+    // once for all of its items; the checks stop at the first item that fails. The table
+    // this program's writer made for the pages as they stand needs none. A broken
     // item is still reported where it lies, before anything the checks met: what they
     // raise waits until the whole table has been read.
     TStoredCellTableReader items(stream, end, tableVersion_);
@@ -246,7 +247,7 @@ bool TxrReportExport::storedTableHolds(qint64& Allowed, bool& PagesInOrder, bool
     TCellItem item;
     qint32 lastPage = 0;
     while (items.Next(item)) {
-        if (holds && !checkError) {
+        if (check && holds && !checkError) {
             try {
                 holds = check->Holds(item.PageNum, item.StreamPos, item.ObjectType);
             } catch (...) {

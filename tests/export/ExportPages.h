@@ -139,6 +139,7 @@ public:
     {
         report_.PageStream.SetPosition(Offset);
         report_.PageStream.WriteInt32(Value);
+        notTheWritersAnyMore();
     }
 
 private:
@@ -162,7 +163,11 @@ private:
         report_.PageStream.SetSize(0);
         report_.PageStream.WriteBytes(data);
         report_.PageStream.SetPosition(0);
+        notTheWritersAnyMore();
     }
+    // Changed bytes are no longer what the writer finished: as pages read from a file,
+    // their table is checked against them.
+    void notTheWritersAnyMore() { report_.WrittenPagesSize = -1; }
 
     TExportTestReport& report_;
     std::unique_ptr<TPageStreamWriter> writer_;

@@ -124,7 +124,11 @@ public:
     virtual rtl::TFieldType DatasetFieldDataType(const QString& FieldName);
 
     rtl::TStream* Stream() const { return stream_; }
-    void SetStream(rtl::TStream* Value) { stream_ = Value; }
+    void SetStream(rtl::TStream* Value)
+    {
+        stream_ = Value;
+        WrittenPagesSize = -1;
+    }
     bool Static() const { return static_; }
     void SetStatic(bool Value) { static_ = Value; }
     const QString& EngineVersion() const { return engineVersion_; }
@@ -138,6 +142,10 @@ public:
     // Where the page being written starts in the page stream (-1 while none is open):
     // its size field holds only a placeholder until the page is closed.
     qint64 OpenPageStreamPos = -1;
+    // The stream's size when this program's page writer finished it, -1 when it did
+    // not (a static report's pages, a run that has not finished): a stream of that size
+    // holds the cell table the writer made from the very records it wrote.
+    qint64 WrittenPagesSize = -1;
     // A static report's password: plain in memory only, scrambled in the file, never
     // logged or shown.
     QString StaticPassword;

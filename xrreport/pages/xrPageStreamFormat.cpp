@@ -513,6 +513,7 @@ TPageStreamWriter::TPageStreamWriter(TXRCustomReport& Report)
     : report_(Report), stream_(pageStreamOf(Report)), cells_(TPageFile::Create()),
       anchors_(std::make_unique<rtl::TMemoryStream>())
 {
+    report_.WrittenPagesSize = -1;
     item_.ReportEngineVersion = EngineVersionConst;
     item_.Add();
     withBandIndex_ = item_.HasBandIndex();
@@ -626,4 +627,5 @@ void TPageStreamWriter::Finish()
     stream_.WriteBytes(anchors_->Data());
     stream_.WriteInt32(static_cast<qint32>(anchors_->Size()));
     checkLimit();
+    report_.WrittenPagesSize = stream_.Size();
 }

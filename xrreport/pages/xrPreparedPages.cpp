@@ -71,6 +71,9 @@ bool TxrPreparedPages::StoredPositionsHold(const TxrReportCellPositions& Positio
 
 std::unique_ptr<TStoredPositionsCheck> TxrPreparedPages::StoredPositionsCheck() const
 {
+    const rtl::TStream* stream = report_->Stream();
+    if (!report_->Static() && stream && report_->WrittenPagesSize == stream->Size())
+        return nullptr;
     return std::make_unique<TStoredPositionsCheck>(*report_);
 }
 

@@ -48,7 +48,9 @@ public:
     void ReadPageRecords(const TPageExtent& Page, const TStringArray& Filter,
                          TxrReportCellPositions& Positions) const;
     bool StoredPositionsHold(const TxrReportCellPositions& Positions) const;
-    // The same check item by item (see TStoredPositionsCheck).
+    // The same check item by item (see TStoredPositionsCheck); none when the table is
+    // the one this program's writer made for the stream as it stands, whose items
+    // point at the very records they were made from.
     std::unique_ptr<TStoredPositionsCheck> StoredPositionsCheck() const;
     // A reader of the pages one at a time, each record into one object of its kind, in
     // the reading state (see TPageRecordReader).

@@ -14,6 +14,7 @@
 #include "xrreport/pages/xrPageFile.h"
 #include "xrreport/model/xrPageStream.h"
 #include "xrreport/pages/xrPageStreamFormat.h"
+#include "xrreport/pages/xrPreparedPages.h"
 #include "xrreport/model/xrReportState.h"
 #include "xrreport/pages/xrStaticReport.h"
 
@@ -23,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -118,6 +120,36 @@ TEST(PageStream, PagesAreFoundThroughTheAnchorsAndByWalking)
                                      QStringLiteral("1,10,105,100,20,100,4,2,%1").arg(h + 57),
                                      QStringLiteral("1,300,500,100,20,100,4,3,%1").arg(h + 111),
                                      QStringLiteral("2,0,60,600,40,4,4,4,%1").arg(h + 168)}));
+    }
+}
+
+TEST(PageStream, OnlyTheTableTheWriterFinishedGoesUnchecked)
+{
+    // The writer's table points at the records it was made from; pages that are not
+    // those it finished have theirs checked against the records.
+    struct Case {
+        const char* name;
+        std::function<void(TwoPages&)> change;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"as the writer finished them", [](TwoPages&) {}, false},
+        {"grown since", [](TwoPages& s) { s.report.PageStream.Seek(0, rtl::soEnd); s.report.PageStream.WriteInt32(0); },
+         true},
+        {"a static report's", [](TwoPages& s) { s.report.SetStatic(true); }, true},
+        {"the stream handed in again", [](TwoPages& s) { s.report.SetStream(&s.report.PageStream); }, true},
+        {"a run writing anew", [](TwoPages& s) { TPageStreamWriter again(s.report); }, true},
+    };
+    for (const Case& c : cases) {
+        TwoPages s;
+        c.change(s);
+        bool checked = true;
+        try {
+            checked = TxrPreparedPages(s.report).StoredPositionsCheck() != nullptr;
+        } catch (const EInvalidReportStructure&) {
+            // The grown stream's tail no longer holds: the check read it.
+        }
+        EXPECT_EQ(checked, c.checked) << c.name;
     }
 }
 
