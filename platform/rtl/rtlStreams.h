@@ -135,6 +135,9 @@ public:
                    ? window_.get() + (seekTo_ - windowStart_)
                    : nullptr;
     }
+    // Reads the Count bytes at the position when all of them lie in the window, and
+    // says whether it did; else the stream does not move. A decoder's fast path.
+    bool ReadFromWindow(void* Buffer, qint64 Count) { return fromWindow(Buffer, Count); }
 
 protected:
     // SoleUser: nothing but this stream writes to or resizes the device (a private

@@ -79,6 +79,8 @@ TXRLabel::TXRLabel(rtl::TComponent* AOwner, const rtl::TClassInfo& Class) : TXRP
     labelDefaults();
 }
 
+TXRLabel::~TXRLabel() = default;
+
 bool TXRLabel::IsFontStyleStored() const
 {
     return WriterMajorVersion() < 4;
@@ -385,10 +387,13 @@ bool TXRLabel::takeText(QString& Text, TLabelLook& Look, rtl::TRect& OutRect)
             Text = std::move(FText);
             Look.FontName = std::move(FFontName);
             Look.Foreground = std::move(FForegroundColor);
+            if (!FReplayTexts)
+                FReplayTexts = std::make_unique<TReplayTexts>();
         } else {
             Look.FontName = FFontName;
         }
-        ReadLabelRecord(*stream, RecordEngineMajorVersion(*this), Text, Look);
+        ReadLabelRecord(*stream, RecordEngineMajorVersion(*this), Text, Look,
+                        FObjectState == osReading ? FReplayTexts.get() : nullptr);
         if (FObjectState == osReading) {
             FLeftPix = OutRect.Left;
             FTopPix = OutRect.Top;

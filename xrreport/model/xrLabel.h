@@ -10,6 +10,7 @@ class TXRLabel : public TXRPrintable {
     RTL_DECLARE_CLASS()
 public:
     explicit TXRLabel(rtl::TComponent* AOwner) : TXRLabel(AOwner, StaticClassInfo()) {}
+    ~TXRLabel() override;
 
     void SetToDefaults() override;
     void Assign(const rtl::TPersistent* Source) override;
@@ -92,6 +93,8 @@ protected:
     QString TrimmedForSizing(const QString& Value) const;
 
     QString FText;
+    // The texts replayed records handed out, made when the label first reads one.
+    std::unique_ptr<TReplayTexts> FReplayTexts;
     bool FAutoSize = false, FAutoStretch = false, FWordWrap = false, FHideZeros = false;
     qint32 FTextAngle = 0;
     QString FFontName;

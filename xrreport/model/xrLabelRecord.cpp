@@ -40,12 +40,12 @@ void WriteLabelRecord(rtl::TStream& Stream, const QString& Text, const TLabelLoo
                        qint32(Foreground == rtl::clNone ? rtl::clWindowText : Foreground));
 }
 
-void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look)
+void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look, TReplayTexts* Spare)
 {
     QString fontName = std::move(Look.FontName);
     QString foreground = std::move(Look.Foreground);
     Look = TLabelLook();
-    ReadPageStringInto(Stream, EngineMajor, Text);
+    ReadPageStringInto(Stream, EngineMajor, Text, Spare);
     if (Text.isEmpty())
         return;
     qint32 legacyColor = 0;

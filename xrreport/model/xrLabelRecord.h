@@ -11,6 +11,7 @@
 namespace rtl {
 class TStream;
 }
+class TReplayTexts;
 
 // In front of a recorded value that the second pass completes.
 inline const QString NeedCalcPrefix = QStringLiteral("NEED_CALC:");
@@ -36,7 +37,8 @@ void WriteLabelRecord(rtl::TStream& Stream, const QString& Text, const TLabelLoo
 // as does a font size, angle or indent beyond ±MaxPagePixels. Text, and the font name
 // and colour Look holds on entry, are read into (see ReadPageStringInto): a replay
 // that hands back what it read last keeps what repeats without a copy.
-void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look);
+void ReadLabelRecord(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TLabelLook& Look,
+                     TReplayTexts* Spare = nullptr);
 
 // The recorded text at an anchor (the position of its count) and the record's Align.
 QString ReadAnchoredText(rtl::TStream& Stream, qint64 StreamPos, qint32& Align);

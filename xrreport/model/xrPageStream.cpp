@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include <QSysInfo>
+#include <algorithm>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -23,7 +24,22 @@ void WriteStreamString(rtl::TStream& Stream, const QString& Text)
         Stream.WriteBytes(rtl::Encode(Text, rtl::TTextEncoding::Utf16LE));
 }
 
-void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, QString& Text)
+TReplayTexts::TReplayTexts() : texts_(std::make_unique<QString[]>(Count)) {}
+
+TReplayTexts::~TReplayTexts() = default;
+
+void TReplayTexts::Exchange(QString& Text)
+{
+    if (Text.capacity() > MaxKept) {
+        Text = QString();
+        return;
+    }
+    std::swap(Text, texts_[next_]);
+    next_ = (next_ + 1) % Count;
+}
+
+void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, QString& Text,
+                          TReplayTexts* Spare)
 {
     // The count stands just before the characters.
     const qint64 at = Stream.Position() - 4;
@@ -38,10 +54,17 @@ void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Lengt
                 Stream.SetPosition(at + 4 + size);
                 return;
             }
-            if (Text.isDetached() && Text.capacity() >= Length)
+            if (Spare && !Text.isDetached())
+                Spare->Exchange(Text);
+            if (Text.isDetached() && Text.capacity() >= Length) {
                 Text.resize(Length);
-            else
+            } else if (Spare) {
+                Text = QString();
+                Text.reserve(std::max(qsizetype(Length), TReplayTexts::MinRoom));
+                Text.resize(Length);
+            } else {
                 Text = QString(Length, Qt::Uninitialized);
+            }
             // Taken from the window by the read itself, which moves past them.
             if (size > 0)
                 Stream.Read(Text.data(), size);
@@ -68,9 +91,9 @@ QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor)
     return ReadStreamString(Stream, EngineMajor, ReadPageInt32(Stream));
 }
 
-void ReadPageStringInto(rtl::TStream& Stream, qint32 EngineMajor, QString& Text)
+void ReadPageStringInto(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TReplayTexts* Spare)
 {
-    ReadStreamStringInto(Stream, EngineMajor, ReadPageInt32(Stream), Text);
+    ReadStreamStringInto(Stream, EngineMajor, ReadPageInt32(Stream), Text, Spare);
 }
 
 // A short read is the stream's end: the values of a record are read without asking a

@@ -19,37 +19,61 @@
 
 #include <QString>
 #include <QtEndian>
+#include <memory>
 
 void WriteStreamString(rtl::TStream& Stream, const QString& Text);
+// Texts a replay handed out that whoever took them may still hold (an exporter keeps a
+// page's cell texts until the page ends): a text that must be replaced while it is held
+// is kept here, and the one kept longest ago comes back in its place, its buffer
+// mostly let go by then. A record's text then costs no buffer made and freed.
+class TReplayTexts {
+public:
+    TReplayTexts();
+    ~TReplayTexts();
+    TReplayTexts(const TReplayTexts&) = delete;
+    TReplayTexts& operator=(const TReplayTexts&) = delete;
+
+    // Text is kept and the oldest kept text takes its place; a long text is let go
+    // instead, so that what is kept stays small.
+    void Exchange(QString& Text);
+    // Room a buffer made for a replayed text has at least: texts of one column differ
+    // by a few characters from record to record.
+    static constexpr qsizetype MinRoom = 32;
+
+private:
+    static constexpr std::size_t Count = 1024;
+    static constexpr qsizetype MaxKept = 256;
+    std::unique_ptr<QString[]> texts_;
+    std::size_t next_ = 0;
+};
+
 // The characters of a string whose count the caller has read.
 QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length);
 // The same into Text, for a reader that replays records into one object per kind: Text
 // is kept untouched when it holds these characters (a font name, a colour, a link
 // mostly repeat), and its buffer takes them when it is Text's own and large enough.
-void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, QString& Text);
+// With Spare, a Text still held elsewhere is exchanged there for an older one first.
+void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length, QString& Text,
+                          TReplayTexts* Spare = nullptr);
 // The count and the characters.
 QString ReadPageString(rtl::TStream& Stream, qint32 EngineMajor);
-void ReadPageStringInto(rtl::TStream& Stream, qint32 EngineMajor, QString& Text);
+void ReadPageStringInto(rtl::TStream& Stream, qint32 EngineMajor, QString& Text, TReplayTexts* Spare = nullptr);
 // A value the stream's window holds is taken from there in place: a record's values
 // are read by the million; only one outside the window costs a call.
 qint32 ReadPageInt32Outside(rtl::TStream& Stream);
 quint8 ReadPageByteOutside(rtl::TStream& Stream);
-inline qint32 ReadPageInt32(rtl::TStream& Stream)
+[[gnu::always_inline]] inline qint32 ReadPageInt32(rtl::TStream& Stream)
 {
     uchar bytes[4];
-    if (Stream.WindowBytes(sizeof bytes)) {
-        Stream.Read(bytes, sizeof bytes);
+    if (Stream.ReadFromWindow(bytes, sizeof bytes))
         return qFromLittleEndian<qint32>(bytes);
-    }
     return ReadPageInt32Outside(Stream);
 }
-inline quint8 ReadPageByte(rtl::TStream& Stream)
+[[gnu::always_inline]] inline quint8 ReadPageByte(rtl::TStream& Stream)
 {
     uchar byte = 0;
-    if (Stream.WindowBytes(1)) {
-        Stream.Read(&byte, 1);
+    if (Stream.ReadFromWindow(&byte, 1))
         return byte;
-    }
     return ReadPageByteOutside(Stream);
 }
 // The int32 at Offset; the stream is left after it.

@@ -22,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <deque>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -313,6 +315,60 @@ TEST(FrameRecord, AStringReadIntoATextKeepsItOrItsBufferButNeverWritesIntoAShare
         SetColorHtml(colour, color);
         EXPECT_EQ(colour.constData(), kept) << color;
     }
+}
+
+TEST(FrameRecord, ReplayedTextsHeldElsewhereComeBackForTheirBuffersOnceLetGo)
+{
+    // An exporter that holds a page's texts and lets them go at the page's end: a text
+    // it holds is never written into, and the one kept longest ago lends its buffer.
+    constexpr int Reads = 3000, Page = 100, Kept = 1024;
+    rtl::TMemoryStream stream;
+    for (int i = 0; i < Reads; ++i)
+        WriteStreamString(stream, QStringLiteral("row %1").arg(i));
+    WriteStreamString(stream, QString(300, u'x'));
+    WriteStreamString(stream, QStringLiteral("after"));
+    stream.SetPosition(0);
+    stream.HoldWindow(0, stream.Size());
+    TReplayTexts spare;
+    QString text;
+    std::vector<QString> page;
+    // The texts exchanged, oldest first: once Kept of them are kept, each exchange
+    // hands back the oldest, whose buffer the page has let go of by then.
+    std::deque<const QChar*> kept;
+    bool held = false;
+    int exchanged = 0, lent = 0;
+    for (int i = 0; i < Reads; ++i) {
+        const QChar* expected = nullptr;
+        if (held) {
+            kept.push_back(text.constData());
+            if (kept.size() > std::size_t(Kept)) {
+                expected = kept.front();
+                kept.pop_front();
+            }
+        }
+        ReadPageStringInto(stream, 3, text, &spare);
+        ASSERT_EQ(text, QStringLiteral("row %1").arg(i));
+        if (expected) {
+            ++exchanged;
+            lent += text.constData() == expected;
+        }
+        page.push_back(text);
+        held = true;
+        if (page.size() == Page) {
+            for (std::size_t k = 0; k < page.size(); ++k)
+                ASSERT_EQ(page[k], QStringLiteral("row %1").arg(i + 1 - Page + int(k)));
+            page.clear();
+            held = false;
+        }
+    }
+    EXPECT_GT(exchanged, Reads - 2 * Kept);
+    EXPECT_EQ(lent, exchanged);
+    // A long text is let go, not kept.
+    ReadPageStringInto(stream, 3, text, &spare);
+    const QString longText = text;
+    ReadPageStringInto(stream, 3, text, &spare);
+    EXPECT_EQ(text, QStringLiteral("after"));
+    EXPECT_TRUE(longText.isDetached());
 }
 
 TEST(FrameRecord, SolidAndDottedFramesOnAPicture)
