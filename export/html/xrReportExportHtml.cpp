@@ -407,17 +407,29 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
            QLatin1Char('>');
 }
 
-TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) const
+TxrHtmlCellLook& TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, qint32 Kind, bool Band)
 {
-    TxrHtmlCellLook look;
-    look.VertAlign = 2;
-    look.Background = Obj.BackgroundColor();
-    look.BorderColor = Obj.LineColor();
-    look.Frame = Obj.Frame();
+    // Filled in place, every field: a replayed object's texts are mostly the buffers the
+    // look holds already, and a look built and dropped for each object cost more than
+    // finding its style.
+    TxrHtmlCellLook& look = FObjectLook;
+    look.Position = cpStatic;
+    look.Height = 0;
+    look.Width = 0;
+    look.Left = 0;
+    look.Top = 0;
+    if (Kind == prcShape) {
+        look.Background.clear();
+        look.BorderColor.clear();
+        look.Frame = 0;
+    } else {
+        look.Background = Obj.BackgroundColor();
+        look.BorderColor = Obj.LineColor();
+        look.Frame = Obj.Frame();
+    }
     look.PenWidth = Obj.PenWidth();
     look.PenStyle = Obj.PenStyle();
-    const qint32 kind = RecordClassOf(Obj).Code;
-    if (kind == prcLabel) {
+    if (Kind == prcLabel) {
         const auto& label = static_cast<const TXRLabel&>(Obj);
         look.FontColor = label.ForegroundColor();
         look.FontSize = label.FontSize();
@@ -428,31 +440,35 @@ TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) co
         look.Rotation = -label.TextAngle();
         look.WordWrap = label.WordWrap();
         look.Padding = label.TextIndent();
-    } else if (kind == prcShape) {
-        look.Background.clear();
-        look.BorderColor.clear();
-        look.Frame = 0;
-    } else if (!Band) {
-        look.HorzAlign = 2;
+        return look;
     }
+    look.FontColor.clear();
+    look.FontSize = 0;
+    look.FontName.clear();
+    look.FontStyle = 0;
+    look.HorzAlign = Kind != prcShape && !Band ? 2 : 0;
+    look.VertAlign = 2;
+    look.Rotation = 0;
+    look.WordWrap = true;
+    look.Padding = 0;
     return look;
 }
 
-QString TxrReportExportHtml::ObjectData(TXRPrintable& Obj, bool Band)
+QString TxrReportExportHtml::ObjectData(TXRPrintable& Obj, qint32 Kind, bool Band)
 {
-    // Every record asks: its class's kind is found once, not cast for each object.
-    const qint32 kind = RecordClassOf(Obj).Code;
-    if (kind == prcLabel)
+    if (Kind == prcLabel)
         return LabelTextToHtml(static_cast<const TXRLabel&>(Obj));
     if (Band)
         return {};
-    const bool picture = kind == prcImage || kind == prcShape || kind == prcCheckbox;
+    const bool picture = Kind == prcImage || Kind == prcShape || Kind == prcCheckbox;
     return HtmlLinkedData(picture ? SaveObjectPicture(Obj) : QString(), Obj.HyperLink());
 }
 
 void TxrReportExportHtml::AddReportObjectDivision(TXRPrintable& Obj, const TxrReportCellPosition& Position)
 {
-    TxrHtmlCellLook look = ObjectLook(Obj, false);
+    // Every record asks: its class's kind is found once, not cast for each object.
+    const qint32 kind = RecordClassOf(Obj).Code;
+    TxrHtmlCellLook& look = ObjectLook(Obj, kind, false);
     look.Position = cpAbsolute;
     look.Height = Obj.HeightPix();
     look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
@@ -462,20 +478,21 @@ void TxrReportExportHtml::AddReportObjectDivision(TXRPrintable& Obj, const TxrRe
     div.ZIndex = Position.ZOrder();
     div.UseZIndex = true;
     div.StyleIndex = AddCellStyle(look);
-    div.Data = ObjectData(Obj, false);
+    div.Data = ObjectData(Obj, kind, false);
     AppendHtmlDivText(FDivisionsText, div, FCellStyles, LineSeparator);
 }
 
 THtmlTableCell TxrReportExportHtml::ObjectCell(TXRPrintable& Obj, bool Band, const TxrReportCellPosition& Position)
 {
-    TxrHtmlCellLook look = ObjectLook(Obj, Band);
+    const qint32 kind = RecordClassOf(Obj).Code;
+    TxrHtmlCellLook& look = ObjectLook(Obj, kind, Band);
     look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
     THtmlTableCell cell;
     cell.Index = Position.Col();
     cell.StyleIndex = AddCellStyle(look);
     cell.ColSpan = Position.ColSpan();
     cell.RowSpan = Position.RowSpan();
-    cell.Data = ObjectData(Obj, Band);
+    cell.Data = ObjectData(Obj, kind, Band);
     return cell;
 }
 
@@ -532,7 +549,8 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     if (FDocumentLayout == hdlDivs) {
         if (IsDivisionLeftOut(Position.BandIndex(), Position.PageNum()))
             return;
-        TxrHtmlCellLook look = ObjectLook(Obj, band);
+        const qint32 kind = RecordClassOf(Obj).Code;
+        TxrHtmlCellLook& look = ObjectLook(Obj, kind, band);
         look.Position = cpAbsolute;
         THtmlDiv div;
         div.Left = Obj.LeftPix();
@@ -542,7 +560,7 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         div.ZIndex = Position.ZOrder();
         div.UseZIndex = true;
         div.StyleIndex = AddCellStyle(look);
-        div.Data = ObjectData(Obj, band);
+        div.Data = ObjectData(Obj, kind, band);
         AppendHtmlDivText(FDivisionsText, div, FCellStyles, LineSeparator);
         FDocumentBottom = qMax(FDocumentBottom, div.Top + div.Height);
         return;
@@ -562,7 +580,7 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         return;
     }
     if (band)
-        FLastBandStyleIndex = AddCellStyle(ObjectLook(Obj, true));
+        FLastBandStyleIndex = AddCellStyle(ObjectLook(Obj, RecordClassOf(Obj).Code, true));
     if (FCurRow < Position.Row()) {
         if (FRowOpened)
             EndRow();

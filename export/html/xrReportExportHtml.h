@@ -84,10 +84,12 @@ private:
     // such objects that stands above the page's rows; false when its columns are taken.
     bool AddPageTopCell(TXRPrintable& Obj, const TxrReportCellPosition& Position);
     THtmlTableRow PageTopRow();
-    // The class's look and its data, for a division or a table cell; Band for a band's
-    // record (replayed as a plain printable).
-    TxrHtmlCellLook ObjectLook(TXRPrintable& Obj, bool Band) const;
-    QString ObjectData(TXRPrintable& Obj, bool Band);
+    // The class's look and its data, for a division or a table cell; Kind is the code of
+    // the object's record class, Band for a band's record (replayed as a plain
+    // printable). The look is the export's one object look, which each object fills in
+    // turn and its caller places.
+    TxrHtmlCellLook& ObjectLook(TXRPrintable& Obj, qint32 Kind, bool Band);
+    QString ObjectData(TXRPrintable& Obj, qint32 Kind, bool Band);
     // Text in the export's bytes (the style sheet escapes as CSS does).
     void writeText(rtl::TStream& Stream, const QString& S, bool Css = false);
     // A page's text to its file in one piece; the text is emptied.
@@ -113,6 +115,7 @@ private:
     };
     static constexpr std::size_t RecentLookSlots = 64;
     std::array<TRecentLook, RecentLookSlots> FRecentLooks;
+    TxrHtmlCellLook FObjectLook;
     // The current page's divisions and table rows as text, and the bytes of a text.
     QString FDivisionsText;
     QString FRowsText;
