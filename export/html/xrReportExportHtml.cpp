@@ -126,6 +126,7 @@ void TxrReportExportHtml::BeginExport()
     FStylesByHash.clear();
     FLookStyles.clear();
     FRecentLooks.fill(TRecentLook());
+    FLookUses = 0;
     FDivisionsText.resize(0);
     FRowsText.resize(0);
     FCoveredCells.clear();
@@ -135,6 +136,11 @@ void TxrReportExportHtml::BeginExport()
 
 void TxrReportExportHtml::BeginPage(qint32 PageNum)
 {
+    // The rows' cell lists keep their room for the next page's rows.
+    for (THtmlTableRow& row : FPageTableRows) {
+        row.Cells.clear();
+        FSpareCells.append(std::move(row.Cells));
+    }
     FPageTableRows.clear();
     FPageRowNumbers.clear();
     FPageTopCells.clear();
@@ -184,6 +190,10 @@ void TxrReportExportHtml::NewRow()
     if (FDocumentLayout == hdlTable) {
         THtmlTableRow row;
         row.StyleIndex = FLastBandStyleIndex;
+        if (!FSpareCells.isEmpty()) {
+            row.Cells = std::move(FSpareCells.last());
+            FSpareCells.removeLast();
+        }
         // A row holds a cell for each of the grid's columns but those spanned over.
         row.Cells.reserve(qMax(FColCount - 1, 0));
         FPageTableRows.append(std::move(row));
@@ -258,19 +268,20 @@ void TxrReportExportHtml::EndExport()
 int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
 {
     // A look's pair of slots needs a cheap spread of its numbers, not a hash fit for a
-    // table: one multiply per field, the pair taken from the well-mixed high bits. The
-    // pair keeps the two looks last used in it, the latest first, so that two looks
-    // that share a pair do not keep turning each other out.
+    // table: one multiply per field, the pair taken from the well-mixed high bits. A new
+    // look takes the slot of its pair used longer ago, so that two looks that share a
+    // pair do not keep turning each other out; a found one stays where it is.
     quint64 mix = 0;
     for (const int field : {int(Look.Position), Look.FontSize, Look.FontStyle, Look.HorzAlign, Look.VertAlign,
                             Look.Rotation, Look.Frame, Look.PenWidth, Look.Height, Look.Width, Look.Left, Look.Top})
         mix = (mix ^ quint32(field)) * 0x9E3779B97F4A7C15ull;
     TRecentLook* const pair = &FRecentLooks[std::size_t(mix >> 32) % (RecentLookSlots / 2) * 2];
-    if (pair[0].Style >= 0 && pair[0].Spread == mix && pair[0].Look == Look)
-        return pair[0].Style;
-    if (pair[1].Style >= 0 && pair[1].Spread == mix && pair[1].Look == Look) {
-        std::swap(pair[0], pair[1]);
-        return pair[0].Style;
+    ++FLookUses;
+    for (TRecentLook* slot : {pair, pair + 1}) {
+        if (slot->Style >= 0 && slot->Spread == mix && slot->Look == Look) {
+            slot->Used = FLookUses;
+            return slot->Style;
+        }
     }
     int number = 0;
     const auto known = FLookStyles.constFind(Look);
@@ -280,8 +291,11 @@ int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
         number = styleNumber(MakeHtmlCellStyle(Look));
         FLookStyles.insert(Look, number);
     }
-    pair[1] = std::move(pair[0]);
-    pair[0] = TRecentLook{Look, mix, number};
+    TRecentLook& older = pair[0].Used <= pair[1].Used ? pair[0] : pair[1];
+    older.Look = Look;
+    older.Spread = mix;
+    older.Style = number;
+    older.Used = FLookUses;
     return number;
 }
 
@@ -354,10 +368,11 @@ void TxrReportExportHtml::FillRowToColumn(int Col)
 
 QString TxrReportExportHtml::LabelTextToHtml(const TXRLabel& Label) const
 {
+    // The text passes through each step without a copy when the step leaves it as it is.
     QString text = HtmlEscape(Label.Text());
     if (Label.WordWrap())
-        text = LineBreaksToHtml(text);
-    return HtmlLinkedData(text, Label.HyperLink());
+        text = LineBreaksToHtml(std::move(text));
+    return HtmlLinkedData(std::move(text), Label.HyperLink());
 }
 
 QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
@@ -482,18 +497,17 @@ void TxrReportExportHtml::AddReportObjectDivision(TXRPrintable& Obj, const TxrRe
     AppendHtmlDivText(FDivisionsText, div, FCellStyles, LineSeparator);
 }
 
-THtmlTableCell TxrReportExportHtml::ObjectCell(TXRPrintable& Obj, bool Band, const TxrReportCellPosition& Position)
+void TxrReportExportHtml::SetObjectCell(THtmlTableCell& Cell, TXRPrintable& Obj, bool Band,
+                                        const TxrReportCellPosition& Position)
 {
     const qint32 kind = RecordClassOf(Obj).Code;
     TxrHtmlCellLook& look = ObjectLook(Obj, kind, Band);
     look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
-    THtmlTableCell cell;
-    cell.Index = Position.Col();
-    cell.StyleIndex = AddCellStyle(look);
-    cell.ColSpan = Position.ColSpan();
-    cell.RowSpan = Position.RowSpan();
-    cell.Data = ObjectData(Obj, kind, Band);
-    return cell;
+    Cell.Index = Position.Col();
+    Cell.StyleIndex = AddCellStyle(look);
+    Cell.ColSpan = Position.ColSpan();
+    Cell.RowSpan = Position.RowSpan();
+    Cell.Data = ObjectData(Obj, kind, Band);
 }
 
 THtmlTableCell TxrReportExportHtml::EmptyCell(int Col)
@@ -518,9 +532,9 @@ bool TxrReportExportHtml::AddPageTopCell(TXRPrintable& Obj, const TxrReportCellP
     for (const THtmlTableCell& other : FPageTopCells)
         if (from < other.Index + qMax(other.ColSpan, 1) && other.Index < to)
             return false;
-    THtmlTableCell cell = ObjectCell(Obj, false, Position);
+    THtmlTableCell& cell = FPageTopCells.emplaceBack();
+    SetObjectCell(cell, Obj, false, Position);
     cell.RowSpan = 1;
-    FPageTopCells.append(cell);
     return true;
 }
 
@@ -596,9 +610,9 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         return;
     }
     FillRowToColumn(Position.Col());
-    THtmlTableCell cell = ObjectCell(Obj, band, Position);
+    THtmlTableCell& cell = FPageTableRows.last().Cells.emplaceBack();
+    SetObjectCell(cell, Obj, band, Position);
     coverCells(FCurRow, cell);
-    FPageTableRows.last().Cells.append(std::move(cell));
     FCurCol = Position.Col() + Position.ColSpan();
 }
 
