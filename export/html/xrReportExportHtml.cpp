@@ -318,10 +318,9 @@ int TxrReportExportHtml::GetColumnsWidth(int Start, int Count) const
     // An object outside the grid has column -1: it spans nothing.
     if (Start < 0 || Start >= FColCount || Count < 1)
         return 0;
-    int width = 0;
-    for (int i = Start; i < Start + Count && i < FColCount - 1; ++i)
-        width += FColumnPositions[i + 1] - FColumnPositions[i];
-    return width;
+    // The columns' widths add up to the distance of their outer edges.
+    const int end = int(qMin<qint64>(qint64(Start) + Count, FColCount - 1));
+    return end > Start ? FColumnPositions[end] - FColumnPositions[Start] : 0;
 }
 
 namespace {
@@ -612,7 +611,9 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     FillRowToColumn(Position.Col());
     THtmlTableCell& cell = FPageTableRows.last().Cells.emplaceBack();
     SetObjectCell(cell, Obj, band, Position);
-    coverCells(FCurRow, cell);
+    // Most cells are one row high and cover nothing.
+    if (cell.RowSpan > 1)
+        coverCells(FCurRow, cell);
     FCurCol = Position.Col() + Position.ColSpan();
 }
 
