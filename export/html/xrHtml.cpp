@@ -153,17 +153,17 @@ struct TPickedUnits {
 using TLineBreakUnits = TPickedUnits<u'\r', u'\n'>;
 using TMarkupUnits = TPickedUnits<u'&', u'<', u'>', u'"'>;
 
-// S with each character that Picked holds replaced by what Replace appends for it
-// (given the text and the character's position; it answers how many code units it
-// took), or S itself when it holds none of them: most report texts hold none.
+// Each character of S that Picked holds replaced by what Replace appends for it (given
+// the text and the character's position; it answers how many code units it took); S
+// stays as it is when it holds none of them: most report texts hold none.
 template <typename Picked, typename Replace>
-QString replaceEach(const QString& S, Replace replace)
+void replaceEach(QString& S, Replace replace)
 {
     const char16_t* const units = reinterpret_cast<const char16_t*>(S.constData());
     const qsizetype n = S.size();
     qsizetype i = Picked::find(units, 0, n);
     if (i == n)
-        return S;
+        return;
     QString Result = S.left(i);
     Result.reserve(n + 16);
     while (i < n) {
@@ -173,7 +173,7 @@ QString replaceEach(const QString& S, Replace replace)
         if (i < n)
             i += replace(Result, S, i);
     }
-    return Result;
+    S = std::move(Result);
 }
 
 // The border counts towards the box only when it is drawn.
@@ -467,17 +467,18 @@ void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QSt
     }
 }
 
-QString LineBreaksToHtml(const QString& S)
+QString LineBreaksToHtml(QString S)
 {
-    return replaceEach<TLineBreakUnits>(S, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    replaceEach<TLineBreakUnits>(S, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         Out += QLatin1String("<br>");
         return Text[At] == u'\r' && At + 1 < Text.size() && Text[At + 1] == u'\n' ? 2 : 1;
     });
+    return S;
 }
 
-QString HtmlEscape(const QString& S)
+QString HtmlEscape(QString S)
 {
-    return replaceEach<TMarkupUnits>(S, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
+    replaceEach<TMarkupUnits>(S, [](QString& Out, const QString& Text, qsizetype At) -> qsizetype {
         switch (Text[At].unicode()) {
         case u'&': Out += QLatin1String("&amp;"); break;
         case u'<': Out += QLatin1String("&lt;"); break;
@@ -486,6 +487,7 @@ QString HtmlEscape(const QString& S)
         }
         return 1;
     });
+    return S;
 }
 
 QString HtmlBackgroundColorHex(const QString& S)

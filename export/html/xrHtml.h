@@ -119,10 +119,12 @@ void AppendHtmlTableCellText(QString& Out, const THtmlTableCell& Cell);
 void AppendHtmlTableRowText(QString& Out, const THtmlTableRow& Row);
 void AppendHtmlTableRowsText(QString& Out, const THtmlTableRows& Rows, const QString& Sep);
 
-// CR LF, then a lone CR, then a lone LF become "<br>"; a text without them is returned as it is.
-QString LineBreaksToHtml(const QString& S);
-// "&", "<", ">" and the double quote, in that order; a text without them is returned as it is.
-QString HtmlEscape(const QString& S);
+// CR LF, then a lone CR, then a lone LF become "<br>"; a text without them is returned
+// as it is (taken by value: a caller's temporary passes through without a copy).
+QString LineBreaksToHtml(QString S);
+// "&", "<", ">" and the double quote, in that order; a text without them is returned as
+// it is (taken by value, as above).
+QString HtmlEscape(QString S);
 // Blanks removed, trimmed, one leading "#" dropped; empty gives white (black for text).
 QString HtmlBackgroundColorHex(const QString& S);
 QString HtmlTextColorHex(const QString& S);

@@ -125,7 +125,7 @@ std::optional<TCssStyle> MakeHtmlCellStyle(const TxrHtmlCellLook& Look)
     return s;
 }
 
-QString HtmlLinkedData(const QString& Data, const QString& HyperLink)
+QString HtmlLinkedData(QString Data, const QString& HyperLink)
 {
     // Most objects have no link: nothing to trim.
     if (HyperLink.isEmpty())

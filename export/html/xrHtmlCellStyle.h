@@ -8,6 +8,7 @@
 
 #include <QHashFunctions>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 // The look of one object as the HTML export reads it, under the names the export's
@@ -40,7 +41,12 @@ struct TxrHtmlCellLook {
 // buffer and need no reading of their units.
 inline bool SameHtmlLookText(const QString& A, const QString& B)
 {
-    return A.size() == B.size() && (A.constData() == B.constData() || A == B);
+    if (A.size() != B.size())
+        return false;
+    const QChar* const a = A.constData();
+    const QChar* const b = B.constData();
+    // Colour texts are short: their units are compared here, not in a call.
+    return a == b || std::equal(a, a + A.size(), b);
 }
 
 inline bool TxrHtmlCellLook::operator==(const TxrHtmlCellLook& Other) const
@@ -69,8 +75,9 @@ QString CssColorHex(const QString& NormalisedHex, const QString& Default);
 QString HtmlFontFamily(const QString& FontName);
 TCssBorderStyle PenStyleToCssBorderStyle(int PenStyle);
 
-// Data inside the object's link, escaped; Data alone without a link or for a script link.
-QString HtmlLinkedData(const QString& Data, const QString& HyperLink);
+// Data inside the object's link, escaped; Data alone without a link or for a script
+// link (taken by value: a caller's temporary passes through without a copy).
+QString HtmlLinkedData(QString Data, const QString& HyperLink);
 // A file or folder name as one segment of a URL path: UTF-8, percent-encoded but for
 // letters, digits, "-", ".", "_" and "~".
 QString UrlPathSegment(const QString& Name);

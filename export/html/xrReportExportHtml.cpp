@@ -126,6 +126,7 @@ void TxrReportExportHtml::BeginExport()
     FStylesByHash.clear();
     FLookStyles.clear();
     FRecentLooks.fill(TRecentLook());
+    FLookUses = 0;
     FDivisionsText.resize(0);
     FRowsText.resize(0);
     FCoveredCells.clear();
@@ -135,6 +136,11 @@ void TxrReportExportHtml::BeginExport()
 
 void TxrReportExportHtml::BeginPage(qint32 PageNum)
 {
+    // The rows' cell lists keep their room for the next page's rows.
+    for (THtmlTableRow& row : FPageTableRows) {
+        row.Cells.clear();
+        FSpareCells.append(std::move(row.Cells));
+    }
     FPageTableRows.clear();
     FPageRowNumbers.clear();
     FPageTopCells.clear();
@@ -184,6 +190,10 @@ void TxrReportExportHtml::NewRow()
     if (FDocumentLayout == hdlTable) {
         THtmlTableRow row;
         row.StyleIndex = FLastBandStyleIndex;
+        if (!FSpareCells.isEmpty()) {
+            row.Cells = std::move(FSpareCells.last());
+            FSpareCells.removeLast();
+        }
         // A row holds a cell for each of the grid's columns but those spanned over.
         row.Cells.reserve(qMax(FColCount - 1, 0));
         FPageTableRows.append(std::move(row));
@@ -258,19 +268,20 @@ void TxrReportExportHtml::EndExport()
 int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
 {
     // A look's pair of slots needs a cheap spread of its numbers, not a hash fit for a
-    // table: one multiply per field, the pair taken from the well-mixed high bits. The
-    // pair keeps the two looks last used in it, the latest first, so that two looks
-    // that share a pair do not keep turning each other out.
+    // table: one multiply per field, the pair taken from the well-mixed high bits. A new
+    // look takes the slot of its pair used longer ago, so that two looks that share a
+    // pair do not keep turning each other out; a found one stays where it is.
     quint64 mix = 0;
     for (const int field : {int(Look.Position), Look.FontSize, Look.FontStyle, Look.HorzAlign, Look.VertAlign,
                             Look.Rotation, Look.Frame, Look.PenWidth, Look.Height, Look.Width, Look.Left, Look.Top})
         mix = (mix ^ quint32(field)) * 0x9E3779B97F4A7C15ull;
     TRecentLook* const pair = &FRecentLooks[std::size_t(mix >> 32) % (RecentLookSlots / 2) * 2];
-    if (pair[0].Style >= 0 && pair[0].Spread == mix && pair[0].Look == Look)
-        return pair[0].Style;
-    if (pair[1].Style >= 0 && pair[1].Spread == mix && pair[1].Look == Look) {
-        std::swap(pair[0], pair[1]);
-        return pair[0].Style;
+    ++FLookUses;
+    for (TRecentLook* slot : {pair, pair + 1}) {
+        if (slot->Style >= 0 && slot->Spread == mix && slot->Look == Look) {
+            slot->Used = FLookUses;
+            return slot->Style;
+        }
     }
     int number = 0;
     const auto known = FLookStyles.constFind(Look);
@@ -280,8 +291,11 @@ int TxrReportExportHtml::AddCellStyle(const TxrHtmlCellLook& Look)
         number = styleNumber(MakeHtmlCellStyle(Look));
         FLookStyles.insert(Look, number);
     }
-    pair[1] = std::move(pair[0]);
-    pair[0] = TRecentLook{Look, mix, number};
+    TRecentLook& older = pair[0].Used <= pair[1].Used ? pair[0] : pair[1];
+    older.Look = Look;
+    older.Spread = mix;
+    older.Style = number;
+    older.Used = FLookUses;
     return number;
 }
 
@@ -304,10 +318,9 @@ int TxrReportExportHtml::GetColumnsWidth(int Start, int Count) const
     // An object outside the grid has column -1: it spans nothing.
     if (Start < 0 || Start >= FColCount || Count < 1)
         return 0;
-    int width = 0;
-    for (int i = Start; i < Start + Count && i < FColCount - 1; ++i)
-        width += FColumnPositions[i + 1] - FColumnPositions[i];
-    return width;
+    // The columns' widths add up to the distance of their outer edges.
+    const int end = int(qMin<qint64>(qint64(Start) + Count, FColCount - 1));
+    return end > Start ? FColumnPositions[end] - FColumnPositions[Start] : 0;
 }
 
 namespace {
@@ -354,10 +367,11 @@ void TxrReportExportHtml::FillRowToColumn(int Col)
 
 QString TxrReportExportHtml::LabelTextToHtml(const TXRLabel& Label) const
 {
+    // The text passes through each step without a copy when the step leaves it as it is.
     QString text = HtmlEscape(Label.Text());
     if (Label.WordWrap())
-        text = LineBreaksToHtml(text);
-    return HtmlLinkedData(text, Label.HyperLink());
+        text = LineBreaksToHtml(std::move(text));
+    return HtmlLinkedData(std::move(text), Label.HyperLink());
 }
 
 QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
@@ -407,17 +421,29 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
            QLatin1Char('>');
 }
 
-TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) const
+TxrHtmlCellLook& TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, qint32 Kind, bool Band)
 {
-    TxrHtmlCellLook look;
-    look.VertAlign = 2;
-    look.Background = Obj.BackgroundColor();
-    look.BorderColor = Obj.LineColor();
-    look.Frame = Obj.Frame();
+    // Filled in place, every field: a replayed object's texts are mostly the buffers the
+    // look holds already, and a look built and dropped for each object cost more than
+    // finding its style.
+    TxrHtmlCellLook& look = FObjectLook;
+    look.Position = cpStatic;
+    look.Height = 0;
+    look.Width = 0;
+    look.Left = 0;
+    look.Top = 0;
+    if (Kind == prcShape) {
+        look.Background.clear();
+        look.BorderColor.clear();
+        look.Frame = 0;
+    } else {
+        look.Background = Obj.BackgroundColor();
+        look.BorderColor = Obj.LineColor();
+        look.Frame = Obj.Frame();
+    }
     look.PenWidth = Obj.PenWidth();
     look.PenStyle = Obj.PenStyle();
-    const qint32 kind = RecordClassOf(Obj).Code;
-    if (kind == prcLabel) {
+    if (Kind == prcLabel) {
         const auto& label = static_cast<const TXRLabel&>(Obj);
         look.FontColor = label.ForegroundColor();
         look.FontSize = label.FontSize();
@@ -428,31 +454,35 @@ TxrHtmlCellLook TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, bool Band) co
         look.Rotation = -label.TextAngle();
         look.WordWrap = label.WordWrap();
         look.Padding = label.TextIndent();
-    } else if (kind == prcShape) {
-        look.Background.clear();
-        look.BorderColor.clear();
-        look.Frame = 0;
-    } else if (!Band) {
-        look.HorzAlign = 2;
+        return look;
     }
+    look.FontColor.clear();
+    look.FontSize = 0;
+    look.FontName.clear();
+    look.FontStyle = 0;
+    look.HorzAlign = Kind != prcShape && !Band ? 2 : 0;
+    look.VertAlign = 2;
+    look.Rotation = 0;
+    look.WordWrap = true;
+    look.Padding = 0;
     return look;
 }
 
-QString TxrReportExportHtml::ObjectData(TXRPrintable& Obj, bool Band)
+QString TxrReportExportHtml::ObjectData(TXRPrintable& Obj, qint32 Kind, bool Band)
 {
-    // Every record asks: its class's kind is found once, not cast for each object.
-    const qint32 kind = RecordClassOf(Obj).Code;
-    if (kind == prcLabel)
+    if (Kind == prcLabel)
         return LabelTextToHtml(static_cast<const TXRLabel&>(Obj));
     if (Band)
         return {};
-    const bool picture = kind == prcImage || kind == prcShape || kind == prcCheckbox;
+    const bool picture = Kind == prcImage || Kind == prcShape || Kind == prcCheckbox;
     return HtmlLinkedData(picture ? SaveObjectPicture(Obj) : QString(), Obj.HyperLink());
 }
 
 void TxrReportExportHtml::AddReportObjectDivision(TXRPrintable& Obj, const TxrReportCellPosition& Position)
 {
-    TxrHtmlCellLook look = ObjectLook(Obj, false);
+    // Every record asks: its class's kind is found once, not cast for each object.
+    const qint32 kind = RecordClassOf(Obj).Code;
+    TxrHtmlCellLook& look = ObjectLook(Obj, kind, false);
     look.Position = cpAbsolute;
     look.Height = Obj.HeightPix();
     look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
@@ -462,21 +492,21 @@ void TxrReportExportHtml::AddReportObjectDivision(TXRPrintable& Obj, const TxrRe
     div.ZIndex = Position.ZOrder();
     div.UseZIndex = true;
     div.StyleIndex = AddCellStyle(look);
-    div.Data = ObjectData(Obj, false);
+    div.Data = ObjectData(Obj, kind, false);
     AppendHtmlDivText(FDivisionsText, div, FCellStyles, LineSeparator);
 }
 
-THtmlTableCell TxrReportExportHtml::ObjectCell(TXRPrintable& Obj, bool Band, const TxrReportCellPosition& Position)
+void TxrReportExportHtml::SetObjectCell(THtmlTableCell& Cell, TXRPrintable& Obj, bool Band,
+                                        const TxrReportCellPosition& Position)
 {
-    TxrHtmlCellLook look = ObjectLook(Obj, Band);
+    const qint32 kind = RecordClassOf(Obj).Code;
+    TxrHtmlCellLook& look = ObjectLook(Obj, kind, Band);
     look.Width = GetColumnsWidth(Position.Col(), Position.ColSpan());
-    THtmlTableCell cell;
-    cell.Index = Position.Col();
-    cell.StyleIndex = AddCellStyle(look);
-    cell.ColSpan = Position.ColSpan();
-    cell.RowSpan = Position.RowSpan();
-    cell.Data = ObjectData(Obj, Band);
-    return cell;
+    Cell.Index = Position.Col();
+    Cell.StyleIndex = AddCellStyle(look);
+    Cell.ColSpan = Position.ColSpan();
+    Cell.RowSpan = Position.RowSpan();
+    Cell.Data = ObjectData(Obj, kind, Band);
 }
 
 THtmlTableCell TxrReportExportHtml::EmptyCell(int Col)
@@ -501,9 +531,9 @@ bool TxrReportExportHtml::AddPageTopCell(TXRPrintable& Obj, const TxrReportCellP
     for (const THtmlTableCell& other : FPageTopCells)
         if (from < other.Index + qMax(other.ColSpan, 1) && other.Index < to)
             return false;
-    THtmlTableCell cell = ObjectCell(Obj, false, Position);
+    THtmlTableCell& cell = FPageTopCells.emplaceBack();
+    SetObjectCell(cell, Obj, false, Position);
     cell.RowSpan = 1;
-    FPageTopCells.append(cell);
     return true;
 }
 
@@ -532,7 +562,8 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
     if (FDocumentLayout == hdlDivs) {
         if (IsDivisionLeftOut(Position.BandIndex(), Position.PageNum()))
             return;
-        TxrHtmlCellLook look = ObjectLook(Obj, band);
+        const qint32 kind = RecordClassOf(Obj).Code;
+        TxrHtmlCellLook& look = ObjectLook(Obj, kind, band);
         look.Position = cpAbsolute;
         THtmlDiv div;
         div.Left = Obj.LeftPix();
@@ -542,7 +573,7 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         div.ZIndex = Position.ZOrder();
         div.UseZIndex = true;
         div.StyleIndex = AddCellStyle(look);
-        div.Data = ObjectData(Obj, band);
+        div.Data = ObjectData(Obj, kind, band);
         AppendHtmlDivText(FDivisionsText, div, FCellStyles, LineSeparator);
         FDocumentBottom = qMax(FDocumentBottom, div.Top + div.Height);
         return;
@@ -562,7 +593,7 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         return;
     }
     if (band)
-        FLastBandStyleIndex = AddCellStyle(ObjectLook(Obj, true));
+        FLastBandStyleIndex = AddCellStyle(ObjectLook(Obj, RecordClassOf(Obj).Code, true));
     if (FCurRow < Position.Row()) {
         if (FRowOpened)
             EndRow();
@@ -578,9 +609,11 @@ void TxrReportExportHtml::WriteObject(TXRPrintable& Obj, bool IsReportObject, co
         return;
     }
     FillRowToColumn(Position.Col());
-    THtmlTableCell cell = ObjectCell(Obj, band, Position);
-    coverCells(FCurRow, cell);
-    FPageTableRows.last().Cells.append(std::move(cell));
+    THtmlTableCell& cell = FPageTableRows.last().Cells.emplaceBack();
+    SetObjectCell(cell, Obj, band, Position);
+    // Most cells are one row high and cover nothing.
+    if (cell.RowSpan > 1)
+        coverCells(FCurRow, cell);
     FCurCol = Position.Col() + Position.ColSpan();
 }
 

@@ -77,17 +77,20 @@ private:
     // An object of the report itself in the table layout, as an absolutely placed
     // division in page coordinates.
     void AddReportObjectDivision(TXRPrintable& Obj, const TxrReportCellPosition& Position);
-    // The table cell of an object on its grid cells, and an empty one of a column.
-    THtmlTableCell ObjectCell(TXRPrintable& Obj, bool Band, const TxrReportCellPosition& Position);
+    // The table cell of an object on its grid cells, set in the place its list made for
+    // it; and an empty one of a column.
+    void SetObjectCell(THtmlTableCell& Cell, TXRPrintable& Obj, bool Band, const TxrReportCellPosition& Position);
     THtmlTableCell EmptyCell(int Col);
     // An object of the report itself above the page's first grid row, in the row of
     // such objects that stands above the page's rows; false when its columns are taken.
     bool AddPageTopCell(TXRPrintable& Obj, const TxrReportCellPosition& Position);
     THtmlTableRow PageTopRow();
-    // The class's look and its data, for a division or a table cell; Band for a band's
-    // record (replayed as a plain printable).
-    TxrHtmlCellLook ObjectLook(TXRPrintable& Obj, bool Band) const;
-    QString ObjectData(TXRPrintable& Obj, bool Band);
+    // The class's look and its data, for a division or a table cell; Kind is the code of
+    // the object's record class, Band for a band's record (replayed as a plain
+    // printable). The look is the export's one object look, which each object fills in
+    // turn and its caller places.
+    TxrHtmlCellLook& ObjectLook(TXRPrintable& Obj, qint32 Kind, bool Band);
+    QString ObjectData(TXRPrintable& Obj, qint32 Kind, bool Band);
     // Text in the export's bytes (the style sheet escapes as CSS does).
     void writeText(rtl::TStream& Stream, const QString& S, bool Css = false);
     // A page's text to its file in one piece; the text is emptied.
@@ -110,14 +113,20 @@ private:
         TxrHtmlCellLook Look;
         quint64 Spread = 0;
         int Style = -1;  // none yet
+        quint64 Used = 0;  // the count of looks asked for when it was last found or made
     };
     static constexpr std::size_t RecentLookSlots = 64;
     std::array<TRecentLook, RecentLookSlots> FRecentLooks;
+    quint64 FLookUses = 0;
+    TxrHtmlCellLook FObjectLook;
     // The current page's divisions and table rows as text, and the bytes of a text.
     QString FDivisionsText;
     QString FRowsText;
     QByteArray FBytes;
     THtmlTableRows FPageTableRows;
+    // Emptied cell lists of the rows of pages before, for the rows still to come: a list
+    // made and freed for each row cost more than its cells.
+    QVector<THtmlTableCells> FSpareCells;
     // The grid row of each of FPageTableRows.
     QVector<int> FPageRowNumbers;
     // The cells of the report's own objects above the current page's first row, and

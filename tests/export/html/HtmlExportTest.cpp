@@ -392,6 +392,91 @@ TEST(HtmlExport, DivisionsOfLaterPagesLieUnderThePreviousPage)
     }
 }
 
+// Each object's class comes from its own look alone, whatever object came before it:
+// a label apart from the plain one in one field, then an image and a shape, lie between
+// a plain label, image and shape and their equals, which get the same classes.
+TEST(HtmlExport, AnObjectsClassDoesNotDependOnTheObjectBefore)
+{
+    using TChange = void (*)(TXRLabel&);
+    const std::pair<const char*, TChange> changes[] = {
+        {"font colour", [](TXRLabel& l) { l.SetForegroundColor(QStringLiteral("#00FF00")); }},
+        {"font size", [](TXRLabel& l) { l.SetFontSize(20); }},
+        {"font name", [](TXRLabel& l) { l.SetFontName(QStringLiteral("Courier New")); }},
+        {"font style", [](TXRLabel& l) { l.SetFontBold(true); }},
+        {"alignment", [](TXRLabel& l) { l.SetAlign(1); }},
+        {"vertical alignment", [](TXRLabel& l) { l.SetVertAlign(1); }},
+        {"angle", [](TXRLabel& l) { l.SetTextAngle(90); }},
+        {"word wrap", [](TXRLabel& l) { l.SetWordWrap(true); }},
+        {"indent", [](TXRLabel& l) { l.SetTextIndent(6); }},
+        {"background", [](TXRLabel& l) { l.SetBackgroundColor(QStringLiteral("#FFFF00")); }},
+        {"frame", [](TXRLabel& l) { l.SetFrame(15); }},
+        {"frame's pen width", [](TXRLabel& l) { l.SetFrame(15); l.SetPenWidth(3); }},
+        {"frame's pen style", [](TXRLabel& l) { l.SetFrame(15); l.SetPenStyle(1); }},
+        {"frame's colour", [](TXRLabel& l) { l.SetFrame(15); l.SetLineColor(QStringLiteral("#FF0000")); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        TExportTestReport report;
+        tlytest::ensureGuiApplication();
+        HeaderToStream(report, report.PageStream);
+        TPageStreamWriter writer(report);
+        TXRBand& data = *report.Bands(DataBandIndex);
+        writer.OpenPage(1);
+        rtl::TRect band(38, 100, 756, 400);
+        writer.WriteRecord(data, band);
+        int top = 100;
+        const auto write = [&](TXRPrintable& object) {
+            rtl::TRect r(40, top, 200, top + 20);
+            writer.WriteRecord(object, r);
+            top += 30;
+        };
+        const auto label = [&](const QString& text, TChange apply) {
+            TXRLabel l(&data);
+            l.SetText(text);
+            if (apply)
+                apply(l);
+            write(l);
+        };
+        rtl::TBitmap square(4, 4);
+        const auto image = [&] {
+            TXRImage i(&data);
+            i.AssignPicture(&square);
+            write(i);
+        };
+        const auto shape = [&] {
+            TXRShape s(&data);
+            s.SetBackgroundColor(QStringLiteral("#0000FF"));
+            write(s);
+        };
+        label(QStringLiteral("before"), nullptr);
+        image();
+        shape();
+        label(QStringLiteral("apart"), change);
+        image();
+        shape();
+        label(QStringLiteral("after"), nullptr);
+        writer.Finish();
+
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("looks.html"));
+        TxrReportExportOptions options;
+        options.Layout = QStringLiteral("DIVS");
+        const std::unique_ptr<TxrReportExport> exporter = CreateReportExportHtml(report, options);
+        exporter->FileName = document;
+        exporter->Execute();
+        // The band's division, then the objects' in the order they were written.
+        std::vector<std::string> classes;
+        for (const QByteArray& line : bytesOf(document).split('\n'))
+            if (line.startsWith("<div"))
+                classes.push_back(line.left(line.indexOf(" style=")).toStdString());
+        ASSERT_EQ(classes.size(), 8);
+        EXPECT_NE(classes[4], classes[1]) << "the change makes no style of its own";
+        EXPECT_EQ(classes[7], classes[1]) << "label";
+        EXPECT_EQ(classes[5], classes[2]) << "image";
+        EXPECT_EQ(classes[6], classes[3]) << "shape";
+    }
+}
+
 TEST(HtmlExport, WriteFailuresNameTheirFile)
 {
     // A picture JPEG cannot hold (wider than 65500 pixels), then a full disk.
