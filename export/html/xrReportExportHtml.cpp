@@ -421,6 +421,18 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
            QLatin1Char('>');
 }
 
+namespace {
+
+// A replayed object's texts are mostly the very buffers the look holds already: those
+// stay, without a reference count going up and down.
+void shareText(QString& To, const QString& From)
+{
+    if (To.constData() != From.constData() || To.size() != From.size())
+        To = From;
+}
+
+} // namespace
+
 TxrHtmlCellLook& TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, qint32 Kind, bool Band)
 {
     // Filled in place, every field: a replayed object's texts are mostly the buffers the
@@ -437,17 +449,17 @@ TxrHtmlCellLook& TxrReportExportHtml::ObjectLook(TXRPrintable& Obj, qint32 Kind,
         look.BorderColor.clear();
         look.Frame = 0;
     } else {
-        look.Background = Obj.BackgroundColor();
-        look.BorderColor = Obj.LineColor();
+        shareText(look.Background, Obj.BackgroundColor());
+        shareText(look.BorderColor, Obj.LineColor());
         look.Frame = Obj.Frame();
     }
     look.PenWidth = Obj.PenWidth();
     look.PenStyle = Obj.PenStyle();
     if (Kind == prcLabel) {
         const auto& label = static_cast<const TXRLabel&>(Obj);
-        look.FontColor = label.ForegroundColor();
+        shareText(look.FontColor, label.ForegroundColor());
         look.FontSize = label.FontSize();
-        look.FontName = label.FontName();
+        shareText(look.FontName, label.FontName());
         look.FontStyle = label.FontStyle();
         look.HorzAlign = label.Align();
         look.VertAlign = label.VertAlign();

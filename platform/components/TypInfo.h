@@ -127,8 +127,9 @@ public:
         p.SetFloat = [set](TPersistent& o, double v) { (cast(o).*set)(static_cast<V>(v)); };
         return add(std::move(p));
     }
-    TPropertyDeclarer& String(const QString& name, QString (T::*get)() const,
-                              void (T::*set)(const QString&))
+    // The getter hands out a copy, or (G const QString&) the field itself.
+    template <class G>
+    TPropertyDeclarer& String(const QString& name, G (T::*get)() const, void (T::*set)(const QString&))
     {
         TPropInfo p = base(name, TPropKind::String);
         p.GetString = [get](const TPersistent& o) { return (cast(o).*get)(); };

@@ -138,6 +138,15 @@ public:
     // Reads the Count bytes at the position when all of them lie in the window, and
     // says whether it did; else the stream does not move. A decoder's fast path.
     bool ReadFromWindow(void* Buffer, qint64 Count) { return fromWindow(Buffer, Count); }
+    // Moves past the Count bytes at the position when all of them lie in the window,
+    // and says whether it did.
+    bool SkipInWindow(qint64 Count)
+    {
+        if (!WindowBytes(Count))
+            return false;
+        seekTo_ += Count;
+        return true;
+    }
 
 protected:
     // SoleUser: nothing but this stream writes to or resizes the device (a private

@@ -27,7 +27,7 @@ public:
     // The look the label prints with now: highlight and legacy colours resolved.
     TLabelLook CurrentLook() const;
 
-    QString Text() const { return FText; }
+    const QString& Text() const { return FText; }
     void SetText(const QString& Value);
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
@@ -43,7 +43,7 @@ public:
     void SetVertAlign(qint32 Value);
     qint32 TextAngle() const { return FTextAngle; }
     void SetTextAngle(qint32 Value);
-    QString FontName() const { return FFontName; }
+    const QString& FontName() const { return FFontName; }
     void SetFontName(const QString& Value);
     qint32 FontCharset() const { return FFontCharset; }
     void SetFontCharset(qint32 Value);
@@ -63,7 +63,7 @@ public:
     void SetHighlightFontStyle(qint32 Value);
     qint32 HighlightFontSize() const { return FHighlightFontSize; }
     void SetHighlightFontSize(qint32 Value);
-    QString ForegroundColor() const { return FForegroundColor; }
+    const QString& ForegroundColor() const { return FForegroundColor; }
     void SetForegroundColor(const QString& Value);
     QString HighlightForegroundColor() const { return FHighlightForegroundColor; }
     void SetHighlightForegroundColor(const QString& Value);

@@ -51,7 +51,7 @@ void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Lengt
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         if (const char* bytes = EngineMajor >= 3 ? Stream.WindowBytes(size) : nullptr) {
             if (Text.size() == Length && std::memcmp(Text.constData(), bytes, size_t(size)) == 0) {
-                Stream.SetPosition(at + 4 + size);
+                Stream.SkipInWindow(size);
                 return;
             }
             if (Spare && !Text.isDetached())
@@ -147,11 +147,9 @@ double RecordScaleFactor(qint32 LoadedPerInch, qint32 ScreenPerInch)
 
 namespace {
 
-// The recorded edge at the stream's position in this screen's pixels.
-qint32 readEdge(rtl::TStream& stream, double k)
+// A recorded edge in this screen's pixels; At is where it was recorded.
+qint32 scaledEdge(qint32 recorded, double k, qint64 at)
 {
-    const qint64 at = stream.Position();
-    const qint32 recorded = ReadPageInt32(stream);
     // Pages mostly replay on the screen they were recorded for.
     const double v = k == 1.0 ? double(recorded) : std::nearbyint(double(recorded) / k);
     if (!(v >= -MaxPagePixels && v <= MaxPagePixels))
@@ -164,10 +162,15 @@ qint32 readEdge(rtl::TStream& stream, double k)
 rtl::TRect ReadPageRect(rtl::TStream& Stream, double FactorX, double FactorY)
 {
     const qint64 at = Stream.Position();
-    const qint32 left = readEdge(Stream, FactorX);
-    const qint32 right = readEdge(Stream, FactorX);
-    const qint32 top = readEdge(Stream, FactorY);
-    const qint32 bottom = readEdge(Stream, FactorY);
+    qint32 edges[4];
+    uchar bytes[16];
+    // The four edges mostly lie in the window together: they are taken with one read.
+    const bool together = Stream.ReadFromWindow(bytes, sizeof bytes);
+    for (int i = 0; i < 4; ++i) {
+        const qint32 recorded = together ? qFromLittleEndian<qint32>(bytes + 4 * i) : ReadPageInt32(Stream);
+        edges[i] = scaledEdge(recorded, i < 2 ? FactorX : FactorY, at + 4 * i);
+    }
+    const qint32 left = edges[0], right = edges[1], top = edges[2], bottom = edges[3];
     CheckedPagePixels(qint64(right) - left, at + 4);
     CheckedPagePixels(qint64(bottom) - top, at + 12);
     return rtl::TRect(left, top, right, bottom);

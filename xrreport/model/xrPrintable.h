@@ -87,7 +87,7 @@ public:
     virtual void SetAlignToParent(bool Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
-    QString HyperLink() const { return FHyperLink; }
+    const QString& HyperLink() const { return FHyperLink; }
     void SetHyperLink(const QString& Value);
     QString Hint() const { return FHint; }
     void SetHint(const QString& Value);
@@ -99,9 +99,9 @@ public:
     void SetHighlightBrushStyle(qint32 Value);
     qint32 HyperLinkType() const { return FHyperLinkType; }
     void SetHyperLinkType(qint32 Value);
-    QString LineColor() const { return FLineColor; }
+    const QString& LineColor() const { return FLineColor; }
     void SetLineColor(const QString& Value);
-    QString BackgroundColor() const { return FBackgroundColor; }
+    const QString& BackgroundColor() const { return FBackgroundColor; }
     virtual void SetBackgroundColor(const QString& Value);
     QString HighlightBackgroundColor() const { return FHighlightBackgroundColor; }
     void SetHighlightBackgroundColor(const QString& Value);
