@@ -4,8 +4,8 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include <QSysInfo>
-#include <algorithm>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -81,6 +81,7 @@ void ReadStreamStringInto(rtl::TStream& Stream, qint32 EngineMajor, qint32 Lengt
 
 QString ReadStreamString(rtl::TStream& Stream, qint32 EngineMajor, qint32 Length)
 {
+    // Empty but not null, as a read of no characters has always given.
     QString text(0, Qt::Uninitialized);
     ReadStreamStringInto(Stream, EngineMajor, Length, text);
     return text;

@@ -276,23 +276,19 @@ TEST(FrameRecord, AStringReadIntoATextKeepsItOrItsBufferButNeverWritesIntoAShare
         if (window)
             stream.HoldWindow(0, stream.Size());
         QString text = QStringLiteral("abc").toLower();  // a buffer of its own
-        const QChar* own = text.constData();
-        ReadPageStringInto(stream, 3, text);
-        EXPECT_EQ(text, QStringLiteral("abc"));
-        // Outside a window the characters are decoded as read: only the values count.
-        if (window)
-            EXPECT_EQ(text.constData(), own) << "the same characters keep the text";
+        // The next string read into text: its value, and (in a window; outside one the
+        // characters are decoded as read, and only the values count) its buffer.
+        const auto readExpecting = [&](const QString& Expected, const QChar* Buffer, const char* What) {
+            ReadPageStringInto(stream, 3, text);
+            EXPECT_EQ(text, Expected) << What;
+            if (window)
+                EXPECT_EQ(text.constData(), Buffer) << What;
+        };
+        readExpecting(QStringLiteral("abc"), text.constData(), "the same characters keep the text");
         const QString shared = text;
-        ReadPageStringInto(stream, 3, text);
-        EXPECT_EQ(text, QStringLiteral("abc"));
-        if (window)
-            EXPECT_EQ(text.constData(), shared.constData()) << "a shared text with the same characters stays shared";
+        readExpecting(QStringLiteral("abc"), shared.constData(), "a shared text with the same characters stays shared");
         text.detach();
-        own = text.constData();
-        ReadPageStringInto(stream, 3, text);
-        EXPECT_EQ(text, QStringLiteral("xy"));
-        if (window)
-            EXPECT_EQ(text.constData(), own) << "a text of its own with room takes the characters in place";
+        readExpecting(QStringLiteral("xy"), text.constData(), "a text of its own with room takes the characters in place");
         const QString before = text;
         ReadPageStringInto(stream, 3, text);
         EXPECT_EQ(text, QStringLiteral("\u0416"));
