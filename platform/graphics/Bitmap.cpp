@@ -49,7 +49,11 @@ void CheckBitmapSize(qint64 width, qint64 height)
 
 void WriteFileBytes(const QString& fileName, const QByteArray& bytes, TOutputSync Sync)
 {
-    TOutputFile file(fileName, Sync);
+    if (Sync == TOutputSync::Folder) {
+        WriteNewFile(fileName, bytes);
+        return;
+    }
+    TOutputFile file(fileName);
     file.WriteBytes(bytes);
     file.Commit();
 }

@@ -92,23 +92,43 @@ qint64 processOfTemporaryName(const QByteArray& name)
     return mark <= 0 ? 0 : ProcessOfTempFolder(QString::fromLatin1(name.mid(mark + 1)), QString::fromLatin1(TemporaryMark));
 }
 
-// Removes the new files and folders that runs killed before their commit left in
-// Folder: a name of ours, this user's, its process gone.
-void removeAbandonedOutputs(const QByteArray& folder)
+void recoverCommits(int folder, const QByteArray& folderPath);
+
+// Removes the new files and folders that runs killed before their commit left in the
+// open Folder at FolderPath: first the commits they left halfway are put right, then
+// what is named like a leftover of a process that is gone goes where its record shows
+// that this program made it (rtlWorkingNodes), and is named on standard error where
+// nothing does.
+void removeAbandonedOutputs(int folder, const QByteArray& folderPath)
 {
-    DIR* entries = ::opendir(folder.constData());
-    if (!entries)
+    recoverCommits(folder, folderPath);
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
         return;
-    QList<QByteArray> abandoned;
+    }
+    QList<QPair<QByteArray, qint64>> named;
     while (const dirent* entry = ::readdir(entries)) {
         const QByteArray name(entry->d_name);
-        const QByteArray path = inFolder(folder, name);
-        if (AbandonedByProcess(DecodeFileName(path), processOfTemporaryName(name)))
-            abandoned << path;
+        if (const qint64 process = processOfTemporaryName(name))
+            named.append({name, process});
     }
     ::closedir(entries);
-    for (const QByteArray& path : abandoned)
-        RemoveTree(DecodeFileName(path));
+    for (const auto& [name, process] : named)
+        RemoveLeftover(folder, folderPath, name, process);
+}
+
+int openFolder(const QByteArray& path);
+
+void removeAbandonedOutputs(const QByteArray& folderPath)
+{
+    const int folder = openFolder(folderPath);
+    if (folder < 0)
+        return;
+    removeAbandonedOutputs(folder, folderPath);
+    ::close(folder);
 }
 
 enum class TTargetKind { File, Folder };
@@ -207,78 +227,146 @@ void syncFolder(const QByteArray& path)
         ::close(folder);
 }
 
-// Forces the files below the open Folder, and the folders themselves, to the disk;
-// the errno of the first that fails, 0 when none does. Every file's writing is started
-// before the first is waited for, so the disk takes them in one go.
-int syncTree(int folder)
+// The identities a commit of the pair is journaled with and checked against: the
+// document's new file and the folders that change places.
+QByteArray idText(const std::optional<TNodeId>& id)
 {
-    QList<QByteArray> files;
-    QList<QByteArray> folders;
-    const int listed = ::dup(folder);
-    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!entries) {
-        const int error = errno;
-        if (listed >= 0)
-            ::close(listed);
-        return error;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        struct stat info {};
-        if (name == "." || name == ".." || ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISREG(info.st_mode))
-            files << name;
-        else if (S_ISDIR(info.st_mode))
-            folders << name;
-    }
-    ::closedir(entries);
-    const auto open = [folder](const QByteArray& name, int flags) {
-        return ::openat(folder, name.constData(), flags | O_NOFOLLOW | O_CLOEXEC);
-    };
-    for (const QByteArray& name : files) {
-        const int fd = open(name, O_RDONLY);
-        if (fd >= 0) {
-            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            ::close(fd);
-        }
-    }
-    int error = 0;
-    for (const QByteArray& name : files) {
-        const int fd = open(name, O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0)
-            error = error ? error : errno;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    for (const QByteArray& name : folders) {
-        const int fd = open(name, O_RDONLY | O_DIRECTORY);
-        const int inner = fd < 0 ? errno : syncTree(fd);
-        error = error ? error : inner;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    if (::fsync(folder) != 0)
-        error = error ? error : errno;
-    return error;
+    return id ? id->Text() : QByteArray("-");
 }
 
-// Holds an exclusive lock on a folder while it lives; a file system without locks
-// leaves it unlocked.
-class TFolderLock {
-public:
-    explicit TFolderLock(int Folder) : folder_(Folder)
-    {
-        while (::flock(folder_, LOCK_EX) != 0 && errno == EINTR) {
+std::optional<TNodeId> idOf(const QByteArray& text)
+{
+    return text == "-" ? std::nullopt : TNodeId::FromText(text);
+}
+
+// Whether Name in the open Folder is the node Id (links not followed).
+bool holds(int folder, const QByteArray& name, const std::optional<TNodeId>& id)
+{
+    return id && !name.isEmpty() && OwnNodeIdentity(folder, name) == id;
+}
+
+// Moves From to a fresh hidden name beside Target that nothing else has; the name, or
+// empty when it cannot.
+QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& target)
+{
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QByteArray aside = temporaryName(target);
+        if (::renameat2(folder, from.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system that cannot refuse to replace: a fresh random name is as good.
+            struct stat info {};
+            if (::fstatat(folder, aside.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+                ::renameat(folder, from.constData(), folder, aside.constData()) == 0)
+                return aside;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+void namedLeftAlone(const QByteArray& folderPath, const QByteArray& name)
+{
+    qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" was changed by someone else while this "
+                                                  "program replaced files beside it."),
+                                   {ShownFileName(DecodeFileName(inFolder(folderPath, name)))});
+}
+
+// Puts right in the open Folder what a commit of a pictures folder (and its document)
+// left when its run was killed, as the journal it wrote before its first step says:
+// before the document had its place, the old folder goes back and the new one and the
+// new document go; once it had, only the old folder is left to go. A node that is no
+// longer what the journal names is left alone and named.
+void recoverCommit(int folder, const QByteArray& folderPath, const TJournal::TLeft& journal)
+{
+    const QByteArray target = QByteArray::fromHex(journal.Value("folder-name"));
+    const QByteArray temporary = QByteArray::fromHex(journal.Value("folder-temporary"));
+    const std::optional<TNodeId> fresh = idOf(journal.Value("folder-new"));
+    const std::optional<TNodeId> old = idOf(journal.Value("folder-old"));
+    const QByteArray documentFolder = QByteArray::fromHex(journal.Value("document-folder"));
+    const QByteArray document = QByteArray::fromHex(journal.Value("document-name"));
+    const QByteArray documentTemporary = QByteArray::fromHex(journal.Value("document-temporary"));
+    const std::optional<TNodeId> documentId = idOf(journal.Value("document-new"));
+    if (target.isEmpty() || temporary.isEmpty() || !fresh || target.contains('/') || temporary.contains('/')) {
+        TJournal::Discard(journal);
+        return;
+    }
+    int documentAt = -1;
+    if (!document.isEmpty()) {
+        documentAt = openFolder(documentFolder);
+        if (documentAt < 0 || !documentId || document.contains('/') || documentTemporary.contains('/')) {
+            if (documentAt >= 0)
+                ::close(documentAt);
+            TJournal::Discard(journal);
+            return;
         }
     }
-    ~TFolderLock() { ::flock(folder_, LOCK_UN); }
-    TFolderLock(const TFolderLock&) = delete;
-    TFolderLock& operator=(const TFolderLock&) = delete;
+    // Where the old folder went: the new one's name when the two were swapped, or a
+    // name of its own when it stepped aside.
+    const QByteArray aside = QByteArray::fromHex(journal.Value("folder-aside"));
+    const auto whereOld = [&]() -> QByteArray {
+        if (holds(folder, temporary, old))
+            return temporary;
+        return holds(folder, aside, old) ? aside : QByteArray();
+    };
+    const bool placed = documentAt >= 0 ? holds(documentAt, document, documentId) : holds(folder, target, fresh);
+    if (placed) {
+        const QByteArray oldAt = whereOld();
+        if (!oldAt.isEmpty())
+            RemoveTreeIn(folder, oldAt, *old);
+    } else {
+        QByteArray freshAt = holds(folder, temporary, fresh) ? temporary : QByteArray();
+        if (holds(folder, target, fresh)) {
+            const QByteArray oldAt = whereOld();
+            if (!oldAt.isEmpty() &&
+                ::renameat2(folder, oldAt.constData(), folder, target.constData(), RENAME_EXCHANGE) == 0) {
+                freshAt = oldAt;
+            } else {
+                freshAt = stepAside(folder, target, target);
+                if (!freshAt.isEmpty() && !oldAt.isEmpty())
+                    ::renameat(folder, oldAt.constData(), folder, target.constData());
+            }
+        }
+        if (!freshAt.isEmpty())
+            RemoveTreeIn(folder, freshAt, *fresh);
+        if (documentAt >= 0)
+            RemoveTreeIn(documentAt, documentTemporary, *documentId);
+    }
+    // What is still there was changed by someone else since: not ours to remove.
+    for (const QByteArray& name : {temporary, aside}) {
+        struct stat info {};
+        if (!name.isEmpty() && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            namedLeftAlone(folderPath, name);
+    }
+    if (fresh)
+        ForgetWorkingNode(*fresh);
+    if (documentId)
+        ForgetWorkingNode(*documentId);
+    if (documentAt >= 0)
+        ::close(documentAt);
+    TJournal::Discard(journal);
+}
 
-private:
-    int folder_;
-};
+void recoverCommits(int folder, const QByteArray& folderPath)
+{
+    const QList<TJournal::TLeft> journals = TJournal::Abandoned("commit");
+    if (journals.isEmpty())
+        return;
+    struct stat info {};
+    if (::fstat(folder, &info) != 0)
+        return;
+    const QByteArray here = QByteArray::number(quint64(info.st_dev), 16) + '-' + QByteArray::number(quint64(info.st_ino), 16);
+    for (const TJournal::TLeft& journal : journals) {
+        if (journal.Value("folder") != here)
+            continue;
+        // Another run of this user may be replacing files here: the next output puts
+        // it right then.
+        const TFolderLock lock(folder, std::nullopt);
+        if (lock.Held())
+            recoverCommit(folder, folderPath, journal);
+    }
+}
 
 } // namespace
 
@@ -298,17 +386,42 @@ void CheckOutputFolder(const QString& FolderName)
         raiseCreate(FolderName, FileErrorReason(error));
 }
 
-TOutputFile::TOutputFile(const QString& FileName, TOutputSync Sync)
-    : TStream(nullptr), fileName_(FileName), sync_(Sync)
+void WriteNewFile(const QString& FileName, const QByteArray& Bytes)
+{
+    const QByteArray path = EncodeFileName(FileName);
+    // The mode a plain create gives under the umask.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raiseCreate(FileName, FileErrorReason(errno));
+    qsizetype done = 0;
+    int error = 0;
+    while (done < Bytes.size()) {
+        const ssize_t n = ::write(fd, Bytes.constData() + done, size_t(Bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing says nothing of its own: the disk is full.
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0) {
+        ::unlink(path.constData());
+        raiseWrite(FileName, FileErrorReason(error));
+    }
+}
+
+TOutputFile::TOutputFile(const QString& FileName) : TStream(nullptr), fileName_(FileName)
 {
     int error = 0;
     target_ = resolveTarget(FileName, TTargetKind::File, error);
     if (target_.isEmpty())
         raiseCreate(FileName, FileErrorReason(error));
     folder_ = parentOf(target_);
-    // The folder of a new folder is that output's own.
-    if (sync_ == TOutputSync::Own)
-        removeAbandonedOutputs(folder_);
+    removeAbandonedOutputs(folder_);
     // An unnamed file in the target's folder: a run killed before Commit leaves
     // nothing at all. File systems without unnamed files get a hidden named one.
     int fd = ::open(folder_.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -320,10 +433,12 @@ TOutputFile::TOutputFile(const QString& FileName, TOutputSync Sync)
     for (int attempt = 0; fd < 0 && attempt < NameAttempts; ++attempt) {
         const QByteArray name = inFolder(folder_, temporaryName(baseOf(target_)));
         fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0)
+        if (fd >= 0) {
             tempPath_ = name;
-        else if (errno != EEXIST)
+            record(fd);
+        } else if (errno != EEXIST) {
             raiseCreate(FileName, FileErrorReason(errno));
+        }
     }
     if (fd < 0)
         raiseCreate(FileName, FileErrorReason(EEXIST));
@@ -336,6 +451,16 @@ TOutputFile::TOutputFile(const QString& FileName, TOutputSync Sync)
     }
     // Nobody else knows the new file: this stream is its only writer.
     setDevice(&file_, true);
+}
+
+void TOutputFile::record(int fd)
+{
+    const int folder = openFolder(folder_);
+    // The file open at fd is the one under the new name: it is what is recorded.
+    if (folder >= 0 && OwnNodeIdentity(folder, baseOf(tempPath_)) == OwnNodeIdentity(fd))
+        record_.Record(folder, baseOf(tempPath_));
+    if (folder >= 0)
+        ::close(folder);
 }
 
 QString TOutputFile::writeErrorMessage(const QString& Reason) const
@@ -354,6 +479,7 @@ void TOutputFile::discard() noexcept
     if (!tempPath_.isEmpty())
         ::unlink(tempPath_.constData());
     tempPath_.clear();
+    record_.Forget();
     closeDevice();
 }
 
@@ -364,7 +490,7 @@ void TOutputFile::prepare()
     Flush();
     // A full disk or a lost server may show only here, and the data must be on
     // the disk before the name points to it.
-    if (sync_ == TOutputSync::Own && ::fsync(file_.handle()) != 0)
+    if (::fsync(file_.handle()) != 0)
         raiseWrite(fileName_, FileErrorReason(errno));
     CheckInterrupted();
     if (tempPath_.isEmpty()) {
@@ -378,8 +504,14 @@ void TOutputFile::prepare()
         }
         if (tempPath_.isEmpty())
             raiseCreate(fileName_, FileErrorReason(EEXIST));
+        record(file_.handle());
     }
     discardOnFailure.Dismiss();
+}
+
+std::optional<TNodeId> TOutputFile::identity() const
+{
+    return OwnNodeIdentity(file_.handle());
 }
 
 void TOutputFile::place()
@@ -389,6 +521,10 @@ void TOutputFile::place()
         discard();
         raiseCreate(fileName_, FileErrorReason(reason));
     }
+    // Under its final name the file is no working file any more. (A record is only
+    // ever taken for the node under its working name, so a run killed just before this
+    // leaves nothing that could make the output pass for a leftover.)
+    record_.Forget();
     tempPath_.clear();
 }
 
@@ -396,8 +532,7 @@ void TOutputFile::finish() noexcept
 {
     committed_ = true;
     closeDevice();
-    if (sync_ == TOutputSync::Own)
-        syncFolder(folder_);
+    syncFolder(folder_);
 }
 
 void TOutputFile::Commit()
@@ -418,7 +553,7 @@ TOutputFolder::TOutputFolder(const QString& FolderName) : folderName_(FolderName
     parent_ = openFolder(parentPath_);
     if (parent_ < 0)
         raiseCreate(FolderName, FileErrorReason(errno));
-    removeAbandonedOutputs(parentPath_);
+    removeAbandonedOutputs(parent_, parentPath_);
     for (int attempt = 0; tempName_.isEmpty() && attempt < NameAttempts; ++attempt) {
         const QByteArray name = temporaryName(name_);
         // The mode a plain mkdir gives under the umask.
@@ -434,6 +569,8 @@ TOutputFolder::TOutputFolder(const QString& FolderName) : folderName_(FolderName
         ::close(parent_);
         raiseCreate(FolderName, FileErrorReason(EEXIST));
     }
+    record_.Record(parent_, tempName_);
+    new_ = OwnNodeIdentity(parent_, tempName_);
 }
 
 TOutputFolder::~TOutputFolder()
@@ -450,19 +587,25 @@ QString TOutputFolder::Path() const
 
 void TOutputFolder::discard() noexcept
 {
-    if (!tempName_.isEmpty())
-        RemoveTreeIn(parent_, tempName_);
+    // Only the new folder this output made, wherever a failed swap left its name.
+    if (!tempName_.isEmpty()) {
+        if (new_)
+            RemoveTreeIn(parent_, tempName_, *new_);
+        else
+            RemoveTreeIn(parent_, tempName_);
+    }
     tempName_.clear();
+    record_.Forget();
 }
 
 void TOutputFolder::prepare()
 {
     TScopeGuard discardOnFailure([this] { discard(); });
     CheckInterrupted();
-    // Its files skipped their own syncs: they reach the disk together now, before
-    // the folder takes the old one's place.
+    // Its files were written without syncs of their own: the file system takes them to
+    // the disk at once, before the folder takes the old one's place.
     const int folder = ::openat(parent_, tempName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int error = folder < 0 ? errno : syncTree(folder);
+    const int error = folder < 0 ? errno : ::syncfs(folder) == 0 ? 0 : errno;
     if (folder >= 0)
         ::close(folder);
     if (error != 0)
@@ -479,6 +622,7 @@ void TOutputFolder::swapIn()
     // full one or an empty one) is swapped with it at once and kept until the end.
     if (::renameat2(parent_, temporary, parent_, target, RENAME_NOREPLACE) == 0) {
         swap_ = TSwap::Moved;
+        asideName_.clear();
         return;
     }
     int reason = errno;
@@ -490,21 +634,23 @@ void TOutputFolder::swapIn()
     if (reason == EEXIST)
         reason = errno;
     if (reason == EINVAL || reason == ENOSYS) {
-        // The file system cannot swap: the old folder steps aside first.
-        const QByteArray aside = temporaryName(name_);
-        const bool oldThere = ::renameat(parent_, target, parent_, aside.constData()) == 0;
+        // The file system cannot swap: the old folder steps aside first, to the name
+        // the journal holds for it.
+        const bool oldThere = ::renameat(parent_, target, parent_, asideName_.constData()) == 0;
         if (!oldThere && errno != ENOENT) {
             reason = errno;
         } else if (::renameat(parent_, temporary, parent_, target) == 0) {
-            asideName_ = oldThere ? aside : QByteArray();
+            if (!oldThere)
+                asideName_.clear();
             swap_ = oldThere ? TSwap::SteppedAside : TSwap::Moved;
             return;
         } else {
             reason = errno;
             if (oldThere)
-                ::renameat(parent_, aside.constData(), parent_, target);
+                ::renameat(parent_, asideName_.constData(), parent_, target);
         }
     }
+    asideName_.clear();
     discard();
     raiseCreate(folderName_, FileErrorReason(reason));
 }
@@ -534,8 +680,10 @@ void TOutputFolder::swapBack() noexcept
 void TOutputFolder::finish() noexcept
 {
     committed_ = true;
-    if (!asideName_.isEmpty())
-        RemoveTreeIn(parent_, asideName_);
+    // The old folder goes only while it is the one that stood in the target's place:
+    // someone who may write this folder could have put another in its aside name.
+    if (!asideName_.isEmpty() && !(old_ && RemoveTreeIn(parent_, asideName_, *old_)))
+        namedLeftAlone(parentPath_, asideName_);
     tempName_.clear();
     asideName_.clear();
     syncFolder(parent_);
@@ -543,28 +691,76 @@ void TOutputFolder::finish() noexcept
 
 void TOutputFolder::Commit()
 {
-    prepare();
-    swapIn();
-    finish();
+    commit(nullptr, *this);
+}
+
+void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
+{
+    // What a failure undoes: each step's guard is dismissed once a later step undoes
+    // its work itself.
+    TScopeGuard discardDocument([&] {
+        if (Document)
+            Document->discard();
+    });
+    TScopeGuard discardFolder([&] { Folder.discard(); });
+    if (Document)
+        Document->prepare();
+    Folder.prepare();
+    TJournal journal;
+    {
+        const TFolderLock lock(Folder.parent_, DecodeFileName(Folder.parentPath_));
+        // What stands in the target's place now is what the commit replaces: a
+        // folder of this user's (or nothing), as the output's check found it.
+        struct stat info {};
+        if (::fstatat(Folder.parent_, Folder.name_.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (const int refusal = folderRefusal(info))
+                raiseCreate(Folder.folderName_, FileErrorReason(refusal));
+            Folder.old_ = OwnNodeIdentity(Folder.parent_, Folder.name_);
+        } else {
+            Folder.old_.reset();
+        }
+        Folder.asideName_ = temporaryName(Folder.name_);
+        struct stat here {};
+        ::fstat(Folder.parent_, &here);
+        TJournal::TLines lines{
+            {"folder", QByteArray::number(quint64(here.st_dev), 16) + '-' + QByteArray::number(quint64(here.st_ino), 16)},
+            {"folder-name", Folder.name_.toHex()},
+            {"folder-temporary", Folder.tempName_.toHex()},
+            {"folder-aside", Folder.asideName_.toHex()},
+            {"folder-new", idText(Folder.new_)},
+            {"folder-old", idText(Folder.old_)},
+        };
+        const std::optional<TNodeId> documentId = Document ? Document->identity() : std::nullopt;
+        if (Document)
+            lines += {{"document-folder", Document->folder_.toHex()},
+                      {"document-name", baseOf(Document->target_).toHex()},
+                      {"document-temporary", baseOf(Document->tempPath_).toHex()},
+                      {"document-new", idText(documentId)}};
+        // Without birth times a later run could not tell these nodes from others that
+        // come to have their numbers: no journal then, and a killed run's nodes are
+        // left for the person.
+        const bool born = Folder.new_ && Folder.new_->Born && (!Folder.old_ || Folder.old_->Born) &&
+                          (!Document || (documentId && documentId->Born));
+        if (born)
+            journal.Write("commit", lines);
+        Folder.record_.Forget();
+        discardFolder.Dismiss();
+        Folder.swapIn();
+        if (Document) {
+            discardDocument.Dismiss();
+            TScopeGuard swapBack([&] { Folder.swapBack(); });
+            Document->place();
+            swapBack.Dismiss();
+        }
+    }
+    Folder.finish();
+    if (Document)
+        Document->finish();
 }
 
 void CommitTogether(TOutputFile& Document, TOutputFolder& Folder)
 {
-    const TFolderLock lock(Folder.parent_);
-    // What a failure undoes, while the lock is held: each step's guard is dismissed
-    // once a later step undoes its work itself.
-    TScopeGuard discardDocument([&] { Document.discard(); });
-    TScopeGuard discardFolder([&] { Folder.discard(); });
-    Document.prepare();
-    Folder.prepare();
-    discardFolder.Dismiss();
-    Folder.swapIn();
-    discardDocument.Dismiss();
-    TScopeGuard swapBack([&] { Folder.swapBack(); });
-    Document.place();
-    swapBack.Dismiss();
-    Folder.finish();
-    Document.finish();
+    TOutputFolder::commit(&Document, Folder);
 }
 
 } // namespace rtl

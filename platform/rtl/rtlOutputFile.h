@@ -12,28 +12,38 @@
 // file gets the mode a plain create gives under the process's umask.
 //
 // A new file or folder is named "." + the target's name + ".tly_" + the process's
-// number + "_" + six random characters while it has a name of its own. A run killed
-// then leaves it behind: the next output made in that folder removes what processes
-// that no longer exist left there.
+// number + "_" + six random characters while it has a name of its own, and recorded as
+// this program's (rtlWorkingNodes). A run killed then leaves it behind: the next output
+// made in that folder removes what processes of this user that no longer exist left
+// there, where the record proves it theirs, and names what only looks like it.
 
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlWorkingNodes.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <optional>
 
 namespace rtl {
 
-// How a new file reaches the disk before it takes its target's place.
+// How a file is written (WriteFileBytes and the pictures written through it).
 enum class TOutputSync {
-    // Forced to the disk by its own commit.
+    // An output of its own: a TOutputFile, forced to the disk by its own commit.
     Own,
-    // Left to the folder it is written in: the new folder of a TOutputFolder, which
-    // forces its files to the disk together before it takes its place, or a working
-    // folder whose content ends up in an output that is forced. One fsync per picture
-    // of thousands would take longer than the export.
+    // A file of a folder that is committed as a whole (the new folder of a
+    // TOutputFolder, which reaches the disk at once before it takes its place, or a
+    // working folder whose content ends up in an output that is forced): written in
+    // place with WriteNewFile. Thousands of pictures each written as an output of its
+    // own would take longer than the export.
     Folder,
 };
+
+// Makes FileName anew (never through a link, never over an existing file) and writes
+// Bytes into it, for a file inside a folder of this run's own that is committed as a
+// whole. EFCreateError or EWriteError naming the file and the system's reason, the
+// partial file then removed.
+void WriteNewFile(const QString& FileName, const QByteArray& Bytes);
 
 // The path a new file for FileName is put at: the target itself, or the regular file
 // a symbolic link there leads to, as an absolute path. EFCreateError naming FileName
@@ -51,7 +61,7 @@ class TOutputFile : public TStream {
 public:
     // Checks the target (CheckOutputTarget) and makes the new file beside it.
     // EFCreateError when refused or when the new file cannot be made.
-    explicit TOutputFile(const QString& FileName, TOutputSync Sync = TOutputSync::Own);
+    explicit TOutputFile(const QString& FileName);
     // Removes the new file unless Commit put it in place.
     ~TOutputFile() override;
     TOutputFile(const TOutputFile&) = delete;
@@ -69,20 +79,23 @@ protected:
     QString writeErrorMessage(const QString& Reason) const override;
 
 private:
-    friend void CommitTogether(TOutputFile& Document, TOutputFolder& Folder);
+    friend class TOutputFolder;
     // The steps of Commit: the data on the disk under a name of its own; the rename
     // over the target; the end. The first two remove the new file when they fail.
     void prepare();
     void place();
     void finish() noexcept;
     void discard() noexcept;
+    // Records the new file, open at fd, under its working name.
+    void record(int fd);
+    std::optional<TNodeId> identity() const;
 
     QString fileName_;
-    TOutputSync sync_;
     QByteArray target_;
     QByteArray folder_;
     // The new file's name while it has one; an unnamed file gets it at Commit.
     QByteArray tempPath_;
+    TWorkingRecord record_;
     QFile file_;
     bool committed_ = false;
 };
@@ -90,7 +103,8 @@ private:
 // A folder built under a new name beside its target and moved into place when whole:
 // an existing folder there is replaced with everything in it, at once where the file
 // system can swap two names. Every name is taken in the target's folder as it was
-// when the output was made, and the old folder is removed without following a link.
+// when the output was made, and the old folder is removed without following a link,
+// and only when it is still the folder that was in the target's place.
 class TOutputFolder {
 public:
     // The target is checked (CheckOutputFolder). EFCreateError when refused or when
@@ -104,15 +118,16 @@ public:
     const QString& FolderName() const { return folderName_; }
     // Where the folder's files are written until Commit (with TOutputSync::Folder).
     QString Path() const;
-    // Forces the new folder's files to the disk and moves it into place; EWriteError
-    // or EFCreateError (and the new folder removed) when it cannot, EInterrupted when
-    // a signal asked the run to stop.
+    // Forces the new folder's files to the disk and moves it into place, as
+    // CommitTogether does without a document.
     void Commit();
 
 private:
     friend void CommitTogether(TOutputFile& Document, TOutputFolder& Folder);
+    // The commit, of the folder alone or with its Document.
+    static void commit(TOutputFile* Document, TOutputFolder& Folder);
     enum class TSwap { None, Moved, Exchanged, SteppedAside };
-    // The steps of Commit: the files on the disk; the new folder in the target's
+    // The steps of a commit: the files on the disk; the new folder in the target's
     // place, the old one kept aside; the old one back (after a failure of what was to
     // follow); the end, the old one removed.
     void prepare();
@@ -127,6 +142,10 @@ private:
     QByteArray parentPath_;
     QByteArray name_;
     QByteArray tempName_;
+    TWorkingRecord record_;
+    // What the new folder is, and the folder it replaces, while the commit goes on.
+    std::optional<TNodeId> new_;
+    std::optional<TNodeId> old_;
     QByteArray asideName_;
     TSwap swap_ = TSwap::None;
     bool committed_ = false;
@@ -135,10 +154,13 @@ private:
 // Puts Document and the Folder beside it that it refers to in place as one: both are
 // forced to the disk under names of their own first; then the folder takes its place
 // and the document its own, the old folder put back when the document cannot; the
-// old folder goes only afterwards. So a failure leaves the old pair whole. Commits of
-// one pair hold a lock on the folder's folder while they replace it, so runs that
-// export to one target at once end with one run's document beside its own folder.
-// EInterrupted only before anything is replaced: once it is, the pair is the output.
+// old folder goes only afterwards. So a failure leaves the old pair whole, and a run
+// killed at any step leaves a journal in the records folder from which the next output
+// made in that folder puts back the old pair, or completes the new one once the
+// document has its place. Commits in one folder hold a lock on it while they replace
+// (TFolderLock), so runs that export to one target at once end with one run's document
+// beside its own folder. EInterrupted only before anything is replaced (the lock's
+// wait included): once it is, the pair is the output.
 void CommitTogether(TOutputFile& Document, TOutputFolder& Folder);
 
 } // namespace rtl

@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlWorkingNodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 namespace rtl {
 
 namespace {
+
+bool removeTreeIn(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Expected);
 
 // Empties the folder open as Folder, depth first. Every name is taken relative to its
 // folder's descriptor and no link is followed: a folder swapped for a link meanwhile
@@ -42,26 +45,56 @@ void removeEntries(int Folder)
     }
     ::closedir(entries);
     for (const QByteArray& name : folders)
-        RemoveTreeIn(Folder, name);
+        removeTreeIn(Folder, name, std::nullopt);
+}
+
+// Removes Name of Folder with what it holds; with Expected, only when it is that node,
+// and what it holds only through the node itself, so that nothing swapped in under its
+// name meanwhile loses anything but an empty folder.
+bool removeTreeIn(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Expected)
+{
+    struct stat info {};
+    if (Folder < 0 || Name.isEmpty() || ::fstatat(Folder, Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode)) {
+        if (Expected) {
+            // A file is unlinked by its name: it must be the node at the moment of the
+            // check, and nothing holds a file's content apart from its name.
+            if (OwnNodeIdentity(Folder, Name) != Expected)
+                return false;
+        }
+        return ::unlinkat(Folder, Name.constData(), 0) == 0;
+    }
+    const int tree = ::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (tree < 0)
+        return false;
+    if (Expected && OwnNodeIdentity(tree) != Expected) {
+        ::close(tree);
+        return false;
+    }
+    removeEntries(tree);
+    ::close(tree);
+    return ::unlinkat(Folder, Name.constData(), AT_REMOVEDIR) == 0;
 }
 
 } // namespace
 
 void RemoveTreeIn(int Folder, const QByteArray& Name)
 {
-    struct stat info {};
-    if (Folder < 0 || Name.isEmpty() || ::fstatat(Folder, Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    if (!S_ISDIR(info.st_mode)) {
-        ::unlinkat(Folder, Name.constData(), 0);
-        return;
-    }
-    const int tree = ::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (tree < 0)
-        return;
-    removeEntries(tree);
-    ::close(tree);
-    ::unlinkat(Folder, Name.constData(), AT_REMOVEDIR);
+    // A working node goes with its record.
+    if (Folder >= 0 && !Name.isEmpty())
+        if (const std::optional<TNodeId> id = OwnNodeIdentity(Folder, Name); id && id->Born)
+            ForgetWorkingNode(*id);
+    removeTreeIn(Folder, Name, std::nullopt);
+}
+
+bool RemoveTreeIn(int Folder, const QByteArray& Name, const TNodeId& Expected)
+{
+    if (!removeTreeIn(Folder, Name, Expected))
+        return false;
+    if (Expected.Born)
+        ForgetWorkingNode(Expected);
+    return true;
 }
 
 void RemoveTree(const QString& Path)
@@ -80,25 +113,20 @@ void RemoveTree(const QString& Path)
     ::close(folder);
 }
 
-bool AbandonedByProcess(const QString& Path, qint64 Process)
-{
-    if (Process <= 0 || Process == ::getpid())
-        return false;
-    struct stat info {};
-    // Another user's node is not ours to judge; a process that exists (or that we may
-    // not signal) still works on it.
-    if (::lstat(EncodeFileName(Path).constData(), &info) != 0 || !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode)) ||
-        info.st_uid != ::geteuid())
-        return false;
-    return ::kill(pid_t(Process), 0) != 0 && errno == ESRCH;
-}
-
 QString CreateProcessTempFolder(const QString& Folder, const QString& Prefix)
 {
     QByteArray pattern = EncodeFileName(Folder + Prefix + QStringLiteral("_%1_XXXXXX").arg(qint64(::getpid())));
     if (!::mkdtemp(pattern.data()))
         throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
                                    {DecodeFileName(pattern), FileErrorReason(errno)}));
+    // Recorded until RemoveTree removes it, so that a later run may remove it should
+    // this one be killed.
+    const qsizetype slash = pattern.lastIndexOf('/');
+    const int parent = ::open(slash <= 0 ? "/" : pattern.left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent >= 0) {
+        RecordWorkingNode(parent, pattern.mid(slash + 1));
+        ::close(parent);
+    }
     return DecodeFileName(pattern);
 }
 
@@ -118,17 +146,16 @@ qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix)
 
 int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
 {
+    const QByteArray path = EncodeFileName(Folder);
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
     int removed = 0;
-    const QDir folder(Folder);
     const QStringList names =
-        folder.entryList({Prefix + QStringLiteral("_*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        const QString path = folder.filePath(name);
-        if (!AbandonedByProcess(path, ProcessOfTempFolder(name, Prefix)))
-            continue;
-        RemoveTree(path);
-        ++removed;
-    }
+        QDir(Folder).entryList({Prefix + QStringLiteral("_*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names)
+        removed += RemoveLeftover(folder, path, EncodeFileName(name), ProcessOfTempFolder(name, Prefix)) ? 1 : 0;
+    ::close(folder);
     return removed;
 }
 

@@ -5,34 +5,39 @@
 // folder tree; and private scratch files that nothing is left of.
 
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlWorkingNodes.h"
 
 #include <QFile>
 #include <QString>
 
 namespace rtl {
 
-// Removes Path and everything below it; symbolic links are removed, never followed,
+// Removes Path and everything below it, and the record of it as a working node;
+// symbolic links are removed, never followed,
 // and every name is looked up in the folder that held it, so nothing outside the tree
 // is touched even when its folders are swapped for links meanwhile. Nothing happens
 // when Path does not exist; a failure is not reported.
 void RemoveTree(const QString& Path);
 // The same for the entry Name of the folder open as Folder.
 void RemoveTreeIn(int Folder, const QByteArray& Name);
+// The same only when Name is the node Expected: a folder is emptied through the folder
+// it was found to be, so that a node someone puts in its place meanwhile keeps what it
+// holds. Whether it removed it.
+bool RemoveTreeIn(int Folder, const QByteArray& Name, const TNodeId& Expected);
 
 // Makes Folder + Prefix + "_" + this process's number + "_" + six random characters,
-// mode 0700, atomically (nobody can have made it first). EFCreateError on failure.
+// mode 0700, atomically (nobody can have made it first), recorded as this program's
+// working folder (rtlWorkingNodes) until RemoveTree removes it. EFCreateError on
+// failure.
 QString CreateProcessTempFolder(const QString& Folder, const QString& Prefix);
 
 // The process number in the name of a folder CreateProcessTempFolder made with
 // Prefix; 0 when Name is no such name.
 qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix);
 
-// Whether the file or folder at Path (not a link) belongs to this user and Process,
-// whose number its name carries, no longer exists: what a killed run left.
-bool AbandonedByProcess(const QString& Path, qint64 Process);
-
-// Removes the folders of Folder made by CreateProcessTempFolder with Prefix that
-// belong to this user and whose process no longer exists; returns how many.
+// Removes the folders of Folder that CreateProcessTempFolder made with Prefix in runs
+// of this user's that were killed, where their records prove it (RemoveLeftover), and
+// names those that only look like them; returns how many it removed.
 int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix);
 
 // A scratch file in the temporary folder for what a run writes now and reads back

@@ -17,6 +17,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QThread>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -83,6 +87,66 @@ private:
     const int signals_[3] = {SIGTERM, SIGINT, SIGHUP};
     struct sigaction saved_[3] {};
 };
+
+// The warnings written while the object lives: what reaches standard error.
+class TWarnings {
+public:
+    TWarnings()
+    {
+        current() = this;
+        previous_ = qInstallMessageHandler(&TWarnings::handle);
+    }
+    ~TWarnings()
+    {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    TWarnings(const TWarnings&) = delete;
+    TWarnings& operator=(const TWarnings&) = delete;
+
+    QStringList Lines;
+
+private:
+    static TWarnings*& current()
+    {
+        static TWarnings* Current = nullptr;
+        return Current;
+    }
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& Message)
+    {
+        if (current())
+            current()->Lines << Message;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// xrprobe run with the cases given, under strace that delivers SIGKILL as the process
+// enters the Nth call of the system call named: a run killed at that very step. The
+// leak checker cannot work under a tracer and is left out. Not with strace's seccomp
+// filter, under which it counts no call but the first. The process's status.
+int killedProbe(const QString& Probe, const QString& Case, const QString& Call, int When)
+{
+    int status = -1;
+    tlytest::runProgram(QStringLiteral("env"),
+                        {QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
+                         QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-e"), QStringLiteral("trace=") + Call, QStringLiteral("-e"),
+                         QStringLiteral("inject=%1:signal=KILL:when=%2").arg(Call).arg(When),
+                         tlytest::programFolder() + QStringLiteral("/xrprobe"), Probe},
+                        &status, Case.toUtf8() + '\n');
+    return status;
+}
+
+// The journals, records of working nodes and lock files in the test's state folder;
+// without Locks, not the lock files a run killed while it held one leaves.
+QStringList records(bool Locks = true)
+{
+    const QString folder = QString::fromLocal8Bit(WorkingRecordsFolder());
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    if (!Locks)
+        names.removeIf([](const QString& name) { return name.startsWith(QLatin1String("lock-")); });
+    return names;
+}
 
 } // namespace
 
@@ -270,42 +334,60 @@ TEST(OutputFolder, AFolderTakesTheOldOnesPlaceWhole)
     EXPECT_THROW(TOutputFolder(dir.filePath(QStringLiteral("file"))), EFCreateError);
 }
 
-TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemoved)
+TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemovedWhereTheirRecordsProveThemOurs)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
     const QString mine = CreateProcessTempFolder(folder, QStringLiteral("_work"));
     EXPECT_EQ(ProcessOfTempFolder(QFileInfo(mine).fileName(), QStringLiteral("_work")), qint64(::getpid()));
     EXPECT_EQ(statOf(QStringLiteral("%a"), mine), QStringLiteral("700"));
-    // A child that made its folder and ended without removing it, as a killed run does.
-    const QByteArray base = QFile::encodeName(folder + QStringLiteral("_work_"));
-    const pid_t child = ::fork();
-    if (child == 0) {
-        char name[4096];
-        std::snprintf(name, sizeof name, "%s%d_abcdef", base.constData(), int(::getpid()));
-        ::_exit(::mkdir(name, 0700) == 0 ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(status, 0);
-    const QString dead = QStringLiteral("_work_%1_abcdef").arg(child);
-    ASSERT_TRUE(QFileInfo(folder + dead).isDir());
+    // A child that made its folder and ended without removing it, as a killed run does;
+    // and one that made a folder of the same pattern by hand, as anyone may (or a
+    // folder of ours renamed into it): nothing shows this program made that one.
+    const auto childMaking = [&](bool recorded) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (recorded) {
+                CreateProcessTempFolder(folder, QStringLiteral("_work"));
+            } else {
+                const QByteArray name =
+                    QFile::encodeName(folder + QStringLiteral("_work_%1_byhand").arg(qint64(::getpid())));
+                ::mkdir(name.constData(), 0700);
+            }
+            ::_exit(0);
+        }
+        int status = -1;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return child;
+    };
+    const pid_t killed = childMaking(true);
+    const pid_t byHand = childMaking(false);
+    QStringList made = QDir(folder).entryList({QStringLiteral("_work_%1_*").arg(killed)}, QDir::Dirs);
+    ASSERT_EQ(made.size(), 1);
+    const QString dead = made.first();
     writeFile(folder + dead + QStringLiteral("/part.xml"), "x");
+    const QString lookalike = QStringLiteral("_work_%1_byhand").arg(byHand);
+    writeFile(folder + lookalike + QStringLiteral("/precious.txt"), "kept");
     // The parent still runs; other names are not this kind's.
     const QString living = QStringLiteral("_work_%1_ghijkl").arg(::getppid());
     ASSERT_TRUE(QDir().mkpath(folder + living));
     for (const char* other : {"_work_x_abcdef", "_work_12_abc", "_other_1_abcdef"})
         ASSERT_TRUE(QDir().mkpath(folder + QString::fromLatin1(other)));
+    TWarnings warnings;
     EXPECT_EQ(RemoveAbandonedProcessFolders(folder, QStringLiteral("_work")), 1);
-    QStringList expected{QFileInfo(mine).fileName(), living, QStringLiteral("_work_x_abcdef"),
+    QStringList expected{QFileInfo(mine).fileName(), living, lookalike, QStringLiteral("_work_x_abcdef"),
                          QStringLiteral("_work_12_abc"), QStringLiteral("_other_1_abcdef")};
     expected.sort();
     QStringList left = listed(folder);
     left.sort();
     EXPECT_EQ(left, expected);
+    EXPECT_EQ(readFile(folder + lookalike + QStringLiteral("/precious.txt")), "kept");
+    EXPECT_EQ(warnings.Lines, QStringList{QStringLiteral("Left in place: \"%1\" is named like what an interrupted "
+                                                        "run leaves, but nothing shows that this program made it.")
+                                              .arg(QDir::cleanPath(folder + lookalike))});
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("ProcessOfTempFolder"),
                                 {dead + QStringLiteral("\t_work"), QStringLiteral("_work_x_abcdef\t_work")}),
-              (QStringList{QString::number(child), QStringLiteral("0")}));
+              (QStringList{QString::number(killed), QStringLiteral("0")}));
 }
 
 TEST(ScratchFile, ReadsAtAPositionSeeWritesKeptBehindAndLeaveTheStreamWhereItWas)
@@ -466,15 +548,13 @@ void makeVictim(const QString& folder)
     writeFile(folder + QStringLiteral("/sub/deep.txt"), "and one below");
 }
 
-// A process number that no process has any more: a child's that has ended.
-pid_t endedProcess()
+
+// An HTML document and its pictures folder as an earlier export left them.
+void makeOldPair(const QString& document, const QString& pictures)
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
+    writeFile(document, "old document");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    writeFile(pictures + QStringLiteral("/old.png"), "old picture");
 }
 
 } // namespace
@@ -580,7 +660,8 @@ TEST(OutputFolder, ALinkOrANodeThatIsNoFolderOfOursIsRefusedUntouched)
 }
 
 // The old folder goes without leaving its own folder: a link inside it is removed as a
-// link, and so is whatever was swapped into the target's place meanwhile.
+// link. A link swapped into the target's place after the check is refused at the
+// commit, as it is at the check, and stays with what it leads to.
 TEST(OutputFolder, TheOldFolderIsRemovedWithoutFollowingALink)
 {
     QTemporaryDir dir;
@@ -589,21 +670,27 @@ TEST(OutputFolder, TheOldFolderIsRemovedWithoutFollowingALink)
     const QString before = tree(outside);
     const QString target = dir.filePath(QStringLiteral("report_files"));
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/nested")));
-    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/to-outside")));
-    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/nested/to-outside")));
     {
         TOutputFolder folder(target);
         writeFile(folder.Path() + QStringLiteral("/new.png"), "new");
         // Swapped for a link to the outside folder after the check.
         ASSERT_TRUE(QDir(target).removeRecursively());
         ASSERT_TRUE(QFile::link(outside, target));
-        folder.Commit();
+        try {
+            folder.Commit();
+            ADD_FAILURE() << "a link taken as the folder to replace";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". Is a symbolic link").arg(target));
+        }
     }
-    EXPECT_EQ(listed(target), QStringList{QStringLiteral("new.png")});
+    EXPECT_EQ(QFileInfo(target).symLinkTarget(), outside);
     EXPECT_EQ(tree(outside), before);
     EXPECT_EQ(listed(dir.path()), (QStringList{QStringLiteral("outside"), QStringLiteral("report_files")}));
-    // The old folder's tree, links in it included, goes the same way.
+    // The old folder's tree, links in it included, goes without following them.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/nested")));
     ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/to-outside")));
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/nested/to-outside")));
     {
         TOutputFolder folder(target);
         writeFile(folder.Path() + QStringLiteral("/newer.png"), "newer");
@@ -630,9 +717,7 @@ TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
         QTemporaryDir dir;
         const QString document = dir.filePath(QStringLiteral("report.html"));
         const QString pictures = dir.filePath(QStringLiteral("report_files"));
-        writeFile(document, "old document");
-        ASSERT_TRUE(QDir().mkpath(pictures));
-        writeFile(pictures + QStringLiteral("/old.png"), "old picture");
+        makeOldPair(document, pictures);
         try {
             TOutputFile file(document);
             file.WriteBytes("new document");
@@ -659,23 +744,39 @@ TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
     }
 }
 
-// A run killed between naming its new file and the rename leaves it beside the target:
-// the next output made in that folder removes it, and what a killed run's new folder
-// held, but nothing of a process that still runs, of another user or of another name.
-TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutput)
+// What runs killed while they worked left beside a target goes with the next output
+// made in that folder, where the records of the runs' working nodes prove that this
+// program made them: a new pictures folder a run filled, a new file given its working
+// name. What only looks like such a leftover stays, named on standard error: a file and
+// a folder of the user's own that someone else renamed into the pattern (anyone who
+// may write the folder can). So does what a process that still runs, another user or
+// another name has there.
+TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereItsRecordsProveIt)
 {
+    REQUIRE_TOOL("strace");
     ASSERT_EQ(::geteuid(), 0u) << "another user's leftover is made with the test's root rights";
     QTemporaryDir dir;
     const auto path = [&](const QString& name) { return dir.filePath(name); };
-    const QString dead = QString::number(endedProcess());
+    // A run killed with its new document under its working name and its new pictures
+    // folder filled, as they were to go to the disk.
+    const QString commit = QStringList{path(QStringLiteral("report.html")), QStringLiteral("6e6577"),
+                                       path(QStringLiteral("report_files")), QStringLiteral("xrrepexp000001.png"),
+                                       QStringLiteral("706963")}
+                               .join(u'\t');
+    EXPECT_NE(killedProbe(QStringLiteral("CommitTogether"), commit, QStringLiteral("syncfs"), 1), 0);
+    const QStringList killed = listed(dir.path());
+    ASSERT_EQ(killed.size(), 2) << qPrintable(killed.join(u' '));
+    EXPECT_TRUE(killed[0].startsWith(QLatin1String(".report.html.tly_")) &&
+                killed[1].startsWith(QLatin1String(".report_files.tly_")))
+        << qPrintable(killed.join(u' '));
+    // The user's own notes and folder, renamed into the pattern by someone else.
+    const QString dead = QString::number(tlytest::endedProcess());
+    const QString renamedFile = QStringLiteral(".notes.txt.tly_%1_AAAAAA").arg(dead);
+    const QString renamedFolder = QStringLiteral(".precious.tly_%1_BBBBBB").arg(dead);
+    writeFile(path(renamedFile), "the user's notes");
+    makeVictim(path(renamedFolder));
+    const QString victim = tree(path(renamedFolder));
     const QString living = QString::number(::getppid());
-    const QString deadFile = QStringLiteral(".report.pdf.tly_%1_abcdef").arg(dead);
-    const QString deadFolder = QStringLiteral(".report_files.tly_%1_ghijkl").arg(dead);
-    const QString otherTarget = QStringLiteral(".other.xlsx.tly_%1_mnopqr").arg(dead);
-    writeFile(path(deadFile), "a whole new report, never renamed");
-    ASSERT_TRUE(QDir().mkpath(path(deadFolder) + QStringLiteral("/sub")));
-    writeFile(path(deadFolder) + QStringLiteral("/sub/xrrepexp000001.png"), "picture");
-    writeFile(path(otherTarget), "another target's");
     const QStringList kept{
         QStringLiteral(".report.pdf.tly_%1_stuvwx").arg(living),  // its process still runs
         QStringLiteral(".report.pdf.tly_%1_theirs").arg(dead),    // another user's
@@ -686,20 +787,116 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutput)
     };
     for (const QString& name : kept) {
         if (name.endsWith(QLatin1String("linked")))
-            ASSERT_TRUE(QFile::link(path(deadFile), path(name)));
+            ASSERT_TRUE(QFile::link(path(renamedFile), path(name)));
         else
             writeFile(path(name), "kept");
     }
     ASSERT_EQ(::chown(QFile::encodeName(path(kept[1])).constData(), 65534, 65534), 0);
-    // An output's own new file in a folder of new files does not look around.
-    TOutputFile inFolder(path(QStringLiteral("picture.png")), TOutputSync::Folder);
-    EXPECT_TRUE(QFileInfo::exists(path(deadFile)));
+    // A file of a folder committed as a whole is written in place and looks at nothing.
+    WriteNewFile(path(QStringLiteral("picture.png")), "a picture");
+    EXPECT_EQ(listed(dir.path()).size(), 2 + 2 + kept.size() + 1);
+    TWarnings warnings;
     {
         TOutputFile file(path(QStringLiteral("report.pdf")));
         file.WriteBytes("new");
         file.Commit();
     }
-    QStringList expected = kept + QStringList{QStringLiteral("report.pdf")};
+    QStringList expected = kept + QStringList{renamedFile, renamedFolder, QStringLiteral("picture.png"),
+                                              QStringLiteral("report.pdf")};
     expected.sort();
     EXPECT_EQ(listed(dir.path()), expected);
+    EXPECT_EQ(readFile(path(renamedFile)), "the user's notes");
+    EXPECT_EQ(tree(path(renamedFolder)), victim);
+    QStringList named;
+    for (const QString& name : {renamedFile, renamedFolder})
+        named << QStringLiteral("Left in place: \"%1\" is named like what an interrupted run leaves, but nothing "
+                                "shows that this program made it.")
+                     .arg(path(name));
+    warnings.Lines.sort();
+    named.sort();
+    EXPECT_EQ(warnings.Lines, named);
+    EXPECT_EQ(records(), QStringList()) << "the records of what was removed went with it";
+}
+
+// A run killed at any step of the commit of a document and its pictures folder leaves
+// a state that the next output in that folder puts right: the old pair, whole, when it
+// was killed before the new document had its place, else the new pair; nothing else
+// beside them, and no journal left.
+TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextOutputComes)
+{
+    REQUIRE_TOOL("strace");
+    const struct {
+        const char* step;
+        const char* call;
+        int when;
+        bool replaced;
+    } cases[] = {
+        {"before the new document has a name", "linkat", 1, false},
+        {"while the new folder goes to the disk", "syncfs", 1, false},
+        {"once the journal is written", "unlink", 1, false},
+        {"before the folders change places", "renameat2", 2, false},
+        {"before the document takes its place", "rename", 1, false},
+        {"once the document has its place", "unlink", 3, true},
+        {"while the old folder is removed", "unlinkat", 1, true},
+        {"before the journal goes", "unlink", 5, true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("report.html"));
+        const QString pictures = dir.filePath(QStringLiteral("report_files"));
+        makeOldPair(document, pictures);
+        const QString commit = QStringList{document, QString::fromLatin1(QByteArray("new document").toHex()), pictures,
+                                           QStringLiteral("new.png"), QString::fromLatin1(QByteArray("new picture").toHex())}
+                                   .join(u'\t');
+        EXPECT_NE(killedProbe(QStringLiteral("CommitTogether"), commit, QString::fromLatin1(c.call), c.when), 0) << c.step;
+        // The next output made in the folder.
+        EXPECT_EQ(tlytest::runProbe(QStringLiteral("WriteOutputFile"), {dir.filePath(QStringLiteral("next.txt")) +
+                                                                        QStringLiteral("\t6e657874")}),
+                  QStringList{QStringLiteral("4")});
+        EXPECT_EQ(listed(dir.path()),
+                  (QStringList{QStringLiteral("next.txt"), QStringLiteral("report.html"), QStringLiteral("report_files")}))
+            << c.step;
+        EXPECT_EQ(listed(pictures), QStringList{c.replaced ? QStringLiteral("new.png") : QStringLiteral("old.png")})
+            << c.step;
+        EXPECT_EQ(readFile(document), c.replaced ? QByteArray("new document") : QByteArray("old document")) << c.step;
+        EXPECT_EQ(records(false), QStringList()) << c.step;
+    }
+}
+
+// The lock on replacing files in a folder is this user's alone: a reader of the folder
+// who locks the folder itself holds up nothing. A run of the user's that holds it keeps
+// another waiting, and a signal ends the wait at once.
+TEST(OutputFolder, TheFolderLockIsTheUsersAloneAndASignalEndsTheWait)
+{
+    REQUIRE_TOOL("flock");
+    QTemporaryDir dir;
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    QProcess reader;
+    reader.start(QStringLiteral("flock"), {QStringLiteral("-s"), dir.path(), QStringLiteral("sleep"), QStringLiteral("60")});
+    ASSERT_TRUE(reader.waitForStarted());
+    // Shared on the folder, as `flock -s` takes it: wait until it holds it.
+    for (int i = 0; i < 500 && ::flock(folder, LOCK_EX | LOCK_NB) == 0; ++i) {
+        ::flock(folder, LOCK_UN);
+        QThread::msleep(10);
+    }
+    {
+        const TFolderLock mine(folder, std::nullopt);
+        EXPECT_TRUE(mine.Held()) << "the reader's lock on the folder holds up nothing";
+        const TFolderLock another(folder, std::nullopt);
+        EXPECT_FALSE(another.Held()) << "one run at a time";
+        const TInterruptHandlers handlers;
+        ::raise(SIGTERM);
+        try {
+            const TFolderLock waiting(folder, dir.path());
+            ADD_FAILURE() << "taken while held";
+        } catch (const EInterrupted& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Interrupted by signal TERM"));
+        }
+    }
+    EXPECT_TRUE(TFolderLock(folder, std::nullopt).Held()) << "let go with its holder";
+    EXPECT_EQ(records(), QStringList()) << "no lock file is left";
+    reader.kill();
+    reader.waitForFinished();
+    ::close(folder);
 }

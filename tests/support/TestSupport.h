@@ -61,6 +61,9 @@ QByteArray readFile(const QString& path);
 // Makes a FIFO at path (in a private temporary folder); false when it cannot.
 bool makeFifo(const QString& path);
 
+// A process number that no process has any more: a child's that has ended.
+qint64 endedProcess();
+
 // What a reader of a named FIFO does, within a time limit: "" when it returns, else the
 // exception it raises as "CLASS: MESSAGE" (the platform's class names). A reader still
 // blocked after the limit (waiting for a writer that never comes) is released by opening

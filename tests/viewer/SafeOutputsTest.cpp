@@ -598,10 +598,10 @@ TEST_F(SafeOutputs, APicturesFolderThatIsALinkOrNoFolderIsRefusedUntouched)
     }
 }
 
-// A failure while the new pair is made whole (the document's fsync, a picture's, the
-// folder's own) leaves the old document and the old pictures as they were: strace
-// fails the call. The folder is forced to the disk by its own files, never by a sync
-// of the whole file system.
+// A failure while the new pair is made whole (the document's fsync, the pictures
+// folder's sync) leaves the old document and the old pictures as they were: strace
+// fails the call. The pictures are plain writes and go to the disk at once, by one sync
+// of their file system, not by a sync of each.
 TEST_F(SafeOutputs, AFailureAtTheCommitKeepsTheOldDocumentAndItsPictures)
 {
     REQUIRE_TOOL("strace");
@@ -616,31 +616,30 @@ TEST_F(SafeOutputs, AFailureAtTheCommitKeepsTheOldDocumentAndItsPictures)
     tlytest::writeFile(pictures + QStringLiteral("/old-marker.txt"), "of the old pair");
     QFile::copy(document, file("old.html"));
     const QStringList oldPictures = listed(pictures);
-    ASSERT_GT(oldPictures.size(), 2) << "the report has no pictures";
+    ASSERT_GT(oldPictures.size(), 20) << "the report has too few pictures";
     const QString log = file("strace.log");
-    // The document's own fsync comes first, each picture's after it, the folder's last.
     const struct {
         const char* name;
-        QString when;
+        QString injection;
         QString named;
     } cases[] = {
-        {"the document's fsync", QStringLiteral("1"), document},
-        {"a picture's fsync", QStringLiteral("2"), pictures},
-        {"the folder's own fsync", QString::number(oldPictures.size() + 1), pictures},
+        {"the document's fsync", QStringLiteral("inject=fsync:error=EIO:when=1"), document},
+        {"the pictures folder's sync", QStringLiteral("inject=syncfs:error=EIO:when=1"), pictures},
     };
     for (const auto& c : cases) {
-        const TRun r = run(arguments, {.Wrapper = traced(QStringLiteral("fsync,syncfs"),
-                                                         {QStringLiteral("inject=fsync:error=EIO:when=") + c.when}, log)});
+        const TRun r = run(arguments, {.Wrapper = traced(QStringLiteral("fsync,syncfs"), {c.injection}, log)});
         EXPECT_EQ(r.Status, 3) << c.name << "\n" << qPrintable(r.Err);
         EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot write file \"%1\". Input/output error").arg(c.named)))
             << c.name << "\n" << qPrintable(r.Err);
         EXPECT_TRUE(sameBytes(document, file("old.html"))) << c.name;
         EXPECT_EQ(listed(pictures), oldPictures) << c.name;
         EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")})) << c.name;
-        const QByteArray calls = tlytest::readFile(log);
-        EXPECT_TRUE(calls.contains("fsync(")) << c.name;
-        EXPECT_FALSE(calls.contains("syncfs(")) << c.name;
     }
+    // A whole commit: one sync for the pictures, a few fsyncs of its own.
+    ASSERT_EQ(run(arguments, {.Wrapper = traced(QStringLiteral("fsync,syncfs"), {}, log)}).Status, 0);
+    const QByteArray calls = tlytest::readFile(log);
+    EXPECT_EQ(calls.count("syncfs("), 1);
+    EXPECT_LT(calls.count("fsync("), 6) << calls.constData();
 }
 
 // Two runs exporting to one HTML target at once: the first, 300 pictures, is held by
@@ -854,3 +853,151 @@ TEST_F(SafeOutputs, AWriteToAFullDiskNamesTheFileAndTheSystemsReason)
 }
 
 } // namespace
+
+namespace {
+
+// A command run as the second account, nobody: a user who may write the export folder
+// and nothing of the victim's.
+QStringList asNobody(const QStringList& Command)
+{
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups")} +
+           Command;
+}
+
+int runAsNobody(const QStringList& Command)
+{
+    const QStringList command = asNobody(Command);
+    int status = -1;
+    tlytest::runProgram(command.first(), command.mid(1), &status);
+    return status;
+}
+
+// Every file below the folder Path, by its name there, or the file Path, with its
+// SHA-256: what a victim holds, wherever it was moved.
+QString contentOf(const QString& Path)
+{
+    return tlytest::runProgram(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("if [ -d \"$1\" ]; then cd \"$1\" && find . -type f -print0 | sort -z | xargs -0 sha256sum; "
+                        "else sha256sum <\"$1\"; fi"),
+         QStringLiteral("sh"), Path});
+}
+
+
+} // namespace
+
+// A second user who may write the export folder (one anyone may write, or the group's)
+// tries to make the victim's exports remove or wait on what is not theirs: a folder and
+// a file of the victim's renamed into the pattern of a leftover, a folder put in the
+// place where a commit keeps the old pictures aside, the folder locked. Each victim
+// survives whole, the export ends as it would have, and standard error names what was
+// left alone.
+TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotItsOwn)
+{
+    REQUIRE_TOOL("setpriv");
+    REQUIRE_TOOL("flock");
+    REQUIRE_TOOL("strace");
+    ASSERT_EQ(::geteuid(), 0u) << "the victim's files are made with the test's root rights";
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    // The second user reaches the folder through the private home.
+    ::chmod(QFile::encodeName(file("")).constData(), 0755);
+    const QString dead = QString::number(tlytest::endedProcess());
+    struct TCase {
+        const char* name;
+        mode_t mode;  // of the export folder, owned by the victim, group nogroup
+        const char* target;
+        // What the second user does before the export, or while it waits (then set
+        // Stop); the victim's node, which must survive as it was.
+        std::function<QString(const QString& folder)> before;
+        const char* hold = nullptr;  // what strace holds the run with, for During
+        // What the second user does while the run is held: where the victim is now.
+        std::function<QString(const QString& folder, QProcess& run)> during = {};
+        const char* named = nullptr;  // what standard error says of the victim
+    };
+    QProcess holder;
+    const TCase cases[] = {
+        {"the victim's folder renamed into the pattern", 0777, "report.pdf",
+         [&](const QString& folder) {
+             const QString renamed = folder + QStringLiteral("/.precious.tly_%1_AAAAAA").arg(dead);
+             EXPECT_EQ(runAsNobody({QStringLiteral("mv"), folder + QStringLiteral("/precious"), renamed}), 0);
+             return renamed;
+         },
+         nullptr, {}, "is named like what an interrupted run leaves, but nothing shows that this program made it."},
+        {"the victim's file renamed into the pattern in the group's folder", 02775, "report.html",
+         [&](const QString& folder) {
+             const QString renamed = folder + QStringLiteral("/.notes.txt.tly_%1_BBBBBB").arg(dead);
+             EXPECT_EQ(runAsNobody({QStringLiteral("mv"), folder + QStringLiteral("/notes.txt"), renamed}), 0);
+             return renamed;
+         },
+         nullptr, {}, "is named like what an interrupted run leaves, but nothing shows that this program made it."},
+        {"the victim's folder put where the commit keeps the old pictures", 0777, "report.html",
+         [&](const QString& folder) {
+             tlytest::writeFile(folder + QStringLiteral("/report_files/old-marker.txt"), "of the old pair");
+             return folder + QStringLiteral("/precious");
+         },
+         // Held for seconds once the folders changed places, before the document's rename.
+         "renameat2:delay_exit=8000000:when=2",
+         [&](const QString& folder, QProcess& run) {
+             // The old pictures stand aside under the new folder's working name.
+             QString asidePath;
+             EXPECT_TRUE(waitUntil(run, [&] {
+                 const QStringList aside =
+                     listed(folder).filter(QRegularExpression(QStringLiteral("^\\.report_files\\.tly_\\d+_\\w{6}$")));
+                 asidePath = folder + u'/' + aside.value(0);
+                 return aside.size() == 1 && QFileInfo::exists(asidePath + QStringLiteral("/old-marker.txt"));
+             })) << qPrintable(listed(folder).join(u' '));
+             EXPECT_EQ(runAsNobody({QStringLiteral("mv"), asidePath, folder + QStringLiteral("/moved")}), 0);
+             EXPECT_EQ(runAsNobody({QStringLiteral("mv"), folder + QStringLiteral("/precious"), asidePath}), 0);
+             return asidePath;
+         },
+         "was changed by someone else while this program replaced files beside it."},
+        {"the folder locked by a reader", 0755, "report.html",
+         [&](const QString& folder) {
+             const QStringList command = asNobody(
+                 {QStringLiteral("flock"), QStringLiteral("-s"), folder, QStringLiteral("sleep"), QStringLiteral("300")});
+             holder.start(command.first(), command.mid(1));
+             holder.waitForStarted();
+             return folder + QStringLiteral("/precious");
+         },
+         nullptr, {}, nullptr},
+    };
+    int number = 0;
+    for (const TCase& c : cases) {
+        const QString folder = file("out") + QString::number(++number);
+        QDir().mkpath(folder + QStringLiteral("/precious"));
+        tlytest::writeFile(folder + QStringLiteral("/precious/one.txt"), "the victim's first");
+        tlytest::writeFile(folder + QStringLiteral("/precious/two.txt"), "the victim's second");
+        tlytest::writeFile(folder + QStringLiteral("/notes.txt"), "the victim's notes");
+        ::chown(QFile::encodeName(folder).constData(), 0, 65534);
+        ::chmod(QFile::encodeName(folder).constData(), c.mode);
+        const QStringList arguments{srq, QStringLiteral("/exporttofile=") + folder + u'/' + QString::fromLatin1(c.target)};
+        // An old pair to replace, for the cases that replace one.
+        ASSERT_EQ(run(arguments).Status, 0) << c.name;
+        QString victim = c.before(folder);
+        const QString before = contentOf(victim);
+        ASSERT_FALSE(before.isEmpty()) << c.name;
+        TRun r;
+        if (c.hold) {
+            QProcess tracer;
+            ASSERT_GT(startTraced(tracer, QString::fromLatin1(c.hold), arguments), 0) << c.name;
+            victim = c.during(folder, tracer);
+            ASSERT_TRUE(tracer.waitForFinished(120000)) << c.name;
+            r.Status = tracer.exitCode();
+            r.Err = QString::fromUtf8(tracer.readAllStandardError());
+        } else {
+            r = run(arguments);
+        }
+        EXPECT_EQ(r.Status, 0) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_EQ(contentOf(victim), before) << c.name;
+        if (c.named)
+            EXPECT_TRUE(r.Err.contains(QStringLiteral("Left in place: \"%1\" %2").arg(victim, QString::fromLatin1(c.named))))
+                << c.name << "\n" << qPrintable(r.Err);
+        else
+            EXPECT_FALSE(r.Err.contains(QStringLiteral("Left in place"))) << c.name << "\n" << qPrintable(r.Err);
+    }
+    holder.kill();
+    holder.waitForFinished();
+}

@@ -63,3 +63,16 @@ XRPROBE(EncodeFileName)
 {
     return rtl::EncodeFileName(rtl::DecodeFileName(args.bytes(0)));
 }
+
+// Document path, its bytes (hex digits), pictures folder path, a picture's file name,
+// its bytes (hex digits): the document and the folder holding that one picture replace
+// the old pair as one. Prints nothing, or raises when refused or interrupted.
+XRPROBE(CommitTogether)
+{
+    rtl::TOutputFile document(args.text(0));
+    document.WriteBytes(args.bytes(1));
+    rtl::TOutputFolder folder(args.text(2));
+    rtl::WriteNewFile(folder.Path() + QLatin1Char('/') + args.text(3), args.bytes(4));
+    rtl::CommitTogether(document, folder);
+    return QString();
+}
