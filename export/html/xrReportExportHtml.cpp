@@ -81,16 +81,19 @@ void TxrReportExportHtml::writeLine(const QString& S)
 
 QString TxrReportExportHtml::PictureFolderName() const
 {
-    return QFileInfo(FileName).completeBaseName() + QStringLiteral("_files");
+    return QFileInfo(FWrittenDocument).completeBaseName() + QStringLiteral("_files");
 }
 
 QString TxrReportExportHtml::PictureFolder() const
 {
-    return QFileInfo(FileName).absolutePath() + QLatin1Char('/') + PictureFolderName();
+    return QFileInfo(FWrittenDocument).absolutePath() + QLatin1Char('/') + PictureFolderName();
 }
 
 void TxrReportExportHtml::BeginExport()
 {
+    // The pictures go beside the document that is written, so that its relative
+    // addresses find them whichever name it is opened by.
+    FWrittenDocument = rtl::CheckOutputTarget(FileName);
     // Refused before anything is written: a link or a node not a folder of ours where
     // the old pictures are removed from.
     rtl::CheckOutputFolder(PictureFolder());

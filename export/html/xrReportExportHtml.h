@@ -62,7 +62,8 @@ private:
     void AddEmptyCell();
     void AddEmptyRow();
     void FillRowToColumn(int Col);
-    // The folder of the pictures beside the document, its name and its path.
+    // The folder of the pictures beside the document written (where a link as the
+    // target leads), named after it: its name and its path.
     QString PictureFolderName() const;
     QString PictureFolder() const;
     // The <img> of the object's picture saved beside the document; empty when none.
@@ -145,6 +146,8 @@ private:
     std::optional<TxrHtmlEncoding> encoding_;
     // The pictures' folder while the export writes it; made with the first picture.
     std::unique_ptr<rtl::TOutputFolder> FPictureFolder;
+    // The document the export writes: the target, or the file a link there leads to.
+    QString FWrittenDocument;
     // The page's items whose tops its rows settle; kept for its room.
     TCellTable FPageRowItems;
 };

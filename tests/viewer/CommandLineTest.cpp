@@ -79,6 +79,8 @@ TEST(CommandLine, OptionTableMatchesInOrderWithItsOccurrenceRules)
         {"no copies: the template's", {"/copies=0"}, "ReportPath=|Copies=0"},
         {"negative copies: the template's", {"/copies=-2", "/copies=3"}, "ReportPath=|Copies=-2"},
         {"copies beyond a job", {"/copies=99999999999"}, QString(invalid) + "\"/copies=99999999999\""},
+        {"an unknown option shows its name alone: its value may be a misspelt secret",
+         {"/pasword=TypoSecret", "-nope=1=2", "/nope"}, QString(invalid) + "\"/pasword=\"\\r\\n\"/nope=\"\\r\\n\"/nope\""},
         {"every error on its own line", {"/copies=x", "/nope", "/exportpageend=1.5"},
          QString(invalid) + "\"/copies=x\"\\r\\n\"/nope\"\\r\\n\"/exportpageend=1.5\""},
         {"duplex words exactly", {"/duplexmode=Vertical", "/duplexmode=vertical"}, "ReportPath=|DuplexMode=3"},

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,13 +140,14 @@ protected:
     }
 
     // tlyview with Arguments under strace delaying (or failing) the calls Injection
-    // names ("rename:delay_exit=2000000"); the run's process once it runs, 0 when none
-    // came within a minute.
+    // names ("rename:delay_exit=2000000"), or only noting those it names ("flock"); the
+    // run's process once it runs, 0 when none came within a minute.
     qint64 startTraced(QProcess& Tracer, const QString& Injection, const QStringList& Arguments)
     {
         const QString call = Injection.left(Injection.indexOf(u':'));
-        const QStringList command =
-            traced(call, {QStringLiteral("inject=") + Injection}, file("strace.log")) + QStringList{tlyview()} + Arguments;
+        const QStringList injections =
+            Injection.contains(u':') ? QStringList{QStringLiteral("inject=") + Injection} : QStringList{};
+        const QStringList command = traced(call, injections, file("strace.log")) + QStringList{tlyview()} + Arguments;
         Tracer.setProcessEnvironment(environment());
         Tracer.start(command.first(), command.mid(1));
         return Tracer.waitForStarted() ? tracedProcess(Tracer) : 0;
@@ -502,15 +504,16 @@ TEST_F(SafeOutputs, ControlCharactersReachStandardErrorEscaped)
     const QString binary = file("binary.txt");
     const QString escapes = file("escapes.txt");
     tlytest::writeFile(binary, QByteArray("/exporttofile=x.pdf\n\x1b[2J\0\0\x07", 27) + QByteArray(2000, '\x1b'));
-    tlytest::writeFile(escapes, "/bogus=\x1b]0;owned\x07\n");
+    tlytest::writeFile(escapes, "/bogus\x1b]0;owned\x07=1\n");
     const struct {
         const char* name;
         QStringList arguments;
         QString shown;
     } cases[] = {
-        {"an option", {QStringLiteral("r.drq"), QStringLiteral("/bogus=\x1b]0;t\a\x1b[2J")},
-         QStringLiteral("\"/bogus=\\x1b]0;t\\a\\x1b[2J\"")},
-        {"an action file's line", {QStringLiteral("/actionfile=") + escapes}, QStringLiteral("\"/bogus=\\x1b]0;owned\\a\"")},
+        {"an option", {QStringLiteral("r.drq"), QStringLiteral("/bogus\x1b]0;t\a\x1b[2J=1")},
+         QStringLiteral("\"/bogus\\x1b]0;t\\a\\x1b[2J=\"")},
+        {"an action file's line", {QStringLiteral("/actionfile=") + escapes},
+         QStringLiteral("\"/bogus\\x1b]0;owned\\a=\"")},
         {"an action file with NUL bytes", {QStringLiteral("/actionfile=") + binary},
          QStringLiteral("File %1 is not a text file.").arg(binary)},
     };
@@ -1000,4 +1003,169 @@ TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotI
     }
     holder.kill();
     holder.waitForFinished();
+}
+
+// A write that fails names the file and the system's reason: the pages of a report run
+// for an export are that export's working file, and when the file size limit or a full
+// temporary folder stops them, the export is named with the folder they lie in. A value
+// in a template that no page can hold is the template's: named by its object and
+// property, never taken for pages that cannot be read.
+TEST_F(SafeOutputs, AFailedWriteNamesTheFileItServesAndAValueNoPageHoldsIsTheTemplates)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "mounting a small temporary folder needs the test's root rights";
+    const QString db = largeDatabase(20000);
+    ASSERT_FALSE(db.isEmpty());
+    const QString report = tlytest::sourcePath(QStringLiteral("examples/sales.drq"));
+    const QString temp = QDir(file("tmp")).canonicalPath();
+    const QString pages = QStringLiteral("Cannot write the pages of the report in the temporary folder \"%1\". ").arg(temp);
+    const QStringList limited{QStringLiteral("bash"), QStringLiteral("-c"),
+                              QStringLiteral("ulimit -f 200 && exec \"$0\" \"$@\"")};
+    for (const char* kind : EveryKind) {
+        const QString folder = file("out/") + QString::fromLatin1(kind);
+        const QString target = oldTarget(folder);
+        const TRun r = run({report, QStringLiteral("/changedb=") + db, QStringLiteral("/exporttofile=") + target,
+                            QStringLiteral("/exportformat=") + QString::fromLatin1(kind)},
+                           {.Wrapper = limited});
+        EXPECT_EQ(r.Status, 3) << kind << "\n" << qPrintable(r.Err);
+        EXPECT_EQ(r.Err.trimmed(),
+                  QStringLiteral("Cannot write file \"%1\". %2File too large").arg(target, pages))
+            << kind;
+        EXPECT_TRUE(sameBytes(target, file("old.bin"))) << kind;
+        EXPECT_EQ(listed(folder), QStringList{QStringLiteral("report.out")}) << kind;
+    }
+    {
+        // The temporary folder a small disk, full before the pages are.
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(temp).constData(), "tmpfs", 0, "size=64k"), 0)
+            << std::strerror(errno);
+        struct TUnmount {
+            QString path;
+            ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+        } unmount{temp};
+        const QString target = oldTarget(file("out/full"), "report.pdf");
+        const TRun r = run(example({QStringLiteral("/exporttofile=") + target}));
+        EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+        EXPECT_EQ(r.Err.trimmed(), QStringLiteral("Cannot write file \"%1\". %2No space left on device").arg(target, pages));
+        EXPECT_TRUE(sameBytes(target, file("old.bin")));
+    }
+    // A font size, an indent and a pen width that no page can hold.
+    const QByteArray text = tlytest::readFile(report);
+    const struct {
+        const char* name;
+        QByteArray from, to;
+        const char* property;
+    } values[] = {
+        {"font size", "    FontSize = 14\n", "    FontSize = 2147483647\n", "FontSize"},
+        {"indent", "    FontSize = 14\n", "    FontSize = 14\n    TextIndent = -40000\n", "TextIndent"},
+        {"pen width", "    FontSize = 14\n", "    FontSize = 14\n    PenWidth = 99999\n", "PenWidth"},
+    };
+    for (const auto& v : values) {
+        ASSERT_TRUE(text.contains(v.from)) << v.name;
+        QByteArray changed = text;
+        changed.replace(changed.indexOf(v.from), v.from.size(), v.to);
+        const QString drq = file("values.drq");
+        tlytest::writeFile(drq, changed);
+        const TRun r = run({drq, QStringLiteral("/changedb=") + exampleDatabase(),
+                            QStringLiteral("/exporttofile=") + file("values.pdf")});
+        EXPECT_EQ(r.Status, 3) << v.name << "\n" << qPrintable(r.Err);
+        const QByteArray number = v.to.mid(v.to.lastIndexOf('=') + 2).trimmed();
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("%1 is not a valid value for PageTitle.%2. The allowed range is -32767 to 32767")
+                                       .arg(QString::fromLatin1(number), QString::fromLatin1(v.property))))
+            << v.name << "\n" << qPrintable(r.Err);
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("damaged"))) << v.name;
+        EXPECT_FALSE(QFileInfo::exists(file("values.pdf"))) << v.name;
+    }
+}
+
+// An HTML export whose pictures folder's commit another run of the user's holds up
+// waits for it, but a signal ends the wait at once and a wait that lasts ends after
+// thirty seconds; each ends with status 3 and the old pair as it was. A run killed
+// between the two renames of its commit leaves the old pair for the next run to put
+// back, whole.
+TEST_F(SafeOutputs, AnHtmlCommitWaitsBoundedAndAKilledOneLeavesTheOldPairToTheNextRun)
+{
+    REQUIRE_TOOL("strace");
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    const QString folder = file("out");
+    const QString document = folder + QStringLiteral("/rep.html");
+    const QString pictures = folder + QStringLiteral("/rep_files");
+    QDir().mkpath(folder);
+    const QStringList arguments{srq, QStringLiteral("/exporttofile=") + document};
+    ASSERT_EQ(run(arguments).Status, 0);
+    tlytest::writeFile(pictures + QStringLiteral("/old-marker.txt"), "of the old pair");
+    QFile::copy(document, file("old.html"));
+    const QStringList oldPictures = listed(pictures);
+    const auto oldPairWhole = [&](const char* name) {
+        EXPECT_TRUE(sameBytes(document, file("old.html"))) << name;
+        EXPECT_EQ(listed(pictures), oldPictures) << name;
+    };
+    {
+        // The lock another run of the user's would hold: its file, named after the
+        // folder's device and inode in the user's state folder.
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        const QString lockFile = file("state") + QStringLiteral("/tallyra-viewer/working/lock-%1-%2")
+                                                     .arg(quint64(info.st_dev), 0, 16)
+                                                     .arg(quint64(info.st_ino), 0, 16);
+        const int held = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(held, 0) << qPrintable(lockFile);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        QProcess tracer;
+        const qint64 waiting = startTraced(tracer, QStringLiteral("flock"), arguments);
+        ASSERT_GT(waiting, 0);
+        ASSERT_TRUE(waitUntil(tracer, [&] { return tlytest::readFile(file("strace.log")).count("flock(") >= 3; }))
+            << "never waited";
+        ::kill(pid_t(waiting), SIGTERM);
+        ASSERT_TRUE(tracer.waitForFinished(60000));
+        EXPECT_EQ(tracer.exitCode(), 3);
+        EXPECT_EQ(QString::fromUtf8(tracer.readAllStandardError()).trimmed(), QStringLiteral("Interrupted by signal TERM"));
+        oldPairWhole("a signal while it waits");
+        const TRun bounded = run(arguments);
+        EXPECT_EQ(bounded.Status, 3);
+        EXPECT_TRUE(bounded.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\": another run has "
+                                                        "been replacing files there for 30 seconds.")
+                                             .arg(folder)))
+            << qPrintable(bounded.Err);
+        oldPairWhole("a lock held for longer");
+        ::close(held);
+    }
+    {
+        // Held once the folders changed places, before the document's rename, and killed.
+        QProcess tracer;
+        const qint64 killed = startTraced(tracer, QStringLiteral("renameat2:delay_exit=8000000:when=2"), arguments);
+        ASSERT_GT(killed, 0);
+        ASSERT_TRUE(waitUntil(tracer, [&] { return !QFileInfo::exists(pictures + QStringLiteral("/old-marker.txt")); }))
+            << "the folders never changed places";
+        ::kill(pid_t(killed), SIGKILL);
+        tracer.waitForFinished(60000);
+        EXPECT_FALSE(sameBytes(document, file("old.html")) && listed(pictures) == oldPictures) << "killed too late";
+        const TRun next = run(example({QStringLiteral("/exporttofile=") + folder + QStringLiteral("/other.pdf")}));
+        EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+        oldPairWhole("killed between the renames");
+        EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("other.pdf"), QStringLiteral("rep.html"),
+                                               QStringLiteral("rep_files")}));
+    }
+}
+
+// An HTML target that is a symbolic link into another folder: the document the link
+// leads to is replaced, the link stays, and the pictures folder goes beside that
+// document, named after it, where its addresses find them.
+TEST_F(SafeOutputs, AnHtmlTargetThatIsALinkGetsItsPicturesBesideTheDocumentWritten)
+{
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    const QString here = file("here");
+    const QString there = file("there");
+    QDir().mkpath(here);
+    QDir().mkpath(there);
+    tlytest::writeFile(there + QStringLiteral("/real.html"), "last night's");
+    ASSERT_TRUE(QFile::link(there + QStringLiteral("/real.html"), here + QStringLiteral("/report.html")));
+    const TRun r = run({srq, QStringLiteral("/exporttofile=") + here + QStringLiteral("/report.html")});
+    ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+    EXPECT_EQ(listed(here), QStringList{QStringLiteral("report.html")});
+    EXPECT_EQ(QFileInfo(here + QStringLiteral("/report.html")).symLinkTarget(), there + QStringLiteral("/real.html"));
+    EXPECT_EQ(listed(there), (QStringList{QStringLiteral("real.html"), QStringLiteral("real_files")}));
+    const auto [referred, held] = picturesOf(there + QStringLiteral("/real.html"));
+    EXPECT_FALSE(referred.isEmpty());
+    EXPECT_EQ(referred, held);
 }

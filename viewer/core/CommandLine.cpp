@@ -256,6 +256,9 @@ const std::vector<TOption>& optionTable()
         {"/changedbserver=", K::Value, accept},
         {"/changedbport=", K::Value, accept},
         {"/querymacro_", K::Value, accept},
+        // Taken before the others where it may stand; an action file in an action file
+        // is refused with its name shown.
+        {"/actionfile=", K::Value, [](TOptionContext& C) { AddBadParam(C.Parsed.Errors, C.Rebuilt); }},
     };
     return Table;
 }
@@ -286,8 +289,12 @@ void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions
         Matched = true;
         break;
     }
-    if (!Matched)
-        AddBadParam(Parsed.Errors, Shown);
+    // An option the program does not know may be a misspelt secret of any kind: only
+    // its name is shown.
+    if (!Matched) {
+        const qsizetype Equals = Shown.indexOf(QLatin1Char('='));
+        AddBadParam(Parsed.Errors, Equals < 0 ? Shown : Shown.left(Equals + 1));
+    }
     // The option may be a password: no copy of it stays behind in memory let go.
     rtl::WipeText(Rebuilt);
     rtl::WipeText(Lower);

@@ -435,6 +435,8 @@ void TXRLabel::writeRecord()
         text.prepend(NeedCalcPrefix);
     }
     const TLabelLook look = CurrentLook();
+    RecordablePixels(look.FontSize, Name(), FIsHighlighted ? "HighlightFontSize" : "FontSize");
+    RecordablePixels(look.Indent, Name(), "TextIndent");
     // A colour expression is evaluated only for a text that is printed.
     const rtl::TColor foreground = text.isEmpty() ? rtl::clNone : ColorFromText(look.Foreground, this);
     WriteLabelRecord(*stream, text, look, foreground);

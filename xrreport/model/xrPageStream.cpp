@@ -1,5 +1,7 @@
 #include "xrreport/model/xrPageStream.h"
 
+#include "platform/rtl/rtlMath.h"
+
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlStreams.h"
 
@@ -129,6 +131,14 @@ qint32 CheckedPagePixels(qint64 Value, qint64 At)
 {
     if (Value < -MaxPagePixels || Value > MaxPagePixels)
         RaiseInvalidReportStructure(At);
+    return qint32(Value);
+}
+
+qint32 RecordablePixels(qint64 Value, const QString& Object, const char* Property)
+{
+    if (Value < -MaxPagePixels || Value > MaxPagePixels)
+        rtl::RaiseValueRangeError(double(Value), Object + u'.' + QLatin1String(Property),
+                                  QString::number(-MaxPagePixels), QString::number(MaxPagePixels));
     return qint32(Value);
 }
 

@@ -82,6 +82,10 @@ qint32 ReadPageInt32At(rtl::TStream& Stream, qint64 Offset);
 inline constexpr qint32 MaxPagePixels = 32767;
 // Value, when it lies within ±MaxPagePixels; else XRR-00004 at At.
 qint32 CheckedPagePixels(qint64 Value, qint64 At);
+// Value for a page record, which holds ±MaxPagePixels; else ERangeError naming the
+// Property of the Object that gave it: the template's value, which no page can hold,
+// is reported as the template's, never later as pages that cannot be read.
+qint32 RecordablePixels(qint64 Value, const QString& Object, const char* Property);
 // The int32 at the stream's position, within ±MaxPagePixels.
 qint32 ReadPagePixels(rtl::TStream& Stream);
 // The factor from the pixels a page was recorded in to this screen's: recorded per

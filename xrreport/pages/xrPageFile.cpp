@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlSystem.h"
 #include "xrcommon/myutils.h"
 
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -81,6 +82,12 @@ TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nul
     }
     // Made exclusively and private: only this stream writes to it.
     setDevice(&file_, true);
+}
+
+QString TPageFile::writeErrorMessage(const QString& Reason) const
+{
+    return rtl::Format(QStringLiteral("Cannot write the pages of the report in the temporary folder \"%s\". %s"),
+                       {rtl::ShownFileName(QFileInfo(fileName_).absolutePath()), Reason});
 }
 
 TPageFile::~TPageFile()

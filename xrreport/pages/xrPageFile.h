@@ -28,6 +28,10 @@ public:
     // The name the file was made under; nothing is found there once it is open.
     const QString& FileName() const { return fileName_; }
 
+protected:
+    // The file has no name: a failed write names the folder it lies in.
+    QString writeErrorMessage(const QString& Reason) const override;
+
 private:
     TPageFile(int Descriptor, const QString& FileName);
 
