@@ -1169,3 +1169,31 @@ TEST_F(SafeOutputs, AnHtmlTargetThatIsALinkGetsItsPicturesBesideTheDocumentWritt
     EXPECT_FALSE(referred.isEmpty());
     EXPECT_EQ(referred, held);
 }
+
+// A run stopped by a signal while it writes its pictures says only that it was
+// interrupted: no file it was writing is named as if the disk had failed. strace slows
+// each file it opens once the run has begun, so that the signal comes among the
+// pictures.
+TEST_F(SafeOutputs, ARunInterruptedAmongItsPicturesSaysOnlyThatItWasInterrupted)
+{
+    REQUIRE_TOOL("strace");
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    const QString folder = file("out");
+    QDir().mkpath(folder);
+    QProcess tracer;
+    const qint64 pid =
+        startTraced(tracer, QStringLiteral("openat:delay_exit=20000:when=100+"), {srq, QStringLiteral("/exporttofile=") + folder + QStringLiteral("/rep.html")});
+    ASSERT_GT(pid, 0);
+    const auto picturesWritten = [&] {
+        const QStringList working =
+            listed(folder).filter(QRegularExpression(QStringLiteral("^\\.rep_files\\.tly_\\d+_\\w{6}$")));
+        return working.isEmpty() ? 0 : listed(folder + u'/' + working.first()).size();
+    };
+    ASSERT_TRUE(waitUntil(tracer, [&] { return picturesWritten() >= 10; })) << "no pictures written";
+    ::kill(pid_t(pid), SIGINT);
+    ASSERT_TRUE(tracer.waitForFinished(60000));
+    EXPECT_EQ(tracer.exitCode(), 3);
+    EXPECT_EQ(QString::fromUtf8(tracer.readAllStandardError()).trimmed(), QStringLiteral("Interrupted by signal INT"));
+    EXPECT_EQ(listed(folder), QStringList());
+}
