@@ -86,6 +86,28 @@ protected:
         tlytest::writeFile(file("old.bin"), QByteArray("the report of last night\n").repeated(4000));
     }
 
+    // An HTML export of the example's static report to "out/rep.html", done once: the
+    // old pair a test's runs are to replace, its pictures folder marked, its document
+    // copied to "old.html". No pictures when it could not be made.
+    struct TOldPair {
+        QString Folder, Document, Pictures;
+        QStringList Arguments;
+        QStringList OldPictures;
+    };
+    TOldPair oldHtmlPair()
+    {
+        TOldPair pair{file("out"), file("out") + QStringLiteral("/rep.html"), file("out") + QStringLiteral("/rep_files"), {}, {}};
+        const QString srq = exampleStaticReport(false);
+        QDir().mkpath(pair.Folder);
+        pair.Arguments = QStringList{srq, QStringLiteral("/exporttofile=") + pair.Document};
+        if (srq.isEmpty() || run(pair.Arguments).Status != 0)
+            return pair;
+        tlytest::writeFile(pair.Pictures + QStringLiteral("/old-marker.txt"), "of the old pair");
+        QFile::copy(pair.Document, file("old.html"));
+        pair.OldPictures = listed(pair.Pictures);
+        return pair;
+    }
+
     // The example as a static report, and a copy damaged in its middle: it loads, and
     // reading its pages fails part of the way.
     QString exampleStaticReport(bool Damaged)
@@ -608,17 +630,11 @@ TEST_F(SafeOutputs, APicturesFolderThatIsALinkOrNoFolderIsRefusedUntouched)
 TEST_F(SafeOutputs, AFailureAtTheCommitKeepsTheOldDocumentAndItsPictures)
 {
     REQUIRE_TOOL("strace");
-    const QString srq = exampleStaticReport(false);
-    ASSERT_FALSE(srq.isEmpty());
-    const QString folder = file("out");
-    const QString document = folder + QStringLiteral("/rep.html");
-    const QString pictures = folder + QStringLiteral("/rep_files");
-    QDir().mkpath(folder);
-    const QStringList arguments{srq, QStringLiteral("/exporttofile=") + document};
-    ASSERT_EQ(run(arguments).Status, 0);
-    tlytest::writeFile(pictures + QStringLiteral("/old-marker.txt"), "of the old pair");
-    QFile::copy(document, file("old.html"));
-    const QStringList oldPictures = listed(pictures);
+    const TOldPair old = oldHtmlPair();
+    ASSERT_FALSE(old.OldPictures.isEmpty());
+    const QString &folder = old.Folder, &document = old.Document, &pictures = old.Pictures;
+    const QStringList& arguments = old.Arguments;
+    const QStringList& oldPictures = old.OldPictures;
     ASSERT_GT(oldPictures.size(), 20) << "the report has too few pictures";
     const QString log = file("strace.log");
     const struct {
@@ -1084,17 +1100,11 @@ TEST_F(SafeOutputs, AFailedWriteNamesTheFileItServesAndAValueNoPageHoldsIsTheTem
 TEST_F(SafeOutputs, AnHtmlCommitWaitsBoundedAndAKilledOneLeavesTheOldPairToTheNextRun)
 {
     REQUIRE_TOOL("strace");
-    const QString srq = exampleStaticReport(false);
-    ASSERT_FALSE(srq.isEmpty());
-    const QString folder = file("out");
-    const QString document = folder + QStringLiteral("/rep.html");
-    const QString pictures = folder + QStringLiteral("/rep_files");
-    QDir().mkpath(folder);
-    const QStringList arguments{srq, QStringLiteral("/exporttofile=") + document};
-    ASSERT_EQ(run(arguments).Status, 0);
-    tlytest::writeFile(pictures + QStringLiteral("/old-marker.txt"), "of the old pair");
-    QFile::copy(document, file("old.html"));
-    const QStringList oldPictures = listed(pictures);
+    const TOldPair old = oldHtmlPair();
+    ASSERT_FALSE(old.OldPictures.isEmpty());
+    const QString &folder = old.Folder, &document = old.Document, &pictures = old.Pictures;
+    const QStringList& arguments = old.Arguments;
+    const QStringList& oldPictures = old.OldPictures;
     const auto oldPairWhole = [&](const char* name) {
         EXPECT_TRUE(sameBytes(document, file("old.html"))) << name;
         EXPECT_EQ(listed(pictures), oldPictures) << name;
