@@ -104,7 +104,7 @@ QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TOb
 
 // The scripts of the objects, in order, run in Database: each object's script by the
 // client as its Privileged says. Empty when all ran, else the client's errors and the
-// script that failed.
+// scripts of the run that stopped.
 QString RunScripts(TServerAdapter& Adapter, const QString& Database, const QVector<TObject>& Objects,
                    const QStringList& Scripts);
 
@@ -132,5 +132,13 @@ TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVect
 
 // The lines of a description that differ, for a readable failure.
 QString DescriptionDiff(const QString& Expected, const QString& Actual);
+
+// Names that real schemas hold and that every family's scripts must write so that the
+// server reads them back: case twins, a dot, quotes, " ON ", ":", ">", ";", letters
+// beyond ASCII and reserved words; an emoji where the server takes one in a name; last
+// the name at the server's length limit. Each round trip makes its objects from them.
+QStringList HostileNames(bool Emoji, const QString& AtLimit);
+// The name cut to at most Limit bytes of UTF-8, whole characters kept.
+QString CutToBytes(const QString& Name, int Limit);
 
 } // namespace roundtrip
