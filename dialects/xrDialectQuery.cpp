@@ -115,6 +115,12 @@ QString DatabaseErrorCode(const std::exception& Error)
     return error ? error->Code() : QString();
 }
 
+bool IsDatabaseErrorNumber(const std::exception& Error, int Number)
+{
+    const QString code = DatabaseErrorCode(Error);
+    return !code.isEmpty() && LeadingInteger(code) == Number;
+}
+
 int LeadingInteger(const QString& Text)
 {
     qsizetype i = 0;
