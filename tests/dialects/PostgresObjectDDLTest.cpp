@@ -6,6 +6,7 @@
 #include "RoundTripPostgres.h"
 #include "dialects/xrUtils_PGSQL.h"
 #include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrIdentifierQuoting.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -824,23 +825,13 @@ ALTER TABLE rental.address ENABLE ALWAYS TRIGGER "On Time";
     EXPECT_TRUE(trip.Scripts.value(7).contains(QStringLiteral("ENABLE TRIGGER \"q\"\"t\";")));
 
     for (const char* bare : {"last_updated", "rental.last_updated"}) {
-        QString message;
-        try {
-            ScriptObject(adapter, source.Name(), object("TRIGGER", bare), AllSectionsButDrop());
-        } catch (const std::exception& e) {
-            message = QString::fromUtf8(e.what());
-        }
+        const QString message = ScriptError(adapter, source.Name(), object("TRIGGER", bare));
         EXPECT_TRUE(message.contains(QStringLiteral("rental.actor, rental.address, rental.\"City List\"")))
             << bare << ": " << message.toStdString();
     }
     // A trigger that is not on the table named is none: the caller is told so.
-    QString message;
-    try {
-        ScriptObject(adapter, source.Name(), object("TRIGGER", "\"q\"\"t\" ON address"), AllSectionsButDrop());
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
-    }
-    EXPECT_EQ(message, QStringLiteral("TRIGGER rental.\"q\"\"t\" ON rental.address not found"));
+    EXPECT_EQ(ScriptError(adapter, source.Name(), object("TRIGGER", "\"q\"\"t\" ON address")),
+              QStringLiteral("TRIGGER rental.\"q\"\"t\" ON rental.address not found"));
 }
 
 // Before server 14 the target's name takes the place of the server's in CREATE TRIGGER:
@@ -930,10 +921,8 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
         "INSERT INTO payment (actor_id, amount) VALUES (1, 4.99) RETURNING payment_id, receipt_no;\n"
         "INSERT INTO payment (actor_id, amount, receipt_no) VALUES (2, 1.99, NULL) RETURNING payment_id, "
         "receipt_no;\n");
-    for (const bool inlineConstraints : {false, true}) {
-        SCOPED_TRACE(inlineConstraints ? "constraints inside CREATE TABLE" : "constraints in sections");
-        TDDLOptions options = AllSectionsButDrop();
-        options.InlineConstraints = inlineConstraints;
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
         TRoundTripSetup setup{prelude, {}, {}};
         QString copied, expected;
         setup.AfterRun = [&](const QString& copy) {
@@ -950,12 +939,12 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
             copied = added.Output;
             expected = adapter.Run(source.Name(), inserts, false, {QStringLiteral("-At")}).Output;
         };
-        const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, options, setup);
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, layout.Options, setup);
         expectSameDescriptions(trip);
         EXPECT_EQ(copied, expected);
         // The second layout's source has the first one's rows too.
-        EXPECT_EQ(expected, inlineConstraints ? QStringLiteral("5\n4\n4\n4\n6|1030\n7|\n")
-                                              : QStringLiteral("4\n3\n3\n3\n4|1020\n5|\n"));
+        EXPECT_EQ(expected, layout.Options.InlineConstraints ? QStringLiteral("5\n4\n4\n4\n6|1030\n7|\n")
+                                                             : QStringLiteral("4\n3\n3\n3\n4|1020\n5|\n"));
         // The actor's column is written with its own default, not as a serial one.
         EXPECT_TRUE(trip.Scripts.value(5).contains(
             QStringLiteral("  actor_id integer NOT NULL DEFAULT nextval('actor_actor_id_seq'::regclass),\r\n")))
@@ -975,9 +964,9 @@ QString postgresHostileFixture(const QStringList& names, QVector<TObject>& objec
     QVector<TObject> tables, views, functions, triggers;
     QString previous;
     for (const QString& name : names) {
-        const QString quoted = PGQuoteName(name, {}, true);
-        const QString sequence = PGQuoteName(CutToBytes(u's' + name, 63), {}, true);
-        const QString view = PGQuoteName(CutToBytes(u'v' + name, 63), {}, true);
+        const QString quoted = EncloseIdentifier(name, ddPGSQL);
+        const QString sequence = EncloseIdentifier(CutToBytes(u's' + name, 63), ddPGSQL);
+        const QString view = EncloseIdentifier(CutToBytes(u'v' + name, 63), ddPGSQL);
         const QString literal = SQLStringLiteral(name, ddPGSQL);
         fixture += QStringLiteral("CREATE TABLE public.%1 (%1 integer NOT NULL PRIMARY KEY, note text DEFAULT %2%3, "
                                   "CONSTRAINT %1 CHECK (%1 > 0));\n"
@@ -1022,23 +1011,13 @@ TEST(PostgresObjectDDL, HostileNamesRoundTrip)
     const TScratchDatabase source(adapter, QStringLiteral("hostile"));
     const TClientRun made = adapter.Run(source.Name(), fixture, false);
     ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
-    for (const bool inlineConstraints : {false, true}) {
-        SCOPED_TRACE(inlineConstraints ? "constraints inside CREATE TABLE" : "constraints in sections");
-        TDDLOptions options = AllSectionsButDrop();
-        options.InlineConstraints = inlineConstraints;
-        expectSameDescriptions(RoundTrip(adapter, source.Name(), objects, options));
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
+        expectSameDescriptions(RoundTrip(adapter, source.Name(), objects, layout.Options));
     }
     // One that the catalog does not hold is an error, never an empty script.
-    for (const char* type : {"TABLE", "VIEW", "SEQUENCE", "FUNCTION", "TRIGGER"}) {
-        QString message;
-        try {
-            ScriptObject(adapter, source.Name(), {QLatin1String(type), QStringLiteral("\"no.such\""),
-                                                  QStringLiteral("public")},
-                         AllSectionsButDrop());
-        } catch (const std::exception& e) {
-            message = QString::fromUtf8(e.what());
-        }
-        EXPECT_TRUE(message.endsWith(QStringLiteral("public.\"no.such\" not found"))) << type << ": "
-                                                                                     << message.toStdString();
-    }
+    for (const char* type : {"TABLE", "VIEW", "SEQUENCE", "FUNCTION", "TRIGGER"})
+        EXPECT_EQ(ScriptError(adapter, source.Name(),
+                              {QLatin1String(type), QStringLiteral("\"no.such\""), QStringLiteral("public")}),
+                  QLatin1String(type) + QStringLiteral(" public.\"no.such\" not found"));
 }

@@ -50,6 +50,13 @@ TDDLOptions AllSectionsButDrop()
     return options;
 }
 
+QVector<TLayout> BothLayouts()
+{
+    TDDLOptions inlined = AllSectionsButDrop();
+    inlined.InlineConstraints = true;
+    return {{"constraints in sections", AllSectionsButDrop()}, {"constraints inside CREATE TABLE", inlined}};
+}
+
 namespace {
 
 // One object's script through the kind's entry on a dataset of the source.
@@ -81,6 +88,17 @@ QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TOb
 {
     auto dataset = Adapter.Dataset(Database, Object.Privileged);
     return scriptOn(**dataset, Adapter.Kind(), Object, Options, Attributes);
+}
+
+QString ScriptError(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
+                    const TDDLOptions& Options)
+{
+    try {
+        ScriptObject(Adapter, Database, Object, Options);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 QString RunScripts(TServerAdapter& Adapter, const QString& Database, const QVector<TObject>& Objects,

@@ -97,10 +97,22 @@ struct TObject {
 // Every switch of a section on, DROP and its variants off, constraints in sections.
 TDDLOptions AllSectionsButDrop();
 
+// The two layouts of a table's constraints, each with every section but DROP: in
+// sections of their own, and inside CREATE TABLE.
+struct TLayout {
+    const char* Name;
+    TDDLOptions Options;
+};
+QVector<TLayout> BothLayouts();
+
 // One object's script through the kind's entry (the connection layer's dispatch), with
 // its attribute lines.
 QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
                      const TDDLOptions& Options, QStringList* Attributes = nullptr);
+
+// The message of the error that scripting the object raises; empty when it raises none.
+QString ScriptError(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
+                    const TDDLOptions& Options = AllSectionsButDrop());
 
 // The scripts of the objects, in order, run in Database: each object's script by the
 // client as its Privileged says. Empty when all ran, else the client's errors and the
