@@ -54,8 +54,8 @@ void ForEachRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& 
 bool WithFirstRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params,
                   const std::function<void(const rtl::TDataSet&)>& Row);
 
-// A field of the current row as text, trimmed; empty for NULL. By name, a missing field
-// raises the dataset's error.
+// A field of the current row as text, trimmed; empty for NULL; a blob's bytes read as
+// UTF-8. By name, a missing field raises the dataset's error.
 QString FieldText(const rtl::TDataSet& Dataset, int Index);
 QString FieldText(const rtl::TDataSet& Dataset, const QString& Name);
 // A yes/no field as the engines render it ("t", "true", "1", "Y", any case, for yes).
