@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr QStringView pgNameExtra = u"#$.";
+// Besides letters, digits and "_", only "$" stands in a bare name: a "." would split it
+// and a "#" is an operator.
+constexpr QStringView pgNameExtra = u"$";
 
 bool pgIsQuoted(const QString& name)
 {

@@ -12,9 +12,9 @@
 
 #include <QString>
 
-// One part: quoted when it begins with "#", "$", "." or a digit, holds an upper-case
-// ASCII letter, a "." or a character other than letters, digits, "#", "$" and "_", or
-// is reserved. Empty, "public" and already quoted parts need none.
+// One part: quoted when it begins with "$" or a digit, holds an upper-case ASCII
+// letter or a character other than ASCII letters, digits, "$" and "_" (a "." or "#"
+// among them), or is reserved. Empty, "public" and already quoted parts need none.
 bool PGNeedsQuoting(const QString& Name);
 // The name with its parts in double quotes where needed; without OnePart it is split
 // (a name without a dot takes DefaultSchema) and the parts joined by ".".

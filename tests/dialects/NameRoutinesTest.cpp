@@ -260,6 +260,7 @@ TEST(PostgreSQLNames, ObjectAndRoleQuoting)
     EXPECT_EQ(PGQuoteRoleName("a$b"), u"\"a$b\"");
     EXPECT_FALSE(PGNeedsQuoting("a$b"));
     EXPECT_TRUE(PGNeedsQuoting("a.b"));
+    EXPECT_TRUE(PGNeedsQuoting("a#b"));
     const TextCase safe[] = {
         {"digit first", "2019data", "t2019data"}, {"mixed with hyphen", "Order-Lines", "torder_lines"},
         {"last character", "Rate%", "trate_"},    {"hyphen", "a-b", "a_b"},

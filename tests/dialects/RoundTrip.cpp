@@ -176,11 +176,11 @@ QString DescriptionDiff(const QString& Expected, const QString& Actual)
 
 QStringList HostileNames(bool Emoji, const QString& AtLimit)
 {
-    QStringList names{QStringLiteral("Order"), QStringLiteral("order"), QStringLiteral("ORDER"),
-                      QStringLiteral("t.d"),   QStringLiteral("q\"t"),   QStringLiteral("it's"),
-                      QStringLiteral("a ON b"), QStringLiteral("c:d"),  QStringLiteral("e>f"),
-                      QStringLiteral("g;h"),   QStringLiteral("Z\u00e4hler \u00c4rger"), QStringLiteral("VALUE"),
-                      QStringLiteral("DEFAULT"), QStringLiteral("select")};
+    QStringList names{QStringLiteral("Order"),  QStringLiteral("order"),   QStringLiteral("ORDER"),
+                      QStringLiteral("t.d"),    QStringLiteral("q\"t"),    QStringLiteral("it's"),
+                      QStringLiteral("a ON b"), QStringLiteral("c:d"),     QStringLiteral("e>f"),
+                      QStringLiteral("g;h"),    QStringLiteral("h#i"),     QStringLiteral("Z\u00e4hler \u00c4rger"),
+                      QStringLiteral("VALUE"),  QStringLiteral("DEFAULT"), QStringLiteral("select")};
     if (Emoji)
         names << QStringLiteral("\U0001F3AC film");
     names << AtLimit;

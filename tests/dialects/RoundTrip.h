@@ -146,7 +146,7 @@ TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVect
 QString DescriptionDiff(const QString& Expected, const QString& Actual);
 
 // Names that real schemas hold and that every family's scripts must write so that the
-// server reads them back: case twins, a dot, quotes, " ON ", ":", ">", ";", letters
+// server reads them back: case twins, a dot, quotes, " ON ", ":", ">", ";", "#", letters
 // beyond ASCII and reserved words; an emoji where the server takes one in a name; last
 // the name at the server's length limit. Each round trip makes its objects from them.
 QStringList HostileNames(bool Emoji, const QString& AtLimit);
