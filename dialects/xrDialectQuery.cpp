@@ -1,6 +1,7 @@
 #include "dialects/xrDialectQuery.h"
 
 #include "database/xrFDUtils.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/rtl/rtlExceptions.h"
 
 #include <limits>
@@ -68,28 +69,40 @@ bool WithFirstRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams
     return true;
 }
 
+namespace {
+
+// A field's text. A catalog's text kept as a blob (Firebird's sources of defaults,
+// checks, views, procedures and triggers) comes as bytes, which the platform hands over
+// one byte a character: the connections read catalogs in UTF-8.
+QString fieldString(const rtl::TField* field)
+{
+    if (field->IsNull())
+        return {};
+    if (rtl::StorageOf(field->DataType()) == rtl::TValueStorage::Bytes)
+        return QString::fromUtf8(field->AsBytes());
+    return field->AsString();
+}
+
+} // namespace
+
 QString FieldText(const rtl::TDataSet& Dataset, int Index)
 {
-    const rtl::TField* field = Dataset.Fields(Index);
-    return field->IsNull() ? QString() : field->AsString().trimmed();
+    return fieldString(Dataset.Fields(Index)).trimmed();
 }
 
 QString FieldText(const rtl::TDataSet& Dataset, const QString& Name)
 {
-    const rtl::TField* field = Dataset.FieldByName(Name);
-    return field->IsNull() ? QString() : field->AsString().trimmed();
+    return fieldString(Dataset.FieldByName(Name)).trimmed();
 }
 
 QString FieldRawText(const rtl::TDataSet& Dataset, int Index)
 {
-    const rtl::TField* field = Dataset.Fields(Index);
-    return field->IsNull() ? QString() : field->AsString();
+    return fieldString(Dataset.Fields(Index));
 }
 
 QString FieldRawText(const rtl::TDataSet& Dataset, const QString& Name)
 {
-    const rtl::TField* field = Dataset.FieldByName(Name);
-    return field->IsNull() ? QString() : field->AsString();
+    return fieldString(Dataset.FieldByName(Name));
 }
 
 bool IsYesText(const QString& Text)
@@ -113,6 +126,12 @@ QString DatabaseErrorCode(const std::exception& Error)
 {
     const auto* error = dynamic_cast<const rtl::EDatabaseError*>(&Error);
     return error ? error->Code() : QString();
+}
+
+bool IsDatabaseErrorNumber(const std::exception& Error, int Number)
+{
+    const QString code = DatabaseErrorCode(Error);
+    return !code.isEmpty() && LeadingInteger(code) == Number;
 }
 
 int LeadingInteger(const QString& Text)

@@ -54,8 +54,8 @@ void ForEachRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& 
 bool WithFirstRow(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params,
                   const std::function<void(const rtl::TDataSet&)>& Row);
 
-// A field of the current row as text, trimmed; empty for NULL. By name, a missing field
-// raises the dataset's error.
+// A field of the current row as text, trimmed; empty for NULL; a blob's bytes read as
+// UTF-8. By name, a missing field raises the dataset's error.
 QString FieldText(const rtl::TDataSet& Dataset, int Index);
 QString FieldText(const rtl::TDataSet& Dataset, const QString& Name);
 // A yes/no field as the engines render it ("t", "true", "1", "Y", any case, for yes).
@@ -67,13 +67,13 @@ QString FieldRawText(const rtl::TDataSet& Dataset, const QString& Name);
 bool IsYesText(const QString& Text);
 
 // Whether the failure is the connection's: it was lost, could not be made, or its login
-// was refused. No catalog query can answer on such a connection, so where the Parts
-// turn a failing catalog query into an empty result, a guard text or a fallback, this
+// was refused. No catalog query can answer on such a connection, so where a routine
+// turns a failing catalog query into an empty result, a guard text or a fallback, this
 // failure reaches the caller instead.
 bool IsConnectionFailure(const std::exception& Error);
 
-// What Read gives; Fallback when its catalog query fails (the Parts' empty answer),
-// unless the connection failed.
+// What Read gives; Fallback (the routine's answer for "the catalog cannot say") when
+// its catalog query fails, unless the connection failed.
 template <class T, class TRead>
 T CatalogValueOr(const T& Fallback, TRead&& Read)
 {
@@ -91,6 +91,9 @@ T CatalogValueOr(const T& Fallback, TRead&& Read)
 // raises on them, never by its message, which the server writes in its own language.
 // Empty for a failure that is no database error.
 QString DatabaseErrorCode(const std::exception& Error);
+// Whether the failure is the database error of that number, however the engine writes
+// it (Oracle's ORA-00942 comes as "942").
+bool IsDatabaseErrorNumber(const std::exception& Error, int Number);
 
 // The value of the text's leading decimal digits, after optional blanks and a sign; 0
 // when there are none, and the digits that fit when there are too many.

@@ -1,5 +1,6 @@
 #include "dialects/xrObjectDDL.h"
 
+#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
 
 void TDDLObject::Attribute(const QString& Name, const QString& Value) const
@@ -14,6 +15,11 @@ QString DDLObjectType(const TObjectDDLRequest& Request, TObjectTypeCase Case)
     if (type == u"VIEW" && DDLOptionOn(Request.Options, &TDDLOptions::ViewAsTable))
         return QStringLiteral("TABLE");
     return type;
+}
+
+void RaiseObjectNotFound(const QString& ObjectType, const QString& Name)
+{
+    throw rtl::Exception(QStringLiteral("%1 %2 not found").arg(ObjectType, Name));
 }
 
 QString TableOrView(rtl::TDataSet& Dataset, const QString& ObjectType, const TViewProbe& Probe,

@@ -83,6 +83,11 @@ QString GenerateObjectDDL(TObject& Object, const TDDLGenerator<TObject>& Generat
     return branch->Script(Object);
 }
 
+// An object that the catalog does not hold under the name asked for has no script: the
+// caller is told so, with the type and the name as the generator looked them up,
+// instead of being handed an empty script.
+[[noreturn]] void RaiseObjectNotFound(const QString& ObjectType, const QString& Name);
+
 // The queries of an entry's check whether a TABLE is a view: a row of ViewSQL makes it
 // one; where TableSQL is given, only when that finds no table of the name.
 struct TViewProbe {

@@ -53,8 +53,9 @@ struct TIBColumnType {
 QString IBColumnTypeText(const TIBColumnType& Column);
 // The column block of the table and, when ColDefs is given, one TxrColDef per column;
 // ColumnNames, when given, receives the columns that are not computed. A catalog
-// without RDB$FIELD_PRECISION (SQLCODE -206) is read once more without it; any other
-// failure gives an empty block (definitions appended before stay).
+// without RDB$FIELD_PRECISION (SQLCODE -206) is read once more without it; a lost
+// connection reaches the caller; any other failure gives an empty block (definitions
+// appended before stay).
 QString IBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                           QStringList* ColumnNames);
 

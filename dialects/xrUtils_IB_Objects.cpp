@@ -8,13 +8,6 @@
 
 namespace {
 
-// A field's text as stored (blanks kept); empty for NULL.
-QString rawText(const rtl::TDataSet& data, const QString& name)
-{
-    const rtl::TField* field = data.FieldByName(name);
-    return field->IsNull() ? QString() : field->AsString();
-}
-
 QString grantSectionLine()
 {
     return DDLSectionLine(QStringLiteral("Grant object privileges"), TDDLCommentStyle::Block);
@@ -95,8 +88,8 @@ QString IBViewDDL(TIBObject& Object)
                                         ":ObjectName order by 2"),
                          Object.SourceParam(QStringLiteral("ObjectName")));
         for (data.First(); !data.Eof(); data.Next()) {
-            columns << Object.QuotedIdentifier(rtl::TrimRight(rawText(data, QStringLiteral("FIELD_NAME"))));
-            source = rawText(data, QStringLiteral("A_SOURCE"));
+            columns << Object.QuotedIdentifier(rtl::TrimRight(FieldRawText(data, QStringLiteral("FIELD_NAME"))));
+            source = FieldRawText(data, QStringLiteral("A_SOURCE"));
         }
     }
     // A view the catalog does not hold has no script.
@@ -173,7 +166,7 @@ QString IBExceptionDDL(TIBObject& Object)
     // An exception the catalog does not hold has no script.
     if (data.Eof())
         return {};
-    const QString message = rtl::TrimRight(rawText(data, QStringLiteral("A_TEXT")));
+    const QString message = rtl::TrimRight(FieldRawText(data, QStringLiteral("A_TEXT")));
     const TDBDrv literalKind = Object.Family == TIBFamily::Firebird ? ddFB : ddIB;
     const QString result = Object.DropStatement(QStringLiteral("EXCEPTION")) + QStringLiteral("CREATE EXCEPTION ") +
                            Object.TargetDDLName + u' ' + SQLStringLiteral(message, literalKind) + u';' +
@@ -275,7 +268,7 @@ QString IBProcedureDDL(TIBObject& Object)
         if (data.Eof())
             return {};
         Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
-        const QString source = rawText(data, QStringLiteral("RDB$PROCEDURE_SOURCE"));
+        const QString source = FieldRawText(data, QStringLiteral("RDB$PROCEDURE_SOURCE"));
         // Lines of the parameter list end with a carriage return alone.
         QStringList inputs, outputs;
         for (; !data.Eof(); data.Next()) {
@@ -337,10 +330,10 @@ QString IBTriggerDDL(TIBObject& Object)
         const QString timing = code.isEmpty() ? QString() : IBTriggerTypeText(code);
         if (!timing.isEmpty())
             result += timing + u'\r';
-        const QString sequence = rtl::TrimLeft(rawText(data, QStringLiteral("RDB$TRIGGER_SEQUENCE")));
+        const QString sequence = rtl::TrimLeft(FieldRawText(data, QStringLiteral("RDB$TRIGGER_SEQUENCE")));
         if (!sequence.isEmpty())
             result += QStringLiteral("POSITION ") + sequence + u'\r';
-        const QString source = rtl::TrimLeft(rawText(data, QStringLiteral("RDB$TRIGGER_SOURCE")));
+        const QString source = rtl::TrimLeft(FieldRawText(data, QStringLiteral("RDB$TRIGGER_SOURCE")));
         if (!source.isEmpty())
             result += (source.toUpper().startsWith(QStringLiteral("AS")) ? QString() : QStringLiteral("AS\r")) + source;
         Object.Attribute(QStringLiteral("TRIGGER_TYPE"), timing);

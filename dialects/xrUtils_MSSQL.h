@@ -49,11 +49,11 @@ QString MSSQLQualifiedName(const QString& Database, const QString& Schema, const
 QString MSSQLUnquoteName(const QString& Part);
 // "select schema_name()", right-trimmed; errors reach the caller.
 QString MSSQLGetCurrentSchema(rtl::TDataSet& Dataset);
-// 2000 to 2022 by the product version; 0 for a version outside that table or on
-// failure.
+// 2000 to 2022 by the product version; 0 for a version outside that table or when the
+// query fails (a lost connection reaches the caller).
 int MSSQLGetServerYear(rtl::TDataSet& Dataset);
 // True when the product version's major number is 9 (SQL Server 2005) or more; false
-// on failure.
+// when the query fails (a lost connection reaches the caller).
 bool MSSQLIs2005OrLater(rtl::TDataSet& Dataset);
 bool MSSQLHasInformationSchema(rtl::TDataSet& Dataset);
 // The EXECUTE of sp_addextendedproperty, sp_updateextendedproperty or
@@ -68,7 +68,8 @@ QString MSSQLColumnCommentStatement(const QString& QualifiedName, const QString&
 // CommentDrop; CR LF after it.
 QString MSSQLDropStatement(const QString& Name, const QString& ObjectWord, const TDDLOptions* Options,
                            const QString& Separator);
-// The table's MS_Description, empty when none or on any failure.
+// The table's MS_Description; empty when none, or when its query fails (a lost
+// connection reaches the caller).
 QString MSSQLGetTableComment(const QString& QualifiedName, const QString& ObjectName, const QString& Schema,
                              rtl::TDataSet& Dataset);
 
@@ -97,8 +98,8 @@ struct TMSSQLColumnType {
 QString MSSQLColumnTypeText(const TMSSQLColumnType& Column);
 // The column block of the table (object and schema bound, never pasted) and one
 // TxrColDef per column: SQL Server 2000's catalog first, the 2005 one when the server
-// answers it with error 208 (no sysproperties). Any other failure gives an empty
-// block; definitions appended before stay.
+// answers it with error 208 (no sysproperties). A lost connection reaches the caller;
+// any other failure gives an empty block (definitions appended before stay).
 QString MSSQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& ObjectName, const QString& Schema,
                              TxrColDefs* ColDefs);
 

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr QStringView mysqlIdentifierExtra = u"#$.";
+// Besides letters, digits and "_", only "$" stands in a bare name: a "." would split it
+// and a "#" begins a comment.
+constexpr QStringView mysqlIdentifierExtra = u"$";
 
 bool isBackQuoted(const QString& part)
 {
@@ -66,8 +68,9 @@ void MySQLSplitObjectName(const QString& Name, const QString& Database, rtl::TDa
         ObjectName = Name.mid(Database.size() + 1);
         return;
     }
-    if (Name.indexOf(u'.') <= 0) {
-        ObjectName = Name;
+    auto unquote = [&](const QString& part) { return Unquote ? UnencloseName(part, u'`', u'`') : part; };
+    // A name of one part, dots inside its back-quotes or none, is in the given database.
+    auto inGivenDatabase = [&] {
         DatabaseName = Database;
         if (DatabaseName.isEmpty() && Dataset) {
             try {
@@ -78,11 +81,18 @@ void MySQLSplitObjectName(const QString& Name, const QString& Database, rtl::TDa
                 DatabaseName.clear();
             }
         }
+    };
+    if (Name.indexOf(u'.') <= 0) {
+        ObjectName = Name;
+        inGivenDatabase();
         return;
     }
     const QStringList parts = SplitNameParts(Name, ddMYSQL, 3);
-    auto unquote = [&](const QString& part) { return Unquote ? UnencloseName(part, u'`', u'`') : part; };
     ObjectName = unquote(parts[0]);
+    if (parts[1].isEmpty() && parts[2].isEmpty()) {
+        inGivenDatabase();
+        return;
+    }
     DatabaseName = unquote(parts[1]);
     Leftmost = unquote(parts[2]);
 }
@@ -122,7 +132,8 @@ QString MySQLGetTableComment(const QString& QualifiedName, const QString& Object
             MySQLSplitObjectName(QualifiedName, Database, &Dataset, false, object, database, leftmost);
         return QueryFirstValue(Dataset,
                                QStringLiteral("SELECT TABLE_COMMENT FROM information_schema.TABLES c WHERE "
-                                              "c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :TableName"),
+                                              "c.TABLE_SCHEMA = CAST(:SchemaName AS BINARY) AND c.TABLE_NAME = "
+                                              "CAST(:TableName AS BINARY)"),
                                {{QStringLiteral("SchemaName"), UnencloseName(database, u'`', u'`')},
                                 {QStringLiteral("TableName"), UnencloseName(object, u'`', u'`')}});
     } catch (const std::exception& e) {
@@ -253,8 +264,9 @@ const QString mySQLColumns = QStringLiteral(
     "FIELD_SCALE, c.is_nullable, c.column_default as DEFAULT_SOURCE, c.COLUMN_TYPE as DATA_TYPE, c.COLUMN_COMMENT, "
     "c.CHARACTER_SET_NAME, c.COLLATION_NAME, c.COLUMN_KEY, c.EXTRA, c.GENERATION_EXPRESSION, "
     "COALESCE(t.AUTO_INCREMENT, 0) as IDENTITY_START FROM information_schema.COLUMNS c JOIN "
-    "information_schema.TABLES t ON c.table_name = t.table_name AND c.table_schema = t.table_schema AND "
-    "c.TABLE_CATALOG = t.TABLE_CATALOG WHERE c.table_name = :TableName AND c.table_schema = :SchemaName ");
+    "information_schema.TABLES t ON c.table_name = CAST(t.table_name AS BINARY) AND c.table_schema = "
+    "CAST(t.table_schema AS BINARY) AND c.TABLE_CATALOG = t.TABLE_CATALOG WHERE c.table_name = CAST(:TableName AS "
+    "BINARY) AND c.table_schema = CAST(:SchemaName AS BINARY) ");
 
 // What follows the line's column name, from the current row.
 QString mySQLColumnText(const rtl::TDataSet& data, bool writeComment, TxrColDefs* colDefs)
@@ -306,7 +318,7 @@ QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, c
         sql += QStringLiteral("AND c.COLUMN_COMMENT <> '' ");
     TBoundParams params;
     if (!ColumnName.isEmpty()) {
-        sql += QStringLiteral("AND column_name = :ColumnName");
+        sql += QStringLiteral("AND column_name = CAST(:ColumnName AS BINARY)");
         params.append({QStringLiteral("ColumnName"), UnencloseName(ColumnName, u'`', u'`')});
     } else {
         sql += QStringLiteral("ORDER BY 1");

@@ -16,8 +16,8 @@ QString MySQLMakeIdentifier(const QString& Text);
 // is reserved; characters outside the identifier set become "_".
 QString MySQLSafeName(const QString& Text);
 // One name part: quoted when it begins with a digit, holds an upper-case letter or a
-// character other than letters, digits, "#", "$", "." and "_", or is reserved. Parts in
-// back-quotes or double quotes need none.
+// character other than ASCII letters, digits, "$" and "_" (a "." or "#" among them), or
+// is reserved. Parts in back-quotes or double quotes need none.
 bool MySQLNeedsQuoting(const QString& Part);
 // The name as DDL writes it: split into its parts (unless SinglePart), each back-quoted
 // where needed, joined by ".".
@@ -25,10 +25,10 @@ QString MySQLQuoteName(const QString& Name, const QString& Database, bool Single
 // Name quoted as one part, dots and all; Database.Object with each part so quoted.
 QString MySQLQuotePart(const QString& Name);
 QString MySQLQualifiedName(const QString& Database, const QString& Object);
-// Splits database.object (a third part on the left goes to Leftmost). A name without a
-// dot takes Database, else the current database when a dataset is given. Unquoted
-// parts keep their case, as MariaDB compares table names by case; with Unquote a
-// back-quoted part loses its quotes.
+// Splits database.object (a third part on the left goes to Leftmost); a dot inside
+// back-quotes does not split. A name of one part takes Database, else the current
+// database when a dataset is given. Unquoted parts keep their case, as MariaDB compares
+// table names by case; with Unquote a back-quoted part loses its quotes.
 void MySQLSplitObjectName(const QString& Name, const QString& Database, rtl::TDataSet* Dataset, bool Unquote,
                           QString& ObjectName, QString& DatabaseName, QString& Leftmost);
 // "select database()" and "select version()", right-trimmed; errors reach the caller.
@@ -38,7 +38,8 @@ QString MySQLGetServerVersion(rtl::TDataSet& Dataset);
 // text without one. A failing query reaches the caller.
 int MySQLGetServerMajorVersion(rtl::TDataSet& Dataset);
 bool MySQLHasInformationSchema(rtl::TDataSet& Dataset);
-// The table's comment, empty when none or on any failure.
+// The table's comment; empty when none, or when its query fails (a lost connection
+// reaches the caller).
 QString MySQLGetTableComment(const QString& QualifiedName, const QString& ObjectName, const QString& Database,
                              rtl::TDataSet& Dataset);
 QString MySQLTableCommentStatement(const QString& QualifiedName, const QString& ObjectName, const QString& Database,
@@ -78,8 +79,8 @@ QString MySQLColumnTypeText(const TMySQLColumnType& Column);
 // The column block of the table (database and table bound; a name the server does not
 // find is tried once in lower case) and one TxrColDef per column; with a column name
 // only that column's definition without the leading blanks; in the comments mode one
-// ALTER TABLE ... MODIFY per commented column. Any failure gives an empty text;
-// definitions appended before stay.
+// ALTER TABLE ... MODIFY per commented column. A lost connection reaches the caller;
+// any other failure gives an empty text (definitions appended before stay).
 QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
                              const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
                              bool CommentsMode, TxrColDefs* ColDefs);

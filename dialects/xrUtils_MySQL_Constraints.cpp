@@ -50,9 +50,9 @@ QString mysqlTableCondition(const TMySQLSplitNames& split, const QString& tableC
                             TBoundParams& params)
 {
     params.append({QStringLiteral("TableName"), split.SourceTable});
-    QString condition = tableColumn + QStringLiteral(" = :TableName ");
+    QString condition = tableColumn + QStringLiteral(" = CAST(:TableName AS BINARY) ");
     if (!split.SourceDatabase.isEmpty()) {
-        condition += QStringLiteral("AND ") + schemaColumn + QStringLiteral(" = :SchemaName ");
+        condition += QStringLiteral("AND ") + schemaColumn + QStringLiteral(" = CAST(:SchemaName AS BINARY) ");
         params.append({QStringLiteral("SchemaName"), split.SourceDatabase});
     }
     return condition;
@@ -91,7 +91,7 @@ void mysqlReadIndexColumns(rtl::TDataSet& dataset, const TMySQLSplitNames& split
     const QString sql =
         QStringLiteral("SELECT COLUMN_NAME AS col_name, SUB_PART AS sub_part, COLLATION AS collation FROM "
                        "information_schema.STATISTICS "
-                       "WHERE INDEX_NAME = :IndexName AND ") +
+                       "WHERE INDEX_NAME = CAST(:IndexName AS BINARY) AND ") +
         mysqlTableCondition(split, QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_SCHEMA"), params) +
         QStringLiteral("ORDER BY SEQ_IN_INDEX");
     ForEachRow(dataset, sql, params, [&](const rtl::TDataSet& data) {
@@ -160,33 +160,35 @@ namespace {
 const QString mysqlPrimaryKeyQuery = QStringLiteral(
     "SELECT tc.TABLE_SCHEMA, tc.TABLE_NAME, kcu.ordinal_position, kcu.column_name FROM "
     "information_schema.table_constraints tc JOIN information_schema.key_column_usage kcu ON ( tc.TABLE_SCHEMA = "
-    "kcu.TABLE_SCHEMA AND tc.TABLE_NAME = kcu.TABLE_NAME AND tc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME ) WHERE "
-    "tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = :SchemaName AND tc.table_name = :TableName ORDER BY "
-    "1, 2, 3");
+    "CAST(kcu.TABLE_SCHEMA AS BINARY) AND tc.TABLE_NAME = CAST(kcu.TABLE_NAME AS BINARY) AND tc.CONSTRAINT_NAME = "
+    "CAST(kcu.CONSTRAINT_NAME AS BINARY) ) WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = "
+    "CAST(:SchemaName AS BINARY) AND tc.table_name = CAST(:TableName AS BINARY) ORDER BY 1, 2, 3");
 const QString mysqlForeignKeyQuery = QStringLiteral(
     "SELECT rc.constraint_name, rc.constraint_schema, rc.table_name, kcu.ORDINAL_POSITION, "
     "rc.UNIQUE_CONSTRAINT_SCHEMA as referenced_schema, rc.referenced_table_name, rc.UPDATE_RULE, rc.DELETE_RULE, "
     "kcu.column_name, kcu.REFERENCED_COLUMN_NAME FROM information_schema.referential_constraints rc JOIN "
-    "information_schema.key_column_usage kcu ON ( rc.constraint_schema = kcu.table_schema AND rc.table_name = "
-    "kcu.table_name AND rc.constraint_name = kcu.constraint_name ) WHERE 1=1 AND rc.constraint_schema = :SchemaName "
-    "AND rc.table_name = :TableName ORDER BY 2, 3, 1, 4");
+    "information_schema.key_column_usage kcu ON ( rc.constraint_schema = CAST(kcu.table_schema AS BINARY) AND "
+    "rc.table_name = CAST(kcu.table_name AS BINARY) AND rc.constraint_name = CAST(kcu.constraint_name AS BINARY) ) "
+    "WHERE 1=1 AND rc.constraint_schema = CAST(:SchemaName AS BINARY) AND rc.table_name = CAST(:TableName AS BINARY) "
+    "ORDER BY 2, 3, 1, 4");
 // MariaDB's check_constraints names its table itself; MySQL 8's names only the
 // constraint, whose table TABLE_CONSTRAINTS gives.
 const QString mariaDBCheckQuery = QStringLiteral(
     "SELECT cc.CONSTRAINT_NAME, cc.CONSTRAINT_SCHEMA, cc.TABLE_NAME, cc.CHECK_CLAUSE FROM "
-    "information_schema.check_constraints cc WHERE cc.CONSTRAINT_SCHEMA = :SchemaName AND cc.TABLE_NAME = :TableName "
-    "ORDER BY 2, 3, 1");
+    "information_schema.check_constraints cc WHERE cc.CONSTRAINT_SCHEMA = CAST(:SchemaName AS BINARY) AND "
+    "cc.TABLE_NAME = CAST(:TableName AS BINARY) ORDER BY 2, 3, 1");
 const QString mySQLCheckQuery = QStringLiteral(
     "SELECT tc.CONSTRAINT_NAME, tc.TABLE_SCHEMA, tc.TABLE_NAME, cc.CHECK_CLAUSE FROM "
     "information_schema.table_constraints tc JOIN information_schema.check_constraints cc ON cc.CONSTRAINT_SCHEMA = "
-    "tc.CONSTRAINT_SCHEMA AND cc.CONSTRAINT_NAME = tc.CONSTRAINT_NAME WHERE tc.CONSTRAINT_TYPE = 'CHECK' AND "
-    "tc.TABLE_SCHEMA = :SchemaName AND tc.TABLE_NAME = :TableName ORDER BY 2, 3, 1");
+    "CAST(tc.CONSTRAINT_SCHEMA AS BINARY) AND cc.CONSTRAINT_NAME = CAST(tc.CONSTRAINT_NAME AS BINARY) WHERE "
+    "tc.CONSTRAINT_TYPE = 'CHECK' AND tc.TABLE_SCHEMA = CAST(:SchemaName AS BINARY) AND tc.TABLE_NAME = "
+    "CAST(:TableName AS BINARY) ORDER BY 2, 3, 1");
 const QString mysqlUniqueQuery = QStringLiteral(
     "SELECT tc.CONSTRAINT_NAME, tc.TABLE_SCHEMA, tc.TABLE_NAME, kcu.ordinal_position, kcu.column_name FROM "
     "information_schema.table_constraints tc JOIN information_schema.key_column_usage kcu ON ( tc.TABLE_SCHEMA = "
-    "kcu.TABLE_SCHEMA AND tc.TABLE_NAME = kcu.TABLE_NAME AND tc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME ) WHERE "
-    "tc.constraint_type = 'UNIQUE' AND tc.table_schema = :SchemaName AND tc.table_name = :TableName ORDER BY 2, 3, "
-    "1, 4");
+    "CAST(kcu.TABLE_SCHEMA AS BINARY) AND tc.TABLE_NAME = CAST(kcu.TABLE_NAME AS BINARY) AND tc.CONSTRAINT_NAME = "
+    "CAST(kcu.CONSTRAINT_NAME AS BINARY) ) WHERE tc.constraint_type = 'UNIQUE' AND tc.table_schema = "
+    "CAST(:SchemaName AS BINARY) AND tc.table_name = CAST(:TableName AS BINARY) ORDER BY 2, 3, 1, 4");
 
 // The check query the server knows, or none before version 8.
 QString mysqlCheckQuery(rtl::TDataSet& dataset)

@@ -62,15 +62,18 @@ QString viewSecurityClause(const QString& securityType)
 QString viewDDL(TMySQLObject& object)
 {
     QString result;
+    bool found = true;
     RunGuardedSection(result, object.Dataset, {[&] {
                           const TCloseOnExit closer(object.Dataset);
                           OpenCatalogQuery(object.Dataset,
                                            QStringLiteral("SELECT VIEW_DEFINITION, SECURITY_TYPE FROM "
-                                                          "information_schema.VIEWS v WHERE TABLE_SCHEMA = :SchemaName "
-                                                          "AND TABLE_NAME = :ObjectName"),
+                                                          "information_schema.VIEWS v WHERE TABLE_SCHEMA = "
+                                                          "CAST(:SchemaName AS BINARY) AND TABLE_NAME = "
+                                                          "CAST(:ObjectName AS BINARY)"),
                                            object.SourceParams());
                           object.Dataset.First();
-                          if (object.Dataset.Eof())
+                          found = !object.Dataset.Eof();
+                          if (!found)
                               return;
                           QString definition = FieldText(object.Dataset, 0);
                           const QString& separator = object.Separator();
@@ -83,6 +86,8 @@ QString viewDDL(TMySQLObject& object)
                                    object.Target() + QStringLiteral("\r\nAS\r\n") +
                                    WrapSQLText(definition, ddMYSQL) + QStringLiteral("\r\n");
                       }});
+    if (!found)
+        RaiseObjectNotFound(QStringLiteral("VIEW"), object.Source());
     return result;
 }
 
@@ -110,22 +115,25 @@ QString dataAccessClause(const QString& stored)
 QString routineDDL(TMySQLObject& object)
 {
     QString result;
+    bool found = true;
     RunGuardedSection(result, object.Dataset, {[&] {
         rtl::TDataSet& data = object.Dataset;
         TBoundParams params = object.SourceParams();
         params.append({QStringLiteral("ObjectType"), object.ObjectType});
         const TCloseOnExit closer(data);
         // The texts are stored as bytes: the server hands them over as text. A procedure
-        // and a function may share a name.
+        // and a function may share a name; a routine's name is found without regard to
+        // case, as the server names routines.
         OpenCatalogQuery(data,
                          QStringLiteral("SELECT type, language, security_type, definer, CONVERT(param_list USING "
                                         "utf8mb4) AS param_list, CONVERT(returns USING utf8mb4) AS returns, "
                                         "CONVERT(body USING utf8mb4) AS body, is_deterministic, sql_data_access, "
-                                        "comment FROM mysql.proc p WHERE p.db = :SchemaName AND p.name = :ObjectName "
-                                        "AND p.type = :ObjectType"),
+                                        "comment FROM mysql.proc p WHERE p.db = CAST(:SchemaName AS BINARY) AND "
+                                        "p.name = :ObjectName AND p.type = :ObjectType"),
                          params);
         data.First();
-        if (data.Eof())
+        found = !data.Eof();
+        if (!found)
             return;
         auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
         const QString& type = object.ObjectType;
@@ -145,9 +153,9 @@ QString routineDDL(TMySQLObject& object)
         if (!returns.isEmpty())
             text += QStringLiteral("RETURNS ") + QString(returns).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
                     QStringLiteral("\r\n");
-        // The comment belongs to the routine's definition, as its other characteristics do.
+        // The comment is written where comments are asked for, as a table's is.
         const QString comment = field("comment");
-        if (!comment.isEmpty())
+        if (!comment.isEmpty() && object.On(&TDDLOptions::IncludeComments))
             text += QStringLiteral("COMMENT ") + SQLStringLiteral(comment, ddMYSQL) + QStringLiteral("\r\n");
         const QString language = field("language");
         if (!language.isEmpty())
@@ -172,6 +180,8 @@ QString routineDDL(TMySQLObject& object)
         object.Attribute(QStringLiteral("DETERMINISTIC"), deterministic);
         object.Attribute(QStringLiteral("COMMENT"), comment);
     }});
+    if (!found)
+        RaiseObjectNotFound(object.ObjectType, object.Source());
     return result;
 }
 
@@ -192,6 +202,7 @@ QString accountPart(const QString& part)
 QString userDDL(TMySQLObject& object)
 {
     QString result;
+    bool found = true;
     RunGuardedSection(result, object.Dataset, {[&] {
         QString sourceUser, sourceHost, targetUser, targetHost;
         splitAccount(object.Request.SourceName, sourceUser, sourceHost);
@@ -201,7 +212,8 @@ QString userDDL(TMySQLObject& object)
         OpenCatalogQuery(data, QStringLiteral("SELECT * FROM mysql.user WHERE User = :UserName AND Host = :HostName"),
                          {{QStringLiteral("UserName"), sourceUser}, {QStringLiteral("HostName"), sourceHost}});
         data.First();
-        if (data.Eof())
+        found = !data.Eof();
+        if (!found)
             return;
         QString account = accountPart(targetUser);
         if (!targetHost.isEmpty())
@@ -223,6 +235,8 @@ QString userDDL(TMySQLObject& object)
         else if (!lockedText.isEmpty())
             object.Attribute(QStringLiteral("Status"), QStringLiteral("UNLOCKED"));
     }});
+    if (!found)
+        RaiseObjectNotFound(QStringLiteral("USER"), object.Request.SourceName);
     return result;
 }
 
@@ -371,10 +385,12 @@ bool tableOptions(TMySQLObject& object, QString& result)
                          QStringLiteral("SELECT c.TABLE_COMMENT, c.AUTO_INCREMENT, c.TABLE_COLLATION, "
                                         "l.CHARACTER_SET_NAME, s.DEFAULT_COLLATION_NAME, c.CREATE_OPTIONS "
                                         "FROM information_schema.TABLES c "
-                                        "JOIN information_schema.SCHEMATA s ON s.SCHEMA_NAME = c.TABLE_SCHEMA "
+                                        "JOIN information_schema.SCHEMATA s ON s.SCHEMA_NAME = CAST(c.TABLE_SCHEMA AS "
+                                        "BINARY) "
                                         "LEFT JOIN information_schema.COLLATIONS l "
                                         "ON l.COLLATION_NAME = c.TABLE_COLLATION "
-                                        "WHERE c.TABLE_SCHEMA = :SchemaName AND c.TABLE_NAME = :ObjectName"),
+                                        "WHERE c.TABLE_SCHEMA = CAST(:SchemaName AS BINARY) "
+                                        "AND c.TABLE_NAME = CAST(:ObjectName AS BINARY)"),
                          object.SourceParams());
         data.First();
         if (data.Eof())
@@ -451,6 +467,27 @@ void mysqlConstraintSection(TMySQLObject& object, QString& result, const char* t
                       }});
 }
 
+// A table whose CREATE TABLE the script does not write must be there all the same: one
+// the catalog does not hold has no script. When the catalog cannot say, the sections
+// tell what they cannot read.
+void requireTable(TMySQLObject& object)
+{
+    bool exists = true;
+    try {
+        exists = QueryReturnsRow(object.Dataset,
+                                 QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                                "CAST(:SchemaName AS BINARY) AND TABLE_NAME = CAST(:ObjectName AS "
+                                                "BINARY)"),
+                                 object.SourceParams());
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e))
+            throw;
+        ClearPendingQuery(object.Dataset);
+    }
+    if (!exists)
+        RaiseObjectNotFound(QStringLiteral("TABLE"), object.Source());
+}
+
 QString mysqlTableDDL(TMySQLObject& object)
 {
     const TDDLOptions* options = object.Request.Options;
@@ -461,6 +498,8 @@ QString mysqlTableDDL(TMySQLObject& object)
         create = mysqlCreateTable(object, columns);
     QString result = create.Text;
     const bool created = !result.isEmpty();
+    if (!created)
+        requireTable(object);
     bool commentWritten = false;
     if (created)
         commentWritten = tableOptions(object, result);

@@ -45,9 +45,11 @@ QString OraGetVersionBanner(rtl::TDataSet& Dataset);
 // with the words Oracle Database, as Oracle9i's).
 int OraGetServerMajorVersion(rtl::TDataSet& Dataset);
 QString OraGetCurrentUser(rtl::TDataSet& Dataset);
-// Whether the connected user holds the DBA role; false on any error.
+// Whether the connected user holds the DBA role; false when the query fails (a lost
+// connection reaches the caller).
 bool OraUserHasDBARole(rtl::TDataSet& Dataset);
-// The table's comment, empty when none or on any error. With FullName, table and owner
+// The table's comment; empty when none, or when its query fails (a lost connection
+// reaches the caller). With FullName, table and owner
 // are split from it; without an owner the connected user's table is read.
 QString OraGetTableComment(const QString& FullName, const QString& TableName, const QString& Owner,
                            rtl::TDataSet& Dataset);
@@ -152,11 +154,11 @@ QString OraGetTableIndexes(rtl::TDataSet& Dataset, const TOraIndexRequest& Reque
 // Separator takes no part in the text.
 QString OraGetMetadataDDL(const QString& ObjectType, const QString& ObjectName, const QString& Owner,
                           const QString& Separator, rtl::TDataSet& Dataset);
-// After ErrorMessage naming ORA-22835 (a value too long for a character string): the
-// DDL read with one query per piece of 1000 characters, the pieces joined as they came;
-// empty for any other message or on any failure.
-QString OraGetMetadataDDLInPieces(const QString& ErrorMessage, const QString& ObjectType, const QString& ObjectName,
-                                  const QString& Owner, rtl::TDataSet& Dataset);
+// The DDL that is too long for a character value (ORA-22835) read with one query per
+// piece of 1000 characters, the pieces joined as they came; empty when a query fails
+// (a lost connection reaches the caller).
+QString OraGetMetadataDDLInPieces(const QString& ObjectType, const QString& ObjectName, const QString& Owner,
+                                  rtl::TDataSet& Dataset);
 // The anonymous block that submits a DBMS job again, the three values as literals.
 QString OraDbmsJobSubmitBlock(const QString& What, const QString& NextDate, const QString& Interval);
 // The attribute lines of the scheduler job (or DBMS job) on the dataset's current row.

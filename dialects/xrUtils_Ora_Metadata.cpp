@@ -64,23 +64,23 @@ QString OraGetMetadataDDL(const QString& ObjectType, const QString& ObjectName, 
             Dataset,
             QStringLiteral("select to_char(DBMS_METADATA.GET_DDL") + getDDLArguments(owner) + QStringLiteral(") from dual"),
             params);
+        // A table's DDL that to_char gives as nothing is too long for it.
         if (text.isEmpty() && type == u"TABLE")
-            return OraGetMetadataDDLInPieces(QStringLiteral("ORA-22835"), type, ObjectName, owner, Dataset);
+            return OraGetMetadataDDLInPieces(type, ObjectName, owner, Dataset);
         return text;
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;
-        const auto* error = dynamic_cast<const rtl::Exception*>(&e);
-        return OraGetMetadataDDLInPieces(error ? error->Message() : QString::fromUtf8(e.what()), type, ObjectName,
-                                         owner, Dataset);
+        // ORA-22835: the DDL is too long for one character value.
+        if (IsDatabaseErrorNumber(e, 22835))
+            return OraGetMetadataDDLInPieces(type, ObjectName, owner, Dataset);
+        return {};
     }
 }
 
-QString OraGetMetadataDDLInPieces(const QString& ErrorMessage, const QString& ObjectType, const QString& ObjectName,
-                                  const QString& Owner, rtl::TDataSet& Dataset)
+QString OraGetMetadataDDLInPieces(const QString& ObjectType, const QString& ObjectName, const QString& Owner,
+                                  rtl::TDataSet& Dataset)
 {
-    if (!ErrorMessage.contains(u"ORA-22835"))
-        return {};
     const QString type = askedType(ObjectType);
     const QString owner = Owner.toUpper();
     const QString sql = QStringLiteral("select dbms_lob.substr(dbms_metadata.get_ddl") + getDDLArguments(owner) +

@@ -386,8 +386,7 @@ bool createUser(TOraObject& object)
         if (IsConnectionFailure(e))
             throw;
         // ORA-00942: without the DBA views only the connected user can be read.
-        const auto* error = dynamic_cast<const rtl::Exception*>(&e);
-        if (!error || !error->Message().contains(u"00942")) {
+        if (!IsDatabaseErrorNumber(e, 942)) {
             object.FailWhole();
             return false;
         }

@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr QStringView pgNameExtra = u"#$.";
+// Besides letters, digits and "_", only "$" stands in a bare name: a "." would split it
+// and a "#" is an operator.
+constexpr QStringView pgNameExtra = u"$";
 
 bool pgIsQuoted(const QString& name)
 {
@@ -93,9 +95,8 @@ void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::T
         ObjectName = Name.mid(DefaultSchema.size() + 1);
         return;
     }
-    const qsizetype dot = Name.indexOf(u'.');
-    if (dot < 0) {
-        ObjectName = Name;
+    // A name of one part, dots inside its quotes or none, is in the default schema.
+    auto inDefaultSchema = [&] {
         Schema = DefaultSchema;
         if (Schema.isEmpty() && Dataset) {
             try {
@@ -106,6 +107,11 @@ void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::T
                 Schema.clear();
             }
         }
+    };
+    const qsizetype dot = Name.indexOf(u'.');
+    if (dot < 0) {
+        ObjectName = Name;
+        inDefaultSchema();
         return;
     }
     if (dot == 0) {
@@ -114,6 +120,10 @@ void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::T
     }
     const QStringList parts = SplitNameParts(Name, ddPGSQL, 3);
     ObjectName = parts[0];
+    if (parts[1].isEmpty() && parts[2].isEmpty()) {
+        inDefaultSchema();
+        return;
+    }
     Schema = pgFoldPart(parts[1], Unquote);
     Database = pgFoldPart(parts[2], Unquote);
 }
@@ -359,7 +369,7 @@ QString PGColumnTypeText(const TPGColumnType& Column)
 
 namespace {
 
-QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly, bool keepOwnedSequences)
+QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
 {
     QString sql = QStringLiteral(
         "SELECT a.attnum as FIELD_POSITION, a.attname AS FIELD_NAME, CASE t.typname WHEN 'int2' THEN 'smallint' "
@@ -391,13 +401,15 @@ QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly, bool keepOwne
         if (at >= 0)
             sql.replace(at, from.size(), to);
     };
-    if (keepOwnedSequences)
-        replaceFirst(QStringLiteral("NULL as DATA_TYPE, "),
-                     QStringLiteral("NULL as DATA_TYPE, EXISTS (SELECT 1 FROM pg_catalog.pg_depend sd JOIN "
-                                    "pg_catalog.pg_depend dd ON (dd.refobjid = sd.objid AND dd.classid = "
-                                    "'pg_catalog.pg_attrdef'::pg_catalog.regclass AND dd.objid = ad.oid) WHERE sd.classid "
-                                    "= 'pg_catalog.pg_class'::pg_catalog.regclass AND sd.refobjid = c.oid AND "
-                                    "sd.refobjsubid = a.attnum AND sd.deptype = 'a') AS owns_sequence, "));
+    // Whether the column's default takes its values from a sequence the column owns:
+    // only such a column is a serial one. The casts are written with CAST: an ADO
+    // dataset takes ":" followed by a name for a parameter.
+    replaceFirst(QStringLiteral("NULL as DATA_TYPE, "),
+                 QStringLiteral("NULL as DATA_TYPE, EXISTS (SELECT 1 FROM pg_catalog.pg_depend sd JOIN "
+                                "pg_catalog.pg_depend dd ON (dd.refobjid = sd.objid AND dd.classid = "
+                                "CAST('pg_catalog.pg_attrdef' AS pg_catalog.regclass) AND dd.objid = ad.oid) WHERE "
+                                "sd.classid = CAST('pg_catalog.pg_class' AS pg_catalog.regclass) AND sd.refobjid = "
+                                "c.oid AND sd.refobjsubid = a.attnum AND sd.deptype = 'a') AS owns_sequence, "));
     if (version >= 9) {
         replaceFirst(QStringLiteral("null AS collation"), QStringLiteral("coll.collname AS collation"));
         sql += QStringLiteral("LEFT JOIN pg_catalog.pg_collation coll ON (coll.oid = a.attcollation AND a.attcollation "
@@ -465,8 +477,12 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepOwnedSeque
     column.CharLength = field("CHARACT_LENGTH");
     const bool integerType = type == u"int" || type == u"integer" || type == u"bigint" || type == u"tinyint" ||
                              type == u"smallint";
-    const bool ownSequence = keepOwnedSequences && FieldFlag(data, QStringLiteral("owns_sequence"));
-    if (integerType && column.Default.startsWith(u"nextval(") && !ownSequence) {
+    // A default on a sequence that no column, or another one, owns is written as the
+    // server gives it: the column takes its values from that sequence, keeps its
+    // nullability, and no sequence of its own is made.
+    const bool serial = integerType && column.Default.startsWith(u"nextval(") &&
+                        FieldFlag(data, QStringLiteral("owns_sequence"));
+    if (serial && !keepOwnedSequences) {
         type = type == u"bigint" ? QStringLiteral("bigserial")
                : type == u"int" || type == u"integer" ? QStringLiteral("serial")
                                                        : QStringLiteral("smallserial");
@@ -511,7 +527,7 @@ QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QStrin
     int redshift = 0;
     const int version = PGGetServerMajorVersion(Dataset, redshift);
     const bool byId = !TableId.isEmpty();
-    const QString sql = pgColumnQuery(version, byId, OwnColumnsOnly, KeepOwnedSequences);
+    const QString sql = pgColumnQuery(version, byId, OwnColumnsOnly);
     TBoundParams params;
     bool objectQuoted = false, schemaQuoted = false;
     QString object, schema;

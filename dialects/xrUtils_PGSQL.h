@@ -12,9 +12,9 @@
 
 #include <QString>
 
-// One part: quoted when it begins with "#", "$", "." or a digit, holds an upper-case
-// ASCII letter, a "." or a character other than letters, digits, "#", "$" and "_", or
-// is reserved. Empty, "public" and already quoted parts need none.
+// One part: quoted when it begins with "$" or a digit, holds an upper-case ASCII
+// letter or a character other than ASCII letters, digits, "$" and "_" (a "." or "#"
+// among them), or is reserved. Empty, "public" and already quoted parts need none.
 bool PGNeedsQuoting(const QString& Name);
 // The name with its parts in double quotes where needed; without OnePart it is split
 // (a name without a dot takes DefaultSchema) and the parts joined by ".".
@@ -25,9 +25,9 @@ QString PGQuoteRoleName(const QString& Name);
 // "t" + the lower-cased name when it begins with a digit, holds an upper-case letter or
 // is reserved; characters outside the name set become "_".
 QString PGSafeName(const QString& Name);
-// Splits database.schema.object (text before a third dot is dropped). A name without a
-// dot takes DefaultSchema, else the current schema when a dataset is given (failures
-// leave it empty). Unquoted schema and database parts are lower-cased, quoted ones lose
+// Splits database.schema.object (text before a third dot is dropped); a dot inside
+// double quotes does not split. A name of one part takes DefaultSchema, else the
+// current schema when a dataset is given (failures leave it empty). Unquoted schema and database parts are lower-cased, quoted ones lose
 // their quotes with Unquote; the object keeps its case and quotes.
 void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::TDataSet* Dataset, bool Unquote,
                        QString& ObjectName, QString& Schema, QString& Database);
@@ -38,7 +38,7 @@ QString PGGetServerVersionText(rtl::TDataSet& Dataset, QString& RedshiftVersion)
 // RedshiftMajor receives Redshift's or 0. Errors reach the caller.
 int PGGetServerMajorVersion(rtl::TDataSet& Dataset, int& RedshiftMajor);
 // A table's, view's or foreign table's comment by oid, or by schema and name; empty
-// when none or on any error.
+// when none, or when its query fails (a lost connection reaches the caller).
 QString PGGetTableComment(const QString& FullName, const QString& ObjectName, const QString& Schema,
                           const QString& Oid, rtl::TDataSet& Dataset);
 // "DROP [FOREIGN ]type [IF EXISTS ]name[ CASCADE]" + Terminator (a JOB: the unschedule
@@ -91,8 +91,11 @@ QString PGColumnTypeText(const TPGColumnType& Column);
 // The column block of the table, by oid (TableId) or by name and schema (bound, a name
 // not found is tried once in lower case unless quoted), and one TxrColDef per column;
 // OwnColumnsOnly leaves out inherited columns. The query follows the server's version
-// (9, 10, 12 on); sizes come from the type modifier only. A failing version probe
-// raises; any other failure gives an empty block (definitions appended before stay).
+// (9, 10, 12 on); sizes come from the type modifier only. An integer column whose
+// default takes the next value of a sequence the column owns is serial; any other
+// default on a sequence stays as the server gives it. A failing version probe raises;
+// a lost connection reaches the caller; any other failure gives an empty block
+// (definitions appended before stay).
 QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);
 // The same, except that a column whose default takes the next value of a sequence the

@@ -39,6 +39,7 @@ QString PGViewDDL(TPGObject& Object)
     rtl::TDataSet& data = Object.Dataset;
     const QString name = Object.QualifiedTarget();
     QString result;
+    bool found = true;
     try {
         TBoundParams params;
         const QString sql = QStringLiteral("SELECT pg_catalog.pg_get_viewdef(c.oid) AS view_def, c.oid FROM "
@@ -48,7 +49,8 @@ QString PGViewDDL(TPGObject& Object)
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data, sql, params);
         data.First();
-        if (!data.Eof()) {
+        found = !data.Eof();
+        if (found) {
             const QString text = QStringLiteral("CREATE OR REPLACE VIEW ") + name + QStringLiteral(" AS\r\n") +
                                  FieldText(data, 0);
             if (Object.ObjectId.isEmpty())
@@ -61,6 +63,8 @@ QString PGViewDDL(TPGObject& Object)
             throw;
         result.clear();
     }
+    if (!found)
+        RaiseObjectNotFound(QStringLiteral("VIEW"), Object.QualifiedSource());
     if (Object.On(&TDDLOptions::IncludeComments)) {
         result += PGSectionLine(QStringLiteral("Add object comments"));
         RunGuardedSection(result, data, {[&] {
@@ -178,13 +182,21 @@ QString PGTriggerDDL(TPGObject& Object)
 {
     QString result;
     QVector<TTriggerRow> rows;
+    bool read = false;
     try {
         rows = triggerRows(Object);
+        read = true;
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;
         rows.clear();
     }
+    if (read && rows.isEmpty())
+        RaiseObjectNotFound(QStringLiteral("TRIGGER"),
+                            PGQualifiedName(Object.SourceSchema, Object.SourceObject) +
+                                (Object.SourceTable.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" ON ") + PGQualifiedName(Object.SourceSchema, Object.SourceTable)));
     // A name alone may stand for triggers on several tables: none of them is the one
     // asked for more than the others.
     QStringList tables;
@@ -268,12 +280,28 @@ QString PGSequenceObjectDDL(TPGObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
     QString result;
-    RunGuardedSection(result, data, {[&] {
+    bool found = true;
+    const bool read = RunGuardedSection(result, data, {[&] {
                           PGSetSequenceQuery(Object, Object.SourceSchema, Object.SourceObject);
-                          result += PGSequenceDDL(Object.ObjectId, Object.TargetSchema, Object.TargetObject,
-                                                  Object.Separator(), data, Object.Request.Options,
-                                                  Object.Request.Attributes);
+                          const QString text = PGSequenceDDL(Object.ObjectId, Object.TargetSchema, Object.TargetObject,
+                                                             Object.Separator(), data, Object.Request.Options,
+                                                             Object.Request.Attributes);
+                          found = !text.isEmpty();
+                          result += text;
                       }});
+    // The query reads the sequence itself, and fails when there is none: the catalog
+    // tells then whether the sequence is missing or could not be read.
+    if (!read)
+        found = CatalogValueOr(true, [&] {
+            return QueryReturnsRow(data,
+                                   QStringLiteral("SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON "
+                                                  "n.oid = c.relnamespace WHERE c.relkind = 'S' AND n.nspname = "
+                                                  ":SchemaName AND c.relname = :ObjectName"),
+                                   {{QStringLiteral("SchemaName"), Object.SourceSchema},
+                                    {QStringLiteral("ObjectName"), Object.SourceObject}});
+        });
+    if (!found)
+        RaiseObjectNotFound(QStringLiteral("SEQUENCE"), Object.QualifiedSource());
     if (Object.On(&TDDLOptions::IncludeGrants))
         result += PGGetGrants(Object, true);
     if (!Object.Request.ObjectId.isEmpty())
@@ -447,7 +475,9 @@ QString routineStatement(const TPGObject& object, const TRoutine& routine, const
     if (object.Engine == dbtADO) {
         try {
             text = BlobFieldToString(data, *data.FieldByName(QStringLiteral("prosrc_alt"))).trimmed();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (IsConnectionFailure(e))
+                throw;
             throw rtl::Exception(QLatin1String(useFDEngine));
         }
     } else {
@@ -469,6 +499,7 @@ QString PGRoutineDDL(TPGObject& Object)
     QString result;
     const QString prefix =
         Object.SourceSchema.isEmpty() ? QString() : PGQuoteName(Object.TargetSchema, {}, true) + u'.';
+    bool found = true;
     try {
         QString sql = aggregate ? aggregateQuery() : routineQuery(Object);
         TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema},
@@ -480,7 +511,8 @@ QString PGRoutineDDL(TPGObject& Object)
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data, sql, params);
         data.First();
-        if (!data.Eof()) {
+        found = !data.Eof();
+        if (found) {
             routine.Owner = FieldText(data, QStringLiteral("OWNER_NAME"));
             if (!aggregate) {
                 if (Object.Version >= 11 || Object.Redshift())
@@ -511,6 +543,8 @@ QString PGRoutineDDL(TPGObject& Object)
                       ? QStringLiteral("/* Cannot extract DDL. It is recommended to use FD engine. */\r\n")
                       : CannotExtractDDLText();
     }
+    if (!found)
+        RaiseObjectNotFound(type, Object.QualifiedSource());
     const QString signature = Object.QualifiedTarget() + u'(' + routine.IdentityArgs + u')';
     if (Object.On(&TDDLOptions::IncludeComments) && Object.Version >= 9) {
         result += PGSectionLine(QStringLiteral("Add object comments"));

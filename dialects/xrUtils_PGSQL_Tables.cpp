@@ -126,7 +126,7 @@ TTableFlags readTable(TPGObject& object)
                               "pg_catalog.pg_class i_c on i_c.oid = i.inhparent\r\nleft join pg_catalog.pg_namespace "
                               "i_nsp on i_nsp.oid = i_c.relnamespace\r\n");
     sql += QStringLiteral("left join pg_catalog.pg_tables t on (c.relname = t.tablename and nsp.nspname = "
-                          "t.schemaname)\r\nWHERE c.relkind in ('r', 'p', 'f')\r\n");
+                          "t.schemaname)\r\nWHERE c.relkind in ('r', 'p', 'f', 'v', 'm')\r\n");
     TBoundParams params;
     if (!object.ObjectId.isEmpty()) {
         sql += QStringLiteral("and c.oid = :ObjectId\r\n");
@@ -143,8 +143,10 @@ TTableFlags readTable(TPGObject& object)
     const TCloseOnExit closer(data);
     OpenCatalogQuery(data, sql, params);
     data.First();
+    // A view is found too: asked for as a table, its columns make one.
     if (data.Eof())
-        return flags;
+        RaiseObjectNotFound(QStringLiteral("TABLE"), object.ObjectId.isEmpty() ? object.QualifiedSource()
+                                                                                : object.ObjectId);
     const QString kind = rtl::LowerCase(FieldText(data, QStringLiteral("TABLE_TYPE")));
     flags.Foreign = kind == u"f";
     if (kind == u"p") {

@@ -7,6 +7,7 @@
 #include "dialects/xrUtils_IB.h"
 #include "platform/rtl/rtlStringList.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
+#include "xrcommon/xrIdentifierQuoting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -518,5 +519,76 @@ TEST(InterBaseObjectDDL, ParameterTypesOfNewerServersByTheirTypeNames)
     for (auto generate : {FBGenerateObjectDDL, IBGenerateObjectDDL}) {
         dialecttest::ReplayDataset replay(dialecttest::fixture("firebird4-procedure-types.json"));
         EXPECT_EQ(generate(*replay, request), expected);
+    }
+}
+
+namespace {
+
+// Every hostile name as a table (its key column and a check constraint named alike, a
+// key to the table before, a default naming it), as a sequence, an exception and a
+// trigger on its table; with a letter in front, cut to 31 bytes, as an index, a view
+// and a procedure, which share the tables' names. Firebird 3 holds no emoji in a name,
+// nor in the text of a default: its metadata takes three bytes a character at most.
+QString firebirdHostileFixture(const QStringList& names, QVector<TObject>& objects)
+{
+    QString fixture = QStringLiteral("SET TERM ^ ;\n");
+    QVector<TObject> tables, others;
+    QString previous;
+    for (const QString& name : names) {
+        const QString quoted = EncloseIdentifier(name, ddFB);
+        const QString index = CutToBytes(u'I' + name, 31);
+        const QString view = CutToBytes(u'V' + name, 31);
+        const QString procedure = CutToBytes(u'P' + name, 31);
+        const QString literal = SQLStringLiteral(QStringLiteral("\u00bb ") + name, ddFB);
+        fixture += QStringLiteral("CREATE TABLE %1 (%1 INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(40) DEFAULT %2, "
+                                  "PREV INTEGER%3, CONSTRAINT %1 CHECK (%1 > 0))^\n"
+                                  "CREATE INDEX %4 ON %1 (NOTE)^\n"
+                                  "CREATE SEQUENCE %1^\n"
+                                  "CREATE EXCEPTION %1 %2^\n"
+                                  "CREATE VIEW %5 AS SELECT %1, NOTE FROM %1^\n"
+                                  "CREATE PROCEDURE %6 RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM %1 INTO "
+                                  ":N; SUSPEND; END^\n"
+                                  "CREATE TRIGGER %1 FOR %1 ACTIVE BEFORE INSERT AS BEGIN NEW.NOTE = %2; END^\n")
+                       .arg(quoted, literal,
+                            previous.isEmpty() ? QString() : QStringLiteral(" REFERENCES ") + previous,
+                            EncloseIdentifier(index, ddFB), EncloseIdentifier(view, ddFB),
+                            EncloseIdentifier(procedure, ddFB));
+        previous = quoted;
+        // The names as the catalog holds them: the entry binds them as they are.
+        auto named = [](const char* type, const QString& objectName) {
+            return TObject{QLatin1String(type), objectName, QString(), true};
+        };
+        tables << named("TABLE", name);
+        others << named("SEQUENCE", name) << named("EXCEPTION", name) << named("VIEW", view)
+               << named("PROCEDURE", procedure) << named("TRIGGER", name);
+    }
+    objects << tables << others;
+    return fixture + QStringLiteral("SET TERM ; ^\n");
+}
+
+} // namespace
+
+// Names that real schemas hold round-trip in both layouts, reserved words and names
+// holding "-" or "." written in double quotes wherever an object is named.
+TEST(FirebirdObjectDDL, HostileNamesRoundTrip)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    // Firebird 3 names hold 31 bytes: 15 two-byte letters and one more.
+    const QString atLimit = QString(15, QChar(0xC4)) + u'X';
+    ASSERT_EQ(atLimit.toUtf8().size(), 31);
+    QStringList names = HostileNames(false, atLimit);
+    names.insert(names.size() - 1, QStringLiteral("A-B"));
+    names.insert(names.size() - 1, QStringLiteral("T.X"));
+    QVector<TObject> objects;
+    const QString fixture = firebirdHostileFixture(names, objects);
+    const TScratchDatabase source(adapter, QStringLiteral("hostile"));
+    const TClientRun made = adapter.Run(source.Name(), fixture, true);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString() << made.Output.toStdString();
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, layout.Options);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
     }
 }

@@ -5,6 +5,7 @@
 #include "RoundTripMariaDB.h"
 #include "dialects/xrUtils_MySQL.h"
 #include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrIdentifierQuoting.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -167,12 +168,12 @@ struct TBehaviourCase {
     const char* rows;
 };
 
-// The routines' scripts are asked for without the comment sections: a routine's
-// comment is part of its definition all the same.
+// The routines' scripts are asked for with their comments and no table section.
 TObject routine(const char* type, const char* name)
 {
     TDDLOptions createOnly;
     createOnly.IncludeCreate = true;
+    createOnly.IncludeComments = true;
     return {QLatin1String(type), QLatin1String(name), QString(), false, createOnly};
 }
 
@@ -404,8 +405,17 @@ TEST(MySQLObjectDDL, EntryAttributesAndProbe)
     EXPECT_FALSE(customers.contains(QStringLiteral("-- Add object comments")));
     EXPECT_FALSE(customers.contains(QStringLiteral("-- Create primary key")));
 
-    ScriptObject(adapter, shop.Name(), {QStringLiteral("PROCEDURE"), QStringLiteral("archive"), QString()}, AllSectionsButDrop(),
-                 &attributes);
+    const QString procedure = ScriptObject(adapter, shop.Name(),
+                                           {QStringLiteral("PROCEDURE"), QStringLiteral("archive"), QString()},
+                                           AllSectionsButDrop(), &attributes);
+    EXPECT_TRUE(procedure.contains(QStringLiteral("\r\nCOMMENT 'Moves old orders, it''s said'\r\n")))
+        << procedure.toStdString();
+    // Without IncludeComments the routine's comment stays out, as a table's does.
+    TDDLOptions createOnly;
+    createOnly.IncludeCreate = true;
+    EXPECT_FALSE(ScriptObject(adapter, shop.Name(), {QStringLiteral("PROCEDURE"), QStringLiteral("archive"), QString()},
+                              createOnly)
+                     .contains(QStringLiteral("COMMENT")));
     EXPECT_EQ(attributes, (QStringList{QStringLiteral("DEFINER=tly@%"), QStringLiteral("LANGUAGE=SQL"),
                                        QStringLiteral("SQL SECURITY=DEFINER"), QStringLiteral("DETERMINISTIC=NO"),
                                        QStringLiteral("COMMENT=Moves old orders, it's said")}));
@@ -498,4 +508,78 @@ TEST(MySQLObjectDDL, PartitioningInMySQL8sVersionComment)
                              "THAN (2006) ENGINE = InnoDB,\n PARTITION p_later VALUES LESS THAN MAXVALUE ENGINE = "
                              "InnoDB) */;\r\n"));
     EXPECT_TRUE(mysql8.unanswered().isEmpty()) << mysql8.unanswered().join(u'\n').toStdString();
+}
+
+namespace {
+
+// Every hostile name as a table (its key column and a check constraint named alike, a
+// key to the table before, an index on a column), as a view with a
+// letter in front and, where the server tells routines apart by the name without its
+// case, as a procedure. MariaDB holds no emoji in a name: its tables carry one in a
+// default and a comment.
+QString mariaDBHostileFixture(const QStringList& names, const QString& database, QVector<TObject>& objects)
+{
+    QString fixture;
+    QVector<TObject> views, procedures;
+    QStringList routines;
+    QString previous;
+    for (const QString& name : names) {
+        const QString quoted = EncloseIdentifier(name, ddMYSQL);
+        const QString view = EncloseIdentifier((u'v' + name).left(64), ddMYSQL);
+        const QString literal = SQLStringLiteral(QStringLiteral("\U0001F3AC ") + name, ddMYSQL);
+        // The server lists a table's keys in the order they were made: the index comes
+        // after the foreign key's, as the script makes them.
+        fixture += QStringLiteral("CREATE TABLE %1 (%1 int NOT NULL, note varchar(80) DEFAULT %2, prev int, "
+                                  "PRIMARY KEY (%1), CONSTRAINT %1 CHECK (%1 > 0)%3) COMMENT %2;\n"
+                                  "CREATE INDEX note ON %1 (note);\n"
+                                  "CREATE VIEW %4 AS SELECT %1, note FROM %1;\n")
+                       .arg(quoted, literal,
+                            // InnoDB tells foreign keys apart without regard to case: the keys
+                            // of twin tables are numbered.
+                            previous.isEmpty() ? QString()
+                                               : QStringLiteral(", CONSTRAINT fk%1 FOREIGN KEY (prev) REFERENCES %2 (%2)")
+                                                     .arg(objects.size())
+                                                     .arg(previous),
+                            view);
+        previous = quoted;
+        objects << TObject{QStringLiteral("TABLE"), quoted, database};
+        views << TObject{QStringLiteral("VIEW"), view, database};
+        if (routines.contains(name.toLower()))
+            continue;
+        routines << name.toLower();
+        fixture += QStringLiteral("CREATE PROCEDURE %1() SELECT %1 FROM %1;\n").arg(quoted);
+        procedures << TObject{QStringLiteral("PROCEDURE"), quoted, database};
+    }
+    objects << views << procedures;
+    return fixture;
+}
+
+} // namespace
+
+// Names that real schemas hold round-trip in both layouts: each object is found by its
+// name, its database given apart, with tables whose names differ only in case kept
+// apart, and written so that the server reads the same name back.
+TEST(MySQLObjectDDL, HostileNamesRoundTrip)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TScratchDatabase source(adapter, QStringLiteral("hostile"));
+    // The limit is 64 characters, whatever their bytes.
+    QVector<TObject> objects;
+    const QString fixture =
+        mariaDBHostileFixture(HostileNames(false, QString(63, QChar(0xE4)) + u'x'), source.Name(), objects);
+    const TClientRun made = adapter.Run(source.Name(), fixture, false);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, layout.Options);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        const QString described = withParameterListsFlattened(trip.Source);
+        const QString copy = withParameterListsFlattened(trip.Copy);
+        EXPECT_TRUE(described == copy) << DescriptionDiff(described, copy).toStdString();
+    }
+    // One that the catalog does not hold is an error, never an empty script.
+    for (const char* type : {"TABLE", "VIEW", "PROCEDURE", "FUNCTION"})
+        EXPECT_EQ(ScriptError(adapter, source.Name(), {QLatin1String(type), QStringLiteral("`no.such`"), source.Name()}),
+                  QStringLiteral("%1 %2.`no.such` not found").arg(QLatin1String(type), source.Name()));
 }

@@ -193,12 +193,14 @@ TEST(MySQLNames, QuotingKeepsTheCaseOfEveryPart)
     const FlagCase needs[] = {
         {"lower case", "orders", false}, {"upper case letter", "Orders", true}, {"digit first", "2nd", true},
         {"reserved", "order", true},     {"blank", "my table", true},           {"back-quoted", "`My`", false},
+        {"dot", "a.b", true},            {"comment sign", "a#b", true},         {"dollar", "a$b", false},
     };
     expectFlags(MySQLNeedsQuoting, needs);
     EXPECT_EQ(MySQLQuoteName("Orders", "", true), u"`Orders`");
     EXPECT_EQ(MySQLQuoteName("sales.my table", "", false), u"sales.`my table`");
     EXPECT_EQ(MySQLQuoteName("Shop.Orders", "", false), u"`Shop`.`Orders`");
     EXPECT_EQ(MySQLQuoteName("back`tick", "", true), u"`back``tick`");
+    EXPECT_EQ(MySQLQuoteName("a.b", "", true), u"`a.b`");
     EXPECT_EQ(MySQLQuoteName("", "", false), u"");
 
     struct Split {
@@ -214,6 +216,8 @@ TEST(MySQLNames, QuotingKeepsTheCaseOfEveryPart)
         {"back-quoted database", "`My Table`.x", "", true, "x", "My Table", ""},
         {"three parts", "a.b.c", "", false, "c", "b", "a"},
         {"no dot takes the database", "Orders", "shop", false, "Orders", "shop", ""},
+        {"dot inside back-quotes takes the database", "`t.d`", "shop", true, "t.d", "shop", ""},
+        {"dot inside back-quotes after a database", "`s.x`.`t.d`", "", true, "t.d", "s.x", ""},
         {"doubled back-quote undone", "`a``b`.t", "", true, "t", "a`b", ""},
     };
     for (const Split& c : splits) {
@@ -246,6 +250,7 @@ TEST(PostgreSQLNames, ObjectAndRoleQuoting)
         {"dollar first", "$x", "", true, "\"$x\""},
         {"schema folded, object kept", "Sales.Orders", "", false, "sales.\"Orders\""},
         {"default schema", "orders", "crm", false, "crm.orders"},
+        {"dot inside quotes takes the default schema", "\"t.d\"", "public", false, "public.\"t.d\""},
         {"embedded quote", "say \"hi\"", "", true, "\"say \"\"hi\"\"\""},
     };
     for (const Case& c : cases)
@@ -255,6 +260,7 @@ TEST(PostgreSQLNames, ObjectAndRoleQuoting)
     EXPECT_EQ(PGQuoteRoleName("a$b"), u"\"a$b\"");
     EXPECT_FALSE(PGNeedsQuoting("a$b"));
     EXPECT_TRUE(PGNeedsQuoting("a.b"));
+    EXPECT_TRUE(PGNeedsQuoting("a#b"));
     const TextCase safe[] = {
         {"digit first", "2019data", "t2019data"}, {"mixed with hyphen", "Order-Lines", "torder_lines"},
         {"last character", "Rate%", "trate_"},    {"hyphen", "a-b", "a_b"},
@@ -271,6 +277,8 @@ TEST(PostgreSQLNames, ObjectAndRoleQuoting)
         {"three parts", "db.sch.obj", false, "obj", "sch", "db"},
         {"fourth part dropped", "x.db.sch.obj", false, "obj", "sch", "db"},
         {"no dot, nothing to ask", "obj", false, "obj", "", ""},
+        {"dot inside quotes, nothing to ask", "\"t.d\"", false, "\"t.d\"", "", ""},
+        {"dot inside quotes after a schema", "\"s.x\".\"t.d\"", true, "\"t.d\"", "s.x", ""},
         {"schema folded", "Sales.Orders", false, "Orders", "sales", ""},
         {"quoted schema kept", "\"Sales\".Orders", false, "Orders", "\"Sales\"", ""},
         {"quoted schema unquoted", "\"Sales\".Orders", true, "Orders", "Sales", ""},

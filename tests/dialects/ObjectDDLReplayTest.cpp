@@ -692,7 +692,7 @@ const CatalogFailureCase catalogFailureCases[] = {
     {"Oracle table comment", [](rtl::TDataSet& data) { return OraGetTableComment(QString(), "EMP", "SCOTT", data); }, ""},
     {"Oracle metadata", [](rtl::TDataSet& data) { return OraGetMetadataDDL("TABLE", "EMP", "SCOTT", ";", data); }, ""},
     {"Oracle metadata in pieces",
-     [](rtl::TDataSet& data) { return OraGetMetadataDDLInPieces("ORA-22835", "TABLE", "EMP", "SCOTT", data); }, ""},
+     [](rtl::TDataSet& data) { return OraGetMetadataDDLInPieces("TABLE", "EMP", "SCOTT", data); }, ""},
     {"PostgreSQL columns",
      [](rtl::TDataSet& data) { return PGGetTableColDefs(data, QString(), "orders", "public", nullptr, false); }, ""},
     {"PostgreSQL table comment",

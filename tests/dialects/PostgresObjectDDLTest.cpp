@@ -6,6 +6,7 @@
 #include "RoundTripPostgres.h"
 #include "dialects/xrUtils_PGSQL.h"
 #include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrIdentifierQuoting.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -824,18 +825,13 @@ ALTER TABLE rental.address ENABLE ALWAYS TRIGGER "On Time";
     EXPECT_TRUE(trip.Scripts.value(7).contains(QStringLiteral("ENABLE TRIGGER \"q\"\"t\";")));
 
     for (const char* bare : {"last_updated", "rental.last_updated"}) {
-        QString message;
-        try {
-            ScriptObject(adapter, source.Name(), object("TRIGGER", bare), AllSectionsButDrop());
-        } catch (const std::exception& e) {
-            message = QString::fromUtf8(e.what());
-        }
+        const QString message = ScriptError(adapter, source.Name(), object("TRIGGER", bare));
         EXPECT_TRUE(message.contains(QStringLiteral("rental.actor, rental.address, rental.\"City List\"")))
             << bare << ": " << message.toStdString();
     }
-    // A trigger that is not on the table named is none.
-    EXPECT_EQ(ScriptObject(adapter, source.Name(), object("TRIGGER", "\"q\"\"t\" ON address"), AllSectionsButDrop()),
-              QString());
+    // A trigger that is not on the table named is none: the caller is told so.
+    EXPECT_EQ(ScriptError(adapter, source.Name(), object("TRIGGER", "\"q\"\"t\" ON address")),
+              QStringLiteral("TRIGGER rental.\"q\"\"t\" ON rental.address not found"));
 }
 
 // Before server 14 the target's name takes the place of the server's in CREATE TRIGGER:
@@ -870,4 +866,158 @@ TEST(PostgresObjectDDL, TriggerNameBeforeServer14IsTheTargets)
             << c.name;
         EXPECT_TRUE(server.unanswered().isEmpty()) << server.unanswered().join(u'\n').toStdString();
     }
+}
+
+namespace {
+
+// The rental fixture: what no script writes, and the schema itself.
+void readRentalFixture(QString& prelude, QString& schema)
+{
+    QFile file(dialecttest::fixture("postgres-rental.sql"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString marker = QStringLiteral("-- end of what no script writes\n");
+    const qsizetype at = text.indexOf(marker);
+    EXPECT_GE(at, 0);
+    prelude = text.left(at);
+    schema = text.mid(at + marker.size());
+}
+
+} // namespace
+
+// A film rental whose sequences no column owns: each column keeps its default on its
+// sequence (and its nullability), no sequence is made beside the scripted ones, and
+// once the source's rows are loaded, as a data dump loads them, a row added without
+// its id takes the id the source would give it.
+TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    QString prelude, schema;
+    readRentalFixture(prelude, schema);
+    const TScratchDatabase source(adapter, QStringLiteral("rental"));
+    const TClientRun fixture = adapter.Run(source.Name(), prelude + schema, false);
+    ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+    auto object = [](const char* type, const char* name) {
+        return TObject{QLatin1String(type), QLatin1String(name), QStringLiteral("public")};
+    };
+    const QVector<TObject> objects{
+        object("SEQUENCE", "actor_actor_id_seq"),   object("SEQUENCE", "category_category_id_seq"),
+        object("SEQUENCE", "film_film_id_seq"),     object("SEQUENCE", "receipt_no_seq"),
+        object("FUNCTION", "last_updated"),         object("TABLE", "actor"),
+        object("TABLE", "category"),                object("TABLE", "language"),
+        object("TABLE", "film"),                    object("TABLE", "film_category"),
+        object("TABLE", "payment"),                 object("TABLE", "film_list"),
+        object("TRIGGER", "last_updated ON actor"), object("TRIGGER", "last_updated ON category"),
+        object("TRIGGER", "last_updated ON film"),
+    };
+    // Each prints the ids it was given; the receipt number may be left open, as in the
+    // source.
+    const QString inserts = QStringLiteral(
+        "INSERT INTO actor (first_name, last_name) VALUES ('Jennifer', 'Davis') RETURNING actor_id;\n"
+        "INSERT INTO category (name) VALUES ('Children') RETURNING category_id;\n"
+        "INSERT INTO language (name) VALUES ('Japanese') RETURNING language_id;\n"
+        "INSERT INTO film (title, language_id) VALUES ('Adaptation Holes', 1) RETURNING film_id;\n"
+        "INSERT INTO payment (actor_id, amount) VALUES (1, 4.99) RETURNING payment_id, receipt_no;\n"
+        "INSERT INTO payment (actor_id, amount, receipt_no) VALUES (2, 1.99, NULL) RETURNING payment_id, "
+        "receipt_no;\n");
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
+        TRoundTripSetup setup{prelude, {}, {}};
+        QString copied, expected;
+        setup.AfterRun = [&](const QString& copy) {
+            // The source's rows as a data dump gives them, with the sequences' values.
+            const QString data =
+                RunClient(QStringLiteral("pg_dump"), adapter.connection(TPostgresAdapter::superuser())
+                                                         << QStringLiteral("--data-only") << source.Name())
+                    .Output;
+            EXPECT_TRUE(data.contains(QStringLiteral("setval('public.actor_actor_id_seq', ")));
+            const TClientRun loaded = adapter.Run(copy, data, true);
+            ASSERT_TRUE(loaded.Succeeded()) << loaded.Errors.toStdString();
+            const TClientRun added = adapter.Run(copy, inserts, false, {QStringLiteral("-At")});
+            EXPECT_TRUE(added.Succeeded()) << added.Errors.toStdString();
+            copied = added.Output;
+            expected = adapter.Run(source.Name(), inserts, false, {QStringLiteral("-At")}).Output;
+        };
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, layout.Options, setup);
+        expectSameDescriptions(trip);
+        EXPECT_EQ(copied, expected);
+        // The second layout's source has the first one's rows too.
+        EXPECT_EQ(expected, layout.Options.InlineConstraints ? QStringLiteral("5\n4\n4\n4\n6|1030\n7|\n")
+                                                             : QStringLiteral("4\n3\n3\n3\n4|1020\n5|\n"));
+        // The actor's column is written with its own default, not as a serial one.
+        EXPECT_TRUE(trip.Scripts.value(5).contains(
+            QStringLiteral("  actor_id integer NOT NULL DEFAULT nextval('actor_actor_id_seq'::regclass),\r\n")))
+            << trip.Scripts.value(5).toStdString();
+    }
+}
+
+namespace {
+
+// Every hostile name as a table (its key column, a check constraint and its comment
+// named alike, a key to the table before, an index the server names), as a trigger
+// function and a trigger on its table, and, with a letter in front, as a sequence and
+// a view; all in the schema public, named apart from it as the caller names them.
+QString postgresHostileFixture(const QStringList& names, QVector<TObject>& objects)
+{
+    QString fixture;
+    QVector<TObject> tables, views, functions, triggers;
+    QString previous;
+    for (const QString& name : names) {
+        const QString quoted = EncloseIdentifier(name, ddPGSQL);
+        const QString sequence = EncloseIdentifier(CutToBytes(u's' + name, 63), ddPGSQL);
+        const QString view = EncloseIdentifier(CutToBytes(u'v' + name, 63), ddPGSQL);
+        const QString literal = SQLStringLiteral(name, ddPGSQL);
+        fixture += QStringLiteral("CREATE TABLE public.%1 (%1 integer NOT NULL PRIMARY KEY, note text DEFAULT %2%3, "
+                                  "CONSTRAINT %1 CHECK (%1 > 0));\n"
+                                  "CREATE INDEX ON public.%1 (note);\n"
+                                  "COMMENT ON TABLE public.%1 IS %2;\n"
+                                  "CREATE SEQUENCE public.%4 START 5;\n"
+                                  "CREATE VIEW public.%5 AS SELECT %1, note FROM public.%1;\n"
+                                  "CREATE FUNCTION public.%1() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; "
+                                  "END$$;\n"
+                                  "CREATE TRIGGER %1 BEFORE INSERT ON public.%1 FOR EACH ROW EXECUTE FUNCTION "
+                                  "public.%1();\n")
+                       .arg(quoted, literal,
+                            previous.isEmpty() ? QString()
+                                               : QStringLiteral(", prev integer REFERENCES public.") + previous,
+                            sequence, view);
+        previous = quoted;
+        const QString schema = QStringLiteral("public");
+        objects << TObject{QStringLiteral("SEQUENCE"), sequence, schema};
+        tables << TObject{QStringLiteral("TABLE"), quoted, schema};
+        views << TObject{QStringLiteral("VIEW"), view, schema};
+        functions << TObject{QStringLiteral("FUNCTION"), quoted, schema};
+        triggers << TObject{QStringLiteral("TRIGGER"), quoted + QStringLiteral(" ON ") + quoted, schema};
+    }
+    objects << tables << views << functions << triggers;
+    return fixture;
+}
+
+} // namespace
+
+// Names that real schemas hold round-trip in both layouts: each object is found by its
+// name, its schema given apart, and written so that the server reads the same name
+// back.
+TEST(PostgresObjectDDL, HostileNamesRoundTrip)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    // The limit is 63 bytes: 31 two-byte letters and one more.
+    const QString atLimit = QString(31, QChar(0xE4)) + u'x';
+    ASSERT_EQ(atLimit.toUtf8().size(), 63);
+    QVector<TObject> objects;
+    const QString fixture = postgresHostileFixture(HostileNames(true, atLimit), objects);
+    const TScratchDatabase source(adapter, QStringLiteral("hostile"));
+    const TClientRun made = adapter.Run(source.Name(), fixture, false);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
+        expectSameDescriptions(RoundTrip(adapter, source.Name(), objects, layout.Options));
+    }
+    // One that the catalog does not hold is an error, never an empty script.
+    for (const char* type : {"TABLE", "VIEW", "SEQUENCE", "FUNCTION", "TRIGGER"})
+        EXPECT_EQ(ScriptError(adapter, source.Name(),
+                              {QLatin1String(type), QStringLiteral("\"no.such\""), QStringLiteral("public")}),
+                  QLatin1String(type) + QStringLiteral(" public.\"no.such\" not found"));
 }

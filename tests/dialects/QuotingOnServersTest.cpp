@@ -79,11 +79,20 @@ TEST(QuotingOnServers, MariaDBCreatesEachNameExactly)
               QString::number(names.size()));
 }
 
+// Upper-case names that Firebird still reads otherwise when bare: reserved words, a
+// hyphen, a dot, a digit first, a letter beyond ASCII.
+const AwkwardName firebirdUpperCaseNames[] = {
+    {"reserved word", "ORDER"}, {"reserved word", "VALUE"}, {"hyphen", "A-B"},
+    {"dot", "T.X"},             {"digit first", "1ST"},     {"non-ASCII", "\u00c4PFEL"},
+};
+
 TEST(QuotingOnServers, FirebirdCreatesEachNameExactly)
 {
     TLY_REQUIRE_SERVER("FB");
+    QVector<AwkwardName> names(std::begin(awkwardNames), std::end(awkwardNames));
+    names << QVector<AwkwardName>(std::begin(firebirdUpperCaseNames), std::end(firebirdUpperCaseNames));
     QString create, drop;
-    for (const AwkwardName& n : awkwardNames) {
+    for (const AwkwardName& n : names) {
         // Firebird's names are written by the connection layer's rule for InterBase kinds.
         const QString quoted =
             GetDDLObjectName(QStringLiteral("TABLE"), QString::fromUtf8(n.name), QString(), false, ddFB, dbtIB);
@@ -96,7 +105,7 @@ TEST(QuotingOnServers, FirebirdCreatesEachNameExactly)
     {
         auto fb = firebird();
         const QString sql = QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :Name");
-        for (const AwkwardName& n : awkwardNames)
+        for (const AwkwardName& n : names)
             EXPECT_EQ(countNamed(**fb, sql, QString::fromUtf8(n.name)), 1) << n.label;
     }
     isqlFbStrict(drop, &exit);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <algorithm>
 #include <atomic>
 
 namespace roundtrip {
@@ -49,37 +50,76 @@ TDDLOptions AllSectionsButDrop()
     return options;
 }
 
-QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
-                     const TDDLOptions& Options, QStringList* Attributes)
+QVector<TLayout> BothLayouts()
 {
-    const TDialectServices* services = DialectServicesOf(Adapter.Kind());
+    TDDLOptions inlined = AllSectionsButDrop();
+    inlined.InlineConstraints = true;
+    return {{"constraints in sections", AllSectionsButDrop()}, {"constraints inside CREATE TABLE", inlined}};
+}
+
+namespace {
+
+// One object's script through the kind's entry on a dataset of the source.
+QString scriptOn(rtl::TDataSet& Dataset, TDBDrv Kind, const TObject& Object, const TDDLOptions& Options,
+                 QStringList* Attributes)
+{
+    const TDialectServices* services = DialectServicesOf(Kind);
     if (!services || !services->GetObjectDDL)
         return {};
-    auto dataset = Adapter.Dataset(Database, Object.Privileged);
     rtl::TStringList attributes;
     TObjectDDLRequest request;
-    request.Drv = Adapter.Kind();
+    request.Drv = Kind;
     request.ObjectType = Object.Type;
     request.ObjectId = Object.ObjectId;
     request.SetObject(Object.Name, Object.Schema);
     request.Separator = QStringLiteral(";");
     request.Options = &Options;
     request.Attributes = &attributes;
-    const QString script = services->GetObjectDDL(**dataset, request);
+    const QString script = services->GetObjectDDL(Dataset, request);
     if (Attributes)
         *Attributes = attributes.ToQStringList();
     return script;
 }
 
+} // namespace
+
+QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
+                     const TDDLOptions& Options, QStringList* Attributes)
+{
+    auto dataset = Adapter.Dataset(Database, Object.Privileged);
+    return scriptOn(**dataset, Adapter.Kind(), Object, Options, Attributes);
+}
+
+QString ScriptError(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
+                    const TDDLOptions& Options)
+{
+    try {
+        ScriptObject(Adapter, Database, Object, Options);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 QString RunScripts(TServerAdapter& Adapter, const QString& Database, const QVector<TObject>& Objects,
                    const QStringList& Scripts)
 {
-    for (qsizetype i = 0; i < Objects.size() && i < Scripts.size(); ++i) {
-        const TClientRun run =
-            Adapter.Run(Database, Adapter.ClientScript(Objects[i].Type, Scripts[i]), Objects[i].Privileged);
+    // The scripts of consecutive objects read and run alike go to the client at once: a
+    // client started for each of many objects would take most of the time.
+    const qsizetype count = std::min(Objects.size(), Scripts.size());
+    for (qsizetype first = 0; first < count;) {
+        qsizetype end = first;
+        QString batch;
+        QStringList names;
+        for (; end < count && Objects[end].Privileged == Objects[first].Privileged; ++end) {
+            batch += Adapter.ClientScript(Objects[end].Type, Scripts[end]);
+            names << Objects[end].Type + u' ' + Objects[end].Name;
+        }
+        const TClientRun run = Adapter.Run(Database, batch, Objects[first].Privileged);
         if (!run.Succeeded())
-            return Objects[i].Type + u' ' + Objects[i].Name + QStringLiteral(": ") + run.Errors + run.Output +
-                   QStringLiteral("\n--- script ---\n") + Scripts[i];
+            return names.join(QStringLiteral(", ")) + QStringLiteral(": ") + run.Errors + run.Output +
+                   QStringLiteral("\n--- scripts ---\n") + batch;
+        first = end;
     }
     return {};
 }
@@ -88,8 +128,17 @@ TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVect
                      const TDDLOptions& Options, const TRoundTripSetup& Setup)
 {
     TRoundTrip trip;
-    for (const TObject& object : Objects)
-        trip.Scripts << ScriptObject(Adapter, Source, object, object.Options.value_or(Options));
+    {
+        // One dataset of each login serves all objects, as one connection serves the
+        // connection layer's requests.
+        std::unique_ptr<dialecttest::ServerDataset> datasets[2];
+        for (const TObject& object : Objects) {
+            std::unique_ptr<dialecttest::ServerDataset>& dataset = datasets[object.Privileged ? 1 : 0];
+            if (!dataset)
+                dataset = Adapter.Dataset(Source, object.Privileged);
+            trip.Scripts << scriptOn(**dataset, Adapter.Kind(), object, object.Options.value_or(Options), nullptr);
+        }
+    }
     const TScratchDatabase copy(Adapter, QStringLiteral("copy"));
     if (!Setup.Prelude.isEmpty()) {
         const TClientRun prelude = Adapter.Run(copy.Name(), Setup.Prelude, false);
@@ -123,6 +172,33 @@ QString DescriptionDiff(const QString& Expected, const QString& Actual)
         if (!expected.contains(line))
             diff += QStringLiteral("+ ") + line + u'\n';
     return diff;
+}
+
+QStringList HostileNames(bool Emoji, const QString& AtLimit)
+{
+    QStringList names{QStringLiteral("Order"),  QStringLiteral("order"),   QStringLiteral("ORDER"),
+                      QStringLiteral("t.d"),    QStringLiteral("q\"t"),    QStringLiteral("it's"),
+                      QStringLiteral("a ON b"), QStringLiteral("c:d"),     QStringLiteral("e>f"),
+                      QStringLiteral("g;h"),    QStringLiteral("h#i"),     QStringLiteral("Z\u00e4hler \u00c4rger"),
+                      QStringLiteral("VALUE"),  QStringLiteral("DEFAULT"), QStringLiteral("select")};
+    if (Emoji)
+        names << QStringLiteral("\U0001F3AC film");
+    names << AtLimit;
+    return names;
+}
+
+QString CutToBytes(const QString& Name, int Limit)
+{
+    QString cut;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const qsizetype width = Name[i].isHighSurrogate() && i + 1 < Name.size() ? 2 : 1;
+        const QString next = cut + Name.mid(i, width);
+        if (next.toUtf8().size() > Limit)
+            break;
+        cut = next;
+        i += width - 1;
+    }
+    return cut;
 }
 
 } // namespace roundtrip

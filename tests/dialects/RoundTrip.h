@@ -97,14 +97,26 @@ struct TObject {
 // Every switch of a section on, DROP and its variants off, constraints in sections.
 TDDLOptions AllSectionsButDrop();
 
+// The two layouts of a table's constraints, each with every section but DROP: in
+// sections of their own, and inside CREATE TABLE.
+struct TLayout {
+    const char* Name;
+    TDDLOptions Options;
+};
+QVector<TLayout> BothLayouts();
+
 // One object's script through the kind's entry (the connection layer's dispatch), with
 // its attribute lines.
 QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
                      const TDDLOptions& Options, QStringList* Attributes = nullptr);
 
+// The message of the error that scripting the object raises; empty when it raises none.
+QString ScriptError(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
+                    const TDDLOptions& Options = AllSectionsButDrop());
+
 // The scripts of the objects, in order, run in Database: each object's script by the
 // client as its Privileged says. Empty when all ran, else the client's errors and the
-// script that failed.
+// scripts of the run that stopped.
 QString RunScripts(TServerAdapter& Adapter, const QString& Database, const QVector<TObject>& Objects,
                    const QStringList& Scripts);
 
@@ -132,5 +144,13 @@ TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVect
 
 // The lines of a description that differ, for a readable failure.
 QString DescriptionDiff(const QString& Expected, const QString& Actual);
+
+// Names that real schemas hold and that every family's scripts must write so that the
+// server reads them back: case twins, a dot, quotes, " ON ", ":", ">", ";", "#", letters
+// beyond ASCII and reserved words; an emoji where the server takes one in a name; last
+// the name at the server's length limit. Each round trip makes its objects from them.
+QStringList HostileNames(bool Emoji, const QString& AtLimit);
+// The name cut to at most Limit bytes of UTF-8, whole characters kept.
+QString CutToBytes(const QString& Name, int Limit);
 
 } // namespace roundtrip

@@ -70,7 +70,7 @@ public:
     {
         QStringList args = connection(true);
         args << QStringLiteral("--no-data") << QStringLiteral("--routines") << QStringLiteral("--skip-dump-date")
-             << Database;
+             << QStringLiteral("--default-character-set=utf8mb4") << Database;
         QStringList lines;
         // The dump's comments name the database and the server.
         for (const QString& line : RunClient(QStringLiteral("mariadb-dump"), args).Output.split(u'\n'))
