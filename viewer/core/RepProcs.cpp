@@ -133,7 +133,7 @@ void getUserADOConnectionString(void*, const QString& LastErrorMessage, QString&
     if (LastErrorMessage.contains(QLatin1String("architecture mismatch"))) {
         ShowPromptDlg(ViewerText(31) + QStringLiteral("\r\n\r\n") + LastErrorMessage + QStringLiteral("\r\n\r\n") +
                           ViewerText(118).replace(QLatin1String("%s"), QLatin1String("32")),
-                      0, 16);
+                      pbOK, piError);
         Cancelled = true;
         return;
     }
@@ -232,6 +232,19 @@ QString folderTableName(TDBConnectionInfo& Item, TADOConnection& Connection, con
     return Name.left(Name.lastIndexOf(QLatin1Char('.')));
 }
 
+// A database file the template names relatively is the one in the current folder when
+// the report runs. Named by its whole path, it is not taken for a file of the same name
+// in another folder, whose connection an earlier report left open.
+void anchorDatabaseFile(TConnectionAttrs& Attrs)
+{
+    if (Attrs.DBKind() != dntFile || !Attrs.GetParamValue(cprServer).trimmed().isEmpty())
+        return;
+    const QFileInfo Database(Attrs.GetParamValue(cprDatabase).trimmed());
+    if (Database.filePath().isEmpty() || !Database.isRelative() || !Database.isFile())
+        return;
+    Attrs.SetParamValue(cprDatabase, Database.absoluteFilePath());
+}
+
 // Frees every component of class T that Owner owns, closed first.
 template <typename T>
 void freeOwned(rtl::TComponent& Owner)
@@ -319,6 +332,7 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
         if (Options.CommandLineRun)
             ApplyConnectionOverrides(*Report.DataOptions()->ConnectionAttrs(), Options.RunOptions,
                                      Options.ProgramArguments);
+        anchorDatabaseFile(*Report.DataOptions()->ConnectionAttrs());
         Report.SetModified(false);
         TxrReportDataOptions& Data = *Report.DataOptions();
         if (Data.DataSourceType() == rdstDB) {
@@ -558,6 +572,7 @@ void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr
     try {
         FreeReportConnections();
     } catch (...) {
+        // The host is going: a connection that fails to close has nobody left to tell.
     }
     if (Warnings)
         Warnings->clear();
