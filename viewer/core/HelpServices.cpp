@@ -137,7 +137,7 @@ void AskForOnlineHelp(bool WindowShowing)
         SetLastHelpWarningDate(Today);
         Question = 195;
     }
-    if (Question && ShowPromptDlg(helpQuestion(Question, File), 4, 32) == mrYes) {
+    if (Question && ShowPromptDlg(helpQuestion(Question, File), pbYesNo, piQuestion) == mrYes) {
         Settings.OnlineHelp = true;
         SetOnlineHelpFlag(true);
     }

@@ -69,10 +69,10 @@ void SetPromptDlgHandler(TPromptDlgHandler Handler)
 int PromptEscapeResult(int Buttons)
 {
     switch (Buttons) {
-    case 1:
-    case 3:
+    case pbOKCancel:
+    case pbYesNoCancel:
         return mrCancel;
-    case 4:
+    case pbYesNo:
         return mrNo;
     default:
         return mrOk;

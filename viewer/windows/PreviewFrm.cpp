@@ -157,7 +157,7 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
         ScrollBox1->verticalScrollBar()->setTracking(true);
     } catch (const std::exception& E) {
         RestorePlacement();
-        ShowPromptDlg(QString::fromUtf8(E.what()), 0, 16);
+        ShowPromptDlg(QString::fromUtf8(E.what()), pbOK, piError);
     }
     // The language's help file, chosen once the rest of the creation is done.
     SetApplicationHelpFile(HelpFileForLanguage(Settings.Language, FProgramFolder));
@@ -181,6 +181,7 @@ TPreviewFrm::~TPreviewFrm()
     try {
         ReleaseReportHost(FReport, &PreviewWarnings);
     } catch (...) {
+        // The window is going: a report that fails to unload has nothing left to show.
     }
     SetReportHost(nullptr);
     SetApplicationErrorHandler(nullptr);
@@ -422,7 +423,7 @@ void TPreviewFrm::PopupMenuPopup()
 
 void TPreviewFrm::AppOnError(const QString& Message)
 {
-    ShowPromptDlg(ApplicationErrorText(Message), 0, 16);
+    ShowPromptDlg(ApplicationErrorText(Message), pbOK, piError);
 }
 
 void TPreviewFrm::AppOnHint(const QString& LongHint)
