@@ -555,9 +555,9 @@ TEST_F(PreviewFrmCommands, RefreshByTimerTakesAWholeNumberOfSecondsOrStaysOff)
     });
     W->NTextClick(W->NPDF);
     EXPECT_EQ(*Runs, 0);
-    SetFormattingActive(true);
+    W->RunState().FormattingActive = true;
     W->Timer1Timer();
-    SetFormattingActive(false);
+    W->RunState().FormattingActive = false;
     EXPECT_EQ(*Runs, 0);
     W->Timer1Timer();
     EXPECT_EQ(*Runs, 1);
@@ -793,9 +793,9 @@ TEST_F(PreviewFrmCommands, KeysStatusBarAndTheWarningsPanel)
     QTest::keyClick(View, Qt::Key_PageUp);
     EXPECT_EQ(Bar->value(), 0);
     // Esc clears the run's flag.
-    SetFormattingActive(true);
+    W->RunState().FormattingActive = true;
     QTest::keyClick(View, Qt::Key_Escape);
-    EXPECT_FALSE(FormattingActive());
+    EXPECT_FALSE(W->RunState().FormattingActive);
     // Ctrl alone: zoom in and out with the main keyboard's keys, not the keypad's.
     QTest::keyClick(View, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(W->ZoomFactor, 125);

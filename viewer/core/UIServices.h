@@ -48,8 +48,8 @@ void SetUnattendedMode(bool Value);
 // characters escaped (rtl::EscapeControlCharacters), line breaks kept.
 void WriteStandardError(const QString& Line);
 // A prompt that needed a person while unattended: writes "<caption>: <what is asked>" to
-// standard error and counts it in the installed report host's command-line state; the
-// caller answers Cancel.
+// standard error and counts it in the command-line state of the host a run installed
+// (TReportHostScope); the caller answers Cancel.
 void AnswerUnattended(const QString& Caption, const QString& WhatIsAsked);
 
 // Hourglass while the work runs; EndBusyProgress runs also when the work fails.

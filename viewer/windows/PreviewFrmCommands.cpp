@@ -416,7 +416,7 @@ void TPreviewFrm::ReportOnAfterFormatPage(int PageCount, bool& NeedAbort)
     LastBtn->setEnabled(CurPage < PageCount - 1);
     // Esc, the timer, paging and repaints are handled here while the run goes on.
     QApplication::processEvents();
-    NeedAbort = !FormattingActive();
+    NeedAbort = !FRunState.FormattingActive;
 }
 
 void TPreviewFrm::ReportOnFormatProgress(int RecCount)

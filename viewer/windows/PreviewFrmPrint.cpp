@@ -287,14 +287,15 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
     StatusBar->setEnabled(false);
     ProgressValue = 0;
     TRunScope Running(*this);
-    SetFormattingActive(true);
+    FRunState.FormattingActive = true;
     const rtl::TScopeGuard Finish([this] {
-        SetFormattingActive(false);
+        FRunState.FormattingActive = false;
         StatusBar->setEnabled(true);
         ProgressValue = 0;
         SetStatusText(QString());
     });
-    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return FormattingActive(); },
+    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint,
+                     [this] { return FRunState.FormattingActive; },
                      [this](int Percent) {
                          ProgressValue = quint16(Percent);
                          StatusBar->repaint();
@@ -305,7 +306,7 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
 
 void TPreviewFrm::CancelPrinting()
 {
-    SetFormattingActive(false);
+    FRunState.FormattingActive = false;
     const rtl::TPrinter& Printer = rtl::Printer();
     if (Printer.Printing() && !Printer.Aborted()) {
         StatusBar->SetPanelText(0, ViewerText(40785));
