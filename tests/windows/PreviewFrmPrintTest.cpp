@@ -319,7 +319,7 @@ TEST_F(PreviewFrmPrint, ThePlatformDialogPrintsItsPagesCopiesAndCollation)
 }
 
 // The pages typed as a list and the page set of the dialog's options reach the queue
-// exactly: the pages chosen, in order, and no other.
+// exactly: the pages chosen, in order, and no other; the reverse order is not offered.
 TEST_F(PreviewFrmPrint, ThePlatformDialogPrintsThePageListAndThePageSetAsChosen)
 {
     open(report());
@@ -352,6 +352,9 @@ TEST_F(PreviewFrmPrint, ThePlatformDialogPrintsThePageListAndThePageSetAsChosen)
                 dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(c.from);
                 dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(c.to);
             }
+            // The pages print in the report's order: no reverse order is offered.
+            auto* reverse = dialog->findChild<QCheckBox*>(QStringLiteral("reverse"));
+            EXPECT_TRUE(reverse && reverse->isHidden());
             auto* pageSet = dialog->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
             EXPECT_TRUE(pageSet && pageSet->isEnabled());
             if (pageSet)

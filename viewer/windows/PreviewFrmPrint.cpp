@@ -181,6 +181,10 @@ void TPreviewFrm::PrintWithPlatformDialog()
     Dialog.setMinMax(1, Count);
     Dialog.setFromTo(1, Count);
     Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    // The pages print in the report's order: the choice of the reverse order is not
+    // offered.
+    if (auto* Reverse = Dialog.findChild<QCheckBox*>(QStringLiteral("reverse")))
+        Reverse->hide();
     if (Dialog.exec() != QDialog::Accepted)
         return;
     // Every page is every page the report has when the job starts, which formatting for
