@@ -873,6 +873,7 @@ TDBDrv GetADOConnectionDBDrv(TADOConnection* Connection, const QString& Text)
         try {
             driver = Connection->Properties(QStringLiteral("DBMS Name"));
         } catch (const rtl::Exception&) {
+            // A driver that does not name its server is known by its provider below.
         }
     }
     if (driver.isEmpty() && Connection)
@@ -975,6 +976,8 @@ bool ADOTableExists(TADOConnection& Connection, const QString& TableName, const 
             GetTableDDL(TableName, Schema, false, kind, &dataset, &colDefs, QStringLiteral(";"), nullptr, nullptr,
                         objectName);
         } catch (const std::exception&) {
+            // A table whose definition the server will not give has no columns: it is
+            // not there for this connection.
         }
         return colDefs.Count() > 0;
     }
@@ -983,6 +986,7 @@ bool ADOTableExists(TADOConnection& Connection, const QString& TableName, const 
         user = Connection.Properties(QStringLiteral("USER NAME"));
         catalog = Connection.Properties(QStringLiteral("Current Catalog"));
     } catch (const rtl::Exception&) {
+        // Without them the objects of every owner are searched, in no folder.
     }
     const bool folderKind = kind == ddDBASE || kind == ddPDOX || kind == ddTXT || kind == ddXML || kind == ddCSV;
     const QString folder = folderKind ? catalog : QString();

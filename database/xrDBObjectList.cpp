@@ -170,6 +170,7 @@ int GetDBObjectList(rtl::TStringList& List, const TDBObjectListOptions& Options,
                 try {
                     UserName = ado->Properties(QStringLiteral("USER NAME"));
                 } catch (const rtl::Exception&) {
+                    // A driver that does not tell its user lists the objects of every owner.
                 }
             }
         } else {
@@ -180,6 +181,7 @@ int GetDBObjectList(rtl::TStringList& List, const TDBObjectListOptions& Options,
         try {
             listServerObjects(List, Options, UserName, *connection);
         } catch (const std::exception&) {
+            // A server that refuses its catalogue query is listed the generic way below.
         }
         if (List.Count() > 0)
             return List.Count();

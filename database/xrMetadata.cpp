@@ -245,6 +245,7 @@ void fallbackColumnDefs(const QString& tableName, const QString& schema, TDBDrv 
         try {
             probe.Open();
         } catch (const rtl::Exception&) {
+            // Neither name opens: the table does not exist, as above, and has no columns.
         }
     }
     addColumnDefs(probe, colDefs, drv);

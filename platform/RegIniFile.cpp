@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace rtl {
@@ -316,8 +317,21 @@ TRegIniFile::TSections TRegIniFile::Parse(const QByteArray& Text)
 TRegIniFile::TRegIniFile(const QString& FileName) : fileName_(FileName)
 {
     QFile File(FileName);
-    if (QFileInfo(FileName).isFile() && File.open(QIODevice::ReadOnly))
-        sections_ = Parse(File.readAll());
+    if (!QFileInfo(FileName).isFile() || !File.open(QIODevice::ReadOnly))
+        return;
+    // Read in small steps up to one byte past the limit: a file too large (also one that
+    // grows while it is read) costs no more than that, and a small one no more than itself.
+    constexpr qint64 Step = 16 * 1024;
+    QByteArray Bytes;
+    while (Bytes.size() <= MaxFileSize) {
+        const QByteArray Part = File.read(std::min(Step, MaxFileSize + 1 - Bytes.size()));
+        if (Part.isEmpty())
+            break;
+        Bytes += Part;
+    }
+    oversized_ = Bytes.size() > MaxFileSize;
+    if (!oversized_)
+        sections_ = Parse(Bytes);
 }
 
 bool TRegIniFile::ValueExists(const QString& Section, const QString& Ident) const

@@ -21,11 +21,18 @@ namespace rtl {
 
 class TRegIniFile {
 public:
-    // Reads FileName; a file that is missing or cannot be read holds no values. Reading
-    // never creates or changes the file.
+    // A settings file holds a few KiB; one larger than this is no settings file (a
+    // gigabyte of it took a gigabyte of memory and most of a minute to read) and is left
+    // unread.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
+    // Reads FileName; a file that is missing, cannot be read or is larger than
+    // MaxFileSize holds no values. Reading never creates or changes the file.
     explicit TRegIniFile(const QString& FileName);
 
     const QString& FileName() const { return fileName_; }
+    // The file was larger than MaxFileSize and left unread.
+    bool Oversized() const { return oversized_; }
 
     bool ValueExists(const QString& Section, const QString& Ident) const;
     // The value's text, or Default when it is absent.
@@ -54,6 +61,7 @@ public:
 private:
     QString fileName_;
     TSections sections_;
+    bool oversized_ = false;
 };
 
 } // namespace rtl

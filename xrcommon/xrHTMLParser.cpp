@@ -142,6 +142,7 @@ THTMLTokens GetHTMLTokens(const QString& Text, const THTMLScanOptions& Options,
             tokens.append(token);
         }
     } catch (const rtl::Exception&) {
+        // A text the scanner cannot read on ends the list: the tokens before it stand.
     }
     return tokens;
 }

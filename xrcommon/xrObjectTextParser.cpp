@@ -291,6 +291,8 @@ QStringList SplitScriptStatements(const QString& Text)
         if (!statement.trimmed().isEmpty())
             statements << statement;
     } catch (const rtl::Exception&) {
+        // A script the scanner cannot read past (a string left open) ends there: the
+        // statements before it stand.
     }
     return statements;
 }

@@ -283,6 +283,38 @@ TEST(RegIniFile, TypedDataIsNeverDecodedInAnySpelling)
 // The file is replaced only when the new one is whole: its folders are made, the
 // values read back, another program's values stay; a target that is a folder is
 // refused and left as it was.
+// A file up to the limit is read; one byte more and nothing of it is, without reading
+// it whole: the files are sparse, their values at the start.
+TEST(RegIniFile, AFileLargerThanTheLimitIsLeftUnread)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        qint64 size;
+        bool oversized;
+    } cases[] = {
+        {"at the limit", TRegIniFile::MaxFileSize, false},
+        {"one byte over", TRegIniFile::MaxFileSize + 1, true},
+        {"a gigabyte", qint64(1) << 30, true},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".ini"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Settings]\nLanguage=2\n\n");
+            ASSERT_TRUE(f.resize(c.size)) << c.name;
+        }
+        const TRegIniFile ini(path);
+        EXPECT_EQ(ini.Oversized(), c.oversized) << c.name;
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("none")),
+                  c.oversized ? QStringLiteral("none") : QStringLiteral("2"))
+            << c.name;
+        EXPECT_EQ(QFileInfo(path).size(), c.size) << c.name;
+    }
+    EXPECT_FALSE(TRegIniFile(dir.filePath(QStringLiteral("missing.ini"))).Oversized());
+}
+
 TEST(RegIniFile, UpdateFileReplacesTheFileWhole)
 {
     QTemporaryDir dir;

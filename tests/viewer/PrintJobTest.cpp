@@ -84,4 +84,36 @@ TEST(PrintJob, PrintsTheListedPagesWithoutBlankOnes)
     InitDeviceMetrics();
 }
 
+// A print dialog's choice as the page list of the job: its ranges narrowed to the
+// report and to odd or even page numbers; a choice of no page is none.
+TEST(PrintJob, ADialogsChoiceIsThePageListOfItsPages)
+{
+    using TRanges = QList<std::pair<int, int>>;
+    const struct {
+        const char* name;
+        TRanges ranges;
+        TPageSet set;
+        int count;
+        std::optional<QString> list;
+    } cases[] = {
+        {"every page", {}, TPageSet::All, 10, QString()},
+        {"two pages apart", {{2, 2}, {7, 7}}, TPageSet::All, 10, QStringLiteral("2,7")},
+        {"ranges past the end", {{4, 5}, {9, 30}}, TPageSet::All, 10, QStringLiteral("4-5,9-10")},
+        {"odd pages", {}, TPageSet::Odd, 5, QStringLiteral("1,3,5")},
+        {"even pages of ranges", {{1, 4}, {6, 6}, {8, 9}}, TPageSet::Even, 10, QStringLiteral("2,4,6,8")},
+        {"even pages of one page", {}, TPageSet::Even, 1, std::nullopt},
+        {"a range past the end", {{11, 12}}, TPageSet::All, 10, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageListOfChoice(c.ranges, c.set, c.count), c.list) << c.name;
+        if (c.list && !c.list->isEmpty()) {
+            QList<int> expected;
+            for (const QString& entry : c.list->split(u','))
+                for (int p = entry.section(u'-', 0, 0).toInt(); p <= entry.section(u'-', -1).toInt(); ++p)
+                    expected << p;
+            EXPECT_EQ(ParsePageList(*c.list, c.count).Pages, expected) << c.name;
+        }
+    }
+}
+
 } // namespace

@@ -243,7 +243,7 @@ TEST_F(RunPipelineServer, PostgreSQLConnectionsAreReusedAndFreedAsTheServerCount
         host.run();
         EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("2")});
         EXPECT_EQ(pgBackends(), afterFirst);
-        FreeReportConnections();
+        FreeReportConnections(host);
         EXPECT_EQ(pgBackends(), before);
         EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join(u'\n').toStdString();
     }

@@ -22,12 +22,10 @@ namespace runtest {
 // Records the run's calls; the connection components belong to Owner.
 class TRecordingHost : public IReportHost {
 public:
-    TRecordingHost() { SetReportHost(this); }
     ~TRecordingHost() override
     {
-        FreeReportConnections();
-        ReportConnectionList().Clear();
-        SetReportHost(nullptr);
+        FreeReportConnections(*this);
+        runState.Connections.Clear();
     }
     TXRReport& Report() override { return report; }
     void ApplyPageOptions() override { calls << QStringLiteral("ApplyPageOptions"); }
@@ -58,6 +56,8 @@ public:
     QStringList calls;
     QStringList statuses;
     QStringList captions;
+    // The callbacks reach this host while it lives, as they reach a command-line run's.
+    TReportHostScope scope{*this};
 };
 
 // Answers as the test says; every question is recorded as "<kind>|<what it shows>".

@@ -103,24 +103,24 @@ TEST_F(RunPipeline, ASecondRunReusesTheConnectionAndFreeingLeavesNone)
     TScriptedPrompts prompts;
     host.setPath(writeTemplate(QStringLiteral("a.drq"), rdstQuery, QStringLiteral("select name from people")));
     host.run();
-    ASSERT_EQ(ReportConnectionList().Count(), 1);
+    ASSERT_EQ(host.runState.Connections.Count(), 1);
     ASSERT_EQ(connectionsOf(host.owner), 1);
-    rtl::TComponent* first = ReportConnectionList().Items(0)->ConnectionObjects()->Connection();
+    rtl::TComponent* first = host.runState.Connections.Items(0)->ConnectionObjects()->Connection();
     ASSERT_NE(first, nullptr);
 
     host.setPath(writeTemplate(QStringLiteral("b.drq"), rdstTable, QStringLiteral("people")));
     host.run();
-    EXPECT_EQ(ReportConnectionList().Count(), 1);
+    EXPECT_EQ(host.runState.Connections.Count(), 1);
     EXPECT_EQ(connectionsOf(host.owner), 1);
-    EXPECT_EQ(ReportConnectionList().Items(0)->ConnectionObjects()->Connection(), first);
+    EXPECT_EQ(host.runState.Connections.Items(0)->ConnectionObjects()->Connection(), first);
     EXPECT_EQ(rowsOf(host.report).size(), 4);
     EXPECT_EQ(rowsOf(host.report), sqlite(QStringLiteral("select * from people")));
 
-    FreeReportConnections();
+    FreeReportConnections(host);
     EXPECT_EQ(host.owner.ComponentCount(), 0) << "connections and driver links freed";
     EXPECT_EQ(host.report.DataOptions()->Dataset(), nullptr);
-    for (int i = 0; i < ReportConnectionList().Count(); ++i)
-        EXPECT_EQ(ReportConnectionList().Items(i)->ConnectionObjects()->Connection(), nullptr);
+    for (int i = 0; i < host.runState.Connections.Count(); ++i)
+        EXPECT_EQ(host.runState.Connections.Items(i)->ConnectionObjects()->Connection(), nullptr);
 }
 
 TEST_F(RunPipeline, ClosingAfterThreeDatabasesFreesEveryConnectionAndDropsATemporaryLastItem)
@@ -141,14 +141,14 @@ TEST_F(RunPipeline, ClosingAfterThreeDatabasesFreesEveryConnectionAndDropsATempo
             host.run();
             EXPECT_EQ(rowsOf(host.report), QStringList{QString::number(files.size())});
         }
-        ASSERT_EQ(ReportConnectionList().Count(), 3);
+        ASSERT_EQ(host.runState.Connections.Count(), 3);
         EXPECT_EQ(connectionsOf(host.owner), 3);
-        ReportConnectionList().Items(2)->SetTemporary(temporary);
-        FreeReportConnections();
-        EXPECT_EQ(ReportConnectionList().Count(), temporary ? 2 : 3);
+        host.runState.Connections.Items(2)->SetTemporary(temporary);
+        FreeReportConnections(host);
+        EXPECT_EQ(host.runState.Connections.Count(), temporary ? 2 : 3);
         EXPECT_EQ(host.owner.ComponentCount(), 0);
-        for (int i = 0; i < ReportConnectionList().Count(); ++i)
-            EXPECT_EQ(ReportConnectionList().Items(i)->ConnectionObjects()->Connection(), nullptr);
+        for (int i = 0; i < host.runState.Connections.Count(); ++i)
+            EXPECT_EQ(host.runState.Connections.Items(i)->ConnectionObjects()->Connection(), nullptr);
         for (const QString& file : files)
             QFile::remove(file);
     }
@@ -435,8 +435,8 @@ TEST_F(RunPipeline, ADatasetThatCannotBeBuiltGivesUpItsConnection)
     prompts.paramFails = true;
     host.setPath(writeTemplate(QStringLiteral("e.drq"), rdstQuery, QStringLiteral("select :p as v")));
     EXPECT_EQ(errorOf([&] { host.run(); }), QStringLiteral("The dialog failed"));
-    ASSERT_EQ(ReportConnectionList().Count(), 1);
-    EXPECT_EQ(ReportConnectionList().Items(0)->ConnectionObjects()->Connection(), nullptr);
+    ASSERT_EQ(host.runState.Connections.Count(), 1);
+    EXPECT_EQ(host.runState.Connections.Items(0)->ConnectionObjects()->Connection(), nullptr);
     EXPECT_EQ(connectionsOf(host.owner), 0);
     EXPECT_EQ(host.status, QStringLiteral("Ready"));
     EXPECT_TRUE(host.calls.isEmpty());
@@ -447,8 +447,8 @@ TEST_F(RunPipeline, ADatasetThatCannotBeBuiltGivesUpItsConnection)
     host.run();
     EXPECT_EQ(rowsOf(host.report), QStringList{QStringLiteral("3")});
     EXPECT_EQ(connectionsOf(host.owner), 1);
-    ASSERT_EQ(ReportConnectionList().Count(), 1);
-    EXPECT_NE(ReportConnectionList().Items(0)->ConnectionObjects()->Connection(), nullptr);
+    ASSERT_EQ(host.runState.Connections.Count(), 1);
+    EXPECT_NE(host.runState.Connections.Items(0)->ConnectionObjects()->Connection(), nullptr);
 }
 
 } // namespace

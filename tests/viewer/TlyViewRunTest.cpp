@@ -4,6 +4,7 @@
 
 #include "RunPipelineSupport.h"
 #include "TlyViewRun.h"
+#include "platform/RegIniFile.h"
 #include "support/OutsideTools.h"
 #include "support/SecretsInCore.h"
 #include "viewer/core/ViewerSettings.h"
@@ -774,6 +775,30 @@ TEST_F(TlyViewRun, ADamagedLanguageModuleLeavesTheRunInEnglish)
             EXPECT_TRUE(r.Err.contains(QStringLiteral("Invalid command line parameters."))) << qPrintable(r.Err);
         }
     }
+}
+
+// A settings file over the limit is refused unread with a line naming it; the run goes
+// on with the defaults (English, not the file's German) and leaves the file as it was.
+TEST_F(TlyViewRun, ASettingsFileOverTheLimitIsToldAndTheRunGoesOnWithTheDefaults)
+{
+    const QString ini = file("config/") + MakerKey + QLatin1Char('/') + ProductName + QStringLiteral("/6.ini");
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    const qint64 size = rtl::TRegIniFile::MaxFileSize + 1;
+    {
+        QFile settings(ini);
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Settings]\nLanguage=2\n\n");
+        ASSERT_TRUE(settings.resize(size));
+    }
+    const TRun r = run({QStringLiteral("/nosuchoption")}, {.Milliseconds = 60000});
+    EXPECT_EQ(r.Status, 2) << qPrintable(r.Err);
+    EXPECT_TRUE(r.Err.startsWith(QStringLiteral("The settings file ") + ini +
+                                 QStringLiteral(" is larger than 1048576 bytes: it was not read, and the default "
+                                                "settings apply.\n")))
+        << qPrintable(r.Err);
+    EXPECT_EQ(r.Err.count(QStringLiteral("The settings file ")), 1) << qPrintable(r.Err);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("Invalid command line parameters."))) << qPrintable(r.Err);
+    EXPECT_EQ(QFileInfo(ini).size(), size);
 }
 
 // Status 4 only when a server asked for a password nobody gave; a refused password, a

@@ -2,6 +2,8 @@
 // python3's configparser reads it, reading that never writes, and the monitor rule.
 
 #include "support/TestSupport.h"
+#include "platform/RegIniFile.h"
+#include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerSettings.h"
 
 #include <QCryptographicHash>
@@ -128,6 +130,35 @@ TEST(ViewerSettings, LanguageOutsideTheSixGivesEnglish)
         writeFile(ini, QByteArray("[Settings]\nLanguage=") + stored + '\n');
         EXPECT_EQ(LoadStartupSettings(ini), language) << stored;
     }
+}
+
+// A settings file over the limit: the start-up says so once, naming it, and every
+// setting keeps its default; the file is left as it is.
+TEST(ViewerSettings, AFileOverTheLimitIsToldAndTheDefaultsApply)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("6.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\nLanguage=2\nRefreshIntervalSeconds=42\n\n");
+        ASSERT_TRUE(f.resize(rtl::TRegIniFile::MaxFileSize + 1));
+    }
+    QStringList messages;
+    SetPromptDlgHandler([&](const QString& msg, int, int icon, int, const QString&) {
+        messages << QStringLiteral("%1:%2").arg(icon).arg(msg);
+        return int(mrOk);
+    });
+    TViewerSettings s;
+    s.Language = LoadStartupSettings(ini);
+    LoadSettings(ini, s, QRect(10, 20, 300, 200));
+    SetPromptDlgHandler(nullptr);
+    EXPECT_EQ(s.Language, 0);
+    EXPECT_EQ(s.RefreshIntervalSeconds, 300);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("48:The settings file ") + ini +
+                                    QStringLiteral(" is larger than 1048576 bytes: it was not read, and the "
+                                                   "default settings apply.")});
+    EXPECT_EQ(QFileInfo(ini).size(), rtl::TRegIniFile::MaxFileSize + 1);
 }
 
 TEST(ViewerSettings, SaveWritesWhatConfigparserReadsAndLoadRestores)

@@ -233,51 +233,80 @@ TEST_F(PreviewFrmCommands, EveryKindExportsFromTheDialogAsItsToolsReadIt)
     EXPECT_TRUE(W->StatusBar->PanelText(0).isEmpty());
 }
 
-// The example names its database relatively: opened through the Open dialog, which
-// makes the template's folder current, it finds the database beside it; a drop keeps
-// the current folder, where there is none.
-TEST_F(PreviewFrmCommands, TheExampleOpensFromTheOpenDialogAndADropKeepsTheFolder)
+// The example names its database relatively. Two copies of it, each beside a database
+// of its own (300 and 900 orders): whichever way the window opens one (a drop into a
+// fresh window, the Open dialog, a drop after the dialog made the other's folder
+// current, Reopen), its folder becomes current and its pages show its own database.
+TEST_F(PreviewFrmCommands, TheExampleFindsTheDatabaseBesideItWhicheverWayTheWindowOpensIt)
 {
     REQUIRE_TOOL("sqlite3");
-    const QString Example = path(QStringLiteral("example"));
-    ASSERT_TRUE(QDir().mkpath(Example));
-    const QString Template = Example + QStringLiteral("/sales.drq");
-    ASSERT_TRUE(QFile::copy(tlytest::sourcePath(QStringLiteral("examples/sales.drq")), Template));
-    int Code = -1;
-    tlytest::runProgram(tool("sqlite3"), {Example + QStringLiteral("/sales.sqlite")}, &Code,
-                        tlytest::readFile(tlytest::sourcePath(QStringLiteral("examples/sales.sql"))));
-    ASSERT_EQ(Code, 0);
-    auto W = window();
-    const struct {
-        const char* Name;
-        bool Dialog;
-        QString Current;   // afterwards
-        QString Message;   // shown, if any
-    } Cases[] = {
-        {"dropped", false, Reports, QStringLiteral("16:Database file not found: sales.sqlite")},
-        {"chosen in the Open dialog", true, Example, QString()},
+    const QByteArray Script = tlytest::readFile(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
+    ASSERT_TRUE(Script.contains("WHERE i < 300)"));
+    const auto example = [&](const char* Name, const QByteArray& Orders) {
+        const QString Folder = path(QString::fromLatin1(Name));
+        EXPECT_TRUE(QDir().mkpath(Folder));
+        EXPECT_TRUE(QFile::copy(tlytest::sourcePath(QStringLiteral("examples/sales.drq")),
+                                Folder + QStringLiteral("/sales.drq")));
+        int Code = -1;
+        tlytest::runProgram(tool("sqlite3"), {Folder + QStringLiteral("/sales.sqlite")}, &Code,
+                            QByteArray(Script).replace("WHERE i < 300)", "WHERE i < " + Orders + ")"));
+        EXPECT_EQ(Code, 0);
+        return Folder;
     };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        Messages.clear();
-        if (C.Dialog) {
+    const QString Data = example("data", "300");
+    const QString Big = example("big", "900");
+    const auto open = [&](TPreviewFrm& W, const char* How, const QString& Folder) {
+        const QString Template = Folder + QStringLiteral("/sales.drq");
+        if (qstrcmp(How, "dialog") == 0) {
             whenModal<QFileDialog>([&](QFileDialog& D) {
                 D.selectFile(Template);
                 static_cast<QDialog&>(D).accept();
             });
-            W->OpenBtn->click();
+            W.OpenBtn->click();
+        } else if (qstrcmp(How, "reopen") == 0) {
+            for (QAction* Item : W.NReopen->actions())
+                if (Item->statusTip() == Template) {
+                    Item->trigger();
+                    break;
+                }
         } else {
-            dropOn(*W, {Template});
+            dropOn(W, {Template});
         }
         QCoreApplication::processEvents();
-        EXPECT_EQ(QDir::currentPath(), C.Current);
-        EXPECT_EQ(Messages.join(u'|'), C.Message);
-        EXPECT_EQ(W->windowTitle(), C.Message.isEmpty() ? Template + QStringLiteral(" - Tallyra Viewer")
-                                                        : QStringLiteral("Tallyra Viewer"));
-        EXPECT_EQ(W->PrintBtn->isEnabled(), C.Message.isEmpty());
+    };
+    // The pages of each database, as a fresh window at its folder shows them.
+    QMap<QString, int> Pages;
+    for (const QString& Folder : {Data, Big}) {
+        QDir::setCurrent(Folder);
+        auto W = window();
+        W->OpenReport(Folder + QStringLiteral("/sales.drq"));
+        Pages[Folder] = W->Report().PageCount;
     }
-    EXPECT_GT(W->Report().PageCount, 1);
-    EXPECT_EQ(W->RecentReports().value(0), Template);
+    ASSERT_GT(Pages[Big], Pages[Data]);
+    ASSERT_GT(Pages[Data], 1);
+    QDir::setCurrent(Reports);
+
+    auto W = window();
+    const struct {
+        const char* How;
+        QString Folder;
+    } Steps[] = {
+        {"drop", Big},
+        {"dialog", Data},
+        {"drop", Big},
+        {"reopen", Data},
+        {"drop", Big},
+    };
+    for (const auto& S : Steps) {
+        SCOPED_TRACE(std::string(S.How) + " " + QFileInfo(S.Folder).fileName().toStdString());
+        Messages.clear();
+        open(*W, S.How, S.Folder);
+        EXPECT_EQ(Messages.join(u'|'), QString());
+        EXPECT_EQ(QDir::currentPath(), S.Folder);
+        EXPECT_EQ(W->windowTitle(), S.Folder + QStringLiteral("/sales.drq - Tallyra Viewer"));
+        EXPECT_EQ(W->Report().PageCount, Pages[S.Folder]);
+        EXPECT_TRUE(W->PrintBtn->isEnabled());
+    }
 }
 
 TEST_F(PreviewFrmCommands, OpeningKeepsTheRecentReportsAndDropsOpenTheFirstReport)
@@ -526,9 +555,9 @@ TEST_F(PreviewFrmCommands, RefreshByTimerTakesAWholeNumberOfSecondsOrStaysOff)
     });
     W->NTextClick(W->NPDF);
     EXPECT_EQ(*Runs, 0);
-    SetFormattingActive(true);
+    W->RunState().FormattingActive = true;
     W->Timer1Timer();
-    SetFormattingActive(false);
+    W->RunState().FormattingActive = false;
     EXPECT_EQ(*Runs, 0);
     W->Timer1Timer();
     EXPECT_EQ(*Runs, 1);
@@ -764,9 +793,9 @@ TEST_F(PreviewFrmCommands, KeysStatusBarAndTheWarningsPanel)
     QTest::keyClick(View, Qt::Key_PageUp);
     EXPECT_EQ(Bar->value(), 0);
     // Esc clears the run's flag.
-    SetFormattingActive(true);
+    W->RunState().FormattingActive = true;
     QTest::keyClick(View, Qt::Key_Escape);
-    EXPECT_FALSE(FormattingActive());
+    EXPECT_FALSE(W->RunState().FormattingActive);
     // Ctrl alone: zoom in and out with the main keyboard's keys, not the keypad's.
     QTest::keyClick(View, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(W->ZoomFactor, 125);

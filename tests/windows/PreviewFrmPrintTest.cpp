@@ -318,6 +318,62 @@ TEST_F(PreviewFrmPrint, ThePlatformDialogPrintsItsPagesCopiesAndCollation)
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
 }
 
+// The pages typed as a list and the page set of the dialog's options reach the queue
+// exactly: the pages chosen, in order, and no other; the reverse order is not offered.
+TEST_F(PreviewFrmPrint, ThePlatformDialogPrintsThePageListAndThePageSetAsChosen)
+{
+    open(report());
+    const struct {
+        const char* name;
+        const char* list;   // typed as "Pages", when not empty
+        int from, to;       // the "from" and "to" boxes, when not 0
+        int pageSet;        // the options' page set: 0 all, 1 odd, 2 even
+        QList<int> pages;
+    } cases[] = {
+        {"two pages apart", "2,7", 0, 0, 0, {2, 7}},
+        {"a page and a range", "1,4-5", 0, 0, 0, {1, 4, 5}},
+        {"odd pages", "", 0, 0, 1, {1, 3, 5, 7, 9}},
+        {"even pages", "", 0, 0, 2, {2, 4, 6, 8, 10}},
+        {"even pages of a list", "2-7,9", 0, 0, 2, {2, 4, 6}},
+        {"odd pages from an even page", "", 2, 7, 1, {3, 5, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = savedJobs();
+        TAnswers answers{[&](QWidget* d) {
+            auto* dialog = dialogAs<QPrintDialog>(d);
+            if (!dialog)
+                return;
+            if (qstrlen(c.list) > 0) {
+                dialog->findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+                dialog->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(QString::fromLatin1(c.list));
+            } else if (c.from > 0) {
+                dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+                dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(c.from);
+                dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(c.to);
+            }
+            // The pages print in the report's order: no reverse order is offered.
+            auto* reverse = dialog->findChild<QCheckBox*>(QStringLiteral("reverse"));
+            EXPECT_TRUE(reverse && reverse->isHidden());
+            auto* pageSet = dialog->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+            EXPECT_TRUE(pageSet && pageSet->isEnabled());
+            if (pageSet)
+                pageSet->setCurrentIndex(c.pageSet);
+            dialog->accept();
+        }};
+        window->PrintBtnClick(1);
+        EXPECT_TRUE(answers.AllAnswered());
+        const QString job = newSavedJob(before);
+        ASSERT_FALSE(job.isEmpty()) << "the device received no job";
+        QStringList labels;
+        for (int p : c.pages)
+            labels << QStringLiteral("Page %1").arg(p);
+        EXPECT_EQ(pdfinfoField(job, "Pages"), QString::number(c.pages.size()));
+        EXPECT_EQ(pdfPages(job), labels.join(u'|'));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+}
+
 TEST_F(PreviewFrmPrint, AnotherQueueFormatsAgainWithTheReportsSettingsOrCancelKeepsTheFirst)
 {
     const TTestQueue second(QStringLiteral("tly-second-%1").arg(QCoreApplication::applicationPid()),

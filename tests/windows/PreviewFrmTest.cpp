@@ -44,6 +44,10 @@
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -489,6 +493,39 @@ TEST_F(PreviewFrmTest, SettingsAreReadAtCreationAndWrittenWhenTheWindowGoes)
     QFile After(settingsFile());
     ASSERT_TRUE(After.open(QIODevice::ReadOnly));
     EXPECT_EQ(After.readAll(), Bytes);
+}
+
+// A settings folder that cannot be written (a read-only mount, which root cannot write
+// either): the window says so when it goes, naming the file and the system's reason,
+// and the file stays as it was.
+TEST_F(PreviewFrmTest, ASaveThatFailsIsToldWithTheFileAndTheReason)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "mounting a read-only folder needs the test's root rights";
+    const QString Folder = QFileInfo(settingsFile()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QByteArray Folder8 = QFile::encodeName(Folder);
+    ASSERT_EQ(::mount("tmpfs", Folder8.constData(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    struct TUnmount {
+        QByteArray path;
+        ~TUnmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } Unmount{Folder8};
+    writeSettings("[Settings]\nRefreshIntervalSeconds=42\n");
+    ASSERT_EQ(::mount("tmpfs", Folder8.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
+        << std::strerror(errno);
+    {
+        auto W = open({});
+        EXPECT_EQ(W->FRefreshIntervalSeconds, 42);
+        EXPECT_TRUE(Messages.isEmpty()) << qPrintable(Messages.join(u'|'));
+        W->setGeometry(50, 60, 800, 500);
+    }
+    ASSERT_EQ(Messages.size(), 1) << qPrintable(Messages.join(u'|'));
+    EXPECT_TRUE(Messages.first().startsWith(QStringLiteral("16:The settings could not be saved.\r\n")))
+        << qPrintable(Messages.first());
+    EXPECT_TRUE(Messages.first().contains(QStringLiteral("\"") + settingsFile() + QStringLiteral("\"")))
+        << qPrintable(Messages.first());
+    EXPECT_TRUE(Messages.first().endsWith(QString::fromLocal8Bit(std::strerror(EROFS))))
+        << qPrintable(Messages.first());
+    EXPECT_EQ(tlytest::readFile(settingsFile()), QByteArray("[Settings]\nRefreshIntervalSeconds=42\n"));
 }
 
 TEST_F(PreviewFrmTest, PreferencesOkChangesTheFourSettingsCancelLeavesThem)

@@ -57,7 +57,7 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
 
 void ShowParamError(const QString& Details)
 {
-    ShowPromptDlg(ParamErrorMessage(Details), 0, 16);
+    ShowPromptDlg(ParamErrorMessage(Details), pbOK, piError);
 }
 
 int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host)
@@ -106,7 +106,7 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
     } catch (const std::exception& E) {
         Failed = true;
         restore();
-        ShowPromptDlg(QString::fromUtf8(E.what()), 0, 16);
+        ShowPromptDlg(QString::fromUtf8(E.what()), pbOK, piError);
     }
     restore();
     const bool Formatted = Outcome == TRunOutcome::Formatted;
@@ -129,6 +129,6 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         return esCancelled;
     // A formatting that stopped without an error has said nothing yet.
     if (!Failed && !Formatted && !Host.Windowed)
-        ShowPromptDlg(ReportNotFormattedMessage, 0, 16);
+        ShowPromptDlg(ReportNotFormattedMessage, pbOK, piError);
     return esRunFailed;
 }

@@ -17,7 +17,6 @@
 THeadlessHost::THeadlessHost()
     : connectionOwner_(std::make_unique<rtl::TComponent>(nullptr)), report_(std::make_unique<TXRReport>())
 {
-    SetReportHost(this);
     // Nobody is there to cancel the preview: the warnings are told and the run goes on.
     report_->OnBeforePreview = [](rtl::TPersistent*, const TWarningDescrs& Warnings, bool&) {
         for (const QString& Line : ReportWarningLines(Warnings))
@@ -27,8 +26,7 @@ THeadlessHost::THeadlessHost()
 
 THeadlessHost::~THeadlessHost()
 {
-    ReleaseReportHost(report_, nullptr);
-    SetReportHost(nullptr);
+    ReleaseReportHost(*this, report_, nullptr);
 }
 
 TXRReport& THeadlessHost::Report()

@@ -17,7 +17,6 @@ class TComponent;
 
 class THeadlessHost : public IReportHost, public IBatchHost {
 public:
-    // Becomes the report run's host (SetReportHost) for its lifetime.
     THeadlessHost();
     // The window's destruction steps for a run (ReleaseReportHost); no settings written.
     ~THeadlessHost() override;

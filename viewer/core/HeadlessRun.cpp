@@ -49,6 +49,8 @@ int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrin
             return RunReportFile(FileName, State, Host);
         };
         Run.Batch = &Host;
+        // The batch actions after the run ask their questions of the same host.
+        const TReportHostScope Scope(Host);
         Status = ProcessParams(Arguments, State, Run);
         // Before the connections go, so that the copies they hold are cleared with these.
         ForgetCommandLinePasswords(State, Arguments);

@@ -19,7 +19,7 @@ THelpTopicHandler& topicHandler()
     return Handler;
 }
 
-bool Online = true;
+bool OnlineHelp = true;
 rtl::TDateTime ActualityDate = 0;
 rtl::TDateTime LastWarningDate = 0;
 
@@ -59,12 +59,12 @@ void ShowHelpTopic(const QString& Topic)
 
 bool OnlineHelpFlag()
 {
-    return Online;
+    return OnlineHelp;
 }
 
 void SetOnlineHelpFlag(bool Value)
 {
-    Online = Value;
+    OnlineHelp = Value;
 }
 
 QString ApplicationHelpFile()
@@ -137,7 +137,7 @@ void AskForOnlineHelp(bool WindowShowing)
         SetLastHelpWarningDate(Today);
         Question = 195;
     }
-    if (Question && ShowPromptDlg(helpQuestion(Question, File), 4, 32) == mrYes) {
+    if (Question && ShowPromptDlg(helpQuestion(Question, File), pbYesNo, piQuestion) == mrYes) {
         Settings.OnlineHelp = true;
         SetOnlineHelpFlag(true);
     }

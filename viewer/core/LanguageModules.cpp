@@ -213,6 +213,8 @@ const TViewerText Texts[] = {
     {40799, "Paper source '%s' is not supported by the printer"},
     {40800, "Printer was changed"},
     {40801, "This link may open a file or start a program. Do you want to open it?"},
+    {40802, "The settings could not be saved."},
+    {40803, "The settings file %s is larger than %s bytes: it was not read, and the default settings apply."},
     {41001, "Static report (SRQ)"},
     {41002, "PDF"},
     {41003, "XLSX"},
@@ -298,7 +300,7 @@ bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFold
             if (Interactive)
                 ShowPromptDlg(TranslateText(28, ViewerTextDefault(28)) + QStringLiteral("\r\n\"") + Path +
                                   QLatin1Char('"'),
-                              0, 16);
+                              pbOK, piError);
             useEnglish();
             Path.clear();
         }
@@ -311,7 +313,7 @@ bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFold
     if (!Module) {
         const QString Message = QStringLiteral("Unable to load the file:\r\n") + Path;
         if (Interactive)
-            ShowPromptDlg(Message, 0, 16);
+            ShowPromptDlg(Message, pbOK, piError);
         else
             WriteStandardError(Message + QStringLiteral("\r\n") + Reason);
         useEnglish();

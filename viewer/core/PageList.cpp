@@ -1,6 +1,7 @@
 #include "viewer/core/PageList.h"
 
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 
 namespace {
@@ -62,4 +63,29 @@ TPrintedPages ParsePageList(const QString& PageList, int PageCount)
         if (!Listed || Entries.contains(P))
             Result.Pages << P;
     return Result;
+}
+
+std::optional<QString> PageListOfChoice(const QList<std::pair<int, int>>& Ranges, TPageSet Set, int PageCount)
+{
+    const QList<std::pair<int, int>> Spans = Ranges.isEmpty() ? QList<std::pair<int, int>>{{1, PageCount}} : Ranges;
+    QStringList Entries;
+    for (const auto& [From, To] : Spans) {
+        const int First = std::max(From, 1);
+        const int Last = std::min(To, PageCount);
+        if (Set == TPageSet::All) {
+            if (First < Last)
+                Entries << QStringLiteral("%1-%2").arg(First).arg(Last);
+            else if (First == Last)
+                Entries << QString::number(First);
+            continue;
+        }
+        for (int P = First; P <= Last; ++P)
+            if ((P % 2 == 1) == (Set == TPageSet::Odd))
+                Entries << QString::number(P);
+    }
+    if (Entries.isEmpty())
+        return std::nullopt;
+    if (Ranges.isEmpty() && Set == TPageSet::All)
+        return QString();
+    return Entries.join(QLatin1Char(','));
 }

@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
+#include <utility>
 
 struct TPrintedPages {
     int First = 1;
@@ -16,3 +18,12 @@ struct TPrintedPages {
 // page is printed; so does an empty list or a report of one page. First and last narrow
 // to the list's lowest and highest entries within the report.
 TPrintedPages ParsePageList(const QString& PageList, int PageCount);
+
+// Which pages of a choice print, as a print dialog offers it: all, or only those whose
+// page number is odd or even.
+enum class TPageSet { All, Odd, Even };
+
+// The page list of a choice in a print dialog: the ranges (first and last page each, in
+// ascending order; none for every page) within a report of PageCount pages, narrowed to
+// the page set. Empty for every page; none when the choice holds no page at all.
+std::optional<QString> PageListOfChoice(const QList<std::pair<int, int>>& Ranges, TPageSet Set, int PageCount);

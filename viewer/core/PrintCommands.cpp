@@ -77,12 +77,12 @@ void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
 {
     // 1.
     if (!QFileInfo::exists(FileName)) {
-        ShowPromptDlg(ViewerText(28) + QStringLiteral("\r\n\"") + FileName + QLatin1Char('"'), 0, 16);
+        ShowPromptDlg(ViewerText(28) + QStringLiteral("\r\n\"") + FileName + QLatin1Char('"'), pbOK, piError);
         return;
     }
     // 2.
     rtl::TPrinter& Printer = rtl::Printer();
-    const auto noPrinter = [] { ShowPromptDlg(ViewerText(78), 0, 16); };
+    const auto noPrinter = [] { ShowPromptDlg(ViewerText(78), pbOK, piError); };
     if (Printer.Printers().isEmpty() || PrinterIndex < -1 || PrinterIndex >= Printer.Printers().size()) {
         noPrinter();
         return;

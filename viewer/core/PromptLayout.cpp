@@ -44,8 +44,8 @@ public:
     TLayout(const TPromptControls& Controls) : c_(Controls), measurer_(Controls.Font)
     {
         yes_ = true;
-        no_ = c_.Buttons == 3 || c_.Buttons == 4;
-        cancel_ = c_.Buttons == 1 || c_.Buttons == 3;
+        no_ = c_.Buttons == pbYesNoCancel || c_.Buttons == pbYesNo;
+        cancel_ = c_.Buttons == pbOKCancel || c_.Buttons == pbYesNoCancel;
         H1_ = measurer_.Height();
     }
 

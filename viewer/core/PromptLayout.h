@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Graphics.h"
+#include "viewer/core/UIServices.h"
 
 #include <QSize>
 #include <QString>
@@ -39,8 +40,8 @@ inline constexpr int NoteTop = 168;
 struct TPromptControls {
     QString Title;
     QString Message;
-    // 0 (and unknown values) "OK"; 1 "OK", Cancel; 3 Yes, No, Cancel; 4 Yes, No.
-    int Buttons = 0;
+    // A TPromptButtons value; an unknown one shows "OK".
+    int Buttons = pbOK;
     bool Picture = false;
     // The never-ask-again check box and the note under it.
     bool Check = false;

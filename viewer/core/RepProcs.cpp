@@ -35,31 +35,27 @@
 
 namespace {
 
-// Process-wide because the connection layer's and the dataset's callbacks are plain
-// functions that carry no context: they reach the run's state through the host.
-IReportHost* Host = nullptr;
+// The host of the innermost scope: the one way in for the connection layer's and the
+// dataset's callbacks, plain functions that carry no context.
+IReportHost* ScopedHost = nullptr;
 
-TReportRunState& runState()
+// The run's state for those callbacks.
+TReportRunState& scopedRunState()
 {
-    if (!Host)
+    if (!ScopedHost)
         throw std::logic_error("a report run without its host");
-    return Host->RunState();
-}
-
-std::unique_ptr<rtl::TDataSet>& runDataset()
-{
-    return runState().Dataset;
+    return ScopedHost->RunState();
 }
 
 // The status text and the cursor of a connection attempt, put back however it ends.
 class TOpeningStatus {
 public:
-    explicit TOpeningStatus(bool Show) : shown_(Show && Host)
+    TOpeningStatus(IReportHost& Host, bool Show) : host_(Host), shown_(Show)
     {
         if (!shown_)
             return;
-        saved_ = Host->StatusText();
-        Host->SetStatusText(ViewerText(903));
+        saved_ = host_.StatusText();
+        host_.SetStatusText(ViewerText(903));
         // Painted before the connection blocks.
         QCoreApplication::processEvents();
         BeginBusyProgress();
@@ -69,20 +65,16 @@ public:
         if (!shown_)
             return;
         EndBusyProgress(crDefault);
-        Host->SetStatusText(saved_);
+        host_.SetStatusText(saved_);
     }
     TOpeningStatus(const TOpeningStatus&) = delete;
     TOpeningStatus& operator=(const TOpeningStatus&) = delete;
 
 private:
+    IReportHost& host_;
     bool shown_;
     QString saved_;
 };
-
-QString& refusedConnection()
-{
-    return runState().RefusedConnection;
-}
 
 // The callbacks of the connection layer and of the dataset: a person answers through
 // the run's prompts, or nobody does and the question is answered Cancel.
@@ -96,7 +88,7 @@ void getConnectionParams(const TConnectionParamsRequest& Request, QString& UserN
     const auto* Connection = static_cast<const TCustomConnection*>(Request.DBObj);
     if (!LastErrorMessage.isEmpty() && !PersonAnswersPrompts() &&
         !(Password.isEmpty() && Connection && Connection->LoginFailed())) {
-        refusedConnection() = LastErrorMessage;
+        scopedRunState().RefusedConnection = LastErrorMessage;
         Cancelled = true;
         return;
     }
@@ -133,13 +125,13 @@ void getUserADOConnectionString(void*, const QString& LastErrorMessage, QString&
     if (LastErrorMessage.contains(QLatin1String("architecture mismatch"))) {
         ShowPromptDlg(ViewerText(31) + QStringLiteral("\r\n\r\n") + LastErrorMessage + QStringLiteral("\r\n\r\n") +
                           ViewerText(118).replace(QLatin1String("%s"), QLatin1String("32")),
-                      0, 16);
+                      pbOK, piError);
         Cancelled = true;
         return;
     }
     // A connection string the server refused is not changed without a person.
     if (!LastErrorMessage.isEmpty() && !PersonAnswersPrompts()) {
-        refusedConnection() = LastErrorMessage;
+        scopedRunState().RefusedConnection = LastErrorMessage;
         Cancelled = true;
         return;
     }
@@ -232,6 +224,19 @@ QString folderTableName(TDBConnectionInfo& Item, TADOConnection& Connection, con
     return Name.left(Name.lastIndexOf(QLatin1Char('.')));
 }
 
+// A database file the template names relatively is the one in the current folder when
+// the report runs. Named by its whole path, it is not taken for a file of the same name
+// in another folder, whose connection an earlier report left open.
+void anchorDatabaseFile(TConnectionAttrs& Attrs)
+{
+    if (Attrs.DBKind() != dntFile || !Attrs.GetParamValue(cprServer).trimmed().isEmpty())
+        return;
+    const QFileInfo Database(Attrs.GetParamValue(cprDatabase).trimmed());
+    if (Database.filePath().isEmpty() || !Database.isRelative() || !Database.isFile())
+        return;
+    Attrs.SetParamValue(cprDatabase, Database.absoluteFilePath());
+}
+
 // Frees every component of class T that Owner owns, closed first.
 template <typename T>
 void freeOwned(rtl::TComponent& Owner)
@@ -247,35 +252,36 @@ void freeOwned(rtl::TComponent& Owner)
     }
 }
 
-void freeRunDataset()
+void freeRunDataset(IReportHost& Host)
 {
-    if (!runDataset())
+    std::unique_ptr<rtl::TDataSet>& Dataset = Host.RunState().Dataset;
+    if (!Dataset)
         return;
-    if (Host && Host->Report().DataOptions()->Dataset() == runDataset().get())
-        Host->Report().DataOptions()->SetDataset(nullptr);
-    runDataset().reset();
+    if (Host.Report().DataOptions()->Dataset() == Dataset.get())
+        Host.Report().DataOptions()->SetDataset(nullptr);
+    Dataset.reset();
 }
 
 } // namespace
 
-IReportHost* ReportHost()
+TReportHostScope::TReportHostScope(IReportHost& Host) : previous_(ScopedHost)
 {
-    return Host;
+    ScopedHost = &Host;
 }
 
-void SetReportHost(IReportHost* Value)
+TReportHostScope::~TReportHostScope()
 {
-    Host = Value;
+    ScopedHost = previous_;
 }
 
-const TCommandLineState* ReportHostCommandLine()
+IReportHost* TReportHostScope::Current()
 {
-    return Host ? &Host->RunState().CommandLine : nullptr;
+    return ScopedHost;
 }
 
-TDBConnectionInfoList& ReportConnectionList()
+const TCommandLineState* ScopedCommandLine()
 {
-    return runState().Connections;
+    return ScopedHost ? &ScopedHost->RunState().CommandLine : nullptr;
 }
 
 void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Options, const QStringList& Arguments)
@@ -298,6 +304,7 @@ void ApplyConnectionOverrides(TConnectionAttrs& Attrs, const TRunOptions& Option
 
 TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IReportHost& Host)
 {
+    const TReportHostScope Scope(Host);
     TXRReport& Report = Host.Report();
     if (QFileInfo(Path).suffix().toLower() == QLatin1String("srq")) {
         Report.Clear();
@@ -319,12 +326,14 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
         if (Options.CommandLineRun)
             ApplyConnectionOverrides(*Report.DataOptions()->ConnectionAttrs(), Options.RunOptions,
                                      Options.ProgramArguments);
+        anchorDatabaseFile(*Report.DataOptions()->ConnectionAttrs());
         Report.SetModified(false);
         TxrReportDataOptions& Data = *Report.DataOptions();
         if (Data.DataSourceType() == rdstDB) {
-            rtl::TDataSet* Dataset = runDataset().release();
-            const bool Built = CreateReportDataset(Data, Dataset);
-            runDataset().reset(Dataset);
+            std::unique_ptr<rtl::TDataSet>& RunDataset = Host.RunState().Dataset;
+            rtl::TDataSet* Dataset = RunDataset.release();
+            const bool Built = CreateReportDataset(Host, Data, Dataset);
+            RunDataset.reset(Dataset);
             if (!Built)
                 return TRunOutcome::Cancelled;
             // Datasets run without a time limit on every engine: the data-access layer
@@ -351,15 +360,15 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
                                                                    : TRunOutcome::NotFormatted;
 }
 
-bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Dataset)
+bool CreateReportDataset(IReportHost& Host, TxrReportDataOptions& DataOptions, rtl::TDataSet*& Dataset)
 {
     const bool IsQuery = DataOptions.DatasetType() == rdstQuery;
     TConnectionAttrs* Attrs = DataOptions.ConnectionAttrs();
     QString DBName;
     int Index = -1;
-    if (!OpenReportDatabase(Attrs->User_Name(), Attrs->Password(), Attrs, true, true, DBName, Index))
+    if (!OpenReportDatabase(Host, Attrs->User_Name(), Attrs->Password(), Attrs, true, true, DBName, Index))
         return false;
-    TDBConnectionInfoList& List = ReportConnectionList();
+    TDBConnectionInfoList& List = Host.RunState().Connections;
     // A connect that leaves nothing to query (the folder engine, a data description)
     // cannot feed a database report.
     if (Index < 0 || Index >= List.Count() || !List.Items(Index)->ConnectionObjects()->Connection())
@@ -415,7 +424,7 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
         } else {
             Built->SetKind(rtl::TDataSetKind::Query);
             Built->SetSQL(SQL);
-            if (!OpenDatasetWithParams(Built.get(), *DataOptions.ParamList(), Index)) {
+            if (!OpenDatasetWithParams(Host, Built.get(), *DataOptions.ParamList(), Index)) {
                 GiveUpConnection.Dismiss();
                 return false;
             }
@@ -430,8 +439,8 @@ bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Data
     return true;
 }
 
-bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* Attrs, bool NeedCreate,
-                        bool MoveDBToTopInList, QString& DBName, int& DBInfoListIndex)
+bool OpenReportDatabase(IReportHost& Host, QString UserName, QString Password, TConnectionAttrs* Attrs,
+                        bool NeedCreate, bool MoveDBToTopInList, QString& DBName, int& DBInfoListIndex)
 {
     const QString Unknown = ViewerText(155);
     if (DBInfoListIndex < 0 && attrsEmpty(Attrs))
@@ -442,52 +451,58 @@ bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* At
             throw rtl::EDatabaseError(QString(Unknown).replace(QLatin1String("%s"), Database));
         Attrs->SetParamValue(cprDatabase, Database);
     }
-    const TOpeningStatus Status(NeedCreate);
+    const TOpeningStatus Status(Host, NeedCreate);
     Attrs->Modified = false;
-    rtl::TComponent* Owner = Host ? Host->ConnectionOwner() : nullptr;
+    rtl::TComponent* Owner = Host.ConnectionOwner();
+    QString& Refused = Host.RunState().RefusedConnection;
     const TConnectDatabaseOptions Options{.Obj = Owner,
                                           .OnGetConnectionParamsEvent = &getConnectionParams,
                                           .OnGetADODriverEvent = &getUserADODriver,
                                           .OnGetADOConnectionStringEvent = &getUserADOConnectionString,
                                           .ConnectionOwner = Owner,
-                                          .DBList = &ReportConnectionList(),
+                                          .DBList = &Host.RunState().Connections,
                                           .MoveDBToTopInList = MoveDBToTopInList,
                                           .NeedCreate = NeedCreate};
     TConnectDatabaseState State{.DBUserName = UserName, .DBPassword = Password, .DBName = DBName};
     TCustomConnection* DBObj = nullptr;
-    refusedConnection().clear();
-    const bool Connected = ConnectDatabase(Options, *Attrs, DBObj, State);
+    Refused.clear();
+    bool Connected = false;
+    {
+        const TReportHostScope Scope(Host);
+        Connected = ConnectDatabase(Options, *Attrs, DBObj, State);
+    }
     DBInfoListIndex = State.DBInfoListIndex;
     DBName = State.DBName;
     if (Connected)
         return true;
     if (!State.ErrorMsg.isEmpty())
         throw rtl::EDatabaseError(State.ErrorMsg);
-    if (!refusedConnection().isEmpty()) {
-        const QString Refused = StripDriverTags(refusedConnection()).trimmed();
-        refusedConnection().clear();
-        throw rtl::EDatabaseError(Refused);
+    if (!Refused.isEmpty()) {
+        const QString Message = StripDriverTags(Refused).trimmed();
+        Refused.clear();
+        throw rtl::EDatabaseError(Message);
     }
     return false;
 }
 
-bool OpenDatasetWithParams(rtl::TDataSet* Dataset, TxrParamList& ParamList, int DBInfoListIndex)
+bool OpenDatasetWithParams(IReportHost& Host, rtl::TDataSet* Dataset, TxrParamList& ParamList, int DBInfoListIndex)
 {
     TxrSQLParams Params = ParamList.GetSQLParams();
-    const TCommandLineState* State = ReportHostCommandLine();
-    if (State && State->CommandLineRun && !State->RunSQLParams.isEmpty())
-        MergeSQLParamValues(Params, State->RunSQLParams);
-    TDBConnectionInfoList& List = ReportConnectionList();
+    const TCommandLineState& State = Host.RunState().CommandLine;
+    if (State.CommandLineRun && !State.RunSQLParams.isEmpty())
+        MergeSQLParamValues(Params, State.RunSQLParams);
+    TDBConnectionInfoList& List = Host.RunState().Connections;
     TDBConnectionInfo* Item =
         DBInfoListIndex >= 0 && DBInfoListIndex < List.Count() ? List.Items(DBInfoListIndex) : nullptr;
     const TDbEngine Engine = Item ? Item->DBInterface() : GetDatasetEngine(Dataset);
     const TDBDrv Drv = Item ? Item->DBDriver() : ddUnknown;
+    const TReportHostScope Scope(Host);
     return BindQueryParams(Item, Engine, Drv, Dataset, Params, &checkSQLParam);
 }
 
 bool GetSystemVariableValue(const QString& Name, TFieldType& DataType, QString& Value)
 {
-    const TCommandLineState* State = ReportHostCommandLine();
+    const TCommandLineState* State = ScopedCommandLine();
     if (State && State->CommandLineRun)
         for (const TxrSQLParam& Param : State->RunSQLParams)
             if (Param.Name.compare(Name, Qt::CaseInsensitive) == 0) {
@@ -524,11 +539,11 @@ bool GetSystemVariableValue(const QString& Name, TFieldType& DataType, QString& 
     return true;
 }
 
-void FreeReportConnections()
+void FreeReportConnections(IReportHost& Host)
 {
-    freeRunDataset();
+    freeRunDataset(Host);
     FreeDriverLink(nullptr);
-    TDBConnectionInfoList& List = ReportConnectionList();
+    TDBConnectionInfoList& List = Host.RunState().Connections;
     if (List.Count() > 0) {
         const int Last = List.Count() - 1;
         const bool Temporary = List.Items(Last)->Temporary();
@@ -536,7 +551,7 @@ void FreeReportConnections()
         if (Temporary)
             List.Delete(Last);
     }
-    if (rtl::TComponent* Owner = Host ? Host->ConnectionOwner() : nullptr) {
+    if (rtl::TComponent* Owner = Host.ConnectionOwner()) {
         // Class by class: databases, then the generic connections.
         freeOwned<TIBDatabase>(*Owner);
         freeOwned<TFDConnection>(*Owner);
@@ -546,33 +561,21 @@ void FreeReportConnections()
         List.Items(i)->ConnectionObjects()->SetConnection(nullptr);
 }
 
-void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr>* Warnings)
+void ReleaseReportHost(IReportHost& Host, std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr>* Warnings)
 {
     if (Report && Report->InPreview())
         Report->UnloadPreview();
-    if (Host) {
-        TCommandLineState& State = Host->RunState().CommandLine;
-        State.RunVariables.reset();
-        State.RunSQLParams.clear();
-    }
+    TCommandLineState& State = Host.RunState().CommandLine;
+    State.RunVariables.reset();
+    State.RunSQLParams.clear();
     try {
-        FreeReportConnections();
+        FreeReportConnections(Host);
     } catch (...) {
+        // The host is going: a connection that fails to close has nobody left to tell.
     }
     if (Warnings)
         Warnings->clear();
     Report.reset();
-}
-
-bool FormattingActive()
-{
-    return Host && Host->RunState().FormattingActive;
-}
-
-void SetFormattingActive(bool Value)
-{
-    if (Host)
-        Host->RunState().FormattingActive = Value;
 }
 
 bool CloseConnectionObject(TDbEngine, rtl::TComponent* Connection)

@@ -29,17 +29,26 @@ class TComponent;
 class TDataSet;
 }
 
-// The host of the runs; set before the first run, none afterwards.
-IReportHost* ReportHost();
-void SetReportHost(IReportHost* Host);
+// The one way in to the run's host for the connection layer's and the dataset's
+// callbacks, plain functions that carry no context: a run installs its host for as long
+// as it goes and removes it after (RunReportFile does, and so does a command-line run
+// around its batch actions). An inner scope's host holds until that scope ends.
+class TReportHostScope {
+public:
+    explicit TReportHostScope(IReportHost& Host);
+    ~TReportHostScope();
+    TReportHostScope(const TReportHostScope&) = delete;
+    TReportHostScope& operator=(const TReportHostScope&) = delete;
+    // The host of the innermost scope; none outside every scope.
+    static IReportHost* Current();
 
-// The command-line state of the installed host's runs, for the callbacks of the engine
-// and the connection layer, which carry no context; none without a host.
-const TCommandLineState* ReportHostCommandLine();
+private:
+    IReportHost* previous_;
+};
 
-// The list of the connections the runs of the host opened (its run state); raises
-// when no host is set.
-TDBConnectionInfoList& ReportConnectionList();
+// The command-line state of the innermost scope's host, for the callbacks; none
+// outside every scope.
+const TCommandLineState* ScopedCommandLine();
 
 // A command-line run's connection overrides: the first "/changedbname=", "/changedb=",
 // "/changedbserver=" and "/changedbport=" of Arguments ("-" or "/"), then the run
@@ -57,39 +66,38 @@ enum class TRunOutcome {
     Cancelled,
 };
 
-// Runs one report file up to formatting for the host: a static report read with its
-// password, a template loaded (with the command line's connection overrides when
-// Options is a command-line run), its data opened, the report's page options applied
-// and the device metrics read once, then formatted by the host. Errors reach the
-// caller (status text and cursor restored first).
+// Runs one report file up to formatting for the host, installed for the callbacks while
+// it runs: a static report read with its password, a template loaded (with the command
+// line's connection overrides when Options is a command-line run; a database file it
+// names relatively taken from the current folder by its whole path), its data opened,
+// the report's page options applied and the device metrics read once, then formatted
+// by the host. Errors reach the caller (status text and cursor restored first).
 TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IReportHost& Host);
 
-// Opens the database of the data options and builds their dataset (the one passed in
-// freed first); false when a person cancelled. The new dataset is the caller's.
-bool CreateReportDataset(TxrReportDataOptions& DataOptions, rtl::TDataSet*& Dataset);
-// Checks the attributes, shows the status and connects; false when a person cancelled,
-// the connection layer's error text raised.
-bool OpenReportDatabase(QString UserName, QString Password, TConnectionAttrs* Attrs, bool NeedCreate,
-                        bool MoveDBToTopInList, QString& DBName, int& DBInfoListIndex);
-// Binds the report's query parameters (merged with the command line's in a
+// Opens the database of the data options on the host's connections and builds their
+// dataset (the one passed in freed first); false when a person cancelled. The new
+// dataset is the caller's.
+bool CreateReportDataset(IReportHost& Host, TxrReportDataOptions& DataOptions, rtl::TDataSet*& Dataset);
+// Checks the attributes, shows the status on the host and connects, the connection owned
+// by the host and listed in its connections; false when a person cancelled, the
+// connection layer's error text raised.
+bool OpenReportDatabase(IReportHost& Host, QString UserName, QString Password, TConnectionAttrs* Attrs,
+                        bool NeedCreate, bool MoveDBToTopInList, QString& DBName, int& DBInfoListIndex);
+// Binds the report's query parameters (merged with the host's command line's in a
 // command-line run); false when a person cancelled.
-bool OpenDatasetWithParams(rtl::TDataSet* Dataset, TxrParamList& ParamList, int DBInfoListIndex);
-// A query parameter's value from the command line's parameters (a command-line run) or
-// a system name ("<<SYSTEM_YEAR>>"...).
+bool OpenDatasetWithParams(IReportHost& Host, rtl::TDataSet* Dataset, TxrParamList& ParamList,
+                           int DBInfoListIndex);
+// A query parameter's value from the command line's parameters (a command-line run of
+// the innermost scope's host) or a system name ("<<SYSTEM_YEAR>>"...).
 bool GetSystemVariableValue(const QString& Name, TFieldType& DataType, QString& Value);
 
-// Closes and frees the connections, once, when the host goes.
-void FreeReportConnections();
+// Closes and frees the host's connections and its run's dataset, once, when it goes.
+void FreeReportConnections(IReportHost& Host);
 // What a host does when it goes, with or without a window: the report's preview
 // unloaded, the command line's variables and parameters freed, the run's dataset and
 // connections closed (a failure to close has nobody left to tell), the warnings
 // (when given) emptied and the report object freed.
-void ReleaseReportHost(std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr>* Warnings);
-
-// Formatting or printing is under way (the host's run state; false without a host);
-// Esc clears it to cancel, and the page view's hyperlinks stay quiet meanwhile.
-bool FormattingActive();
-void SetFormattingActive(bool Value);
+void ReleaseReportHost(IReportHost& Host, std::unique_ptr<TXRReport>& Report, QVector<TWarningDescr>* Warnings);
 // Disconnects one connection component (transactions committed first); false when none
 // is given.
 bool CloseConnectionObject(TDbEngine DBE, rtl::TComponent* Connection);

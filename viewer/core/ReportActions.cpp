@@ -104,11 +104,12 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)
         const bool damaged = dynamic_cast<const EInvalidReportStructure*>(&E) || dynamic_cast<const rtl::EReadError*>(&E);
         ShowPromptDlg(damaged ? DamagedReportMessage(Report.TemplateFileName(), E)
                               : ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(),
-                      0, 16);
+                      pbOK, piError);
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     } catch (const rtl::Exception& E) {
         EndBusyProgress(crDefault);
-        ShowPromptDlg(ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(), 0, 16);
+        ShowPromptDlg(ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(),
+                      pbOK, piError);
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     }
     EndBusyProgress(crDefault);

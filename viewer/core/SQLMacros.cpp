@@ -57,7 +57,7 @@ bool systemMacro(TDBDrv DBDrv, const QString& Name, QString& Value)
 
 bool GetSQLMacroValue(TDBDrv DBDrv, const QString& Name, QString& Value)
 {
-    const TCommandLineState* State = ReportHostCommandLine();
+    const TCommandLineState* State = ScopedCommandLine();
     return State ? GetSQLMacroValue(DBDrv, Name, Value, State->ProgramArguments, State->CommandLineRun)
                  : GetSQLMacroValue(DBDrv, Name, Value, QStringList(), false);
 }

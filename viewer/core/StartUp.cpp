@@ -28,10 +28,10 @@ void installCodePages(TProcessCodePages codePages)
     if (codePages == TProcessCodePages::Western)
         return;
     const rtl::TLocaleCodePages pages = rtl::EnvironmentCodePages();
-    // A character set iconv does not know leaves the Western code page.
     try {
         rtl::SetAnsiCodePage(pages.Ansi);
     } catch (const rtl::Exception&) {
+        // A character set iconv does not know leaves the Western code page.
     }
     rtl::SetWindowsCodePage(pages.Windows);
 }

@@ -69,10 +69,10 @@ void SetPromptDlgHandler(TPromptDlgHandler Handler)
 int PromptEscapeResult(int Buttons)
 {
     switch (Buttons) {
-    case 1:
-    case 3:
+    case pbOKCancel:
+    case pbYesNoCancel:
         return mrCancel;
-    case 4:
+    case pbYesNo:
         return mrNo;
     default:
         return mrOk;
@@ -102,7 +102,7 @@ void AnswerUnattended(const QString& Caption, const QString& WhatIsAsked)
 {
     // The prompts reach it from the connection layer's and the dataset's callbacks,
     // which carry no context: the count goes to the run through the host.
-    if (IReportHost* Host = ReportHost())
+    if (IReportHost* Host = TReportHostScope::Current())
         ++Host->RunState().CommandLine.UnattendedPrompts;
     WriteStandardError(Caption + QStringLiteral(": ") + WhatIsAsked);
 }

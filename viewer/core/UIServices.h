@@ -29,8 +29,11 @@ inline constexpr char TextCatalogueContext[] = "tlyview";
 // text); cut to 1023 characters.
 QString TranslateText(int Id, const QString& Default);
 
-// Buttons: 0 (and unknown values) "OK"; 1 "OK", Cancel; 3 Yes, No, Cancel; 4 Yes, No.
-// Icon: 16 error, 32 question, 48 warning, 64 information, else none.
+// The message dialog's buttons (an unknown number shows "OK") and icons (an unknown
+// number shows none), by the dialog's own numbers.
+enum TPromptButtons : int { pbOK = 0, pbOKCancel = 1, pbYesNoCancel = 3, pbYesNo = 4 };
+enum TPromptIcon : int { piNone = 0, piError = 16, piQuestion = 32, piWarning = 48, piInformation = 64 };
+// Buttons and Icon take those values.
 using TPromptDlgHandler =
     std::function<int(const QString& Msg, int Buttons, int Icon, int CheckID, const QString& HelpTopic)>;
 void SetPromptDlgHandler(TPromptDlgHandler Handler);
@@ -45,8 +48,8 @@ void SetUnattendedMode(bool Value);
 // characters escaped (rtl::EscapeControlCharacters), line breaks kept.
 void WriteStandardError(const QString& Line);
 // A prompt that needed a person while unattended: writes "<caption>: <what is asked>" to
-// standard error and counts it in the installed report host's command-line state; the
-// caller answers Cancel.
+// standard error and counts it in the command-line state of the host a run installed
+// (TReportHostScope); the caller answers Cancel.
 void AnswerUnattended(const QString& Caption, const QString& WhatIsAsked);
 
 // Hourglass while the work runs; EndBusyProgress runs also when the work fails.

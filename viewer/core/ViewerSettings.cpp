@@ -2,6 +2,10 @@
 
 #include "platform/RegIniFile.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlStrUtils.h"
+#include "viewer/core/LanguageModules.h"
+#include "viewer/core/UIServices.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -89,7 +93,8 @@ void SaveSettingsFile(rtl::TRegIniFile& Ini)
 {
     try {
         Ini.UpdateFile();
-    } catch (const rtl::Exception&) {
+    } catch (const rtl::Exception& E) {
+        ShowPromptDlg(ViewerText(40802) + QStringLiteral("\r\n") + E.Message(), pbOK, piError);
     }
 }
 
@@ -124,6 +129,10 @@ QString SettingsFilePath()
 int LoadStartupSettings(const QString& IniPath)
 {
     const rtl::TRegIniFile Ini(IniPath);
+    if (Ini.Oversized())
+        ShowPromptDlg(rtl::Format(ViewerText(40803),
+                                  {rtl::ShownFileName(IniPath), QString::number(rtl::TRegIniFile::MaxFileSize)}),
+                      pbOK, piWarning);
     const int Language = readInt(Ini, SettingsSection, "Language", 0);
     return Language >= 0 && Language <= 5 ? Language : 0;
 }

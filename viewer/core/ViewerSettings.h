@@ -72,6 +72,9 @@ inline constexpr int MaxRecentReports = 12;
 TViewerSettings& ViewerSettings();
 
 // The interface language alone, as the start-up sequence reads it; outside 0..5 it is 0.
+// A file larger than the settings store reads (rtl::TRegIniFile::MaxFileSize) is left
+// unread and said so (the message dialog, else standard error), once per start since
+// the start-up reads the file first: every setting keeps its default.
 int LoadStartupSettings(const QString& IniPath);
 
 // Every setting but the language, which the caller's Settings already holds; the
@@ -80,8 +83,9 @@ int LoadStartupSettings(const QString& IniPath);
 void LoadSettings(const QString& IniPath, TViewerSettings& Settings, const QRect& DefaultRect);
 void SaveSettings(const QString& IniPath, const TViewerSettings& Settings);
 
-// Writes the file of Ini; one that cannot be written is left as it was, as the program
-// goes on without a settings file.
+// Writes the file of Ini; one that cannot be written is left as it was and the failure
+// is told with the file's name and the system's reason (the message dialog, else
+// standard error): the preferences, recent files and placement are not kept.
 void SaveSettingsFile(rtl::TRegIniFile& Ini);
 
 // A monitor: its whole area and the part windows may use.

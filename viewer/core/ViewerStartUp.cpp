@@ -41,7 +41,7 @@ bool RunStartUpSequence(int& Language, const QString& EngineVersion, const QStri
     try {
         CheckEngineVersionConstant(EngineVersion);
     } catch (const rtl::Exception& e) {
-        ShowPromptDlg(e.Message(), 0, 16);
+        ShowPromptDlg(e.Message(), pbOK, piError);
         return false;
     }
     Language = LoadStartupSettings(IniPath);

@@ -1014,6 +1014,16 @@
         <translation>Ce lien peut ouvrir un fichier ou lancer un programme. Voulez-vous l&apos;ouvrir ?</translation>
     </message>
     <message>
+        <source>40802</source>
+        <extracomment>The settings could not be saved.</extracomment>
+        <translation>Les paramètres n&apos;ont pas pu être enregistrés.</translation>
+    </message>
+    <message>
+        <source>40803</source>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
+        <translation>Le fichier de paramètres %s dépasse %s octets : il n&apos;a pas été lu, et les paramètres par défaut s&apos;appliquent.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Rapport statique (SRQ)</translation>

@@ -1014,6 +1014,16 @@
         <translation>Dieser Link kann eine Datei öffnen oder ein Programm starten. Möchten Sie ihn öffnen?</translation>
     </message>
     <message>
+        <source>40802</source>
+        <extracomment>The settings could not be saved.</extracomment>
+        <translation>Die Einstellungen konnten nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>40803</source>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
+        <translation>Die Einstellungsdatei %s ist größer als %s Bytes: Sie wurde nicht gelesen, es gelten die Standardeinstellungen.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Statischer Bericht (SRQ)</translation>

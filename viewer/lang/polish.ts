@@ -1014,6 +1014,16 @@
         <translation>Ten odnośnik może otworzyć plik lub uruchomić program. Czy chcesz go otworzyć?</translation>
     </message>
     <message>
+        <source>40802</source>
+        <extracomment>The settings could not be saved.</extracomment>
+        <translation>Nie można zapisać ustawień.</translation>
+    </message>
+    <message>
+        <source>40803</source>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
+        <translation>Plik ustawień %s jest większy niż %s bajtów: nie został odczytany i obowiązują ustawienia domyślne.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Raport statyczny (SRQ)</translation>

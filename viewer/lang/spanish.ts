@@ -1014,6 +1014,16 @@
         <translation>Este enlace puede abrir un archivo o iniciar un programa. ¿Desea abrirlo?</translation>
     </message>
     <message>
+        <source>40802</source>
+        <extracomment>The settings could not be saved.</extracomment>
+        <translation>No se pudo guardar la configuración.</translation>
+    </message>
+    <message>
+        <source>40803</source>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
+        <translation>El archivo de configuración %s ocupa más de %s bytes: no se ha leído y se aplica la configuración predeterminada.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Informe estático (SRQ)</translation>

@@ -1014,6 +1014,16 @@
         <translation>Це посилання може відкрити файл або запустити програму. Відкрити його?</translation>
     </message>
     <message>
+        <source>40802</source>
+        <extracomment>The settings could not be saved.</extracomment>
+        <translation>Не вдалося зберегти налаштування.</translation>
+    </message>
+    <message>
+        <source>40803</source>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
+        <translation>Файл налаштувань %s більший за %s байтів: його не прочитано, діють типові налаштування.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Статичний звіт (SRQ)</translation>

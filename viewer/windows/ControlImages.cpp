@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int Size = 16;
+constexpr int ImageSize = 16;
 // The pixels a picture leaves empty; no picture uses this colour.
 constexpr rtl::TColor EmptyKey = rtl::clFuchsia;
 
@@ -15,7 +15,7 @@ const QColor Ink(0x30, 0x3a, 0x48);
 const QColor Blue(0x2f, 0x6f, 0xc0);
 const QColor Green(0x2e, 0x8b, 0x3e);
 const QColor Red(0xc8, 0x30, 0x30);
-const QColor Folder(0xe8, 0xb8, 0x40);
+const QColor FolderYellow(0xe8, 0xb8, 0x40);
 const QColor Paper(0xff, 0xff, 0xff);
 
 void arrowHead(QPainter& P, double Tip, bool Right)
@@ -59,7 +59,7 @@ void draw(QPainter& P, TControlImage Image)
         break;
     case ciOpen: {
         P.setPen(QPen(Ink.darker(110), 1));
-        P.setBrush(Folder.darker(115));
+        P.setBrush(FolderYellow.darker(115));
         P.drawRect(QRectF(1.5, 3.5, 12, 10));
         P.drawRect(QRectF(1.5, 2.5, 5, 2));
         QPainterPath Lid;
@@ -68,7 +68,7 @@ void draw(QPainter& P, TControlImage Image)
         Lid.lineTo(13.5, 13.5);
         Lid.lineTo(1.5, 13.5);
         Lid.closeSubpath();
-        P.setBrush(Folder);
+        P.setBrush(FolderYellow);
         P.drawPath(Lid);
         break;
     }
@@ -154,7 +154,7 @@ void draw(QPainter& P, TControlImage Image)
         Pencil.lineTo(5.5, 13);
         Pencil.closeSubpath();
         P.setPen(QPen(Ink, 1));
-        P.setBrush(Folder);
+        P.setBrush(FolderYellow);
         P.drawPath(Pencil);
         P.fillRect(QRectF(1.5, 13, 2, 1.5), Ink);
         break;
@@ -176,7 +176,7 @@ void draw(QPainter& P, TControlImage Image)
 // The picture on a clear background.
 QImage picture(TControlImage Image)
 {
-    QImage Result(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    QImage Result(ImageSize, ImageSize, QImage::Format_ARGB32_Premultiplied);
     Result.fill(Qt::transparent);
     QPainter P(&Result);
     draw(P, Image);
@@ -207,18 +207,18 @@ rtl::TImageList MakeControlImages(rtl::TColor Background)
 {
     const QColor Face = rtl::ToQColor(Background);
     const QRgb Empty = rtl::ToQColor(EmptyKey).rgb();
-    QImage Strip(Size * ciControlImageCount * 2, Size, QImage::Format_RGB32);
+    QImage Strip(ImageSize * ciControlImageCount * 2, ImageSize, QImage::Format_RGB32);
     Strip.fill(Empty);
     const auto place = [&](int Index, const QImage& Drawn) {
-        QImage Blended(Size, Size, QImage::Format_RGB32);
+        QImage Blended(ImageSize, ImageSize, QImage::Format_RGB32);
         Blended.fill(Face);
         {
             QPainter P(&Blended);
             P.drawImage(0, 0, Drawn);
         }
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
-                Strip.setPixel(Index * Size + x, y, qAlpha(Drawn.pixel(x, y)) == 0 ? Empty : Blended.pixel(x, y));
+        for (int y = 0; y < ImageSize; ++y)
+            for (int x = 0; x < ImageSize; ++x)
+                Strip.setPixel(Index * ImageSize + x, y, qAlpha(Drawn.pixel(x, y)) == 0 ? Empty : Blended.pixel(x, y));
     };
     for (int i = 0; i < ciControlImageCount; ++i) {
         const QImage Drawn = picture(TControlImage(i));
@@ -227,7 +227,7 @@ rtl::TImageList MakeControlImages(rtl::TColor Background)
     }
     rtl::TBitmap Bitmap;
     Bitmap.SetImage(Strip);
-    rtl::TImageList List(Size, Size);
+    rtl::TImageList List(ImageSize, ImageSize);
     List.SetTransparentColor(EmptyKey);
     List.Add(Bitmap);
     return List;

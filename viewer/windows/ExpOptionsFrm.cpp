@@ -564,7 +564,7 @@ bool TExpOptionsFrm::OKBtnClick()
     Entry.Confirmation = Edit6->text();
     const TExportOptionsCheck Check = CheckExportOptions(Entry);
     if (!Check.Passed()) {
-        ShowPromptDlg(ViewerText(Check.MessageId), 0, 16);
+        ShowPromptDlg(ViewerText(Check.MessageId), pbOK, piError);
         QWidget* Focus = Check.Focus == QLatin1String("Edit4")   ? static_cast<QWidget*>(Edit4)
                          : Check.Focus == QLatin1String("Edit5") ? static_cast<QWidget*>(Edit5)
                                                                  : static_cast<QWidget*>(Edit3);

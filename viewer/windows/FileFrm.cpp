@@ -120,5 +120,5 @@ void TFileFrm::OkBtnClick()
         accept();
         return;
     }
-    ShowPromptDlg(ViewerText(93).replace(QStringLiteral("%s"), Name), 0, 16);
+    ShowPromptDlg(ViewerText(93).replace(QStringLiteral("%s"), Name), pbOK, piError);
 }

@@ -33,7 +33,7 @@ void OpenHyperlink(const QString& Link)
         QDesktopServices::openUrl(QUrl(Action.Url, QUrl::TolerantMode));
         return;
     case THyperlinkAction::Ask:
-        if (ShowPromptDlg(ViewerText(40801) + QStringLiteral("\r\n\r\n") + Action.Url, 4, 32) == mrYes)
+        if (ShowPromptDlg(ViewerText(40801) + QStringLiteral("\r\n\r\n") + Action.Url, pbYesNo, piQuestion) == mrYes)
             QDesktopServices::openUrl(urlOf(Action.Url));
         return;
     }

@@ -238,7 +238,7 @@ void TParamFrm::NullCheckClick()
 void TParamFrm::OkBtnClick()
 {
     if (TypeCombo->currentIndex() < 0) {
-        ShowPromptDlg(ViewerText(100), 0, 16);
+        ShowPromptDlg(ViewerText(100), pbOK, piError);
         TypeCombo->setFocus();
         return;
     }

@@ -81,7 +81,7 @@ void TPassFrm::NextBtnClick()
         accept();
         return;
     }
-    ShowPromptDlg(ViewerText(Message), 0, 16);
+    ShowPromptDlg(ViewerText(Message), pbOK, piError);
     Edit1->setFocus();
 }
 

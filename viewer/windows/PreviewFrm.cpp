@@ -142,7 +142,6 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
         FReport->OnBeforePreview = [this](rtl::TPersistent*, const TWarningDescrs& Warnings, bool& NeedAbort) {
             ReportOnBeforePreview(Warnings, NeedAbort);
         };
-        SetReportHost(this);
         SetApplicationHintHandler([this](const QString& Hint) { AppOnHint(Hint); });
         // The table check of a folder database shows the busy cursor while it runs,
         // then the cursor that was there before it.
@@ -157,7 +156,7 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
         ScrollBox1->verticalScrollBar()->setTracking(true);
     } catch (const std::exception& E) {
         RestorePlacement();
-        ShowPromptDlg(QString::fromUtf8(E.what()), 0, 16);
+        ShowPromptDlg(QString::fromUtf8(E.what()), pbOK, piError);
     }
     // The language's help file, chosen once the rest of the creation is done.
     SetApplicationHelpFile(HelpFileForLanguage(Settings.Language, FProgramFolder));
@@ -179,10 +178,10 @@ TPreviewFrm::~TPreviewFrm()
     delete Image2View;
     // 1-6.
     try {
-        ReleaseReportHost(FReport, &PreviewWarnings);
+        ReleaseReportHost(*this, FReport, &PreviewWarnings);
     } catch (...) {
+        // The window is going: a report that fails to unload has nothing left to show.
     }
-    SetReportHost(nullptr);
     SetApplicationErrorHandler(nullptr);
     // 7.
     if (!FRunState.CommandLine.BatchClosing) {
@@ -334,6 +333,8 @@ void TPreviewFrm::WMStartUp()
         DisableEditing = Options.DisableEditing;
     };
     Run.RestoreIfMinimized = [this] { RestoreIfMinimized(); };
+    // The batch actions after the run ask their questions of the same host.
+    const TReportHostScope Scope(*this);
     FExitStatus = ProcessParams(FArguments, FRunState.CommandLine, Run);
 }
 
@@ -422,7 +423,7 @@ void TPreviewFrm::PopupMenuPopup()
 
 void TPreviewFrm::AppOnError(const QString& Message)
 {
-    ShowPromptDlg(ApplicationErrorText(Message), 0, 16);
+    ShowPromptDlg(ApplicationErrorText(Message), pbOK, piError);
 }
 
 void TPreviewFrm::AppOnHint(const QString& LongHint)
@@ -516,7 +517,7 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
     setWindowTitle(Name.isEmpty() ? ProductName : Name + QStringLiteral(" - ") + ProductName);
     SetStatusText(ViewerText(40783));
     Formatting = true;
-    SetFormattingActive(true);
+    FRunState.FormattingActive = true;
     ProgressValue = 0;
     PrevProgress = 0;
     // 4. Page 1 shows as soon as it is complete.
@@ -527,7 +528,7 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
                 Image1->SetSize(FReport->PageOptions()->PageW(), FReport->PageOptions()->PageH());
                 DrawShownPage();
             }))
-            SetFormattingActive(false);
+            FRunState.FormattingActive = false;
         ShowPageNumber(QString::number(CurPage), QString::number(FReport->PageCount));
         if (FReport->PageCount > 1) {
             NextBtn->setEnabled(true);
@@ -541,11 +542,11 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
     Formatting = false;
     ProgressValue = 0;
     TCommandLineState& State = FRunState.CommandLine;
-    if (!FormattingActive()) {
+    if (!FRunState.FormattingActive) {
         CloseReport(true);
         State.CommandLineRun = false;
     } else {
-        SetFormattingActive(false);
+        FRunState.FormattingActive = false;
         SetStatusText(ViewerText(161));
         StatusBar->SetPanelText(1, GetElapsedTimeStr(PrepareTime));
         EnableReportCommands(Succeeded);
@@ -560,7 +561,7 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
 
 bool TPreviewFrm::CommandsLocked() const
 {
-    return FRunDepth > 0 || Formatting || FormattingActive();
+    return FRunDepth > 0 || Formatting || FRunState.FormattingActive;
 }
 
 TPreviewFrm::TRunScope::TRunScope(TPreviewFrm& Window)
@@ -584,7 +585,7 @@ void TPreviewFrm::closeEvent(QCloseEvent* Event)
 {
     if (CommandsLocked()) {
         // As Esc: the run stops after its current page; the window goes once it has.
-        SetFormattingActive(false);
+        FRunState.FormattingActive = false;
         FCloseAfterRun = true;
         Event->ignore();
         return;

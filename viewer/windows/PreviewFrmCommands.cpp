@@ -72,6 +72,11 @@ void TPreviewFrm::OpenReport(const QString& FileName)
         FPrinterChanged = false;
     }
     InitImage();
+    // A database the report names relatively lies beside it, whichever way the window
+    // opened it (the Open dialog, Reopen, a drop): not in the folder of a report opened
+    // before.
+    if (QFileInfo(FileName).isFile())
+        QDir::setCurrent(QFileInfo(FileName).absolutePath());
     // 5. A run that raises leaves the zoom and the recent reports as they were.
     {
         TRunScope Running(*this);
@@ -87,10 +92,7 @@ void TPreviewFrm::ReopenFile(const QAction* Sender)
 {
     if (CommandsLocked())
         return;
-    const QString FileName = Sender->statusTip();
-    if (QFileInfo::exists(FileName))
-        QDir::setCurrent(QFileInfo(FileName).absolutePath());
-    OpenReport(FileName);
+    OpenReport(Sender->statusTip());
 }
 
 void TPreviewFrm::DropFiles(const QStringList& FileNames)
@@ -99,7 +101,7 @@ void TPreviewFrm::DropFiles(const QStringList& FileNames)
         return;
     const QString& FileName = FileNames.first();
     if (!IsReportFileName(FileName)) {
-        ShowPromptDlg(ViewerText(156), 0, 16);
+        ShowPromptDlg(ViewerText(156), pbOK, piError);
         return;
     }
     OpenReport(FileName);
@@ -238,7 +240,7 @@ void TPreviewFrm::NRefreshByTimerClick()
         }
         if (Seconds == 0) {
             NRefreshByTimer->setChecked(false);
-            ShowPromptDlg(ViewerText(98), 0, 16);
+            ShowPromptDlg(ViewerText(98), pbOK, piError);
             return;
         }
         FRefreshIntervalSeconds = Seconds;
@@ -380,7 +382,7 @@ void TPreviewFrm::EditBtnClick()
     if (!Location.isEmpty() && QFileInfo(Location).isFile() &&
         QProcess::startDetached(Location, {FReport->TemplateFileName()}))
         return;
-    ShowPromptDlg(rtl::Format(ViewerText(43), {QStringLiteral("Tallyra")}), 0, 16);
+    ShowPromptDlg(rtl::Format(ViewerText(43), {QStringLiteral("Tallyra")}), pbOK, piError);
 }
 
 void TPreviewFrm::InfoBtnClick()
@@ -388,7 +390,7 @@ void TPreviewFrm::InfoBtnClick()
     const TxrReportReportOptions& Options = *FReport->ReportOptions();
     ShowPromptDlg(ReportPropertiesText(Options.Description(), Options.ReportVersion(), Options.Author(),
                                        Options.ChangedBy(), Options.EngineVersion()),
-                  0, 0);
+                  pbOK, piNone);
 }
 
 void TPreviewFrm::StatusBarMouseDown(int X)
@@ -414,7 +416,7 @@ void TPreviewFrm::ReportOnAfterFormatPage(int PageCount, bool& NeedAbort)
     LastBtn->setEnabled(CurPage < PageCount - 1);
     // Esc, the timer, paging and repaints are handled here while the run goes on.
     QApplication::processEvents();
-    NeedAbort = !FormattingActive();
+    NeedAbort = !FRunState.FormattingActive;
 }
 
 void TPreviewFrm::ReportOnFormatProgress(int RecCount)

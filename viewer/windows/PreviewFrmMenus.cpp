@@ -446,7 +446,7 @@ void TPreviewFrm::NEnglishClick(QAction* Sender)
     if (Interactive || Sender) {
         const QString Warning = ObsoleteLanguagePackWarning();
         if (!Warning.isEmpty())
-            ShowPromptDlg(Warning, 0, 48);
+            ShowPromptDlg(Warning, pbOK, piWarning);
     }
     // 7. At creation the help file is chosen once the creation is done.
     if (Sender)

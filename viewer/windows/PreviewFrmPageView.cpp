@@ -219,7 +219,8 @@ void TPreviewFrm::NFindNextClick()
 
 bool TPreviewFrm::HyperlinksActive() const
 {
-    return Image1 && FReport && !Formatting && ZoomFactor == 100 && !FormattingActive() && !rtl::Printer().Printing();
+    return Image1 && FReport && !Formatting && ZoomFactor == 100 && !FRunState.FormattingActive &&
+           !rtl::Printer().Printing();
 }
 
 QPoint TPreviewFrm::CursorOnImage1() const

@@ -12,6 +12,7 @@
 #include "viewer/windows/HelpDownload.h"
 #include "viewer/core/HelpServices.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/core/PageList.h"
 #include "viewer/core/PrintCommands.h"
 #include "viewer/core/RepProcs.h"
 #include "viewer/core/ReportActions.h"
@@ -38,6 +39,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -83,6 +85,36 @@ void takeOverPlatformPrinter(const QPrinter& Source, rtl::TPrinter& Printer)
     Printer.SetCopies(Source.copyCount());
 }
 
+// The page ranges chosen in the platform's dialog ("2,7", "1,4-5", or from and to),
+// ascending; none for every page.
+QList<std::pair<int, int>> chosenRanges(const QPrintDialog& Dialog, const QPrinter& Platform)
+{
+    QList<std::pair<int, int>> Ranges;
+    if (Dialog.printRange() != QAbstractPrintDialog::PageRange)
+        return Ranges;
+    for (const QPageRanges::Range& Range : Platform.pageRanges().toRangeList())
+        Ranges.append({Range.from, Range.to});
+    if (Ranges.isEmpty())
+        Ranges.append({Platform.fromPage(), Platform.toPage()});
+    return Ranges;
+}
+
+// The page set of the dialog's options: Qt hands it on only as an option of a job that
+// the print system lays out itself, and this program draws each page of its jobs, so the
+// choice is read from the dialog.
+TPageSet chosenPageSet(const QPrintDialog& Dialog)
+{
+    const auto* Choice = Dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+    if (!Choice || !Choice->isEnabled())
+        return TPageSet::All;
+    // The dialog lists them in this order: all pages, odd pages, even pages.
+    switch (Choice->currentIndex()) {
+    case 1: return TPageSet::Odd;
+    case 2: return TPageSet::Even;
+    default: return TPageSet::All;
+    }
+}
+
 } // namespace
 
 void TPreviewFrm::CreatePrintingAndHelp()
@@ -113,7 +145,7 @@ void TPreviewFrm::PrintBtnClick(int Tag)
         return;
     rtl::TPrinter& Printer = rtl::Printer();
     if (Printer.Printers().isEmpty()) {
-        ShowPromptDlg(ViewerText(78), 0, 16);
+        ShowPromptDlg(ViewerText(78), pbOK, piError);
         return;
     }
     if (Tag == 3) {
@@ -149,13 +181,16 @@ void TPreviewFrm::PrintWithPlatformDialog()
     Dialog.setMinMax(1, Count);
     Dialog.setFromTo(1, Count);
     Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    // The pages print in the report's order: the choice of the reverse order is not
+    // offered.
+    if (auto* Reverse = Dialog.findChild<QCheckBox*>(QStringLiteral("reverse")))
+        Reverse->hide();
     if (Dialog.exec() != QDialog::Accepted)
         return;
     // Every page is every page the report has when the job starts, which formatting for
     // another printer may change; pages typed stay as typed.
-    const bool AllPages = Dialog.printRange() != QAbstractPrintDialog::PageRange;
-    const int First = Platform.fromPage();
-    const int Last = Platform.toPage();
+    const QList<std::pair<int, int>> Ranges = chosenRanges(Dialog, Platform);
+    const TPageSet Set = chosenPageSet(Dialog);
     takeOverPlatformPrinter(Platform, Printer);
     const bool NameChanged = Printer.PrinterName() != SavedName;
     FPrinterChanged = NameChanged || Printer.PageHeight() != SavedHeight || Printer.PageWidth() != SavedWidth ||
@@ -164,8 +199,11 @@ void TPreviewFrm::PrintWithPlatformDialog()
     // nothing is printed.
     if (FPrinterChanged && !FormatForChangedPrinter(NameChanged, SavedName, SavedMode))
         return;
-    PrintReport(Platform.outputFileName(), AllPages ? QString() : pageRange(First, Last, FReport->PageCount),
-                Printer.Copies(), Platform.collateCopies(), false);
+    // A choice without a page (the even pages of a report of one) prints nothing.
+    const std::optional<QString> Pages = PageListOfChoice(Ranges, Set, FReport->PageCount);
+    if (!Pages)
+        return;
+    PrintReport(Platform.outputFileName(), *Pages, Printer.Copies(), Platform.collateCopies(), false);
 }
 
 bool TPreviewFrm::FormatForChangedPrinter(bool NameChanged, const QString& SavedName,
@@ -253,14 +291,15 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
     StatusBar->setEnabled(false);
     ProgressValue = 0;
     TRunScope Running(*this);
-    SetFormattingActive(true);
+    FRunState.FormattingActive = true;
     const rtl::TScopeGuard Finish([this] {
-        SetFormattingActive(false);
+        FRunState.FormattingActive = false;
         StatusBar->setEnabled(true);
         ProgressValue = 0;
         SetStatusText(QString());
     });
-    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint, [] { return FormattingActive(); },
+    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint,
+                     [this] { return FRunState.FormattingActive; },
                      [this](int Percent) {
                          ProgressValue = quint16(Percent);
                          StatusBar->repaint();
@@ -271,7 +310,7 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
 
 void TPreviewFrm::CancelPrinting()
 {
-    SetFormattingActive(false);
+    FRunState.FormattingActive = false;
     const rtl::TPrinter& Printer = rtl::Printer();
     if (Printer.Printing() && !Printer.Aborted()) {
         StatusBar->SetPanelText(0, ViewerText(40785));

@@ -229,7 +229,7 @@ void TPrnFrm::OKBtnClick()
                                                    : TPrintRange::All;
     const TPrintDialogCheck Check = CheckPrintDialog(Range, Edit1->text(), Edit2->text(), Edit3->text(), FPageCount);
     if (Check.MessageId != 0) {
-        ShowPromptDlg(ViewerText(Check.MessageId), 0, 16);
+        ShowPromptDlg(ViewerText(Check.MessageId), pbOK, piError);
         QLineEdit* Focus = Check.Focus == TPrintField::LastPage ? Edit2
                            : Check.Focus == TPrintField::Copies ? Edit3
                                                                 : Edit1;

@@ -101,13 +101,17 @@ TPromptFrm::TPromptFrm(int Buttons, int Icon, int CheckIDValue, const QString& H
     ApplyToolButtonStyle(this);
 
     // The buttons the contract asks for; AdjustAll places them.
-    const bool YesNo = Buttons == 3 || Buttons == 4;
+    const bool YesNo = Buttons == pbYesNoCancel || Buttons == pbYesNo;
     if (!YesNo)
         YesBtn->setText(QStringLiteral("OK"));
     NoBtn->setVisible(YesNo);
-    CancelBtn->setVisible(Buttons == 1 || Buttons == 3);
+    CancelBtn->setVisible(Buttons == pbOKCancel || Buttons == pbYesNoCancel);
 
-    QLabel* Shown = Icon == 16 ? ErrImage : Icon == 32 ? PromptImage : Icon == 48 ? ExclamImage : Icon == 64 ? InfImage : nullptr;
+    QLabel* Shown = Icon == piError         ? ErrImage
+                    : Icon == piQuestion    ? PromptImage
+                    : Icon == piWarning     ? ExclamImage
+                    : Icon == piInformation ? InfImage
+                                            : nullptr;
     if (Shown)
         Shown->show();
     if (CheckIDValue > 0) {

@@ -23,7 +23,7 @@ void HandleApplicationError(const QString& Message)
     if (errorHandler())
         errorHandler()(Message);
     else
-        ShowPromptDlg(ApplicationErrorText(Message), 0, 16);
+        ShowPromptDlg(ApplicationErrorText(Message), pbOK, piError);
 }
 
 void Guarded(const std::function<void()>& Work)
@@ -31,6 +31,7 @@ void Guarded(const std::function<void()>& Work)
     try {
         Work();
     } catch (const rtl::EAbort&) {
+        // A silent abort (a chooser cancelled) has been answered already: nothing to show.
     } catch (const rtl::Exception& E) {
         HandleApplicationError(E.Message());
     } catch (const std::exception& E) {

@@ -52,6 +52,7 @@ XRPROBE(Connect)
             auto* ado = dynamic_cast<TADOConnection*>(connection);
             version = ado ? ado->Properties(QStringLiteral("DBMS Version")) : connection->ServerVersionText();
         } catch (const std::exception&) {
+            // A server that does not tell its version prints an empty line for it.
         }
     }
     FreeDriverLink(nullptr);
