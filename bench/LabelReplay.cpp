@@ -26,7 +26,7 @@ class TPageReport : public TXRCustomReport {
 public:
     TPageReport() { SetStream(&PageStream); }
     QString ExpressionValue(const QString&, const rtl::TComponent*) override { return QString(); }
-    void ApplyPrinterSettings(int, const QString&) override {}
+    void ApplyPrinterSettings(TDuplexMode, const QString&) override {}
     rtl::TMemoryStream PageStream;
 };
 

@@ -14,7 +14,7 @@ namespace {
 class TPlainReport : public TXRCustomReport {
 public:
     QString ExpressionValue(const QString&, const rtl::TComponent*) override { return QString(); }
-    void ApplyPrinterSettings(int, const QString&) override {}
+    void ApplyPrinterSettings(TDuplexMode, const QString&) override {}
 };
 
 void createAndFree(benchmark::State& state, int existing)

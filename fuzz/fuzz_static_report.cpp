@@ -21,7 +21,7 @@ namespace {
 class TStaticReport : public TXRCustomReport {
 public:
     QString ExpressionValue(const QString&, const rtl::TComponent*) override { return QString(); }
-    void ApplyPrinterSettings(int, const QString&) override {}
+    void ApplyPrinterSettings(TDuplexMode, const QString&) override {}
 };
 
 template <class F>

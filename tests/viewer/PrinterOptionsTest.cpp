@@ -87,12 +87,12 @@ TEST(PrinterOptions, CommandLineValuesServeOneOperation)
     TCommandLineState state;
     state.CommandLineRun = true;
     state.RunOptions.PrinterName = QStringLiteral("Nope");
-    state.RunOptions.DuplexMode = 3;
+    state.RunOptions.DuplexMode = dpmVert;
     state.RunOptions.PaperSource = QStringLiteral("Tray 2");
     state.RunOptions.PaperSize = QStringLiteral("A5");
     TChoice choice;
     EXPECT_THROW(ApplyPrinterOptions(report, state, chooser(choice)), rtl::EAbort);
-    EXPECT_EQ(state.RunOptions.DuplexMode, 0);
+    EXPECT_EQ(state.RunOptions.DuplexMode, dpmNone);
     EXPECT_TRUE(state.RunOptions.PaperSource.isEmpty());
     EXPECT_EQ(state.RunOptions.PaperSize, QStringLiteral("A5"));
     EXPECT_TRUE(state.RunOptions.PrinterName.isEmpty());

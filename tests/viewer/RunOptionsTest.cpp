@@ -95,7 +95,7 @@ TEST(RunOptions, ResetsGiveTheStartAndParseDefaults)
     const TReportRunState fresh;
     const TCommandLineState& start = fresh.CommandLine;
     EXPECT_EQ(start.RunOptions.Copies, 1);
-    EXPECT_EQ(start.RunOptions.DuplexMode, 0);
+    EXPECT_EQ(start.RunOptions.DuplexMode, dpmNone);
     EXPECT_TRUE(start.RunOptions.PrinterName.isEmpty());
     EXPECT_TRUE(start.RunSQLParams.isEmpty());
     EXPECT_FALSE(start.CommandLineRun);

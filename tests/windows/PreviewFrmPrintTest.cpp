@@ -833,3 +833,40 @@ TEST_F(PreviewFrmPrint, PrinterSettingsShowTheCurrentPrinter)
 }
 
 } // namespace
+
+// The duplex printing chosen in the platform's dialog reaches the job (the test queue
+// prints on both sides); the dialog offers no colour mode, which the report's own
+// drawing decides.
+TEST_F(PreviewFrmPrint, ThePlatformDialogsDuplexChoiceReachesTheJobAndNoColourModeIsOffered)
+{
+    REQUIRE_TOOL("ipptool");
+    open(report());
+    const struct {
+        const char* button;
+        const char* sides;
+    } cases[] = {
+        {"duplexLong", "two-sided-long-edge"},
+        {"duplexShort", "two-sided-short-edge"},
+        {"noDuplex", "one-sided"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QStringList before = savedJobs();
+        TAnswers answers{[&](QWidget* d) {
+            auto* dialog = dialogAs<QPrintDialog>(d);
+            if (!dialog)
+                return;
+            auto* colorMode = dialog->findChild<QWidget*>(QStringLiteral("colorMode"));
+            EXPECT_TRUE(colorMode && colorMode->isHidden());
+            auto* button = dialog->findChild<QRadioButton*>(QString::fromLatin1(c.button));
+            ASSERT_TRUE(button && button->isEnabled());
+            button->setChecked(true);
+            dialog->accept();
+        }};
+        window->PrintBtnClick(1);
+        EXPECT_TRUE(answers.AllAnswered());
+        ASSERT_FALSE(newSavedJob(before).isEmpty()) << "the device received no job";
+        EXPECT_EQ(jobAttributes(rtl::Printer().LastJobId()).value(QStringLiteral("sides")), QString::fromLatin1(c.sides));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+}

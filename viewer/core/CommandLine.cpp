@@ -235,9 +235,9 @@ const std::vector<TOption>& optionTable()
          }},
         {"/duplexmode=", K::Value,
          [](TOptionContext& C) {
-             static const std::pair<const char*, int> Modes[] = {
-                 {"simplex", 1}, {"horz", 2}, {"horizontal", 2}, {"vert", 3}, {"vertical", 3}};
-             if (C.Options.DuplexMode != 0)
+             static const std::pair<const char*, TDuplexMode> Modes[] = {
+                 {"simplex", dpmSimplex}, {"horz", dpmHorz}, {"horizontal", dpmHorz}, {"vert", dpmVert}, {"vertical", dpmVert}};
+             if (C.Options.DuplexMode != dpmNone)
                  return;
              for (const auto& [Word, Mode] : Modes)
                  if (C.Value.trimmed() == QLatin1String(Word))

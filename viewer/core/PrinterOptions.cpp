@@ -64,11 +64,11 @@ void ApplyPrinterOptions(TXRReport& Report, TCommandLineState& State, const TPri
     thenClear(
         [&] {
             SelectPrinter(Report, State, Choose);
-            const int Duplex = State.CommandLineRun && Options.DuplexMode > 0 ? Options.DuplexMode : 0;
-            Report.ApplyPrinterSettings(Duplex, State.CommandLineRun ? Options.PaperSource : QString());
+            Report.ApplyPrinterSettings(State.CommandLineRun ? Options.DuplexMode : dpmNone,
+                                        State.CommandLineRun ? Options.PaperSource : QString());
         },
         [&] {
-            Options.DuplexMode = 0;
+            Options.DuplexMode = dpmNone;
             Options.PaperSource.clear();
         });
 }

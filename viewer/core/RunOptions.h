@@ -6,6 +6,7 @@
 
 #include "export/xrReportExport.h"
 #include "xrcommon/xrTypes.h"
+#include "xrreport/model/xrReportTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,7 @@ struct TRunOptions {
     bool StretchPrint = false;
     QString Pages;
     int Copies = 1;
-    int DuplexMode = 0;  // 1 simplex, 2 horizontal, 3 vertical
+    TDuplexMode DuplexMode = dpmNone;
 
     QString SQLParamNames;
     QString SQLParamValues;

@@ -65,6 +65,40 @@ void setUpPlatformPrinter(QPrinter& Target, const rtl::TPrinter& Printer)
                                   ? QPageLayout::Landscape
                                   : QPageLayout::Portrait);
     Target.setCopyCount(Printer.Copies());
+    // The duplex printing the job would have now: a dialog left as it is changes none.
+    switch (PrinterSupportsDuplex() ? GetPrinterDuplexMode() : dpmNone) {
+    case dpmVert:
+        Target.setDuplex(QPrinter::DuplexLongSide);
+        break;
+    case dpmHorz:
+        Target.setDuplex(QPrinter::DuplexShortSide);
+        break;
+    case dpmSimplex:
+    case dpmNone:
+        Target.setDuplex(QPrinter::DuplexNone);
+        break;
+    }
+}
+
+// The duplex printing chosen in the dialog goes to the printer object, on a queue that
+// prints on both sides (the dialog offers it for no other): the long edge is the
+// vertical binding, the short one the horizontal.
+void takeOverPlatformDuplex(const QPrinter& Source)
+{
+    if (!PrinterSupportsDuplex())
+        return;
+    switch (Source.duplex()) {
+    case QPrinter::DuplexNone:
+        SetPrinterDuplexMode(dpmSimplex);
+        break;
+    case QPrinter::DuplexAuto:
+    case QPrinter::DuplexLongSide:
+        SetPrinterDuplexMode(dpmVert);
+        break;
+    case QPrinter::DuplexShortSide:
+        SetPrinterDuplexMode(dpmHorz);
+        break;
+    }
 }
 
 // The dialog's choices go back to the printer object: the queue by its name (none when
@@ -181,10 +215,13 @@ void TPreviewFrm::PrintWithPlatformDialog()
     Dialog.setMinMax(1, Count);
     Dialog.setFromTo(1, Count);
     Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    // The pages print in the report's order: the choice of the reverse order is not
-    // offered.
+    // The pages print in the report's order, as the report draws them: the choices of
+    // the reverse order and of a colour mode are not offered.
     if (auto* Reverse = Dialog.findChild<QCheckBox*>(QStringLiteral("reverse")))
         Reverse->hide();
+    if (auto* ColorMode = Dialog.findChild<QWidget*>(QStringLiteral("colorMode")))
+        ColorMode->hide();
+    const QPrinter::DuplexMode ShownDuplex = Platform.duplex();
     if (Dialog.exec() != QDialog::Accepted)
         return;
     // Every page is every page the report has when the job starts, which formatting for
@@ -203,6 +240,10 @@ void TPreviewFrm::PrintWithPlatformDialog()
     const std::optional<QString> Pages = PageListOfChoice(Ranges, Set, FReport->PageCount);
     if (!Pages)
         return;
+    // A duplex printing chosen in the dialog wins over the report's own, which a new
+    // queue may have taken; one left as shown changes nothing.
+    if (Platform.duplex() != ShownDuplex)
+        takeOverPlatformDuplex(Platform);
     PrintReport(Platform.outputFileName(), *Pages, Printer.Copies(), Platform.collateCopies(), false);
 }
 
@@ -239,7 +280,7 @@ bool TPreviewFrm::FormatForChangedPrinter(bool NameChanged, const QString& Saved
     CloseReport(true);
     if (Prompt.ChkApplySettings->isChecked()) {
         FReport->ApplyPageSettings(QString());
-        FReport->ApplyPrinterSettings(0, QString());
+        FReport->ApplyPrinterSettings(dpmNone, QString());
     }
     SetPrintCaptions(ViewerText(40736) + QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')'));
     const TXRDeviceMetrics Metrics = InitDeviceMetrics();

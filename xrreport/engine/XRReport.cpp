@@ -124,7 +124,7 @@ qint64 TXRReport::SaveStaticReport(const QString& FileName)
     return ::SaveStaticReport(*this, FileName);
 }
 
-void TXRReport::ApplyPrinterSettings(int DuplexMode, const QString& PaperSourceName)
+void TXRReport::ApplyPrinterSettings(TDuplexMode DuplexMode, const QString& PaperSourceName)
 {
     ApplyReportPrinterSettings(*this, DuplexMode, PaperSourceName);
 }

@@ -48,7 +48,7 @@ public:
                           TFunctionValue& FunctionValue, bool& CancelCalcExpression, QString& ErrMsg) override;
     // The printer's duplex mode and paper source, the paper and the printer's defaults
     // (the arguments win over the report's own values).
-    void ApplyPrinterSettings(int DuplexMode, const QString& PaperSourceName) override;
+    void ApplyPrinterSettings(TDuplexMode DuplexMode, const QString& PaperSourceName) override;
     void ApplyPageSettings(const QString& PaperSizeName);
     void ResetPrinterSettings();
 

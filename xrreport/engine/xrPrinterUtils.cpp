@@ -206,16 +206,23 @@ TDuplexMode GetPrinterDuplexMode()
     }
 }
 
-void SetPrinterDuplexMode(int Mode)
+void SetPrinterDuplexMode(TDuplexMode Mode)
 {
     rtl::TDeviceMode& dm = deviceModeForChange();
     dm.Fields |= rtl::DM_DUPLEX;
-    if (Mode == 1)
+    switch (Mode) {
+    case dpmSimplex:
         dm.Duplex = rtl::DuplexSimplex;
-    else if (Mode == 2)
+        break;
+    case dpmHorz:
         dm.Duplex = rtl::DuplexHorizontal;
-    else if (Mode == 3)
+        break;
+    case dpmVert:
         dm.Duplex = rtl::DuplexVertical;
+        break;
+    case dpmNone:
+        break;
+    }
 }
 
 void ResetPrinterDevice()

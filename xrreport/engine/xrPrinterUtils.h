@@ -51,8 +51,7 @@ void SetPrinterPaper(int Paper);
 void SetPrinterCollate(bool On);
 bool PrinterSupportsDuplex();
 TDuplexMode GetPrinterDuplexMode();
-// Mode is a duplex mode's ordinal: 1 simplex, 2 horizontal, 3 vertical; any other
-// value marks duplex as set and changes nothing.
-void SetPrinterDuplexMode(int Mode);
+// Simplex, horizontal or vertical; dpmNone marks duplex as set and changes nothing.
+void SetPrinterDuplexMode(TDuplexMode Mode);
 // Back to the queue's own defaults.
 void ResetPrinterDevice();

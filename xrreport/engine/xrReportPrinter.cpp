@@ -16,16 +16,16 @@ bool printerInstalled()
 
 } // namespace
 
-void ApplyReportPrinterSettings(TXRCustomReport& Report, int DuplexMode, const QString& PaperSourceName)
+void ApplyReportPrinterSettings(TXRCustomReport& Report, TDuplexMode DuplexMode, const QString& PaperSourceName)
 {
     if (!printerInstalled())
         return;
     const TDuplexMode reportDuplex = Report.ReportOptions()->DuplexMode();
     const QString reportSource = Report.ReportOptions()->PaperSourceName();
-    if (DuplexMode <= 0 && reportDuplex == dpmNone && PaperSourceName.isEmpty() && reportSource.isEmpty())
+    if (DuplexMode == dpmNone && reportDuplex == dpmNone && PaperSourceName.isEmpty() && reportSource.isEmpty())
         return;
-    if ((DuplexMode > 0 || reportDuplex != dpmNone) && PrinterSupportsDuplex())
-        SetPrinterDuplexMode(DuplexMode > 0 ? DuplexMode : DuplexModeToInt(reportDuplex));
+    if ((DuplexMode != dpmNone || reportDuplex != dpmNone) && PrinterSupportsDuplex())
+        SetPrinterDuplexMode(DuplexMode != dpmNone ? DuplexMode : reportDuplex);
     quint16 bin = 0;
     if (!PaperSourceName.isEmpty() && FindPaperSourceByName(PaperSourceName, bin))
         SetPrinterPaperSource(bin);

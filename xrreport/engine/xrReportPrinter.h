@@ -4,15 +4,17 @@
 // its defaults. The report object forwards its ApplyPrinterSettings,
 // ApplyPageSettings and ResetPrinterSettings here.
 
+#include "xrreport/model/xrReportTypes.h"
+
 #include <QString>
 
 class TXRCustomReport;
 
-// The arguments win over the report's own DuplexMode and PaperSourceName: a duplex
-// mode of 0 or below and an empty name stand for the report's values. Nothing happens
+// The arguments win over the report's own DuplexMode and PaperSourceName: dpmNone and
+// an empty name stand for the report's values. Nothing happens
 // without a printer; names that match nothing change nothing; duplex is set only on a
 // printer that prints on both sides.
-void ApplyReportPrinterSettings(TXRCustomReport& Report, int DuplexMode, const QString& PaperSourceName);
+void ApplyReportPrinterSettings(TXRCustomReport& Report, TDuplexMode DuplexMode, const QString& PaperSourceName);
 // The argument wins over the report's PaperSizeName; the page metrics are read again
 // after the paper changed.
 void ApplyReportPageSettings(TXRCustomReport& Report, const QString& PaperSizeName);

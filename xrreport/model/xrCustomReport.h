@@ -110,7 +110,7 @@ public:
     void DeleteObject(rtl::TComponent* Object, rtl::TComponent* Parent);
     QString ExpandFolderPath(const QString& Name) const;
     QString ExpandFilePath(const QString& Name) const;
-    virtual void ApplyPrinterSettings(int DuplexMode, const QString& PaperSourceName) = 0;
+    virtual void ApplyPrinterSettings(TDuplexMode DuplexMode, const QString& PaperSourceName) = 0;
     virtual void GetFunctionParamCount(TXrCalculator* Sender, const QString& FunctionName,
                                        int& FunctionParamCount, TFunctionParamDefs& FunctionParamDefs);
     virtual void GetFunctionValue(TXrCalculator* Sender, const QString& FunctionName,

@@ -243,12 +243,12 @@ TEST_F(QueueTest, DuplexModesMapAsTheDeviceModeStoresThem)
 {
     EXPECT_TRUE(PrinterSupportsDuplex());
     struct Case {
-        int mode;
+        TDuplexMode mode;
         TDuplexMode expected;
         qint16 stored;
     };
-    // In sequence: 0 and 7 leave the vertical mode of the step before.
-    const Case cases[] = {{1, dpmSimplex, 1}, {2, dpmHorz, 3}, {3, dpmVert, 2}, {0, dpmVert, 2}, {7, dpmVert, 2}};
+    // In sequence: none leaves the vertical mode of the step before.
+    const Case cases[] = {{dpmSimplex, dpmSimplex, 1}, {dpmHorz, dpmHorz, 3}, {dpmVert, dpmVert, 2}, {dpmNone, dpmVert, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         rtl::Printer().DeviceMode()->Fields &= ~rtl::DM_DUPLEX;
@@ -265,7 +265,7 @@ TEST_F(QueueTest, TheReportsOwnValuesApplyUnlessTheArgumentsNameOthers)
     report_.ReportOptions()->SetPaperSourceName(QStringLiteral("manual feed"));
     report_.PageOptions()->SetPaperSizeName(QStringLiteral("Letter"));
     struct Case {
-        int duplex;
+        TDuplexMode duplex;
         QString source;
         QString paper;
         TDuplexMode expectedDuplex;
@@ -273,11 +273,11 @@ TEST_F(QueueTest, TheReportsOwnValuesApplyUnlessTheArgumentsNameOthers)
         QString expectedPaper;
     };
     const Case cases[] = {
-        {0, QString(), QString(), dpmVert, QStringLiteral("Manual Feed"), QStringLiteral("US Letter")},
-        {1, QStringLiteral("upper tray"), QStringLiteral("a5"), dpmSimplex, QStringLiteral("Upper Tray"),
+        {dpmNone, QString(), QString(), dpmVert, QStringLiteral("Manual Feed"), QStringLiteral("US Letter")},
+        {dpmSimplex, QStringLiteral("upper tray"), QStringLiteral("a5"), dpmSimplex, QStringLiteral("Upper Tray"),
          QStringLiteral("A5 Small Sheet")},
         // Names that match nothing fall back to the report's own.
-        {2, QStringLiteral("Tray 9"), QStringLiteral("Legal"), dpmHorz, QStringLiteral("Manual Feed"),
+        {dpmHorz, QStringLiteral("Tray 9"), QStringLiteral("Legal"), dpmHorz, QStringLiteral("Manual Feed"),
          QStringLiteral("US Letter")},
     };
     for (const Case& c : cases) {
@@ -295,11 +295,11 @@ TEST_F(QueueTest, NothingAskedLeavesThePrinterUntouched)
 {
     rtl::TDeviceMode& dm = *rtl::Printer().DeviceMode();
     dm.Fields = 0;
-    ApplyReportPrinterSettings(report_, 0, QString());
+    ApplyReportPrinterSettings(report_, dpmNone, QString());
     ApplyReportPageSettings(report_, QString());
     EXPECT_EQ(rtl::Printer().DeviceMode()->Fields, 0u);
     // Unknown names only: nothing changes either.
-    ApplyReportPrinterSettings(report_, 0, QStringLiteral("Tray 9"));
+    ApplyReportPrinterSettings(report_, dpmNone, QStringLiteral("Tray 9"));
     ApplyReportPageSettings(report_, QStringLiteral("Legal"));
     EXPECT_EQ(rtl::Printer().DeviceMode()->Fields, 0u);
 }
@@ -308,7 +308,7 @@ TEST_F(QueueTest, ResetReturnsToTheQueueDefaults)
 {
     SetPrinterPaper(11);
     SetPrinterPaperSource(1);
-    SetPrinterDuplexMode(3);
+    SetPrinterDuplexMode(dpmVert);
     ResetReportPrinterSettings(report_);
     EXPECT_EQ(GetPrinterPaperName(), u"A4");
     EXPECT_EQ(GetPrinterPaperSourceName(), u"Lower Tray");
@@ -319,7 +319,7 @@ TEST_F(QueueTest, JobsCarryDuplexCopiesCollationPaperAndSource)
 {
     REQUIRE_TOOL("ipptool");
     struct Case {
-        int duplex;
+        TDuplexMode duplex;
         int copies;
         bool collate;
         QString source;
@@ -329,10 +329,10 @@ TEST_F(QueueTest, JobsCarryDuplexCopiesCollationPaperAndSource)
         QString media;
     };
     const Case cases[] = {
-        {1, 1, false, QString(), QString(), QStringLiteral("one-sided"), QStringLiteral("Lower"), QStringLiteral("A4")},
-        {2, 2, true, QStringLiteral("Upper Tray"), QStringLiteral("a5"), QStringLiteral("two-sided-short-edge"),
+        {dpmSimplex, 1, false, QString(), QString(), QStringLiteral("one-sided"), QStringLiteral("Lower"), QStringLiteral("A4")},
+        {dpmHorz, 2, true, QStringLiteral("Upper Tray"), QStringLiteral("a5"), QStringLiteral("two-sided-short-edge"),
          QStringLiteral("Upper"), QStringLiteral("A5")},
-        {3, 2, false, QStringLiteral("manual"), QStringLiteral("US Letter"), QStringLiteral("two-sided-long-edge"),
+        {dpmVert, 2, false, QStringLiteral("manual"), QStringLiteral("US Letter"), QStringLiteral("two-sided-long-edge"),
          QStringLiteral("Manual"), QStringLiteral("Letter")},
     };
     for (const Case& c : cases) {
@@ -564,7 +564,7 @@ TEST(NoSchedulerTest, NoQueueMeansNoPrinter)
         EXPECT_EQ(GetPrinterDuplexMode(), dpmNone);
         TCalcReport report;
         report.ReportOptions()->SetDuplexMode(dpmVert);
-        EXPECT_NO_THROW(ApplyReportPrinterSettings(report, 2, QStringLiteral("Upper Tray")));
+        EXPECT_NO_THROW(ApplyReportPrinterSettings(report, dpmHorz, QStringLiteral("Upper Tray")));
         EXPECT_NO_THROW(ApplyReportPageSettings(report, QStringLiteral("A5")));
         EXPECT_NO_THROW(ResetReportPrinterSettings(report));
         InitDeviceMetrics();

@@ -21,7 +21,7 @@ public:
             RaiseReportError(AddComponentNameToError(result, Component, this));
         return result;
     }
-    void ApplyPrinterSettings(int, const QString&) override {}
+    void ApplyPrinterSettings(TDuplexMode, const QString&) override {}
 
     // Fields come from the dataset set here, when there is one.
     QString DatasetFieldStringVal(const QString& FieldName) override

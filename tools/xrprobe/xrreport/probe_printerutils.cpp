@@ -147,6 +147,6 @@ XRPROBE(PrinterJobOptions)
         report.PageOptions()->SetPaperSizeName(GetTextPropertyValue(text, QStringLiteral("PaperSizeName")));
     }
     ApplyReportPageSettings(report, args.textOr(4, QString()));
-    ApplyReportPrinterSettings(report, int(args.textOr(2, QStringLiteral("0")).toInt()), args.textOr(3, QString()));
+    ApplyReportPrinterSettings(report, IntToDuplexMode(args.textOr(2, QStringLiteral("0")).toInt()), args.textOr(3, QString()));
     return queue.scope.Printer().JobOptions();
 }
