@@ -4,10 +4,14 @@
 #include "export/xlsx/XlsxXml.h"
 #include "export/xlsx/xrXlsx.h"
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "xrcommon/xrGraphicUtils.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
 #include <cstdlib>
 
 using xlsx::XmlWriter;
@@ -32,11 +36,11 @@ long long pixelsToEmu(long long pixels)
 
 } // namespace
 
-int TxrXlsxDocument::addMedia(const QString& extension, int col, int row, int width, int height)
+int TxrXlsxDocument::addMedia(int file, int col, int row, int width, int height)
 {
     TXlsxMedia media;
-    media.Name = QStringLiteral("Image%1").arg(medias_.size() + 1);
-    media.FileName = media.Name + u'.' + extension;
+    media.FileName = mediaFiles_[file];
+    media.Name = media.FileName.left(media.FileName.lastIndexOf(u'.'));
     media.SheetNum = currentSheet_;
     if (drawings_.empty() || drawings_.back().SheetNum != currentSheet_)
         drawings_.push_back({currentSheet_, false});
@@ -55,7 +59,6 @@ int TxrXlsxDocument::AddImage(const rtl::TPicture* Graphic, int Col, int Row, in
 {
     if (!Graphic || Graphic->Empty())
         return -1;
-    QDir(tempFolder_).mkpath(QStringLiteral("xl/media"));
     // A picture keeps the bytes it was loaded from; one made in memory is encoded.
     const bool ownBytes = !Graphic->Data().isEmpty();
     QString extension;
@@ -79,13 +82,24 @@ int TxrXlsxDocument::AddImage(const rtl::TPicture* Graphic, int Col, int Row, in
         kind = Graphic->Kind() == rtl::TGraphicClass::PNG && ownBytes ? 0 : kPictureKindPng;
         break;
     }
-    const QString fileName = QStringLiteral("Image%1.%2").arg(medias_.size() + 1).arg(extension);
-    const QString path = QDir(tempFolder_).filePath(QStringLiteral("xl/media/") + fileName);
-    // The working folder ends up in the zipped book, which is forced to the disk.
-    SavePictureToFile(*Graphic, path, kind, rtl::TOutputSync::Folder);
-    files_ << path;
+    // A shape or check box on every row is one picture many times over: its bytes are
+    // stored once, and every anchor refers to that file.
+    const QByteArray bytes = PictureFileBytes(*Graphic, kind);
+    const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) + extension.toLatin1();
+    int file = mediaByHash_.value(key, -1);
+    if (file < 0) {
+        QDir(tempFolder_).mkpath(QStringLiteral("xl/media"));
+        const QString fileName = QStringLiteral("Image%1.%2").arg(mediaFiles_.size() + 1).arg(extension);
+        const QString path = QDir(tempFolder_).filePath(QStringLiteral("xl/media/") + fileName);
+        // The working folder ends up in the zipped book, which is forced to the disk.
+        rtl::WriteFileBytes(path, bytes, rtl::TOutputSync::Folder);
+        files_ << path;
+        file = static_cast<int>(mediaFiles_.size());
+        mediaFiles_ << fileName;
+        mediaByHash_.insert(key, file);
+    }
     const bool ownSize = ImageWidth == 0 && ImageHeight == 0;
-    return addMedia(extension, Col, Row, ownSize ? Graphic->Bitmap().Width() : ImageWidth,
+    return addMedia(file, Col, Row, ownSize ? Graphic->Bitmap().Width() : ImageWidth,
                     ownSize ? Graphic->Bitmap().Height() : ImageHeight);
 }
 
@@ -103,27 +117,40 @@ void TxrXlsxDocument::writeDrawings()
     if (medias_.empty())
         return;
     QDir(tempFolder_).mkpath(QStringLiteral("xl/drawings/_rels"));
-    int k = 0;
+    // A drawing refers to each of its media files once; its anchors share that
+    // relationship. Relationship ids and picture ids run on across the drawings.
+    std::vector<int> relOf(medias_.size());
+    int rel = 0;
     for (std::size_t d = 1; d <= drawings_.size(); ++d) {
         XmlWriter xml;
         xml.declaration();
         xml.open("Relationships").attr("xmlns", xlsx::nsPkgRels).close();
-        for (const TXlsxMedia& m : medias_) {
+        QHash<QString, int> related;
+        for (std::size_t i = 0; i < medias_.size(); ++i) {
+            const TXlsxMedia& m = medias_[i];
             if (m.DrawingNum != static_cast<int>(d))
                 continue;
-            xml.open("Relationship").attr("Id", "rId" + std::to_string(++k)).attr("Type", xlsx::relType("image"))
+            const auto known = related.constFind(m.FileName);
+            if (known != related.cend()) {
+                relOf[i] = *known;
+                continue;
+            }
+            relOf[i] = ++rel;
+            related.insert(m.FileName, rel);
+            xml.open("Relationship").attr("Id", "rId" + std::to_string(rel)).attr("Type", xlsx::relType("image"))
                 .attr("Target", QStringLiteral("../media/") + m.FileName).empty();
         }
         xml.end("Relationships");
         writePart(QStringLiteral("xl/drawings/_rels/drawing%1.xml.rels").arg(d), xml.out);
     }
     const long long offset = pixelsToEmu(2);
-    k = 0;
+    int k = 0;
     for (std::size_t d = 1; d <= drawings_.size(); ++d) {
         XmlWriter xml;
         xml.declaration();
         xml.open("xdr:wsDr").attr("xmlns:xdr", xlsx::nsXdr).attr("xmlns:a", xlsx::nsA).close();
-        for (const TXlsxMedia& m : medias_) {
+        for (std::size_t i = 0; i < medias_.size(); ++i) {
+            const TXlsxMedia& m = medias_[i];
             if (m.DrawingNum != static_cast<int>(d))
                 continue;
             ++k;
@@ -139,7 +166,7 @@ void TxrXlsxDocument::writeDrawings()
                 .end("xdr:cNvPicPr");
             xml.end("xdr:nvPicPr");
             xml.open("xdr:blipFill").close();
-            xml.open("a:blip").attr("xmlns:r", xlsx::nsR).attr("r:embed", "rId" + std::to_string(k)).close();
+            xml.open("a:blip").attr("xmlns:r", xlsx::nsR).attr("r:embed", "rId" + std::to_string(relOf[i])).close();
             xml.open("a:extLst").close().open("a:ext").attr("uri", "{28A0092B-C50C-407E-A947-70E740481C1C}").close();
             xml.open("a14:useLocalDpi").attr("xmlns:a14", xlsx::nsA14).attr("val", "0").empty();
             xml.end("a:ext").end("a:extLst").end("a:blip");

@@ -184,8 +184,10 @@ struct TXlsxStyle {
 
 enum TXlsxImageAnchor { xiaAbsoluteAnchor, xiaOneCellAnchor, xiaTwoCellAnchor };
 
+// One picture anchored on a sheet. Identical pictures share one media file: its
+// name counts the distinct pictures.
 struct TXlsxMedia {
-    QString Name;      // "Image" + its 1-based number
+    QString Name;      // "Image" + the 1-based number of its media file
     QString FileName;  // in xl/media
     int SheetNum = 0;
     int DrawingNum = 0;
@@ -306,7 +308,7 @@ private:
     void writeStyles();
     void writeDrawings();
     void zipPackage();
-    int addMedia(const QString& extension, int col, int row, int width, int height);
+    int addMedia(int file, int col, int row, int width, int height);
     bool mergeOverlaps(int row1, int col1, int row2, int col2) const;
     struct TStyleLookups;
     struct TStyleLookupsDelete {
@@ -340,6 +342,10 @@ private:
     QStringList files_;
     std::vector<TXlsxSheet> sheets_;
     std::vector<TXlsxMedia> medias_;
+    // The media files by the hash of their bytes and their extension, each with its
+    // position in mediaFiles_: a picture met again refers to the file stored first.
+    QHash<QByteArray, int> mediaByHash_;
+    QStringList mediaFiles_;
     std::vector<TXlsxDrawing> drawings_;
     // The distinct cell texts, escaped, in the order added.
     std::unique_ptr<xlsx::TSharedStrings> sharedStrings_;
