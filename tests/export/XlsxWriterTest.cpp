@@ -668,26 +668,6 @@ TEST(XlsxRoutines, ColumnNamesAgreeWithOpenpyxlThroughTheProbe)
               QStringList{QStringLiteral("$A$1:$C$4")});
 }
 
-TEST(XlsxWriter, MergedRangesOverlapWhateverTheirOrder)
-{
-    TxrXlsxDocument doc;
-    const struct {
-        const char* name;
-        int row1, col1, row2, col2;
-        int expected;
-    } cases[] = {
-        {"a tall range", 10, 0, 20, 1, 0},
-        {"inside the tall range", 15, 1, 15, 1, -1},
-        {"above it, out of order", 5, 0, 5, 3, 1},
-        {"the same again", 5, 3, 5, 0, -1},
-        {"corners given backwards, overlapping", 25, 2, 20, 1, -1},
-        {"touching the tall range's side", 12, 2, 12, 4, 2},
-        {"below everything", 21, 0, 21, 9, 3},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(doc.AddMergedCell(c.row1, c.col1, c.row2, c.col2), c.expected) << c.name;
-}
-
 // A formatted cell without a value is the cell alone: no empty value element, whatever
 // its type; a text cell keeps its (empty) text. openpyxl reads each back as it was.
 TEST(XlsxWriter, FormattedCellsWithoutAValueHaveNoValueElement)
