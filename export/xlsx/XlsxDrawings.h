@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,6 +30,11 @@ long long PixelsToEmu(long long Pixels);
 // keeps those of a metafile, JPEG, GIF or PNG; else encoded, a bitmap or icon as PNG.
 QByteArray MediaBytes(const rtl::TPicture& Picture, QString& Extension);
 
+// What a bitmap's PNG file is made from: its format, size, resolution, colours and
+// pixels, hashed. Equal keys encode to equal files. Empty for an image that carries
+// texts or a colour space, which the key leaves out.
+QByteArray PixelsKey(const QImage& Image);
+
 class TDrawings {
 public:
     explicit TDrawings(TPackage& Package);
@@ -40,6 +46,11 @@ public:
     // distinct pictures, written when the bytes are new. Identical bytes under one
     // extension are one file, found by the SHA-256 of the bytes.
     QString AddMedia(const QByteArray& Bytes, const QString& Extension);
+    // The media file of a bitmap whose PixelsKey is Key, once Remember has given it
+    // one; else empty. A shape on every row is drawn anew for each row: its pixels
+    // find its file without being encoded again.
+    QString MediaOfPixels(const QByteArray& Key) const { return pixels_.value(Key); }
+    void Remember(const QByteArray& Key, const QString& File) { pixels_.insert(Key, File); }
     // Anchors Picture (its FileName one that AddMedia gave) on its sheet: the first
     // picture of another sheet than the last begins that sheet's drawing. Returns
     // the 0-based number of the picture in the document.
@@ -59,6 +70,7 @@ private:
     TPackage& package_;
     // The media files by the hash of their bytes and their extension.
     QHash<QByteArray, QString> media_;
+    QHash<QByteArray, QString> pixels_;
     QStringList extensions_;
     int drawings_ = 0;
     int sheetOfLast_ = -1;

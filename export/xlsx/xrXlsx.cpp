@@ -157,27 +157,43 @@ int TxrXlsxDocument::AddImage(const rtl::TPicture* Graphic, int Col, int Row, in
         return -1;
     QString extension;
     const QByteArray bytes = xlsx::MediaBytes(*Graphic, extension);
-    TXlsxMedia picture;
-    picture.FileName = drawings_->AddMedia(bytes, extension);
-    picture.Name = picture.FileName.left(picture.FileName.lastIndexOf(u'.'));
-    picture.SheetNum = static_cast<int>(sheets_.size());
-    // Free objects may come at column or row -1; a drawing anchor starts at 0.
-    picture.Col1 = picture.Col2 = std::max(0, Col);
-    picture.Row1 = picture.Row2 = std::max(0, Row);
-    const bool ownSize = ImageWidth == 0 && ImageHeight == 0;
-    picture.Width = ownSize ? Graphic->Bitmap().Width() : ImageWidth;
-    picture.Height = ownSize ? Graphic->Bitmap().Height() : ImageHeight;
-    picture.Anchor = xiaOneCellAnchor;
-    return drawings_->AddPicture(picture);
+    return addPicture(drawings_->AddMedia(bytes, extension), Col, Row, ImageWidth, ImageHeight,
+                      Graphic->Bitmap().Width(), Graphic->Bitmap().Height());
 }
 
 int TxrXlsxDocument::AddImage(const rtl::TBitmap* Graphic, int Col, int Row, int ImageWidth, int ImageHeight)
 {
-    if (!Graphic || Graphic->Empty())
+    if (!Graphic || Graphic->Empty() || !drawings_)
         return -1;
-    rtl::TPicture picture;
-    picture.Assign(*Graphic);
-    return AddImage(&picture, Col, Row, ImageWidth, ImageHeight);
+    const QByteArray key = xlsx::PixelsKey(Graphic->Image());
+    QString file = key.isEmpty() ? QString() : drawings_->MediaOfPixels(key);
+    if (file.isEmpty()) {
+        rtl::TPicture picture;
+        picture.Assign(*Graphic);
+        QString extension;
+        const QByteArray bytes = xlsx::MediaBytes(picture, extension);
+        file = drawings_->AddMedia(bytes, extension);
+        if (!key.isEmpty())
+            drawings_->Remember(key, file);
+    }
+    return addPicture(file, Col, Row, ImageWidth, ImageHeight, Graphic->Width(), Graphic->Height());
+}
+
+int TxrXlsxDocument::addPicture(const QString& file, int col, int row, int width, int height, int ownWidth,
+                                int ownHeight)
+{
+    TXlsxMedia picture;
+    picture.FileName = file;
+    picture.Name = file.left(file.lastIndexOf(u'.'));
+    picture.SheetNum = static_cast<int>(sheets_.size());
+    // Free objects may come at column or row -1; a drawing anchor starts at 0.
+    picture.Col1 = picture.Col2 = std::max(0, col);
+    picture.Row1 = picture.Row2 = std::max(0, row);
+    const bool ownSize = width == 0 && height == 0;
+    picture.Width = ownSize ? ownWidth : width;
+    picture.Height = ownSize ? ownHeight : height;
+    picture.Anchor = xiaOneCellAnchor;
+    return drawings_->AddPicture(picture);
 }
 
 int TxrXlsxDocument::AddStyle(const TXlsxUsedParts& Used, const TXlsxFontStyle& FontStyle,

@@ -284,6 +284,8 @@ public:
 
 private:
     void closeSheet();
+    // Anchors the media file at the cell with the given size, or its own when both are 0.
+    int addPicture(const QString& file, int col, int row, int width, int height, int ownWidth, int ownHeight);
 
     QString fileName_;
     rtl::TStream* output_ = nullptr;

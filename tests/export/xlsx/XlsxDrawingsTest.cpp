@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 using namespace xlsx;
 using xlsxtest::partText;
@@ -124,4 +125,32 @@ TEST(XlsxDrawings, APictureGoesInAsItsOwnKindOrAsPng)
     EXPECT_EQ(extension, QStringLiteral("png"));
     EXPECT_TRUE(png.startsWith("\x89PNG"));
     EXPECT_EQ(QImage::fromData(png).size(), QSize(3, 2));
+}
+
+// A bitmap's key stands for its PNG file: what the file is made of changes the key.
+TEST(XlsxDrawings, PixelsKeysOfBitmaps)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    const QByteArray key = PixelsKey(image);
+    EXPECT_EQ(key.size(), 32);
+    QImage same = image.copy();
+    EXPECT_EQ(PixelsKey(same), key);
+    const struct {
+        const char* name;
+        std::function<void(QImage&)> change;
+    } cases[] = {
+        {"one pixel", [](QImage& i) { i.setPixel(4, 2, qRgb(10, 20, 31)); }},
+        {"the resolution", [](QImage& i) { i.setDotsPerMeterX(i.dotsPerMeterX() + 1); }},
+        {"the format", [](QImage& i) { i = i.convertToFormat(QImage::Format_ARGB32); }},
+        {"the size", [](QImage& i) { i = i.copy(0, 0, 5, 2); }},
+    };
+    for (const auto& c : cases) {
+        QImage changed = image.copy();
+        c.change(changed);
+        EXPECT_NE(PixelsKey(changed), key) << c.name;
+    }
+    QImage described = image.copy();
+    described.setText(QStringLiteral("Title"), QStringLiteral("x"));
+    EXPECT_TRUE(PixelsKey(described).isEmpty()) << "a text goes into the file";
 }
