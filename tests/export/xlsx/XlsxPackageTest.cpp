@@ -32,10 +32,13 @@ TEST(XlsxPackage, PrivateFolderIsZippedAndRemoved)
             }
             part->Close();
         }
+        // A name that sorts before theirs: the content types still come first.
+        package.Write(QStringLiteral("Notes.txt"), QByteArray("n"));
         package.Write(QStringLiteral("[Content_Types].xml"), std::string("<Types/>"));
         package.Write(QStringLiteral("_rels/.rels"), std::string("<Relationships/>"));
         EXPECT_EQ(package.Files(), QStringList({package.PathOf(QStringLiteral("xl/media/Image1.png")),
                                                 package.PathOf(QStringLiteral("xl/big.xml")),
+                                                package.PathOf(QStringLiteral("Notes.txt")),
                                                 package.PathOf(QStringLiteral("[Content_Types].xml")),
                                                 package.PathOf(QStringLiteral("_rels/.rels"))}));
         package.Zip(file, nullptr);
@@ -46,7 +49,8 @@ TEST(XlsxPackage, PrivateFolderIsZippedAndRemoved)
     list.waitForFinished(60000);
     EXPECT_EQ(QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
               QStringList({QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
-                           QStringLiteral("xl/big.xml"), QStringLiteral("xl/media/Image1.png")}));
+                           QStringLiteral("Notes.txt"), QStringLiteral("xl/big.xml"),
+                           QStringLiteral("xl/media/Image1.png")}));
     const QString big = xlsxtest::partOf(file, QStringLiteral("xl/big.xml"));
     EXPECT_EQ(big.count(QStringLiteral("<x ")), 20000);
     EXPECT_TRUE(big.endsWith(QStringLiteral("<x n=\"19999\"/>")));
