@@ -12,6 +12,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlTempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ namespace {
 
 // The longest text a cell holds.
 constexpr int kMaxCellText = 32767;
+// The merged ranges a sheet keeps at hand: many pages' worth.
+constexpr std::size_t kKeptMerges = std::size_t(1) << 16;
 
 int topOf(const TXlsxMergedRange& m)
 {
@@ -260,22 +263,73 @@ bool TWorksheet::mergeOverlaps(int row1, int col1, int row2, int col2) const
         if (std::max(m.Row1, m.Row2) >= top && std::max(m.Col1, m.Col2) >= left && std::min(m.Col1, m.Col2) <= right)
             return true;
     }
-    return false;
+    return top <= forgottenBottom_ && overlapsForgotten(top, left, bottom, right);
+}
+
+// The first Count ranges of the scratch file, read back in blocks.
+template <typename Visit>
+void TWorksheet::forEachSpooled(int count, Visit visit) const
+{
+    std::vector<TXlsxMergedRange> block(std::size_t(1) << 12);
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, static_cast<int>(block.size()));
+        mergeSpool_->ReadAt(qint64(done) * qint64(sizeof(TXlsxMergedRange)), block.data(),
+                            qint64(n) * qint64(sizeof(TXlsxMergedRange)));
+        for (int i = 0; i < n; ++i)
+            visit(block[static_cast<std::size_t>(i)]);
+        done += n;
+    }
+}
+
+bool TWorksheet::overlapsForgotten(int top, int left, int bottom, int right) const
+{
+    bool overlaps = false;
+    forEachSpooled(firstKept_, [&](const TXlsxMergedRange& m) {
+        overlaps = overlaps || (std::max(m.Row1, m.Row2) >= top && topOf(m) <= bottom &&
+                                std::max(m.Col1, m.Col2) >= left && std::min(m.Col1, m.Col2) <= right);
+    });
+    return overlaps;
+}
+
+// The older half of the kept ranges is let go; the file keeps them.
+void TWorksheet::forgetOlderMerges()
+{
+    const std::size_t half = mergedCells_.size() / 2;
+    for (std::size_t i = 0; i < half; ++i)
+        forgottenBottom_ = std::max<long long>(forgottenBottom_, std::max(mergedCells_[i].Row1, mergedCells_[i].Row2));
+    mergedCells_.erase(mergedCells_.begin(), mergedCells_.begin() + static_cast<std::ptrdiff_t>(half));
+    firstKept_ += static_cast<int>(half);
+    std::erase_if(mergesByTop_, [&](int position) { return position < static_cast<int>(half); });
+    for (int& position : mergesByTop_)
+        position -= static_cast<int>(half);
+}
+
+const TXlsxMergedRange* TWorksheet::MergedCell(int Index) const
+{
+    if (Index < firstKept_ || Index >= mergedCount_)
+        return nullptr;
+    return &mergedCells_[static_cast<std::size_t>(Index - firstKept_)];
 }
 
 int TWorksheet::AddMergedCell(int Row1, int Col1, int Row2, int Col2)
 {
     if (mergeOverlaps(Row1, Col1, Row2, Col2))
         return -1;
-    const int index = static_cast<int>(mergedCells_.size());
     const TXlsxMergedRange range{Row1, Col1, Row2, Col2};
+    if (!mergeSpool_)
+        mergeSpool_ = std::make_unique<rtl::TScratchFile>();
+    mergeSpool_->WriteBuffer(&range, sizeof range);
+    const int index = mergedCount_++;
+    const int position = static_cast<int>(mergedCells_.size());
     mergedCells_.push_back(range);
     // Ranges mostly come in row order, so this is nearly always an append.
     const auto at = std::upper_bound(mergesByTop_.begin(), mergesByTop_.end(), topOf(range), [&](int row, int i) {
         return row < topOf(mergedCells_[static_cast<std::size_t>(i)]);
     });
-    mergesByTop_.insert(at, index);
+    mergesByTop_.insert(at, position);
     tallestMerge_ = std::max(tallestMerge_, std::abs(Row2 - Row1));
+    if (mergedCells_.size() >= kKeptMerges)
+        forgetOlderMerges();
     return index;
 }
 
@@ -354,13 +408,16 @@ void TWorksheet::Close(int Drawing)
             .attr("ref", QStringLiteral("A%1:%2%1").arg(filterRow).arg(XlsxColumnName(colSettingCount)))
             .empty();
     }
-    if (!mergedCells_.empty()) {
-        xml.open("mergeCells").attr("count", static_cast<long long>(mergedCells_.size())).close();
-        for (const TXlsxMergedRange& m : mergedCells_) {
+    if (mergedCount_ > 0) {
+        xml.open("mergeCells").attr("count", static_cast<long long>(mergedCount_)).close();
+        forEachSpooled(mergedCount_, [&](const TXlsxMergedRange& m) {
             xml.open("mergeCell").attr("ref", XlsxRangeRef(m.Row1, m.Col1, m.Row2, m.Col2, false)).empty();
             part->FlushLarge();
-        }
+        });
         xml.end("mergeCells");
+        mergeSpool_.reset();
+        mergedCount_ = firstKept_ = 0;
+        forgottenBottom_ = -1;
         mergedCells_.clear();
         mergesByTop_.clear();
         tallestMerge_ = 0;

@@ -13,7 +13,8 @@
 
 namespace rtl {
 class TFileStream;
-}
+class TScratchFile;
+} // namespace rtl
 
 namespace xlsx {
 
@@ -55,7 +56,10 @@ public:
     // The 0-based row and column of the last row and cell added; -1 before the first.
     int Row() const { return row_; }
     int Col() const { return col_; }
-    const std::vector<TXlsxMergedRange>& MergedCells() const { return mergedCells_; }
+    // The merged ranges added so far; the range of that number while it is among
+    // the newest, which the sheet keeps at hand (a page's ranges), else none.
+    int MergedCount() const { return mergedCount_; }
+    const TXlsxMergedRange* MergedCell(int Index) const;
 
     int AddRow(int Height, bool CustomHeight);
     // The next cell of the row (a row is begun when there is none); an empty value
@@ -73,6 +77,10 @@ private:
     void flushMemoryStream();
     void closeRow();
     bool mergeOverlaps(int row1, int col1, int row2, int col2) const;
+    bool overlapsForgotten(int top, int left, int bottom, int right) const;
+    void forgetOlderMerges();
+    template <typename Visit>
+    void forEachSpooled(int count, Visit visit) const;
 
     TPackage& package_;
     int number_;
@@ -89,8 +97,17 @@ private:
     TXlsxRow currentRow_;
     std::vector<TXlsxHyperlink> hyperlinks_;
     std::vector<TXlsxColSetting> colSettings_;
+    // Every merged range goes to a scratch file as it comes; memory keeps the newest
+    // (from number firstKept_ on), so that a sheet of a million rows holds no
+    // million ranges. Ranges mostly come in row order: one that reaches up to a
+    // forgotten range's rows (its top at most forgottenBottom_) is checked against
+    // the file as well.
+    std::unique_ptr<rtl::TScratchFile> mergeSpool_;
+    int mergedCount_ = 0;
+    int firstKept_ = 0;
+    long long forgottenBottom_ = -1;
     std::vector<TXlsxMergedRange> mergedCells_;
-    // Merged ranges by their top row (positions in mergedCells_), with the tallest
+    // The kept ranges by their top row (positions in mergedCells_), with the tallest
     // range's height: an overlap check looks at a window of rows, not at every range.
     std::vector<int> mergesByTop_;
     int tallestMerge_ = 0;

@@ -55,10 +55,14 @@ void TxrXlsxDocument::SetAppVersion(const QString& Value)
     appVersion_ = version.left(version.indexOf(u'.') + 5);
 }
 
-const std::vector<TXlsxMergedRange>& TxrXlsxDocument::SheetMergedCells() const
+int TxrXlsxDocument::SheetMergedCount() const
 {
-    static const std::vector<TXlsxMergedRange> none;
-    return sheet_ ? sheet_->MergedCells() : none;
+    return sheet_ ? sheet_->MergedCount() : 0;
+}
+
+const TXlsxMergedRange* TxrXlsxDocument::SheetMergedCell(int Index) const
+{
+    return sheet_ ? sheet_->MergedCell(Index) : nullptr;
 }
 
 int TxrXlsxDocument::Col() const

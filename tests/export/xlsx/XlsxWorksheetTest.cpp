@@ -105,6 +105,34 @@ TEST(XlsxWorksheet, MergedRangesOverlapWhateverTheirOrder)
         EXPECT_EQ(sheet.AddMergedCell(c.row1, c.col1, c.row2, c.col2), c.expected) << c.name;
 }
 
+// A long sheet keeps only its newest merged ranges at hand; a range that reaches back
+// to the rows of those let go is still checked against them, and all are written.
+TEST(XlsxWorksheet, MergedRangesOfALongSheet)
+{
+    TPackage package;
+    package.Open(QString());
+    TUsedRange used;
+    TWorksheet sheet(package, 1, sheetNamed(QStringLiteral("Sheet1")), {}, nullptr, used);
+    constexpr int Rows = 70000;
+    for (int r = 0; r < Rows; ++r)
+        ASSERT_EQ(sheet.AddMergedCell(r, 0, r, 1), r);
+    EXPECT_EQ(sheet.MergedCount(), Rows);
+    EXPECT_EQ(sheet.MergedCell(0), nullptr) << "the first ranges are let go";
+    ASSERT_NE(sheet.MergedCell(Rows - 1), nullptr);
+    EXPECT_EQ(sheet.MergedCell(Rows - 1)->Row1, Rows - 1);
+    EXPECT_EQ(sheet.AddMergedCell(5, 1, 5, 3), -1) << "overlaps a range let go";
+    EXPECT_EQ(sheet.AddMergedCell(5, 2, 5, 3), Rows) << "touches it only";
+    EXPECT_EQ(sheet.AddMergedCell(Rows - 1, 1, Rows, 1), -1) << "overlaps a range at hand";
+    sheet.Close(0);
+    const QString part = partText(package, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QString merges = element(part, QStringLiteral("mergeCells"));
+    EXPECT_TRUE(merges.startsWith(QStringLiteral("<mergeCells count=\"70001\"><mergeCell ref=\"A1:B1\"/>"
+                                                 "<mergeCell ref=\"A2:B2\"/>")));
+    EXPECT_TRUE(merges.endsWith(QStringLiteral("<mergeCell ref=\"A70000:B70000\"/><mergeCell ref=\"C6:D6\"/>"
+                                               "</mergeCells>")));
+    EXPECT_EQ(merges.count(QStringLiteral("<mergeCell ")), Rows + 1);
+}
+
 TEST(XlsxWorksheet, AnEmptySheetWithoutSharedStrings)
 {
     TPackage package;
