@@ -1,16 +1,20 @@
-// Pictures in the XLSX package: media files anchored at a cell of the open sheet, and
-// one drawing part per sheet that has pictures.
+// Pictures in the XLSX package: media files stored once, and one drawing part per
+// sheet that has pictures, written anchor by anchor.
 
+#include "export/xlsx/XlsxDrawings.h"
+
+#include "export/xlsx/XlsxPackage.h"
+#include "export/xlsx/XlsxRelationships.h"
 #include "export/xlsx/XlsxXml.h"
-#include "export/xlsx/xrXlsx.h"
 
 #include "platform/graphics/Picture.h"
 #include "xrcommon/xrGraphicUtils.h"
 
-#include <QDir>
+#include <QColorSpace>
+#include <QCryptographicHash>
 #include <cstdlib>
 
-using xlsx::XmlWriter;
+namespace xlsx {
 
 namespace {
 
@@ -18,11 +22,11 @@ namespace {
 constexpr long long kPixelsPerInch = 96;
 constexpr long long kEmuPerInch = 914400;
 
-// Pixels to EMU, the nearest whole number with halves to even; 64-bit, so that
-// large pictures (3000 px is 28,575,000 EMU) never overflow.
-long long pixelsToEmu(long long pixels)
+} // namespace
+
+long long PixelsToEmu(long long Pixels)
 {
-    const long long product = pixels * kEmuPerInch;
+    const long long product = Pixels * kEmuPerInch;
     long long quotient = product / kPixelsPerInch;
     const long long remainder = product % kPixelsPerInch;
     if (2 * std::llabs(remainder) > kPixelsPerInch || (2 * std::llabs(remainder) == kPixelsPerInch && quotient % 2 != 0))
@@ -30,131 +34,145 @@ long long pixelsToEmu(long long pixels)
     return quotient;
 }
 
-} // namespace
-
-int TxrXlsxDocument::addMedia(const QString& extension, int col, int row, int width, int height)
+QByteArray MediaBytes(const rtl::TPicture& Picture, QString& Extension)
 {
-    TXlsxMedia media;
-    media.Name = QStringLiteral("Image%1").arg(medias_.size() + 1);
-    media.FileName = media.Name + u'.' + extension;
-    media.SheetNum = currentSheet_;
-    if (drawings_.empty() || drawings_.back().SheetNum != currentSheet_)
-        drawings_.push_back({currentSheet_, false});
-    media.DrawingNum = static_cast<int>(drawings_.size());
-    // Free objects may come at column or row -1; a drawing anchor starts at 0.
-    media.Col1 = media.Col2 = std::max(0, col);
-    media.Row1 = media.Row2 = std::max(0, row);
-    media.Width = width;
-    media.Height = height;
-    media.Anchor = xiaOneCellAnchor;
-    medias_.push_back(media);
-    return static_cast<int>(medias_.size()) - 1;
-}
-
-int TxrXlsxDocument::AddImage(const rtl::TPicture* Graphic, int Col, int Row, int ImageWidth, int ImageHeight)
-{
-    if (!Graphic || Graphic->Empty())
-        return -1;
-    QDir(tempFolder_).mkpath(QStringLiteral("xl/media"));
     // A picture keeps the bytes it was loaded from; one made in memory is encoded.
-    const bool ownBytes = !Graphic->Data().isEmpty();
-    QString extension;
+    const bool ownBytes = !Picture.Data().isEmpty();
     int kind = kPictureKindPng;
-    switch (Graphic->Kind()) {
+    switch (Picture.Kind()) {
     case rtl::TGraphicClass::Metafile:
-        extension = QStringLiteral("emf");
+        Extension = QStringLiteral("emf");
         kind = ownBytes ? 0 : kPictureKindEmf;
         break;
     case rtl::TGraphicClass::JPEG:
-        extension = QStringLiteral("jpg");
+        Extension = QStringLiteral("jpg");
         kind = ownBytes ? 0 : kPictureKindJpeg;
         break;
     case rtl::TGraphicClass::GIF:
-        extension = QStringLiteral("gif");
+        Extension = QStringLiteral("gif");
         kind = ownBytes ? 0 : kPictureKindGif;
         break;
     default:
         // Bitmaps, PNG and icons all go in as PNG, so the file is what its name says.
-        extension = QStringLiteral("png");
-        kind = Graphic->Kind() == rtl::TGraphicClass::PNG && ownBytes ? 0 : kPictureKindPng;
+        Extension = QStringLiteral("png");
+        kind = Picture.Kind() == rtl::TGraphicClass::PNG && ownBytes ? 0 : kPictureKindPng;
         break;
     }
-    const QString fileName = QStringLiteral("Image%1.%2").arg(medias_.size() + 1).arg(extension);
-    const QString path = QDir(tempFolder_).filePath(QStringLiteral("xl/media/") + fileName);
-    // The working folder ends up in the zipped book, which is forced to the disk.
-    SavePictureToFile(*Graphic, path, kind, rtl::TOutputSync::Folder);
-    files_ << path;
-    const bool ownSize = ImageWidth == 0 && ImageHeight == 0;
-    return addMedia(extension, Col, Row, ownSize ? Graphic->Bitmap().Width() : ImageWidth,
-                    ownSize ? Graphic->Bitmap().Height() : ImageHeight);
+    return PictureFileBytes(Picture, kind);
 }
 
-int TxrXlsxDocument::AddImage(const rtl::TBitmap* Graphic, int Col, int Row, int ImageWidth, int ImageHeight)
+QByteArray PixelsKey(const QImage& Image)
 {
-    if (!Graphic || Graphic->Empty())
-        return -1;
-    rtl::TPicture picture;
-    picture.Assign(*Graphic);
-    return AddImage(&picture, Col, Row, ImageWidth, ImageHeight);
+    if (Image.isNull() || !Image.textKeys().isEmpty() || Image.colorSpace().isValid())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint32 head[] = {qint32(Image.format()), Image.width(), Image.height(), Image.dotsPerMeterX(),
+                           Image.dotsPerMeterY(), qint32(Image.colorCount())};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(head), sizeof head));
+    const QList<QRgb> colors = Image.colorTable();
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(colors.constData()),
+                                colors.size() * qsizetype(sizeof(QRgb))));
+    // Each line's pixels without the padding at its end.
+    const qsizetype lineBytes = (qsizetype(Image.width()) * Image.depth() + 7) / 8;
+    for (int y = 0; y < Image.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(Image.constScanLine(y)), lineBytes));
+    return hash.result();
 }
 
-void TxrXlsxDocument::writeDrawings()
+TDrawings::TDrawings(TPackage& Package) : package_(Package) {}
+
+TDrawings::~TDrawings() = default;
+
+QString TDrawings::AddMedia(const QByteArray& Bytes, const QString& Extension)
 {
-    if (medias_.empty())
+    // A shape or check box on every row is one picture many times over: its bytes
+    // are stored once, and every anchor refers to that file.
+    const QByteArray key = QCryptographicHash::hash(Bytes, QCryptographicHash::Sha256) + Extension.toUtf8();
+    const auto known = media_.constFind(key);
+    if (known != media_.cend())
+        return *known;
+    const QString fileName = QStringLiteral("Image%1.%2").arg(media_.size() + 1).arg(Extension);
+    package_.Write(QStringLiteral("xl/media/") + fileName, Bytes);
+    media_.insert(key, fileName);
+    const QString ext = Extension.toLower();
+    if (!extensions_.contains(ext))
+        extensions_ << ext;
+    return fileName;
+}
+
+void TDrawings::begin(int sheet)
+{
+    Finish();
+    ++drawings_;
+    sheetOfLast_ = sheet;
+    part_ = package_.Create(QStringLiteral("xl/drawings/drawing%1.xml").arg(drawings_));
+    part_->Xml.declaration();
+    part_->Xml.open("xdr:wsDr").attr("xmlns:xdr", nsXdr).attr("xmlns:a", nsA).close();
+}
+
+int TDrawings::AddPicture(TXlsxMedia Picture)
+{
+    if (!part_ || Picture.SheetNum != sheetOfLast_)
+        begin(Picture.SheetNum);
+    Picture.DrawingNum = drawings_;
+    // A drawing refers to each of its media files once; its anchors share that
+    // relationship.
+    int rel = related_.value(Picture.FileName);
+    if (rel == 0) {
+        rel = ++lastRelationship_;
+        related_.insert(Picture.FileName, rel);
+        relatedOrder_ << Picture.FileName;
+    }
+    const int k = ++pictures_;
+    const long long offset = PixelsToEmu(2);
+    const long long cx = PixelsToEmu(Picture.Width), cy = PixelsToEmu(Picture.Height);
+    XmlWriter& xml = part_->Xml;
+    xml.open("xdr:oneCellAnchor").close();
+    xml.open("xdr:from").close().element("xdr:col", Picture.Col1).element("xdr:colOff", offset)
+        .element("xdr:row", Picture.Row1).element("xdr:rowOff", offset).end("xdr:from");
+    xml.open("xdr:ext").attr("cx", cx).attr("cy", cy).empty();
+    xml.open("xdr:pic").close();
+    xml.open("xdr:nvPicPr").close();
+    xml.open("xdr:cNvPr").attr("id", k).attr("name", "Image " + std::to_string(k)).empty();
+    xml.open("xdr:cNvPicPr").close().open("a:picLocks").attr("noChangeAspect", "1").empty().end("xdr:cNvPicPr");
+    xml.end("xdr:nvPicPr");
+    xml.open("xdr:blipFill").close();
+    xml.open("a:blip").attr("xmlns:r", nsR).attr("r:embed", "rId" + std::to_string(rel)).close();
+    xml.open("a:extLst").close().open("a:ext").attr("uri", "{28A0092B-C50C-407E-A947-70E740481C1C}").close();
+    xml.open("a14:useLocalDpi").attr("xmlns:a14", nsA14).attr("val", "0").empty();
+    xml.end("a:ext").end("a:extLst").end("a:blip");
+    xml.open("a:stretch").close().open("a:fillRect").empty().end("a:stretch");
+    xml.end("xdr:blipFill");
+    xml.open("xdr:spPr").close().open("a:xfrm").close();
+    xml.open("a:off").attr("x", "0").attr("y", "0").empty();
+    xml.open("a:ext").attr("cx", cx).attr("cy", cy).empty();
+    xml.end("a:xfrm");
+    xml.open("a:prstGeom").attr("prst", "rect").close().open("a:avLst").empty().end("a:prstGeom");
+    xml.end("xdr:spPr").end("xdr:pic");
+    xml.open("xdr:clientData").empty();
+    xml.end("xdr:oneCellAnchor");
+    part_->FlushLarge();
+    return k - 1;
+}
+
+int TDrawings::DrawingOf(int Sheet) const
+{
+    return drawings_ > 0 && sheetOfLast_ == Sheet ? drawings_ : 0;
+}
+
+void TDrawings::Finish()
+{
+    if (!part_)
         return;
-    QDir(tempFolder_).mkpath(QStringLiteral("xl/drawings/_rels"));
-    int k = 0;
-    for (std::size_t d = 1; d <= drawings_.size(); ++d) {
-        XmlWriter xml;
-        xml.declaration();
-        xml.open("Relationships").attr("xmlns", xlsx::nsPkgRels).close();
-        for (const TXlsxMedia& m : medias_) {
-            if (m.DrawingNum != static_cast<int>(d))
-                continue;
-            xml.open("Relationship").attr("Id", "rId" + std::to_string(++k)).attr("Type", xlsx::relType("image"))
-                .attr("Target", QStringLiteral("../media/") + m.FileName).empty();
-        }
-        xml.end("Relationships");
-        writePart(QStringLiteral("xl/drawings/_rels/drawing%1.xml.rels").arg(d), xml.out);
-    }
-    const long long offset = pixelsToEmu(2);
-    k = 0;
-    for (std::size_t d = 1; d <= drawings_.size(); ++d) {
-        XmlWriter xml;
-        xml.declaration();
-        xml.open("xdr:wsDr").attr("xmlns:xdr", xlsx::nsXdr).attr("xmlns:a", xlsx::nsA).close();
-        for (const TXlsxMedia& m : medias_) {
-            if (m.DrawingNum != static_cast<int>(d))
-                continue;
-            ++k;
-            const long long cx = pixelsToEmu(m.Width), cy = pixelsToEmu(m.Height);
-            xml.open("xdr:oneCellAnchor").close();
-            xml.open("xdr:from").close().element("xdr:col", m.Col1).element("xdr:colOff", offset)
-                .element("xdr:row", m.Row1).element("xdr:rowOff", offset).end("xdr:from");
-            xml.open("xdr:ext").attr("cx", cx).attr("cy", cy).empty();
-            xml.open("xdr:pic").close();
-            xml.open("xdr:nvPicPr").close();
-            xml.open("xdr:cNvPr").attr("id", k).attr("name", "Image " + std::to_string(k)).empty();
-            xml.open("xdr:cNvPicPr").close().open("a:picLocks").attr("noChangeAspect", "1").empty()
-                .end("xdr:cNvPicPr");
-            xml.end("xdr:nvPicPr");
-            xml.open("xdr:blipFill").close();
-            xml.open("a:blip").attr("xmlns:r", xlsx::nsR).attr("r:embed", "rId" + std::to_string(k)).close();
-            xml.open("a:extLst").close().open("a:ext").attr("uri", "{28A0092B-C50C-407E-A947-70E740481C1C}").close();
-            xml.open("a14:useLocalDpi").attr("xmlns:a14", xlsx::nsA14).attr("val", "0").empty();
-            xml.end("a:ext").end("a:extLst").end("a:blip");
-            xml.open("a:stretch").close().open("a:fillRect").empty().end("a:stretch");
-            xml.end("xdr:blipFill");
-            xml.open("xdr:spPr").close().open("a:xfrm").close();
-            xml.open("a:off").attr("x", "0").attr("y", "0").empty();
-            xml.open("a:ext").attr("cx", cx).attr("cy", cy).empty();
-            xml.end("a:xfrm");
-            xml.open("a:prstGeom").attr("prst", "rect").close().open("a:avLst").empty().end("a:prstGeom");
-            xml.end("xdr:spPr").end("xdr:pic");
-            xml.open("xdr:clientData").empty();
-            xml.end("xdr:oneCellAnchor");
-        }
-        xml.end("xdr:wsDr");
-        writePart(QStringLiteral("xl/drawings/drawing%1.xml").arg(d), xml.out);
-    }
+    part_->Xml.end("xdr:wsDr");
+    part_->Close();
+    part_.reset();
+    TRelationships rels;
+    for (const QString& file : relatedOrder_)
+        rels.Add(related_.value(file), "image", QStringLiteral("../media/") + file);
+    package_.Write(QStringLiteral("xl/drawings/_rels/drawing%1.xml.rels").arg(drawings_), rels.Finish());
+    related_.clear();
+    relatedOrder_.clear();
 }
+
+} // namespace xlsx

@@ -2,17 +2,17 @@
 // zipped into the target at the end.
 
 #include "export/xlsx/XlsxPackage.h"
-#include "export/xlsx/XlsxXml.h"
 #include "export/xlsx/xrXlsx.h"
 
 #include "platform/ZipArchive.h"
-#include "platform/rtl/rtlExceptions.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/myutils.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -22,6 +22,16 @@ constexpr std::size_t kPartBlock = 1 << 16;
 const QString kTempFolderPrefix = QStringLiteral("_xrxlsx");
 
 } // namespace
+
+void DeleteFolderTree(const QString& Folder)
+{
+    rtl::RemoveTree(Folder);
+}
+
+int RemoveAbandonedXlsxTempFolders()
+{
+    return rtl::RemoveAbandonedProcessFolders(GetTempFolder(), kTempFolderPrefix);
+}
 
 namespace xlsx {
 
@@ -40,79 +50,107 @@ void writeBytes(rtl::TFileStream& stream, const char* data, std::size_t size)
         stream.WriteBuffer(data, static_cast<qint64>(size));
 }
 
-} // namespace xlsx
+// ---- a part being written -----------------------------------------------------------
 
-using xlsx::closeChecked;
-using xlsx::writeBytes;
-using xlsx::XmlWriter;
-
-void DeleteFolderTree(const QString& Folder)
+TPartFile::TPartFile(const QString& Path)
+    : stream_(std::make_unique<rtl::TFileStream>(Path, rtl::TFileMode::fmCreate))
 {
-    rtl::RemoveTree(Folder);
 }
 
-int RemoveAbandonedXlsxTempFolders()
+TPartFile::~TPartFile() = default;
+
+void TPartFile::FlushLarge()
 {
-    return rtl::RemoveAbandonedProcessFolders(GetTempFolder(), kTempFolderPrefix);
+    if (Xml.out.size() >= kPartBlock)
+        Flush();
 }
 
-void TxrXlsxDocument::makeTempFolder()
+void TPartFile::Flush()
 {
-    if (!tempFolder_.isEmpty()) {
-        QDir().mkpath(tempFolder_);
+    writeBytes(*stream_, Xml.out.data(), Xml.out.size());
+    Xml.out.clear();
+}
+
+void TPartFile::WriteBytes(const char* Data, std::size_t Size)
+{
+    Flush();
+    writeBytes(*stream_, Data, Size);
+}
+
+void TPartFile::Close()
+{
+    if (!stream_)
+        return;
+    Flush();
+    closeChecked(stream_);
+}
+
+// ---- the package --------------------------------------------------------------------
+
+TPackage::TPackage() = default;
+
+TPackage::~TPackage()
+{
+    if (deleteFolder_ && !folder_.isEmpty())
+        DeleteFolderTree(folder_);
+}
+
+void TPackage::Open(const QString& Folder)
+{
+    if (!Folder.isEmpty()) {
+        folder_ = Folder;
+        QDir().mkpath(folder_);
         return;
     }
     // A private folder made atomically: nobody else can have made it first. It
     // carries this process's number, so that a later run removes it should this
     // one be killed; the folders of runs killed before go first.
     RemoveAbandonedXlsxTempFolders();
-    tempFolder_ = rtl::CreateProcessTempFolder(GetTempFolder(), kTempFolderPrefix);
-    deleteTempFolder_ = true;
+    folder_ = rtl::CreateProcessTempFolder(GetTempFolder(), kTempFolderPrefix);
+    deleteFolder_ = true;
 }
 
-QString TxrXlsxDocument::partPath(const QString& relative) const
+QString TPackage::PathOf(const QString& Part) const
 {
-    return QDir(tempFolder_).filePath(relative);
+    return QDir(folder_).filePath(Part);
 }
 
-void TxrXlsxDocument::createPartFile(const QString& relative, bool writeDeclaration, bool addToFiles)
+std::unique_ptr<TPartFile> TPackage::Create(const QString& Part)
 {
-    closeChecked(stream_);
-    const QString path = partPath(relative);
-    stream_ = std::make_unique<rtl::TFileStream>(path, rtl::TFileMode::fmCreate);
-    if (writeDeclaration) {
-        XmlWriter xml;
-        xml.declaration();
-        writeBytes(*stream_, xml.out.data(), xml.out.size());
-    }
-    if (addToFiles)
-        files_ << path;
+    const QString path = PathOf(Part);
+    // A folder that cannot be made shows when its first file is created.
+    QDir().mkpath(QFileInfo(path).path());
+    auto part = std::make_unique<TPartFile>(path);
+    files_ << path;
+    return part;
 }
 
-void TxrXlsxDocument::flushLarge(xlsx::XmlWriter& xml)
+void TPackage::Write(const QString& Part, const std::string& Xml)
 {
-    // Lists that grow with the sheet are written out in blocks, never held whole.
-    if (xml.out.size() >= kPartBlock) {
-        writeBytes(*stream_, xml.out.data(), xml.out.size());
-        xml.out.clear();
-    }
+    const std::unique_ptr<TPartFile> part = Create(Part);
+    part->WriteBytes(Xml.data(), Xml.size());
+    part->Close();
 }
 
-void TxrXlsxDocument::writePart(const QString& relative, const std::string& xml)
+void TPackage::Write(const QString& Part, const QByteArray& Bytes)
 {
-    createPartFile(relative, false, true);  // the text starts with its declaration
-    writeBytes(*stream_, xml.data(), xml.size());
-    closeChecked(stream_);
+    const QString path = PathOf(Part);
+    QDir().mkpath(QFileInfo(path).path());
+    // The working folder ends up in the zipped book, which is forced to the disk.
+    rtl::WriteFileBytes(path, Bytes, rtl::TOutputSync::Folder);
+    files_ << path;
 }
 
-void TxrXlsxDocument::zipPackage()
+void TPackage::Zip(const QString& FileName, rtl::TStream* Output) const
 {
     const QStringList first{QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels")};
-    if (output_) {
-        rtl::ZipFolder(tempFolder_, *output_, fileName_, first);
+    if (Output) {
+        rtl::ZipFolder(folder_, *Output, FileName, first);
         return;
     }
-    rtl::TOutputFile output(fileName_);
-    rtl::ZipFolder(tempFolder_, output, fileName_, first);
+    rtl::TOutputFile output(FileName);
+    rtl::ZipFolder(folder_, output, FileName, first);
     output.Commit();
 }
+
+} // namespace xlsx

@@ -1,119 +1,107 @@
-// The content types and relationships of the XLSX package: which part is what, and
-// which part refers to which (the package's, the workbook's and each sheet's).
+// The content types and relationships of the XLSX package.
 
-#include "export/xlsx/XlsxXml.h"
-#include "export/xlsx/xrXlsx.h"
+#include "export/xlsx/XlsxRelationships.h"
 
-#include <QDir>
-#include <QFileInfo>
+namespace xlsx {
 
-using xlsx::XmlWriter;
-
-void TxrXlsxDocument::writePackageRels()
+TRelationships::TRelationships()
 {
-    XmlWriter xml;
-    xml.declaration();
-    xml.open("Relationships").attr("xmlns", xlsx::nsPkgRels).close();
-    xml.open("Relationship").attr("Id", "rId3").attr("Type", xlsx::relType("extended-properties"))
-        .attr("Target", "docProps/app.xml").empty();
-    xml.open("Relationship").attr("Id", "rId2")
-        .attr("Type", xlsx::underNamespace(xlsx::nsPkgRels, "metadata/core-properties"))
-        .attr("Target", "docProps/core.xml").empty();
-    xml.open("Relationship").attr("Id", "rId1").attr("Type", xlsx::relType("officeDocument"))
-        .attr("Target", "xl/workbook.xml").empty();
-    xml.end("Relationships");
-    writePart(QStringLiteral("_rels/.rels"), xml.out);
+    xml_.declaration();
+    xml_.open("Relationships").attr("xmlns", nsPkgRels).close();
 }
 
-int TxrXlsxDocument::writeSheetRels()
+void TRelationships::Add(int Id, const char* Type, const QString& Target, bool External)
 {
-    bool hasDrawing = false;
-    for (const TXlsxDrawing& d : drawings_)
-        hasDrawing = hasDrawing || d.SheetNum == currentSheet_;
-    if (hyperlinks_.empty() && !hasDrawing)
-        return 0;
-    QDir(tempFolder_).mkpath(QStringLiteral("xl/worksheets/_rels"));
-    XmlWriter xml;
-    xml.declaration();
-    xml.open("Relationships").attr("xmlns", xlsx::nsPkgRels).close();
+    Add(Id, relType(Type), Target, External);
+}
+
+void TRelationships::Add(int Id, const std::string& TypeUri, const QString& Target, bool External)
+{
+    xml_.open("Relationship").attr("Id", "rId" + std::to_string(Id)).attr("Type", TypeUri).attr("Target", Target);
+    if (External)
+        xml_.attr("TargetMode", "External");
+    xml_.empty();
+}
+
+std::string TRelationships::Finish()
+{
+    xml_.end("Relationships");
+    return std::move(xml_.out);
+}
+
+std::string PackageRelationshipsXml()
+{
+    TRelationships rels;
+    rels.Add(3, "extended-properties", QStringLiteral("docProps/app.xml"));
+    rels.Add(2, underNamespace(nsPkgRels, "metadata/core-properties"), QStringLiteral("docProps/core.xml"), false);
+    rels.Add(1, "officeDocument", QStringLiteral("xl/workbook.xml"));
+    return rels.Finish();
+}
+
+std::string WorkbookRelationshipsXml(int Sheets, bool SharedStrings)
+{
+    TRelationships rels;
+    for (int i = 1; i <= Sheets; ++i)
+        rels.Add(i, "worksheet", QStringLiteral("worksheets/sheet%1.xml").arg(i));
+    rels.Add(Sheets + 1, "styles", QStringLiteral("styles.xml"));
+    if (SharedStrings)
+        rels.Add(Sheets + 2, "sharedStrings", QStringLiteral("sharedStrings.xml"));
+    return rels.Finish();
+}
+
+std::string SheetRelationshipsXml(const std::vector<TXlsxHyperlink>& Links, int Drawing, int& DrawingId)
+{
+    TRelationships rels;
     int id = 0;
-    for (const TXlsxHyperlink& link : hyperlinks_) {
-        xml.open("Relationship").attr("Id", "rId" + std::to_string(++id)).attr("Type", xlsx::relType("hyperlink"))
-            .attr("Target", link.URL).attr("TargetMode", "External").empty();
+    for (const TXlsxHyperlink& link : Links)
+        rels.Add(++id, "hyperlink", link.URL, true);
+    DrawingId = 0;
+    if (Drawing > 0) {
+        DrawingId = ++id;
+        rels.Add(DrawingId, "drawing", QStringLiteral("../drawings/drawing%1.xml").arg(Drawing));
     }
-    int drawingId = 0;
-    for (std::size_t d = 0; d < drawings_.size(); ++d) {
-        if (drawings_[d].SheetNum != currentSheet_)
-            continue;
-        drawingId = ++id;
-        xml.open("Relationship").attr("Id", "rId" + std::to_string(drawingId))
-            .attr("Type", xlsx::relType("drawing"))
-            .attr("Target", "../drawings/drawing" + std::to_string(d + 1) + ".xml").empty();
-    }
-    xml.end("Relationships");
-    writePart(QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(currentSheet_), xml.out);
-    return drawingId;
+    return rels.Finish();
 }
 
-void TxrXlsxDocument::writeWorkbookRels()
+namespace {
+
+const char* const kSheetMain = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+const char* const kWorksheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const char* const kStyles = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+const char* const kSharedStrings = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+const char* const kDrawing = "application/vnd.openxmlformats-officedocument.drawing+xml";
+const char* const kCore = "application/vnd.openxmlformats-package.core-properties+xml";
+const char* const kExtended = "application/vnd.openxmlformats-officedocument.extended-properties+xml";
+
+void override(XmlWriter& xml, const std::string& part, const char* type)
 {
-    QDir(tempFolder_).mkpath(QStringLiteral("xl/_rels"));
-    XmlWriter xml;
-    xml.declaration();
-    xml.open("Relationships").attr("xmlns", xlsx::nsPkgRels).close();
-    const std::size_t sheets = sheets_.size();
-    for (std::size_t i = 1; i <= sheets; ++i) {
-        xml.open("Relationship").attr("Id", "rId" + std::to_string(i)).attr("Type", xlsx::relType("worksheet"))
-            .attr("Target", "worksheets/sheet" + std::to_string(i) + ".xml").empty();
-    }
-    xml.open("Relationship").attr("Id", "rId" + std::to_string(sheets + 1)).attr("Type", xlsx::relType("styles"))
-        .attr("Target", "styles.xml").empty();
-    if (useSharedStrings_) {
-        xml.open("Relationship").attr("Id", "rId" + std::to_string(sheets + 2))
-            .attr("Type", xlsx::relType("sharedStrings")).attr("Target", "sharedStrings.xml").empty();
-    }
-    xml.end("Relationships");
-    writePart(QStringLiteral("xl/_rels/workbook.xml.rels"), xml.out);
+    xml.open("Override").attr("PartName", part).attr("ContentType", type).empty();
 }
 
-void TxrXlsxDocument::writeContentTypes()
+} // namespace
+
+std::string ContentTypesXml(const TContentTypes& Types)
 {
     XmlWriter xml;
     xml.declaration();
-    xml.open("Types").attr("xmlns", xlsx::nsCt).close();
-    QStringList extensions;
-    for (const TXlsxMedia& m : medias_) {
-        const QString ext = QFileInfo(m.FileName).suffix().toLower();
-        if (!extensions.contains(ext))
-            extensions << ext;
-    }
-    for (const QString& ext : extensions)
+    xml.open("Types").attr("xmlns", nsCt).close();
+    for (const QString& ext : Types.ImageExtensions)
         xml.open("Default").attr("Extension", ext).attr("ContentType", QStringLiteral("image/") + ext).empty();
     xml.open("Default").attr("Extension", "rels")
         .attr("ContentType", "application/vnd.openxmlformats-package.relationships+xml").empty();
     xml.open("Default").attr("Extension", "xml").attr("ContentType", "application/xml").empty();
-    xml.open("Override").attr("PartName", "/xl/workbook.xml")
-        .attr("ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml").empty();
-    for (std::size_t i = 1; i <= sheets_.size(); ++i) {
-        xml.open("Override").attr("PartName", "/xl/worksheets/sheet" + std::to_string(i) + ".xml")
-            .attr("ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml")
-            .empty();
-    }
-    xml.open("Override").attr("PartName", "/xl/styles.xml")
-        .attr("ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml").empty();
-    if (useSharedStrings_) {
-        xml.open("Override").attr("PartName", "/xl/sharedStrings.xml")
-            .attr("ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml")
-            .empty();
-    }
-    for (std::size_t d = 1; d <= drawings_.size(); ++d) {
-        xml.open("Override").attr("PartName", "/xl/drawings/drawing" + std::to_string(d) + ".xml")
-            .attr("ContentType", "application/vnd.openxmlformats-officedocument.drawing+xml").empty();
-    }
-    xml.open("Override").attr("PartName", "/docProps/core.xml")
-        .attr("ContentType", "application/vnd.openxmlformats-package.core-properties+xml").empty();
-    xml.open("Override").attr("PartName", "/docProps/app.xml")
-        .attr("ContentType", "application/vnd.openxmlformats-officedocument.extended-properties+xml").empty();
+    override(xml, "/xl/workbook.xml", kSheetMain);
+    for (int i = 1; i <= Types.Sheets; ++i)
+        override(xml, "/xl/worksheets/sheet" + std::to_string(i) + ".xml", kWorksheet);
+    override(xml, "/xl/styles.xml", kStyles);
+    if (Types.SharedStrings)
+        override(xml, "/xl/sharedStrings.xml", kSharedStrings);
+    for (int d = 1; d <= Types.Drawings; ++d)
+        override(xml, "/xl/drawings/drawing" + std::to_string(d) + ".xml", kDrawing);
+    override(xml, "/docProps/core.xml", kCore);
+    override(xml, "/docProps/app.xml", kExtended);
     xml.end("Types");
-    writePart(QStringLiteral("[Content_Types].xml"), xml.out);
+    return std::move(xml.out);
 }
+
+} // namespace xlsx

@@ -2,7 +2,6 @@
 
 #include "export/xlsx/XlsxPackage.h"
 #include "export/xlsx/XlsxXml.h"
-#include "export/xlsx/xrXlsx.h"
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlTempFolder.h"
@@ -254,35 +253,37 @@ void TSharedStrings::ForEach(const std::function<void(const QString& Text)>& Vis
     }
 }
 
-} // namespace xlsx
+TSharedStringTable::TSharedStringTable() = default;
 
-using xlsx::closeChecked;
-using xlsx::writeBytes;
-using xlsx::XmlWriter;
+TSharedStringTable::~TSharedStringTable() = default;
 
-int TxrXlsxDocument::addSharedString(const QString& text)
+int TSharedStringTable::Use(QStringView Text)
 {
-    ++sharedStringCount_;
-    if (!sharedStrings_)
-        sharedStrings_ = std::make_unique<xlsx::TSharedStrings>();
-    return sharedStrings_->Add(text);
+    ++uses_;
+    if (!strings_)
+        strings_ = std::make_unique<TSharedStrings>();
+    return strings_->Add(Text);
 }
 
-void TxrXlsxDocument::writeSharedStrings()
+int TSharedStringTable::Count() const
 {
-    createPartFile(QStringLiteral("xl/sharedStrings.xml"), true, true);
-    XmlWriter xml;
-    xml.open("sst").attr("xmlns", xlsx::nsMain).attr("count", sharedStringCount_)
-        .attr("uniqueCount", static_cast<long long>(sharedStrings_ ? sharedStrings_->Count() : 0)).close();
-    if (sharedStrings_)
-        sharedStrings_->ForEach([&](const QString& text) {
+    return strings_ ? strings_->Count() : 0;
+}
+
+void TSharedStringTable::Write(TPartFile& Part)
+{
+    XmlWriter& xml = Part.Xml;
+    xml.open("sst").attr("xmlns", nsMain).attr("count", uses_).attr("uniqueCount", static_cast<long long>(Count()))
+        .close();
+    if (strings_)
+        strings_->ForEach([&](const QString& text) {
             xml.out += "<si>";
             xml.textElement(text);
             xml.out += "</si>";
-            flushLarge(xml);
+            Part.FlushLarge();
         });
-    sharedStrings_.reset();
+    strings_.reset();
     xml.end("sst");
-    writeBytes(*stream_, xml.out.data(), xml.out.size());
-    closeChecked(stream_);
 }
+
+} // namespace xlsx

@@ -1,7 +1,8 @@
 #pragma once
 // Internal to the XLSX writer (and its tests): the shared strings part. The distinct
 // cell texts of a workbook, each numbered in the order it first came, and found again
-// by its hash whenever it comes back; then written as the sst part.
+// by its hash whenever it comes back (TSharedStrings); then written as the sst part
+// (TSharedStringTable).
 //
 // A large sheet has millions of distinct texts. They go to a scratch file (their
 // UTF-16 code units) as they come, so memory holds, per text, its length (2 bytes, and
@@ -25,6 +26,8 @@ class TScratchFile;
 }
 
 namespace xlsx {
+
+class TPartFile;
 
 class TSharedStrings {
 public:
@@ -102,6 +105,28 @@ private:
     };
     TStretch stretches_[8];
     std::uint64_t readBackClock_ = 0;
+};
+
+// The texts cells share, with how many times cells used them. The store is made on
+// the first text: a workbook without shared strings never pays for it.
+class TSharedStringTable {
+public:
+    TSharedStringTable();
+    ~TSharedStringTable();
+    TSharedStringTable(const TSharedStringTable&) = delete;
+    TSharedStringTable& operator=(const TSharedStringTable&) = delete;
+
+    // The number of the text (escaped already), added when new; counts a use.
+    int Use(QStringView Text);
+    std::uint32_t Uses() const { return uses_; }
+    int Count() const;
+    // Writes xl/sharedStrings.xml into Part (its declaration written) and lets the
+    // texts go.
+    void Write(TPartFile& Part);
+
+private:
+    std::unique_ptr<TSharedStrings> strings_;
+    std::uint32_t uses_ = 0;
 };
 
 } // namespace xlsx

@@ -2,12 +2,11 @@
 // borders, number formats), the cell formats that combine them with an alignment,
 // and the styles part.
 
+#include "export/xlsx/XlsxStyles.h"
+
 #include "export/xlsx/XlsxXml.h"
-#include "export/xlsx/xrXlsx.h"
 
 #include <unordered_map>
-
-using xlsx::XmlWriter;
 
 namespace {
 
@@ -95,51 +94,35 @@ TXlsxCellAlignment TXlsxCellAlignment::Create(TXlsxHorzAlignment Horz, TXlsxVert
     return {Horz, Vert, Rotation, WrapText};
 }
 
+namespace xlsx {
+
 // ---- equality and defaults --------------------------------------------------------
 
-bool TxrXlsxDocument::SameFontStyle(const TXlsxFontStyle& A, const TXlsxFontStyle& B)
+bool SameFontStyle(const TXlsxFontStyle& A, const TXlsxFontStyle& B)
 {
     return A.Size == B.Size && A.Bold == B.Bold && A.Italic == B.Italic && A.Underline == B.Underline &&
            A.Strikeout == B.Strikeout && A.Color == B.Color &&
            (A.Name == B.Name || A.Name.compare(B.Name, Qt::CaseInsensitive) == 0);
 }
 
-bool TxrXlsxDocument::SameFillStyle(const TXlsxFillStyle& A, const TXlsxFillStyle& B)
+bool SameFillStyle(const TXlsxFillStyle& A, const TXlsxFillStyle& B)
 {
     return A.Color == B.Color;
 }
 
-bool TxrXlsxDocument::SameBorderStyle(const TXlsxBorderStyle& A, const TXlsxBorderStyle& B)
+bool SameBorderStyle(const TXlsxBorderStyle& A, const TXlsxBorderStyle& B)
 {
     return A.LeftStyle == B.LeftStyle && A.RightStyle == B.RightStyle && A.TopStyle == B.TopStyle &&
            A.BottomStyle == B.BottomStyle && A.LeftColor == B.LeftColor && A.RightColor == B.RightColor &&
            A.TopColor == B.TopColor && A.BottomColor == B.BottomColor;
 }
 
-bool TxrXlsxDocument::SameNumberStyle(const TxlsxNumberStyle& A, const TxlsxNumberStyle& B)
+bool SameNumberStyle(const TxlsxNumberStyle& A, const TxlsxNumberStyle& B)
 {
     return A.Mask == B.Mask;
 }
 
-TXlsxFontStyle TxrXlsxDocument::DefaultFontStyle()
-{
-    return {};
-}
-
-TXlsxFillStyle TxrXlsxDocument::DefaultFillStyle()
-{
-    return {};
-}
-
-TXlsxBorderStyle TxrXlsxDocument::DefaultBorderStyle()
-{
-    return {};
-}
-
-TxlsxNumberStyle TxrXlsxDocument::DefaultNumberStyle()
-{
-    return {};
-}
+} // namespace xlsx
 
 // ---- lookups ----------------------------------------------------------------------
 
@@ -174,7 +157,7 @@ struct FontHash {
 struct FontSame {
     bool operator()(const TXlsxFontStyle& a, const TXlsxFontStyle& b) const
     {
-        return TxrXlsxDocument::SameFontStyle(a, b);
+        return xlsx::SameFontStyle(a, b);
     }
 };
 struct BorderHash {
@@ -187,7 +170,7 @@ struct BorderHash {
 struct BorderSame {
     bool operator()(const TXlsxBorderStyle& a, const TXlsxBorderStyle& b) const
     {
-        return TxrXlsxDocument::SameBorderStyle(a, b);
+        return xlsx::SameBorderStyle(a, b);
     }
 };
 struct MaskHash {
@@ -211,9 +194,10 @@ struct FormatSame {
 
 } // namespace
 
-// Every entry of the tables by its fields, with its 1-based position: a report's
-// objects ask for their formats one by one, millions of times.
-struct TxrXlsxDocument::TStyleLookups {
+namespace xlsx {
+
+// Every entry of the tables by its fields, with its 1-based position.
+struct TStyles::TLookups {
     std::unordered_map<TXlsxFontStyle, int, FontHash, FontSame> Fonts;
     std::unordered_map<rtl::TColor, int> Fills;
     std::unordered_map<TXlsxBorderStyle, int, BorderHash, BorderSame> Borders;
@@ -221,17 +205,9 @@ struct TxrXlsxDocument::TStyleLookups {
     std::unordered_map<TXlsxStyle, int, FormatHash, FormatSame> Formats;
 };
 
-void TxrXlsxDocument::TStyleLookupsDelete::operator()(TStyleLookups* Lookups) const
-{
-    delete Lookups;
-}
+TStyles::TStyles() : lookups_(std::make_unique<TLookups>()) {}
 
-TxrXlsxDocument::TStyleLookups& TxrXlsxDocument::styleLookups()
-{
-    if (!styleLookups_)
-        styleLookups_.reset(new TStyleLookups);
-    return *styleLookups_;
-}
+TStyles::~TStyles() = default;
 
 namespace {
 
@@ -249,11 +225,11 @@ int positionOrAppend(Map& map, const Key& key, std::vector<T>& table, const T& s
 
 // ---- cell formats -------------------------------------------------------------------
 
-int TxrXlsxDocument::AddStyle(const TXlsxUsedParts& Used, const TXlsxFontStyle& FontStyle,
-                              const TXlsxFillStyle& FillStyle, const TXlsxBorderStyle& BorderStyle,
-                              const TxlsxNumberStyle& NumberStyle, const TXlsxCellAlignment& Alignment)
+int TStyles::Add(const TXlsxUsedParts& Used, const TXlsxFontStyle& FontStyle, const TXlsxFillStyle& FillStyle,
+                 const TXlsxBorderStyle& BorderStyle, const TxlsxNumberStyle& NumberStyle,
+                 const TXlsxCellAlignment& Alignment)
 {
-    TStyleLookups& lookups = styleLookups();
+    TLookups& lookups = *lookups_;
     TXlsxStyle style;
     style.Alignment = Alignment;
     if (Used.Font)
@@ -273,24 +249,24 @@ int TxrXlsxDocument::AddStyle(const TXlsxUsedParts& Used, const TXlsxFontStyle& 
     return positionOrAppend(lookups.Formats, style, styles_, style);
 }
 
-TXlsxBorderStyle TxrXlsxDocument::GetBorderStyle(int StyleIndex) const
+TXlsxBorderStyle TStyles::Border(int StyleIndex) const
 {
     if (StyleIndex >= 1 && StyleIndex <= static_cast<int>(styles_.size())) {
         const int border = styles_[static_cast<std::size_t>(StyleIndex - 1)].BorderIndex;
         if (border > 0)
             return borderStyles_[static_cast<std::size_t>(border - 1)];
     }
-    return DefaultBorderStyle();
+    return TXlsxBorderStyle();
 }
 
-TXlsxFillStyle TxrXlsxDocument::GetFillStyle(int StyleIndex) const
+TXlsxFillStyle TStyles::Fill(int StyleIndex) const
 {
     if (StyleIndex >= 1 && StyleIndex <= static_cast<int>(styles_.size())) {
         const int fill = styles_[static_cast<std::size_t>(StyleIndex - 1)].FillIndex;
         if (fill > 1)
             return fillStyles_[static_cast<std::size_t>(fill - kFillIdOffset)];
     }
-    return DefaultFillStyle();
+    return TXlsxFillStyle();
 }
 
 namespace {
@@ -303,7 +279,7 @@ TXlsxCellAlignment defaultAlignment()
 } // namespace
 
 // The parts of an existing format, so that a derived one can be built from them.
-struct TxrXlsxDocument::StyleParts {
+struct TStyles::TParts {
     TXlsxFontStyle Font;
     TXlsxFillStyle Fill;
     TXlsxBorderStyle Border;
@@ -311,10 +287,10 @@ struct TxrXlsxDocument::StyleParts {
     TXlsxCellAlignment Alignment;
 };
 
-TxrXlsxDocument::StyleParts TxrXlsxDocument::styleParts(int StyleIndex) const
+TStyles::TParts TStyles::parts(int StyleIndex) const
 {
     const TXlsxStyle& s = styles_[static_cast<std::size_t>(StyleIndex - 1)];
-    StyleParts parts;
+    TParts parts;
     if (s.FontIndex > 0)
         parts.Font = fontStyles_[static_cast<std::size_t>(s.FontIndex - 1)];
     if (s.FillIndex >= kFillIdOffset)
@@ -329,50 +305,50 @@ TxrXlsxDocument::StyleParts TxrXlsxDocument::styleParts(int StyleIndex) const
     return parts;
 }
 
-int TxrXlsxDocument::addStyleFromParts(const StyleParts& parts)
+int TStyles::addFromParts(const TParts& parts)
 {
-    const bool useNumber = parts.Number.PredefinedID != 0 || !SameNumberStyle(parts.Number, DefaultNumberStyle());
-    const TXlsxUsedParts used{.Font = !SameFontStyle(parts.Font, DefaultFontStyle()),
-                              .Fill = !SameFillStyle(parts.Fill, DefaultFillStyle()),
-                              .Border = !SameBorderStyle(parts.Border, DefaultBorderStyle()),
+    const bool useNumber = parts.Number.PredefinedID != 0 || !SameNumberStyle(parts.Number, TxlsxNumberStyle());
+    const TXlsxUsedParts used{.Font = !SameFontStyle(parts.Font, TXlsxFontStyle()),
+                              .Fill = !SameFillStyle(parts.Fill, TXlsxFillStyle()),
+                              .Border = !SameBorderStyle(parts.Border, TXlsxBorderStyle()),
                               .NumberFormat = useNumber};
-    return AddStyle(used, parts.Font, parts.Fill, parts.Border, parts.Number, parts.Alignment);
+    return Add(used, parts.Font, parts.Fill, parts.Border, parts.Number, parts.Alignment);
 }
 
-int TxrXlsxDocument::ChangeBorderStyle(int StyleIndex, const TXlsxBorderStyle& NewStyle)
+int TStyles::ChangeBorder(int StyleIndex, const TXlsxBorderStyle& NewStyle)
 {
     if (StyleIndex >= 1 && StyleIndex <= static_cast<int>(styles_.size())) {
-        StyleParts parts = styleParts(StyleIndex);
+        TParts parts = this->parts(StyleIndex);
         parts.Border = NewStyle;
-        return addStyleFromParts(parts);
+        return addFromParts(parts);
     }
-    if (SameBorderStyle(NewStyle, DefaultBorderStyle()))
+    if (SameBorderStyle(NewStyle, TXlsxBorderStyle()))
         return 0;
-    return AddStyle({.Border = true}, DefaultFontStyle(), DefaultFillStyle(), NewStyle, DefaultNumberStyle(),
-                    defaultAlignment());
+    return Add({.Border = true}, TXlsxFontStyle(), TXlsxFillStyle(), NewStyle,
+               TxlsxNumberStyle(), defaultAlignment());
 }
 
-int TxrXlsxDocument::ChangeFillStyle(int StyleIndex, const TXlsxFillStyle& NewStyle)
+int TStyles::ChangeFill(int StyleIndex, const TXlsxFillStyle& NewStyle)
 {
     if (StyleIndex >= 1 && StyleIndex <= static_cast<int>(styles_.size())) {
-        StyleParts parts = styleParts(StyleIndex);
+        TParts parts = this->parts(StyleIndex);
         parts.Fill = NewStyle;
-        return addStyleFromParts(parts);
+        return addFromParts(parts);
     }
-    if (SameFillStyle(NewStyle, DefaultFillStyle()))
+    if (SameFillStyle(NewStyle, TXlsxFillStyle()))
         return 0;
-    return AddStyle({.Fill = true}, DefaultFontStyle(), NewStyle, DefaultBorderStyle(), DefaultNumberStyle(),
-                    defaultAlignment());
+    return Add({.Fill = true}, TXlsxFontStyle(), NewStyle, TXlsxBorderStyle(),
+               TxlsxNumberStyle(), defaultAlignment());
 }
 
 // ---- the styles part ------------------------------------------------------------------
 
-void TxrXlsxDocument::writeStyles()
+std::string TStyles::Xml() const
 {
     XmlWriter xml;
     xml.declaration();
-    xml.open("styleSheet").attr("xmlns", xlsx::nsMain).attr("xmlns:mc", xlsx::nsMc).attr("mc:Ignorable", "x14ac")
-        .attr("xmlns:x14ac", xlsx::nsX14ac).close();
+    xml.open("styleSheet").attr("xmlns", nsMain).attr("xmlns:mc", nsMc).attr("mc:Ignorable", "x14ac")
+        .attr("xmlns:x14ac", nsX14ac).close();
     if (!numberStyles_.empty()) {
         xml.open("numFmts").attr("count", static_cast<long long>(numberStyles_.size())).close();
         for (std::size_t p = 0; p < numberStyles_.size(); ++p) {
@@ -482,5 +458,7 @@ void TxrXlsxDocument::writeStyles()
     xml.open("cellStyles").attr("count", "1").close();
     xml.open("cellStyle").attr("name", "Normal").attr("xfId", "0").attr("builtinId", "0").empty();
     xml.end("cellStyles").end("styleSheet");
-    writePart(QStringLiteral("xl/styles.xml"), xml.out);
+    return std::move(xml.out);
 }
+
+} // namespace xlsx

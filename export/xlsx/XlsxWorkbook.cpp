@@ -1,13 +1,14 @@
 // The workbook of the XLSX package: its sheets and defined names, and the document's
 // properties (the application's and the core ones).
 
+#include "export/xlsx/XlsxWorkbook.h"
+
 #include "export/xlsx/XlsxXml.h"
-#include "export/xlsx/xrXlsx.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <string>
 
-using xlsx::XmlWriter;
 
 namespace {
 
@@ -39,41 +40,37 @@ void SortDefinedRanges(std::vector<TXlsxDefinedRange>& Ranges)
     });
 }
 
-void TxrXlsxDocument::AddRange(const QString& RangeName, const QString& SheetName, int Row1, int Col1, int Row2,
-                               int Col2)
-{
-    definedRanges_.push_back({RangeName, SheetName, Row1, Col1, Row2, Col2});
-}
+namespace xlsx {
 
-void TxrXlsxDocument::writeWorkbook()
+std::string WorkbookXml(const QString& Folder, const std::vector<TXlsxSheet>& Sheets,
+                        const std::vector<TXlsxDefinedRange>& Names)
 {
     XmlWriter xml;
     xml.declaration();
-    xml.open("workbook").attr("xmlns", xlsx::nsMain).attr("xmlns:r", xlsx::nsR).attr("xmlns:mc", xlsx::nsMc)
-        .attr("mc:Ignorable", "x15").attr("xmlns:x15", xlsx::nsX15).close();
+    xml.open("workbook").attr("xmlns", nsMain).attr("xmlns:r", nsR).attr("xmlns:mc", nsMc)
+        .attr("mc:Ignorable", "x15").attr("xmlns:x15", nsX15).close();
     xml.open("fileVersion").attr("appName", "xl").attr("lastEdited", "6").attr("lowestEdited", "6")
         .attr("rupBuild", "14420").empty();
     xml.open("workbookPr").attr("defaultThemeVersion", "153222").empty();
-    const QString folder = fileName_.left(fileName_.lastIndexOf(u'/') + 1);
-    xml.open("mc:AlternateContent").attr("xmlns:mc", xlsx::nsMc).close();
+    xml.open("mc:AlternateContent").attr("xmlns:mc", nsMc).close();
     xml.open("mc:Choice").attr("Requires", "x15").close();
-    xml.open("x15ac:absPath").attr("url", folder).attr("xmlns:x15ac", xlsx::nsX15ac).empty();
+    xml.open("x15ac:absPath").attr("url", Folder).attr("xmlns:x15ac", nsX15ac).empty();
     xml.end("mc:Choice").end("mc:AlternateContent");
     xml.open("bookViews").close();
     xml.open("workbookView").attr("xWindow", "0").attr("yWindow", "0").attr("windowWidth", "15315")
         .attr("windowHeight", "4635").empty();
     xml.end("bookViews");
     xml.open("sheets").close();
-    for (std::size_t i = 0; i < sheets_.size(); ++i) {
-        xml.open("sheet").attr("name", sheets_[i].Name).attr("sheetId", static_cast<long long>(i + 1))
+    for (std::size_t i = 0; i < Sheets.size(); ++i) {
+        xml.open("sheet").attr("name", Sheets[i].Name).attr("sheetId", static_cast<long long>(i + 1))
             .attr("r:id", "rId" + std::to_string(i + 1)).empty();
     }
     xml.end("sheets");
-    if (!definedRanges_.empty()) {
+    if (!Names.empty()) {
         xml.open("definedNames").close();
-        for (const TXlsxDefinedRange& r : definedRanges_) {
+        for (const TXlsxDefinedRange& r : Names) {
             xml.open("definedName").attr("name", r.Name).close();
-            xlsx::appendEscaped(xml.out, r.SheetName + u'!' + XlsxRangeRef(r.Row1, r.Col1, r.Row2, r.Col2, true),
+            appendEscaped(xml.out, r.SheetName + u'!' + XlsxRangeRef(r.Row1, r.Col1, r.Row2, r.Col2, true),
                                 false);
             xml.end("definedName");
         }
@@ -81,63 +78,66 @@ void TxrXlsxDocument::writeWorkbook()
     }
     xml.open("calcPr").attr("calcId", "152511").empty();
     xml.open("extLst").close();
-    xml.open("ext").attr("uri", "{140A7094-0E35-4892-8432-C4D2E57EDEB5}").attr("xmlns:x15", xlsx::nsX15).close();
+    xml.open("ext").attr("uri", "{140A7094-0E35-4892-8432-C4D2E57EDEB5}").attr("xmlns:x15", nsX15).close();
     xml.open("x15:workbookPr").attr("chartTrackingRefBase", "1").empty();
     xml.end("ext").end("extLst").end("workbook");
-    writePart(QStringLiteral("xl/workbook.xml"), xml.out);
+    return std::move(xml.out);
 }
 
-void TxrXlsxDocument::writeAppProperties()
+std::string AppPropertiesXml(const TAppProperties& Properties, const std::vector<TXlsxSheet>& Sheets,
+                             const std::vector<TXlsxDefinedRange>& Names)
 {
     XmlWriter xml;
     xml.declaration();
-    xml.open("Properties").attr("xmlns", xlsx::nsEp).attr("xmlns:vt", xlsx::nsVt).close();
+    xml.open("Properties").attr("xmlns", nsEp).attr("xmlns:vt", nsVt).close();
     xml.element("Application", QString::fromLatin1(kApplicationTitle));
     xml.element("DocSecurity", "0");
     xml.element("ScaleCrop", "false");
-    const bool names = !definedRanges_.empty();
+    const bool names = !Names.empty();
     xml.open("HeadingPairs").close();
     xml.open("vt:vector").attr("size", names ? "4" : "2").attr("baseType", "variant").close();
     xml.open("vt:variant").close().element("vt:lpstr", "Worksheets").end("vt:variant");
-    xml.open("vt:variant").close().element("vt:i4", static_cast<long long>(sheets_.size())).end("vt:variant");
+    xml.open("vt:variant").close().element("vt:i4", static_cast<long long>(Sheets.size())).end("vt:variant");
     if (names) {
         xml.open("vt:variant").close().element("vt:lpstr", "Named Ranges").end("vt:variant");
-        xml.open("vt:variant").close().element("vt:i4", static_cast<long long>(definedRanges_.size()))
+        xml.open("vt:variant").close().element("vt:i4", static_cast<long long>(Names.size()))
             .end("vt:variant");
     }
     xml.end("vt:vector").end("HeadingPairs");
     xml.open("TitlesOfParts").close();
-    xml.open("vt:vector").attr("size", static_cast<long long>(sheets_.size() + definedRanges_.size()))
+    xml.open("vt:vector").attr("size", static_cast<long long>(Sheets.size() + Names.size()))
         .attr("baseType", "lpstr").close();
-    for (const TXlsxSheet& s : sheets_)
+    for (const TXlsxSheet& s : Sheets)
         xml.element("vt:lpstr", s.Name);
-    for (const TXlsxDefinedRange& r : definedRanges_)
+    for (const TXlsxDefinedRange& r : Names)
         xml.element("vt:lpstr", r.Name);
     xml.end("vt:vector").end("TitlesOfParts");
-    xml.element("Company", company_);
+    xml.element("Company", Properties.Company);
     xml.element("LinksUpToDate", "false");
     xml.element("SharedDoc", "false");
     xml.element("HyperlinksChanged", "false");
-    xml.element("AppVersion", appVersion_);
+    xml.element("AppVersion", Properties.AppVersion);
     xml.end("Properties");
-    writePart(QStringLiteral("docProps/app.xml"), xml.out);
+    return std::move(xml.out);
 }
 
-void TxrXlsxDocument::writeCoreProperties()
+std::string CorePropertiesXml(const TCoreProperties& Properties)
 {
     XmlWriter xml;
     xml.declaration();
-    xml.open("cp:coreProperties").attr("xmlns:cp", xlsx::nsCp).attr("xmlns:dc", xlsx::nsDc)
-        .attr("xmlns:dcterms", xlsx::nsDcterms).attr("xmlns:dcmitype", xlsx::nsDcmitype)
-        .attr("xmlns:xsi", xlsx::nsXsi).close();
-    xml.element("dc:creator", creator_);
-    xml.element("cp:lastModifiedBy", lastModifiedBy_);
+    xml.open("cp:coreProperties").attr("xmlns:cp", nsCp).attr("xmlns:dc", nsDc)
+        .attr("xmlns:dcterms", nsDcterms).attr("xmlns:dcmitype", nsDcmitype)
+        .attr("xmlns:xsi", nsXsi).close();
+    xml.element("dc:creator", Properties.Creator);
+    xml.element("cp:lastModifiedBy", Properties.LastModifiedBy);
     xml.open("dcterms:created").attr("xsi:type", "dcterms:W3CDTF").close();
-    xlsx::appendUtf8(xml.out, XlsxDateTimeToW3C(created_));
+    appendUtf8(xml.out, XlsxDateTimeToW3C(Properties.Created));
     xml.end("dcterms:created");
     xml.open("dcterms:modified").attr("xsi:type", "dcterms:W3CDTF").close();
-    xlsx::appendUtf8(xml.out, XlsxDateTimeToW3C(modified_));
+    appendUtf8(xml.out, XlsxDateTimeToW3C(Properties.Modified));
     xml.end("dcterms:modified");
     xml.end("cp:coreProperties");
-    writePart(QStringLiteral("docProps/core.xml"), xml.out);
+    return std::move(xml.out);
 }
+
+} // namespace xlsx

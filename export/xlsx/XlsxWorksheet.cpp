@@ -2,30 +2,31 @@
 // file while the sheet is open; closing it writes the sheet part around them, with its
 // columns, merged ranges, hyperlinks and page setup.
 
+#include "export/xlsx/XlsxWorksheet.h"
+
 #include "export/xlsx/XlsxPackage.h"
+#include "export/xlsx/XlsxRelationships.h"
+#include "export/xlsx/XlsxSharedStrings.h"
 #include "export/xlsx/XlsxXml.h"
-#include "export/xlsx/xrXlsx.h"
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlTempFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-
-using xlsx::closeChecked;
-using xlsx::isHighSurrogate;
-using xlsx::plainLength;
-using xlsx::writeBytes;
-using xlsx::XmlWriter;
 
 namespace {
 
 // The longest text a cell holds.
 constexpr int kMaxCellText = 32767;
+// The merged ranges a sheet keeps at hand: many pages' worth.
+constexpr std::size_t kKeptMerges = std::size_t(1) << 16;
 
 int topOf(const TXlsxMergedRange& m)
 {
@@ -86,55 +87,52 @@ TXlsxColSetting TXlsxColSetting::Create(int StartIndex, int EndIndex, int Width,
     return s;
 }
 
-void TxrXlsxDocument::AddSheet(const QString& SheetName, int PaperSize, bool IsLandscape, float LeftMargin,
-                               float RightMargin, float TopMargin, float BottomMargin)
+namespace xlsx {
+
+QString TUsedRange::Ref() const
 {
-    if (sheetOpened_)
-        closeSheet();
-    openSheet(SheetName, PaperSize, IsLandscape, LeftMargin, RightMargin, TopMargin, BottomMargin);
+    if (MinRow == -1 && MinCol == -1 && MaxRow == -1 && MaxCol == -1)
+        return QStringLiteral("A1");
+    return XlsxRangeRef(MinRow, MinCol, MaxRow, MaxCol, false);
 }
 
-void TxrXlsxDocument::openSheet(const QString& name, int paperSize, bool landscape, float left, float right,
-                                float top, float bottom)
+TWorksheet::TWorksheet(TPackage& Package, int Number, const TXlsxSheet& Sheet, const TWorksheetOptions& Options,
+                       TSharedStringTable* Strings, TUsedRange& Used)
+    : package_(Package), number_(Number), sheet_(Sheet), options_(Options), strings_(Strings), used_(Used)
 {
-    ++currentSheet_;
-    row_ = -1;
-    col_ = -1;
-    currentSheetTempFileName_ = partPath(QStringLiteral("xl/worksheets/_sheet%1.xml").arg(currentSheet_));
-    sheetStream_ = std::make_unique<rtl::TFileStream>(currentSheetTempFileName_, rtl::TFileMode::fmCreate);
-    TXlsxSheet sheet;
-    sheet.Name = name;
-    sheet.PaperSize = paperSize;
-    sheet.IsLandscape = landscape;
-    sheet.LeftMargin = left;
-    sheet.RightMargin = right;
-    sheet.TopMargin = top;
-    sheet.BottomMargin = bottom;
-    sheet.FirstDataRow = 0;
-    sheets_.push_back(sheet);
-    memoryStream_.clear();
-    memoryStreamOpen_ = useMemoryStream_;
-    sheetOpened_ = true;
+    rowFileName_ = package_.PathOf(QStringLiteral("xl/worksheets/_sheet%1.xml").arg(number_));
+    QDir().mkpath(QFileInfo(rowFileName_).path());
+    rowFile_ = std::make_unique<rtl::TFileStream>(rowFileName_, rtl::TFileMode::fmCreate);
+    memoryStreamOpen_ = options_.UseMemoryStream;
 }
 
-void TxrXlsxDocument::writeRowBytes(const char* data, std::size_t size)
+TWorksheet::~TWorksheet()
 {
-    if (memoryStreamOpen_) {
-        memoryStream_.append(data, size);
-        if (memoryStream_.size() >= static_cast<std::size_t>(std::max(1, memoryStreamFlushSize_)))
-            flushMemoryStream();
-    } else {
-        writeBytes(*sheetStream_, data, size);
+    // A sheet left open by a failure leaves no row file behind.
+    if (rowFile_) {
+        rowFile_.reset();
+        QFile::remove(rowFileName_);
     }
 }
 
-void TxrXlsxDocument::flushMemoryStream()
+void TWorksheet::writeRowBytes(const char* data, std::size_t size)
 {
-    writeBytes(*sheetStream_, memoryStream_.data(), memoryStream_.size());
+    if (memoryStreamOpen_) {
+        memoryStream_.append(data, size);
+        if (memoryStream_.size() >= static_cast<std::size_t>(std::max(1, options_.MemoryStreamFlushSize)))
+            flushMemoryStream();
+    } else {
+        writeBytes(*rowFile_, data, size);
+    }
+}
+
+void TWorksheet::flushMemoryStream()
+{
+    writeBytes(*rowFile_, memoryStream_.data(), memoryStream_.size());
     memoryStream_.clear();
 }
 
-int TxrXlsxDocument::AddRow(int Height, bool CustomHeight)
+int TWorksheet::AddRow(int Height, bool CustomHeight)
 {
     if (row_ >= 0)
         closeRow();
@@ -145,18 +143,18 @@ int TxrXlsxDocument::AddRow(int Height, bool CustomHeight)
     currentRow_.MaxHeight = currentRow_.Height;
     currentRow_.CustomHeight = CustomHeight;
     currentRow_.Data.clear();
-    currentRow_.Data.reserve(static_cast<std::size_t>(std::max(0, rowBufferSize_)));
-    if (minRowIndex_ == -1)
-        minRowIndex_ = 0;
-    maxRowIndex_ = std::max(maxRowIndex_, row_);
+    currentRow_.Data.reserve(static_cast<std::size_t>(std::max(0, options_.RowBufferSize)));
+    if (used_.MinRow == -1)
+        used_.MinRow = 0;
+    used_.MaxRow = std::max(used_.MaxRow, row_);
     return row_;
 }
 
-QString TxrXlsxDocument::PrepareCellText(const QString& Text) const
+QString PrepareCellText(const QString& Text, bool UseRawData)
 {
-    if (!useRawData_ && Text.size() <= kMaxCellText && plainLength(Text, false) == Text.size())
+    if (!UseRawData && Text.size() <= kMaxCellText && plainLength(Text, false) == Text.size())
         return Text;
-    QString text = useRawData_ ? Text : XmlEscape(Text, false);
+    QString text = UseRawData ? Text : XmlEscape(Text, false);
     if (text.size() > kMaxCellText) {
         // Never leave half of a surrogate pair at the end.
         text.truncate(isHighSurrogate(text[kMaxCellText - 1].unicode()) ? kMaxCellText - 1 : kMaxCellText);
@@ -167,80 +165,80 @@ QString TxrXlsxDocument::PrepareCellText(const QString& Text) const
     return text;
 }
 
-int TxrXlsxDocument::AddColData(const QString& DataVal, TxlsxDataType DataType, int StyleIndex, int RowHeight,
-                                const QString& URL)
+int TWorksheet::AddCell(const QString& DataVal, TxlsxDataType DataType, int StyleIndex, int RowHeight,
+                        const QString& URL)
 {
     if (row_ == -1)
         AddRow(0, false);
     ++col_;
     if (!DataVal.isEmpty() || StyleIndex > 0) {
-        if (DataType == xdtText && !useSharedStrings_)
+        if (DataType == xdtText && !strings_)
             DataType = xdtInlineText;
         // The element's start is built in place: a sheet has millions of cells.
         char head[96];
-        char* p = xlsx::putText(head, "<c r=\"");
-        p = xlsx::putColumnLetters(p, col_);
-        p = xlsx::putNumber(p, qint64(row_) + 1);
+        char* p = putText(head, "<c r=\"");
+        p = putColumnLetters(p, col_);
+        p = putNumber(p, qint64(row_) + 1);
         *p++ = '"';
         if (StyleIndex > 0) {
-            p = xlsx::putNumber(xlsx::putText(p, " s=\""), StyleIndex);
+            p = putNumber(putText(p, " s=\""), StyleIndex);
             *p++ = '"';
         }
         static constexpr std::string_view types[] = {
             "", " t=\"s\"", " t=\"inlineStr\"", " t=\"n\"", " t=\"n\"", " t=\"b\"", " t=\"d\""};
-        p = xlsx::putText(p, types[DataType]);
+        p = putText(p, types[DataType]);
         std::string& out = currentRow_.Data;
         if (DataType == xdtText) {
-            p = xlsx::putText(p, "><v>");
-            p = xlsx::putNumber(p, addSharedString(PrepareCellText(DataVal)));
-            out.append(head, xlsx::putText(p, "</v></c>"));
+            p = putText(p, "><v>");
+            p = putNumber(p, strings_->Use(PrepareCellText(DataVal, options_.UseRawData)));
+            out.append(head, putText(p, "</v></c>"));
         } else if (DataType == xdtInlineText) {
-            out.append(head, xlsx::putText(p, "><is>"));
+            out.append(head, putText(p, "><is>"));
             // Short texts cannot reach the cut even when every character becomes an entity.
-            if (!useRawData_ && DataVal.size() <= kMaxCellText / 6) {
+            if (!options_.UseRawData && DataVal.size() <= kMaxCellText / 6) {
                 const bool edges = !DataVal.isEmpty() && (DataVal.front().isSpace() || DataVal.back().isSpace());
                 out += edges ? "<t xml:space=\"preserve\">" : "<t>";
-                xlsx::appendEscaped(out, DataVal, false);
+                appendEscaped(out, DataVal, false);
                 out += "</t>";
             } else {
                 XmlWriter cell;
                 cell.out.swap(out);
-                cell.textElement(PrepareCellText(DataVal));
+                cell.textElement(PrepareCellText(DataVal, options_.UseRawData));
                 out.swap(cell.out);
             }
             out += "</is></c>";
         } else if (DataVal.isEmpty()) {
             // A formatted cell without a value has no value element.
-            out.append(head, xlsx::putText(p, "/>"));
+            out.append(head, putText(p, "/>"));
         } else {
-            out.append(head, xlsx::putText(p, "><v>"));
-            xlsx::appendUtf8(out, DataVal);
+            out.append(head, putText(p, "><v>"));
+            appendUtf8(out, DataVal);
             out += "</v></c>";
         }
         if (!URL.isEmpty())
             hyperlinks_.push_back({XlsxCellRef(row_, col_, false), URL});
     }
     currentRow_.MaxHeight = std::max(currentRow_.MaxHeight, RowHeight);
-    if (minColIndex_ == -1)
-        minColIndex_ = 0;
-    maxColIndex_ = std::max(maxColIndex_, col_);
+    if (used_.MinCol == -1)
+        used_.MinCol = 0;
+    used_.MaxCol = std::max(used_.MaxCol, col_);
     return col_;
 }
 
-void TxrXlsxDocument::closeRow()
+void TWorksheet::closeRow()
 {
     if (currentRow_.Height < currentRow_.MaxHeight) {
         currentRow_.Height = currentRow_.MaxHeight;
         currentRow_.CustomHeight = true;
     }
     std::string head = "<row r=\"";
-    xlsx::appendNumber(head, qint64(currentRow_.r) + 1);
+    appendNumber(head, qint64(currentRow_.r) + 1);
     head += '"';
     if (currentRow_.CustomHeight)
         head += " customHeight=\"1\"";
     if (currentRow_.Height > 0) {
         head += " ht=\"";
-        xlsx::appendNumber(head, currentRow_.Height);
+        appendNumber(head, currentRow_.Height);
         head += '"';
     }
     head += '>';
@@ -250,47 +248,100 @@ void TxrXlsxDocument::closeRow()
     currentRow_.Data.clear();
 }
 
-bool TxrXlsxDocument::mergeOverlaps(int row1, int col1, int row2, int col2) const
+bool TWorksheet::mergeOverlaps(int row1, int col1, int row2, int col2) const
 {
     const int top = std::min(row1, row2), bottom = std::max(row1, row2);
     const int left = std::min(col1, col2), right = std::max(col1, col2);
     const long long from = static_cast<long long>(top) - tallestMerge_;
     auto it = std::lower_bound(mergesByTop_.begin(), mergesByTop_.end(), from, [&](int index, long long row) {
-        return topOf(sheetMergedCells_[static_cast<std::size_t>(index)]) < row;
+        return topOf(mergedCells_[static_cast<std::size_t>(index)]) < row;
     });
     for (; it != mergesByTop_.end(); ++it) {
-        const TXlsxMergedRange& m = sheetMergedCells_[static_cast<std::size_t>(*it)];
+        const TXlsxMergedRange& m = mergedCells_[static_cast<std::size_t>(*it)];
         if (topOf(m) > bottom)
             break;
         if (std::max(m.Row1, m.Row2) >= top && std::max(m.Col1, m.Col2) >= left && std::min(m.Col1, m.Col2) <= right)
             return true;
     }
-    return false;
+    return top <= forgottenBottom_ && overlapsForgotten(top, left, bottom, right);
 }
 
-int TxrXlsxDocument::AddMergedCell(int Row1, int Col1, int Row2, int Col2)
+// The first Count ranges of the scratch file, read back in blocks.
+template <typename Visit>
+void TWorksheet::forEachSpooled(int count, Visit visit) const
+{
+    std::vector<TXlsxMergedRange> block(std::size_t(1) << 12);
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, static_cast<int>(block.size()));
+        mergeSpool_->ReadAt(qint64(done) * qint64(sizeof(TXlsxMergedRange)), block.data(),
+                            qint64(n) * qint64(sizeof(TXlsxMergedRange)));
+        for (int i = 0; i < n; ++i)
+            visit(block[static_cast<std::size_t>(i)]);
+        done += n;
+    }
+}
+
+bool TWorksheet::overlapsForgotten(int top, int left, int bottom, int right) const
+{
+    bool overlaps = false;
+    forEachSpooled(firstKept_, [&](const TXlsxMergedRange& m) {
+        overlaps = overlaps || (std::max(m.Row1, m.Row2) >= top && topOf(m) <= bottom &&
+                                std::max(m.Col1, m.Col2) >= left && std::min(m.Col1, m.Col2) <= right);
+    });
+    return overlaps;
+}
+
+// The older half of the kept ranges is let go; the file keeps them.
+void TWorksheet::forgetOlderMerges()
+{
+    const std::size_t half = mergedCells_.size() / 2;
+    for (std::size_t i = 0; i < half; ++i)
+        forgottenBottom_ = std::max<long long>(forgottenBottom_, std::max(mergedCells_[i].Row1, mergedCells_[i].Row2));
+    mergedCells_.erase(mergedCells_.begin(), mergedCells_.begin() + static_cast<std::ptrdiff_t>(half));
+    firstKept_ += static_cast<int>(half);
+    std::erase_if(mergesByTop_, [&](int position) { return position < static_cast<int>(half); });
+    for (int& position : mergesByTop_)
+        position -= static_cast<int>(half);
+}
+
+const TXlsxMergedRange* TWorksheet::MergedCell(int Index) const
+{
+    if (Index < firstKept_ || Index >= mergedCount_)
+        return nullptr;
+    return &mergedCells_[static_cast<std::size_t>(Index - firstKept_)];
+}
+
+int TWorksheet::AddMergedCell(int Row1, int Col1, int Row2, int Col2)
 {
     if (mergeOverlaps(Row1, Col1, Row2, Col2))
         return -1;
-    const int index = static_cast<int>(sheetMergedCells_.size());
     const TXlsxMergedRange range{Row1, Col1, Row2, Col2};
-    sheetMergedCells_.push_back(range);
+    if (!mergeSpool_)
+        mergeSpool_ = std::make_unique<rtl::TScratchFile>();
+    mergeSpool_->WriteBuffer(&range, sizeof range);
+    const int index = mergedCount_++;
+    const int position = static_cast<int>(mergedCells_.size());
+    mergedCells_.push_back(range);
     // Ranges mostly come in row order, so this is nearly always an append.
     const auto at = std::upper_bound(mergesByTop_.begin(), mergesByTop_.end(), topOf(range), [&](int row, int i) {
-        return row < topOf(sheetMergedCells_[static_cast<std::size_t>(i)]);
+        return row < topOf(mergedCells_[static_cast<std::size_t>(i)]);
     });
-    mergesByTop_.insert(at, index);
+    mergesByTop_.insert(at, position);
     tallestMerge_ = std::max(tallestMerge_, std::abs(Row2 - Row1));
+    if (mergedCells_.size() >= kKeptMerges)
+        forgetOlderMerges();
     return index;
 }
 
-void TxrXlsxDocument::AddColSetting(const TXlsxColSetting& Setting)
+void TWorksheet::AddColSetting(const TXlsxColSetting& Setting)
 {
-    sheetColSettings_.push_back(Setting);
+    colSettings_.push_back(Setting);
 }
 
-void TxrXlsxDocument::closeSheet()
+void TWorksheet::Close(int Drawing)
 {
+    if (!open_)
+        return;
     if (row_ >= 0)
         closeRow();
     if (memoryStreamOpen_) {
@@ -298,26 +349,26 @@ void TxrXlsxDocument::closeSheet()
         memoryStreamOpen_ = false;
         std::string().swap(memoryStream_);
     }
-    closeChecked(sheetStream_);
-    const int drawingId = writeSheetRels();
-    const TXlsxSheet& sheet = sheets_.back();
+    closeChecked(rowFile_);
+    int drawingId = 0;
+    if (!hyperlinks_.empty() || Drawing > 0) {
+        package_.Write(QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(number_),
+                       SheetRelationshipsXml(hyperlinks_, Drawing, drawingId));
+    }
 
-    createPartFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(currentSheet_), true, true);
-    XmlWriter xml;
-    xml.open("worksheet").attr("xmlns", xlsx::nsMain).attr("xmlns:r", xlsx::nsR).attr("xmlns:mc", xlsx::nsMc)
-        .attr("mc:Ignorable", "x14ac").attr("xmlns:x14ac", xlsx::nsX14ac).close();
-    const bool unused = minRowIndex_ == -1 && minColIndex_ == -1 && maxRowIndex_ == -1 && maxColIndex_ == -1;
-    xml.open("dimension")
-        .attr("ref", unused ? QStringLiteral("A1")
-                            : XlsxRangeRef(minRowIndex_, minColIndex_, maxRowIndex_, maxColIndex_, false))
-        .empty();
+    const std::unique_ptr<TPartFile> part = package_.Create(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number_));
+    XmlWriter& xml = part->Xml;
+    xml.declaration();
+    xml.open("worksheet").attr("xmlns", nsMain).attr("xmlns:r", nsR).attr("xmlns:mc", nsMc)
+        .attr("mc:Ignorable", "x14ac").attr("xmlns:x14ac", nsX14ac).close();
+    xml.open("dimension").attr("ref", used_.Ref()).empty();
     xml.open("sheetViews").close().open("sheetView");
-    if (currentSheet_ == 1)
+    if (number_ == 1)
         xml.attr("tabSelected", "1");
     xml.attr("workbookViewId", "0").empty().end("sheetViews");
     xml.open("sheetFormatPr").attr("defaultRowHeight", "15").attr("x14ac:dyDescent", "0.25").empty();
     XmlWriter cols;
-    for (const TXlsxColSetting& s : sheetColSettings_) {
+    for (const TXlsxColSetting& s : colSettings_) {
         const double w = (s.ActualMaxCharWidth * 7.0 + 5) / 7;
         if (w > 0) {
             cols.open("col").attr("min", s.StartIndex).attr("max", s.EndIndex).attr("width", XlsxFloatToStr(w))
@@ -329,43 +380,45 @@ void TxrXlsxDocument::closeSheet()
         xml.out += cols.out;
         xml.end("cols");
     }
-    const int colSettingCount = static_cast<int>(sheetColSettings_.size());
-    sheetColSettings_.clear();
+    const int colSettingCount = static_cast<int>(colSettings_.size());
+    colSettings_.clear();
     xml.open("sheetData").close();
-    writeBytes(*stream_, xml.out.data(), xml.out.size());
-    xml.out.clear();
+    part->Flush();
 
     // The rows, copied in fixed blocks: the row file is never read whole.
     {
-        QFile rows(currentSheetTempFileName_);
+        QFile rows(rowFileName_);
         if (!rows.open(QIODevice::ReadOnly))
-            throw rtl::EFOpenError(rtl::Format(QString::fromLatin1(rtl::msg::FOpenError),
-                                               {currentSheetTempFileName_, rows.errorString()}));
+            throw rtl::EFOpenError(
+                rtl::Format(QString::fromLatin1(rtl::msg::FOpenError), {rowFileName_, rows.errorString()}));
         std::string block(1 << 16, '\0');
         for (;;) {
             const qint64 got = rows.read(block.data(), static_cast<qint64>(block.size()));
             if (got < 0)
-                throw rtl::EReadError(QStringLiteral("Stream read error: ") + currentSheetTempFileName_);
+                throw rtl::EReadError(QStringLiteral("Stream read error: ") + rowFileName_);
             if (got == 0)
                 break;
-            writeBytes(*stream_, block.data(), static_cast<std::size_t>(got));
+            part->WriteBytes(block.data(), static_cast<std::size_t>(got));
         }
     }
     xml.end("sheetData");
-    const long long filterRow = static_cast<long long>(sheet.FirstDataRow) + 1;
-    if (autoFilterAll_ && filterRow >= 1 && filterRow <= 999999) {
+    const long long filterRow = static_cast<long long>(sheet_.FirstDataRow) + 1;
+    if (options_.AutoFilterAll && filterRow >= 1 && filterRow <= 999999) {
         xml.open("autoFilter")
             .attr("ref", QStringLiteral("A%1:%2%1").arg(filterRow).arg(XlsxColumnName(colSettingCount)))
             .empty();
     }
-    if (!sheetMergedCells_.empty()) {
-        xml.open("mergeCells").attr("count", static_cast<long long>(sheetMergedCells_.size())).close();
-        for (const TXlsxMergedRange& m : sheetMergedCells_) {
+    if (mergedCount_ > 0) {
+        xml.open("mergeCells").attr("count", static_cast<long long>(mergedCount_)).close();
+        forEachSpooled(mergedCount_, [&](const TXlsxMergedRange& m) {
             xml.open("mergeCell").attr("ref", XlsxRangeRef(m.Row1, m.Col1, m.Row2, m.Col2, false)).empty();
-            flushLarge(xml);
-        }
+            part->FlushLarge();
+        });
         xml.end("mergeCells");
-        sheetMergedCells_.clear();
+        mergeSpool_.reset();
+        mergedCount_ = firstKept_ = 0;
+        forgottenBottom_ = -1;
+        mergedCells_.clear();
         mergesByTop_.clear();
         tallestMerge_ = 0;
     }
@@ -374,26 +427,27 @@ void TxrXlsxDocument::closeSheet()
         int i = 0;
         for (const TXlsxHyperlink& link : hyperlinks_) {
             xml.open("hyperlink").attr("ref", link.Ref).attr("r:id", "rId" + std::to_string(++i)).empty();
-            flushLarge(xml);
+            part->FlushLarge();
         }
         xml.end("hyperlinks");
     }
-    xml.open("pageMargins").attr("left", XlsxFloatToStr(sheet.LeftMargin))
-        .attr("right", XlsxFloatToStr(sheet.RightMargin)).attr("top", XlsxFloatToStr(sheet.TopMargin))
-        .attr("bottom", XlsxFloatToStr(sheet.BottomMargin)).attr("header", "0.3").attr("footer", "0.3").empty();
-    if (sheet.IsLandscape || sheet.PaperSize != 9) {
-        xml.open("pageSetup").attr("paperSize", sheet.PaperSize);
-        if (sheet.IsLandscape)
+    xml.open("pageMargins").attr("left", XlsxFloatToStr(sheet_.LeftMargin))
+        .attr("right", XlsxFloatToStr(sheet_.RightMargin)).attr("top", XlsxFloatToStr(sheet_.TopMargin))
+        .attr("bottom", XlsxFloatToStr(sheet_.BottomMargin)).attr("header", "0.3").attr("footer", "0.3").empty();
+    if (sheet_.IsLandscape || sheet_.PaperSize != 9) {
+        xml.open("pageSetup").attr("paperSize", sheet_.PaperSize);
+        if (sheet_.IsLandscape)
             xml.attr("orientation", "landscape");
         xml.empty();
     }
     if (drawingId > 0)
         xml.open("drawing").attr("r:id", "rId" + std::to_string(drawingId)).empty();
     xml.end("worksheet");
-    writeBytes(*stream_, xml.out.data(), xml.out.size());
-    closeChecked(stream_);
+    part->Close();
 
-    QFile::remove(currentSheetTempFileName_);
+    QFile::remove(rowFileName_);
     hyperlinks_.clear();
-    sheetOpened_ = false;
+    open_ = false;
 }
+
+} // namespace xlsx

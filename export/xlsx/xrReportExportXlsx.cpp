@@ -332,10 +332,12 @@ void TxrReportExportXlsx::ApplyMergedBorders()
     const TPageInfo& page = FPageInfos.back();
     if (page.FirstMergeCellsIndex < 0)
         return;
-    const std::vector<TXlsxMergedRange>& merged = FDoc.SheetMergedCells();
     const auto rows = qint32(FPageTableRows.size());
-    for (qint32 m = page.FirstMergeCellsIndex; m <= page.LastMergeCellsIndex && m < qint32(merged.size()); ++m) {
-        const TXlsxMergedRange& range = merged[std::size_t(m)];
+    for (qint32 m = page.FirstMergeCellsIndex; m <= page.LastMergeCellsIndex; ++m) {
+        const TXlsxMergedRange* kept = FDoc.SheetMergedCell(m);
+        if (!kept)
+            continue;
+        const TXlsxMergedRange& range = *kept;
         const qint32 r1 = range.Row1 - page.FirstRow, r2 = range.Row2 - page.FirstRow;
         if (r1 < 0 || r1 >= rows || range.Col1 >= qint32(FPageTableRows[std::size_t(r1)].Cells.size()))
             continue;

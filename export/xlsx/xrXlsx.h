@@ -4,17 +4,17 @@
 // folder as a file, the rows of the open sheet stream through a memory buffer into a
 // row file, and at the end the folder is zipped into the target. It knows nothing of
 // reports: the XLSX exporter feeds it sheets, rows, cells, formats, merged ranges,
-// column widths and pictures. One unit per part of the package: the workbook and
-// its properties (XlsxWorkbook), a worksheet (XlsxWorksheet), the shared strings
-// (XlsxSharedStrings), the styles (XlsxStyles), the drawings (XlsxDrawings), the
-// content types and relationships (XlsxRelationships), the package's folder and zip
-// (XlsxPackage); XlsxXml builds their text.
+// column widths and pictures. One unit per part of the package, each with its own
+// header: the workbook and its properties (XlsxWorkbook), a worksheet
+// (XlsxWorksheet), the shared strings (XlsxSharedStrings), the styles (XlsxStyles),
+// the media and drawings (XlsxDrawings), the content types and relationships
+// (XlsxRelationships), the package's folder and zip (XlsxPackage); XlsxXml builds
+// their text. The document only ties them together.
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/rtlDateTime.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -24,14 +24,17 @@
 #include <vector>
 
 namespace xlsx {
-class TSharedStrings;
-class XmlWriter;
-}
+class TDrawings;
+class TPackage;
+class TSharedStringTable;
+class TStyles;
+class TWorksheet;
+struct TUsedRange;
+} // namespace xlsx
 
 namespace rtl {
 class TBitmap;
 class TPicture;
-class TFileStream;
 class TStream;
 } // namespace rtl
 
@@ -184,19 +187,16 @@ struct TXlsxStyle {
 
 enum TXlsxImageAnchor { xiaAbsoluteAnchor, xiaOneCellAnchor, xiaTwoCellAnchor };
 
+// One picture anchored on a sheet, written into its sheet's drawing as it comes.
+// Identical pictures share one media file: its name counts the distinct pictures.
 struct TXlsxMedia {
-    QString Name;      // "Image" + its 1-based number
+    QString Name;      // "Image" + the 1-based number of its media file
     QString FileName;  // in xl/media
     int SheetNum = 0;
-    int DrawingNum = 0;
+    int DrawingNum = 0;  // 1-based drawing part
     int Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
     int Width = 0, Height = 0;  // pixels
     TXlsxImageAnchor Anchor = xiaOneCellAnchor;
-};
-
-struct TXlsxDrawing {
-    int SheetNum = 0;
-    bool IsTextBox = false;
 };
 
 // ---- the document -----------------------------------------------------------------
@@ -239,13 +239,16 @@ public:
     void SetAutoFilterAll(bool Value) { autoFilterAll_ = Value; }
     int RowBufferSize() const { return rowBufferSize_; }
     void SetRowBufferSize(int Value) { rowBufferSize_ = Value; }
-    const std::vector<TXlsxMergedRange>& SheetMergedCells() const { return sheetMergedCells_; }
+    // The open sheet's merged ranges: how many were added, and the range of a number
+    // while the sheet keeps it at hand (the newest, many pages' worth), else none.
+    int SheetMergedCount() const;
+    const TXlsxMergedRange* SheetMergedCell(int Index) const;
     const std::vector<TXlsxDefinedRange>& DefinedRages() const { return definedRanges_; }
     const std::vector<TXlsxSheet>& Sheets() const { return sheets_; }
-    int Col() const { return col_; }
-    int Row() const { return row_; }
+    int Col() const;
+    int Row() const;
     // Every part and media file made so far, in the order made.
-    const QStringList& Files() const { return files_; }
+    const QStringList& Files() const;
 
     void WriteHeader();
     void AddSheet(const QString& SheetName, int PaperSize, bool IsLandscape, float LeftMargin, float RightMargin,
@@ -283,83 +286,30 @@ public:
     QString PrepareCellText(const QString& Text) const;
 
 private:
-    void makeTempFolder();
-    QString partPath(const QString& relative) const;
-    void createPartFile(const QString& relative, bool writeDeclaration, bool addToFiles);
-    void writePart(const QString& relative, const std::string& xml);
-    void flushLarge(xlsx::XmlWriter& xml);
-    void writeRowBytes(const char* data, std::size_t size);
-    void flushMemoryStream();
-    void closeRow();
-    int addSharedString(const QString& text);
-    void openSheet(const QString& name, int paperSize, bool landscape, float left, float right, float top,
-                   float bottom);
     void closeSheet();
-    void writePackageRels();
-    int writeSheetRels();
-    void writeContentTypes();
-    void writeSharedStrings();
-    void writeWorkbook();
-    void writeWorkbookRels();
-    void writeAppProperties();
-    void writeCoreProperties();
-    void writeStyles();
-    void writeDrawings();
-    void zipPackage();
-    int addMedia(const QString& extension, int col, int row, int width, int height);
-    bool mergeOverlaps(int row1, int col1, int row2, int col2) const;
-    struct TStyleLookups;
-    struct TStyleLookupsDelete {
-        void operator()(TStyleLookups* Lookups) const;
-    };
-    TStyleLookups& styleLookups();
-    struct StyleParts;
-    StyleParts styleParts(int StyleIndex) const;
-    int addStyleFromParts(const StyleParts& parts);
+    // Anchors the media file at the cell with the given size, or its own when both are 0.
+    int addPicture(const QString& file, int col, int row, int width, int height, int ownWidth, int ownHeight);
 
-    std::unique_ptr<rtl::TFileStream> stream_;
-    std::unique_ptr<rtl::TFileStream> sheetStream_;
-    std::string memoryStream_;
-    bool memoryStreamOpen_ = false;
     QString fileName_;
     rtl::TStream* output_ = nullptr;
     QString tempFolder_;
-    bool deleteTempFolder_ = false;
     QString creator_, lastModifiedBy_;
     rtl::TDateTime created_ = 0, modified_ = 0;
     bool useSharedStrings_ = false;
     bool useMemoryStream_ = true;
     int memoryStreamFlushSize_ = 16384;
     bool useRawData_ = false;
-    int currentSheet_ = 0;
-    QString currentSheetTempFileName_;
     QString company_;
     QString appVersion_ = QStringLiteral("1.0");
-    bool sheetOpened_ = false;
-    int minColIndex_ = -1, maxColIndex_ = -1, minRowIndex_ = -1, maxRowIndex_ = -1;
-    QStringList files_;
-    std::vector<TXlsxSheet> sheets_;
-    std::vector<TXlsxMedia> medias_;
-    std::vector<TXlsxDrawing> drawings_;
-    // The distinct cell texts, escaped, in the order added.
-    std::unique_ptr<xlsx::TSharedStrings> sharedStrings_;
-    std::uint32_t sharedStringCount_ = 0;
-    std::vector<TXlsxHyperlink> hyperlinks_;
-    std::vector<TXlsxColSetting> sheetColSettings_;
-    std::vector<TXlsxMergedRange> sheetMergedCells_;
-    // Merged ranges by their top row (positions in sheetMergedCells_), with the tallest
-    // range's height: an overlap check looks at a window of rows, not at every range.
-    std::vector<int> mergesByTop_;
-    int tallestMerge_ = 0;
-    std::vector<TXlsxDefinedRange> definedRanges_;
-    std::vector<TXlsxFontStyle> fontStyles_;
-    std::vector<TXlsxFillStyle> fillStyles_;
-    std::vector<TXlsxBorderStyle> borderStyles_;
-    std::vector<TxlsxNumberStyle> numberStyles_;
-    std::vector<TXlsxStyle> styles_;
-    std::unique_ptr<TStyleLookups, TStyleLookupsDelete> styleLookups_;
-    int col_ = -1, row_ = -1;
-    TXlsxRow currentRow_;
     bool autoFilterAll_ = false;
     int rowBufferSize_ = 16384;
+    std::unique_ptr<xlsx::TPackage> package_;
+    std::vector<TXlsxSheet> sheets_;
+    // The open sheet, or the last one once closed (its row and column stay).
+    std::unique_ptr<xlsx::TWorksheet> sheet_;
+    std::unique_ptr<xlsx::TUsedRange> used_;
+    std::unique_ptr<xlsx::TSharedStringTable> sharedStrings_;
+    std::unique_ptr<xlsx::TStyles> styles_;
+    std::unique_ptr<xlsx::TDrawings> drawings_;
+    std::vector<TXlsxDefinedRange> definedRanges_;
 };

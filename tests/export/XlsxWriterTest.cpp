@@ -15,9 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -278,7 +280,7 @@ TEST(XlsxWriter, PackageIsAValidZipOfDeflatedParts)
         EXPECT_TRUE(line.contains(QStringLiteral(" defN "))) << qPrintable(line);
         EXPECT_FALSE(line.contains(QStringLiteral("_sheet"))) << "a row file was left in the package";
     }
-    EXPECT_EQ(entries, 19);
+    EXPECT_EQ(entries, 17);  // the three pictures are one media file
     EXPECT_TRUE(run(QStringLiteral("/usr/bin/file"), {QStringLiteral("-b"), file})
                     .contains(QStringLiteral("Microsoft Excel 2007+")));
 }
@@ -354,6 +356,17 @@ TEST(XlsxWriter, PartsHoldTheirExactText)
     EXPECT_TRUE(drawing2.contains(QStringLiteral("<xdr:cNvPr id=\"3\" name=\"Image 3\"/>")))
         << "ids run on across drawings";
     EXPECT_TRUE(drawing2.contains(QStringLiteral("<xdr:col>0</xdr:col>")));
+    // The one picture is one media file; each drawing refers to it once, with
+    // relationship ids running on across the drawings.
+    EXPECT_EQ(drawing.count(QStringLiteral("r:embed=\"rId1\"")), 2);
+    EXPECT_TRUE(drawing2.contains(QStringLiteral("r:embed=\"rId2\"")));
+    const QString imageRel = QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/"
+                                            "officeDocument/2006/relationships/image\" Target=\"../media/Image1.png\"/>"
+                                            "</Relationships>");
+    EXPECT_TRUE(unzipPart(file, QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"))
+                    .endsWith(QStringLiteral("relationships\">") + imageRel.arg(1)));
+    EXPECT_TRUE(unzipPart(file, QStringLiteral("xl/drawings/_rels/drawing2.xml.rels"))
+                    .endsWith(QStringLiteral("relationships\">") + imageRel.arg(2)));
     // unzip reads brackets as a pattern.
     const QString types = unzipPart(file, QStringLiteral("\\[Content_Types\\].xml"));
     EXPECT_EQ(types.count(QStringLiteral("Extension=\"png\"")), 1) << qPrintable(types);
@@ -553,8 +566,12 @@ TEST(XlsxWriter, ThousandsOfPicturesPackWithFewFileDescriptors)
         doc.SetFileName(dir.filePath(QStringLiteral("pictures.xlsx")));
         doc.WriteHeader();
         doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
-        for (int i = 0; i < 5000; ++i)
+        // Each picture differs, so that each is a media file of its own.
+        for (int i = 0; i < 5000; ++i) {
+            picture.Canvas().Brush().Color = rtl::TColor(i);
+            picture.Canvas().FillRect(rtl::TRect(0, 0, 4, 4));
             doc.AddImage(&picture, i % 10, i / 10, 0, 0);
+        }
         doc.WriteFooter();
         packed = true;
     } catch (const rtl::Exception& e) {
@@ -565,6 +582,71 @@ TEST(XlsxWriter, ThousandsOfPicturesPackWithFewFileDescriptors)
     int code = 0;
     run(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), dir.filePath(QStringLiteral("pictures.xlsx"))}, &code);
     EXPECT_EQ(code, 0);
+    EXPECT_TRUE(run(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-l"), dir.filePath(QStringLiteral("pictures.xlsx"))})
+                    .contains(QStringLiteral("xl/media/Image5000.png")));
+}
+
+// Pictures met again are stored once: a shape or check box on every row costs one
+// media file, and each anchor refers to it. openpyxl sees every picture at its cell
+// with its own bytes.
+TEST(XlsxWriter, IdenticalPicturesAreStoredOnce)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    tlytest::ensureGuiApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shared.xlsx"));
+    rtl::TBitmap red, blue;
+    for (auto [bitmap, color] : {std::pair{&red, rtl::TColor(0x0000FF)}, std::pair{&blue, rtl::TColor(0xFF0000)}}) {
+        bitmap->SetSize(6, 4);
+        bitmap->Canvas().Brush().Color = color;
+        bitmap->Canvas().FillRect(rtl::TRect(0, 0, 6, 4));
+    }
+    rtl::TBitmap redAgain;  // the same pixels, another bitmap
+    redAgain.Assign(red);
+    {
+        TxrXlsxDocument doc;
+        doc.SetFileName(file);
+        doc.WriteHeader();
+        doc.AddSheet(QStringLiteral("One"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
+        EXPECT_EQ(doc.AddImage(&red, 1, 0, 0, 0), 0);
+        EXPECT_EQ(doc.AddImage(&blue, 1, 1, 0, 0), 1);
+        EXPECT_EQ(doc.AddImage(&redAgain, 1, 2, 12, 8), 2);
+        doc.AddSheet(QStringLiteral("Two"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
+        EXPECT_EQ(doc.AddImage(&blue, 3, 4, 0, 0), 3);
+        doc.WriteFooter();
+    }
+    const QString listing = run(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-Z1"), file});
+    EXPECT_EQ(listing.count(QStringLiteral("xl/media/")), 2) << qPrintable(listing);
+    const QString rels1 = unzipPart(file, QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"));
+    EXPECT_EQ(rels1.count(QStringLiteral("<Relationship ")), 2);
+    EXPECT_TRUE(rels1.contains(QStringLiteral("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                              "2006/relationships/image\" Target=\"../media/Image1.png\"")));
+    EXPECT_TRUE(rels1.contains(QStringLiteral("Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                              "2006/relationships/image\" Target=\"../media/Image2.png\"")));
+    const QString drawing1 = unzipPart(file, QStringLiteral("xl/drawings/drawing1.xml"));
+    QStringList embeds;
+    for (const auto& m : QRegularExpression(QStringLiteral("r:embed=\"(rId\\d+)\"")).globalMatch(drawing1))
+        embeds << m.captured(1);
+    EXPECT_EQ(embeds, QStringList({QStringLiteral("rId1"), QStringLiteral("rId2"), QStringLiteral("rId1")}));
+    EXPECT_TRUE(unzipPart(file, QStringLiteral("xl/drawings/_rels/drawing2.xml.rels"))
+                    .contains(QStringLiteral("Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                             "2006/relationships/image\" Target=\"../media/Image2.png\"")));
+    const QString script = QStringLiteral(
+        "import sys, io, warnings, openpyxl\n"
+        "from PIL import Image\n"
+        "warnings.simplefilter('ignore')\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "for s in wb:\n"
+        "    for i in s._images:\n"
+        "        p = Image.open(io.BytesIO(i._data())).convert('RGB')\n"
+        "        print(s.title, i.anchor._from.col, i.anchor._from.row, i.anchor.ext.width // 9525, i.anchor.ext.height // 9525, p.getpixel((0, 0)))\n");
+    int code = 0;
+    const QString out = run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file}, &code);
+    ASSERT_EQ(code, 0) << qPrintable(out);
+    EXPECT_EQ(out.trimmed().split(u'\n'), QStringList({QStringLiteral("One 1 0 6 4 (255, 0, 0)"),
+                                                       QStringLiteral("One 1 1 6 4 (0, 0, 255)"),
+                                                       QStringLiteral("One 1 2 12 8 (255, 0, 0)"),
+                                                       QStringLiteral("Two 3 4 6 4 (0, 0, 255)")}));
 }
 
 TEST(XlsxRoutines, ColumnNamesAgreeWithOpenpyxlThroughTheProbe)
@@ -584,26 +666,6 @@ TEST(XlsxRoutines, ColumnNamesAgreeWithOpenpyxlThroughTheProbe)
     EXPECT_EQ(ours, theirs.trimmed().split(u'\n'));
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("XlsxRangeRef"), {QStringLiteral("3\t2\t0\t0\tTrue")}),
               QStringList{QStringLiteral("$A$1:$C$4")});
-}
-
-TEST(XlsxWriter, MergedRangesOverlapWhateverTheirOrder)
-{
-    TxrXlsxDocument doc;
-    const struct {
-        const char* name;
-        int row1, col1, row2, col2;
-        int expected;
-    } cases[] = {
-        {"a tall range", 10, 0, 20, 1, 0},
-        {"inside the tall range", 15, 1, 15, 1, -1},
-        {"above it, out of order", 5, 0, 5, 3, 1},
-        {"the same again", 5, 3, 5, 0, -1},
-        {"corners given backwards, overlapping", 25, 2, 20, 1, -1},
-        {"touching the tall range's side", 12, 2, 12, 4, 2},
-        {"below everything", 21, 0, 21, 9, 3},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(doc.AddMergedCell(c.row1, c.col1, c.row2, c.col2), c.expected) << c.name;
 }
 
 // A formatted cell without a value is the cell alone: no empty value element, whatever

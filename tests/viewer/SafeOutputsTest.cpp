@@ -847,8 +847,9 @@ TEST_F(SafeOutputs, AWriteToAFullDiskNamesTheFileAndTheSystemsReason)
     ASSERT_FALSE(srq.isEmpty());
     const QString disk = file("disk");
     QDir().mkpath(disk);
-    // Room for the old files and part of each new one: the smallest export is 120 KB.
-    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    // Room for the old files and part of each new one: the smallest export, the XLSX
+    // package with its pictures stored once, is 32 KB.
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=16k"), 0) << std::strerror(errno);
     struct TUnmount {
         QString path;
         ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }

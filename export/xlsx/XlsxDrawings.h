@@ -1,0 +1,86 @@
+#pragma once
+// Internal to the XLSX writer (and its tests): pictures. Media files, each stored
+// once however often it is shown, and one drawing part per sheet with pictures,
+// whose anchors are written as they come: a picture on every row costs its anchor's
+// text in the file, and neither memory nor a media file.
+
+#include "export/xlsx/xrXlsx.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace rtl {
+class TPicture;
+}
+
+namespace xlsx {
+
+class TPackage;
+class TPartFile;
+
+// Pixels to EMU on the 96 per inch screen, the nearest whole number with halves to
+// even, in 64 bits (3000 px is 28,575,000 EMU).
+long long PixelsToEmu(long long Pixels);
+
+// The bytes of a media file of the picture, with its extension: its own bytes when it
+// keeps those of a metafile, JPEG, GIF or PNG; else encoded, a bitmap or icon as PNG.
+QByteArray MediaBytes(const rtl::TPicture& Picture, QString& Extension);
+
+// What a bitmap's PNG file is made from: its format, size, resolution, colours and
+// pixels, hashed. Equal keys encode to equal files. Empty for an image that carries
+// texts or a colour space, which the key leaves out.
+QByteArray PixelsKey(const QImage& Image);
+
+class TDrawings {
+public:
+    explicit TDrawings(TPackage& Package);
+    ~TDrawings();
+    TDrawings(const TDrawings&) = delete;
+    TDrawings& operator=(const TDrawings&) = delete;
+
+    // The media file of these bytes: xl/media/ImageN.Extension, N counting the
+    // distinct pictures, written when the bytes are new. Identical bytes under one
+    // extension are one file, found by the SHA-256 of the bytes.
+    QString AddMedia(const QByteArray& Bytes, const QString& Extension);
+    // The media file of a bitmap whose PixelsKey is Key, once Remember has given it
+    // one; else empty. A shape on every row is drawn anew for each row: its pixels
+    // find its file without being encoded again.
+    QString MediaOfPixels(const QByteArray& Key) const { return pixels_.value(Key); }
+    void Remember(const QByteArray& Key, const QString& File) { pixels_.insert(Key, File); }
+    // Anchors Picture (its FileName one that AddMedia gave) on its sheet: the first
+    // picture of another sheet than the last begins that sheet's drawing. Returns
+    // the 0-based number of the picture in the document.
+    int AddPicture(TXlsxMedia Picture);
+    // The number of the sheet's drawing part (1-based); 0 when the sheet has none.
+    int DrawingOf(int Sheet) const;
+    // Writes the end of the open drawing part and its relationships.
+    void Finish();
+    int Count() const { return drawings_; }
+    int Pictures() const { return pictures_; }
+    // The media files' extensions, lower case, each once, in the order first met.
+    const QStringList& Extensions() const { return extensions_; }
+
+private:
+    void begin(int sheet);
+
+    TPackage& package_;
+    // The media files by the hash of their bytes and their extension.
+    QHash<QByteArray, QString> media_;
+    QHash<QByteArray, QString> pixels_;
+    QStringList extensions_;
+    int drawings_ = 0;
+    int sheetOfLast_ = -1;
+    int pictures_ = 0;
+    // The drawing being written, and its media files with their relationship ids.
+    // Relationship ids and picture ids run on across the drawings.
+    std::unique_ptr<TPartFile> part_;
+    QHash<QString, int> related_;
+    QStringList relatedOrder_;
+    int lastRelationship_ = 0;
+};
+
+} // namespace xlsx
