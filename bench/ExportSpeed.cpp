@@ -14,16 +14,10 @@
 // 1,040,000 rows, the table layout 1.5 x; PDF at most 3 x its floor; every export's
 // peak at most the .srq run's + 64 MiB; the saved report at most 1.1 x the template.
 
-#include "bench/support/ChildRun.h"
-#include "bench/support/ExportLayout.h"
+#include "bench/support/TlyviewExport.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTextStream>
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <sqlite3.h>
-#include <string>
 
 namespace {
 
@@ -33,75 +27,19 @@ constexpr int Rounds = 3;
 
 QString benchFolder()
 {
-    const QString folder = QDir::temp().filePath(QStringLiteral("tly-bench-export"));
-    QDir().mkpath(folder + QStringLiteral("/config"));
-    QDir().mkpath(folder + QStringLiteral("/tmp"));
-    return folder;
+    return BenchFolder(QStringLiteral("tly-bench-export"));
 }
 
 QString databasePath(qint64 rows)
 {
-    const QString path = benchFolder() + QStringLiteral("/big-%1.sqlite").arg(rows);
-    if (QFile::exists(path))
-        return path;
-    std::string sql = TableSql;
-    sql.replace(sql.find("{rows}"), 6, std::to_string(rows));
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return path;
+    return ListDatabase(benchFolder(), rows);
 }
 
-// The template: the connection is named by /changedb=.
 QString templatePath()
 {
     const QString path = benchFolder() + QStringLiteral("/big.drq");
-    QString objects;
-    for (const bool header : {true, false}) {
-        objects += header ? QStringLiteral("  object ColumnHeaderBand: TXRBand\n    HeightMM = %1s\n    Visible = True\n  end\n")
-                                .arg(HeaderHeightMM)
-                          : QStringLiteral("  object DataBand: TXRBand\n    HeightMM = %1s\n    Visible = True\n  end\n")
-                                .arg(RowHeightMM);
-        int left = 0;
-        for (const TColumn& column : Columns) {
-            const QString name = QString::fromLatin1(column.Name);
-            objects += header ? QStringLiteral("  object H_%1: TXRLabel\n    FontStyle = 1\n").arg(name)
-                              : QStringLiteral("  object F_%1: TXRDBText\n").arg(name);
-            objects += QStringLiteral("    LeftMM = %1s\n    WidthMM = %2s\n    HeightMM = %3s\n    Text = '%4'\n  end\n")
-                           .arg(left)
-                           .arg(column.WidthMM)
-                           .arg(header ? HeaderHeightMM - 1 : RowHeightMM)
-                           .arg(name);
-            left += column.WidthMM;
-        }
-    }
-    QString connection;
-    const char* const attributes[][2] = {{"cprDbEngine", "FD"}, {"cprDbType", "SQLITE"}, {"cprDbKind", "File"},
-                                         {"cprDriverID", "SQLite"}, {"cprDatabase", "big.sqlite"}};
-    for (const auto& attribute : attributes)
-        connection += QStringLiteral("\n      item\n        Parameter = %1\n        Value = '%2'\n      end")
-                          .arg(QString::fromLatin1(attribute[0]), QString::fromLatin1(attribute[1]));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        QTextStream(&file) << QStringLiteral(
-                                  "object TXRReport\n  object ReportOptions: TxrReportReportOptions\n"
-                                  "    EngineVersion = '4.0.2.1'\n  end\n  object PageOptions: TxrReportPageOptions\n"
-                                  "    LeftMarginMM = %1s\n    RightMarginMM = %1s\n    TopMarginMM = %2s\n"
-                                  "    BottomMarginMM = %3s\n  end\n  object DataOptions: TxrReportDataOptions\n"
-                                  "    ConnectionAttrs = <%4>\n    DatasetText = '%5'\n  end\n%6end\n")
-                                  .arg(LeftMarginMM)
-                                  .arg(TopMarginMM)
-                                  .arg(BottomMarginMM)
-                                  .arg(connection, QString::fromLatin1(Query), objects);
+    WriteTemplate(path, ListTemplateText(Columns));
     return path;
-}
-
-QStringList environment()
-{
-    const QString folder = benchFolder();
-    return {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("XDG_CONFIG_HOME=") + folder + "/config",
-            QStringLiteral("TMPDIR=") + folder + "/tmp"};
 }
 
 enum TKind { kPdf, kXlsx, kHtml, kHtmlTable, kText };
@@ -126,21 +64,17 @@ const TKindFacts Kinds[] = {
 // tlyview on the report (or a saved report when Report names one) to File.
 bool runTlyview(qint64 Rows, const QString& Report, const QString& File, const char* Option, TChildRun& Result)
 {
-    QStringList arguments{Report};
-    if (Report.endsWith(QStringLiteral(".drq")))
-        arguments << QStringLiteral("/changedb=") + databasePath(Rows);
-    arguments << QStringLiteral("/exporttofile=") + File << QStringLiteral("/closewhendone");
-    if (Option)
-        arguments << QString::fromLatin1(Option);
-    QFile::remove(File);
-    return RunProgramInChild(QStringLiteral(TLY_BIN_DIR "/tlyview"), arguments, environment(), File, Result);
+    const QString database = Report.endsWith(QStringLiteral(".drq")) ? databasePath(Rows) : QString();
+    return RunTlyviewExport(QStringLiteral(TLY_BIN_DIR "/tlyview"), Report, database, File,
+                            Option ? QStringList{QString::fromLatin1(Option)} : QStringList(),
+                            BenchEnvironment(benchFolder()), Result);
 }
 
 bool runFloor(qint64 Rows, const char* Kind, const QString& File, TChildRun& Result)
 {
     QFile::remove(File);
     return RunProgramInChild(QStringLiteral(TLY_BIN_DIR "/bench_export_floor"),
-                             {QString::fromLatin1(Kind), databasePath(Rows), File}, environment(), File, Result);
+                             {QString::fromLatin1(Kind), databasePath(Rows), File}, BenchEnvironment(benchFolder()), File, Result);
 }
 
 qint64 pagesOf(qint64 Rows)
