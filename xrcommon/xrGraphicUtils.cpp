@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 
+#include <QColorSpace>
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -170,6 +171,25 @@ void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int 
     rtl::TPicture picture;
     picture.Assign(bitmap);
     SavePictureToFile(picture, fileName, kind, sync);
+}
+
+QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
+{
+    const auto encode = [&] {
+        rtl::TPicture picture;
+        picture.Assign(Bitmap);
+        return PictureFileBytes(picture, Kind);
+    };
+    const QImage& image = Bitmap.Image();
+    // Pixels of four bytes fill their lines with no padding whose bytes are undefined.
+    if ((Kind != kPictureKindPng && Kind != kPictureKindJpeg) || image.isNull() || image.depth() != 32 ||
+        !image.textKeys().isEmpty() || image.colorSpace().isValid())
+        return encode();
+    const qint32 facts[] = {Kind, int(image.format()), image.width(), image.height(), image.dotsPerMeterX(),
+                            image.dotsPerMeterY()};
+    QByteArray key(reinterpret_cast<const char*>(facts), sizeof facts);
+    key.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    return Bytes(key, encode);
 }
 
 namespace {

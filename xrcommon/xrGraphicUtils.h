@@ -10,6 +10,8 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/Picture.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace rtl {
@@ -38,6 +40,41 @@ void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, in
                        rtl::TOutputSync sync = rtl::TOutputSync::Own);
 void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind,
                        rtl::TOutputSync sync = rtl::TOutputSync::Own);
+
+// Encoded bytes kept by what they were encoded from: an export that draws the same
+// shape or check box on every row encodes its picture once. Holds at most MaxBytes of
+// keys and bytes; what comes once it is full is encoded each time, so a report of
+// pictures that all differ costs no more memory than a few of them.
+class TxrPictureBytesCache {
+public:
+    static constexpr qint64 DefaultMaxBytes = 4 << 20;
+    explicit TxrPictureBytesCache(qint64 MaxBytes = DefaultMaxBytes) : maxBytes_(MaxBytes) {}
+
+    // The bytes Encode() gives for Key: those it gave before for an equal key.
+    template <typename TEncode>
+    QByteArray Bytes(const QByteArray& Key, TEncode&& Encode)
+    {
+        const auto found = bytes_.constFind(Key);
+        if (found != bytes_.constEnd())
+            return *found;
+        QByteArray encoded = Encode();
+        const qint64 size = qint64(Key.size()) + encoded.size();
+        if (heldBytes_ + size <= maxBytes_) {
+            bytes_.insert(Key, encoded);
+            heldBytes_ += size;
+        }
+        return encoded;
+    }
+    // PictureFileBytes of the bitmap as a picture, in the kind (PNG or JPEG): the same
+    // pixels give the same bytes. A bitmap with more to it than its pixels (texts or a
+    // colour space a file would carry) is encoded each time.
+    QByteArray FileBytes(const rtl::TBitmap& Bitmap, int Kind);
+
+private:
+    QHash<QByteArray, QByteArray> bytes_;
+    qint64 heldBytes_ = 0;
+    qint64 maxBytes_;
+};
 
 // The picture class whose signature the stream holds at its position, or None;
 // prefixLength is 8 when the picture follows the 8-byte prefix that starts 01 00 00 01.

@@ -380,14 +380,13 @@ QString TxrReportExportHtml::LabelTextToHtml(const TXRLabel& Label) const
 QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
 {
     ++FImageCounter;
-    const QString folder = PictureFolder();
     const bool png = TargetImageType == QLatin1String("PNG");
     const QString name =
         QStringLiteral("xrrepexp%1").arg(FImageCounter, 6, 10, QLatin1Char('0')) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
     // The pictures are gathered in a new folder that takes the old one's place with
     // the document, once the export is complete.
     if (!FPictureFolder)
-        FPictureFolder = std::make_unique<rtl::TOutputFolder>(folder);
+        FPictureFolder = std::make_unique<rtl::TOutputFolder>(PictureFolder());
     rtl::TBitmap bitmap;
     auto* image = dynamic_cast<TXRImage*>(&Obj);
     if (image && !image->Stretch())
@@ -396,32 +395,23 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
         Obj.GetBitmap(false, &bitmap);
     if (bitmap.Empty())
         return {};
-    const QString path = FPictureFolder->Path() + QLatin1Char('/') + name;
-    int width = bitmap.Width();
-    int height = bitmap.Height();
+    // A JPEG one pixel high is refused by some readers.
+    if (!png && bitmap.Height() == 1)
+        bitmap.SetSize(bitmap.Width(), 2);
     try {
-        if (png) {
-            SavePictureToFile(bitmap, path, kPictureKindPng, rtl::TOutputSync::Folder);
-        } else {
-            // A JPEG one pixel high is refused by some readers.
-            if (height == 1) {
-                bitmap.SetSize(width, 2);
-                height = 2;
-            }
-            SavePictureToFile(bitmap, path, kPictureKindJpeg, rtl::TOutputSync::Folder);
-        }
+        rtl::WriteFileBytes(FPictureFolder->Path() + QLatin1Char('/') + name,
+                            FPictureBytes.FileBytes(bitmap, png ? kPictureKindPng : kPictureKindJpeg),
+                            rtl::TOutputSync::Folder);
     } catch (const rtl::EFCreateError&) {
         throw;
     } catch (const rtl::Exception& e) {
-        raiseCannotCreate(folder + QLatin1Char('/') + name, e.Message());
+        raiseCannotCreate(PictureFolder() + QLatin1Char('/') + name, e.Message());
     }
-    if (width <= 0 || rtl::FileKindOf(path) != rtl::TFileKind::File)
-        return {};
     return QStringLiteral("<img src=") + HtmlQuote +
            HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/') + name) + HtmlQuote +
-           QStringLiteral(" width=") + HtmlQuote + QString::number(width) + HtmlQuote + QStringLiteral(" height=") +
-           HtmlQuote + QString::number(height) + HtmlQuote + QStringLiteral(" alt=") + HtmlQuote + HtmlQuote +
-           QLatin1Char('>');
+           QStringLiteral(" width=") + HtmlQuote + QString::number(bitmap.Width()) + HtmlQuote +
+           QStringLiteral(" height=") + HtmlQuote + QString::number(bitmap.Height()) + HtmlQuote +
+           QStringLiteral(" alt=") + HtmlQuote + HtmlQuote + QLatin1Char('>');
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "export/html/xrHtmlCellStyle.h"
 #include "export/html/xrHtmlEncoding.h"
 #include "export/xrReportExport.h"
+#include "xrcommon/xrGraphicUtils.h"
 
 #include <QHash>
 #include <QSet>
@@ -148,6 +149,9 @@ private:
     std::unique_ptr<rtl::TOutputFolder> FPictureFolder;
     // The document the export writes: the target, or the file a link there leads to.
     QString FWrittenDocument;
+    // The file bytes of pictures written before: a shape or check box on every row is
+    // encoded once.
+    TxrPictureBytesCache FPictureBytes;
     // The page's items whose tops its rows settle; kept for its room.
     TCellTable FPageRowItems;
 };

@@ -332,7 +332,9 @@ void TxrPDFDocument::WriteImageObject(qint32 No, int Counter, const QImage& Imag
     xrpdf::AddLine(head, "/Width " + QByteArray::number(width));
     xrpdf::AddLine(head, "/Height " + QByteArray::number(Image.height()));
     xrpdf::AddLine(head, "/BitsPerComponent 8");
-    const QByteArray tail = xrpdf::StreamTail(pixels.Data(), FCompress);
+    // A picture drawn on every row has the same pixels each time: they are compressed once.
+    const QByteArray tail =
+        FImageStreams.Bytes(pixels.Data(), [&] { return xrpdf::StreamTail(pixels.Data(), FCompress); });
     BeginObject(No);
     WriteDocumentBytes(head + tail + xrpdf::ObjectTail());
 }

@@ -23,6 +23,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/rtlStreams.h"
+#include "xrcommon/xrGraphicUtils.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -220,6 +221,8 @@ private:
     QVector<TPDFHyperlink> FHyperlinks;
     QVector<TPDFPage> FPages;
     QVector<TPDFXObject> FXObjects;
+    // The streams of images written before, by their pixels.
+    TxrPictureBytesCache FImageStreams;
     qint32 FReservedObjectNumbersCount = 1;
     std::unique_ptr<rtl::TMemoryStream> FPDFStream;
     std::unique_ptr<TxrPdfWriter> FPDFWriter;

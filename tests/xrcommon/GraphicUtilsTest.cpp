@@ -3,7 +3,9 @@
 #include "support/TestSupport.h"
 #include "xrcommon/xrGraphicUtils.h"
 
+#include <QColorSpace>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rtl;
@@ -316,4 +318,86 @@ TEST(GraphicUtils, ProbesEndToEnd)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_GT(saved[0].toInt(), 0);
     EXPECT_TRUE(tlytest::runProgram(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif}).contains(QStringLiteral("8x8")));
+}
+
+// A picture met before gives the bytes it gave then; everything a file of its kind
+// carries (the pixels, their size, the resolution, texts, a colour space) tells
+// pictures apart.
+TEST(GraphicUtils, PictureBytesCacheGivesEachPictureItsOwnFile)
+{
+    const auto drawn = [] {
+        TBitmap b(16, 16);
+        b.Canvas().Brush().Color = clSkyBlue;
+        b.Canvas().Ellipse(2, 2, 14, 14);
+        return b;
+    };
+    const auto withImage = [](const TBitmap& b, const std::function<void(QImage&)>& change) {
+        QImage image = b.Image();
+        change(image);
+        TBitmap other;
+        other.SetImage(image, b.PixelFormat());
+        return other;
+    };
+    const TBitmap first = drawn();
+    TBitmap onePixel = drawn();
+    onePixel.SetPixel(8, 8, clRed);
+    TBitmap white(16, 16), tallWhite(8, 32);
+    white.Canvas().FillRect(TRect(0, 0, 16, 16));
+    tallWhite.Canvas().FillRect(TRect(0, 0, 8, 32));
+    struct Case {
+        const char* name;
+        TBitmap before, after;
+    };
+    const Case cases[] = {
+        {"the same pixels drawn again", first, drawn()},
+        {"one pixel apart", first, onePixel},
+        {"the same bytes in another shape", white, tallWhite},
+        {"another resolution", first, withImage(first, [](QImage& i) { i.setDotsPerMeterX(5000); })},
+        {"a text the file carries", first, withImage(first, [](QImage& i) { i.setText("Title", "Mark"); })},
+        {"a colour space", first, withImage(first, [](QImage& i) { i.setColorSpace(QColorSpace::SRgbLinear); })},
+    };
+    for (const int kind : {kPictureKindPng, kPictureKindJpeg}) {
+        TxrPictureBytesCache cache;
+        for (const Case& c : cases) {
+            for (const TBitmap* bitmap : {&c.before, &c.after}) {
+                TPicture picture;
+                picture.Assign(*bitmap);
+                EXPECT_EQ(cache.FileBytes(*bitmap, kind), PictureFileBytes(picture, kind)) << c.name << ", kind " << kind;
+            }
+        }
+    }
+}
+
+// Keys and bytes up to the bound are kept; beyond it every call encodes again.
+TEST(GraphicUtils, PictureBytesCacheKeepsNoMoreThanItsBound)
+{
+    TxrPictureBytesCache cache(100);
+    int encoded = 0;
+    const auto bytes = [&](const QByteArray& key, int size) {
+        return cache.Bytes(key, [&] {
+            ++encoded;
+            return QByteArray(size, 'x');
+        });
+    };
+    struct Case {
+        const char* name;
+        QByteArray key;
+        int size;
+        int encodedAfter;
+    };
+    const Case cases[] = {
+        {"new", "a", 40, 1},
+        {"met before", "a", 40, 1},
+        {"too large to keep", "b", 80, 2},
+        {"too large, again", "b", 80, 3},
+        {"fits what is left", "c", 50, 4},
+        {"kept", "c", 50, 4},
+        {"full now", "d", 10, 5},
+        {"full, again", "d", 10, 6},
+        {"the first still kept", "a", 40, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bytes(c.key, c.size), QByteArray(c.size, 'x')) << c.name;
+        EXPECT_EQ(encoded, c.encodedAfter) << c.name;
+    }
 }

@@ -336,6 +336,79 @@ TEST(PdfDocument, ImagesByteForByte)
     EXPECT_TRUE(images[3].contains(QRegularExpression(QStringLiteral(" image +2 +1 +rgb +3 +8 "))));
 }
 
+// A picture drawn on every row is compressed once: images of the same pixels share
+// their stream's bytes, yet each keeps its own object, size and mask, and reads back
+// as drawn.
+TEST(PdfDocument, ImagesOfTheSamePixelsShareTheirStream)
+{
+    const auto bitmap = [](int w, int h, rtl::TColor first, rtl::TColor second) {
+        rtl::TBitmap b(w, h, rtl::TPixelFormat::pf24bit);
+        b.SetPixel(0, 0, first);
+        b.SetPixel(w - 1, h - 1, second);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        rtl::TBitmap image;
+        QString size;  // as pdfimages lists it
+    };
+    rtl::TBitmap keyed = bitmap(2, 1, rtl::clRed, rtl::clBlue);
+    keyed.SetTransparent(true);
+    keyed.SetTransparentColor(rtl::clBlue);
+    const Case cases[] = {
+        {"red and blue", bitmap(2, 1, rtl::clRed, rtl::clBlue), QStringLiteral("2 +1")},
+        {"the same again", bitmap(2, 1, rtl::clRed, rtl::clBlue), QStringLiteral("2 +1")},
+        {"the same with a colour key", keyed, QStringLiteral("2 +1")},
+        {"blue and red", bitmap(2, 1, rtl::clBlue, rtl::clRed), QStringLiteral("2 +1")},
+        {"red and blue standing", bitmap(1, 2, rtl::clRed, rtl::clBlue), QStringLiteral("1 +2")},
+    };
+    const int count = int(std::size(cases));
+    const QByteArray file = writeDocument([&](TxrPDFDocument& d) {
+        d.WriteHeader(a4(true));
+        for (int i = 0; i < count; ++i)
+            d.AddXObject(i + 1, 0, 0, cases[i].image);
+        d.WritePageHeader();
+        d.Pages().last().XObjectStartIndex = 0;
+        d.Pages().last().XObjectEndIndex = count - 1;
+        for (int i = 0; i < count; ++i) {
+            d.Stream_WriteLine("q");
+            d.Stream_SetImageBox(50 + 60 * i, 700, 40, 40);
+            d.Stream_WriteLine("/Img" + QByteArray::number(i + 1) + " Do");
+            d.Stream_WriteLine("Q");
+        }
+        d.WriteFooter();
+    });
+    const auto stream = [&](int object) {
+        const QByteArray o = imageObject(file, object);
+        return o.mid(o.indexOf("stream\r\n"));
+    };
+    EXPECT_EQ(stream(5), stream(4)) << "the same pixels, the same stream";
+    EXPECT_EQ(stream(6), stream(4)) << "a colour key is no part of the pixels";
+    EXPECT_NE(stream(7), stream(4));
+    EXPECT_TRUE(imageObject(file, 6).contains("/Mask"));
+    EXPECT_FALSE(imageObject(file, 5).contains("/Mask"));
+    checkXRef(file);
+
+    const SavedFile saved(file);
+    EXPECT_TRUE(run("qpdf", {QStringLiteral("--check")}, saved.path).contains(
+        QStringLiteral("No syntax or stream encoding errors found")));
+    const QStringList listed = run("pdfimages", {QStringLiteral("-list")}, saved.path).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(listed.size(), 2 + count) << listed.join(u'\n').toStdString();
+    const QString root = saved.dir.filePath(QStringLiteral("img"));
+    tlytest::runProgram(tool("pdfimages"), {QStringLiteral("-png"), saved.path, root});
+    for (int i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        EXPECT_TRUE(listed[2 + i].contains(QRegularExpression(QStringLiteral(" image +") + c.size + QStringLiteral(" +rgb "))))
+            << c.name << ": " << qPrintable(listed[2 + i]);
+        const QImage read(root + QStringLiteral("-%1.png").arg(i, 3, 10, QLatin1Char('0')));
+        ASSERT_EQ(read.size(), QSize(c.image.Width(), c.image.Height())) << c.name;
+        for (const QPoint p : {QPoint(0, 0), QPoint(read.width() - 1, read.height() - 1)})
+            EXPECT_EQ(rtl::ColorToRGB(c.image.Pixel(p.x(), p.y())),
+                      rtl::RGB(qRed(read.pixel(p)), qGreen(read.pixel(p)), qBlue(read.pixel(p))))
+                << c.name << " at " << p.x() << "," << p.y();
+    }
+}
+
 // Numbers in content use "." while the user's settings say ",".
 TEST(PdfDocument, DecimalCommaSettingsStillWritePoints)
 {
