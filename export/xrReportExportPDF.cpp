@@ -178,7 +178,7 @@ void TxrReportExportPdf::drawPicture(qint32 Index, double x, double y, double w,
     page.XObjectEndIndex = Index;
     FDoc->Stream_WriteLine("q");
     FDoc->Stream_SetImageBox(x, y, w, h);
-    FDoc->Stream_WriteLine("/" + FDoc->XObjects().at(Index).InternalName.toLatin1() + " Do");
+    FDoc->Stream_WriteLine("/" + FDoc->XObject(Index).InternalName() + " Do");
     FDoc->Stream_WriteLine("Q");
 }
 

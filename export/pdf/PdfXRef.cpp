@@ -1,23 +1,28 @@
 #include "export/pdf/PdfXRef.h"
 
 #include "export/pdf/PdfSyntax.h"
-
-#include <algorithm>
+#include "platform/rtl/rtlStreams.h"
 
 namespace xrpdf {
 
-QByteArray XRefAndTrailer(QVector<TPdfObjectOffset> objects, qint64 xrefPos)
+void WriteXRefAndTrailer(rtl::TStream& Stream, const std::vector<qint64>& Offsets, qint64 xrefPos)
 {
-    std::sort(objects.begin(), objects.end(),
-              [](const TPdfObjectOffset& a, const TPdfObjectOffset& b) { return a.ObjectNo < b.ObjectNo; });
-    const QByteArray size = QByteArray::number(objects.size() + 1);
+    const auto write = [&Stream](const QByteArray& bytes) { Stream.WriteBuffer(bytes.constData(), bytes.size()); };
+    const QByteArray size = QByteArray::number(qint64(Offsets.size()) + 1);
     QByteArray out;
-    out.reserve(objects.size() * 20 + 200);
+    // A table of a million objects is 20 MB: it is written in pieces of 64 KiB.
+    constexpr qsizetype Piece = 64 << 10;
+    out.reserve(Piece + 200);
     AddLine(out, "xref");
     AddLine(out, "0 " + size);
     AddLine(out, "0000000000 65535 f");
-    for (const TPdfObjectOffset& o : objects)
-        AddLine(out, QByteArray::number(o.StartPos).rightJustified(10, '0') + " 00000 n");
+    for (const qint64 offset : Offsets) {
+        AddLine(out, QByteArray::number(offset).rightJustified(10, '0') + " 00000 n");
+        if (out.size() >= Piece) {
+            write(out);
+            out.resize(0);
+        }
+    }
     AddLine(out, "trailer");
     AddLine(out, "<< /Root 1 0 R");
     AddLine(out, "/Info 2 0 R");
@@ -26,7 +31,7 @@ QByteArray XRefAndTrailer(QVector<TPdfObjectOffset> objects, qint64 xrefPos)
     AddLine(out, "startxref");
     AddLine(out, QByteArray::number(xrefPos));
     AddLine(out, "%%EOF");
-    return out;
+    write(out);
 }
 
 } // namespace xrpdf

@@ -3,17 +3,17 @@
 // closes the file.
 
 #include <QByteArray>
-#include <QVector>
+#include <vector>
+
+namespace rtl {
+class TStream;
+}
 
 namespace xrpdf {
 
-struct TPdfObjectOffset {
-    int ObjectNo = 0;
-    qint64 StartPos = 0;  // the file offset of the object's "N 0 obj" line
-};
-
-// "xref" to "%%EOF" for objects in any order (they are sorted by number); each
-// entry is 20 bytes; xrefPos is the offset of the "xref" line.
-QByteArray XRefAndTrailer(QVector<TPdfObjectOffset> objects, qint64 xrefPos);
+// "xref" to "%%EOF" onto the stream, a piece at a time: Offsets holds the offset of
+// each object's "N 0 obj" line by number (entry N - 1); each entry is 20 bytes;
+// xrefPos is the offset of the "xref" line.
+void WriteXRefAndTrailer(rtl::TStream& Stream, const std::vector<qint64>& Offsets, qint64 xrefPos);
 
 } // namespace xrpdf

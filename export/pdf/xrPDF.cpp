@@ -225,12 +225,17 @@ void TxrPDFDocument::WriteDocumentBytes(const QByteArray& bytes)
 // follow.
 void TxrPDFDocument::BeginObject(qint32 No)
 {
-    FObjects.append(TPDFObject{No, FStream.Position()});
+    if (No < 1)
+        throw rtl::EInvalidOperation(QStringLiteral("A PDF object is numbered from 1."));
+    if (std::size_t(No) > FObjectOffsets.size())
+        FObjectOffsets.resize(std::size_t(No), 0);
+    FObjectOffsets[std::size_t(No) - 1] = FStream.Position();
+    ++FObjectCount;
 }
 
 qint32 TxrPDFDocument::NextObjectNo() const
 {
-    return qint32(FObjects.size()) + FReservedObjectNumbersCount + 1;
+    return FObjectCount + FReservedObjectNumbersCount + 1;
 }
 
 qint32 TxrPDFDocument::TakeObjectNo()
@@ -271,8 +276,7 @@ void TxrPDFDocument::AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const 
     // Both pixel formats keep four bytes a pixel in memory, blue first.
     const bool transparent = G.PixelFormat() == rtl::TPixelFormat::pf24bit && G.Transparent();
     const qint32 no = TakeObjectNo();
-    FXObjects.append(TPDFXObject{no, QStringLiteral("Img") + QString::number(ObjCounter), ACol, ARow, G.Width(),
-                                 G.Height()});
+    FXObjects.append(TPDFXObject{no, ObjCounter, ACol, ARow, G.Width(), G.Height()});
     WriteImageObject(no, ObjCounter, G.Image(), transparent, transparent ? G.TransparentColor() : rtl::clNone);
 }
 
@@ -296,9 +300,15 @@ void TxrPDFDocument::AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const 
     if (image.isNull() && !G.isNull())
         throw rtl::EOutOfMemory(QString::fromLatin1(rtl::msg::OutOfMemory));
     const qint32 no = TakeObjectNo();
-    FXObjects.append(
-        TPDFXObject{no, QStringLiteral("Img") + QString::number(ObjCounter), ACol, ARow, G.width(), G.height()});
+    FXObjects.append(TPDFXObject{no, ObjCounter, ACol, ARow, G.width(), G.height()});
     WriteImageObject(no, ObjCounter, image, false, rtl::clNone);
+}
+
+const TPDFXObject& TxrPDFDocument::XObject(qint32 Index) const
+{
+    if (Index < FXObjectsForgotten || Index - FXObjectsForgotten >= FXObjects.size())
+        throw rtl::EInvalidOperation(QStringLiteral("The PDF image %1 is not registered or was forgotten.").arg(Index));
+    return FXObjects[Index - FXObjectsForgotten];
 }
 
 void TxrPDFDocument::WriteImageObject(qint32 No, int Counter, const QImage& Image, bool Transparent,
@@ -402,12 +412,19 @@ void TxrPDFDocument::WritePageFooter()
     for (int i = 0; i < FFonts.size(); ++i)
         fonts.append(xrpdf::TPdfNamedObject{FFonts[i].InternalName.toLatin1(), FontObjectNo(i)});
     if (page.XObjectStartIndex >= 0)
-        for (int i = page.XObjectStartIndex; i <= page.XObjectEndIndex && i < FXObjects.size(); ++i)
-            images.append(xrpdf::TPdfNamedObject{FXObjects[i].InternalName.toLatin1(), FXObjects[i].ObjectNo});
+        for (qint32 i = std::max(page.XObjectStartIndex, FXObjectsForgotten);
+             i <= page.XObjectEndIndex && i - FXObjectsForgotten < FXObjects.size(); ++i) {
+            const TPDFXObject& image = XObject(i);
+            images.append(xrpdf::TPdfNamedObject{image.InternalName(), image.ObjectNo});
+        }
     BeginObject(page.Resources);
     WriteDocumentBytes(xrpdf::ResourcesObject(page.Resources, fonts, images));
-    if (FOnePass)
+    if (FOnePass) {
         WriteOnePassPageObject();
+        // The list keeps its room for the next page's images.
+        FXObjectsForgotten += qint32(FXObjects.size());
+        FXObjects.clear();
+    }
     FPageOpened = false;
 }
 
@@ -503,12 +520,7 @@ void TxrPDFDocument::WriteHyperlinkObjects()
 
 void TxrPDFDocument::WriteXRef()
 {
-    QVector<xrpdf::TPdfObjectOffset> offsets;
-    offsets.reserve(FObjects.size());
-    for (const TPDFObject& o : FObjects)
-        offsets.append(xrpdf::TPdfObjectOffset{o.ObjectNo, o.StartPos});
-    const qint64 xrefPos = FStream.Position();
-    WriteDocumentBytes(xrpdf::XRefAndTrailer(offsets, xrefPos));
+    xrpdf::WriteXRefAndTrailer(FStream, FObjectOffsets, FStream.Position());
     // A file keeps the last bytes in its buffer, and a failure to write them would
     // otherwise pass unnoticed when the caller closes it: the file is complete here.
     FStream.Flush();

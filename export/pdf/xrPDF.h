@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 namespace xrpdf {
 class TPdfEmbeddedFont;
@@ -70,11 +71,6 @@ private:
     rtl::TStream& FDestStream;
 };
 
-struct TPDFObject {
-    qint32 ObjectNo = 0;
-    qint64 StartPos = 0;
-};
-
 struct TPDFPage {
     qint32 ObjectNo = 0;
     qint32 Resources = 0;
@@ -87,13 +83,16 @@ struct TPDFPage {
     qint32 XObjectEndIndex = -1;
 };
 
+// An image registered, with no text of its own: a report may draw one on every row.
 struct TPDFXObject {
     qint32 ObjectNo = 0;
-    QString InternalName;
+    // The name is "Img" + Counter.
+    qint32 Counter = 0;
     qint32 Col = 0;
     qint32 Row = 0;
     qint32 Width = 0;
     qint32 Height = 0;
+    QByteArray InternalName() const { return "Img" + QByteArray::number(Counter); }
 };
 
 struct TPDFFont {
@@ -171,9 +170,12 @@ public:
     void SetCreationDate(const QString& yyyymmddhhnnss) { FCreationDate = yyyymmddhhnnss; }
 
     // Images: a 24-bit or 32-bit bitmap, or any image (a paletted one keeps its palette).
+    // Indexes count every image added. In one pass a page draws the images added while
+    // it is open, and they are forgotten when it ends: a report that draws a picture on
+    // every row keeps no record of the pages written.
     void AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const rtl::TBitmap& G);
     void AddXObject(int ObjCounter, qint32 ACol, qint32 ARow, const QImage& G);
-    const QVector<TPDFXObject>& XObjects() const { return FXObjects; }
+    const TPDFXObject& XObject(qint32 Index) const;
 
     void WritePageHeader();
     void WritePageFooter();
@@ -216,11 +218,16 @@ private:
     double measuredWidth(const TPDFFont& font, int fontSize, const QString& line);
 
     rtl::TStream& FStream;
-    QVector<TPDFObject> FObjects;
+    // Where each object's "N 0 obj" line starts, by number (entry N - 1): every number
+    // is begun once, and the table is all the file keeps of an object until its end.
+    std::vector<qint64> FObjectOffsets;
+    qint32 FObjectCount = 0;
     QVector<TPDFFont> FFonts;
     QVector<TPDFHyperlink> FHyperlinks;
     QVector<TPDFPage> FPages;
     QVector<TPDFXObject> FXObjects;
+    // The images forgotten before FXObjects' first (one pass).
+    qint32 FXObjectsForgotten = 0;
     // The streams of images written before, by their pixels.
     TxrPictureBytesCache FImageStreams;
     qint32 FReservedObjectNumbersCount = 1;

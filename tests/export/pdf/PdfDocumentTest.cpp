@@ -409,6 +409,46 @@ TEST(PdfDocument, ImagesOfTheSamePixelsShareTheirStream)
     }
 }
 
+// In one pass a page's images are forgotten when it ends: each page lists its own,
+// and a report with a picture on every row keeps no record of the pages written.
+TEST(PdfDocument, OnePassPagesKeepOnlyTheirOwnImages)
+{
+    rtl::TBitmap dot(1, 1, rtl::TPixelFormat::pf24bit);
+    const QByteArray file = writeDocument([&](TxrPDFDocument& d) {
+        d.SetOnePass(true);
+        d.WriteHeader(a4(true));
+        int added = 0;
+        for (const int images : {1, 2, 0, 1}) {
+            d.WritePageHeader();
+            for (int i = 0; i < images; ++i) {
+                d.AddXObject(++added, 0, 0, dot);
+                TPDFPage& page = d.Pages().last();
+                if (page.XObjectStartIndex < 0)
+                    page.XObjectStartIndex = added - 1;
+                page.XObjectEndIndex = added - 1;
+                d.Stream_WriteLine("/" + d.XObject(added - 1).InternalName() + " Do");
+            }
+            d.WritePageFooter();
+            EXPECT_THROW(d.XObject(added - 1), rtl::Exception) << "the page that drew it has ended";
+        }
+        d.WriteFooter();
+    });
+    checkXRef(file);
+    const SavedFile saved(file);
+    EXPECT_TRUE(run("qpdf", {QStringLiteral("--check")}, saved.path).contains(
+        QStringLiteral("No syntax or stream encoding errors found")));
+    const QString resources = run("qpdf", {QStringLiteral("--show-pages"), QStringLiteral("--with-images")}, saved.path);
+    // "page N: ..." and below it the page's images, one "/ImgK: ..." line each.
+    QList<int> perPage;
+    for (const QString& line : resources.split(u'\n')) {
+        if (line.startsWith(QLatin1String("page ")))
+            perPage << 0;
+        else if (line.trimmed().startsWith(QLatin1String("/Img")) && !perPage.isEmpty())
+            ++perPage.last();
+    }
+    EXPECT_EQ(perPage, QList<int>({1, 2, 0, 1})) << qPrintable(resources);
+}
+
 // Numbers in content use "." while the user's settings say ",".
 TEST(PdfDocument, DecimalCommaSettingsStillWritePoints)
 {

@@ -2,6 +2,7 @@
 // table, on exact bytes.
 #include "export/pdf/PdfPages.h"
 #include "export/pdf/PdfXRef.h"
+#include "platform/rtl/rtlStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,30 @@ TEST(PdfPages, LinkAnnotationEscapesItsTarget)
 
 TEST(PdfXRef, EntriesOfTwentyBytesInNumberOrder)
 {
-    const QByteArray out = XRefAndTrailer({{2, 60}, {1, 10}, {3, 123456}}, 200);
-    EXPECT_EQ(out, QByteArray("xref\r\n0 4\r\n"
+    rtl::TMemoryStream stream;
+    WriteXRefAndTrailer(stream, {10, 60, 123456}, 200);
+    EXPECT_EQ(stream.Data(), QByteArray("xref\r\n0 4\r\n"
                               "0000000000 65535 f\r\n"
                               "0000000010 00000 n\r\n"
                               "0000000060 00000 n\r\n"
                               "0000123456 00000 n\r\n"
                               "trailer\r\n<< /Root 1 0 R\r\n/Info 2 0 R\r\n/Size 4\r\n>>\r\n"
                               "startxref\r\n200\r\n%%EOF\r\n"));
+}
+
+// A table larger than a piece of the writer's comes out whole and in order.
+TEST(PdfXRef, ALargeTableIsWrittenWhole)
+{
+    std::vector<qint64> offsets;
+    QByteArray expected = "xref\r\n0 10001\r\n0000000000 65535 f\r\n";
+    for (qint64 i = 0; i < 10000; ++i) {
+        offsets.push_back(15 + i * 977);
+        expected += QByteArray::number(15 + i * 977).rightJustified(10, '0') + " 00000 n\r\n";
+    }
+    expected += "trailer\r\n<< /Root 1 0 R\r\n/Info 2 0 R\r\n/Size 10001\r\n>>\r\nstartxref\r\n9770000\r\n%%EOF\r\n";
+    rtl::TMemoryStream stream;
+    WriteXRefAndTrailer(stream, offsets, 9770000);
+    // Compared whole, without printing 200 KB when they differ.
+    EXPECT_EQ(stream.Data().size(), expected.size());
+    EXPECT_TRUE(stream.Data() == expected);
 }
