@@ -381,12 +381,15 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
 {
     ++FImageCounter;
     const bool png = TargetImageType == QLatin1String("PNG");
-    const QString name =
-        QStringLiteral("xrrepexp%1").arg(FImageCounter, 6, 10, QLatin1Char('0')) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    QString name = QStringLiteral("xrrepexp%1").arg(FImageCounter, 6, 10, QLatin1Char('0'));
+    name.append(png ? QLatin1String(".png") : QLatin1String(".jpg"));
     // The pictures are gathered in a new folder that takes the old one's place with
     // the document, once the export is complete.
-    if (!FPictureFolder)
+    if (!FPictureFolder) {
         FPictureFolder = std::make_unique<rtl::TOutputFolder>(PictureFolder());
+        FPicturePath = FPictureFolder->Path() + QLatin1Char('/');
+        FPictureSource = HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/'));
+    }
     rtl::TBitmap bitmap;
     auto* image = dynamic_cast<TXRImage*>(&Obj);
     if (image && !image->Stretch())
@@ -399,19 +402,21 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     if (!png && bitmap.Height() == 1)
         bitmap.SetSize(bitmap.Width(), 2);
     try {
-        rtl::WriteFileBytes(FPictureFolder->Path() + QLatin1Char('/') + name,
-                            FPictureBytes.FileBytes(bitmap, png ? kPictureKindPng : kPictureKindJpeg),
+        rtl::WriteFileBytes(FPicturePath + name, FPictureBytes.FileBytes(bitmap, png ? kPictureKindPng : kPictureKindJpeg),
                             rtl::TOutputSync::Folder);
     } catch (const rtl::EFCreateError&) {
         throw;
     } catch (const rtl::Exception& e) {
         raiseCannotCreate(PictureFolder() + QLatin1Char('/') + name, e.Message());
     }
-    return QStringLiteral("<img src=") + HtmlQuote +
-           HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/') + name) + HtmlQuote +
-           QStringLiteral(" width=") + HtmlQuote + QString::number(bitmap.Width()) + HtmlQuote +
-           QStringLiteral(" height=") + HtmlQuote + QString::number(bitmap.Height()) + HtmlQuote +
-           QStringLiteral(" alt=") + HtmlQuote + HtmlQuote + QLatin1Char('>');
+    // The picture's name is letters, digits and a dot: nothing to escape.
+    QString img;
+    img.reserve(80 + FPictureSource.size());
+    img.append(QLatin1String("<img src=")).append(HtmlQuote).append(FPictureSource).append(name).append(HtmlQuote);
+    img.append(QLatin1String(" width=")).append(HtmlQuote).append(QString::number(bitmap.Width())).append(HtmlQuote);
+    img.append(QLatin1String(" height=")).append(HtmlQuote).append(QString::number(bitmap.Height())).append(HtmlQuote);
+    img.append(QLatin1String(" alt=")).append(HtmlQuote).append(HtmlQuote).append(QLatin1Char('>'));
+    return img;
 }
 
 namespace {

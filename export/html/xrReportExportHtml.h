@@ -149,6 +149,10 @@ private:
     std::unique_ptr<rtl::TOutputFolder> FPictureFolder;
     // The document the export writes: the target, or the file a link there leads to.
     QString FWrittenDocument;
+    // Where its pictures are written, and what the document's <img> names it by; each
+    // with its "/".
+    QString FPicturePath;
+    QString FPictureSource;
     // The file bytes of pictures written before: a shape or check box on every row is
     // encoded once.
     TxrPictureBytesCache FPictureBytes;
