@@ -85,8 +85,10 @@ QString tlyviewProgram()
 bool runExport(qint64 Rows, const TKindFacts& Kind, bool WithShape, TChildRun& Result)
 {
     const QString folder = benchFolder();
-    const QString out = folder + (WithShape ? QStringLiteral("/with.") : QStringLiteral("/without.")) +
-                        QString::fromLatin1(Kind.Extension);
+    // A file of each size and side: a run replaces the output of the same size, as a
+    // user's export replaces the one before, and HTML's pictures folder with it.
+    const QString out = folder + (WithShape ? QStringLiteral("/with-") : QStringLiteral("/without-")) +
+                        QString::number(Rows) + QLatin1Char('.') + QString::fromLatin1(Kind.Extension);
     return RunTlyviewExport(tlyviewProgram(), templatePath(WithShape),
                             ListDatabase(folder, Rows), out, Kind.Options, BenchEnvironment(folder), Result);
 }
