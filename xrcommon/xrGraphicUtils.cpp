@@ -183,7 +183,7 @@ QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
     const QImage& image = Bitmap.Image();
     // Pixels of four bytes fill their lines with no padding whose bytes are undefined.
     if ((Kind != kPictureKindPng && Kind != kPictureKindJpeg) || image.isNull() || image.depth() != 32 ||
-        !image.textKeys().isEmpty() || image.colorSpace().isValid())
+        !image.textKeys().isEmpty() || image.colorSpace().isValid() || !Keeps(image.sizeInBytes()))
         return encode();
     const qint32 facts[] = {Kind, int(image.format()), image.width(), image.height(), image.dotsPerMeterX(),
                             image.dotsPerMeterY()};

@@ -44,16 +44,22 @@ void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int 
 // Encoded bytes kept by what they were encoded from: an export that draws the same
 // shape or check box on every row encodes its picture once. Holds at most MaxBytes of
 // keys and bytes; what comes once it is full is encoded each time, so a report of
-// pictures that all differ costs no more memory than a few of them.
+// pictures that all differ costs no more memory than a few of them. A key larger than
+// a quarter of that is not looked up at all: such a picture's encoding costs far more
+// than comparing its pixels, and it would fill the cache alone.
 class TxrPictureBytesCache {
 public:
     static constexpr qint64 DefaultMaxBytes = 4 << 20;
     explicit TxrPictureBytesCache(qint64 MaxBytes = DefaultMaxBytes) : maxBytes_(MaxBytes) {}
 
+    // Whether a key of Size bytes is looked up.
+    bool Keeps(qint64 Size) const { return Size <= maxBytes_ / 4; }
     // The bytes Encode() gives for Key: those it gave before for an equal key.
     template <typename TEncode>
     QByteArray Bytes(const QByteArray& Key, TEncode&& Encode)
     {
+        if (!Keeps(Key.size()))
+            return Encode();
         const auto found = bytes_.constFind(Key);
         if (found != bytes_.constEnd())
             return *found;

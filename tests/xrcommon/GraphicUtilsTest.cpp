@@ -368,7 +368,8 @@ TEST(GraphicUtils, PictureBytesCacheGivesEachPictureItsOwnFile)
     }
 }
 
-// Keys and bytes up to the bound are kept; beyond it every call encodes again.
+// Keys and bytes up to the bound are kept; beyond it every call encodes again, as it
+// does for a key larger than a quarter of the bound.
 TEST(GraphicUtils, PictureBytesCacheKeepsNoMoreThanItsBound)
 {
     TxrPictureBytesCache cache(100);
@@ -400,4 +401,13 @@ TEST(GraphicUtils, PictureBytesCacheKeepsNoMoreThanItsBound)
         EXPECT_EQ(bytes(c.key, c.size), QByteArray(c.size, 'x')) << c.name;
         EXPECT_EQ(encoded, c.encodedAfter) << c.name;
     }
+    TxrPictureBytesCache roomy(1000);
+    encoded = 0;
+    const QByteArray large(251, 'k');
+    for (int i = 0; i < 2; ++i)
+        roomy.Bytes(large, [&] {
+            ++encoded;
+            return QByteArray(1, 'x');
+        });
+    EXPECT_EQ(encoded, 2) << "a key larger than a quarter of the bound is not looked up";
 }
