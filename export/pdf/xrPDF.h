@@ -83,10 +83,10 @@ struct TPDFPage {
     qint32 XObjectEndIndex = -1;
 };
 
-// An image registered, with no text of its own: a report may draw one on every row.
+// An image registered. Its name ("Img" + Counter) is made when asked: a report may
+// draw an image on every row, and a text kept for each would cost more than the rest.
 struct TPDFXObject {
     qint32 ObjectNo = 0;
-    // The name is "Img" + Counter.
     qint32 Counter = 0;
     qint32 Col = 0;
     qint32 Row = 0;
