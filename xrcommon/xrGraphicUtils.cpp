@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include <QColorSpace>
+#include <QCryptographicHash>
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -173,6 +174,24 @@ void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int 
     SavePictureToFile(picture, fileName, kind, sync);
 }
 
+QByteArray PicturePixelsKey(const QImage& Image)
+{
+    if (Image.isNull() || !Image.textKeys().isEmpty() || Image.colorSpace().isValid())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint32 head[] = {qint32(Image.format()), Image.width(), Image.height(), Image.dotsPerMeterX(),
+                           Image.dotsPerMeterY(), qint32(Image.colorCount())};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(head), sizeof head));
+    const QList<QRgb> colors = Image.colorTable();
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(colors.constData()),
+                                colors.size() * qsizetype(sizeof(QRgb))));
+    // Each line's pixels without the padding at its end, whose bytes are undefined.
+    const qsizetype lineBytes = (qsizetype(Image.width()) * Image.depth() + 7) / 8;
+    for (int y = 0; y < Image.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(Image.constScanLine(y)), lineBytes));
+    return hash.result();
+}
+
 QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
 {
     const auto encode = [&] {
@@ -180,16 +199,11 @@ QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
         picture.Assign(Bitmap);
         return PictureFileBytes(picture, Kind);
     };
-    const QImage& image = Bitmap.Image();
-    // Pixels of four bytes fill their lines with no padding whose bytes are undefined.
-    if ((Kind != kPictureKindPng && Kind != kPictureKindJpeg) || image.isNull() || image.depth() != 32 ||
-        !image.textKeys().isEmpty() || image.colorSpace().isValid() || !Keeps(image.sizeInBytes()))
+    const QByteArray pixels =
+        Kind == kPictureKindPng || Kind == kPictureKindJpeg ? PicturePixelsKey(Bitmap.Image()) : QByteArray();
+    if (pixels.isEmpty())
         return encode();
-    const qint32 facts[] = {Kind, int(image.format()), image.width(), image.height(), image.dotsPerMeterX(),
-                            image.dotsPerMeterY()};
-    QByteArray key(reinterpret_cast<const char*>(facts), sizeof facts);
-    key.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
-    return Bytes(key, encode);
+    return Bytes(QByteArray::number(Kind) + ':' + pixels, encode);
 }
 
 namespace {

@@ -41,6 +41,11 @@ void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, in
 void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind,
                        rtl::TOutputSync sync = rtl::TOutputSync::Own);
 
+// What a picture's PNG or JPEG file is made from: its format, size, resolution,
+// colours and pixels, hashed (SHA-256). Equal keys encode to equal files. Empty for an
+// image that carries texts or a colour space, which the key leaves out.
+QByteArray PicturePixelsKey(const QImage& Image);
+
 // Encoded bytes kept by what they were encoded from: an export that draws the same
 // shape or check box on every row encodes its picture once. Holds at most MaxBytes of
 // keys and bytes; what comes once it is full is encoded each time, so a report of
@@ -52,8 +57,6 @@ public:
     static constexpr qint64 DefaultMaxBytes = 4 << 20;
     explicit TxrPictureBytesCache(qint64 MaxBytes = DefaultMaxBytes) : maxBytes_(MaxBytes) {}
 
-    // Whether a key of Size bytes is looked up.
-    bool Keeps(qint64 Size) const { return Size <= maxBytes_ / 4; }
     // The bytes Encode() gives for Key: those it gave before for an equal key.
     template <typename TEncode>
     QByteArray Bytes(const QByteArray& Key, TEncode&& Encode)
@@ -71,12 +74,14 @@ public:
         }
         return encoded;
     }
-    // PictureFileBytes of the bitmap as a picture, in the kind (PNG or JPEG): the same
-    // pixels give the same bytes. A bitmap with more to it than its pixels (texts or a
-    // colour space a file would carry) is encoded each time.
+    // PictureFileBytes of the bitmap as a picture, in the kind (PNG or JPEG), found by
+    // its PicturePixelsKey; a bitmap without one is encoded each time.
     QByteArray FileBytes(const rtl::TBitmap& Bitmap, int Kind);
 
 private:
+    // Whether a key of Size bytes is looked up.
+    bool Keeps(qint64 Size) const { return Size <= maxBytes_ / 4; }
+
     QHash<QByteArray, QByteArray> bytes_;
     qint64 heldBytes_ = 0;
     qint64 maxBytes_;

@@ -320,6 +320,53 @@ TEST(GraphicUtils, ProbesEndToEnd)
     EXPECT_TRUE(tlytest::runProgram(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif}).contains(QStringLiteral("8x8")));
 }
 
+// The key of a picture's file holds what the file holds and nothing else: the bytes
+// that pad a line are no part of it, the colours of a palette are.
+TEST(GraphicUtils, PixelsKeyTellsPicturesApartByWhatTheirFilesHold)
+{
+    // Five pixels of three bytes: each line is padded by one byte.
+    QImage base(5, 3, QImage::Format_RGB888);
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x)
+            base.setPixel(x, y, qRgb(40 * x, 60 * y, 7));
+    const auto changed = [&](const std::function<void(QImage&)>& change) {
+        QImage image = base.copy();
+        change(image);
+        return image;
+    };
+    QImage indexed(4, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    indexed.fill(1);
+    QImage repainted = indexed.copy();
+    repainted.setColor(1, qRgb(0, 255, 0));
+    struct Case {
+        const char* name;
+        QImage before, after;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same pixels", base, base.copy(), true},
+        {"other bytes in the padding", base, changed([](QImage& i) {
+             for (int y = 0; y < i.height(); ++y)
+                 i.scanLine(y)[15] = uchar(0xA5 + y);
+         }), true},
+        {"one pixel apart", base, changed([](QImage& i) { i.setPixel(4, 2, qRgb(1, 2, 3)); }), false},
+        {"the same bytes as another format", base, changed([](QImage& i) {
+             i.reinterpretAsFormat(QImage::Format_BGR888);
+         }), false},
+        {"another resolution", base, changed([](QImage& i) { i.setDotsPerMeterY(1234); }), false},
+        {"another colour of the palette", indexed, repainted, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = PicturePixelsKey(c.before), after = PicturePixelsKey(c.after);
+        EXPECT_FALSE(before.isEmpty()) << c.name;
+        EXPECT_EQ(before == after, c.same) << c.name;
+    }
+    EXPECT_TRUE(PicturePixelsKey(changed([](QImage& i) { i.setText("Title", "Mark"); })).isEmpty())
+        << "a text goes into the file";
+    EXPECT_TRUE(PicturePixelsKey(QImage()).isEmpty());
+}
+
 // A picture met before gives the bytes it gave then; everything a file of its kind
 // carries (the pixels, their size, the resolution, texts, a colour space) tells
 // pictures apart.
@@ -356,8 +403,9 @@ TEST(GraphicUtils, PictureBytesCacheGivesEachPictureItsOwnFile)
         {"a text the file carries", first, withImage(first, [](QImage& i) { i.setText("Title", "Mark"); })},
         {"a colour space", first, withImage(first, [](QImage& i) { i.setColorSpace(QColorSpace::SRgbLinear); })},
     };
+    // One cache for both kinds: a picture's PNG is no answer for its JPEG.
+    TxrPictureBytesCache cache;
     for (const int kind : {kPictureKindPng, kPictureKindJpeg}) {
-        TxrPictureBytesCache cache;
         for (const Case& c : cases) {
             for (const TBitmap* bitmap : {&c.before, &c.after}) {
                 TPicture picture;
