@@ -7,7 +7,6 @@
 #include "platform/rtl/rtlStreams.h"
 
 #include <QColorSpace>
-#include <QCryptographicHash>
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -178,18 +177,18 @@ QByteArray PicturePixelsKey(const QImage& Image)
 {
     if (Image.isNull() || !Image.textKeys().isEmpty() || Image.colorSpace().isValid())
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
     const qint32 head[] = {qint32(Image.format()), Image.width(), Image.height(), Image.dotsPerMeterX(),
                            Image.dotsPerMeterY(), qint32(Image.colorCount())};
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(head), sizeof head));
     const QList<QRgb> colors = Image.colorTable();
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(colors.constData()),
-                                colors.size() * qsizetype(sizeof(QRgb))));
     // Each line's pixels without the padding at its end, whose bytes are undefined.
     const qsizetype lineBytes = (qsizetype(Image.width()) * Image.depth() + 7) / 8;
+    QByteArray key;
+    key.reserve(qsizetype(sizeof head) + colors.size() * qsizetype(sizeof(QRgb)) + lineBytes * Image.height());
+    key.append(reinterpret_cast<const char*>(head), sizeof head);
+    key.append(reinterpret_cast<const char*>(colors.constData()), colors.size() * qsizetype(sizeof(QRgb)));
     for (int y = 0; y < Image.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(Image.constScanLine(y)), lineBytes));
-    return hash.result();
+        key.append(reinterpret_cast<const char*>(Image.constScanLine(y)), lineBytes);
+    return key;
 }
 
 QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
@@ -199,8 +198,9 @@ QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
         picture.Assign(Bitmap);
         return PictureFileBytes(picture, Kind);
     };
-    const QByteArray pixels =
-        Kind == kPictureKindPng || Kind == kPictureKindJpeg ? PicturePixelsKey(Bitmap.Image()) : QByteArray();
+    // A picture too large to be kept is not copied into a key either.
+    const bool kept = (Kind == kPictureKindPng || Kind == kPictureKindJpeg) && Keeps(Bitmap.Image().sizeInBytes());
+    const QByteArray pixels = kept ? PicturePixelsKey(Bitmap.Image()) : QByteArray();
     if (pixels.isEmpty())
         return encode();
     return Bytes(QByteArray::number(Kind) + ':' + pixels, encode);
