@@ -10,7 +10,6 @@
 #include "platform/graphics/Picture.h"
 #include "xrcommon/xrGraphicUtils.h"
 
-#include <QColorSpace>
 #include <QCryptographicHash>
 #include <cstdlib>
 
@@ -63,20 +62,9 @@ QByteArray MediaBytes(const rtl::TPicture& Picture, QString& Extension)
 
 QByteArray PixelsKey(const QImage& Image)
 {
-    if (Image.isNull() || !Image.textKeys().isEmpty() || Image.colorSpace().isValid())
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const qint32 head[] = {qint32(Image.format()), Image.width(), Image.height(), Image.dotsPerMeterX(),
-                           Image.dotsPerMeterY(), qint32(Image.colorCount())};
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(head), sizeof head));
-    const QList<QRgb> colors = Image.colorTable();
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(colors.constData()),
-                                colors.size() * qsizetype(sizeof(QRgb))));
-    // Each line's pixels without the padding at its end.
-    const qsizetype lineBytes = (qsizetype(Image.width()) * Image.depth() + 7) / 8;
-    for (int y = 0; y < Image.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(Image.constScanLine(y)), lineBytes));
-    return hash.result();
+    // The package keeps a key for each distinct picture: a digest, not the pixels.
+    const QByteArray pixels = PicturePixelsKey(Image);
+    return pixels.isEmpty() ? QByteArray() : QCryptographicHash::hash(pixels, QCryptographicHash::Sha256);
 }
 
 TDrawings::TDrawings(TPackage& Package) : package_(Package) {}

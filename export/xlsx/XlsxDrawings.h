@@ -30,9 +30,8 @@ long long PixelsToEmu(long long Pixels);
 // keeps those of a metafile, JPEG, GIF or PNG; else encoded, a bitmap or icon as PNG.
 QByteArray MediaBytes(const rtl::TPicture& Picture, QString& Extension);
 
-// What a bitmap's PNG file is made from: its format, size, resolution, colours and
-// pixels, hashed. Equal keys encode to equal files. Empty for an image that carries
-// texts or a colour space, which the key leaves out.
+// The SHA-256 of a bitmap's PicturePixelsKey: equal keys encode to equal files.
+// Empty where that key is.
 QByteArray PixelsKey(const QImage& Image);
 
 class TDrawings {
