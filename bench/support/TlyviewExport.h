@@ -15,20 +15,22 @@
 
 namespace exportbench {
 
-// The folder Name under the temporary folder, with config/ and tmp/ for the children.
+// The folder Name under the temporary folder, with config/, state/ and tmp/ for the
+// children.
 inline QString BenchFolder(const QString& Name)
 {
     const QString folder = QDir::temp().filePath(Name);
-    QDir().mkpath(folder + QStringLiteral("/config"));
-    QDir().mkpath(folder + QStringLiteral("/tmp"));
+    for (const char* sub : {"/config", "/state", "/tmp"})
+        QDir().mkpath(folder + QLatin1String(sub));
     return folder;
 }
 
-// The children's settings and temporary files stay in the folder.
+// The children's settings, records of working files and temporary files stay in the
+// folder.
 inline QStringList BenchEnvironment(const QString& Folder)
 {
     return {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("XDG_CONFIG_HOME=") + Folder + "/config",
-            QStringLiteral("TMPDIR=") + Folder + "/tmp"};
+            QStringLiteral("XDG_STATE_HOME=") + Folder + "/state", QStringLiteral("TMPDIR=") + Folder + "/tmp"};
 }
 
 // The benchmark table of Rows rows in Folder, made on first use.

@@ -387,9 +387,10 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     // the document, once the export is complete.
     if (!FPictureFolder) {
         FPictureFolder = std::make_unique<rtl::TOutputFolder>(PictureFolder());
-        FPicturePath = FPictureFolder->Path() + QLatin1Char('/');
         FPictureSource = HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/'));
     }
+    if (!FPictureFiles)
+        FPictureFiles = std::make_unique<rtl::TSameBytesFiles>(FPictureFolder->Path());
     rtl::TBitmap bitmap;
     auto* image = dynamic_cast<TXRImage*>(&Obj);
     if (image && !image->Stretch())
@@ -402,8 +403,7 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     if (!png && bitmap.Height() == 1)
         bitmap.SetSize(bitmap.Width(), 2);
     try {
-        rtl::WriteFileBytes(FPicturePath + name, FPictureBytes.FileBytes(bitmap, png ? kPictureKindPng : kPictureKindJpeg),
-                            rtl::TOutputSync::Folder);
+        FPictureFiles->Write(name, FPictureBytes.FileBytes(bitmap, png ? kPictureKindPng : kPictureKindJpeg));
     } catch (const rtl::EFCreateError&) {
         throw;
     } catch (const rtl::Exception& e) {

@@ -10,6 +10,7 @@
 #include "export/html/xrHtmlCellStyle.h"
 #include "export/html/xrHtmlEncoding.h"
 #include "export/xrReportExport.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "xrcommon/xrGraphicUtils.h"
 
 #include <QHash>
@@ -149,13 +150,14 @@ private:
     std::unique_ptr<rtl::TOutputFolder> FPictureFolder;
     // The document the export writes: the target, or the file a link there leads to.
     QString FWrittenDocument;
-    // Where its pictures are written, and what the document's <img> names it by; each
-    // with its "/".
-    QString FPicturePath;
+    // What the document's <img> names the pictures folder by, with its "/".
     QString FPictureSource;
     // The file bytes of pictures written before: a shape or check box on every row is
     // encoded once.
     TxrPictureBytesCache FPictureBytes;
+    // The picture files written: one with the bytes of an earlier one is another name
+    // of that file.
+    std::unique_ptr<rtl::TSameBytesFiles> FPictureFiles;
     // The page's items whose tops its rows settle; kept for its room.
     TCellTable FPageRowItems;
 };

@@ -386,13 +386,16 @@ void CheckOutputFolder(const QString& FolderName)
         raiseCreate(FolderName, FileErrorReason(error));
 }
 
-void WriteNewFile(const QString& FileName, const QByteArray& Bytes)
+namespace {
+
+// WriteNewFile of Name in the folder open at Folder (AT_FDCWD: the current one); Shown
+// names it in a failure.
+void writeNewFileAt(int Folder, const QByteArray& Name, const QString& Shown, const QByteArray& Bytes)
 {
-    const QByteArray path = EncodeFileName(FileName);
     // The mode a plain create gives under the umask.
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::openat(Folder, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        raiseCreate(FileName, FileErrorReason(errno));
+        raiseCreate(Shown, FileErrorReason(errno));
     qsizetype done = 0;
     int error = 0;
     while (done < Bytes.size()) {
@@ -409,8 +412,66 @@ void WriteNewFile(const QString& FileName, const QByteArray& Bytes)
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     if (error != 0) {
-        ::unlink(path.constData());
-        raiseWrite(FileName, FileErrorReason(error));
+        ::unlinkat(Folder, Name.constData(), 0);
+        raiseWrite(Shown, FileErrorReason(error));
+    }
+}
+
+} // namespace
+
+void WriteNewFile(const QString& FileName, const QByteArray& Bytes)
+{
+    writeNewFileAt(AT_FDCWD, EncodeFileName(FileName), FileName, Bytes);
+}
+
+TSameBytesFiles::TSameBytesFiles(const QString& Folder, qint64 MaxBytes) : folder_(Folder), maxBytes_(MaxBytes)
+{
+    // Opened once: every name is one step from it, and it stays the folder it was.
+    folderFd_ = ::open(EncodeFileName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd_ < 0)
+        raiseCreate(Folder, FileErrorReason(errno));
+}
+
+TSameBytesFiles::~TSameBytesFiles()
+{
+    ::close(folderFd_);
+}
+
+void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
+{
+    const QByteArray name = EncodeFileName(Name);
+    const auto write = [&] { writeNewFileAt(folderFd_, name, folder_ + QLatin1Char('/') + Name, Bytes); };
+    const auto same = links_ ? files_.find(Bytes) : files_.end();
+    if (same == files_.end()) {
+        write();
+        const qint64 size = qint64(Bytes.size()) + name.size();
+        if (links_ && heldBytes_ + size <= maxBytes_) {
+            files_.insert(Bytes, name);
+            heldBytes_ += size;
+        }
+        return;
+    }
+    if (::linkat(folderFd_, same->constData(), folderFd_, name.constData(), 0) == 0)
+        return;
+    switch (errno) {
+    case EMLINK:
+        // The file has all the names it can: this one starts the next.
+    case ENOENT:
+        // The earlier file is gone: this one takes its place.
+        write();
+        *same = name;
+        return;
+    case EPERM:
+    case EOPNOTSUPP:
+    case ENOSYS:
+    case EXDEV:
+        // A file system without hard links (FAT, some network shares).
+        links_ = false;
+        files_.clear();
+        write();
+        return;
+    default:
+        raiseCreate(folder_ + QLatin1Char('/') + Name, FileErrorReason(errno));
     }
 }
 

@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -44,6 +45,37 @@ enum class TOutputSync {
 // whole. EFCreateError or EWriteError naming the file and the system's reason, the
 // partial file then removed.
 void WriteNewFile(const QString& FileName, const QByteArray& Bytes);
+
+// Files of a folder of this run's own that is committed as a whole, written by their
+// bytes: a file with the bytes of one written before becomes another name of that
+// file (a hard link) where the file system allows, so that a picture drawn on every
+// row costs a name, not a file, to write and later to remove. Where the file system
+// keeps no such names, and once a file has as many as it can hold, the bytes are
+// written anew (WriteNewFile). Remembers up to MaxBytes of distinct contents; what
+// comes once that is full is written each time.
+class TSameBytesFiles {
+public:
+    static constexpr qint64 DefaultMaxBytes = 4 << 20;
+    // Opens Folder: EFCreateError naming it when it cannot be opened as a folder.
+    explicit TSameBytesFiles(const QString& Folder, qint64 MaxBytes = DefaultMaxBytes);
+    ~TSameBytesFiles();
+    TSameBytesFiles(const TSameBytesFiles&) = delete;
+    TSameBytesFiles& operator=(const TSameBytesFiles&) = delete;
+
+    // Name made anew in the folder with Bytes. EFCreateError or EWriteError as
+    // WriteNewFile's, naming the file; a name that cannot be made for want of room or
+    // rights fails the same way.
+    void Write(const QString& Name, const QByteArray& Bytes);
+
+private:
+    QString folder_;
+    int folderFd_ = -1;
+    // The name of a file holding each content written, by the content.
+    QHash<QByteArray, QByteArray> files_;
+    qint64 heldBytes_ = 0;
+    qint64 maxBytes_;
+    bool links_ = true;
+};
 
 // The path a new file for FileName is put at: the target itself, or the regular file
 // a symbolic link there leads to, as an absolute path. EFCreateError naming FileName

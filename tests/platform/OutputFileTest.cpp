@@ -900,3 +900,57 @@ TEST(OutputFolder, TheFolderLockIsTheUsersAloneAndASignalEndsTheWait)
     reader.waitForFinished();
     ::close(folder);
 }
+
+// Files of equal bytes in a working folder are names of one file where the file system
+// keeps such names; the writer falls back to writing the bytes when a file has all the
+// names it can hold (a new file then takes the next ones), when the file system keeps
+// none (every file written from then on, no link tried again), and when the earlier
+// file is gone; a name that cannot be made for want of room names the file and the
+// reason. Run by xrprobe under strace, failing the Nth link as each case asks: without
+// strace's seccomp filter, which counts no call but the first.
+TEST(SameBytesFiles, EqualContentsShareAFileUnlessTheFileSystemRefusesALink)
+{
+    REQUIRE_TOOL("strace");
+    const struct {
+        const char* name;
+        const char* injection;  // of linkat, or none
+        QStringList files;      // name=bytes
+        QString expected;       // the file each name is, or the probe's error
+        int links;              // the link calls made
+    } cases[] = {
+        {"equal contents", nullptr, {"a=41", "b=41", "c=42", "d=41", "e=42"}, "0\t0\t1\t0\t1", 3},
+        {"a file with all its names", "error=EMLINK:when=2", {"a=41", "b=41", "c=41", "d=41"}, "0\t0\t1\t1", 3},
+        {"a file system without links", "error=EPERM:when=1", {"a=41", "b=41", "c=41", "d=41"}, "0\t1\t2\t3", 1},
+        {"the earlier file gone", "error=ENOENT:when=1", {"a=41", "b=41", "c=41"}, "0\t1\t1", 2},
+        {"no room for a name", "error=ENOSPC:when=1", {"a=41", "b=41"}, "No space left on device", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("strace.log"));
+        const QString folder = dir.filePath(QStringLiteral("pictures"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList arguments{QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
+                              QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
+                              QStringLiteral("-e"), QStringLiteral("trace=linkat")};
+        if (c.injection)
+            arguments << QStringLiteral("-e") << QStringLiteral("inject=linkat:") + QLatin1String(c.injection);
+        arguments << tlytest::programFolder() + QStringLiteral("/xrprobe") << QStringLiteral("WriteSameBytes");
+        int status = -1;
+        const QString out = tlytest::runProgram(QStringLiteral("env"), arguments, &status,
+                                                (QStringList(folder) + c.files).join(u'\t').toUtf8() + '\n');
+        EXPECT_EQ(status, 0) << qPrintable(out);
+        if (c.expected.front().isDigit()) {
+            EXPECT_EQ(out.trimmed(), c.expected);
+            for (const QString& file : c.files)
+                EXPECT_EQ(tlytest::readFile(folder + u'/' + file.left(1)), QByteArray::fromHex(file.mid(2).toLatin1()))
+                    << qPrintable(file);
+        } else {
+            EXPECT_TRUE(out.startsWith(QStringLiteral("!EFCreateError: ")) && out.contains(folder + QStringLiteral("/b")) &&
+                        out.contains(c.expected))
+                << qPrintable(out);
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/b")));
+        }
+        EXPECT_EQ(QString::fromUtf8(tlytest::readFile(log)).count(QStringLiteral("linkat(")), c.links);
+    }
+}

@@ -18,8 +18,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,6 +252,55 @@ TEST(HtmlExport, PicturesLieBesideTheDocumentAtTheirOwnSize)
         EXPECT_EQ(pictures[0].section(u'\t', 2), c.extension == QLatin1String("png") ? QStringLiteral("5\t1")
                                                                                       : QStringLiteral("5\t2"))
             << "kept at its own size; a JPEG one pixel high is made two high";
+    }
+}
+
+// A shape on every row: each <img> still names a file of its own, and the files of
+// equal pictures are names of one file, in both layouts; a shape of another colour
+// has a file of its own.
+TEST(HtmlExport, EqualPicturesAreNamesOfOneFile)
+{
+    tlytest::ensureGuiApplication();
+    TExportTestReport report;
+    HeaderToStream(report, report.PageStream);
+    {
+        TPageStreamWriter writer(report);
+        TXRBand& data = *report.Bands(DataBandIndex);
+        report.Bands(ColumnHeaderBandIndex)->SetVisible(false);
+        writer.OpenPage(1);
+        rtl::TRect band{38, 100, 756, 260};
+        writer.WriteRecord(data, band);
+        for (int row = 0; row < 4; ++row) {
+            TXRShape shape(&data);
+            shape.SetBackgroundColor(row == 2 ? QStringLiteral("#FF0000") : QStringLiteral("#0000FF"));
+            rtl::TRect r{40, 100 + 40 * row, 60, 120 + 40 * row};
+            writer.WriteRecord(shape, r);
+        }
+        writer.Finish();
+    }
+    for (const QString& layout : {QStringLiteral("DIVS"), QStringLiteral("TABLE")}) {
+        SCOPED_TRACE(layout.toStdString());
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("rows.html"));
+        TxrReportExportOptions options;
+        options.Layout = layout;
+        const std::unique_ptr<TxrReportExport> exporter = CreateReportExportHtml(report, options);
+        exporter->FileName = document;
+        exporter->Execute();
+        const QString html = QString::fromUtf8(bytesOf(document));
+        QList<std::pair<quint64, quint64>> files;  // inode and its names, by <img>
+        for (const auto& m : QRegularExpression(QStringLiteral("src=\"(rows_files/[^\"]+)\"")).globalMatch(html)) {
+            struct stat st {};
+            ASSERT_EQ(::stat(dir.filePath(m.captured(1)).toUtf8().constData(), &st), 0) << qPrintable(m.captured(1));
+            files << std::pair<quint64, quint64>{st.st_ino, st.st_nlink};
+        }
+        ASSERT_EQ(files.size(), 4) << qPrintable(html);
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("rows_files"))).entryList(QDir::Files).size(), 4);
+        EXPECT_EQ(files[0], files[1]);
+        EXPECT_EQ(files[0], files[3]);
+        EXPECT_EQ(files[0].second, 3u);
+        EXPECT_NE(files[2].first, files[0].first);
+        EXPECT_EQ(files[2].second, 1u);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Argument: a path. Prints nothing when it opens as a regular file, else the reason.
@@ -75,4 +76,28 @@ XRPROBE(CommitTogether)
     rtl::WriteNewFile(folder.Path() + QLatin1Char('/') + args.text(3), args.bytes(4));
     rtl::CommitTogether(document, folder);
     return QString();
+}
+
+// A folder, then each file's name and bytes (hex digits) as "name=bytes": the files
+// made in the folder by one writer that gives equal contents one file. Prints, for
+// each name in turn, the number of the file it is (files numbered as they come, from
+// 0), or raises when a file cannot be made.
+XRPROBE(WriteSameBytes)
+{
+    rtl::TSameBytesFiles files(args.text(0));
+    QStringList made;
+    QList<ino_t> inodes;
+    for (int i = 1; i < args.count(); ++i) {
+        const QString item = args.text(i);
+        const qsizetype at = item.indexOf(u'=');
+        const QString path = args.text(0) + QLatin1Char('/') + item.left(at);
+        files.Write(item.left(at), QByteArray::fromHex(item.mid(at + 1).toLatin1()));
+        struct stat st {};
+        if (::stat(rtl::EncodeFileName(path).constData(), &st) != 0)
+            return QStringLiteral("missing ") + path;
+        if (!inodes.contains(st.st_ino))
+            inodes << st.st_ino;
+        made << QString::number(inodes.indexOf(st.st_ino));
+    }
+    return made;
 }
