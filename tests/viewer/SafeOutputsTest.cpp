@@ -1183,8 +1183,8 @@ TEST_F(SafeOutputs, AnHtmlTargetThatIsALinkGetsItsPicturesBesideTheDocumentWritt
 
 // A run stopped by a signal while it writes its pictures says only that it was
 // interrupted: no file it was writing is named as if the disk had failed. strace slows
-// each file it opens once the run has begun, so that the signal comes among the
-// pictures.
+// each picture that is another name of one written before (the example's check boxes
+// are two pictures over and over), so that the signal comes among the pictures.
 TEST_F(SafeOutputs, ARunInterruptedAmongItsPicturesSaysOnlyThatItWasInterrupted)
 {
     REQUIRE_TOOL("strace");
@@ -1194,7 +1194,7 @@ TEST_F(SafeOutputs, ARunInterruptedAmongItsPicturesSaysOnlyThatItWasInterrupted)
     QDir().mkpath(folder);
     QProcess tracer;
     const qint64 pid =
-        startTraced(tracer, QStringLiteral("openat:delay_exit=20000:when=100+"), {srq, QStringLiteral("/exporttofile=") + folder + QStringLiteral("/rep.html")});
+        startTraced(tracer, QStringLiteral("linkat:delay_exit=20000"), {srq, QStringLiteral("/exporttofile=") + folder + QStringLiteral("/rep.html")});
     ASSERT_GT(pid, 0);
     const auto picturesWritten = [&] {
         const QStringList working =
