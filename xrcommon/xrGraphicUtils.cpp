@@ -161,16 +161,21 @@ QByteArray PictureFileBytes(const rtl::TPicture& picture, int kind)
     }
 }
 
-void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, int kind, rtl::TOutputSync sync)
-{
-    rtl::WriteFileBytes(fileName, PictureFileBytes(picture, kind), sync);
-}
-
-void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind, rtl::TOutputSync sync)
+QByteArray PictureFileBytes(const rtl::TBitmap& bitmap, int kind)
 {
     rtl::TPicture picture;
     picture.Assign(bitmap);
-    SavePictureToFile(picture, fileName, kind, sync);
+    return PictureFileBytes(picture, kind);
+}
+
+void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, int kind)
+{
+    rtl::WriteFileBytes(fileName, PictureFileBytes(picture, kind));
+}
+
+void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind)
+{
+    rtl::WriteFileBytes(fileName, PictureFileBytes(bitmap, kind));
 }
 
 QByteArray PicturePixelsKey(const QImage& Image)
@@ -193,11 +198,7 @@ QByteArray PicturePixelsKey(const QImage& Image)
 
 QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
 {
-    const auto encode = [&] {
-        rtl::TPicture picture;
-        picture.Assign(Bitmap);
-        return PictureFileBytes(picture, Kind);
-    };
+    const auto encode = [&] { return PictureFileBytes(Bitmap, Kind); };
     // A picture too large to be kept is not copied into a key either.
     const bool kept = (Kind == kPictureKindPng || Kind == kPictureKindJpeg) && Keeps(Bitmap.Image().sizeInBytes());
     const QByteArray pixels = kept ? PicturePixelsKey(Bitmap.Image()) : QByteArray();

@@ -36,10 +36,10 @@ rtl::TColor LightenColor(rtl::TColor color, quint8 amount);
 
 // The file's bytes of the picture as the kind asks: PNG, JPEG, GIF, EMF, else its own.
 QByteArray PictureFileBytes(const rtl::TPicture& picture, int kind);
-void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, int kind,
-                       rtl::TOutputSync sync = rtl::TOutputSync::Own);
-void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind,
-                       rtl::TOutputSync sync = rtl::TOutputSync::Own);
+QByteArray PictureFileBytes(const rtl::TBitmap& bitmap, int kind);
+// The file written as an output of its own (rtl::WriteFileBytes).
+void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, int kind);
+void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind);
 
 // What a picture's PNG or JPEG file is made from, as bytes: its format, size,
 // resolution, colour table and pixels. Equal keys encode to equal files. Empty for an
