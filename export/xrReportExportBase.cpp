@@ -1,7 +1,6 @@
 #include "export/xrReportExportBase.h"
 
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -117,10 +116,7 @@ bool TxrReportExport::Execute()
     } catch (const rtl::EWriteError& E) {
         // A working file failed (its message names it and the system's reason): the
         // export's own file is named first.
-        const QString Shown = rtl::ShownFileName(FileName);
-        if (E.Message().contains(QLatin1Char('"') + Shown + QLatin1Char('"')))
-            throw;
-        throw rtl::EWriteError(rtl::Format(QString::fromLatin1(rtl::msg::FWriteError), {Shown, E.Message()}));
+        rtl::RaiseWriteErrorFor(FileName, E);
     }
     // Only now, whole, does the output take the target's place; bytes still waiting
     // in the file's buffer leave it here, so a full disk may show only here.

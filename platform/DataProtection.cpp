@@ -88,16 +88,7 @@ void ensurePrivateFolder(const QString& folder)
 // Reads or writes the whole buffer, going on after interrupted or partial transfers.
 bool transferAll(bool writing, int fd, unsigned char* buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = writing ? ::write(fd, buffer + done, size - done) : ::read(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return writing ? rtl::WriteAllTo(fd, buffer, size) == 0 : rtl::ReadAllFrom(fd, buffer, size) == qint64(size);
 }
 
 // Reads an existing key file; false when there is none. Anything but a regular file

@@ -5,7 +5,6 @@
 #include "export/xlsx/xrXlsx.h"
 
 #include "platform/ZipArchive.h"
-#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlTempFolder.h"
@@ -127,18 +126,21 @@ std::unique_ptr<TPartFile> TPackage::Create(const QString& Part)
 
 void TPackage::Write(const QString& Part, const std::string& Xml)
 {
-    const std::unique_ptr<TPartFile> part = Create(Part);
-    part->WriteBytes(Xml.data(), Xml.size());
-    part->Close();
+    write(Part, Xml.data(), Xml.size());
 }
 
 void TPackage::Write(const QString& Part, const QByteArray& Bytes)
 {
-    const QString path = PathOf(Part);
-    QDir().mkpath(QFileInfo(path).path());
-    // The working folder ends up in the zipped book, which is forced to the disk.
-    rtl::WriteFileBytes(path, Bytes, rtl::TOutputSync::Folder);
-    files_ << path;
+    write(Part, Bytes.constData(), std::size_t(Bytes.size()));
+}
+
+// A media file is a part like the others: a caller's folder may hold it from an
+// earlier run, and it is written over.
+void TPackage::write(const QString& Part, const char* Data, std::size_t Size)
+{
+    const std::unique_ptr<TPartFile> part = Create(Part);
+    part->WriteBytes(Data, Size);
+    part->Close();
 }
 
 void TPackage::Zip(const QString& FileName, rtl::TStream* Output) const

@@ -71,6 +71,8 @@ public:
     void Zip(const QString& FileName, rtl::TStream* Output) const;
 
 private:
+    void write(const QString& Part, const char* Data, std::size_t Size);
+
     QString folder_;
     bool deleteFolder_ = false;
     QStringList files_;

@@ -47,12 +47,8 @@ void CheckBitmapSize(qint64 width, qint64 height)
         throw EOutOfMemory(QStringLiteral("Bitmap of %1 x %2 pixels is too large").arg(width).arg(height));
 }
 
-void WriteFileBytes(const QString& fileName, const QByteArray& bytes, TOutputSync Sync)
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
 {
-    if (Sync == TOutputSync::Folder) {
-        WriteNewFile(fileName, bytes);
-        return;
-    }
     TOutputFile file(fileName);
     file.WriteBytes(bytes);
     file.Commit();

@@ -86,11 +86,9 @@ private:
     std::unique_ptr<TCanvas> canvas_;  // a Qt canvas on image_, made on first use
 };
 
-// Writes bytes as the whole new content of a file: as an output of its own, put in the
-// file's place only once written and on the disk (rtl::TOutputFile), or, with
-// TOutputSync::Folder, as a new file of a folder that is committed as a whole
-// (rtl::WriteNewFile). EFCreateError or EWriteError with the platform's message on
-// failure, the old file then untouched.
-void WriteFileBytes(const QString& fileName, const QByteArray& bytes, TOutputSync Sync = TOutputSync::Own);
+// Writes bytes as the whole new content of a file, as an output of its own, put in the
+// file's place only once written and on the disk (rtl::TOutputFile). EFCreateError or
+// EWriteError with the platform's message on failure, the old file then untouched.
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes);
 
 } // namespace rtl

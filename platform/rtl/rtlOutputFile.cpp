@@ -256,9 +256,11 @@ QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& targe
         if (errno == EINVAL || errno == ENOSYS) {
             // A file system that cannot refuse to replace: a fresh random name is as good.
             struct stat info {};
-            if (::fstatat(folder, aside.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
-                ::renameat(folder, from.constData(), folder, aside.constData()) == 0)
+            if (::fstatat(folder, aside.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                continue;  // taken: another name
+            if (errno == ENOENT && ::renameat(folder, from.constData(), folder, aside.constData()) == 0)
                 return aside;
+            return {};
         }
         if (errno != EEXIST)
             return {};
@@ -353,10 +355,9 @@ void recoverCommits(int folder, const QByteArray& folderPath)
     const QList<TJournal::TLeft> journals = TJournal::Abandoned("commit");
     if (journals.isEmpty())
         return;
-    struct stat info {};
-    if (::fstat(folder, &info) != 0)
+    const QByteArray here = FolderKey(folder);
+    if (here.isEmpty())
         return;
-    const QByteArray here = QByteArray::number(quint64(info.st_dev), 16) + '-' + QByteArray::number(quint64(info.st_ino), 16);
     for (const TJournal::TLeft& journal : journals) {
         if (journal.Value("folder") != here)
             continue;
@@ -396,19 +397,7 @@ void writeNewFileAt(int Folder, const QByteArray& Name, const QString& Shown, co
     const int fd = ::openat(Folder, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         raiseCreate(Shown, FileErrorReason(errno));
-    qsizetype done = 0;
-    int error = 0;
-    while (done < Bytes.size()) {
-        const ssize_t n = ::write(fd, Bytes.constData() + done, size_t(Bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A write that takes nothing says nothing of its own: the disk is full.
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += n;
-    }
+    int error = WriteAllTo(fd, Bytes.constData(), std::size_t(Bytes.size()));
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     if (error != 0) {
@@ -418,6 +407,14 @@ void writeNewFileAt(int Folder, const QByteArray& Name, const QString& Shown, co
 }
 
 } // namespace
+
+void RaiseWriteErrorFor(const QString& Output, const EWriteError& E)
+{
+    const QString shown = ShownFileName(Output);
+    if (E.Message().contains(QLatin1Char('"') + shown + QLatin1Char('"')))
+        throw E;
+    raiseWrite(Output, E.Message());
+}
 
 void WriteNewFile(const QString& FileName, const QByteArray& Bytes)
 {
@@ -453,7 +450,9 @@ void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
     }
     if (::linkat(folderFd_, same->constData(), folderFd_, name.constData(), 0) == 0)
         return;
-    switch (errno) {
+    // Taken before the name is built, which may allocate.
+    const int error = errno;
+    switch (error) {
     case EMLINK:
         // The file has all the names it can: this one starts the next.
     case ENOENT:
@@ -471,7 +470,7 @@ void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
         write();
         return;
     default:
-        raiseCreate(folder_ + QLatin1Char('/') + Name, FileErrorReason(errno));
+        raiseCreate(folder_ + QLatin1Char('/') + Name, FileErrorReason(error));
     }
 }
 
@@ -781,10 +780,8 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
             Folder.old_.reset();
         }
         Folder.asideName_ = temporaryName(Folder.name_);
-        struct stat here {};
-        ::fstat(Folder.parent_, &here);
         TJournal::TLines lines{
-            {"folder", QByteArray::number(quint64(here.st_dev), 16) + '-' + QByteArray::number(quint64(here.st_ino), 16)},
+            {"folder", FolderKey(Folder.parent_)},
             {"folder-name", Folder.name_.toHex()},
             {"folder-temporary", Folder.tempName_.toHex()},
             {"folder-aside", Folder.asideName_.toHex()},

@@ -17,6 +17,7 @@
 // made in that folder removes what processes of this user that no longer exist left
 // there, where the record proves it theirs, and names what only looks like it.
 
+#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlWorkingNodes.h"
 
@@ -28,22 +29,17 @@
 
 namespace rtl {
 
-// How a file is written (WriteFileBytes and the pictures written through it).
-enum class TOutputSync {
-    // An output of its own: a TOutputFile, forced to the disk by its own commit.
-    Own,
-    // A file of a folder that is committed as a whole (the new folder of a
-    // TOutputFolder, which reaches the disk at once before it takes its place, or a
-    // working folder whose content ends up in an output that is forced): written in
-    // place with WriteNewFile. Thousands of pictures each written as an output of its
-    // own would take longer than the export.
-    Folder,
-};
+// E, a working file's failure, told for the Output it serves: "Cannot write file
+// "OUTPUT". " before E's own message, unless that already names Output.
+[[noreturn]] void RaiseWriteErrorFor(const QString& Output, const EWriteError& E);
 
 // Makes FileName anew (never through a link, never over an existing file) and writes
 // Bytes into it, for a file inside a folder of this run's own that is committed as a
-// whole. EFCreateError or EWriteError naming the file and the system's reason, the
-// partial file then removed.
+// whole (the new folder of a TOutputFolder, which reaches the disk at once before it
+// takes its place, or a working folder whose content ends up in an output that is
+// forced): thousands of pictures each written as an output of its own would take
+// longer than the export. EFCreateError or EWriteError naming the file and the
+// system's reason, the partial file then removed.
 void WriteNewFile(const QString& FileName, const QByteArray& Bytes);
 
 // Files of a folder of this run's own that is committed as a whole, written by their
@@ -148,7 +144,7 @@ public:
     TOutputFolder& operator=(const TOutputFolder&) = delete;
 
     const QString& FolderName() const { return folderName_; }
-    // Where the folder's files are written until Commit (with TOutputSync::Folder).
+    // Where the folder's files are written until Commit (WriteNewFile, TSameBytesFiles).
     QString Path() const;
     // Forces the new folder's files to the disk and moves it into place, as
     // CommitTogether does without a document.
@@ -187,9 +183,9 @@ private:
 // forced to the disk under names of their own first; then the folder takes its place
 // and the document its own, the old folder put back when the document cannot; the
 // old folder goes only afterwards. So a failure leaves the old pair whole, and a run
-// killed at any step leaves a journal in the records folder from which the next output
-// made in that folder puts back the old pair, or completes the new one once the
-// document has its place. Commits in one folder hold a lock on it while they replace
+// killed at any step leaves a journal in the records folder (where one can be written,
+// of nodes with birth times) from which the next output made in that folder puts back
+// the old pair, or completes the new one once the document has its place. Commits in one folder hold a lock on it while they replace
 // (TFolderLock), so runs that export to one target at once end with one run's document
 // beside its own folder. EInterrupted only before anything is replaced (the lock's
 // wait included): once it is, the pair is the output.

@@ -50,6 +50,38 @@ bool OpenRegularFile(QFile& file, const QString& fileName)
     return false;
 }
 
+int WriteAllTo(int fd, const void* data, std::size_t size)
+{
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        at += n;
+        size -= std::size_t(n);
+    }
+    return 0;
+}
+
+qint64 ReadAllFrom(int fd, void* data, std::size_t size)
+{
+    char* at = static_cast<char*>(data);
+    qint64 got = 0;
+    while (std::size_t(got) < size) {
+        const ssize_t n = ::read(fd, at + got, size - std::size_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 QString FileErrorReason(int error)
 {
     switch (error) {

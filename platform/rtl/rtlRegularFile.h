@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cstddef>
+
 namespace rtl {
 
 // The reasons given for a FIFO, a device or a socket, for a symbolic link where a
@@ -24,5 +26,12 @@ int OpenRegularFile(const QString& fileName, int flags, int& error);
 bool OpenRegularFile(QFile& file, const QString& fileName);
 // The text of a reason above, as the platform's file messages show it.
 QString FileErrorReason(int error);
+
+// Writes all size bytes to the descriptor, again after a signal: 0, else the errno of
+// the failure (ENOSPC for a write that takes nothing, which says nothing of its own).
+int WriteAllTo(int fd, const void* data, std::size_t size);
+// Reads up to size bytes, until the end, again after a signal: the bytes read, or -1
+// with errno set.
+qint64 ReadAllFrom(int fd, void* data, std::size_t size);
 
 } // namespace rtl

@@ -3,10 +3,12 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlTempFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QtGlobal>
 #include <cerrno>
 #include <csignal>
@@ -80,17 +82,9 @@ QList<QPair<QByteArray, QByteArray>> readRecord(const QByteArray& path)
     if (fd < 0)
         return {};
     QByteArray text(RecordBytes + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, size_t(text.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
+    const qint64 got = ReadAllFrom(fd, text.data(), std::size_t(text.size()));
     ::close(fd);
-    if (got > RecordBytes)
+    if (got < 0 || got > RecordBytes)
         return {};
     text.truncate(got);
     QList<QPair<QByteArray, QByteArray>> lines;
@@ -117,16 +111,7 @@ bool writeRecordFile(const QByteArray& path, const QByteArray& text, bool durabl
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    const bool whole = done == text.size() && (!durable || ::fsync(fd) == 0);
+    const bool whole = WriteAllTo(fd, text.constData(), std::size_t(text.size())) == 0 && (!durable || ::fsync(fd) == 0);
     ::close(fd);
     if (!whole) {
         ::unlink(path.constData());
@@ -140,17 +125,6 @@ bool writeRecordFile(const QByteArray& path, const QByteArray& text, bool durabl
         }
     }
     return true;
-}
-
-std::optional<TNodeId> folderIdentity(int folder)
-{
-    struct stat info {};
-    if (::fstat(folder, &info) != 0)
-        return std::nullopt;
-    TNodeId id;
-    id.Device = info.st_dev;
-    id.Inode = info.st_ino;
-    return id;
 }
 
 void sleepMilliseconds(long milliseconds)
@@ -242,6 +216,14 @@ QByteArray WorkingRecordsFolder()
     return recordsFolder(true);
 }
 
+QByteArray FolderKey(int Folder)
+{
+    struct stat info {};
+    if (::fstat(Folder, &info) != 0)
+        return {};
+    return hex(quint64(info.st_dev)) + '-' + hex(quint64(info.st_ino));
+}
+
 QByteArray HostName()
 {
     char name[256] = {};
@@ -265,13 +247,13 @@ QByteArray RecordWorkingNode(int Folder, const QByteArray& Name)
 {
     const QByteArray records = WorkingRecordsFolder();
     const std::optional<TNodeId> id = OwnNodeIdentity(Folder, Name);
-    const std::optional<TNodeId> folder = folderIdentity(Folder);
-    if (records.isEmpty() || !id || !id->Born || !folder)
+    const QByteArray folder = FolderKey(Folder);
+    if (records.isEmpty() || !id || !id->Born || folder.isEmpty())
         return {};
     const QByteArray path = recordPath(records, *id);
     const QByteArray text = "tallyra-working-node 1\nhost " + HostName() + "\nprocess " +
-                            QByteArray::number(qint64(::getpid())) + "\nnode " + id->Text() + "\nfolder " +
-                            hex(folder->Device) + '-' + hex(folder->Inode) + "\nname " + Name.toHex() + '\n';
+                            QByteArray::number(qint64(::getpid())) + "\nnode " + id->Text() + "\nfolder " + folder +
+                            "\nname " + Name.toHex() + '\n';
     return writeRecordFile(path, text) ? path : QByteArray();
 }
 
@@ -291,14 +273,13 @@ void ForgetWorkingNode(const TNodeId& Id) noexcept
 
 TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TNodeId* Id)
 {
-    struct stat info {};
-    if (Process <= 0 || ::fstatat(Folder, Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode)) || info.st_uid != ::geteuid() || !ProcessGone(Process))
+    // None unless a file or folder of this user's.
+    const std::optional<TNodeId> id = Process > 0 ? OwnNodeIdentity(Folder, Name) : std::nullopt;
+    if (!id || !ProcessGone(Process))
         return TLeftover::NotOurs;
     const QByteArray records = WorkingRecordsFolder();
-    const std::optional<TNodeId> id = OwnNodeIdentity(Folder, Name);
-    const std::optional<TNodeId> folder = folderIdentity(Folder);
-    if (records.isEmpty() || !id || !id->Born || !folder)
+    const QByteArray folder = FolderKey(Folder);
+    if (records.isEmpty() || !id->Born || folder.isEmpty())
         return TLeftover::Unproven;
     const auto record = readRecord(recordPath(records, *id));
     if (record.isEmpty())
@@ -309,7 +290,7 @@ TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TNod
     const bool same = valueOf(record, "tallyra-working-node") == "1" &&
                       valueOf(record, "process") == QByteArray::number(Process) &&
                       valueOf(record, "node") == id->Text() &&
-                      valueOf(record, "folder") == hex(folder->Device) + '-' + hex(folder->Inode) &&
+                      valueOf(record, "folder") == folder &&
                       valueOf(record, "name") == Name.toHex();
     if (same && Id)
         *Id = *id;
@@ -393,12 +374,14 @@ void TJournal::Discard(const TLeft& Journal) noexcept
 
 TFolderLock::TFolderLock(int Folder, const QString& FolderName)
 {
-    const qint64 deadline = qint64(FolderLockWaitSeconds) * 1000;
-    for (qint64 waited = 0;; waited += LockRetryMilliseconds) {
+    // Measured by the clock: each try takes its own time besides the pauses.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
         if (tryOnce(Folder))
             return;
         CheckInterrupted();
-        if (waited >= deadline)
+        if (waited.hasExpired(qint64(FolderLockWaitSeconds) * 1000))
             throw EFCreateError(Format(QStringLiteral("Cannot replace files in the folder \"%s\": another run has "
                                                       "been replacing files there for %d seconds."),
                                        {ShownFileName(FolderName), FolderLockWaitSeconds}));
@@ -414,8 +397,8 @@ TFolderLock::TFolderLock(int Folder, std::nullopt_t)
 bool TFolderLock::tryOnce(int Folder)
 {
     const QByteArray records = WorkingRecordsFolder();
-    const std::optional<TNodeId> folder = folderIdentity(Folder);
-    if (records.isEmpty() || !folder) {
+    const QByteArray folder = FolderKey(Folder);
+    if (records.isEmpty() || folder.isEmpty()) {
         // No place of the user's own: the folder itself, which every reader of it can
         // lock too; the wait is bounded all the same.
         const int fd = ::fcntl(Folder, F_DUPFD_CLOEXEC, 0);
@@ -427,7 +410,7 @@ bool TFolderLock::tryOnce(int Folder)
             ::close(fd);
         return false;
     }
-    const QByteArray path = records + "/lock-" + hex(folder->Device) + '-' + hex(folder->Inode);
+    const QByteArray path = records + "/lock-" + folder;
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -454,6 +437,9 @@ TFolderLock::~TFolderLock()
     // Gone before it is let go, so that lock files do not pile up.
     if (!path_.isEmpty())
         ::unlink(path_.constData());
+    // Let go explicitly: a lock taken on the folder itself is shared with the folder's
+    // own descriptor, which outlives this copy of it, so closing the copy would keep it.
+    ::flock(fd_, LOCK_UN);
     ::close(fd_);
 }
 

@@ -48,6 +48,10 @@ std::optional<TNodeId> OwnNodeIdentity(int Folder, const QByteArray& Name = {});
 // be made or is not the user's alone.
 QByteArray WorkingRecordsFolder();
 
+// "DEVICE-INODE" in hexadecimal of the open Folder, as records, journals and locks name
+// it; empty when it cannot be told.
+QByteArray FolderKey(int Folder);
+
 // The record of one working node while a run works on it.
 class TWorkingRecord {
 public:
@@ -74,7 +78,7 @@ QByteArray RecordWorkingNode(int Folder, const QByteArray& Name);
 // Drops whatever record there is of the node Id, once the node is gone.
 void ForgetWorkingNode(const TNodeId& Id) noexcept;
 
-// What a name in the pattern of a leftover, in the open Folder at FolderPath, is.
+// What a name in the pattern of a leftover, in the open Folder, is.
 enum class TLeftover {
     // Not ours to judge: another user's, a link or another kind of node, a process of
     // this or another machine that may still work on it.

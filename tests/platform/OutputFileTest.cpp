@@ -829,16 +829,17 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         const char* step;
         const char* call;
         int when;
+        bool journaled;  // killed once its journal was on the disk
         bool replaced;
     } cases[] = {
-        {"before the new document has a name", "linkat", 1, false},
-        {"while the new folder goes to the disk", "syncfs", 1, false},
-        {"once the journal is written", "unlink", 1, false},
-        {"before the folders change places", "renameat2", 2, false},
-        {"before the document takes its place", "rename", 1, false},
-        {"once the document has its place", "unlink", 3, true},
-        {"while the old folder is removed", "unlinkat", 1, true},
-        {"before the journal goes", "unlink", 5, true},
+        {"before the new document has a name", "linkat", 1, false, false},
+        {"while the new folder goes to the disk", "syncfs", 1, false, false},
+        {"once the journal is written", "unlink", 1, true, false},
+        {"before the folders change places", "renameat2", 2, true, false},
+        {"before the document takes its place", "rename", 1, true, false},
+        {"once the document has its place", "unlink", 3, true, true},
+        {"while the old folder is removed", "unlinkat", 1, true, true},
+        {"before the journal goes", "unlink", 5, true, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -849,6 +850,9 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
                                            QStringLiteral("new.png"), QString::fromLatin1(QByteArray("new picture").toHex())}
                                    .join(u'\t');
         EXPECT_NE(killedProbe(QStringLiteral("CommitTogether"), commit, QString::fromLatin1(c.call), c.when), 0) << c.step;
+        // Killed at the step the case names, not at another that the count reaches.
+        EXPECT_EQ(records(false).filter(QStringLiteral("journal-")).size(), c.journaled ? 1 : 0)
+            << c.step;
         // The next output made in the folder.
         EXPECT_EQ(tlytest::runProbe(QStringLiteral("WriteOutputFile"), {dir.filePath(QStringLiteral("next.txt")) +
                                                                         QStringLiteral("\t6e657874")}),
@@ -880,6 +884,7 @@ TEST(OutputFolder, TheFolderLockIsTheUsersAloneAndASignalEndsTheWait)
         ::flock(folder, LOCK_UN);
         QThread::msleep(10);
     }
+    ASSERT_NE(::flock(folder, LOCK_EX | LOCK_NB), 0) << "the reader never locked the folder";
     {
         const TFolderLock mine(folder, std::nullopt);
         EXPECT_TRUE(mine.Held()) << "the reader's lock on the folder holds up nothing";
@@ -898,6 +903,33 @@ TEST(OutputFolder, TheFolderLockIsTheUsersAloneAndASignalEndsTheWait)
     EXPECT_EQ(records(), QStringList()) << "no lock file is left";
     reader.kill();
     reader.waitForFinished();
+    ::close(folder);
+}
+
+// Where no records folder can be made, the lock is taken on the folder itself, and it
+// is let go with its holder all the same, though the folder stays open.
+TEST(OutputFolder, ALockTakenOnTheFolderItselfIsLetGoWithItsHolder)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.path());
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int other = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_GE(other, 0);
+    struct TStateHome {
+        QByteArray saved = qgetenv("XDG_STATE_HOME");
+        ~TStateHome() { qputenv("XDG_STATE_HOME", saved); }
+    } restore;
+    // Below a file: no folder can be made there.
+    qputenv("XDG_STATE_HOME", "/dev/null/state");
+    ASSERT_TRUE(WorkingRecordsFolder().isEmpty());
+    {
+        const TFolderLock mine(folder, std::nullopt);
+        EXPECT_TRUE(mine.Held());
+        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "held on the folder itself";
+    }
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "let go with its holder";
+    ::close(other);
     ::close(folder);
 }
 

@@ -32,6 +32,8 @@ public:
     bool FormatReport(const TXRDeviceMetrics&, const rtl::TStringList*) override
     {
         calls << QStringLiteral("FormatReport");
+        if (onFormat)
+            onFormat();
         return true;
     }
     QString StatusText() const override { return status; }
@@ -56,6 +58,8 @@ public:
     QStringList calls;
     QStringList statuses;
     QStringList captions;
+    // What formatting does besides, such as failing as a window's formatting fails.
+    std::function<void()> onFormat;
     // The callbacks reach this host while it lives, as they reach a command-line run's.
     TReportHostScope scope{*this};
 };

@@ -97,6 +97,47 @@ TEST_F(RunPipeline, CommandLineMacrosAndParametersReachTheDatasetAndTheHostIsAsk
     EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join(u'\n').toStdString();
 }
 
+// A failed write of the pages of a command line's export names the export first, also
+// where the host (a window) ends the command line's run as formatting fails; a run
+// without an export, or a failure that names the export already, keeps its message.
+TEST_F(RunPipeline, PagesThatCannotBeWrittenNameTheExportTheyServe)
+{
+    const QString path = writeTemplate(QStringLiteral("people.drq"), rdstQuery,
+                                       QStringLiteral("select name from people"), {}, false);
+    const QString pages = QStringLiteral("Cannot write the pages of the report in the temporary folder \"/t\". File too large");
+    const QString named = QStringLiteral("Cannot write file \"/out/r.pdf\". No space left on device");
+    const struct {
+        const char* name;
+        bool exportRequested;
+        QString failure;
+        QString expected;
+    } cases[] = {
+        {"an export", true, pages, QStringLiteral("Cannot write file \"/out/r.pdf\". ") + pages},
+        {"no export", false, pages, pages},
+        {"named already", true, named, named},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecordingHost host;
+        TScriptedPrompts prompts;
+        TCommandLineState& state = host.runState.CommandLine;
+        state.CommandLineRun = true;
+        state.RunOptions.ExportRequested = c.exportRequested;
+        state.RunOptions.ExportToFile = QStringLiteral("/out/r.pdf");
+        host.onFormat = [&state, &c] {
+            state.CommandLineRun = false;
+            throw rtl::EWriteError(c.failure);
+        };
+        host.setPath(path);
+        try {
+            host.run();
+            ADD_FAILURE() << "the run went on";
+        } catch (const rtl::EWriteError& e) {
+            EXPECT_EQ(e.Message(), c.expected);
+        }
+    }
+}
+
 TEST_F(RunPipeline, ASecondRunReusesTheConnectionAndFreeingLeavesNone)
 {
     TRecordingHost host;

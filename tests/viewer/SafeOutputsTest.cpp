@@ -14,6 +14,7 @@
 #include <QJsonValue>
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -980,6 +981,18 @@ TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotI
                  {QStringLiteral("flock"), QStringLiteral("-s"), folder, QStringLiteral("sleep"), QStringLiteral("300")});
              holder.start(command.first(), command.mid(1));
              holder.waitForStarted();
+             // Only once the reader holds its lock is there a lock to hold up nothing.
+             const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             bool held = false;
+             for (int i = 0; i < 1000 && !held; ++i) {
+                 held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+                 if (!held) {
+                     ::flock(fd, LOCK_UN);
+                     QThread::msleep(10);
+                 }
+             }
+             ::close(fd);
+             EXPECT_TRUE(held) << "the reader never locked the folder";
              return folder + QStringLiteral("/precious");
          },
          nullptr, {}, nullptr},
@@ -1149,7 +1162,8 @@ TEST_F(SafeOutputs, AnHtmlCommitWaitsBoundedAndAKilledOneLeavesTheOldPairToTheNe
             << "the folders never changed places";
         ::kill(pid_t(killed), SIGKILL);
         tracer.waitForFinished(60000);
-        EXPECT_FALSE(sameBytes(document, file("old.html")) && listed(pictures) == oldPictures) << "killed too late";
+        // The folders changed places (above); the document not yet.
+        EXPECT_TRUE(sameBytes(document, file("old.html"))) << "killed too late";
         const TRun next = run(example({QStringLiteral("/exporttofile=") + folder + QStringLiteral("/other.pdf")}));
         EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
         oldPairWhole("killed between the renames");

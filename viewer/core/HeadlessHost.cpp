@@ -1,10 +1,7 @@
 #include "viewer/core/HeadlessHost.h"
 
 #include "platform/components/Classes.h"
-#include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/PrinterOptions.h"
 #include "viewer/core/RepProcs.h"
@@ -61,17 +58,7 @@ int THeadlessHost::ReportCopies() const
 
 bool THeadlessHost::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStringList* VarInitValues)
 {
-    try {
-        return report_->FormatReport(Metrics, VarInitValues);
-    } catch (const rtl::EWriteError& E) {
-        // The pages are a working file of the export the run was asked for: that file
-        // is named first, as an export's own working files are.
-        const TRunOptions& Options = runState_.CommandLine.RunOptions;
-        if (!Options.ExportRequested || Options.ExportToFile.isEmpty())
-            throw;
-        throw rtl::EWriteError(rtl::Format(QString::fromLatin1(rtl::msg::FWriteError),
-                                           {rtl::ShownFileName(Options.ExportToFile), E.Message()}));
-    }
+    return report_->FormatReport(Metrics, VarInitValues);
 }
 
 void THeadlessHost::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,

@@ -9,6 +9,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStringList.h"
 #include "viewer/core/CommandLine.h"
@@ -356,8 +357,19 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
     if (!Printer.Printers().isEmpty())
         Caption += QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
     Host.SetPrintCaptions(Caption);
-    return Host.FormatReport(Metrics, Options.RunVariables.get()) ? TRunOutcome::Formatted
-                                                                   : TRunOutcome::NotFormatted;
+    // Taken before: a window ends the command line's run when formatting fails.
+    const TRunOptions& Run = Options.RunOptions;
+    const bool ForExport = Options.CommandLineRun && Run.ExportRequested && !Run.ExportToFile.isEmpty();
+    try {
+        return Host.FormatReport(Metrics, Options.RunVariables.get()) ? TRunOutcome::Formatted
+                                                                       : TRunOutcome::NotFormatted;
+    } catch (const rtl::EWriteError& E) {
+        // The pages are a working file of the export the command line asked for: that
+        // file is named first, as an export's own working files are, window or none.
+        if (!ForExport)
+            throw;
+        rtl::RaiseWriteErrorFor(Run.ExportToFile, E);
+    }
 }
 
 bool CreateReportDataset(IReportHost& Host, TxrReportDataOptions& DataOptions, rtl::TDataSet*& Dataset)

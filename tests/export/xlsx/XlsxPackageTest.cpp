@@ -74,3 +74,21 @@ TEST(XlsxPackage, CallersFolderIsKeptAndItsFilesGoIn)
     EXPECT_TRUE(QFileInfo::exists(folder));
     EXPECT_EQ(xlsxtest::partOf(file, QStringLiteral("extra.txt")), QStringLiteral("mine"));
 }
+
+// A caller's folder is kept, so a later package in it meets the parts of the one
+// before: each part, a media file as much as an XML one, is written over.
+TEST(XlsxPackage, ACallersFolderTakesItsPartsAgain)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("parts"));
+    const QString file = dir.filePath(QStringLiteral("again.xlsx"));
+    for (const char* bytes : {"first", "second"}) {
+        SCOPED_TRACE(bytes);
+        TPackage package;
+        package.Open(folder);
+        package.Write(QStringLiteral("[Content_Types].xml"), std::string("<Types/>"));
+        package.Write(QStringLiteral("xl/media/Image1.png"), QByteArray(bytes));
+        package.Zip(file, nullptr);
+        EXPECT_EQ(xlsxtest::partOf(file, QStringLiteral("xl/media/Image1.png")), QString::fromLatin1(bytes));
+    }
+}
