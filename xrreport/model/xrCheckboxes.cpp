@@ -457,9 +457,9 @@ void TXRShape::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
         if (!FOwnReport || !FOwnReport->Stream())
             return;
         rtl::TStream& stream = *FOwnReport->Stream();
-        for (const qint32 v : {OutRect.Left, OutRect.Right, OutRect.Top, OutRect.Bottom, FPenStyle, FPenWidth, FPenMode,
-                               FBrushStyle, FShape, FHyperLinkType})
-            stream.WriteInt32(v);
+        RecordablePixels(FPenWidth, Name(), "PenWidth");
+        WritePageRect(stream, OutRect, Name());
+        stream.WriteValues(FPenStyle, FPenWidth, FPenMode, FBrushStyle, FShape, FHyperLinkType);
         WriteStreamString(stream, FHyperLink);
         const rtl::TColor background = ColorFromText(FBackgroundColor, this);
         stream.WriteInt32(background == rtl::clNone ? qint32(rtl::clWhite) : qint32(background));

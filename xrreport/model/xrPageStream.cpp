@@ -186,3 +186,14 @@ rtl::TRect ReadPageRect(rtl::TStream& Stream, double FactorX, double FactorY)
     CheckedPagePixels(qint64(bottom) - top, at + 12);
     return rtl::TRect(left, top, right, bottom);
 }
+
+void WritePageRect(rtl::TStream& Stream, const rtl::TRect& R, const QString& Object)
+{
+    RecordablePixels(R.Left, Object, "Left");
+    RecordablePixels(R.Top, Object, "Top");
+    RecordablePixels(qint64(R.Right) - R.Left, Object, "Width");
+    RecordablePixels(qint64(R.Bottom) - R.Top, Object, "Height");
+    RecordablePixels(R.Right, Object, "Right");
+    RecordablePixels(R.Bottom, Object, "Bottom");
+    Stream.WriteValues(qint32(R.Left), qint32(R.Right), qint32(R.Top), qint32(R.Bottom));
+}

@@ -95,3 +95,7 @@ double RecordScaleFactor(qint32 LoadedPerInch, qint32 ScreenPerInch);
 // each edge divided by its factor and rounded half to even. Every edge and both
 // extents lie within ±MaxPagePixels, else XRR-00004 at the field that breaks it.
 rtl::TRect ReadPageRect(rtl::TStream& Stream, double FactorX, double FactorY);
+// Writes R as ReadPageRect reads it, once every edge and both extents are recordable
+// pixels (RecordablePixels) of the Object: a rectangle no page holds is the
+// template's error, named by its Left, Top, Width, Height, Right or Bottom.
+void WritePageRect(rtl::TStream& Stream, const rtl::TRect& R, const QString& Object);

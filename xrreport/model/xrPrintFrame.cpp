@@ -68,8 +68,8 @@ void readFrame(rtl::TStream& stream, qint32 e, const TXRCustomReport& report, rt
 void writeFrame(rtl::TStream& stream, const rtl::TRect& R, const FrameValues& v, TXRPrintable& printable)
 {
     RecordablePixels(v.penWidth, printable.Name(), "PenWidth");
-    stream.WriteValues(qint32(R.Left), qint32(R.Right), qint32(R.Top), qint32(R.Bottom), v.flags, v.penStyle,
-                       v.penWidth, v.linkType);
+    WritePageRect(stream, R, printable.Name());
+    stream.WriteValues(v.flags, v.penStyle, v.penWidth, v.linkType);
     if (v.link.startsWith(u'=')) {
         QString link = printable.OwnReport()->ExpressionValue(v.link.mid(1).trimmed(), &printable);
         if (v.linkType == 0 && link.toLower().startsWith(QLatin1String("www.")))

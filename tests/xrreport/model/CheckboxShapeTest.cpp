@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/SqliteEngine.h"
 #include "platform/graphics/QtCanvas.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "xrreport/ImagePixels.h"
 #include "xrreport/RecordBytes.h"
 #include "support/GuiTestApplication.h"
@@ -337,6 +338,45 @@ TEST(Shape, EdgesAndPensBeyondAPageStopThePageAtTheirField)
             EXPECT_EQ(c.offset, -1) << c.name << " was accepted";
         } catch (const EInvalidReportStructure& e) {
             EXPECT_EQ(e.Offset(), c.offset) << c.name;
+        }
+    }
+}
+
+// A pen width or a rectangle that no page can hold is the template's error, named by
+// the object and the property, before any of the shape's record is written; the
+// widest a page holds is written.
+TEST(Shape, AValueNoPageHoldsIsTheTemplatesErrorNamingTheShape)
+{
+    constexpr qint32 most = MaxPagePixels;
+    const struct {
+        qint32 penWidth;
+        rtl::TRect rect;
+        const char* error;  // empty: written
+    } cases[] = {
+        {99999, {10, 10, 20, 20}, "99999 is not a valid value for Box.PenWidth. The allowed range is -32767 to 32767"},
+        {-32768, {10, 10, 20, 20}, "-32768 is not a valid value for Box.PenWidth. The allowed range is -32767 to 32767"},
+        {1, {10, 10, 377963, 20}, "377953 is not a valid value for Box.Width. The allowed range is -32767 to 32767"},
+        {1, {-20000, 10, 20000, 20}, "40000 is not a valid value for Box.Width. The allowed range is -32767 to 32767"},
+        {1, {10, 40000, 20, 40010}, "40000 is not a valid value for Box.Top. The allowed range is -32767 to 32767"},
+        {1, {30000, 10, 40000, 20}, "40000 is not a valid value for Box.Right. The allowed range is -32767 to 32767"},
+        {1, {10, 30000, 20, 32768}, "32768 is not a valid value for Box.Bottom. The allowed range is -32767 to 32767"},
+        {most, {-most, -most, 0, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        TCalcReport report;
+        TXRShape shape(&report);
+        shape.SetName(QStringLiteral("Box"));
+        shape.SetPenWidth(c.penWidth);
+        shape.SetObjectState(osWriting);
+        rtl::TRect r = c.rect;
+        try {
+            shape.DrawForeGround(nullptr, r);
+            EXPECT_STREQ(c.error, "") << "written";
+            EXPECT_EQ(report.PageStream.Size(), 52);
+        } catch (const rtl::ERangeError& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.error));
+            EXPECT_EQ(report.PageStream.Size(), 0);
         }
     }
 }
