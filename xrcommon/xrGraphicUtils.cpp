@@ -182,8 +182,10 @@ QByteArray PicturePixelsKey(const QImage& Image)
 {
     if (Image.isNull() || !Image.textKeys().isEmpty() || Image.colorSpace().isValid())
         return {};
+    // A PNG file carries the offset too.
     const qint32 head[] = {qint32(Image.format()), Image.width(), Image.height(), Image.dotsPerMeterX(),
-                           Image.dotsPerMeterY(), qint32(Image.colorCount())};
+                           Image.dotsPerMeterY(), Image.offset().x(), Image.offset().y(),
+                           qint32(Image.colorCount())};
     const QList<QRgb> colors = Image.colorTable();
     // Each line's pixels without the padding at its end, whose bytes are undefined.
     const qsizetype lineBytes = (qsizetype(Image.width()) * Image.depth() + 7) / 8;

@@ -42,11 +42,11 @@ void SavePictureToFile(const rtl::TPicture& picture, const QString& fileName, in
 void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int kind);
 
 // What a picture's PNG or JPEG file is made from, as bytes: its format, size,
-// resolution, colour table and pixels. Equal keys encode to equal files. Empty for an
-// image that carries texts or a colour space, which the key leaves out. A table of
-// many pictures keeps a digest of it (as the XLSX package's media do); a lookup per
-// row takes it as it is, since a cryptographic digest of a small picture costs more
-// than drawing it.
+// resolution, offset, colour table and pixels. Equal keys encode to equal files.
+// Empty for an image that carries texts or a colour space, which the key leaves out.
+// A table of many pictures keeps a digest of it (as the XLSX package's media do); a
+// lookup per row takes it as it is, since a cryptographic digest of a small picture
+// costs more than drawing it.
 QByteArray PicturePixelsKey(const QImage& Image);
 
 // Encoded bytes kept by what they were encoded from: an export that draws the same

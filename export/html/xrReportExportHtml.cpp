@@ -387,10 +387,9 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     // the document, once the export is complete.
     if (!FPictureFolder) {
         FPictureFolder = std::make_unique<rtl::TOutputFolder>(PictureFolder());
+        FPictureFiles = std::make_unique<rtl::TSameBytesFiles>(FPictureFolder->Path());
         FPictureSource = HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/'));
     }
-    if (!FPictureFiles)
-        FPictureFiles = std::make_unique<rtl::TSameBytesFiles>(FPictureFolder->Path());
     rtl::TBitmap bitmap;
     auto* image = dynamic_cast<TXRImage*>(&Obj);
     if (image && !image->Stretch())

@@ -59,7 +59,6 @@ public:
     // Writes the end of the open drawing part and its relationships.
     void Finish();
     int Count() const { return drawings_; }
-    int Pictures() const { return pictures_; }
     // The media files' extensions, lower case, each once, in the order first met.
     const QStringList& Extensions() const { return extensions_; }
 

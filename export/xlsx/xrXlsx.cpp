@@ -15,6 +15,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrGraphicUtils.h"
 
 TxrXlsxDocument::TxrXlsxDocument()
     : used_(std::make_unique<xlsx::TUsedRange>()), sharedStrings_(std::make_unique<xlsx::TSharedStringTable>()),
@@ -53,11 +54,6 @@ void TxrXlsxDocument::SetAppVersion(const QString& Value)
     if (!dot)
         version += QStringLiteral(".0");
     appVersion_ = version.left(version.indexOf(u'.') + 5);
-}
-
-int TxrXlsxDocument::SheetMergedCount() const
-{
-    return sheet_ ? sheet_->MergedCount() : 0;
 }
 
 const TXlsxMergedRange* TxrXlsxDocument::SheetMergedCell(int Index) const
@@ -172,11 +168,8 @@ int TxrXlsxDocument::AddImage(const rtl::TBitmap* Graphic, int Col, int Row, int
     const QByteArray key = xlsx::PixelsKey(Graphic->Image());
     QString file = key.isEmpty() ? QString() : drawings_->MediaOfPixels(key);
     if (file.isEmpty()) {
-        rtl::TPicture picture;
-        picture.Assign(*Graphic);
-        QString extension;
-        const QByteArray bytes = xlsx::MediaBytes(picture, extension);
-        file = drawings_->AddMedia(bytes, extension);
+        // A bitmap goes in as PNG, as MediaBytes puts it.
+        file = drawings_->AddMedia(PictureFileBytes(*Graphic, kPictureKindPng), QStringLiteral("png"));
         if (!key.isEmpty())
             drawings_->Remember(key, file);
     }

@@ -239,9 +239,8 @@ public:
     void SetAutoFilterAll(bool Value) { autoFilterAll_ = Value; }
     int RowBufferSize() const { return rowBufferSize_; }
     void SetRowBufferSize(int Value) { rowBufferSize_ = Value; }
-    // The open sheet's merged ranges: how many were added, and the range of a number
-    // while the sheet keeps it at hand (the newest, many pages' worth), else none.
-    int SheetMergedCount() const;
+    // The open sheet's merged range of a number while the sheet keeps it at hand (the
+    // newest, many pages' worth), else none.
     const TXlsxMergedRange* SheetMergedCell(int Index) const;
     const std::vector<TXlsxDefinedRange>& DefinedRages() const { return definedRanges_; }
     const std::vector<TXlsxSheet>& Sheets() const { return sheets_; }

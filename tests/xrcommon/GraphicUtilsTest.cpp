@@ -355,6 +355,7 @@ TEST(GraphicUtils, PixelsKeyTellsPicturesApartByWhatTheirFilesHold)
              i.reinterpretAsFormat(QImage::Format_BGR888);
          }), false},
         {"another resolution", base, changed([](QImage& i) { i.setDotsPerMeterY(1234); }), false},
+        {"another offset", base, changed([](QImage& i) { i.setOffset(QPoint(5, 7)); }), false},
         {"another colour of the palette", indexed, repainted, false},
     };
     for (const Case& c : cases) {
@@ -414,6 +415,32 @@ TEST(GraphicUtils, PictureBytesCacheGivesEachPictureItsOwnFile)
             }
         }
     }
+}
+
+// A picture met again gets the bytes kept for it, not a new encoding; another
+// picture, or one too large to be looked up, is encoded anew.
+TEST(GraphicUtils, PictureBytesCacheEncodesAPictureMetAgainOnce)
+{
+    const auto drawn = [](TColor color) {
+        TBitmap b(16, 16);
+        b.Canvas().Brush().Color = color;
+        b.Canvas().Ellipse(2, 2, 14, 14);
+        return b;
+    };
+    TxrPictureBytesCache cache;
+    for (const int kind : {kPictureKindPng, kPictureKindJpeg}) {
+        const QByteArray first = cache.FileBytes(drawn(clSkyBlue), kind);
+        EXPECT_EQ(cache.FileBytes(drawn(clSkyBlue), kind).constData(), first.constData())
+            << "the same pixels drawn again, kind " << kind;
+        EXPECT_NE(cache.FileBytes(drawn(clRed), kind).constData(), first.constData()) << "kind " << kind;
+    }
+    // 64 x 64 pixels of four bytes are more than a quarter of 16 KiB.
+    TxrPictureBytesCache small(16 << 10);
+    const TBitmap large(64, 64);
+    const QByteArray once = small.FileBytes(large, kPictureKindPng);
+    const QByteArray again = small.FileBytes(large, kPictureKindPng);
+    EXPECT_EQ(again, once);
+    EXPECT_NE(again.constData(), once.constData());
 }
 
 // Keys and bytes up to the bound are kept; beyond it every call encodes again, as it
