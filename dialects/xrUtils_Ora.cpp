@@ -79,7 +79,8 @@ void OraSplitObjectName(const QString& Name, const QString& DefaultOwner, bool U
     } else {
         const QStringList parts = SplitNameParts(Name, ddORA, 2);
         ObjectName = parts[0];
-        Owner = parts[1];
+        // A name of one part, its dots inside its quotes, is the default owner's.
+        Owner = parts[1].isEmpty() ? DefaultOwner : parts[1];
     }
     ObjectName = oraFoldPart(ObjectName, Unquote);
     Owner = oraFoldPart(Owner, Unquote);

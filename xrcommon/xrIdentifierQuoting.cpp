@@ -24,6 +24,19 @@ TQuoteStyle quoteStyleFor(TDBDrv drv, TDbEngine engine, int objectKind)
     return GetIdentifierQuoteStyle(drv, objectKind);
 }
 
+// InterBase and Firebird read a bare name only when it begins with a letter: "1ST" or
+// "_X" stands in double quotes there.
+bool isInterBaseKind(TDBDrv drv)
+{
+    return drv == ddIB || drv == ddFB;
+}
+
+bool startsWithLetter(QStringView text)
+{
+    const char16_t u = text.isEmpty() ? 0 : text.front().unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
 bool hasCharOutsideNameSet(QStringView text)
 {
     for (QChar c : text) {
@@ -69,7 +82,7 @@ QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QStrin
                 (Drv == ddACCESS && rtl::LowerCase(Name) == u"currency") || IsNumeric(Name, true) ||
                 (identifierCase == 1 && Name != rtl::AnsiUpperCase(Name)) ||
                 (identifierCase == 0 && Name != rtl::AnsiLowerCase(Name)) ||
-                hasCharOutsideNameSet(Name);
+                hasCharOutsideNameSet(Name) || (isInterBaseKind(Drv) && !startsWithLetter(Name));
     } else {
         const QStringView inner = QStringView(Name).mid(1, std::max<qsizetype>(Name.size() - 2, 0));
         needs = (Engine == dbtBDE && (Drv == ddBdeStd || Drv == ddDBASE || Drv == ddPDOX || Drv == ddSQL)) ||

@@ -365,16 +365,20 @@ QString interBaseColumnQuery(bool precision)
                "rf.RDB$RELATION_NAME = :TableName ORDER BY 1, 2");
 }
 
+// The columns of the InterBase column query's answer.
+QJsonArray interBaseColumnFields()
+{
+    return {"TABLE_NAME",    "FIELD_POSITION", "FIELD_NAME",      "FIELD_TYPE:int", "TYPE_NAME",
+            "CHARACT_LENGTH", "FIELD_LENGTH",  "FIELD_PRECISION", "FIELD_SCALE",    "CHARACTER_SET",
+            "BYTES_PER_CHARACTER", "COLLATION_NAME", "DEFAULT_SOURCE", "NOT_NULL", "FIELD_SUB_TYPE",
+            "SEGMENT_LENGTH", "COMPUTED_SOURCE"};
+}
+
 } // namespace
 
 TEST(ColumnReadersReplay, InterBaseCatalogWithoutPrecisionsByItsErrorCode)
 {
     QTemporaryDir dir;
-    const QJsonArray fields = {"TABLE_NAME",     "FIELD_POSITION", "FIELD_NAME",     "FIELD_TYPE:int",
-                               "TYPE_NAME",      "CHARACT_LENGTH", "FIELD_LENGTH",   "FIELD_PRECISION",
-                               "FIELD_SCALE",    "CHARACTER_SET",  "BYTES_PER_CHARACTER", "COLLATION_NAME",
-                               "DEFAULT_SOURCE", "NOT_NULL",       "FIELD_SUB_TYPE", "SEGMENT_LENGTH",
-                               "COMPUTED_SOURCE"};
     const QJsonArray rows = {
         QJsonArray{"ORDERS", "0", "ID", 8, "LONG", QJsonValue(), "4", "-1", "0", QJsonValue(), QJsonValue(),
                    QJsonValue(), QJsonValue(), "1", "0", QJsonValue(), QJsonValue()},
@@ -387,7 +391,7 @@ TEST(ColumnReadersReplay, InterBaseCatalogWithoutPrecisionsByItsErrorCode)
         "INTERBASE",
         {failure(interBaseColumnQuery(true), {{"TableName", "ORDERS"}},
                  "Dynamic SQL Error - SQL error code = -206 - Column unknown - F.RDB$FIELD_PRECISION", "-206"),
-         answer(interBaseColumnQuery(false), {{"TableName", "ORDERS"}}, fields, rows),
+         answer(interBaseColumnQuery(false), {{"TableName", "ORDERS"}}, interBaseColumnFields(), rows),
          // Another error that names the column is no sign of an older catalog.
          failure(interBaseColumnQuery(true), {{"TableName", "LOCKED"}},
                  "no permission for read/select access to TABLE RDB$FIELDS (RDB$FIELD_PRECISION)", "-551")});
@@ -399,5 +403,27 @@ TEST(ColumnReadersReplay, InterBaseCatalogWithoutPrecisionsByItsErrorCode)
     TxrColDefs none;
     EXPECT_EQ(IBGetTableColDefs(*recorded, "LOCKED", &none, nullptr), u"");
     EXPECT_EQ(none.Count(), 0);
+    EXPECT_TRUE(recorded.unanswered().isEmpty()) << recorded.unanswered().join(u'\n').toStdString();
+}
+
+// A column's name that begins with a digit or "_", or is reserved, stands in double
+// quotes: the server reads no such name bare.
+TEST(ColumnReadersReplay, InterBaseColumnNamesQuotedAsObjectNames)
+{
+    QTemporaryDir dir;
+    QJsonArray rows;
+    int position = 0;
+    for (const char* name : {"1ST", "_X", "ORDER", "A$B"})
+        rows.append(QJsonArray{"T", QString::number(position++), name, 8, "LONG", QJsonValue(), "4", "0", "0",
+                               QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), "0",
+                               QJsonValue(), QJsonValue()});
+    const QString path = writeFixture(
+        dir, "interbase-names.json",
+        "InterBase 6 Language Reference: RDB$RELATION_FIELDS, RDB$FIELDS, RDB$TYPES, RDB$CHARACTER_SETS; an "
+        "identifier in double quotes keeps what a regular one cannot hold",
+        "INTERBASE", {answer(interBaseColumnQuery(true), {{"TableName", "T"}}, interBaseColumnFields(), rows)});
+    ReplayDataset recorded(path);
+    EXPECT_EQ(IBGetTableColDefs(*recorded, "T", nullptr, nullptr),
+              u"  \"1ST\" INTEGER,\r\n  \"_X\" INTEGER,\r\n  \"ORDER\" INTEGER,\r\n  \"A$B\" INTEGER\r\n");
     EXPECT_TRUE(recorded.unanswered().isEmpty()) << recorded.unanswered().join(u'\n').toStdString();
 }

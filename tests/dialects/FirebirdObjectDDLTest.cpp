@@ -589,6 +589,7 @@ TEST(FirebirdObjectDDL, HostileNamesRoundTrip)
         SCOPED_TRACE(layout.Name);
         const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, layout.Options);
         ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_FALSE(trip.Source.isEmpty()) << "the source describes nothing";
         EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
     }
 }

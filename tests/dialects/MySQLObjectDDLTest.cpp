@@ -576,6 +576,7 @@ TEST(MySQLObjectDDL, HostileNamesRoundTrip)
         ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
         const QString described = withParameterListsFlattened(trip.Source);
         const QString copy = withParameterListsFlattened(trip.Copy);
+        EXPECT_FALSE(described.isEmpty()) << "the source describes nothing";
         EXPECT_TRUE(described == copy) << DescriptionDiff(described, copy).toStdString();
     }
     // One that the catalog does not hold is an error, never an empty script.

@@ -108,6 +108,8 @@ TEST(OracleNames, SplitWalksTheTokens)
         {"default owner as prefix", "scott.emp", "scott", false, "EMP", "SCOTT"},
         {"a longer owner is no prefix", "scotty.emp", "scott", false, "EMP", "SCOTTY"},
         {"dot inside quotes", "\"a.b\".c", "", true, "C", "a.b"},
+        {"quoted name with a dot, default owner", "\"t.d\"", "scott", true, "t.d", "SCOTT"},
+        {"quoted name with a dot, no default owner", "\"t.d\"", "", false, "\"t.d\"", ""},
         {"third part dropped", "x.scott.emp", "", false, "EMP", "SCOTT"},
         {"doubled quote undone", "\"O\"\"Brien\".t", "", true, "T", "O\"Brien"},
     };

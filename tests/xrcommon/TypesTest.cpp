@@ -212,6 +212,10 @@ TEST(IdentifierQuoting, QuoteIdentifier)
         {"my orders", ddDBASE, dbtFireDAC, "\"my orders\""},
         {"select", ddMSSQL, dbtFireDAC, "[select]"},
         {"ORDER", ddFB, dbtFireDAC, "\"ORDER\""},
+        {"1ST", ddFB, dbtFireDAC, "\"1ST\""},
+        {"_X", ddIB, dbtFireDAC, "\"_X\""},
+        {"X_1", ddFB, dbtFireDAC, "X_1"},
+        {"_x", ddPGSQL, dbtFireDAC, "_x"},
         {"order", ddMYSQL, dbtFireDAC, "`order`"},
     };
     for (const Case& c : cases)
