@@ -393,6 +393,8 @@ QByteArray TRegIniFile::Text() const
 
 void TRegIniFile::UpdateFile()
 {
+    if (oversized_)
+        return;
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     TOutputFile File(fileName_);
     File.WriteBytes(Text());

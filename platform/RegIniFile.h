@@ -51,7 +51,8 @@ public:
     QByteArray Text() const;
     // Writes Text() to the file, which is replaced only once the new one is whole; the
     // folders above it are made when missing. EFCreateError or EWriteError when it
-    // cannot be written.
+    // cannot be written. A file too large to be read is left as it is: what it holds
+    // is the user's, and Text() would hold none of it.
     void UpdateFile();
 
     // The values of an INI text by section and name, as the constructor reads a file.

@@ -5,15 +5,20 @@
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace rtl {
 
@@ -123,25 +128,116 @@ zip_int64_t writeArchive(void* userdata, void* data, zip_uint64_t length, zip_so
     raiseZip(shownName, reason);
 }
 
+// One file of the folder, read while the archive is written: opened through the
+// descriptor of the folder that holds it, only while libzip reads it, so that a
+// package of thousands of pictures never holds thousands of descriptors, and never
+// through a link.
+struct TFileSource {
+    int folder;
+    QByteArray name;
+    int fd = -1;
+    zip_error_t error{};
+};
+
+zip_int64_t readFile(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* file = static_cast<TFileSource*>(userdata);
+    const auto fail = [&](int code, int system) {
+        zip().zip_error_set(&file->error, code, system);
+        return zip_int64_t(-1);
+    };
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip().zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                    ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    case ZIP_SOURCE_OPEN: {
+        file->fd = ::openat(file->folder, file->name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (file->fd < 0)
+            return fail(ZIP_ER_OPEN, errno);
+        if (::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(file->fd);
+            file->fd = -1;
+            return fail(ZIP_ER_OPEN, EINVAL);
+        }
+        return 0;
+    }
+    case ZIP_SOURCE_READ: {
+        const qint64 got = ReadAllFrom(file->fd, data, std::size_t(length));
+        return got < 0 ? fail(ZIP_ER_READ, errno) : zip_int64_t(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (file->fd >= 0)
+            ::close(file->fd);
+        file->fd = -1;
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (length < sizeof(zip_stat_t))
+            return fail(ZIP_ER_INVAL, 0);
+        struct stat info {};
+        if (::fstatat(file->folder, file->name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return fail(ZIP_ER_READ, errno);
+        // Only the time: the size is what is read, whatever the file holds by then.
+        auto* st = static_cast<zip_stat_t*>(data);
+        std::memset(st, 0, sizeof *st);
+        st->valid = ZIP_STAT_MTIME;
+        st->mtime = info.st_mtime;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip().zip_error_to_data(&file->error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (file->fd >= 0)
+            ::close(file->fd);
+        zip().zip_error_fini(&file->error);
+        delete file;
+        return 0;
+    default:
+        return fail(ZIP_ER_OPNOTSUPP, 0);
+    }
+}
+
+struct TListedFile {
+    int Folder;       // the descriptor of the folder holding it
+    QByteArray Name;  // its name there
+    QString Entry;    // its name in the archive
+};
+
+// Every regular file below the open Folder, each subfolder opened from the one above it
+// without following a link; the subfolders' descriptors go into Opened.
+void listFiles(int folder, const QString& prefix, std::vector<TDescriptor>& opened, QList<TListedFile>& files)
+{
+    for (const QByteArray& name : FolderEntries(folder)) {
+        struct stat info {};
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode)) {
+            files.append({folder, name, prefix + DecodeFileName(name)});
+        } else if (S_ISDIR(info.st_mode)) {
+            TDescriptor sub(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub)
+                continue;
+            const int at = sub.Get();
+            opened.push_back(std::move(sub));
+            listFiles(at, prefix + DecodeFileName(name) + QLatin1Char('/'), opened, files);
+        }
+    }
+}
+
 } // namespace
 
-void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries)
+void ZipFolderAt(int Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries)
 {
     if (!loadedZip().Failure.isEmpty())
         raiseZip(ShownName, loadedZip().Failure);
-    const QDir root(Folder);
-    if (!root.exists())
-        raiseZip(ShownName, QStringLiteral("The folder \"%1\" does not exist").arg(Folder));
-
-    QStringList names;
-    QDirIterator it(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << root.relativeFilePath(it.next());
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        const qsizetype ia = FirstEntries.indexOf(a), ib = FirstEntries.indexOf(b);
+    std::vector<TDescriptor> opened;
+    QList<TListedFile> files;
+    listFiles(Folder, QString(), opened, files);
+    std::sort(files.begin(), files.end(), [&](const TListedFile& a, const TListedFile& b) {
+        const qsizetype ia = FirstEntries.indexOf(a.Entry), ib = FirstEntries.indexOf(b.Entry);
         if (ia >= 0 || ib >= 0)
             return ia >= 0 && (ib < 0 || ia < ib);
-        return a.toUtf8() < b.toUtf8();
+        return a.Entry.toUtf8() < b.Entry.toUtf8();
     });
 
     TArchiveTarget target{Output, 0, {}, nullptr};
@@ -158,28 +254,41 @@ void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName,
         raiseFailure(target, ShownName, reason);
     }
     zip().zip_error_fini(&error);
-    for (const QString& name : names) {
+    for (const TListedFile& listed : files) {
         CheckInterrupted();
-        const QByteArray path = EncodeFileName(root.filePath(name));
-        // A file source opens its file only while the archive reads it, so a
-        // package of thousands of pictures never holds thousands of descriptors.
-        zip_source_t* file = zip().zip_source_file(archive.get(), path.constData(), 0, -1);
-        if (!file)
+        auto* state = new TFileSource{listed.Folder, listed.Name};
+        zip().zip_error_init(&state->error);
+        zip_error_t made;
+        zip().zip_error_init(&made);
+        zip_source_t* file = zip().zip_source_function_create(readFile, state, &made);
+        zip().zip_error_fini(&made);
+        if (!file) {
+            zip().zip_error_fini(&state->error);
+            delete state;
             raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
-        const zip_int64_t index =
-            zip().zip_file_add(archive.get(), name.toUtf8().constData(), file, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        }
+        const zip_int64_t index = zip().zip_file_add(archive.get(), listed.Entry.toUtf8().constData(), file,
+                                                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip().zip_source_free(file);
             raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
         }
         if (zip().zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                     kZlibDefaultLevel) < 0)
+                                           kZlibDefaultLevel) < 0)
             raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
     }
     if (zip().zip_close(archive.get()) < 0)
         raiseFailure(target, ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
     archive.release();  // closed: nothing left to discard
     zip().zip_error_fini(&target.error);
+}
+
+void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries)
+{
+    const TDescriptor folder(::open(EncodeFileName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
+        raiseZip(ShownName, QStringLiteral("The folder \"%1\" does not exist").arg(Folder));
+    ZipFolderAt(folder.Get(), Output, ShownName, FirstEntries);
 }
 
 void ZipFolder(const QString& Folder, const QString& ZipFile, const QStringList& FirstEntries)

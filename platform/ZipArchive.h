@@ -18,6 +18,10 @@ class TStream;
 // the stream's own exception when writing to it fails; EInterrupted when a signal
 // stopped the run meanwhile.
 void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries = {});
+// The same for the folder open as Folder: each subfolder and file is opened through the
+// descriptor of the folder that holds it, never through a link, so that what someone
+// else puts at the folder's path meanwhile is never read.
+void ZipFolderAt(int Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries = {});
 // The same into a new file that replaces ZipFile only once the archive is complete.
 void ZipFolder(const QString& Folder, const QString& ZipFile, const QStringList& FirstEntries = {});
 

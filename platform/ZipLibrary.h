@@ -12,7 +12,7 @@ namespace rtl {
 // The entry points the archive writer calls, each under libzip's own name.
 #define TLY_ZIP_LIBRARY_ENTRIES(X)                                                                                   \
     X(zip_close) X(zip_discard) X(zip_error_fini) X(zip_error_init) X(zip_error_set) X(zip_error_strerror)           \
-    X(zip_error_to_data) X(zip_file_add) X(zip_open_from_source) X(zip_set_file_compression) X(zip_source_file)      \
+    X(zip_error_to_data) X(zip_file_add) X(zip_open_from_source) X(zip_set_file_compression)                          \
     X(zip_source_free) X(zip_source_function_create) X(zip_source_make_command_bitmap) X(zip_strerror)
 
 struct TZipLibrary {

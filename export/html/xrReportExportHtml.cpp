@@ -91,9 +91,9 @@ QString TxrReportExportHtml::PictureFolder() const
 
 void TxrReportExportHtml::BeginExport()
 {
-    // The pictures go beside the document that is written, so that its relative
-    // addresses find them whichever name it is opened by.
-    FWrittenDocument = rtl::CheckOutputTarget(FileName);
+    // The pictures go beside the document that is written (the file a link leads to),
+    // so that its relative addresses find them whichever name it is opened by.
+    FWrittenDocument = OutputFile().WrittenFile();
     // Refused before anything is written: a link or a node not a folder of ours where
     // the old pictures are removed from.
     rtl::CheckOutputFolder(PictureFolder());
@@ -386,8 +386,8 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     // The pictures are gathered in a new folder that takes the old one's place with
     // the document, once the export is complete.
     if (!FPictureFolder) {
-        FPictureFolder = std::make_unique<rtl::TOutputFolder>(PictureFolder());
-        FPictureFiles = std::make_unique<rtl::TSameBytesFiles>(FPictureFolder->Path());
+        FPictureFolder = std::make_unique<rtl::TOutputFolder>(OutputFile(), PictureFolder());
+        FPictureFiles = std::make_unique<rtl::TSameBytesFiles>(FPictureFolder->Fd(), FPictureFolder->Path());
         FPictureSource = HtmlEscape(UrlPathSegment(PictureFolderName()) + QLatin1Char('/'));
     }
     rtl::TBitmap bitmap;

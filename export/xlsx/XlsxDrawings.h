@@ -4,7 +4,7 @@
 // whose anchors are written as they come: a picture on every row costs its anchor's
 // text in the file, and neither memory nor a media file.
 
-#include "export/xlsx/xrXlsx.h"
+#include "export/xlsx/XlsxRecords.h"
 
 #include <QByteArray>
 #include <QHash>

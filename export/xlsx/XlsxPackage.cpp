@@ -2,16 +2,22 @@
 // zipped into the target at the end.
 
 #include "export/xlsx/XlsxPackage.h"
-#include "export/xlsx/xrXlsx.h"
+#include "export/xlsx/XlsxRecords.h"
 
 #include "platform/ZipArchive.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/myutils.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,16 +40,7 @@ int RemoveAbandonedXlsxTempFolders()
 
 namespace xlsx {
 
-void closeChecked(std::unique_ptr<rtl::TFileStream>& stream)
-{
-    if (!stream)
-        return;
-    // A full disk shows first when buffered bytes are written out.
-    std::unique_ptr<rtl::TFileStream> closing = std::move(stream);
-    closing->Flush();
-}
-
-void writeBytes(rtl::TFileStream& stream, const char* data, std::size_t size)
+void writeBytes(rtl::TStream& stream, const char* data, std::size_t size)
 {
     if (size > 0)
         stream.WriteBuffer(data, static_cast<qint64>(size));
@@ -51,8 +48,8 @@ void writeBytes(rtl::TFileStream& stream, const char* data, std::size_t size)
 
 // ---- a part being written -----------------------------------------------------------
 
-TPartFile::TPartFile(const QString& Path)
-    : stream_(std::make_unique<rtl::TFileStream>(Path, rtl::TFileMode::fmCreate))
+TPartFile::TPartFile(rtl::TDescriptor Fd, const QString& Shown, int Error)
+    : stream_(std::make_unique<rtl::TFileStream>(std::move(Fd), Shown, Error))
 {
 }
 
@@ -81,32 +78,37 @@ void TPartFile::Close()
     if (!stream_)
         return;
     Flush();
-    closeChecked(stream_);
+    // A full disk shows first when buffered bytes are written out.
+    const std::unique_ptr<rtl::TFileStream> closing = std::move(stream_);
+    closing->Flush();
 }
 
 // ---- the package --------------------------------------------------------------------
 
 TPackage::TPackage() = default;
 
-TPackage::~TPackage()
-{
-    if (deleteFolder_ && !folder_.isEmpty())
-        DeleteFolderTree(folder_);
-}
+// A private folder goes with its working folder.
+TPackage::~TPackage() = default;
 
 void TPackage::Open(const QString& Folder)
 {
+    subfolders_.clear();
     if (!Folder.isEmpty()) {
         folder_ = Folder;
         QDir().mkpath(folder_);
+        // The caller's folder, opened once: the parts go where it was then.
+        own_.Reset(::open(rtl::EncodeFileName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!own_)
+            throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
+                                                 {rtl::ShownFileName(folder_), rtl::FileErrorReason(errno)}));
         return;
     }
-    // A private folder made atomically: nobody else can have made it first. It
-    // carries this process's number, so that a later run removes it should this
-    // one be killed; the folders of runs killed before go first.
+    // A private folder made anew: nobody else can have made it first. It carries this
+    // process's number and is recorded, so that a later run removes it should this one
+    // be killed; the folders of runs killed before go first.
     RemoveAbandonedXlsxTempFolders();
-    folder_ = rtl::CreateProcessTempFolder(GetTempFolder(), kTempFolderPrefix);
-    deleteFolder_ = true;
+    working_ = std::make_unique<rtl::TWorkingFolder>(GetTempFolder(), kTempFolderPrefix);
+    folder_ = working_->Path();
 }
 
 QString TPackage::PathOf(const QString& Part) const
@@ -114,12 +116,40 @@ QString TPackage::PathOf(const QString& Part) const
     return QDir(folder_).filePath(Part);
 }
 
+int TPackage::folderFd(const QString& Relative)
+{
+    if (Relative.isEmpty())
+        return working_ ? working_->Fd() : own_.Get();
+    const auto known = subfolders_.find(Relative);
+    if (known != subfolders_.end())
+        return known->second.Get();
+    const qsizetype slash = Relative.lastIndexOf(u'/');
+    const int parent = folderFd(slash < 0 ? QString() : Relative.left(slash));
+    const QByteArray name = rtl::EncodeFileName(Relative.mid(slash + 1));
+    if (::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
+        return -1;
+    rtl::TDescriptor folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder)
+        return -1;
+    return subfolders_.emplace(Relative, std::move(folder)).first->second.Get();
+}
+
 std::unique_ptr<TPartFile> TPackage::Create(const QString& Part)
 {
+    const qsizetype slash = Part.lastIndexOf(u'/');
+    const QByteArray name = rtl::EncodeFileName(Part.mid(slash + 1));
+    const int folder = folderFd(slash < 0 ? QString() : Part.left(slash));
+    int error = folder < 0 ? errno : 0;
+    rtl::TDescriptor fd;
+    if (folder >= 0) {
+        // A part written before (in a caller's folder, by an earlier run) is made anew:
+        // never written through whatever stands under its name.
+        ::unlinkat(folder, name.constData(), 0);
+        fd.Reset(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        error = fd ? 0 : errno;
+    }
     const QString path = PathOf(Part);
-    // A folder that cannot be made shows when its first file is created.
-    QDir().mkpath(QFileInfo(path).path());
-    auto part = std::make_unique<TPartFile>(path);
+    auto part = std::make_unique<TPartFile>(std::move(fd), path, error);
     files_ << path;
     return part;
 }
@@ -135,7 +165,7 @@ void TPackage::Write(const QString& Part, const QByteArray& Bytes)
 }
 
 // A media file is a part like the others: a caller's folder may hold it from an
-// earlier run, and it is written over.
+// earlier run, and it is made anew.
 void TPackage::write(const QString& Part, const char* Data, std::size_t Size)
 {
     const std::unique_ptr<TPartFile> part = Create(Part);
@@ -146,12 +176,13 @@ void TPackage::write(const QString& Part, const char* Data, std::size_t Size)
 void TPackage::Zip(const QString& FileName, rtl::TStream* Output) const
 {
     const QStringList first{QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels")};
+    const int folder = working_ ? working_->Fd() : own_.Get();
     if (Output) {
-        rtl::ZipFolder(folder_, *Output, FileName, first);
+        rtl::ZipFolderAt(folder, *Output, FileName, first);
         return;
     }
     rtl::TOutputFile output(FileName);
-    rtl::ZipFolder(folder_, output, FileName, first);
+    rtl::ZipFolderAt(folder, output, FileName, first);
     output.Commit();
 }
 

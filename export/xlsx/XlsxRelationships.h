@@ -4,7 +4,7 @@
 // (the package's, the workbook's, each sheet's and each drawing's).
 
 #include "export/xlsx/XlsxXml.h"
-#include "export/xlsx/xrXlsx.h"
+#include "export/xlsx/XlsxRecords.h"
 
 #include <QString>
 #include <QStringList>

@@ -363,22 +363,23 @@ std::string TStyles::Xml() const
     xml.open("name").attr("val", "Arial").empty().open("family").attr("val", "2").empty();
     xml.open("charset").attr("val", "204").empty().open("scheme").attr("val", "minor").empty();
     xml.end("font");
+    // Each font's elements in the order the spreadsheet programs write them.
     for (const TXlsxFontStyle& f : fontStyles_) {
         xml.open("font").close();
-        if (f.Color > 0 && f.Color != rtl::clNone)
-            xml.open("color").attr("rgb", XlsxColor(f.Color)).empty();
-        if (!f.Name.isEmpty())
-            xml.open("name").attr("val", f.Name).empty();
-        if (f.Size > 0)
-            xml.open("sz").attr("val", f.Size).empty();
         if (f.Bold)
             xml.out += "<b/>";
         if (f.Italic)
             xml.out += "<i/>";
-        if (f.Underline)
-            xml.out += "<u/>";
         if (f.Strikeout)
             xml.out += "<strike/>";  // SpreadsheetML's element; "s" is none of its font elements
+        if (f.Underline)
+            xml.out += "<u/>";
+        if (f.Size > 0)
+            xml.open("sz").attr("val", f.Size).empty();
+        if (f.Color > 0 && f.Color != rtl::clNone)
+            xml.open("color").attr("rgb", XlsxColor(f.Color)).empty();
+        if (!f.Name.isEmpty())
+            xml.open("name").attr("val", f.Name).empty();
         xml.end("font");
     }
     xml.end("fonts");
@@ -406,15 +407,19 @@ std::string TStyles::Xml() const
                      {"right", b.RightStyle, b.RightColor},
                      {"top", b.TopStyle, b.TopColor},
                      {"bottom", b.BottomStyle, b.BottomColor}};
+        // Every side, and the diagonal, as the spreadsheet programs write them: a side
+        // without a line is empty.
         for (const auto& side : sides) {
-            if (side.style == xcbsNone)
+            if (side.style == xcbsNone) {
+                xml.open(side.name).empty();
                 continue;
+            }
             xml.open(side.name).attr("style", XlsxBorderStyleName(side.style)).close();
             if (side.color > 0 && side.color != rtl::clNone)
                 xml.open("color").attr("rgb", XlsxColor(side.color)).empty();
             xml.end(side.name);
         }
-        xml.end("border");
+        xml.open("diagonal").empty().end("border");
     }
     xml.end("borders");
 
@@ -431,14 +436,15 @@ std::string TStyles::Xml() const
                            a.Rotation > 0;
         xml.open("xf").attr("numFmtId", s.NumberFormatIndex).attr("fontId", s.FontIndex)
             .attr("fillId", s.FillIndex).attr("borderId", s.BorderIndex).attr("xfId", "0");
+        // In the schema's order.
+        if (s.NumberFormatIndex > 0)
+            xml.attr("applyNumberFormat", "1");
         if (s.FontIndex > 0)
             xml.attr("applyFont", "1");
         if (s.FillIndex > 0)
             xml.attr("applyFill", "1");
         if (s.BorderIndex > 0)
             xml.attr("applyBorder", "1");
-        if (s.NumberFormatIndex > 0)
-            xml.attr("applyNumberFormat", "1");
         if (!align) {
             xml.empty();
             continue;

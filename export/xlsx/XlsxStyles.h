@@ -4,7 +4,7 @@
 // formats that combine them with an alignment; a cell names its format by the
 // 1-based number these give (0: none).
 
-#include "export/xlsx/xrXlsx.h"
+#include "export/xlsx/XlsxRecords.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // Internal to the XLSX writer (and its tests): the workbook part and the document's
 // properties (the application's and the core ones).
 
-#include "export/xlsx/xrXlsx.h"
+#include "export/xlsx/XlsxRecords.h"
 
 #include <QString>
 #include <string>

@@ -14,9 +14,6 @@
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlTempFolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -100,20 +97,12 @@ TWorksheet::TWorksheet(TPackage& Package, int Number, const TXlsxSheet& Sheet, c
                        TSharedStringTable* Strings, TUsedRange& Used)
     : package_(Package), number_(Number), sheet_(Sheet), options_(Options), strings_(Strings), used_(Used)
 {
-    rowFileName_ = package_.PathOf(QStringLiteral("xl/worksheets/_sheet%1.xml").arg(number_));
-    QDir().mkpath(QFileInfo(rowFileName_).path());
-    rowFile_ = std::make_unique<rtl::TFileStream>(rowFileName_, rtl::TFileMode::fmCreate);
+    // A scratch file without a name: no part of the package, and nothing is left of it.
+    rowFile_ = std::make_unique<rtl::TScratchFile>();
     memoryStreamOpen_ = options_.UseMemoryStream;
 }
 
-TWorksheet::~TWorksheet()
-{
-    // A sheet left open by a failure leaves no row file behind.
-    if (rowFile_) {
-        rowFile_.reset();
-        QFile::remove(rowFileName_);
-    }
-}
+TWorksheet::~TWorksheet() = default;
 
 void TWorksheet::writeRowBytes(const char* data, std::size_t size)
 {
@@ -349,7 +338,8 @@ void TWorksheet::Close(int Drawing)
         memoryStreamOpen_ = false;
         std::string().swap(memoryStream_);
     }
-    closeChecked(rowFile_);
+    // A full disk shows first when the rows kept behind are written out.
+    rowFile_->Flush();
     int drawingId = 0;
     if (!hyperlinks_.empty() || Drawing > 0) {
         package_.Write(QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(number_),
@@ -387,18 +377,13 @@ void TWorksheet::Close(int Drawing)
 
     // The rows, copied in fixed blocks: the row file is never read whole.
     {
-        QFile rows(rowFileName_);
-        if (!rows.open(QIODevice::ReadOnly))
-            throw rtl::EFOpenError(
-                rtl::Format(QString::fromLatin1(rtl::msg::FOpenError), {rowFileName_, rows.errorString()}));
         std::string block(1 << 16, '\0');
-        for (;;) {
-            const qint64 got = rows.read(block.data(), static_cast<qint64>(block.size()));
-            if (got < 0)
-                throw rtl::EReadError(QStringLiteral("Stream read error: ") + rowFileName_);
-            if (got == 0)
-                break;
-            part->WriteBytes(block.data(), static_cast<std::size_t>(got));
+        const qint64 size = rowFile_->Size();
+        for (qint64 at = 0; at < size;) {
+            const qint64 count = std::min<qint64>(qint64(block.size()), size - at);
+            rowFile_->ReadAt(at, block.data(), count);
+            part->WriteBytes(block.data(), static_cast<std::size_t>(count));
+            at += count;
         }
     }
     xml.end("sheetData");
@@ -445,7 +430,7 @@ void TWorksheet::Close(int Drawing)
     xml.end("worksheet");
     part->Close();
 
-    QFile::remove(rowFileName_);
+    rowFile_.reset();
     hyperlinks_.clear();
     open_ = false;
 }

@@ -4,7 +4,7 @@
 // around them, with its columns, merged ranges, hyperlinks and page set-up, and its
 // relationships.
 
-#include "export/xlsx/xrXlsx.h"
+#include "export/xlsx/XlsxRecords.h"
 
 #include <QString>
 #include <memory>
@@ -12,7 +12,6 @@
 #include <vector>
 
 namespace rtl {
-class TFileStream;
 class TScratchFile;
 } // namespace rtl
 
@@ -89,8 +88,7 @@ private:
     TSharedStringTable* strings_;
     TUsedRange& used_;
     bool open_ = true;
-    QString rowFileName_;
-    std::unique_ptr<rtl::TFileStream> rowFile_;
+    std::unique_ptr<rtl::TScratchFile> rowFile_;
     std::string memoryStream_;
     bool memoryStreamOpen_ = false;
     int col_ = -1, row_ = -1;

@@ -2,7 +2,7 @@
 // that name cells, ranges, numbers and colours in SpreadsheetML's own forms.
 
 #include "export/xlsx/XlsxXml.h"
-#include "export/xlsx/xrXlsx.h"
+#include "export/xlsx/XlsxRecords.h"
 
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/rtlEncoding.h"

@@ -1,5 +1,6 @@
 #include "platform/graphics/Picture.h"
 
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 
@@ -9,6 +10,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace rtl {
 
@@ -155,9 +159,20 @@ QByteArray EncodeImage(const QImage& image, const char* format, int quality)
     QImageWriter writer(&buffer, format);
     if (quality >= 0)
         writer.setQuality(quality);
-    if (!writer.write(image))
+    if (!writer.write(image)) {
+        // The writer of a format is a plugin loaded when first asked for: where no
+        // descriptor is left to load it with, the format only seems unknown.
+        QString reason = writer.errorString();
+        if (writer.error() == QImageWriter::UnsupportedFormatError) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            else if (errno == EMFILE || errno == ENFILE)
+                reason = FileErrorReason(errno);
+        }
         throw EInvalidGraphicOperation(QStringLiteral("Cannot write the %1 picture: %2")
-                                           .arg(QString::fromLatin1(format), writer.errorString()));
+                                           .arg(QString::fromLatin1(format), reason));
+    }
     return bytes;
 }
 

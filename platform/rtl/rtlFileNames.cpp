@@ -1,6 +1,7 @@
 #include "platform/rtl/rtlFileNames.h"
 
 #include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,7 +58,9 @@ QByteArray EncodeFileName(const QString& Name)
 
 QString ShownFileName(const QString& Name)
 {
-    return QDir::cleanPath(QFileInfo(Name).absoluteFilePath());
+    // A name from outside may hold a line break or a tab, which must not pass for a
+    // line or a column of the message it stands in.
+    return EscapeControlCharacters(QDir::cleanPath(QFileInfo(Name).absoluteFilePath()), false);
 }
 
 TFileKind FileKindOf(const QString& Path)

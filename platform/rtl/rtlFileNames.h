@@ -13,7 +13,9 @@ namespace rtl {
 
 QString DecodeFileName(const QByteArray& Name);
 QByteArray EncodeFileName(const QString& Name);
-// The name as messages show it: absolute, without "." and ".." parts.
+// The name as messages show it: absolute, without "." and ".." parts, its control
+// characters (line breaks and tabs too) and the bytes it keeps that are no UTF-8
+// escaped (EscapeControlCharacters).
 QString ShownFileName(const QString& Name);
 
 // What a path names, links followed: nothing (or nothing that can be reached), a

@@ -10,12 +10,9 @@
 
 #include <QDir>
 #include <QList>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,11 +22,6 @@ namespace {
 
 // Colliding random names mean something is wrong: give up rather than loop.
 constexpr int NameAttempts = 100;
-// The part of the target's name a temporary name keeps: with the dots, the mark, the
-// process's number and the random part it stays below the file systems' 255 bytes.
-constexpr qsizetype KeptNameBytes = 200;
-// What a temporary name carries after the target's name: ".tly_PID_XXXXXX".
-constexpr char TemporaryMark[] = "tly";
 
 [[noreturn]] void raiseCreate(const QString& fileName, const QString& reason)
 {
@@ -68,67 +60,23 @@ QByteArray inFolder(const QByteArray& folder, const QByteArray& name)
     return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
-// A fresh hidden name for a new file or folder beside the target Base: "." + Base +
-// "." + the mark + "_" + this process's number + "_" + six random letters and digits.
-QByteArray temporaryName(const QByteArray& base)
+// A name that stands for one entry of a folder and nothing more.
+bool plainName(const QByteArray& name)
 {
-    QByteArray kept = base.left(KeptNameBytes);
-    // Never half of a multi-byte character.
-    while (kept.size() < base.size() && !kept.isEmpty() && (uchar(base[kept.size()]) & 0xC0) == 0x80)
-        kept.chop(1);
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray random(6, 'x');
-    for (char& c : random)
-        c = letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
-    return '.' + kept + '.' + TemporaryMark + '_' + QByteArray::number(qint64(::getpid())) + '_' + random;
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/');
 }
 
-// The process whose temporary name Name is, 0 when it is none.
-qint64 processOfTemporaryName(const QByteArray& name)
+TDescriptor openFolder(const QByteArray& path)
 {
-    if (!name.startsWith('.'))
-        return 0;
-    const qsizetype mark = name.lastIndexOf(QByteArray(".") + TemporaryMark + '_');
-    return mark <= 0 ? 0 : ProcessOfTempFolder(QString::fromLatin1(name.mid(mark + 1)), QString::fromLatin1(TemporaryMark));
+    return TDescriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-void recoverCommits(int folder, const QByteArray& folderPath);
-
-// Removes the new files and folders that runs killed before their commit left in the
-// open Folder at FolderPath: first the commits they left halfway are put right, then
-// what is named like a leftover of a process that is gone goes where its record shows
-// that this program made it (rtlWorkingNodes), and is named on standard error where
-// nothing does.
-void removeAbandonedOutputs(int folder, const QByteArray& folderPath)
+void syncFolder(int folder)
 {
-    recoverCommits(folder, folderPath);
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    QList<QPair<QByteArray, qint64>> named;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (const qint64 process = processOfTemporaryName(name))
-            named.append({name, process});
-    }
-    ::closedir(entries);
-    for (const auto& [name, process] : named)
-        RemoveLeftover(folder, folderPath, name, process);
-}
-
-int openFolder(const QByteArray& path);
-
-void removeAbandonedOutputs(const QByteArray& folderPath)
-{
-    const int folder = openFolder(folderPath);
-    if (folder < 0)
-        return;
-    removeAbandonedOutputs(folder, folderPath);
-    ::close(folder);
+    // A rename is on the disk only once its folder is: a crash right after the run
+    // would otherwise bring back the old file.
+    if (folder >= 0)
+        ::fsync(folder);
 }
 
 enum class TTargetKind { File, Folder };
@@ -151,6 +99,21 @@ int folderRefusal(const struct stat& info)
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
     return info.st_uid == ::geteuid() ? 0 : NotOwnFolderError;
+}
+
+// Why Name in the open Folder is no target of Kind to replace, 0 when it is one or is
+// not there: looked at where the output will be made, without following a link.
+int refusalIn(int folder, const QByteArray& name, TTargetKind kind)
+{
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (const int refusal = kind == TTargetKind::File ? fileRefusal(info) : folderRefusal(info))
+        return refusal;
+    // What its owner made read-only is not replaced, as it would not be overwritten.
+    if (kind == TTargetKind::File && ::faccessat(folder, name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    return 0;
 }
 
 // The path an output for Name replaces (links followed for a file), or empty with the
@@ -198,33 +161,11 @@ QByteArray resolveTarget(const QString& name, TTargetKind kind, int& error)
     error = kind == TTargetKind::File ? fileRefusal(info) : folderRefusal(info);
     if (error != 0)
         return {};
-    // What its owner made read-only is not replaced, as it would not be overwritten.
-    if (::access(target.constData(), W_OK) != 0) {
+    if (kind == TTargetKind::File && ::access(target.constData(), W_OK) != 0) {
         error = errno;
         return {};
     }
     return target;
-}
-
-int openFolder(const QByteArray& path)
-{
-    return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-void syncFolder(int folder)
-{
-    // A rename is on the disk only once its folder is: a crash right after the run
-    // would otherwise bring back the old file.
-    if (folder >= 0)
-        ::fsync(folder);
-}
-
-void syncFolder(const QByteArray& path)
-{
-    const int folder = openFolder(path);
-    syncFolder(folder);
-    if (folder >= 0)
-        ::close(folder);
 }
 
 // The identities a commit of the pair is journaled with and checked against: the
@@ -245,19 +186,24 @@ bool holds(int folder, const QByteArray& name, const std::optional<TNodeId>& id)
     return id && !name.isEmpty() && OwnNodeIdentity(folder, name) == id;
 }
 
-// Moves From to a fresh hidden name beside Target that nothing else has; the name, or
+bool exists(int folder, const QByteArray& name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Moves From to a fresh working name beside Target that nothing else has; the name, or
 // empty when it cannot.
 QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& target)
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QByteArray aside = temporaryName(target);
+        const QByteArray aside = WorkingName(target);
         if (::renameat2(folder, from.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0)
             return aside;
         if (errno == EINVAL || errno == ENOSYS) {
             // A file system that cannot refuse to replace: a fresh random name is as good.
-            struct stat info {};
-            if (::fstatat(folder, aside.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-                continue;  // taken: another name
+            if (exists(folder, aside))
+                continue;
             if (errno == ENOENT && ::renameat(folder, from.constData(), folder, aside.constData()) == 0)
                 return aside;
             return {};
@@ -268,6 +214,17 @@ QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& targe
     return {};
 }
 
+// Moves From into the free name To: without replacing anything where the file system
+// can refuse to, else only while To is not there.
+bool moveToFree(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return !exists(folder, to) && ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+}
+
 void namedLeftAlone(const QByteArray& folderPath, const QByteArray& name)
 {
     qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" was changed by someone else while this "
@@ -275,98 +232,102 @@ void namedLeftAlone(const QByteArray& folderPath, const QByteArray& name)
                                    {ShownFileName(DecodeFileName(inFolder(folderPath, name)))});
 }
 
-// Puts right in the open Folder what a commit of a pictures folder (and its document)
-// left when its run was killed, as the journal it wrote before its first step says:
-// before the document had its place, the old folder goes back and the new one and the
-// new document go; once it had, only the old folder is left to go. A node that is no
-// longer what the journal names is left alone and named.
-void recoverCommit(int folder, const QByteArray& folderPath, const TJournal::TLeft& journal)
+// Puts right in the open Folder what a commit of a pictures folder (and its document
+// beside it) left when its run was killed, as the journal it wrote before its first
+// step says: before the document had its place, the old folder goes back and the new
+// one and the new document go; once it had, only the old folder is left to go. Only
+// the names the journal gives in this folder are touched, and a node only while it is
+// what the journal names; what is there instead is left alone and named.
+void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& journal)
 {
     const QByteArray target = QByteArray::fromHex(journal.Value("folder-name"));
     const QByteArray temporary = QByteArray::fromHex(journal.Value("folder-temporary"));
+    const QByteArray aside = QByteArray::fromHex(journal.Value("folder-aside"));
     const std::optional<TNodeId> fresh = idOf(journal.Value("folder-new"));
     const std::optional<TNodeId> old = idOf(journal.Value("folder-old"));
-    const QByteArray documentFolder = QByteArray::fromHex(journal.Value("document-folder"));
     const QByteArray document = QByteArray::fromHex(journal.Value("document-name"));
     const QByteArray documentTemporary = QByteArray::fromHex(journal.Value("document-temporary"));
     const std::optional<TNodeId> documentId = idOf(journal.Value("document-new"));
-    if (target.isEmpty() || temporary.isEmpty() || !fresh || target.contains('/') || temporary.contains('/')) {
+    const bool working = ProcessOfWorkingName(temporary) > 0 && ProcessOfWorkingName(aside) > 0 && plainName(temporary) &&
+                         plainName(aside);
+    const bool withDocument = !document.isEmpty();
+    if (!plainName(target) || !working || !fresh ||
+        (withDocument && (!plainName(document) || !documentId || !plainName(documentTemporary) ||
+                          ProcessOfWorkingName(documentTemporary) <= 0))) {
         TJournal::Discard(journal);
         return;
     }
-    int documentAt = -1;
-    if (!document.isEmpty()) {
-        documentAt = openFolder(documentFolder);
-        if (documentAt < 0 || !documentId || document.contains('/') || documentTemporary.contains('/')) {
-            if (documentAt >= 0)
-                ::close(documentAt);
-            TJournal::Discard(journal);
-            return;
-        }
-    }
     // Where the old folder went: the new one's name when the two were swapped, or a
     // name of its own when it stepped aside.
-    const QByteArray aside = QByteArray::fromHex(journal.Value("folder-aside"));
     const auto whereOld = [&]() -> QByteArray {
         if (holds(folder, temporary, old))
             return temporary;
         return holds(folder, aside, old) ? aside : QByteArray();
     };
-    const bool placed = documentAt >= 0 ? holds(documentAt, document, documentId) : holds(folder, target, fresh);
+    const bool placed = withDocument ? holds(folder, document, documentId) : holds(folder, target, fresh);
     if (placed) {
         const QByteArray oldAt = whereOld();
         if (!oldAt.isEmpty())
             RemoveTreeIn(folder, oldAt, *old);
     } else {
-        QByteArray freshAt = holds(folder, temporary, fresh) ? temporary : QByteArray();
+        QByteArray freshAt = holds(folder, temporary, fresh) ? temporary : holds(folder, aside, fresh) ? aside : QByteArray();
+        const QByteArray oldAt = whereOld();
         if (holds(folder, target, fresh)) {
-            const QByteArray oldAt = whereOld();
+            // The new folder has the target's place: the old one takes it back.
             if (!oldAt.isEmpty() &&
                 ::renameat2(folder, oldAt.constData(), folder, target.constData(), RENAME_EXCHANGE) == 0) {
                 freshAt = oldAt;
             } else {
                 freshAt = stepAside(folder, target, target);
                 if (!freshAt.isEmpty() && !oldAt.isEmpty())
-                    ::renameat(folder, oldAt.constData(), folder, target.constData());
+                    moveToFree(folder, oldAt, target);
             }
+        } else if (!oldAt.isEmpty() && !exists(folder, target)) {
+            // Killed once the old folder stepped aside, before the new one had its name.
+            moveToFree(folder, oldAt, target);
         }
         if (!freshAt.isEmpty())
             RemoveTreeIn(folder, freshAt, *fresh);
-        if (documentAt >= 0)
-            RemoveTreeIn(documentAt, documentTemporary, *documentId);
+        if (withDocument)
+            RemoveTreeIn(folder, documentTemporary, *documentId);
     }
     // What is still there was changed by someone else since: not ours to remove.
-    for (const QByteArray& name : {temporary, aside}) {
-        struct stat info {};
-        if (!name.isEmpty() && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    for (const QByteArray& name : {temporary, aside})
+        if (exists(folder, name))
             namedLeftAlone(folderPath, name);
-    }
-    if (fresh)
-        ForgetWorkingNode(*fresh);
+    ForgetWorkingNode(*fresh);
     if (documentId)
         ForgetWorkingNode(*documentId);
-    if (documentAt >= 0)
-        ::close(documentAt);
     TJournal::Discard(journal);
 }
 
 void recoverCommits(int folder, const QByteArray& folderPath)
 {
-    const QList<TJournal::TLeft> journals = TJournal::Abandoned("commit");
-    if (journals.isEmpty())
+    std::vector<TJournal::TLeft> journals = TJournal::Abandoned("commit");
+    if (journals.empty())
         return;
     const QByteArray here = FolderKey(folder);
     if (here.isEmpty())
         return;
-    for (const TJournal::TLeft& journal : journals) {
+    for (TJournal::TLeft& journal : journals) {
         if (journal.Value("folder") != here)
             continue;
-        // Another run of this user may be replacing files here: the next output puts
-        // it right then.
+        // Another run may be replacing files here: the next output puts it right then.
         const TFolderLock lock(folder, std::nullopt);
         if (lock.Held())
             recoverCommit(folder, folderPath, journal);
     }
+}
+
+// Removes the new files and folders that runs killed before their commit left in the
+// open Folder at FolderPath: first the commits they left halfway are put right, then
+// what is named like a leftover goes where its record shows that this program made it
+// in a run that is gone (rtlWorkingNodes), and is named on standard error where
+// nothing does.
+void removeAbandonedOutputs(int folder, const QByteArray& folderPath)
+{
+    recoverCommits(folder, folderPath);
+    RemoveAbandonedIn(folder, folderPath, ProcessOfWorkingName);
 }
 
 } // namespace
@@ -387,11 +348,7 @@ void CheckOutputFolder(const QString& FolderName)
         raiseCreate(FolderName, FileErrorReason(error));
 }
 
-namespace {
-
-// WriteNewFile of Name in the folder open at Folder (AT_FDCWD: the current one); Shown
-// names it in a failure.
-void writeNewFileAt(int Folder, const QByteArray& Name, const QString& Shown, const QByteArray& Bytes)
+void WriteNewFileIn(int Folder, const QByteArray& Name, const QString& Shown, const QByteArray& Bytes)
 {
     // The mode a plain create gives under the umask.
     const int fd = ::openat(Folder, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -406,8 +363,6 @@ void writeNewFileAt(int Folder, const QByteArray& Name, const QString& Shown, co
     }
 }
 
-} // namespace
-
 void RaiseWriteErrorFor(const QString& Output, const EWriteError& E)
 {
     const QString shown = ShownFileName(Output);
@@ -416,28 +371,26 @@ void RaiseWriteErrorFor(const QString& Output, const EWriteError& E)
     raiseWrite(Output, E.Message());
 }
 
-void WriteNewFile(const QString& FileName, const QByteArray& Bytes)
+TSameBytesFiles::TSameBytesFiles(int Folder, const QString& Shown, qint64 MaxBytes)
+    : folder_(Shown), folderFd_(::fcntl(Folder, F_DUPFD_CLOEXEC, 0)), maxBytes_(MaxBytes)
 {
-    writeNewFileAt(AT_FDCWD, EncodeFileName(FileName), FileName, Bytes);
+    if (!folderFd_)
+        raiseCreate(Shown, FileErrorReason(errno));
 }
 
-TSameBytesFiles::TSameBytesFiles(const QString& Folder, qint64 MaxBytes) : folder_(Folder), maxBytes_(MaxBytes)
+TSameBytesFiles::TSameBytesFiles(const QString& Folder, qint64 MaxBytes)
+    : folder_(Folder),
+      folderFd_(::open(EncodeFileName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
+      maxBytes_(MaxBytes)
 {
-    // Opened once: every name is one step from it, and it stays the folder it was.
-    folderFd_ = ::open(EncodeFileName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderFd_ < 0)
+    if (!folderFd_)
         raiseCreate(Folder, FileErrorReason(errno));
-}
-
-TSameBytesFiles::~TSameBytesFiles()
-{
-    ::close(folderFd_);
 }
 
 void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
 {
     const QByteArray name = EncodeFileName(Name);
-    const auto write = [&] { writeNewFileAt(folderFd_, name, folder_ + QLatin1Char('/') + Name, Bytes); };
+    const auto write = [&] { WriteNewFileIn(folderFd_.Get(), name, folder_ + QLatin1Char('/') + Name, Bytes); };
     const auto same = links_ ? files_.find(Bytes) : files_.end();
     if (same == files_.end()) {
         write();
@@ -448,7 +401,7 @@ void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
         }
         return;
     }
-    if (::linkat(folderFd_, same->constData(), folderFd_, name.constData(), 0) == 0)
+    if (::linkat(folderFd_.Get(), same->constData(), folderFd_.Get(), name.constData(), 0) == 0)
         return;
     // Taken before the name is built, which may allocate.
     const int error = errno;
@@ -477,25 +430,35 @@ void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
 TOutputFile::TOutputFile(const QString& FileName) : TStream(nullptr), fileName_(FileName)
 {
     int error = 0;
-    target_ = resolveTarget(FileName, TTargetKind::File, error);
-    if (target_.isEmpty())
+    const QByteArray target = resolveTarget(FileName, TTargetKind::File, error);
+    if (target.isEmpty())
         raiseCreate(FileName, FileErrorReason(error));
-    folder_ = parentOf(target_);
-    removeAbandonedOutputs(folder_);
+    folderPath_ = parentOf(target);
+    name_ = baseOf(target);
+    // From here on every name is taken in this folder: the one the target was found in.
+    folder_ = openFolder(folderPath_);
+    if (!folder_)
+        raiseCreate(FileName, FileErrorReason(errno));
+    if (const int refusal = refusalIn(folder_.Get(), name_, TTargetKind::File))
+        raiseCreate(FileName, FileErrorReason(refusal));
+    removeAbandonedOutputs(folder_.Get(), folderPath_);
     // An unnamed file in the target's folder: a run killed before Commit leaves
     // nothing at all. File systems without unnamed files get a hidden named one.
-    int fd = ::open(folder_.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    int fd = ::openat(folder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0 && ::access(("/proc/self/fd/" + QByteArray::number(fd)).constData(), F_OK) != 0) {
         // Without /proc it could not be given its name at the end.
         ::close(fd);
         fd = -1;
     }
     for (int attempt = 0; fd < 0 && attempt < NameAttempts; ++attempt) {
-        const QByteArray name = inFolder(folder_, temporaryName(baseOf(target_)));
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QByteArray name = WorkingName(name_);
+        fd = ::openat(folder_.Get(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            tempPath_ = name;
-            record(fd);
+            tempName_ = name;
+            tempId_ = OwnNodeIdentity(fd);
+            // What is under the name now is what was made, or someone else's.
+            if (OwnNodeIdentity(folder_.Get(), tempName_) == tempId_)
+                record_.Record(folder_.Get(), tempName_);
         } else if (errno != EEXIST) {
             raiseCreate(FileName, FileErrorReason(errno));
         }
@@ -513,14 +476,33 @@ TOutputFile::TOutputFile(const QString& FileName) : TStream(nullptr), fileName_(
     setDevice(&file_, true);
 }
 
-void TOutputFile::record(int fd)
+QString TOutputFile::WrittenFile() const
 {
-    const int folder = openFolder(folder_);
-    // The file open at fd is the one under the new name: it is what is recorded.
-    if (folder >= 0 && OwnNodeIdentity(folder, baseOf(tempPath_)) == OwnNodeIdentity(fd))
-        record_.Record(folder, baseOf(tempPath_));
-    if (folder >= 0)
-        ::close(folder);
+    return DecodeFileName(inFolder(folderPath_, name_));
+}
+
+void TOutputFile::name(int fd)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const std::optional<TNodeId> id = OwnNodeIdentity(fd);
+    for (int attempt = 0; tempName_.isEmpty() && attempt < NameAttempts; ++attempt) {
+        const QByteArray name = WorkingName(name_);
+        // Recorded before it has the name: a run killed at any moment after leaves a
+        // file that the next run can prove its own.
+        if (id)
+            record_.Record(folder_.Get(), name, *id);
+        if (::linkat(AT_FDCWD, self.constData(), folder_.Get(), name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            tempName_ = name;
+        } else {
+            const int reason = errno;
+            record_.Forget();
+            if (reason != EEXIST)
+                raiseCreate(fileName_, FileErrorReason(reason));
+        }
+    }
+    if (tempName_.isEmpty())
+        raiseCreate(fileName_, FileErrorReason(EEXIST));
+    tempId_ = id;
 }
 
 QString TOutputFile::writeErrorMessage(const QString& Reason) const
@@ -536,9 +518,11 @@ TOutputFile::~TOutputFile()
 
 void TOutputFile::discard() noexcept
 {
-    if (!tempPath_.isEmpty())
-        ::unlink(tempPath_.constData());
-    tempPath_.clear();
+    // Only the file this output made, wherever its name is.
+    if (!tempName_.isEmpty() && tempId_)
+        RemoveTreeIn(folder_.Get(), tempName_, *tempId_);
+    tempName_.clear();
+    tempId_.reset();
     record_.Forget();
     closeDevice();
 }
@@ -553,19 +537,8 @@ void TOutputFile::prepare()
     if (::fsync(file_.handle()) != 0)
         raiseWrite(fileName_, FileErrorReason(errno));
     CheckInterrupted();
-    if (tempPath_.isEmpty()) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file_.handle());
-        for (int attempt = 0; tempPath_.isEmpty() && attempt < NameAttempts; ++attempt) {
-            const QByteArray name = inFolder(folder_, temporaryName(baseOf(target_)));
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-                tempPath_ = name;
-            else if (errno != EEXIST)
-                raiseCreate(fileName_, FileErrorReason(errno));
-        }
-        if (tempPath_.isEmpty())
-            raiseCreate(fileName_, FileErrorReason(EEXIST));
-        record(file_.handle());
-    }
+    if (tempName_.isEmpty())
+        name(file_.handle());
     discardOnFailure.Dismiss();
 }
 
@@ -576,7 +549,7 @@ std::optional<TNodeId> TOutputFile::identity() const
 
 void TOutputFile::place()
 {
-    if (::rename(tempPath_.constData(), target_.constData()) != 0) {
+    if (::renameat(folder_.Get(), tempName_.constData(), folder_.Get(), name_.constData()) != 0) {
         const int reason = errno;
         discard();
         raiseCreate(fileName_, FileErrorReason(reason));
@@ -585,14 +558,15 @@ void TOutputFile::place()
     // ever taken for the node under its working name, so a run killed just before this
     // leaves nothing that could make the output pass for a leftover.)
     record_.Forget();
-    tempPath_.clear();
+    tempName_.clear();
+    tempId_.reset();
 }
 
 void TOutputFile::finish() noexcept
 {
     committed_ = true;
     closeDevice();
-    syncFolder(folder_);
+    syncFolder(folder_.Get());
 }
 
 void TOutputFile::Commit()
@@ -611,33 +585,58 @@ TOutputFolder::TOutputFolder(const QString& FolderName) : folderName_(FolderName
     parentPath_ = parentOf(target);
     name_ = baseOf(target);
     parent_ = openFolder(parentPath_);
-    if (parent_ < 0)
+    if (!parent_)
         raiseCreate(FolderName, FileErrorReason(errno));
-    removeAbandonedOutputs(parent_, parentPath_);
+    removeAbandonedOutputs(parent_.Get(), parentPath_);
+    make();
+}
+
+TOutputFolder::TOutputFolder(const TOutputFile& Document, const QString& FolderName)
+    : folderName_(FolderName), parentPath_(Document.folderPath_), document_(&Document)
+{
+    // In the folder the document was found in, which its making cleared of leftovers.
+    name_ = baseOf(EncodeFileName(FolderName));
+    parent_ = Document.folder_.Duplicate();
+    if (!parent_ || !plainName(name_))
+        raiseCreate(FolderName, FileErrorReason(parent_ ? EINVAL : errno));
+    make();
+}
+
+void TOutputFolder::make()
+{
+    if (const int refusal = refusalIn(parent_.Get(), name_, TTargetKind::Folder))
+        raiseCreate(folderName_, FileErrorReason(refusal));
     for (int attempt = 0; tempName_.isEmpty() && attempt < NameAttempts; ++attempt) {
-        const QByteArray name = temporaryName(name_);
+        const QByteArray name = WorkingName(name_);
         // The mode a plain mkdir gives under the umask.
-        if (::mkdirat(parent_, name.constData(), 0777) == 0) {
+        if (::mkdirat(parent_.Get(), name.constData(), 0777) == 0)
             tempName_ = name;
-        } else if (errno != EEXIST) {
-            const int reason = errno;
-            ::close(parent_);
-            raiseCreate(FolderName, FileErrorReason(reason));
-        }
+        else if (errno != EEXIST)
+            raiseCreate(folderName_, FileErrorReason(errno));
     }
-    if (tempName_.isEmpty()) {
-        ::close(parent_);
-        raiseCreate(FolderName, FileErrorReason(EEXIST));
+    if (tempName_.isEmpty())
+        raiseCreate(folderName_, FileErrorReason(EEXIST));
+    // The folder open under the name is the one made, or someone who may write here put
+    // another in its place at once: then nothing is written into it.
+    fd_.Reset(::openat(parent_.Get(), tempName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    new_ = fd_ ? OwnNodeIdentity(fd_.Get()) : std::nullopt;
+    if (!new_ || OwnNodeIdentity(parent_.Get(), tempName_) != new_) {
+        const int reason = fd_ ? NotOwnFolderError : errno == ELOOP ? SymbolicLinkError : errno;
+        // Made but not opened (no descriptor left): it goes while it is empty.
+        if (!fd_)
+            ::unlinkat(parent_.Get(), tempName_.constData(), AT_REMOVEDIR);
+        fd_.Reset();
+        new_.reset();
+        tempName_.clear();
+        raiseCreate(folderName_, FileErrorReason(reason));
     }
-    record_.Record(parent_, tempName_);
-    new_ = OwnNodeIdentity(parent_, tempName_);
+    record_.Record(parent_.Get(), tempName_);
 }
 
 TOutputFolder::~TOutputFolder()
 {
     if (!committed_)
         discard();
-    ::close(parent_);
 }
 
 QString TOutputFolder::Path() const
@@ -647,13 +646,13 @@ QString TOutputFolder::Path() const
 
 void TOutputFolder::discard() noexcept
 {
-    // Only the new folder this output made, wherever a failed swap left its name.
-    if (!tempName_.isEmpty()) {
-        if (new_)
-            RemoveTreeIn(parent_, tempName_, *new_);
-        else
-            RemoveTreeIn(parent_, tempName_);
-    }
+    // Only the new folder this output made: emptied through its own descriptor, then
+    // removed wherever a failed swap left its name while it is still that folder.
+    if (fd_)
+        RemoveEntries(fd_.Get());
+    if (!tempName_.isEmpty() && new_)
+        RemoveTreeIn(parent_.Get(), tempName_, *new_);
+    fd_.Reset();
     tempName_.clear();
     record_.Forget();
 }
@@ -664,29 +663,26 @@ void TOutputFolder::prepare()
     CheckInterrupted();
     // Its files were written without syncs of their own: the file system takes them to
     // the disk at once, before the folder takes the old one's place.
-    const int folder = ::openat(parent_, tempName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int error = folder < 0 ? errno : ::syncfs(folder) == 0 ? 0 : errno;
-    if (folder >= 0)
-        ::close(folder);
-    if (error != 0)
-        raiseWrite(folderName_, FileErrorReason(error));
+    if (::syncfs(fd_.Get()) != 0)
+        raiseWrite(folderName_, FileErrorReason(errno));
     CheckInterrupted();
     discardOnFailure.Dismiss();
 }
 
 void TOutputFolder::swapIn()
 {
+    const int parent = parent_.Get();
     const char* temporary = tempName_.constData();
     const char* target = name_.constData();
     // A folder that is not there yet simply takes the new one's name; one that is (a
     // full one or an empty one) is swapped with it at once and kept until the end.
-    if (::renameat2(parent_, temporary, parent_, target, RENAME_NOREPLACE) == 0) {
+    if (::renameat2(parent, temporary, parent, target, RENAME_NOREPLACE) == 0) {
         swap_ = TSwap::Moved;
         asideName_.clear();
         return;
     }
     int reason = errno;
-    if (reason == EEXIST && ::renameat2(parent_, temporary, parent_, target, RENAME_EXCHANGE) == 0) {
+    if (reason == EEXIST && ::renameat2(parent, temporary, parent, target, RENAME_EXCHANGE) == 0) {
         asideName_ = tempName_;
         swap_ = TSwap::Exchanged;
         return;
@@ -696,10 +692,10 @@ void TOutputFolder::swapIn()
     if (reason == EINVAL || reason == ENOSYS) {
         // The file system cannot swap: the old folder steps aside first, to the name
         // the journal holds for it.
-        const bool oldThere = ::renameat(parent_, target, parent_, asideName_.constData()) == 0;
+        const bool oldThere = ::renameat(parent, target, parent, asideName_.constData()) == 0;
         if (!oldThere && errno != ENOENT) {
             reason = errno;
-        } else if (::renameat(parent_, temporary, parent_, target) == 0) {
+        } else if (::renameat(parent, temporary, parent, target) == 0) {
             if (!oldThere)
                 asideName_.clear();
             swap_ = oldThere ? TSwap::SteppedAside : TSwap::Moved;
@@ -707,7 +703,7 @@ void TOutputFolder::swapIn()
         } else {
             reason = errno;
             if (oldThere)
-                ::renameat(parent_, asideName_.constData(), parent_, target);
+                ::renameat(parent, asideName_.constData(), parent, target);
         }
     }
     asideName_.clear();
@@ -717,19 +713,20 @@ void TOutputFolder::swapIn()
 
 void TOutputFolder::swapBack() noexcept
 {
+    const int parent = parent_.Get();
     const char* target = name_.constData();
     switch (swap_) {
     case TSwap::None:
         break;
     case TSwap::Moved:
-        ::renameat(parent_, target, parent_, tempName_.constData());
+        ::renameat(parent, target, parent, tempName_.constData());
         break;
     case TSwap::Exchanged:
-        ::renameat2(parent_, tempName_.constData(), parent_, target, RENAME_EXCHANGE);
+        ::renameat2(parent, tempName_.constData(), parent, target, RENAME_EXCHANGE);
         break;
     case TSwap::SteppedAside:
-        if (::renameat(parent_, target, parent_, tempName_.constData()) == 0)
-            ::renameat(parent_, asideName_.constData(), parent_, target);
+        if (::renameat(parent, target, parent, tempName_.constData()) == 0)
+            ::renameat(parent, asideName_.constData(), parent, target);
         break;
     }
     swap_ = TSwap::None;
@@ -737,16 +734,31 @@ void TOutputFolder::swapBack() noexcept
     discard();
 }
 
-void TOutputFolder::finish() noexcept
+bool TOutputFolder::finish() noexcept
 {
     committed_ = true;
+    fd_.Reset();
     // The old folder goes only while it is the one that stood in the target's place:
     // someone who may write this folder could have put another in its aside name.
-    if (!asideName_.isEmpty() && !(old_ && RemoveTreeIn(parent_, asideName_, *old_)))
-        namedLeftAlone(parentPath_, asideName_);
+    bool gone = true;
+    if (!asideName_.isEmpty() && !(old_ && RemoveTreeIn(parent_.Get(), asideName_, *old_))) {
+        const int reason = errno;
+        if (holds(parent_.Get(), asideName_, old_)) {
+            // Still the old folder, which could not be removed now (no descriptor left,
+            // say): the journal stays for the next output here to remove it.
+            gone = false;
+            qWarning().noquote() << Format(QStringLiteral("Left in place for now: the old folder \"%s\" could not be "
+                                                          "removed. %s"),
+                                           {ShownFileName(DecodeFileName(inFolder(parentPath_, asideName_))),
+                                            FileErrorReason(reason)});
+        } else {
+            namedLeftAlone(parentPath_, asideName_);
+        }
+    }
     tempName_.clear();
     asideName_.clear();
-    syncFolder(parent_);
+    syncFolder(parent_.Get());
+    return gone;
 }
 
 void TOutputFolder::Commit()
@@ -763,44 +775,38 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
             Document->discard();
     });
     TScopeGuard discardFolder([&] { Folder.discard(); });
+    // The document names its folder by a path beside it: only a folder made beside it
+    // goes with it.
+    if (Document && Folder.document_ != Document)
+        raiseCreate(Folder.folderName_, FileErrorReason(EXDEV));
     if (Document)
         Document->prepare();
     Folder.prepare();
     TJournal journal;
     {
-        const TFolderLock lock(Folder.parent_, DecodeFileName(Folder.parentPath_));
+        const int parent = Folder.parent_.Get();
+        const TFolderLock lock(parent, DecodeFileName(Folder.parentPath_));
         // What stands in the target's place now is what the commit replaces: a
         // folder of this user's (or nothing), as the output's check found it.
-        struct stat info {};
-        if (::fstatat(Folder.parent_, Folder.name_.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (const int refusal = folderRefusal(info))
-                raiseCreate(Folder.folderName_, FileErrorReason(refusal));
-            Folder.old_ = OwnNodeIdentity(Folder.parent_, Folder.name_);
-        } else {
-            Folder.old_.reset();
-        }
-        Folder.asideName_ = temporaryName(Folder.name_);
+        if (const int refusal = refusalIn(parent, Folder.name_, TTargetKind::Folder))
+            raiseCreate(Folder.folderName_, FileErrorReason(refusal));
+        Folder.old_ = OwnNodeIdentity(parent, Folder.name_);
+        Folder.asideName_ = WorkingName(Folder.name_);
         TJournal::TLines lines{
-            {"folder", FolderKey(Folder.parent_)},
+            {"folder", FolderKey(parent)},
             {"folder-name", Folder.name_.toHex()},
             {"folder-temporary", Folder.tempName_.toHex()},
             {"folder-aside", Folder.asideName_.toHex()},
             {"folder-new", idText(Folder.new_)},
             {"folder-old", idText(Folder.old_)},
         };
-        const std::optional<TNodeId> documentId = Document ? Document->identity() : std::nullopt;
         if (Document)
-            lines += {{"document-folder", Document->folder_.toHex()},
-                      {"document-name", baseOf(Document->target_).toHex()},
-                      {"document-temporary", baseOf(Document->tempPath_).toHex()},
-                      {"document-new", idText(documentId)}};
-        // Without birth times a later run could not tell these nodes from others that
-        // come to have their numbers: no journal then, and a killed run's nodes are
-        // left for the person.
-        const bool born = Folder.new_ && Folder.new_->Born && (!Folder.old_ || Folder.old_->Born) &&
-                          (!Document || (documentId && documentId->Born));
-        if (born)
-            journal.Write("commit", lines);
+            lines += {{"document-name", Document->name_.toHex()},
+                      {"document-temporary", Document->tempName_.toHex()},
+                      {"document-new", idText(Document->identity())}};
+        // Without it a run killed between the renames would leave a pair that no
+        // later run could tell from a whole one: the commit does not start.
+        journal.Write("commit", lines, DecodeFileName(Folder.parentPath_));
         Folder.record_.Forget();
         discardFolder.Dismiss();
         Folder.swapIn();
@@ -811,7 +817,8 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
             swapBack.Dismiss();
         }
     }
-    Folder.finish();
+    if (!Folder.finish())
+        journal.Keep();
     if (Document)
         Document->finish();
 }

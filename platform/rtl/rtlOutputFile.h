@@ -33,39 +33,41 @@ namespace rtl {
 // "OUTPUT". " before E's own message, unless that already names Output.
 [[noreturn]] void RaiseWriteErrorFor(const QString& Output, const EWriteError& E);
 
-// Makes FileName anew (never through a link, never over an existing file) and writes
-// Bytes into it, for a file inside a folder of this run's own that is committed as a
-// whole (the new folder of a TOutputFolder, which reaches the disk at once before it
-// takes its place, or a working folder whose content ends up in an output that is
-// forced): thousands of pictures each written as an output of its own would take
-// longer than the export. EFCreateError or EWriteError naming the file and the
-// system's reason, the partial file then removed.
-void WriteNewFile(const QString& FileName, const QByteArray& Bytes);
+// Makes Name anew in the folder open as Folder (never through a link, never over an
+// existing file) and writes Bytes into it, for a file inside a folder of this run's own
+// that is committed as a whole (the new folder of a TOutputFolder, which reaches the
+// disk at once before it takes its place, or a working folder whose content ends up in
+// an output that is forced): thousands of pictures each written as an output of its
+// own would take longer than the export. EFCreateError or EWriteError naming the file
+// as Shown and the system's reason, the partial file then removed.
+void WriteNewFileIn(int Folder, const QByteArray& Name, const QString& Shown, const QByteArray& Bytes);
 
 // Files of a folder of this run's own that is committed as a whole, written by their
 // bytes: a file with the bytes of one written before becomes another name of that
 // file (a hard link) where the file system allows, so that a picture drawn on every
 // row costs a name, not a file, to write and later to remove. Where the file system
 // keeps no such names, and once a file has as many as it can hold, the bytes are
-// written anew (WriteNewFile). Remembers up to MaxBytes of distinct contents; what
+// written anew (WriteNewFileIn). Remembers up to MaxBytes of distinct contents; what
 // comes once that is full is written each time.
 class TSameBytesFiles {
 public:
     static constexpr qint64 DefaultMaxBytes = 4 << 20;
-    // Opens Folder: EFCreateError naming it when it cannot be opened as a folder.
+    // The folder open as Folder (the writer keeps a descriptor of its own), shown as
+    // Shown in messages.
+    TSameBytesFiles(int Folder, const QString& Shown, qint64 MaxBytes = DefaultMaxBytes);
+    // Opens Folder, not through a link: EFCreateError naming it when it cannot.
     explicit TSameBytesFiles(const QString& Folder, qint64 MaxBytes = DefaultMaxBytes);
-    ~TSameBytesFiles();
     TSameBytesFiles(const TSameBytesFiles&) = delete;
     TSameBytesFiles& operator=(const TSameBytesFiles&) = delete;
 
     // Name made anew in the folder with Bytes. EFCreateError or EWriteError as
-    // WriteNewFile's, naming the file; a name that cannot be made for want of room or
+    // WriteNewFileIn's, naming the file; a name that cannot be made for want of room or
     // rights fails the same way.
     void Write(const QString& Name, const QByteArray& Bytes);
 
 private:
     QString folder_;
-    int folderFd_ = -1;
+    TDescriptor folderFd_;
     // The name of a file holding each content written, by the content.
     QHash<QByteArray, QByteArray> files_;
     qint64 heldBytes_ = 0;
@@ -96,6 +98,9 @@ public:
     TOutputFile& operator=(const TOutputFile&) = delete;
 
     const QString& FileName() const { return fileName_; }
+    // The file the output replaces: the target, or the regular file a link there leads
+    // to, as an absolute path.
+    QString WrittenFile() const;
     // Writes out what is buffered, forces it to the disk and renames the new file over
     // the target. EWriteError naming the file and the system's reason when the data
     // cannot be written, EFCreateError when the rename fails, EInterrupted when a
@@ -114,15 +119,20 @@ private:
     void place();
     void finish() noexcept;
     void discard() noexcept;
-    // Records the new file, open at fd, under its working name.
-    void record(int fd);
+    // Names the new file, open at fd, by a fresh working name, and records it.
+    void name(int fd);
     std::optional<TNodeId> identity() const;
 
     QString fileName_;
-    QByteArray target_;
-    QByteArray folder_;
-    // The new file's name while it has one; an unnamed file gets it at Commit.
-    QByteArray tempPath_;
+    // The folder the target lies in, open for the life of the output, its path (for
+    // messages) and the target's name there.
+    TDescriptor folder_;
+    QByteArray folderPath_;
+    QByteArray name_;
+    // The new file's working name while it has one (an unnamed file gets it at
+    // Commit), and what it is.
+    QByteArray tempName_;
+    std::optional<TNodeId> tempId_;
     TWorkingRecord record_;
     QFile file_;
     bool committed_ = false;
@@ -130,21 +140,28 @@ private:
 
 // A folder built under a new name beside its target and moved into place when whole:
 // an existing folder there is replaced with everything in it, at once where the file
-// system can swap two names. Every name is taken in the target's folder as it was
-// when the output was made, and the old folder is removed without following a link,
-// and only when it is still the folder that was in the target's place.
+// system can swap two names. Every name is taken in the target's folder, open from
+// when the output was made; the new folder's files are written through its own
+// descriptor; and the old folder is removed without following a link, and only when it
+// is still the folder that was in the target's place.
 class TOutputFolder {
 public:
     // The target is checked (CheckOutputFolder). EFCreateError when refused or when
     // the new folder cannot be made.
     explicit TOutputFolder(const QString& FolderName);
+    // The folder named as FolderName's last part in Document's own folder, to be
+    // committed with it (CommitTogether); checked as above.
+    TOutputFolder(const TOutputFile& Document, const QString& FolderName);
     // Removes the new folder and what it holds unless Commit moved it into place.
     ~TOutputFolder();
     TOutputFolder(const TOutputFolder&) = delete;
     TOutputFolder& operator=(const TOutputFolder&) = delete;
 
     const QString& FolderName() const { return folderName_; }
-    // Where the folder's files are written until Commit (WriteNewFile, TSameBytesFiles).
+    // The new folder, open: its files are made through it until Commit
+    // (WriteNewFileIn, TSameBytesFiles).
+    int Fd() const { return fd_.Get(); }
+    // Where the new folder is, for messages.
     QString Path() const;
     // Forces the new folder's files to the disk and moves it into place, as
     // CommitTogether does without a document.
@@ -152,6 +169,8 @@ public:
 
 private:
     friend void CommitTogether(TOutputFile& Document, TOutputFolder& Folder);
+    // Checks the target in the open parent and makes the new folder beside it.
+    void make();
     // The commit, of the folder alone or with its Document.
     static void commit(TOutputFile* Document, TOutputFolder& Folder);
     enum class TSwap { None, Moved, Exchanged, SteppedAside };
@@ -161,15 +180,19 @@ private:
     void prepare();
     void swapIn();
     void swapBack() noexcept;
-    void finish() noexcept;
+    // Whether the old folder is gone (or there was none); when not, it was named.
+    bool finish() noexcept;
     void discard() noexcept;
 
     QString folderName_;
     // The folder the target lies in, open for the life of the output.
-    int parent_ = -1;
+    TDescriptor parent_;
     QByteArray parentPath_;
     QByteArray name_;
+    // The document this folder goes beside, when made for one.
+    const TOutputFile* document_ = nullptr;
     QByteArray tempName_;
+    TDescriptor fd_;
     TWorkingRecord record_;
     // What the new folder is, and the folder it replaces, while the commit goes on.
     std::optional<TNodeId> new_;
@@ -179,16 +202,18 @@ private:
     bool committed_ = false;
 };
 
-// Puts Document and the Folder beside it that it refers to in place as one: both are
-// forced to the disk under names of their own first; then the folder takes its place
-// and the document its own, the old folder put back when the document cannot; the
-// old folder goes only afterwards. So a failure leaves the old pair whole, and a run
-// killed at any step leaves a journal in the records folder (where one can be written,
-// of nodes with birth times) from which the next output made in that folder puts back
-// the old pair, or completes the new one once the document has its place. Commits in one folder hold a lock on it while they replace
-// (TFolderLock), so runs that export to one target at once end with one run's document
-// beside its own folder. EInterrupted only before anything is replaced (the lock's
-// wait included): once it is, the pair is the output.
+// Puts Document and the Folder made beside it that it refers to in place as one: both
+// are forced to the disk under names of their own first; then the folder takes its
+// place and the document its own, the old folder put back when the document cannot;
+// the old folder goes only afterwards. So a failure leaves the old pair whole, and a
+// run killed at any step leaves a journal in the records folder from which the next
+// output made in that folder puts back the old pair, or completes the new one once the
+// document has its place; where no journal can be kept, the commit does not start
+// (EFCreateError naming the state folder and the reason). Commits in one folder, of
+// every user who may write it, hold its lock while they replace (TFolderLock), so runs
+// that export to one target at once end with one run's document beside its own
+// folder. EInterrupted only before anything is replaced (the lock's wait included):
+// once it is, the pair is the output.
 void CommitTogether(TOutputFile& Document, TOutputFolder& Folder);
 
 } // namespace rtl

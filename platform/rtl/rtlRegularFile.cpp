@@ -88,6 +88,7 @@ QString FileErrorReason(int error)
     case NotRegularFileError: return QStringLiteral("Not a regular file");
     case SymbolicLinkError: return QStringLiteral("Is a symbolic link");
     case NotOwnFolderError: return QStringLiteral("Not a folder of this user");
+    case OthersMayWriteError: return QStringLiteral("Other users may write into it");
     default: break;
     }
     char text[256];

@@ -11,11 +11,13 @@
 namespace rtl {
 
 // The reasons given for a FIFO, a device or a socket, for a symbolic link where a
-// folder of our own must stand, and for another user's folder there; every other
-// reason is an errno code.
+// folder of our own must stand, for another user's folder there, and for a folder that
+// others may write into where only the user's may stand; every other reason is an
+// errno code.
 inline constexpr int NotRegularFileError = -1;
 inline constexpr int SymbolicLinkError = -2;
 inline constexpr int NotOwnFolderError = -3;
+inline constexpr int OthersMayWriteError = -4;
 
 // Opens the named file with O_RDONLY or O_RDWR plus extra flags (such as O_NOFOLLOW)
 // when it is a regular file. The name is opened non-blocking and the open descriptor

@@ -672,7 +672,7 @@ QString Format(const QString& pattern, const QVector<QVariant>& args,
     return Formatter(pattern, args, settings).run();
 }
 
-QString EscapeControlCharacters(const QString& text)
+QString EscapeControlCharacters(const QString& text, bool KeepLayout)
 {
     QString result;
     result.reserve(text.size());
@@ -684,12 +684,15 @@ QString EscapeControlCharacters(const QString& text)
             continue;
         }
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-        if (!control || c == u'\t' || c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
+        const bool layout = c == u'\t' || c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n');
+        if (!control || (layout && KeepLayout)) {
             result += QChar(c);
             continue;
         }
         switch (c) {
         case 0x00: result += QLatin1String("\\0"); break;
+        case 0x09: result += QLatin1String("\\t"); break;
+        case 0x0A: result += QLatin1String("\\n"); break;
         case 0x07: result += QLatin1String("\\a"); break;
         case 0x08: result += QLatin1String("\\b"); break;
         case 0x0B: result += QLatin1String("\\v"); break;

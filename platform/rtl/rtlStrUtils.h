@@ -94,10 +94,11 @@ bool TryStrToBool(const QString& s, bool& value);
 // Text from outside (arguments, files, databases, servers) made safe for a terminal:
 // every control character written as an escape (NUL "\0", BEL "\a", backspace "\b",
 // vertical tab "\v", form feed "\f", a CR not followed by LF "\r", the rest "\x1b"
-// and the like, C1 controls and DEL included). Tab, LF and the CR LF pair stay, as
-// they lay out the message. A byte a file name keeps because it is no UTF-8 (see
+// and the like, C1 controls and DEL included). With KeepLayout, tab, LF and the CR LF
+// pair stay, as they lay out a message; without, for a name, they become "\t", "\n"
+// and "\r" too. A byte a file name keeps because it is no UTF-8 (see
 // rtl::DecodeFileName) is written "\xff" and the like too.
-QString EscapeControlCharacters(const QString& text);
+QString EscapeControlCharacters(const QString& text, bool KeepLayout = true);
 // Overwrites the characters of a secret (a password) where they are stored and
 // empties the text. A text shared with other copies is only let go: the copy cleared
 // last is the one overwritten.

@@ -482,6 +482,17 @@ TFileStream::TFileStream(const QString& fileName, TFileMode mode, bool SoleUser)
     throw EFOpenError(message);
 }
 
+TFileStream::TFileStream(TDescriptor Fd, const QString& fileName, int Error) : TStream(nullptr), fileName_(fileName)
+{
+    if (Fd && file_.open(Fd.Get(), QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        Fd.Release();
+        setDevice(&file_, true);
+        return;
+    }
+    throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
+                               {ShownFileName(fileName), FileErrorReason(Fd ? EIO : Error)}));
+}
+
 TFileStream::~TFileStream()
 {
     closeDevice();

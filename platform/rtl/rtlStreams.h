@@ -5,11 +5,14 @@
 // reader of many small values can hold a stretch of the stream in memory (a window),
 // read with one call of the device: the values inside it are then plain copies.
 
+#include "platform/rtl/rtlDescriptor.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -255,6 +258,10 @@ public:
     // nothing else writes to or resizes the file while the stream is open (a report
     // file the program reads its pages from), so its size is asked once (see setDevice).
     TFileStream(const QString& fileName, TFileMode mode, bool SoleUser = false);
+    // The file open as Fd, which the stream takes over (and closes); FileName names it
+    // in messages. EFCreateError naming it when Fd is none (with Error, the reason it
+    // could not be opened).
+    TFileStream(TDescriptor Fd, const QString& fileName, int Error = EBADF);
     ~TFileStream() override;
     const QString& FileName() const { return fileName_; }
 

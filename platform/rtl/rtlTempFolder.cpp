@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -21,80 +22,168 @@ namespace rtl {
 
 namespace {
 
-bool removeTreeIn(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Expected);
+// The part of a base name a working name keeps: with the dots, the mark, the process's
+// number and the random part it stays below the file systems' 255 bytes.
+constexpr qsizetype KeptNameBytes = 200;
+// What a working name carries after its base: ".tly_PID_XXXXXX".
+constexpr char WorkingMark[] = "tly";
+// Colliding random names mean something is wrong: give up rather than loop.
+constexpr int NameAttempts = 100;
 
-// Empties the folder open as Folder, depth first. Every name is taken relative to its
-// folder's descriptor and no link is followed: a folder swapped for a link meanwhile
-// is removed as the link, and nothing outside the tree is touched.
-void removeEntries(int Folder)
+QByteArray randomLetters()
 {
-    const int listed = ::dup(Folder);
-    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    QList<QByteArray> folders;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        if (::unlinkat(Folder, name.constData(), 0) != 0 && (errno == EISDIR || errno == EPERM))
-            folders << name;
-    }
-    ::closedir(entries);
-    for (const QByteArray& name : folders)
-        removeTreeIn(Folder, name, std::nullopt);
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray random(6, 'x');
+    for (char& c : random)
+        c = letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+    return random;
 }
 
-// Removes Name of Folder with what it holds; with Expected, only when it is that node,
-// and what it holds only through the node itself, so that nothing swapped in under its
-// name meanwhile loses anything but an empty folder.
-bool removeTreeIn(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Expected)
+bool removeTreeIn(int Folder, const QByteArray& Name);
+
+} // namespace
+
+QByteArray WorkingName(const QByteArray& Base)
 {
-    struct stat info {};
-    if (Folder < 0 || Name.isEmpty() || ::fstatat(Folder, Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    QByteArray kept = Base.left(KeptNameBytes);
+    // Never half of a multi-byte character.
+    while (kept.size() < Base.size() && !kept.isEmpty() && (uchar(Base[kept.size()]) & 0xC0) == 0x80)
+        kept.chop(1);
+    return '.' + kept + '.' + WorkingMark + '_' + QByteArray::number(qint64(::getpid())) + '_' + randomLetters();
+}
+
+qint64 ProcessOfWorkingName(const QByteArray& Name)
+{
+    if (!Name.startsWith('.'))
+        return 0;
+    const qsizetype mark = Name.lastIndexOf(QByteArray(".") + WorkingMark + '_');
+    return mark <= 0 ? 0 : ProcessOfTempFolder(QString::fromLatin1(Name.mid(mark + 1)), QString::fromLatin1(WorkingMark));
+}
+
+void RemoveEntries(int Folder)
+{
+    QList<QByteArray> folders;
+    for (const QByteArray& name : FolderEntries(Folder))
+        if (::unlinkat(Folder, name.constData(), 0) != 0 && (errno == EISDIR || errno == EPERM))
+            folders << name;
+    for (const QByteArray& name : folders)
+        removeTreeIn(Folder, name);
+}
+
+namespace {
+
+// Every name is taken relative to its folder's descriptor and no link is followed: a
+// folder swapped for a link meanwhile is removed as the link, and nothing outside the
+// tree is touched.
+bool removeTreeIn(int Folder, const QByteArray& Name)
+{
+    if (Folder < 0 || Name.isEmpty())
         return false;
-    if (!S_ISDIR(info.st_mode)) {
-        if (Expected) {
-            // A file is unlinked by its name: it must be the node at the moment of the
-            // check, and nothing holds a file's content apart from its name.
-            if (OwnNodeIdentity(Folder, Name) != Expected)
-                return false;
-        }
-        return ::unlinkat(Folder, Name.constData(), 0) == 0;
-    }
-    const int tree = ::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (tree < 0)
-        return false;
-    if (Expected && OwnNodeIdentity(tree) != Expected) {
-        ::close(tree);
-        return false;
-    }
-    removeEntries(tree);
-    ::close(tree);
-    return ::unlinkat(Folder, Name.constData(), AT_REMOVEDIR) == 0;
+    if (::unlinkat(Folder, Name.constData(), 0) == 0)
+        return true;
+    if (errno != EISDIR && errno != EPERM)
+        return errno == ENOENT;
+    // A folder that cannot be opened (no descriptor left) still goes when it is empty;
+    // when it does not, why it could not be opened is the reason.
+    const TDescriptor tree(::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int unopened = tree ? 0 : errno;
+    if (tree)
+        RemoveEntries(tree.Get());
+    if (::unlinkat(Folder, Name.constData(), AT_REMOVEDIR) == 0)
+        return true;
+    if (unopened != 0)
+        errno = unopened;
+    return false;
+}
+
+void namedLeftInPrivateFolder(int folder, const QByteArray& aside, const QByteArray& name)
+{
+    // The folder's path is not known here; the descriptor's is what the system says.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(folder);
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = ::readlink(self.constData(), path.data(), size_t(path.size()));
+    path = size > 0 && size < path.size() ? path.left(size) : QByteArray(".");
+    qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" was changed by someone else while this "
+                                                  "program removed it."),
+                                   {ShownFileName(DecodeFileName(path + '/' + aside + '/' + name))});
 }
 
 } // namespace
 
 void RemoveTreeIn(int Folder, const QByteArray& Name)
 {
-    // A working node goes with its record.
-    if (Folder >= 0 && !Name.isEmpty())
-        if (const std::optional<TNodeId> id = OwnNodeIdentity(Folder, Name); id && id->Born)
-            ForgetWorkingNode(*id);
-    removeTreeIn(Folder, Name, std::nullopt);
+    removeTreeIn(Folder, Name);
 }
 
 bool RemoveTreeIn(int Folder, const QByteArray& Name, const TNodeId& Expected)
 {
-    if (!removeTreeIn(Folder, Name, Expected))
+    if (Folder < 0 || Name.isEmpty() || Name.contains('/') || OwnNodeIdentity(Folder, Name) != Expected)
         return false;
-    if (Expected.Born)
-        ForgetWorkingNode(Expected);
-    return true;
+    // Where no private folder can be made or opened (no room, no descriptor left), the
+    // node goes while it is the one expected at the moment of the look: a file, or a
+    // folder only while empty (one its maker emptied through its own descriptor).
+    const auto byItsName = [&] {
+        const int saved = errno;
+        struct stat info {};
+        const bool gone = ::fstatat(Folder, Name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          OwnNodeIdentity(Folder, Name) == Expected &&
+                          ::unlinkat(Folder, Name.constData(), S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0) == 0;
+        if (!gone)
+            errno = saved;
+        return gone;
+    };
+    // Otherwise a private folder beside it, recorded so that a run killed midway leaves
+    // it for the next one: what is moved into it can be checked and removed there,
+    // since nobody else can change the names it holds.
+    QByteArray aside;
+    for (int attempt = 0; aside.isEmpty() && attempt < NameAttempts; ++attempt) {
+        const QByteArray name = WorkingName(Name);
+        if (::mkdirat(Folder, name.constData(), 0700) == 0)
+            aside = name;
+        else if (errno != EEXIST)
+            return byItsName();
+    }
+    if (aside.isEmpty())
+        return false;
+    const TDescriptor privateFolder(::openat(Folder, aside.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!privateFolder) {
+        const int error = errno;
+        ::unlinkat(Folder, aside.constData(), AT_REMOVEDIR);
+        errno = error;
+        return byItsName();
+    }
+    const std::optional<TNodeId> privateId = OwnNodeIdentity(privateFolder.Get());
+    if (!privateId || OwnNodeIdentity(Folder, aside) != privateId) {
+        // Taken from under us at once: not ours to use, nor to remove.
+        errno = EEXIST;
+        return false;
+    }
+    TWorkingRecord record;
+    record.Record(Folder, aside);
+    bool removed = false;
+    int error = 0;
+    if (::renameat(Folder, Name.constData(), privateFolder.Get(), Name.constData()) != 0) {
+        error = errno;
+    } else if (OwnNodeIdentity(privateFolder.Get(), Name) == Expected) {
+        removed = removeTreeIn(privateFolder.Get(), Name);
+        error = removed ? 0 : errno;
+    } else {
+        error = EEXIST;
+    }
+    // What was not removed (someone else's node, or one that could not be) goes back
+    // under its name; where that was taken meanwhile, it stays where it is, named.
+    struct stat moved {};
+    if (!removed && ::fstatat(privateFolder.Get(), Name.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::renameat2(privateFolder.Get(), Name.constData(), Folder, Name.constData(), RENAME_NOREPLACE) != 0) {
+        namedLeftInPrivateFolder(Folder, aside, Name);
+        record.Forget();
+        errno = error;
+        return false;
+    }
+    if (::unlinkat(Folder, aside.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
+        record.Forget();
+    errno = error;
+    return removed;
 }
 
 void RemoveTree(const QString& Path)
@@ -106,33 +195,72 @@ void RemoveTree(const QString& Path)
         return;
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    const int folder = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    RemoveTreeIn(folder, path.mid(slash + 1));
-    ::close(folder);
+    const TDescriptor folder(::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder)
+        RemoveTreeIn(folder.Get(), path.mid(slash + 1));
 }
 
-QString CreateProcessTempFolder(const QString& Folder, const QString& Prefix)
+int RemoveAbandonedIn(int Folder, const QByteArray& FolderPath, const std::function<qint64(const QByteArray&)>& Process)
 {
-    QByteArray pattern = EncodeFileName(Folder + Prefix + QStringLiteral("_%1_XXXXXX").arg(qint64(::getpid())));
-    if (!::mkdtemp(pattern.data()))
+    int removed = 0;
+    for (const QByteArray& name : FolderEntries(Folder))
+        if (const qint64 process = Process(name))
+            removed += RemoveLeftover(Folder, FolderPath, name, process) ? 1 : 0;
+    DropRecordsOfGoneNodes(Folder);
+    return removed;
+}
+
+TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
+{
+    const QByteArray folder = EncodeFileName(Folder);
+    const auto raise = [&](const QByteArray& name, int error) {
         throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
-                                   {DecodeFileName(pattern), FileErrorReason(errno)}));
-    // Recorded until RemoveTree removes it, so that a later run may remove it should
-    // this one be killed.
-    const qsizetype slash = pattern.lastIndexOf('/');
-    const int parent = ::open(slash <= 0 ? "/" : pattern.left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent >= 0) {
-        RecordWorkingNode(parent, pattern.mid(slash + 1));
-        ::close(parent);
+                                   {DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name),
+                                    FileErrorReason(error)}));
+    };
+    // The temporary folder may be a link: it is followed once, here.
+    parent_.Reset(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent_)
+        raise(EncodeFileName(Prefix), errno);
+    const QByteArray prefix = EncodeFileName(Prefix) + '_' + QByteArray::number(qint64(::getpid())) + '_';
+    for (int attempt = 0; name_.isEmpty() && attempt < NameAttempts; ++attempt) {
+        const QByteArray name = prefix + randomLetters();
+        if (::mkdirat(parent_.Get(), name.constData(), 0700) == 0)
+            name_ = name;
+        else if (errno != EEXIST)
+            raise(name, errno);
     }
-    return DecodeFileName(pattern);
+    if (name_.isEmpty())
+        raise(prefix + "XXXXXX", EEXIST);
+    path_ = DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name_);
+    // The folder under the name once it is open is the one made: anyone who may write
+    // the temporary folder could have put another there at once, which is refused.
+    fd_.Reset(::openat(parent_.Get(), name_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    id_ = fd_ ? OwnNodeIdentity(fd_.Get()) : std::nullopt;
+    struct stat info {};
+    if (!id_ || OwnNodeIdentity(parent_.Get(), name_) != id_ || ::fstat(fd_.Get(), &info) != 0 ||
+        (info.st_mode & 077) != 0) {
+        const int error = fd_ ? NotOwnFolderError : errno == ELOOP ? SymbolicLinkError : errno;
+        fd_.Reset();
+        raise(name_, error);
+    }
+    record_.Record(parent_.Get(), name_);
+}
+
+TWorkingFolder::~TWorkingFolder()
+{
+    // Emptied through its descriptor wherever it is now, then removed where it is
+    // still the folder made.
+    RemoveEntries(fd_.Get());
+    fd_.Reset();
+    if (id_)
+        RemoveTreeIn(parent_.Get(), name_, *id_);
+    record_.Forget();
 }
 
 qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix)
 {
-    // Prefix, "_", the decimal number, "_" and the six characters of mkdtemp.
+    // Prefix, "_", the decimal number, "_" and the six random characters.
     if (!Name.startsWith(Prefix + QLatin1Char('_')))
         return 0;
     const QString rest = Name.mid(Prefix.size() + 1);
@@ -147,31 +275,34 @@ qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix)
 int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
 {
     const QByteArray path = EncodeFileName(Folder);
-    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    const TDescriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
         return 0;
-    int removed = 0;
-    const QStringList names =
-        QDir(Folder).entryList({Prefix + QStringLiteral("_*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& name : names)
-        removed += RemoveLeftover(folder, path, EncodeFileName(name), ProcessOfTempFolder(name, Prefix)) ? 1 : 0;
-    ::close(folder);
-    return removed;
+    const QByteArray prefix = EncodeFileName(Prefix);
+    // The folders themselves, and the private folders their removal moves them into.
+    return RemoveAbandonedIn(folder.Get(), path, [&](const QByteArray& name) -> qint64 {
+        if (name.startsWith(prefix))
+            return ProcessOfTempFolder(DecodeFileName(name), Prefix);
+        return name.startsWith('.' + prefix) ? ProcessOfWorkingName(name) : 0;
+    });
 }
 
 TScratchFile::TScratchFile() : TStream(nullptr), folder_(QDir::tempPath())
 {
     const QByteArray folder = EncodeFileName(folder_);
     int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    int error = fd < 0 ? errno : 0;
+    // Only a file system without unnamed files gets a named one; any other failure
+    // (no descriptor left, a full disk) is the reason.
+    if (fd < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) {
         QByteArray pattern = folder + "/tly-scratch-XXXXXX";
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
         if (fd >= 0)
             ::unlink(pattern.constData());
     }
     if (fd < 0)
-        throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
-                                   {QDir::tempPath(), FileErrorReason(errno)}));
+        throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError), {QDir::tempPath(), FileErrorReason(error)}));
     // Unbuffered: the stream gathers its writes itself.
     if (!file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

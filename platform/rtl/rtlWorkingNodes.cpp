@@ -7,18 +7,18 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlTempFolder.h"
 
-#include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QtGlobal>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
-#include <sys/sysmacros.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -29,10 +29,20 @@ namespace {
 constexpr qsizetype RecordBytes = 4096;
 // How often a lock that another run holds is tried again.
 constexpr long LockRetryMilliseconds = 20;
+// More links than this on the way to the state folder make a loop.
+constexpr int MaxLinks = 40;
+// The start of a record's or journal's name while it is written, before it is locked
+// under its own name.
+constexpr char NewRecordPrefix[] = "new-";
 
 QByteArray hex(quint64 value)
 {
     return QByteArray::number(value, 16);
+}
+
+QByteArray randomName(const char* prefix)
+{
+    return prefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
 }
 
 QByteArray stateHome()
@@ -49,42 +59,119 @@ QByteArray stateHome()
     return home.startsWith('/') ? home + "/.local/state" : QByteArray();
 }
 
-// Makes the missing folders of Path with mode 0700; whether its last two are folders
-// of this user's that nobody else can write into (and so swap a record or a lock).
-bool makePrivateFolder(const QByteArray& path)
+// Why a folder on the way to the state folder is not to be trusted, 0 when it is: the
+// records there decide what is removed, so nobody else may be able to swap them. Own:
+// one of the state folder's own levels, which must be the user's alone.
+int levelRefusal(const struct stat& info, bool own)
 {
-    QByteArray made;
-    for (const QByteArray& part : path.split('/')) {
-        if (part.isEmpty())
-            continue;
-        made += '/' + part;
-        if (::mkdir(made.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    const auto isPrivate = [](const QByteArray& folder) {
-        struct stat info {};
-        return ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-               (info.st_mode & 022) == 0;
+    const uid_t me = ::geteuid();
+    if (!S_ISDIR(info.st_mode))
+        return ENOTDIR;
+    if (own)
+        return info.st_uid != me ? NotOwnFolderError : (info.st_mode & 022) != 0 ? OthersMayWriteError : 0;
+    if (info.st_uid != 0 && info.st_uid != me)
+        return NotOwnFolderError;
+    // Sticky: others may add names but not move or remove those of root or the user.
+    return (info.st_mode & 022) != 0 && (info.st_mode & S_ISVTX) == 0 ? OthersMayWriteError : 0;
+}
+
+// Opens Path a level at a time from the root, trusting each as levelRefusal says; a
+// link is followed only where root or the user made it in a level so trusted. The last
+// Own levels are the state folder's own; with Make, missing levels are made private.
+TDescriptor openTrustedFolder(const QByteArray& path, int own, bool make, int& error)
+{
+    struct TStep {
+        QByteArray Name;
+        bool Own;
     };
-    return isPrivate(path) && isPrivate(path.left(path.lastIndexOf('/')));
+    // What is left to walk, the next step last.
+    QList<TStep> steps;
+    const QList<QByteArray> parts = path.split('/');
+    int left = 0;
+    for (qsizetype i = parts.size() - 1; i >= 0; --i)
+        if (!parts[i].isEmpty())
+            steps.append({parts[i], left++ < own});
+    const auto openRoot = [&]() {
+        TDescriptor root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat info {};
+        if (!root || ::fstat(root.Get(), &info) != 0) {
+            error = errno;
+            return TDescriptor();
+        }
+        error = levelRefusal(info, false);
+        return error == 0 ? std::move(root) : TDescriptor();
+    };
+    TDescriptor at = openRoot();
+    int links = 0;
+    while (at && !steps.isEmpty()) {
+        const TStep step = steps.takeLast();
+        if (step.Name == ".")
+            continue;
+        if (step.Name != "..") {
+            struct stat info {};
+            if (::fstatat(at.Get(), step.Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT || !make || (::mkdirat(at.Get(), step.Name.constData(), 0700) != 0 && errno != EEXIST)) {
+                    error = errno;
+                    return {};
+                }
+            } else if (S_ISLNK(info.st_mode)) {
+                if (step.Own || (info.st_uid != 0 && info.st_uid != ::geteuid()) || ++links > MaxLinks) {
+                    error = links > MaxLinks ? ELOOP : SymbolicLinkError;
+                    return {};
+                }
+                QByteArray target(PATH_MAX, Qt::Uninitialized);
+                const ssize_t size = ::readlinkat(at.Get(), step.Name.constData(), target.data(), size_t(target.size()));
+                if (size <= 0 || size >= target.size()) {
+                    error = size < 0 ? errno : ENAMETOOLONG;
+                    return {};
+                }
+                target.truncate(size);
+                const QList<QByteArray> into = target.split('/');
+                for (qsizetype i = into.size() - 1; i >= 0; --i)
+                    if (!into[i].isEmpty())
+                        steps.append({into[i], false});
+                if (target.startsWith('/'))
+                    at = openRoot();
+                continue;
+            }
+        }
+        TDescriptor next(::openat(at.Get(), step.Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!next || ::fstat(next.Get(), &info) != 0) {
+            // A link put there since it was looked at.
+            error = errno == ELOOP ? SymbolicLinkError : errno;
+            return {};
+        }
+        error = levelRefusal(info, step.Own);
+        if (error != 0)
+            return {};
+        at = std::move(next);
+    }
+    return at;
 }
 
-QByteArray recordPath(const QByteArray& folder, const TNodeId& id)
+bool sameNode(int folder, const QByteArray& name, int fd)
 {
-    return folder + "/node-" + hex(id.Device) + '-' + hex(id.Inode);
+    struct stat named {};
+    struct stat held {};
+    return ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
-// The lines "KEY VALUE" of a record file, read without following a link; empty when
-// there is none or it is no record.
-QList<QPair<QByteArray, QByteArray>> readRecord(const QByteArray& path)
+// The lines "KEY VALUE" of a record read from the open fd; empty when it is no record.
+QList<QPair<QByteArray, QByteArray>> readRecord(int fd)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
     QByteArray text(RecordBytes + 1, Qt::Uninitialized);
-    const qint64 got = ReadAllFrom(fd, text.data(), std::size_t(text.size()));
-    ::close(fd);
-    if (got < 0 || got > RecordBytes)
+    qint64 got = 0;
+    while (got < text.size()) {
+        const ssize_t part = ::pread(fd, text.data() + got, size_t(text.size() - got), off_t(got));
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part <= 0)
+            break;
+        got += part;
+    }
+    if (got > RecordBytes)
         return {};
     text.truncate(got);
     QList<QPair<QByteArray, QByteArray>> lines;
@@ -104,27 +191,68 @@ QByteArray valueOf(const QList<QPair<QByteArray, QByteArray>>& lines, const char
     return {};
 }
 
-// Writes Text as the whole file at Path (this user's only), and with Durable forces it
-// and its folder to the disk.
-bool writeRecordFile(const QByteArray& path, const QByteArray& text, bool durable = false)
+// Writes Text as the file Name of the open Records folder, locked by the descriptor
+// returned before it has that name, so that nobody can take it for one whose maker is
+// gone; with Durable it and its folder are forced to the disk. None with the reason in
+// Error when it cannot be written.
+TDescriptor writeLockedRecord(int records, const QByteArray& name, const QByteArray& text, bool durable, int& error)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool whole = WriteAllTo(fd, text.constData(), std::size_t(text.size())) == 0 && (!durable || ::fsync(fd) == 0);
-    ::close(fd);
-    if (!whole) {
-        ::unlink(path.constData());
-        return false;
+    const QByteArray fresh = randomName(NewRecordPrefix);
+    TDescriptor fd(::openat(records, fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
+        error = errno;
+        return {};
     }
-    if (durable) {
-        const int folder = ::open(path.left(path.lastIndexOf('/')).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            ::fsync(folder);
-            ::close(folder);
-        }
+    error = ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (error == 0)
+        error = WriteAllTo(fd.Get(), text.constData(), std::size_t(text.size()));
+    if (error == 0 && durable && ::fsync(fd.Get()) != 0)
+        error = errno;
+    if (error == 0 && ::renameat(records, fresh.constData(), records, name.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlinkat(records, fresh.constData(), 0);
+        return {};
     }
-    return true;
+    if (durable)
+        ::fsync(records);
+    return fd;
+}
+
+// The file Name of the open Records folder, locked, when no run holds it: its maker is
+// gone. None while a run holds it, or when it is no file of ours.
+TDescriptor lockLeft(int records, const QByteArray& name)
+{
+    TDescriptor fd(::openat(records, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return {};
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return {};
+    // Replaced meanwhile by a record its maker holds: this one is no longer the record.
+    return sameNode(records, name, fd.Get()) ? std::move(fd) : TDescriptor();
+}
+
+// Removes the record Name of the open Records folder, held by Lock, and lets go of it.
+void dropRecord(TDescriptor& records, TDescriptor& lock, QByteArray& name) noexcept
+{
+    if (records && lock && !name.isEmpty() && sameNode(records.Get(), name, lock.Get()))
+        ::unlinkat(records.Get(), name.constData(), 0);
+    lock.Reset();
+    records.Reset();
+    name.clear();
+}
+
+QByteArray recordName(const TNodeId& id)
+{
+    return "node-" + hex(id.Device) + '-' + hex(id.Inode);
+}
+
+// Whether the process of that number is gone from this PID namespace: a hint only,
+// since the number may be another's, or one of another namespace.
+bool processGone(qint64 process)
+{
+    return process > 0 && process != ::getpid() && ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
 }
 
 void sleepMilliseconds(long milliseconds)
@@ -164,6 +292,28 @@ std::optional<TNodeId> TNodeId::FromText(const QByteArray& Text)
     return id;
 }
 
+QList<QByteArray> FolderEntries(int Folder)
+{
+    QList<QByteArray> names;
+    const int listed = ::fcntl(Folder, F_DUPFD_CLOEXEC, 0);
+    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    // The copy shares its place in the listing with the original, which an earlier
+    // listing may have left at the end.
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(entries);
+    return names;
+}
+
 std::optional<TNodeId> OwnNodeIdentity(int Folder, const QByteArray& Name)
 {
     struct statx info {};
@@ -183,37 +333,24 @@ std::optional<TNodeId> OwnNodeIdentity(int Folder, const QByteArray& Name)
     return id;
 }
 
-namespace {
-
-// The records folder; made when missing only with Make, since a removal that looks for
-// a record to drop has none to drop without it.
-QByteArray recordsFolder(bool make)
+TRecordsFolder OpenRecordsFolder(bool Make)
 {
-    // Asked for every output: kept while the environment names the same place, and
-    // never destroyed, since exit handlers may remove trees to the end.
-    static QByteArray& known = *new QByteArray;
-    static QByteArray& knownFrom = *new QByteArray;
+    TRecordsFolder folder;
     const QByteArray home = stateHome();
-    if (home.isEmpty())
-        return {};
-    if (home == knownFrom && !known.isEmpty())
-        return known;
-    const QByteArray folder = home + "/tallyra-viewer/working";
-    struct stat info {};
-    if (!make && ::lstat(folder.constData(), &info) != 0)
-        return {};
-    if (!makePrivateFolder(folder))
-        return {};
-    known = folder;
-    knownFrom = home;
+    if (home.isEmpty()) {
+        folder.Error = ENOENT;
+        return folder;
+    }
+    folder.Path = home + "/tallyra-viewer/working";
+    // Walked anew each time: the folder may have been removed or replaced meanwhile.
+    folder.Fd = openTrustedFolder(folder.Path, 2, Make, folder.Error);
     return folder;
 }
 
-} // namespace
-
 QByteArray WorkingRecordsFolder()
 {
-    return recordsFolder(true);
+    const TRecordsFolder folder = OpenRecordsFolder(true);
+    return folder.Fd ? folder.Path : QByteArray();
 }
 
 QByteArray FolderKey(int Folder)
@@ -232,79 +369,136 @@ QByteArray HostName()
     return QByteArray(name).toPercentEncoding();
 }
 
-bool ProcessGone(qint64 Process)
-{
-    return Process > 0 && Process != ::getpid() && ::kill(pid_t(Process), 0) != 0 && errno == ESRCH;
-}
-
 void TWorkingRecord::Record(int Folder, const QByteArray& Name)
 {
     Forget();
-    path_ = RecordWorkingNode(Folder, Name);
+    if (const std::optional<TNodeId> id = OwnNodeIdentity(Folder, Name))
+        Record(Folder, Name, *id);
 }
 
-QByteArray RecordWorkingNode(int Folder, const QByteArray& Name)
+void TWorkingRecord::Record(int Folder, const QByteArray& Name, const TNodeId& Id)
 {
-    const QByteArray records = WorkingRecordsFolder();
-    const std::optional<TNodeId> id = OwnNodeIdentity(Folder, Name);
+    Forget();
     const QByteArray folder = FolderKey(Folder);
-    if (records.isEmpty() || !id || !id->Born || folder.isEmpty())
-        return {};
-    const QByteArray path = recordPath(records, *id);
+    if (!Id.Born || folder.isEmpty())
+        return;
+    TRecordsFolder records = OpenRecordsFolder(true);
+    if (!records.Fd)
+        return;
     const QByteArray text = "tallyra-working-node 1\nhost " + HostName() + "\nprocess " +
-                            QByteArray::number(qint64(::getpid())) + "\nnode " + id->Text() + "\nfolder " + folder +
+                            QByteArray::number(qint64(::getpid())) + "\nnode " + Id.Text() + "\nfolder " + folder +
                             "\nname " + Name.toHex() + '\n';
-    return writeRecordFile(path, text) ? path : QByteArray();
+    int error = 0;
+    lock_ = writeLockedRecord(records.Fd.Get(), recordName(Id), text, false, error);
+    if (lock_) {
+        records_ = std::move(records.Fd);
+        name_ = recordName(Id);
+    }
 }
 
 void TWorkingRecord::Forget() noexcept
 {
-    if (!path_.isEmpty())
-        ::unlink(path_.constData());
-    path_.clear();
+    dropRecord(records_, lock_, name_);
 }
 
 void ForgetWorkingNode(const TNodeId& Id) noexcept
 {
-    const QByteArray records = recordsFolder(false);
-    if (!records.isEmpty())
-        ::unlink(recordPath(records, Id).constData());
+    TRecordsFolder records = OpenRecordsFolder(false);
+    if (!records.Fd)
+        return;
+    QByteArray name = recordName(Id);
+    TDescriptor lock = lockLeft(records.Fd.Get(), name);
+    dropRecord(records.Fd, lock, name);
 }
 
-TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TNodeId* Id)
+void TLeftoverClaim::Drop() noexcept
+{
+    dropRecord(records_, lock_, name_);
+}
+
+void TLeftoverClaim::Release() noexcept
+{
+    lock_.Reset();
+    records_.Reset();
+    name_.clear();
+}
+
+TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TLeftoverClaim* Claim)
 {
     // None unless a file or folder of this user's.
     const std::optional<TNodeId> id = Process > 0 ? OwnNodeIdentity(Folder, Name) : std::nullopt;
-    if (!id || !ProcessGone(Process))
+    if (!id)
         return TLeftover::NotOurs;
-    const QByteArray records = WorkingRecordsFolder();
     const QByteArray folder = FolderKey(Folder);
-    if (records.isEmpty() || !id->Born || folder.isEmpty())
-        return TLeftover::Unproven;
-    const auto record = readRecord(recordPath(records, *id));
-    if (record.isEmpty())
-        return TLeftover::Unproven;
-    // A record of another machine's process: it may still work on it.
+    TRecordsFolder records = OpenRecordsFolder(true);
+    // The number is no proof of anything, but a node whose maker may well still work
+    // on it is not worth a word.
+    const auto unproven = [&] { return processGone(Process) ? TLeftover::Unproven : TLeftover::NotOurs; };
+    if (!records.Fd || !id->Born || folder.isEmpty())
+        return unproven();
+    QByteArray name = recordName(*id);
+    TDescriptor lock = lockLeft(records.Fd.Get(), name);
+    if (!lock) {
+        // Held by a live run, or there is none.
+        struct stat info {};
+        return ::fstatat(records.Fd.Get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? TLeftover::NotOurs
+                                                                                             : unproven();
+    }
+    const auto record = readRecord(lock.Get());
+    // A record of another machine's run: its lock may not reach here.
     if (valueOf(record, "host") != HostName())
         return TLeftover::NotOurs;
     const bool same = valueOf(record, "tallyra-working-node") == "1" &&
                       valueOf(record, "process") == QByteArray::number(Process) &&
-                      valueOf(record, "node") == id->Text() &&
-                      valueOf(record, "folder") == folder &&
+                      valueOf(record, "node") == id->Text() && valueOf(record, "folder") == folder &&
                       valueOf(record, "name") == Name.toHex();
-    if (same && Id)
-        *Id = *id;
-    return same ? TLeftover::Abandoned : TLeftover::Unproven;
+    if (!same)
+        return TLeftover::Unproven;
+    if (Claim) {
+        Claim->Release();
+        Claim->records_ = std::move(records.Fd);
+        Claim->lock_ = std::move(lock);
+        Claim->name_ = name;
+        Claim->node_ = *id;
+    }
+    return TLeftover::Abandoned;
+}
+
+void DropRecordsOfGoneNodes(int Folder)
+{
+    const QByteArray folder = FolderKey(Folder);
+    TRecordsFolder records = OpenRecordsFolder(false);
+    if (folder.isEmpty() || !records.Fd)
+        return;
+    for (QByteArray name : FolderEntries(records.Fd.Get())) {
+        if (!name.startsWith("node-"))
+            continue;
+        TDescriptor lock = lockLeft(records.Fd.Get(), name);
+        if (!lock)
+            continue;
+        const auto record = readRecord(lock.Get());
+        if (valueOf(record, "folder") != folder || valueOf(record, "host") != HostName())
+            continue;
+        const std::optional<TNodeId> node = TNodeId::FromText(valueOf(record, "node"));
+        const QByteArray named = QByteArray::fromHex(valueOf(record, "name"));
+        if (named.isEmpty() || named.contains('/') || OwnNodeIdentity(Folder, named) != node) {
+            TDescriptor fd = records.Fd.Duplicate();
+            dropRecord(fd, lock, name);
+        }
+    }
 }
 
 bool RemoveLeftover(int Folder, const QByteArray& FolderPath, const QByteArray& Name, qint64 Process)
 {
-    TNodeId id;
-    switch (JudgeLeftover(Folder, Name, Process, &id)) {
+    TLeftoverClaim claim;
+    switch (JudgeLeftover(Folder, Name, Process, &claim)) {
     case TLeftover::NotOurs:
         break;
     case TLeftover::Abandoned:
-        return RemoveTreeIn(Folder, Name, id);
+        if (!RemoveTreeIn(Folder, Name, claim.Node()))
+            return false;
+        claim.Drop();
+        return true;
     case TLeftover::Unproven: {
         const QByteArray path = (FolderPath == "/" ? QByteArray() : FolderPath) + '/' + Name;
         qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" is named like what an interrupted run "
@@ -316,29 +510,43 @@ bool RemoveLeftover(int Folder, const QByteArray& FolderPath, const QByteArray& 
     return false;
 }
 
-bool TJournal::Write(const QByteArray& Kind, const TLines& Lines)
+void TJournal::Write(const QByteArray& Kind, const TLines& Lines, const QString& Folder)
 {
     Drop();
-    const QByteArray records = WorkingRecordsFolder();
-    if (records.isEmpty())
-        return false;
-    QByteArray text = "tallyra-journal " + Kind + "\nhost " + HostName() + "\nprocess " +
-                      QByteArray::number(qint64(::getpid())) + '\n';
-    for (const auto& [key, value] : Lines)
-        text += key + ' ' + value + '\n';
-    const QByteArray path = records + "/journal-" + Kind + '-' + QByteArray::number(qint64(::getpid())) + '-' +
-                            hex(quint64(::time(nullptr))) + '-' + hex(quintptr(this));
-    if (!writeRecordFile(path, text, true))
-        return false;
-    path_ = path;
-    return true;
+    TRecordsFolder records = OpenRecordsFolder(true);
+    int error = records.Error;
+    if (records.Fd) {
+        QByteArray text = "tallyra-journal " + Kind + "\nhost " + HostName() + "\nprocess " +
+                          QByteArray::number(qint64(::getpid())) + '\n';
+        for (const auto& [key, value] : Lines)
+            text += key + ' ' + value + '\n';
+        const QByteArray name = randomName("journal-") + '-' + Kind;
+        lock_ = writeLockedRecord(records.Fd.Get(), name, text, true, error);
+        if (lock_) {
+            records_ = std::move(records.Fd);
+            name_ = name;
+            return;
+        }
+    }
+    // No path at all when neither the state home nor the home folder is set.
+    const QString state = records.Path.isEmpty() ? QStringLiteral("$XDG_STATE_HOME")
+                                                 : ShownFileName(DecodeFileName(records.Path));
+    throw EFCreateError(Format(QStringLiteral("Cannot replace files in the folder \"%s\": the journal of the change "
+                                              "cannot be kept in the state folder \"%s\". %s"),
+                               {ShownFileName(Folder), state, FileErrorReason(error)}));
 }
 
 void TJournal::Drop() noexcept
 {
-    if (!path_.isEmpty())
-        ::unlink(path_.constData());
-    path_.clear();
+    dropRecord(records_, lock_, name_);
+}
+
+void TJournal::Keep() noexcept
+{
+    // Still locked until this process ends: it is this run's to the end.
+    (void)lock_.Release();
+    records_.Reset();
+    name_.clear();
 }
 
 QByteArray TJournal::TLeft::Value(const char* Key) const
@@ -346,40 +554,56 @@ QByteArray TJournal::TLeft::Value(const char* Key) const
     return valueOf(Lines, Key);
 }
 
-QList<TJournal::TLeft> TJournal::Abandoned(const QByteArray& Kind)
+std::vector<TJournal::TLeft> TJournal::Abandoned(const QByteArray& Kind)
 {
-    QList<TLeft> left;
-    const QByteArray records = WorkingRecordsFolder();
-    DIR* entries = records.isEmpty() ? nullptr : ::opendir(records.constData());
-    if (!entries)
+    std::vector<TLeft> left;
+    TRecordsFolder records = OpenRecordsFolder(false);
+    if (!records.Fd)
         return left;
-    const QByteArray prefix = "journal-" + Kind + '-';
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (!name.startsWith(prefix))
+    const QByteArray suffix = '-' + Kind;
+    for (const QByteArray& name : FolderEntries(records.Fd.Get())) {
+        if (name.startsWith(NewRecordPrefix)) {
+            // A record whose maker was killed before it had its name.
+            if (TDescriptor stray = lockLeft(records.Fd.Get(), name))
+                ::unlinkat(records.Fd.Get(), name.constData(), 0);
             continue;
-        TLeft journal{records + '/' + name, readRecord(records + '/' + name)};
-        if (journal.Value("tallyra-journal") == Kind && journal.Value("host") == HostName() &&
-            ProcessGone(journal.Value("process").toLongLong()))
-            left << journal;
+        }
+        if (!name.startsWith("journal-") || !name.endsWith(suffix))
+            continue;
+        TLeft journal;
+        journal.Lock = lockLeft(records.Fd.Get(), name);
+        if (!journal.Lock)
+            continue;
+        journal.Lines = readRecord(journal.Lock.Get());
+        if (journal.Value("tallyra-journal") != Kind || journal.Value("host") != HostName())
+            continue;
+        journal.Records = records.Fd.Duplicate();
+        journal.Name = name;
+        left.push_back(std::move(journal));
     }
-    ::closedir(entries);
     return left;
 }
 
-void TJournal::Discard(const TLeft& Journal) noexcept
+void TJournal::Discard(TLeft& Journal) noexcept
 {
-    ::unlink(Journal.Path.constData());
+    dropRecord(Journal.Records, Journal.Lock, Journal.Name);
 }
 
-TFolderLock::TFolderLock(int Folder, const QString& FolderName)
+TFolderLock::TFolderLock(int Folder, const QString& FolderName) : folder_(Folder)
 {
     // Measured by the clock: each try takes its own time besides the pauses.
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        if (tryOnce(Folder))
+        int error = 0;
+        if (tryOnce(error))
             return;
+        if (error != 0) {
+            const QString lock = FolderName + QLatin1Char('/') + QString::fromLatin1(FolderLockName);
+            throw EFCreateError(Format(QStringLiteral("Cannot replace files in the folder \"%s\": its lock file \"%s\" "
+                                                      "cannot be used. %s"),
+                                       {ShownFileName(FolderName), ShownFileName(lock), FileErrorReason(error)}));
+        }
         CheckInterrupted();
         if (waited.hasExpired(qint64(FolderLockWaitSeconds) * 1000))
             throw EFCreateError(Format(QStringLiteral("Cannot replace files in the folder \"%s\": another run has "
@@ -389,58 +613,96 @@ TFolderLock::TFolderLock(int Folder, const QString& FolderName)
     }
 }
 
-TFolderLock::TFolderLock(int Folder, std::nullopt_t)
+TFolderLock::TFolderLock(int Folder, std::nullopt_t) : folder_(Folder)
 {
-    tryOnce(Folder);
+    int error = 0;
+    tryOnce(error);
 }
 
-bool TFolderLock::tryOnce(int Folder)
+bool TFolderLock::tryOnce(int& Error)
 {
-    const QByteArray records = WorkingRecordsFolder();
-    const QByteArray folder = FolderKey(Folder);
-    if (records.isEmpty() || folder.isEmpty()) {
-        // No place of the user's own: the folder itself, which every reader of it can
-        // lock too; the wait is bounded all the same.
-        const int fd = ::fcntl(Folder, F_DUPFD_CLOEXEC, 0);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            fd_ = fd;
-            return true;
-        }
-        if (fd >= 0)
-            ::close(fd);
+    struct stat folder {};
+    if (::fstat(folder_, &folder) != 0) {
+        Error = errno;
         return false;
     }
-    const QByteArray path = records + "/lock-" + folder;
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Open to writes of those who may write the folder, and theirs only: a lock
+    // needs an open file, and a reader who could open it could hold everyone up.
+    mode_t mode = 0600;
+    if (folder.st_mode & S_IWGRP)
+        mode |= 0020;
+    if (folder.st_mode & S_IWOTH)
+        mode |= 0002;
+    // Only a regular file: a FIFO or device someone put there is never opened.
+    struct stat named {};
+    if (::fstatat(folder_, FolderLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(named.st_mode)) {
+        Error = S_ISLNK(named.st_mode) ? SymbolicLinkError : S_ISDIR(named.st_mode) ? EISDIR : NotRegularFileError;
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // The holder before unlinks the file while it holds it: a lock on a file that
-        // is no longer the one under the name locks nothing.
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            fd_ = fd;
-            path_ = path;
-            return true;
-        }
     }
-    ::close(fd);
-    return false;
+    TDescriptor fd(::openat(folder_, FolderLockName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd && errno == ENOENT) {
+        // Made whole, its mode and group those of the folder's writers, before it has
+        // its name: a run that finds it can always open it.
+        TDescriptor made(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        bool named = false;
+        if (made) {
+            if (::fchown(made.Get(), uid_t(-1), folder.st_gid) != 0)
+                mode &= ~mode_t(0020);
+            ::fchmod(made.Get(), mode);
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(made.Get());
+            named = ::linkat(AT_FDCWD, self.constData(), folder_, FolderLockName, AT_SYMLINK_FOLLOW) == 0;
+            if (!named && errno != EEXIST) {
+                Error = errno;
+                return false;
+            }
+        } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            // A file system without unnamed files: made under its name.
+            made.Reset(::openat(folder_, FolderLockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            named = bool(made);
+            if (named) {
+                if (::fchown(made.Get(), uid_t(-1), folder.st_gid) != 0)
+                    mode &= ~mode_t(0020);
+                ::fchmod(made.Get(), mode);
+            } else if (errno != EEXIST) {
+                Error = errno;
+                return false;
+            }
+        } else {
+            Error = errno;
+            return false;
+        }
+        fd = named ? std::move(made) : TDescriptor(::openat(folder_, FolderLockName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    }
+    struct stat info {};
+    if (!fd || ::fstat(fd.Get(), &info) != 0) {
+        // Gone between a look and the open: another run let go of it.
+        Error = errno == ENOENT ? 0 : errno == ELOOP ? SymbolicLinkError : errno;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Error = NotRegularFileError;
+        return false;
+    }
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        Error = errno == EWOULDBLOCK || errno == EINTR ? 0 : errno;
+        return false;
+    }
+    // The holder before removes the file while it holds it: a lock on a file that is no
+    // longer the one under the name locks nothing.
+    if (!sameNode(folder_, FolderLockName, fd.Get()))
+        return false;
+    fd_ = std::move(fd);
+    return true;
 }
 
 TFolderLock::~TFolderLock()
 {
-    if (fd_ < 0)
+    if (!fd_)
         return;
-    // Gone before it is let go, so that lock files do not pile up.
-    if (!path_.isEmpty())
-        ::unlink(path_.constData());
-    // Let go explicitly: a lock taken on the folder itself is shared with the folder's
-    // own descriptor, which outlives this copy of it, so closing the copy would keep it.
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
+    // Gone before it is let go, so that nothing is left in the folder.
+    if (sameNode(folder_, FolderLockName, fd_.Get()))
+        ::unlinkat(folder_, FolderLockName, 0);
+    fd_.Reset();
 }
 
 } // namespace rtl

@@ -1,27 +1,44 @@
 #pragma once
-// Proof that a working file or folder was made by this program. An output is written
-// under a hidden name beside its target (and a spreadsheet in a working folder in the
-// temporary folder) and takes its final name at the end; a run that is killed leaves
-// it behind for a later run to remove. In a folder that others may write, a name
-// proves nothing: anyone there can rename a file or folder of ours into the pattern of
-// a leftover. So every working node is recorded, while it works, in the user's own
-// state folder ($XDG_STATE_HOME, else ~/.local/state, + "/tallyra-viewer/working",
-// private to the user), by its device, inode and birth time, which a rename keeps and
-// nobody can set. A later run removes a leftover only when a record says that this
-// program made exactly that node, under that name, in a process of this machine that
-// is gone. Anything else that only looks like a leftover is left where it is and named
-// on standard error. Where the state folder cannot be made, or the file system keeps
+// Proof that a working file or folder was made by this program, and that its maker is
+// gone. An output is written under a hidden name beside its target (and a spreadsheet
+// in a working folder in the temporary folder) and takes its final name at the end; a
+// run that is killed leaves it behind for a later run to remove. In a folder that
+// others may write, a name proves nothing: anyone there can rename a file or folder of
+// ours into the pattern of a leftover. So every working node is recorded, while it
+// works, in the user's own state folder ($XDG_STATE_HOME, else ~/.local/state, +
+// "/tallyra-viewer/working"), by its device, inode and birth time, which a rename
+// keeps and nobody can set.
+//
+// Nothing there is trusted by its path or by a process number. The state folder is
+// opened level by level without following a link, and refused when a level is another
+// user's or open to others' writes; records, journals and their locks are reached
+// through that descriptor only. Each run holds a lock (flock) on each of its records
+// while the node lives: the system lets go of it when the process ends, however it
+// ends, so a record whose lock can be taken is proof that its maker is gone, where a
+// process number may be another's or one of another PID namespace. A later run removes
+// a leftover only when it holds that lock and the record names exactly that node under
+// that name; anything else that only looks like a leftover is left where it is and
+// named on standard error. Where the state folder is refused, or the file system keeps
 // no birth time, nothing is proven and nothing is removed.
 //
-// The same folder holds the journal of a commit that replaces a document and its
-// pictures folder (rtlOutputFile), and the locks that put such commits of one folder
-// one after another.
+// The same folder holds the journals of commits that replace a document and its
+// pictures folder (rtlOutputFile), locked the same way by the run that writes them.
+
+#include "platform/rtl/rtlDescriptor.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace rtl {
+
+// The names in the folder open as Folder ("." and ".." left out), read through a copy
+// of its descriptor; none when it cannot be read.
+QList<QByteArray> FolderEntries(int Folder);
 
 // What identifies a file or folder for as long as it exists, whatever its name.
 struct TNodeId {
@@ -44,15 +61,27 @@ struct TNodeId {
 // is neither a regular file nor a folder, or is not this user's.
 std::optional<TNodeId> OwnNodeIdentity(int Folder, const QByteArray& Name = {});
 
-// The folder of this user's records, made private when missing; empty when it cannot
-// be made or is not the user's alone.
+// The user's records folder, open: a descriptor of the caller's own, or none with the
+// reason (an errno code, or SymbolicLinkError, NotOwnFolderError and the like of
+// rtlRegularFile). Its levels are opened one by one from the root without following a
+// link; a level that another user than root owns, or that others may write (unless it
+// is sticky and root's or the user's), refuses it, as do the last two when they are
+// not the user's alone. With Make, the missing levels are made (mode 0700), so a state
+// folder removed while the program runs is made again.
+struct TRecordsFolder {
+    TDescriptor Fd;
+    QByteArray Path;
+    int Error = 0;
+};
+TRecordsFolder OpenRecordsFolder(bool Make = true);
+// Its path, made when missing; empty when refused.
 QByteArray WorkingRecordsFolder();
 
-// "DEVICE-INODE" in hexadecimal of the open Folder, as records, journals and locks name
-// it; empty when it cannot be told.
+// "DEVICE-INODE" in hexadecimal of the open Folder, as records and journals name it;
+// empty when it cannot be told.
 QByteArray FolderKey(int Folder);
 
-// The record of one working node while a run works on it.
+// The record of one working node while a run works on it, locked while it lives.
 class TWorkingRecord {
 public:
     TWorkingRecord() = default;
@@ -64,42 +93,75 @@ public:
     // folder or a birth time nothing is recorded: a leftover of this node is then
     // only named, never removed.
     void Record(int Folder, const QByteArray& Name);
+    // Records that the node Id, made by this process and not named yet, is about to
+    // take the name Name in the open Folder: so no moment passes in which it has a
+    // working name and no record.
+    void Record(int Folder, const QByteArray& Name, const TNodeId& Id);
     // Drops the record: before the node takes a name that is no working name, or once
     // it is gone.
     void Forget() noexcept;
 
 private:
-    QByteArray path_;
+    TDescriptor records_;
+    TDescriptor lock_;
+    QByteArray name_;
 };
 
-// Records Name, just made in the open Folder by this process, until ForgetWorkingNode
-// or its removal by RemoveTree; the record's path, empty when nothing was recorded.
-QByteArray RecordWorkingNode(int Folder, const QByteArray& Name);
-// Drops whatever record there is of the node Id, once the node is gone.
+// Drops the record another run left of the node Id, once the node is gone; a record
+// whose maker still holds it stays.
 void ForgetWorkingNode(const TNodeId& Id) noexcept;
 
 // What a name in the pattern of a leftover, in the open Folder, is.
 enum class TLeftover {
-    // Not ours to judge: another user's, a link or another kind of node, a process of
-    // this or another machine that may still work on it.
+    // Not ours to judge: another user's, a link or another kind of node, a record
+    // whose maker still holds it or that a run of another machine made.
     NotOurs,
-    // Recorded: this program made it in a process that is gone.
+    // Recorded, and its maker gone: this program made it.
     Abandoned,
-    // This user's and its process gone, but nothing shows this program made it.
+    // This user's and no maker holds it, but nothing shows this program made it.
     Unproven,
 };
-// With Id, the identity of an abandoned one.
-TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TNodeId* Id = nullptr);
+
+// A leftover judged abandoned: its record, locked, until the node is gone.
+class TLeftoverClaim {
+public:
+    TLeftoverClaim() = default;
+    ~TLeftoverClaim() { Release(); }
+    TLeftoverClaim(const TLeftoverClaim&) = delete;
+    TLeftoverClaim& operator=(const TLeftoverClaim&) = delete;
+
+    const TNodeId& Node() const { return node_; }
+    // Drops the record, once the node is gone.
+    void Drop() noexcept;
+    // Lets go of the record, leaving it.
+    void Release() noexcept;
+
+private:
+    friend TLeftover JudgeLeftover(int, const QByteArray&, qint64, TLeftoverClaim*);
+    TDescriptor records_;
+    TDescriptor lock_;
+    QByteArray name_;
+    TNodeId node_;
+};
+// Process is the number the name carries: 0 when it carries none (then NotOurs). A
+// process number decides nothing; that one is gone only spares a live run's node the
+// message. With Claim, an abandoned one's record is kept locked there.
+TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TLeftoverClaim* Claim = nullptr);
+
+// Drops the records that runs which are gone left of nodes in the open Folder that are
+// no longer there under their working names (a run killed before its node had its
+// name, or after someone else removed it): nothing can be proven by them any more.
+void DropRecordsOfGoneNodes(int Folder);
 
 // Removes Name of the open Folder at FolderPath when it is an abandoned working node;
-// names it on standard error when it only looks like one. Process is the number its
-// name carries (0 when it carries none: then nothing happens). Whether it removed it.
+// names it on standard error when it only looks like one. Whether it removed it.
 bool RemoveLeftover(int Folder, const QByteArray& FolderPath, const QByteArray& Name, qint64 Process);
 
 // The journal of a change in several steps (such as the commit of a document and its
 // pictures folder): named values kept in the records folder, on the disk before the
-// first step, until the change is complete. A run killed midway leaves it for the next
-// one to finish or undo the change.
+// first step, locked while the run that makes the change lives, until the change is
+// complete. A run killed midway leaves it for the next one to finish or undo the
+// change.
 class TJournal {
 public:
     using TLines = QList<QPair<QByteArray, QByteArray>>;
@@ -109,52 +171,64 @@ public:
     TJournal& operator=(const TJournal&) = delete;
 
     // Writes the journal of Kind with Lines (and this process and machine) and forces
-    // it to the disk; false, with nothing written, without a records folder or when it
-    // cannot be written.
-    bool Write(const QByteArray& Kind, const TLines& Lines);
+    // it to the disk. When it cannot, a change that could not be put right must not
+    // start: EFCreateError saying that files in the folder Folder cannot be replaced,
+    // naming the state folder and the reason.
+    void Write(const QByteArray& Kind, const TLines& Lines, const QString& Folder);
     void Drop() noexcept;
+    // Leaves the journal for a later run to finish the change (this run could not),
+    // once this one is gone.
+    void Keep() noexcept;
 
-    // The journals of Kind that processes of this machine left when they were killed,
-    // each with the path of its file (for Discard) and its lines.
+    // A journal whose maker is gone, locked while the object lives.
     struct TLeft {
-        QByteArray Path;
+        TDescriptor Records;
+        TDescriptor Lock;
+        QByteArray Name;
         TLines Lines;
         QByteArray Value(const char* Key) const;
     };
-    static QList<TLeft> Abandoned(const QByteArray& Kind);
-    static void Discard(const TLeft& Journal) noexcept;
+    // The journals of Kind that runs of this machine left when they were killed.
+    static std::vector<TLeft> Abandoned(const QByteArray& Kind);
+    static void Discard(TLeft& Journal) noexcept;
 
 private:
-    QByteArray path_;
+    TDescriptor records_;
+    TDescriptor lock_;
+    QByteArray name_;
 };
 
-// Whether the process of a record of this machine is gone.
-bool ProcessGone(qint64 Process);
 // This machine's name, as records carry it.
 QByteArray HostName();
 
+// The name of the lock file in a folder whose files are replaced together.
+inline constexpr char FolderLockName[] = ".tallyra-viewer.lock";
+
 // An exclusive lock on the replacing of files in a folder, held while the object
-// lives: by this user's runs, on a lock file in the records folder named after the
-// folder's device and inode, which nobody else can take or hold (without a records
-// folder, on the folder itself). The wait ends early: EInterrupted when a signal asks
-// the run to stop, and EFCreateError naming the folder after FolderLockWait seconds.
+// lives, by every run that may write the folder: a hidden lock file there, open to
+// writes (and so to the lock) of those who may write the folder only, so that a mere
+// reader of it holds up nothing. It goes when its holder lets go of it. The wait ends
+// early: EInterrupted when a signal asks the run to stop, EFCreateError naming the
+// folder after FolderLockWaitSeconds, and at once naming the lock file and the
+// system's reason when it cannot be made, opened or locked.
 inline constexpr int FolderLockWaitSeconds = 30;
 class TFolderLock {
 public:
     TFolderLock(int Folder, const QString& FolderName);
-    // Only an immediate lock: Held() says whether it was taken.
+    // Only an immediate lock, nothing raised: Held() says whether it was taken.
     TFolderLock(int Folder, std::nullopt_t);
     ~TFolderLock();
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;
 
-    bool Held() const { return fd_ >= 0; }
+    bool Held() const { return bool(fd_); }
 
 private:
-    bool tryOnce(int Folder);
+    // Whether it was taken; false with Error 0 while another run holds it.
+    bool tryOnce(int& Error);
 
-    int fd_ = -1;
-    QByteArray path_;
+    int folder_ = -1;
+    TDescriptor fd_;
 };
 
 } // namespace rtl

@@ -7,6 +7,7 @@
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -337,10 +339,10 @@ TEST(XlsxWriter, PartsHoldTheirExactText)
 
     const QString styles = unzipPart(file, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains(QStringLiteral(
-        "<font><color rgb=\"FFFF0000\"/><name val=\"Arial\"/><sz val=\"12\"/><b/><i/><strike/></font>")));
+        "<font><b/><i/><strike/><sz val=\"12\"/><color rgb=\"FFFF0000\"/><name val=\"Arial\"/></font>")));
     EXPECT_TRUE(styles.contains(QStringLiteral("<border><left style=\"thin\"><color rgb=\"FFFF0000\"/></left>"
                                                "<right style=\"medium\"></right><top style=\"dashed\"></top>"
-                                               "<bottom style=\"double\"></bottom></border>")));
+                                               "<bottom style=\"double\"></bottom><diagonal/></border>")));
     EXPECT_TRUE(styles.contains(QStringLiteral("textRotation=\"90\" wrapText=\"1\"/>")));
     EXPECT_TRUE(styles.contains(QStringLiteral("textRotation=\"180\"/>")));  // 270 counter-clockwise is 90 down
 
@@ -521,12 +523,7 @@ TEST(XlsxWriter, EmptyWorkbookAndFailures)
     EXPECT_FALSE(sheet.contains(QStringLiteral("pageSetup")));
     EXPECT_TRUE(unzipPart(file, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("count=\"0\" uniqueCount=\"0\"")));
 
-    // A zip that fails leaves the old package as it was, and the folder still goes.
-    const QByteArray before = [&] {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    // A link in a caller's folder is no part: never followed, never packed.
     const QString callerFolder = dir.filePath(QStringLiteral("parts"));
     {
         TxrXlsxDocument doc;
@@ -534,8 +531,35 @@ TEST(XlsxWriter, EmptyWorkbookAndFailures)
         doc.SetTempFolder(callerFolder);
         doc.WriteHeader();
         ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("missing")), callerFolder + QStringLiteral("/dangling.xml")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), callerFolder + QStringLiteral("/passwd.xml")));
         doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
-        EXPECT_THROW(doc.WriteFooter(), rtl::EFCreateError);
+        doc.WriteFooter();
+    }
+    const QStringList entries = run(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-Z1"), file}).split(u'\n');
+    EXPECT_TRUE(entries.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("passwd.xml")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("dangling.xml")));
+
+    // A zip that fails (here: stopped by a signal) leaves the old package as it was.
+    const QByteArray before = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    {
+        TxrXlsxDocument doc;
+        doc.SetFileName(file);
+        doc.SetTempFolder(callerFolder);
+        doc.WriteHeader();
+        doc.AddSheet(QStringLiteral("Sheet1"), 9, false, 0.7f, 0.7f, 0.7f, 0.7f);
+        // The program's handlers for the moment, the test program's own back after.
+        struct sigaction own {};
+        ::sigaction(SIGTERM, nullptr, &own);
+        rtl::InstallInterruptHandlers();
+        ::raise(SIGTERM);
+        EXPECT_THROW(doc.WriteFooter(), rtl::EInterrupted);
+        rtl::ResetInterrupt();
+        ::sigaction(SIGTERM, &own, nullptr);
     }
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));

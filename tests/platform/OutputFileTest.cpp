@@ -10,6 +10,7 @@
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlOutputFile.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlTempFolder.h"
 
@@ -17,6 +18,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <QFile>
@@ -48,7 +50,9 @@ using tlytest::writeFile;
 // What ls -A shows of a folder: every name, hidden ones included.
 QStringList listed(const QString& folder)
 {
-    return tlytest::runProgram(QStringLiteral("ls"), {QStringLiteral("-A"), folder}).split(u'\n', Qt::SkipEmptyParts);
+    // Each name ended by a NUL: a name may hold a line break.
+    return tlytest::runProgram(QStringLiteral("ls"), {QStringLiteral("-A"), QStringLiteral("--zero"), folder})
+        .split(QChar(0), Qt::SkipEmptyParts);
 }
 
 // Whether cmp finds the two files the same.
@@ -124,28 +128,25 @@ private:
 // enters the Nth call of the system call named: a run killed at that very step. The
 // leak checker cannot work under a tracer and is left out. Not with strace's seccomp
 // filter, under which it counts no call but the first. The process's status.
-int killedProbe(const QString& Probe, const QString& Case, const QString& Call, int When)
+// With Refused, renameat2 fails as on a file system that cannot swap two names.
+int killedProbe(const QString& Probe, const QString& Case, const QString& Call, int When, bool Refused = false)
 {
     int status = -1;
-    tlytest::runProgram(QStringLiteral("env"),
-                        {QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
-                         QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                         QStringLiteral("-e"), QStringLiteral("trace=") + Call, QStringLiteral("-e"),
-                         QStringLiteral("inject=%1:signal=KILL:when=%2").arg(Call).arg(When),
-                         tlytest::programFolder() + QStringLiteral("/xrprobe"), Probe},
-                        &status, Case.toUtf8() + '\n');
+    QStringList arguments{QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
+                          QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                          QStringLiteral("-e"), QStringLiteral("trace=") + Call + (Refused ? QStringLiteral(",renameat2") : QString()),
+                          QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(Call).arg(When)};
+    if (Refused)
+        arguments << QStringLiteral("-e") << QStringLiteral("inject=renameat2:error=EINVAL");
+    arguments << tlytest::programFolder() + QStringLiteral("/xrprobe") << Probe;
+    tlytest::runProgram(QStringLiteral("env"), arguments, &status, Case.toUtf8() + '\n');
     return status;
 }
 
-// The journals, records of working nodes and lock files in the test's state folder;
-// without Locks, not the lock files a run killed while it held one leaves.
-QStringList records(bool Locks = true)
+// The journals and records of working nodes in the test's state folder.
+QStringList records()
 {
-    const QString folder = QString::fromLocal8Bit(WorkingRecordsFolder());
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    if (!Locks)
-        names.removeIf([](const QString& name) { return name.startsWith(QLatin1String("lock-")); });
-    return names;
+    return QDir(QString::fromLocal8Bit(WorkingRecordsFolder())).entryList(QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -338,7 +339,8 @@ TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemovedWhereTheirRecords
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    const QString mine = CreateProcessTempFolder(folder, QStringLiteral("_work"));
+    const TWorkingFolder working(folder, QStringLiteral("_work"));
+    const QString mine = working.Path();
     EXPECT_EQ(ProcessOfTempFolder(QFileInfo(mine).fileName(), QStringLiteral("_work")), qint64(::getpid()));
     EXPECT_EQ(statOf(QStringLiteral("%a"), mine), QStringLiteral("700"));
     // A child that made its folder and ended without removing it, as a killed run does;
@@ -348,7 +350,8 @@ TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemovedWhereTheirRecords
         const pid_t child = ::fork();
         if (child == 0) {
             if (recorded) {
-                CreateProcessTempFolder(folder, QStringLiteral("_work"));
+                // Ended at once, as a killed run ends: the folder and its record stay.
+                new TWorkingFolder(folder, QStringLiteral("_work"));
             } else {
                 const QByteArray name =
                     QFile::encodeName(folder + QStringLiteral("_work_%1_byhand").arg(qint64(::getpid())));
@@ -500,6 +503,11 @@ TEST(StrUtils, ControlCharactersAreShownEscaped)
     };
     for (const auto& c : cases)
         EXPECT_EQ(EscapeControlCharacters(c.text), c.shown) << c.name;
+    // A name's line breaks and tabs are no layout of the message: escaped too, so that
+    // a name someone chose never shows as a line of the program's own.
+    EXPECT_EQ(EscapeControlCharacters(QStringLiteral("a\r\nb\nc\td"), false), QStringLiteral("a\\r\\nb\\nc\\td"));
+    EXPECT_EQ(ShownFileName(QStringLiteral("/tmp/.x\nInterrupted by signal TERM\n.tly_1_AAAAAA")),
+              QStringLiteral("/tmp/.x\\nInterrupted by signal TERM\\n.tly_1_AAAAAA"));
     // The probe's own escapes: backslash doubled, ESC and BEL given raw.
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("EscapeControlCharacters"), {QStringLiteral("a\x1b[2Jb\a")}),
               QStringList{QStringLiteral("a\\\\x1b[2Jb\\\\a")});
@@ -721,7 +729,7 @@ TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
         try {
             TOutputFile file(document);
             file.WriteBytes("new document");
-            TOutputFolder folder(pictures);
+            TOutputFolder folder(file, pictures);
             writeFile(folder.Path() + QStringLiteral("/new.png"), "new picture");
             const TInterruptHandlers handlers;
             if (c.end == TEnd::Signal)
@@ -771,7 +779,8 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
         << qPrintable(killed.join(u' '));
     // The user's own notes and folder, renamed into the pattern by someone else.
     const QString dead = QString::number(tlytest::endedProcess());
-    const QString renamedFile = QStringLiteral(".notes.txt.tly_%1_AAAAAA").arg(dead);
+    // Its name given a line break that would pass for a line of the program's own.
+    const QString renamedFile = QStringLiteral(".notes\nInterrupted by signal TERM\n.txt.tly_%1_AAAAAA").arg(dead);
     const QString renamedFolder = QStringLiteral(".precious.tly_%1_BBBBBB").arg(dead);
     writeFile(path(renamedFile), "the user's notes");
     makeVictim(path(renamedFolder));
@@ -793,7 +802,8 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
     }
     ASSERT_EQ(::chown(QFile::encodeName(path(kept[1])).constData(), 65534, 65534), 0);
     // A file of a folder committed as a whole is written in place and looks at nothing.
-    WriteNewFile(path(QStringLiteral("picture.png")), "a picture");
+    WriteNewFileIn(AT_FDCWD, QFile::encodeName(path(QStringLiteral("picture.png"))), path(QStringLiteral("picture.png")),
+                   "a picture");
     EXPECT_EQ(listed(dir.path()).size(), 2 + 2 + kept.size() + 1);
     TWarnings warnings;
     {
@@ -811,7 +821,7 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
     for (const QString& name : {renamedFile, renamedFolder})
         named << QStringLiteral("Left in place: \"%1\" is named like what an interrupted run leaves, but nothing "
                                 "shows that this program made it.")
-                     .arg(path(name));
+                     .arg(path(name).replace(u'\n', QStringLiteral("\\n")));
     warnings.Lines.sort();
     named.sort();
     EXPECT_EQ(warnings.Lines, named);
@@ -821,7 +831,8 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
 // A run killed at any step of the commit of a document and its pictures folder leaves
 // a state that the next output in that folder puts right: the old pair, whole, when it
 // was killed before the new document had its place, else the new pair; nothing else
-// beside them, and no journal left.
+// beside them, and no journal left. Both ways of changing the folders' places: at once,
+// and, where the file system cannot swap two names, the old one stepping aside first.
 TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextOutputComes)
 {
     REQUIRE_TOOL("strace");
@@ -829,17 +840,23 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         const char* step;
         const char* call;
         int when;
+        bool refused;    // renameat2 refused: the old folder steps aside
         bool journaled;  // killed once its journal was on the disk
         bool replaced;
     } cases[] = {
-        {"before the new document has a name", "linkat", 1, false, false},
-        {"while the new folder goes to the disk", "syncfs", 1, false, false},
-        {"once the journal is written", "unlink", 1, true, false},
-        {"before the folders change places", "renameat2", 2, true, false},
-        {"before the document takes its place", "rename", 1, true, false},
-        {"once the document has its place", "unlink", 3, true, true},
-        {"while the old folder is removed", "unlinkat", 1, true, true},
-        {"before the journal goes", "unlink", 5, true, true},
+        {"before the new document has a name", "linkat", 1, false, false, false},
+        {"while the new folder goes to the disk", "syncfs", 1, false, false, false},
+        {"once the journal is written", "unlinkat", 1, false, true, false},
+        {"before the folders change places", "renameat2", 2, false, true, false},
+        {"before the document takes its place", "renameat", 4, false, true, false},
+        {"once the document has its place", "unlinkat", 2, false, true, true},
+        {"while the old folder is removed", "unlinkat", 5, false, true, true},
+        {"before the journal goes", "unlinkat", 9, false, true, true},
+        {"stepping aside: before the old folder steps aside", "renameat", 4, true, true, false},
+        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 5, true, true, false},
+        {"stepping aside: before the document takes its place", "renameat", 6, true, true, false},
+        {"stepping aside: once the document has its place", "unlinkat", 2, true, true, true},
+        {"stepping aside: while the old folder is removed", "unlinkat", 5, true, true, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -849,10 +866,10 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         const QString commit = QStringList{document, QString::fromLatin1(QByteArray("new document").toHex()), pictures,
                                            QStringLiteral("new.png"), QString::fromLatin1(QByteArray("new picture").toHex())}
                                    .join(u'\t');
-        EXPECT_NE(killedProbe(QStringLiteral("CommitTogether"), commit, QString::fromLatin1(c.call), c.when), 0) << c.step;
-        // Killed at the step the case names, not at another that the count reaches.
-        EXPECT_EQ(records(false).filter(QStringLiteral("journal-")).size(), c.journaled ? 1 : 0)
+        EXPECT_NE(killedProbe(QStringLiteral("CommitTogether"), commit, QString::fromLatin1(c.call), c.when, c.refused), 0)
             << c.step;
+        // Killed at the step the case names, not at another that the count reaches.
+        EXPECT_EQ(records().filter(QStringLiteral("journal-")).size(), c.journaled ? 1 : 0) << c.step;
         // The next output made in the folder.
         EXPECT_EQ(tlytest::runProbe(QStringLiteral("WriteOutputFile"), {dir.filePath(QStringLiteral("next.txt")) +
                                                                         QStringLiteral("\t6e657874")}),
@@ -863,74 +880,216 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         EXPECT_EQ(listed(pictures), QStringList{c.replaced ? QStringLiteral("new.png") : QStringLiteral("old.png")})
             << c.step;
         EXPECT_EQ(readFile(document), c.replaced ? QByteArray("new document") : QByteArray("old document")) << c.step;
-        EXPECT_EQ(records(false), QStringList()) << c.step;
+        EXPECT_EQ(records(), QStringList()) << c.step;
     }
 }
 
-// The lock on replacing files in a folder is this user's alone: a reader of the folder
-// who locks the folder itself holds up nothing. A run of the user's that holds it keeps
-// another waiting, and a signal ends the wait at once.
-TEST(OutputFolder, TheFolderLockIsTheUsersAloneAndASignalEndsTheWait)
+// The lock on replacing files in a folder is a file there that those who may write the
+// folder open, and they alone: its mode follows the folder's writers (the owner; the
+// folder's group, or everyone, where they may write it), so that a mere reader of the
+// folder, who cannot open it, holds up nothing. A run that holds it keeps another
+// waiting, a signal ends the wait at once, and it goes with its holder.
+TEST(OutputFolder, TheFolderLockIsTheirsWhoMayWriteTheFolderAndASignalEndsTheWait)
 {
     REQUIRE_TOOL("flock");
-    QTemporaryDir dir;
-    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    QProcess reader;
-    reader.start(QStringLiteral("flock"), {QStringLiteral("-s"), dir.path(), QStringLiteral("sleep"), QStringLiteral("60")});
-    ASSERT_TRUE(reader.waitForStarted());
-    // Shared on the folder, as `flock -s` takes it: wait until it holds it.
-    for (int i = 0; i < 500 && ::flock(folder, LOCK_EX | LOCK_NB) == 0; ++i) {
-        ::flock(folder, LOCK_UN);
-        QThread::msleep(10);
-    }
-    ASSERT_NE(::flock(folder, LOCK_EX | LOCK_NB), 0) << "the reader never locked the folder";
-    {
-        const TFolderLock mine(folder, std::nullopt);
-        EXPECT_TRUE(mine.Held()) << "the reader's lock on the folder holds up nothing";
-        const TFolderLock another(folder, std::nullopt);
-        EXPECT_FALSE(another.Held()) << "one run at a time";
-        const TInterruptHandlers handlers;
-        ::raise(SIGTERM);
-        try {
-            const TFolderLock waiting(folder, dir.path());
-            ADD_FAILURE() << "taken while held";
-        } catch (const EInterrupted& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Interrupted by signal TERM"));
+    REQUIRE_TOOL("setpriv");
+    ASSERT_EQ(::geteuid(), 0u) << "the reader runs as another user";
+    REQUIRE_TOOL("/usr/bin/python3");
+    // Where another user can reach it.
+    QTemporaryDir dir(QStringLiteral("/tmp/tly-lock-XXXXXX"));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const struct {
+        mode_t folder;
+        const char* lock;  // the lock file's mode while held
+    } modes[] = {{0755, "600"}, {02775, "620"}, {01777, "622"}};
+    for (const auto& m : modes) {
+        const QString path = dir.filePath(QStringLiteral("folder%1").arg(m.folder, 0, 8));
+        ASSERT_TRUE(QDir().mkpath(path));
+        // A group nobody is in.
+        ::chown(QFile::encodeName(path).constData(), 0, 12345);
+        ::chmod(QFile::encodeName(path).constData(), m.folder);
+        const TDescriptor folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folder);
+        const QString lockFile = path + u'/' + QString::fromLatin1(FolderLockName);
+        {
+            const TFolderLock mine(folder.Get(), std::nullopt);
+            ASSERT_TRUE(mine.Held());
+            EXPECT_EQ(statOf(QStringLiteral("%a %g"), lockFile), QStringLiteral("%1 12345").arg(QString::fromLatin1(m.lock)));
+            EXPECT_FALSE(TFolderLock(folder.Get(), std::nullopt).Held()) << "one run at a time";
+            // Only where everyone may write the folder may nobody open the lock, and wait.
+            const QString tried = tlytest::runProgram(
+                QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                 // Debian's own: a python of root's own may lie where nobody cannot reach it.
+                 QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                 QStringLiteral("import fcntl, os, sys\n"
+                                "try:\n fd = os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK)\n"
+                                "except PermissionError:\n print('denied'); sys.exit()\n"
+                                "try:\n fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB); print('taken')\n"
+                                "except BlockingIOError:\n print('held')\n"),
+                 lockFile});
+            EXPECT_EQ(tried.trimmed(), m.folder == 01777 ? QStringLiteral("held") : QStringLiteral("denied")) << m.lock;
         }
+        EXPECT_FALSE(QFileInfo::exists(lockFile)) << "gone with its holder";
+        EXPECT_TRUE(TFolderLock(folder.Get(), std::nullopt).Held()) << "let go with its holder";
     }
-    EXPECT_TRUE(TFolderLock(folder, std::nullopt).Held()) << "let go with its holder";
-    EXPECT_EQ(records(), QStringList()) << "no lock file is left";
-    reader.kill();
-    reader.waitForFinished();
-    ::close(folder);
+    // Held by another process: a signal ends the wait at once.
+    const QString path = dir.filePath(QStringLiteral("folder755"));
+    const TDescriptor folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TFolderLock mine(folder.Get(), std::nullopt);
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {path + u'/' + QString::fromLatin1(FolderLockName), QStringLiteral("sleep"),
+                                           QStringLiteral("60")});
+    ASSERT_TRUE(holder.waitForStarted());
+    const TInterruptHandlers handlers;
+    ::raise(SIGTERM);
+    try {
+        const TFolderLock waiting(folder.Get(), path);
+        ADD_FAILURE() << "taken while held";
+    } catch (const EInterrupted& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Interrupted by signal TERM"));
+    }
+    holder.kill();
+    holder.waitForFinished();
 }
 
-// Where no records folder can be made, the lock is taken on the folder itself, and it
-// is let go with its holder all the same, though the folder stays open.
-TEST(OutputFolder, ALockTakenOnTheFolderItselfIsLetGoWithItsHolder)
+// Only another run's lock means waiting: a lock file that cannot be made, opened or
+// locked ends the wait at once, naming it and the system's reason. The state folder
+// plays no part in it.
+TEST(OutputFolder, ALockFileThatCannotBeUsedEndsTheWaitAtOnce)
 {
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.path());
-    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int other = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    ASSERT_GE(other, 0);
+    ASSERT_EQ(::geteuid(), 0u) << "a read-only folder is mounted";
     struct TStateHome {
         QByteArray saved = qgetenv("XDG_STATE_HOME");
         ~TStateHome() { qputenv("XDG_STATE_HOME", saved); }
     } restore;
-    // Below a file: no folder can be made there.
+    // Below a file: no state folder can be made there.
     qputenv("XDG_STATE_HOME", "/dev/null/state");
-    ASSERT_TRUE(WorkingRecordsFolder().isEmpty());
-    {
-        const TFolderLock mine(folder, std::nullopt);
-        EXPECT_TRUE(mine.Held());
-        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "held on the folder itself";
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        std::function<void(const QString& lock)> plant;
+        const char* reason;
+    } cases[] = {
+        {"a folder", [](const QString& lock) { QDir().mkpath(lock); }, "Is a directory"},
+        {"a FIFO", [](const QString& lock) { ::mkfifo(QFile::encodeName(lock).constData(), 0666); },
+         "Not a regular file"},
+        {"a link", [](const QString& lock) { QFile::link(QStringLiteral("/etc/passwd"), lock); },
+         "Is a symbolic link"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::number(++number));
+        ASSERT_TRUE(QDir().mkpath(path));
+        const QString lock = path + u'/' + QString::fromLatin1(FolderLockName);
+        c.plant(lock);
+        const TDescriptor folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            const TFolderLock waiting(folder.Get(), path);
+            ADD_FAILURE() << c.name << ": taken";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot replace files in the folder \"%1\": its lock file \"%2\" cannot "
+                                                  "be used. %3")
+                                       .arg(path, lock, QString::fromLatin1(c.reason)))
+                << c.name;
+        }
+        EXPECT_LT(clock.elapsed(), FolderLockWaitSeconds * 1000 / 2) << c.name << ": at once";
     }
-    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "let go with its holder";
-    ::close(other);
-    ::close(folder);
+    // Without a state folder the lock works all the same.
+    const TDescriptor folder(::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_TRUE(TFolderLock(folder.Get(), std::nullopt).Held());
+}
+
+// The state folder is trusted only as it is reached: a level at a time from the root,
+// refused where a level is another user's or others may write it (a sticky one of
+// root's is fine), a link followed only where root or the user made it in a level so
+// trusted, never in the state folder's own two levels; made again when removed.
+TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "another user's folder is made with the test's root rights";
+    struct TStateHome {
+        QByteArray saved = qgetenv("XDG_STATE_HOME");
+        ~TStateHome() { qputenv("XDG_STATE_HOME", saved); }
+    } restore;
+    QTemporaryDir dir(QStringLiteral("/tmp/tly-state-XXXXXX"));
+    const QString base = dir.path();
+    const auto folder = [&](const QString& name, mode_t mode, uid_t owner = 0) {
+        const QString path = base + u'/' + name;
+        EXPECT_TRUE(QDir().mkpath(path));
+        ::chown(QFile::encodeName(path).constData(), owner, owner);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    };
+    const struct {
+        const char* name;
+        std::function<QString()> home;  // the state home, made as the case asks
+        int refusal;                    // 0: trusted
+    } cases[] = {
+        {"private", [&] { return folder(QStringLiteral("private"), 0700); }, 0},
+        {"below a sticky folder everyone may write",
+         [&] {
+             folder(QStringLiteral("sticky"), 01777);
+             return folder(QStringLiteral("sticky/mine"), 0700);
+         },
+         0},
+        {"below a folder others may write",
+         [&] {
+             folder(QStringLiteral("open"), 0777);
+             return folder(QStringLiteral("open/mine"), 0700);
+         },
+         OthersMayWriteError},
+        {"below another user's folder",
+         [&] {
+             folder(QStringLiteral("theirs"), 0755, 65534);
+             return folder(QStringLiteral("theirs/mine"), 0700);
+         },
+         NotOwnFolderError},
+        {"through a link of the user's in a trusted level",
+         [&] {
+             folder(QStringLiteral("real"), 0700);
+             QFile::link(base + QStringLiteral("/real"), base + QStringLiteral("/linked"));
+             return base + QStringLiteral("/linked");
+         },
+         0},
+        {"through another user's link",
+         [&] {
+             folder(QStringLiteral("target"), 0700);
+             const QByteArray link = QFile::encodeName(base + QStringLiteral("/theirlink"));
+             ::symlink(QFile::encodeName(base + QStringLiteral("/target")).constData(), link.constData());
+             ::lchown(link.constData(), 65534, 65534);
+             return base + QStringLiteral("/theirlink");
+         },
+         SymbolicLinkError},
+        {"its own level a link",
+         [&] {
+             const QString home = folder(QStringLiteral("ownlink"), 0700);
+             folder(QStringLiteral("elsewhere"), 0700);
+             QFile::link(base + QStringLiteral("/elsewhere"), home + QStringLiteral("/tallyra-viewer"));
+             return home;
+         },
+         SymbolicLinkError},
+        {"its own level open to the group",
+         [&] {
+             const QString home = folder(QStringLiteral("group"), 0700);
+             folder(QStringLiteral("group/tallyra-viewer"), 0770);
+             return home;
+         },
+         OthersMayWriteError},
+    };
+    for (const auto& c : cases) {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(c.home()));
+        const TRecordsFolder records = OpenRecordsFolder(true);
+        EXPECT_EQ(bool(records.Fd), c.refusal == 0) << c.name;
+        EXPECT_EQ(records.Error, c.refusal) << c.name << ": " << qPrintable(FileErrorReason(records.Error));
+    }
+    // Removed while the program runs: made again when next needed.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/private")));
+    const QString made = QString::fromLocal8Bit(WorkingRecordsFolder());
+    ASSERT_TRUE(QDir(base + QStringLiteral("/private/tallyra-viewer")).removeRecursively());
+    EXPECT_EQ(QString::fromLocal8Bit(WorkingRecordsFolder()), made);
+    EXPECT_EQ(statOf(QStringLiteral("%a %U"), made), QStringLiteral("700 root"));
 }
 
 // Files of equal bytes in a working folder are names of one file where the file system

@@ -7,6 +7,7 @@
 // and starting runs with bytes for arguments, and the program's own probe.
 
 #include "TlyViewRun.h"
+#include "platform/rtl/rtlWorkingNodes.h"
 #include "support/OutsideTools.h"
 
 #include <QJsonArray>
@@ -60,13 +61,17 @@ protected:
         return names;
     }
 
-    // Whether a spreadsheet's working folder is there. Not any leftover: the page file
-    // has its name for the moment between its creation and its unlinking.
+    // Whether a spreadsheet's working folder is there and has its first part (so it is
+    // recorded: a run killed in the moment between making it and recording it leaves
+    // it only named). Not any leftover: the page file has its name for the moment
+    // between its creation and its unlinking.
     bool sheetFolderBegun() const
     {
         const QStringList names = leftInTemp();
-        return std::any_of(names.begin(), names.end(),
-                           [](const QString& name) { return name.startsWith(QLatin1String("_xrxlsx_")); });
+        return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+            return name.startsWith(QLatin1String("_xrxlsx_")) &&
+                   QFileInfo::exists(file("tmp") + u'/' + name + QStringLiteral("/_rels"));
+        });
     }
 
     // A folder holding only Name, an older file the exports are to replace.
@@ -527,16 +532,18 @@ TEST_F(SafeOutputs, ControlCharactersReachStandardErrorEscaped)
     const QString binary = file("binary.txt");
     const QString escapes = file("escapes.txt");
     tlytest::writeFile(binary, QByteArray("/exporttofile=x.pdf\n\x1b[2J\0\0\x07", 27) + QByteArray(2000, '\x1b'));
-    tlytest::writeFile(escapes, "/bogus\x1b]0;owned\x07=1\n");
+    tlytest::writeFile(escapes, "/copies=\x1b]0;owned\x07\n");
     const struct {
         const char* name;
         QStringList arguments;
         QString shown;
     } cases[] = {
-        {"an option", {QStringLiteral("r.drq"), QStringLiteral("/bogus\x1b]0;t\a\x1b[2J=1")},
-         QStringLiteral("\"/bogus\\x1b]0;t\\a\\x1b[2J=\"")},
+        {"an option's value", {QStringLiteral("r.drq"), QStringLiteral("/copies=\x1b]0;t\a\x1b[2J")},
+         QStringLiteral("\"/copies=\\x1b]0;t\\a\\x1b[2J\"")},
+        {"an unknown option: its name alone", {QStringLiteral("r.drq"), QStringLiteral("/bogus\x1b]0;t\a\x1b[2J=1")},
+         QStringLiteral("\"/bogus\"")},
         {"an action file's line", {QStringLiteral("/actionfile=") + escapes},
-         QStringLiteral("\"/bogus\\x1b]0;owned\\a=\"")},
+         QStringLiteral("\"/copies=\\x1b]0;owned\\a\"")},
         {"an action file with NUL bytes", {QStringLiteral("/actionfile=") + binary},
          QStringLiteral("File %1 is not a text file.").arg(binary)},
     };
@@ -740,7 +747,7 @@ TEST_F(SafeOutputs, ASignalAfterTheRenameSucceedsAndAKilledRunsFileGoesWithTheNe
     };
     {
         QProcess tracer;
-        const qint64 run = startTraced(tracer, QStringLiteral("rename:delay_exit=2000000"), arguments);
+        const qint64 run = startTraced(tracer, QStringLiteral("renameat:delay_exit=2000000"), arguments);
         ASSERT_GT(run, 0);
         ASSERT_TRUE(waitUntil(tracer, [&] { return !sameBytes(target, file("old.bin")); })) << "never replaced";
         ::kill(pid_t(run), SIGHUP);
@@ -757,7 +764,7 @@ TEST_F(SafeOutputs, ASignalAfterTheRenameSucceedsAndAKilledRunsFileGoesWithTheNe
     QFile::copy(file("old.bin"), target);
     {
         QProcess tracer;
-        const qint64 run = startTraced(tracer, QStringLiteral("rename:delay_enter=5000000"), arguments);
+        const qint64 run = startTraced(tracer, QStringLiteral("renameat:delay_enter=5000000"), arguments);
         ASSERT_GT(run, 0);
         ASSERT_TRUE(waitUntil(tracer, [&] { return !hidden().isEmpty(); })) << "the new file was never named";
         ::kill(pid_t(run), SIGKILL);
@@ -1106,7 +1113,7 @@ TEST_F(SafeOutputs, AFailedWriteNamesTheFileItServesAndAValueNoPageHoldsIsTheTem
     }
 }
 
-// An HTML export whose pictures folder's commit another run of the user's holds up
+// An HTML export whose pictures folder's commit another run holds up
 // waits for it, but a signal ends the wait at once and a wait that lasts ends after
 // thirty seconds; each ends with status 3 and the old pair as it was. A run killed
 // between the two renames of its commit leaves the old pair for the next run to put
@@ -1124,13 +1131,8 @@ TEST_F(SafeOutputs, AnHtmlCommitWaitsBoundedAndAKilledOneLeavesTheOldPairToTheNe
         EXPECT_EQ(listed(pictures), oldPictures) << name;
     };
     {
-        // The lock another run of the user's would hold: its file, named after the
-        // folder's device and inode in the user's state folder.
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-        const QString lockFile = file("state") + QStringLiteral("/tallyra-viewer/working/lock-%1-%2")
-                                                     .arg(quint64(info.st_dev), 0, 16)
-                                                     .arg(quint64(info.st_ino), 0, 16);
+        // The lock another run would hold: the folder's lock file.
+        const QString lockFile = folder + QStringLiteral("/.tallyra-viewer.lock");
         const int held = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(held, 0) << qPrintable(lockFile);
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -1221,4 +1223,378 @@ TEST_F(SafeOutputs, ARunInterruptedAmongItsPicturesSaysOnlyThatItWasInterrupted)
     EXPECT_EQ(tracer.exitCode(), 3);
     EXPECT_EQ(QString::fromUtf8(tracer.readAllStandardError()).trimmed(), QStringLiteral("Interrupted by signal INT"));
     EXPECT_EQ(listed(folder), QStringList());
+}
+
+// Neighbours on the same machine and in the same folders, as processes: each case does
+// what a hostile co-user or environment would, and asserts that the victim's files
+// survive and what standard error says.
+// - A run in a PID namespace of its own, whose process number means nothing on the
+//   host (the number is one no host process has): a run on the host exporting into the
+//   same folder, or the same temporary folder, leaves its working folder alone, and it
+//   ends with every picture and part.
+// - A co-user of a temporary folder anyone may write moves the spreadsheet's working
+//   folder away and puts one of its own under the name, its parts links to the user's
+//   file: nothing of it is written or read, and the file stays.
+// - A state folder below one others may write, or on a read-only disk: nothing there
+//   is trusted or waited for; an HTML commit, which no journal could put right, does
+//   not start, and says why at once; a forged journal is never read.
+// - Two users replacing one HTML pair in a folder both may write: they take turns, and
+//   the one that finds the other's pair refuses it; the pair stands whole.
+TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
+{
+    REQUIRE_TOOL("unshare");
+    REQUIRE_TOOL("setpriv");
+    REQUIRE_TOOL("strace");
+    REQUIRE_TOOL("sh");
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_EQ(::geteuid(), 0u) << "namespaces, mounts and a second user need the test's root rights";
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    // The second user reaches the private home.
+    ::chmod(QFile::encodeName(file("")).constData(), 0755);
+    const QString pdf = QStringLiteral("/exporttofile=");
+    // A command under strace holding (or delaying) the calls Injection names.
+    const auto held = [&](const QString& injection, const QString& log) {
+        return QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
+                           QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                           QStringLiteral("trace=") + injection.left(injection.indexOf(u':')), QStringLiteral("-e"),
+                           QStringLiteral("inject=") + injection};
+    };
+    // A process number that no process on the host has.
+    const auto freeProcessNumber = [] {
+        for (qint64 n = 3000000; n > 100000; n -= 977)
+            if (::kill(pid_t(n), 0) != 0 && errno == ESRCH)
+                return n;
+        return qint64(0);
+    };
+    // Command run in a PID namespace of its own, where the program it runs gets the
+    // process number Number.
+    const auto inNamespace = [](qint64 number, const QStringList& command) {
+        return QStringList{QStringLiteral("unshare"), QStringLiteral("--pid"), QStringLiteral("--fork"),
+                           QStringLiteral("--mount-proc"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("echo %1 > /proc/sys/kernel/ns_last_pid && exec \"$@\"").arg(number - 1),
+                           QStringLiteral("sh")} +
+               command;
+    };
+    const auto startCommand = [&](QProcess& p, const QStringList& command, const QProcessEnvironment& env) {
+        p.setProcessEnvironment(env);
+        p.start(command.first(), command.mid(1));
+        return p.waitForStarted();
+    };
+    const auto finished = [](QProcess& p) {
+        TRun r;
+        if (!p.waitForFinished(180000))
+            p.kill();
+        p.waitForFinished();
+        r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.Err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    };
+    const auto workingNames = [&](const QString& folder, const QString& pattern) {
+        return listed(folder).filter(QRegularExpression(pattern));
+    };
+    // A run in a PID namespace of its own exporting to Target, held by Injection; once
+    // Working holds, a run on the host exports to Other, its working names Named (their
+    // first number the process's in the namespace) still there after; the run ends 0.
+    const auto survivesTheHost = [&](const QString& injection, const QString& target, const std::function<bool()>& working,
+                                     const std::function<QStringList()>& named, const QString& other) {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        const qint64 number = freeProcessNumber();
+        ASSERT_GT(number, 0);
+        QProcess a;
+        ASSERT_TRUE(startCommand(a,
+                                 inNamespace(number, held(injection, target + QStringLiteral(".log")) +
+                                                         QStringList{tlyview(), srq, pdf + target}),
+                                 environment()));
+        ASSERT_TRUE(waitUntil(a, working)) << "the run in the namespace never began its work";
+        // Its number there, which the tracer's own children moved on a little, is no
+        // process's on the host.
+        const QString name = named().value(0);
+        const qint64 inside =
+            QRegularExpression(QStringLiteral("_(\\d+)_\\w{6}$")).match(name).captured(1).toLongLong();
+        EXPECT_TRUE(inside >= number && ::kill(pid_t(inside), 0) != 0 && errno == ESRCH)
+            << inside << " is a process on the host too";
+        const TRun b = run(example({pdf + other}));
+        EXPECT_EQ(b.Status, 0) << qPrintable(b.Err);
+        EXPECT_FALSE(b.Err.contains(QStringLiteral("Left in place"))) << qPrintable(b.Err);
+        EXPECT_EQ(named().size(), 1) << "still working when the other run came";
+        const TRun r = finished(a);
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+    };
+    struct TCase {
+        const char* name;
+        std::function<void()> check;
+    };
+    const TCase cases[] = {
+        {"a run in another PID namespace keeps its pictures from a run on the host",
+         [&] {
+             // Held among its pictures (the check boxes are links of one file), once
+             // its working folder holds some.
+             const QString folder = file("ns-html");
+             const QString pattern = QStringLiteral("^\\.rep_files\\.tly_(\\d+)_\\w{6}$");
+             survivesTheHost(QStringLiteral("linkat:delay_exit=15000000:when=20"), folder + QStringLiteral("/rep.html"),
+                             [&] {
+                                 const QStringList working = workingNames(folder, pattern);
+                                 return !working.isEmpty() && listed(folder + u'/' + working.first()).size() >= 20;
+                             },
+                             [&] { return workingNames(folder, pattern); }, folder + QStringLiteral("/other.pdf"));
+             const auto [referred, pictures] = picturesOf(folder + QStringLiteral("/rep.html"));
+             EXPECT_FALSE(referred.isEmpty());
+             EXPECT_EQ(referred, pictures);
+         }},
+        {"a run in another PID namespace keeps its spreadsheet's working folder",
+         [&] {
+             // Held once its working folder is made and recorded, at its first part.
+             const QString folder = file("ns-xlsx");
+             const QString pattern = QStringLiteral("^_xrxlsx_(\\d+)_\\w{6}$");
+             survivesTheHost(QStringLiteral("mkdirat:delay_exit=15000000:when=2"), folder + QStringLiteral("/a.xlsx"),
+                             [&] { return !workingNames(file("tmp"), pattern).isEmpty(); },
+                             [&] { return workingNames(file("tmp"), pattern); }, folder + QStringLiteral("/b.xlsx"));
+             int status = -1;
+             tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])"),
+                                  folder + QStringLiteral("/a.xlsx")},
+                                 &status);
+             EXPECT_EQ(status, 0) << "the spreadsheet is whole";
+         }},
+        {"a co-user of the temporary folder swaps the spreadsheet's working folder",
+         [&] {
+             const QString shared = file("shared-tmp");
+             QDir().mkpath(shared);
+             ::chmod(QFile::encodeName(shared).constData(), 0777);
+             const QString victim = file("thesis.txt");
+             tlytest::writeFile(victim, "the user's thesis\n");
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("TMPDIR"), shared);
+             // The state folder is made first, so that the second folder made is the
+             // first part's, inside the working folder.
+             QDir().mkpath(file("state/tallyra-viewer/working"));
+             QProcess a;
+             ASSERT_TRUE(startCommand(a,
+                                      held(QStringLiteral("mkdirat:delay_exit=8000000:when=2"), file("swap.log")) +
+                                          QStringList{tlyview(), srq, pdf + file("swap.xlsx")},
+                                      env));
+             QString working;
+             ASSERT_TRUE(waitUntil(a, [&] {
+                 working = workingNames(shared, QStringLiteral("^_xrxlsx_\\d+_\\w{6}$")).value(0);
+                 return !working.isEmpty();
+             }));
+             // The co-user's folder under the name, each part a link to the user's file.
+             const QString script = QStringLiteral(
+                 "cd \"$1\" && mv \"$2\" moved && mkdir -p \"$2/_rels\" \"$2/xl/worksheets\" \"$2/docProps\" && "
+                 "for p in _rels/.rels '[Content_Types].xml' xl/workbook.xml xl/styles.xml xl/sharedStrings.xml "
+                 "xl/worksheets/sheet1.xml docProps/app.xml docProps/core.xml; do ln -s \"$3\" \"$2/$p\"; done");
+             EXPECT_EQ(runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), shared,
+                                    working, victim}),
+                       0);
+             const TRun r = finished(a);
+             EXPECT_EQ(tlytest::readFile(victim), QByteArray("the user's thesis\n"));
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             int status = -1;
+             tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])"),
+                                  file("swap.xlsx")},
+                                 &status);
+             EXPECT_EQ(status, 0) << "the spreadsheet is whole";
+             EXPECT_EQ(QFileInfo(shared + u'/' + working + QStringLiteral("/_rels/.rels")).symLinkTarget(), victim)
+                 << "the co-user's folder is left as it was";
+             EXPECT_EQ(listed(shared + QStringLiteral("/moved")), QStringList()) << "emptied through its descriptor";
+         }},
+        {"a state folder below one others may write is not trusted, nor its forged journal read",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             const QString open = file("open-state");
+             QDir().mkpath(open + QStringLiteral("/tallyra-viewer/working"));
+             ::chmod(QFile::encodeName(open).constData(), 0777);
+             // A journal a co-user planted, naming a folder of the user's beside the pair.
+             const QString thesis = old.Folder + QStringLiteral("/thesis");
+             QDir().mkpath(thesis);
+             tlytest::writeFile(thesis + QStringLiteral("/chapter1.txt"), "the user's chapter");
+             struct stat folder {};
+             ::stat(QFile::encodeName(old.Folder).constData(), &folder);
+             tlytest::writeFile(open + QStringLiteral("/tallyra-viewer/working/journal-0-commit"),
+                                QStringLiteral("tallyra-journal commit\nhost %1\nprocess 1\nfolder %2-%3\n"
+                                               "folder-name %4\nfolder-temporary %4\nfolder-aside %4\nfolder-new -\n")
+                                    .arg(QString::fromLatin1(rtl::HostName()))
+                                    .arg(quint64(folder.st_dev), 0, 16)
+                                    .arg(quint64(folder.st_ino), 0, 16)
+                                    .arg(QString::fromLatin1(QByteArray("thesis").toHex()))
+                                    .toUtf8());
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), open);
+             QProcess p;
+             ASSERT_TRUE(startCommand(p, QStringList{tlyview()} + old.Arguments, env));
+             const TRun r = finished(p);
+             EXPECT_EQ(r.Status, 3);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\": the journal of the "
+                                                       "change cannot be kept in the state folder \"%2\". Other users may "
+                                                       "write into it")
+                                            .arg(old.Folder, open + QStringLiteral("/tallyra-viewer/working"))))
+                 << qPrintable(r.Err);
+             EXPECT_TRUE(sameBytes(old.Document, file("old.html")));
+             EXPECT_EQ(listed(old.Pictures), old.OldPictures);
+             EXPECT_EQ(tlytest::readFile(thesis + QStringLiteral("/chapter1.txt")), "the user's chapter");
+             // What needs no journal is written as ever.
+             QProcess q;
+             ASSERT_TRUE(startCommand(q, QStringList{tlyview(), srq, pdf + old.Folder + QStringLiteral("/rep.pdf")}, env));
+             EXPECT_EQ(finished(q).Status, 0);
+         }},
+        {"a read-only state folder is said at once, not waited for",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             const QString state = file("ro-state");
+             QDir().mkpath(state);
+             ASSERT_EQ(::mount("tmpfs", QFile::encodeName(state).constData(), "tmpfs", 0, "size=64k,mode=0700"), 0)
+                 << std::strerror(errno);
+             struct TUnmount {
+                 QString path;
+                 ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+             } unmount{state};
+             QDir().mkpath(state + QStringLiteral("/tallyra-viewer/working"));
+             ::chmod(QFile::encodeName(state + QStringLiteral("/tallyra-viewer")).constData(), 0700);
+             ::chmod(QFile::encodeName(state + QStringLiteral("/tallyra-viewer/working")).constData(), 0700);
+             ASSERT_EQ(::mount(nullptr, QFile::encodeName(state).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                 << std::strerror(errno);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+             QProcess p;
+             ASSERT_TRUE(startCommand(p, QStringList{tlyview()} + old.Arguments, env));
+             const TRun r = finished(p);
+             EXPECT_EQ(r.Status, 3);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\": the journal of the change "
+                                                       "cannot be kept in the state folder \"%2\". Read-only file system")
+                                            .arg(old.Folder, state + QStringLiteral("/tallyra-viewer/working"))))
+                 << qPrintable(r.Err);
+             EXPECT_FALSE(r.Err.contains(QStringLiteral("seconds"))) << qPrintable(r.Err);
+             EXPECT_TRUE(sameBytes(old.Document, file("old.html")));
+             EXPECT_EQ(listed(old.Pictures), old.OldPictures);
+         }},
+        {"two users replacing one HTML pair take turns, and the pair stands whole",
+         [&] {
+             const QString folder = file("both");
+             QDir().mkpath(folder);
+             ::chmod(QFile::encodeName(folder).constData(), 0777);
+             const QString document = folder + QStringLiteral("/rep.html");
+             // The second user's own state folder, and a copy of the report it can read.
+             const QString theirState = file("nobody-state");
+             QDir().mkpath(theirState);
+             ::chown(QFile::encodeName(theirState).constData(), 65534, 65534);
+             ::chmod(QFile::encodeName(theirState).constData(), 0700);
+             ::chmod(QFile::encodeName(srq).constData(), 0644);
+             // The victim's run held in its commit, its folder's lock taken and the
+             // pair checked, before its new folder takes its place.
+             QProcess a;
+             ASSERT_TRUE(startCommand(a,
+                                      held(QStringLiteral("renameat2:delay_enter=20000000:when=1"), file("both.log")) +
+                                          QStringList{tlyview(), srq, pdf + document},
+                                      environment()));
+             ASSERT_TRUE(waitUntil(a, [&] {
+                 return !QDir(file("state/tallyra-viewer/working")).entryList({QStringLiteral("journal-*")}).isEmpty();
+             })) << "the victim's commit never began";
+             // The other user's run, its lock calls noted.
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), theirState);
+             env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+             // The leak checker cannot work under a tracer.
+             env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+             const QString theirLog = theirState + QStringLiteral("/strace.log");
+             QProcess b;
+             ASSERT_TRUE(startCommand(b,
+                                      asNobody(QStringList{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                           QStringLiteral("-o"), theirLog, QStringLiteral("-e"),
+                                                           QStringLiteral("trace=flock"), tlyview(), srq, pdf + document}),
+                                      env));
+             const TRun first = finished(a);
+             const TRun second = finished(b);
+             EXPECT_EQ(first.Status, 0) << qPrintable(first.Err);
+             EXPECT_EQ(second.Status, 3) << qPrintable(second.Err);
+             EXPECT_TRUE(tlytest::readFile(theirLog).contains("EAGAIN")) << "the other user's run waited its turn";
+             EXPECT_TRUE(second.Err.contains(QStringLiteral("Cannot create file \"%1/rep_files\". Not a folder of this user")
+                                                 .arg(folder)))
+                 << qPrintable(second.Err);
+             EXPECT_EQ(QFileInfo(document).ownerId(), 0u) << "the victim's";
+             const auto [referred, pictures] = picturesOf(document);
+             EXPECT_FALSE(referred.isEmpty());
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check();
+    }
+}
+
+// A run that runs out of file descriptors (strace makes opening a file fail with
+// "Too many open files" from the Nth time on, at several points of an HTML export with
+// pictures) says so, naming the system's reason, never a format it took for unknown
+// because its writer could not be loaded; and it leaves the old pair whole and no
+// working file or folder beside it.
+TEST_F(SafeOutputs, RunningOutOfDescriptorsNamesTheReasonAndLeavesNoWorkingFolder)
+{
+    REQUIRE_TOOL("strace");
+    const TOldPair old = oldHtmlPair();
+    ASSERT_FALSE(old.OldPictures.isEmpty());
+    // How many files a whole run opens.
+    const QString counted = file("count.log");
+    const QStringList tracer{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
+                             QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq")};
+    QProcess whole;
+    whole.setProcessEnvironment(environment());
+    whole.start(tracer.first(), tracer.mid(1) + QStringList{QStringLiteral("-o"), counted, QStringLiteral("-e"),
+                                                             QStringLiteral("trace=openat"), tlyview()} +
+                                    old.Arguments);
+    ASSERT_TRUE(whole.waitForFinished(120000));
+    ASSERT_EQ(whole.exitCode(), 0);
+    const qsizetype opened = tlytest::readFile(counted).count("openat(");
+    ASSERT_GT(opened, 300);
+    // The pair the counting run wrote is the old one now.
+    QFile::remove(file("old.html"));
+    QFile::copy(old.Document, file("old.html"));
+    const QStringList oldPictures = listed(old.Pictures);
+    int failed = 0;
+    // The last files a run opens are the export's own (and before them, the start's).
+    for (const qsizetype fromEnd : {1, 3, 6, 10, 17, 22, 28, 36, 42, 50}) {
+        const qsizetype when = opened - fromEnd;
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(tracer.first(), tracer.mid(1) + QStringList{QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                                             QStringLiteral("-e"), QStringLiteral("trace=openat"),
+                                                             QStringLiteral("-e"),
+                                                             QStringLiteral("inject=openat:error=EMFILE:when=%1+").arg(when),
+                                                             tlyview()} +
+                                        old.Arguments);
+        ASSERT_TRUE(p.waitForFinished(120000)) << when;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QStringList left = listed(old.Folder);
+        EXPECT_FALSE(err.contains(QStringLiteral("Unsupported image format"))) << when << "\n" << qPrintable(err);
+        if (p.exitCode() == 0) {
+            // Past its last file: the new pair, whole.
+            const auto [referred, held] = picturesOf(old.Document);
+            EXPECT_EQ(referred, held) << when;
+        } else {
+            ++failed;
+            EXPECT_EQ(p.exitCode(), 3) << when << "\n" << qPrintable(err);
+            EXPECT_TRUE(err.contains(QStringLiteral("Too many open files"))) << when << "\n" << qPrintable(err);
+            EXPECT_TRUE(sameBytes(old.Document, file("old.html"))) << when;
+            EXPECT_EQ(listed(old.Pictures), oldPictures) << when;
+        }
+        // Beside the pair at most the old pictures a whole run could not remove at its
+        // end, said so; the next output there removes them.
+        for (const QString& name : left)
+            if (name != QStringLiteral("rep.html") && name != QStringLiteral("rep_files"))
+                EXPECT_TRUE(p.exitCode() == 0 &&
+                            err.contains(QStringLiteral("Left in place for now: the old folder \"%1/%2\" could not be "
+                                                        "removed. Too many open files")
+                                             .arg(old.Folder, name)))
+                    << when << ": " << qPrintable(name) << "\n" << qPrintable(err);
+        const TRun next = run(QStringList{exampleStaticReport(false), QStringLiteral("/exporttofile=") + old.Folder +
+                                                                          QStringLiteral("/next.pdf")});
+        EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+        QFile::remove(old.Folder + QStringLiteral("/next.pdf"));
+        EXPECT_EQ(listed(old.Folder).join(u' '), QStringLiteral("rep.html rep_files")) << when << ": nothing left";
+    }
+    EXPECT_GE(failed, 5) << "most points fall within the export";
 }

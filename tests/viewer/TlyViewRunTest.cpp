@@ -793,8 +793,8 @@ TEST_F(TlyViewRun, ASettingsFileOverTheLimitIsToldAndTheRunGoesOnWithTheDefaults
     const TRun r = run({QStringLiteral("/nosuchoption")}, {.Milliseconds = 60000});
     EXPECT_EQ(r.Status, 2) << qPrintable(r.Err);
     EXPECT_TRUE(r.Err.startsWith(QStringLiteral("The settings file ") + ini +
-                                 QStringLiteral(" is larger than 1048576 bytes: it was not read, and the default "
-                                                "settings apply.\n")))
+                                 QStringLiteral(" is larger than 1048576 bytes: it was not read and is left as "
+                                                "it is, and the default settings apply without being saved.\n")))
         << qPrintable(r.Err);
     EXPECT_EQ(r.Err.count(QStringLiteral("The settings file ")), 1) << qPrintable(r.Err);
     EXPECT_TRUE(r.Err.contains(QStringLiteral("Invalid command line parameters."))) << qPrintable(r.Err);

@@ -3,6 +3,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/RegIniFile.h"
+#include "viewer/core/ExportOptions.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerSettings.h"
 
@@ -152,13 +153,19 @@ TEST(ViewerSettings, AFileOverTheLimitIsToldAndTheDefaultsApply)
     TViewerSettings s;
     s.Language = LoadStartupSettings(ini);
     LoadSettings(ini, s, QRect(10, 20, 300, 200));
+    // What the window saves when it closes, and the recent export files, leave it too.
+    SaveSettings(ini, s);
+    SaveRecentExportFiles(ini, {});
     SetPromptDlgHandler(nullptr);
     EXPECT_EQ(s.Language, 0);
     EXPECT_EQ(s.RefreshIntervalSeconds, 300);
     EXPECT_EQ(messages, QStringList{QStringLiteral("48:The settings file ") + ini +
-                                    QStringLiteral(" is larger than 1048576 bytes: it was not read, and the "
-                                                   "default settings apply.")});
+                                    QStringLiteral(" is larger than 1048576 bytes: it was not read and is left as it "
+                                                   "is, and the default settings apply without being saved.")});
     EXPECT_EQ(QFileInfo(ini).size(), rtl::TRegIniFile::MaxFileSize + 1);
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(64).startsWith("[Settings]\nLanguage=2\nRefreshIntervalSeconds=42\n"));
 }
 
 TEST(ViewerSettings, SaveWritesWhatConfigparserReadsAndLoadRestores)

@@ -289,11 +289,18 @@ void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions
         Matched = true;
         break;
     }
-    // An option the program does not know may be a misspelt secret of any kind: only
-    // its name is shown.
+    // An option the program does not know may be a misspelt secret of any kind, and
+    // its value may follow any character ("/pasword:secret"): only its name is shown,
+    // the letters, digits, hyphens and underscores after the "/", with an "=" that
+    // follows.
     if (!Matched) {
-        const qsizetype Equals = Shown.indexOf(QLatin1Char('='));
-        AddBadParam(Parsed.Errors, Equals < 0 ? Shown : Shown.left(Equals + 1));
+        qsizetype End = 1;
+        while (End < Shown.size() &&
+               (Shown[End].isLetterOrNumber() || Shown[End] == QLatin1Char('_') || Shown[End] == QLatin1Char('-')))
+            ++End;
+        if (End < Shown.size() && Shown[End] == QLatin1Char('='))
+            ++End;
+        AddBadParam(Parsed.Errors, Shown.left(End));
     }
     // The option may be a password: no copy of it stays behind in memory let go.
     rtl::WipeText(Rebuilt);

@@ -214,7 +214,7 @@ const TViewerText Texts[] = {
     {40800, "Printer was changed"},
     {40801, "This link may open a file or start a program. Do you want to open it?"},
     {40802, "The settings could not be saved."},
-    {40803, "The settings file %s is larger than %s bytes: it was not read, and the default settings apply."},
+    {40803, "The settings file %s is larger than %s bytes: it was not read and is left as it is, and the default settings apply without being saved."},
     {41001, "Static report (SRQ)"},
     {41002, "PDF"},
     {41003, "XLSX"},

@@ -1020,8 +1020,8 @@
     </message>
     <message>
         <source>40803</source>
-        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
-        <translation>Le fichier de paramètres %s dépasse %s octets : il n&apos;a pas été lu, et les paramètres par défaut s&apos;appliquent.</translation>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read and is left as it is, and the default settings apply without being saved.</extracomment>
+        <translation>Le fichier de paramètres %s dépasse %s octets : il n&apos;a pas été lu et reste tel quel, et les paramètres par défaut s&apos;appliquent sans être enregistrés.</translation>
     </message>
     <message>
         <source>41001</source>

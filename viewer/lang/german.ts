@@ -1020,8 +1020,8 @@
     </message>
     <message>
         <source>40803</source>
-        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
-        <translation>Die Einstellungsdatei %s ist größer als %s Bytes: Sie wurde nicht gelesen, es gelten die Standardeinstellungen.</translation>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read and is left as it is, and the default settings apply without being saved.</extracomment>
+        <translation>Die Einstellungsdatei %s ist größer als %s Bytes: Sie wurde nicht gelesen und bleibt unverändert; es gelten die Standardeinstellungen, ohne gespeichert zu werden.</translation>
     </message>
     <message>
         <source>41001</source>

@@ -1020,8 +1020,8 @@
     </message>
     <message>
         <source>40803</source>
-        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
-        <translation>Plik ustawień %s jest większy niż %s bajtów: nie został odczytany i obowiązują ustawienia domyślne.</translation>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read and is left as it is, and the default settings apply without being saved.</extracomment>
+        <translation>Plik ustawień %s jest większy niż %s bajtów: nie został odczytany i pozostaje bez zmian, a obowiązują ustawienia domyślne, które nie zostaną zapisane.</translation>
     </message>
     <message>
         <source>41001</source>

@@ -1020,8 +1020,8 @@
     </message>
     <message>
         <source>40803</source>
-        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
-        <translation>El archivo de configuración %s ocupa más de %s bytes: no se ha leído y se aplica la configuración predeterminada.</translation>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read and is left as it is, and the default settings apply without being saved.</extracomment>
+        <translation>El archivo de configuración %s ocupa más de %s bytes: no se ha leído y se deja tal cual, y se aplica la configuración predeterminada sin guardarla.</translation>
     </message>
     <message>
         <source>41001</source>

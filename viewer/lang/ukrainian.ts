@@ -1020,8 +1020,8 @@
     </message>
     <message>
         <source>40803</source>
-        <extracomment>The settings file %s is larger than %s bytes: it was not read, and the default settings apply.</extracomment>
-        <translation>Файл налаштувань %s більший за %s байтів: його не прочитано, діють типові налаштування.</translation>
+        <extracomment>The settings file %s is larger than %s bytes: it was not read and is left as it is, and the default settings apply without being saved.</extracomment>
+        <translation>Файл налаштувань %s більший за %s байтів: його не прочитано й залишено як є, діють типові налаштування, які не зберігаються.</translation>
     </message>
     <message>
         <source>41001</source>

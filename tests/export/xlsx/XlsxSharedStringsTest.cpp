@@ -15,14 +15,15 @@ namespace {
 QString written(TSharedStringTable& strings)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sst.xml"));
+    TPackage package;
+    package.Open(dir.path());
     {
-        TPartFile part(path);
-        part.Xml.declaration();
-        strings.Write(part);
-        part.Close();
+        const std::unique_ptr<TPartFile> part = package.Create(QStringLiteral("sst.xml"));
+        part->Xml.declaration();
+        strings.Write(*part);
+        part->Close();
     }
-    QFile f(path);
+    QFile f(dir.filePath(QStringLiteral("sst.xml")));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return QString::fromUtf8(f.readAll());
 }

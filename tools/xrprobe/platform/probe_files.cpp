@@ -72,8 +72,8 @@ XRPROBE(CommitTogether)
 {
     rtl::TOutputFile document(args.text(0));
     document.WriteBytes(args.bytes(1));
-    rtl::TOutputFolder folder(args.text(2));
-    rtl::WriteNewFile(folder.Path() + QLatin1Char('/') + args.text(3), args.bytes(4));
+    rtl::TOutputFolder folder(document, args.text(2));
+    rtl::TSameBytesFiles(folder.Fd(), folder.Path()).Write(args.text(3), args.bytes(4));
     rtl::CommitTogether(document, folder);
     return QString();
 }

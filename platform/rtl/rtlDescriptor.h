@@ -1,0 +1,45 @@
+#pragma once
+// A file descriptor of the object's own. What a run makes is reached again through the
+// descriptor it was made with, never by its path, which someone else may have pointed
+// elsewhere meanwhile.
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace rtl {
+
+class TDescriptor {
+public:
+    TDescriptor() = default;
+    explicit TDescriptor(int Fd) : fd_(Fd) {}
+    ~TDescriptor() { Reset(); }
+    TDescriptor(TDescriptor&& Other) noexcept : fd_(std::exchange(Other.fd_, -1)) {}
+    TDescriptor& operator=(TDescriptor&& Other) noexcept
+    {
+        if (this != &Other)
+            Reset(std::exchange(Other.fd_, -1));
+        return *this;
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes the one held, and holds Fd.
+    void Reset(int Fd = -1) noexcept
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = Fd;
+    }
+    // Gives the descriptor up to the caller.
+    int Release() noexcept { return std::exchange(fd_, -1); }
+    // A new descriptor of the same open file, none when it cannot be made.
+    TDescriptor Duplicate() const { return TDescriptor(fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)); }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace rtl
