@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -422,6 +423,41 @@ protected:
         return Out;
     }
 
+    // The example's database with that many orders, made by sqlite3 from its script.
+    QString exampleDatabase(int Orders)
+    {
+        const QString Db = Home.filePath(QStringLiteral("sales-%1.sqlite").arg(Orders));
+        return tlytest::makeExampleDatabase(Db, Orders) ? Db : QString();
+    }
+
+    // The example's template and the arguments that run it on Db.
+    static QStringList example(const QString& Db, const QStringList& More = {})
+    {
+        return QStringList{tlytest::sourcePath(QStringLiteral("examples/sales.drq")),
+                           QStringLiteral("/changedb=") + Db} + More;
+    }
+
+    // Sends the signal to tlyview and checks the end it makes of a run the signal stops:
+    // by itself, with 3 and the signal's name said once (the leak checker may add its
+    // summary after it).
+    void expectStoppedBy(int Signal, const char* Name)
+    {
+        ::kill(pid_t(Viewer.processId()), Signal);
+        ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+        EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+        EXPECT_EQ(Viewer.exitCode(), 3);
+        const QString Said = viewerOutput("viewer.err");
+        EXPECT_TRUE(Said.startsWith(QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(Name))))
+            << seen().toStdString();
+        EXPECT_EQ(Said.count(QStringLiteral("Interrupted")), 1);
+    }
+
+    // Whether tlyview's standard error came to hold Text.
+    bool saidOnStandardError(const QString& Text)
+    {
+        return until([&] { return viewerOutput("viewer.err").contains(Text); });
+    }
+
     QString opened()
     {
         QFile F(Log);
@@ -669,6 +705,83 @@ TEST_F(WindowScreen, PasswordTypedAtTheLoginLeavesNoCopy)
         EXPECT_TRUE(Found.isEmpty()) << C.Name << "\n" << qPrintable(Found.join(u'\n'));
         QFile::remove(Core);
     }
+}
+
+// A signal stops a windowed run as the close box does, and the program ends with 3 and
+// the signal's name; a window whose run is over closes as the close box closes it, its
+// settings written, and ends with the run's status.
+TEST_F(WindowScreen, ASignalStopsAWindowedRunAndClosesAnIdleWindow)
+{
+    REQUIRE_TOOL("sqlite3");
+    // So many orders that the formatting is still going on when the signal comes.
+    const QString Db = exampleDatabase(100000);
+    ASSERT_FALSE(Db.isEmpty());
+    const QString Pdf = Home.filePath(QStringLiteral("out.pdf"));
+    // The title names the report once the formatting has begun.
+    ASSERT_FALSE(start(example(Db, {QStringLiteral("/exporttofile=") + Pdf})).isEmpty()) << seen().toStdString();
+    expectStoppedBy(SIGTERM, "TERM");
+    EXPECT_FALSE(QFileInfo::exists(Pdf));
+
+    const QString Settings = Home.filePath(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"));
+    writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
+              "[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=850\nRPreviewBottom=1230\n");
+    const QString W = start({Report});
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("shown")), 0);
+    ::kill(pid_t(Viewer.processId()), SIGHUP);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(Viewer.exitCode(), 0);
+    EXPECT_FALSE(viewerOutput("viewer.err").contains(QStringLiteral("Interrupted"))) << seen().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(tlytest::readFile(Settings)).contains(QStringLiteral("[Settings]")));
+}
+
+// A signal while the window prints cancels the job, which never reaches the scheduler.
+TEST_F(WindowScreen, ASignalCancelsAWindowedPrintout)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(2000);
+    ASSERT_FALSE(Db.isEmpty());
+    const QDir Jobs(qEnvironmentVariable("TLY_TEST_CUPS_JOBS"));
+    const QStringList Sent = Jobs.entryList(QDir::Files);
+    ASSERT_FALSE(start(example(Db, {QStringLiteral("/print"), QStringLiteral("/closewhendone")}), true).isEmpty())
+        << seen().toStdString();
+    // The job's pages go into a file of its own while they are drawn.
+    const auto printing = [&] {
+        const QDir Descriptors(QStringLiteral("/proc/%1/fd").arg(Viewer.processId()));
+        for (const QString& Descriptor : Descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(Descriptors.filePath(Descriptor)).contains(QStringLiteral("/tly-job-")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(until(printing, 120000)) << "the job never began" << seen().toStdString();
+    expectStoppedBy(SIGINT, "INT");
+    EXPECT_EQ(Jobs.entryList(QDir::Files), Sent);
+}
+
+// A windowed run the person stops says so, with what it did not do, and ends with 3.
+TEST_F(WindowScreen, EscStopsAWindowedRunWhichSaysWhatItDidNotDo)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(100000);
+    ASSERT_FALSE(Db.isEmpty());
+    const QString Pdf = Home.filePath(QStringLiteral("out.pdf"));
+    const QString W = start(example(Db, {QStringLiteral("/exporttofile=") + Pdf}));
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    keys(W, {QStringLiteral("Escape")});
+    EXPECT_TRUE(saidOnStandardError(QStringLiteral("Cancelled: \"%1\" was not written.\n").arg(Pdf)))
+        << seen().toStdString();
+    // The window stays, empty, until it is closed; the run's status is the program's.
+    EXPECT_EQ(Viewer.state(), QProcess::Running);
+    ::kill(pid_t(Viewer.processId()), SIGTERM);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Viewer.exitCode(), 3);
+    EXPECT_TRUE(viewerOutput("viewer.err").startsWith(QStringLiteral("Cancelled: \"%1\" was not written.\n").arg(Pdf)))
+        << seen().toStdString();
+    EXPECT_FALSE(viewerOutput("viewer.err").contains(QStringLiteral("Interrupted"))) << seen().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Pdf));
 }
 
 } // namespace

@@ -203,6 +203,7 @@ const TViewerText Texts[] = {
     {40783, "Formatting... (Press Esc to cancel)"},
     {40784, "Printing... (Press Esc to cancel)"},
     {40785, "Printing canceled by user"},
+    {40786, "Formatting canceled by user"},
     {40791, "Slower, but printed page exactly matches the screen page view"},
     {40792, "Faster, but printed text size may differ from the one on the screen"},
     {40793, "Enter the number."},

@@ -964,6 +964,11 @@
         <translation>Impression annulée par l&apos;utilisateur</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Mise en forme annulée par l&apos;utilisateur</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Plus lent, mais la page imprimée correspond exactement à l&apos;affichage à l&apos;écran</translation>

@@ -964,6 +964,11 @@
         <translation>Drucken vom Benutzer abgebrochen</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Formatierung vom Benutzer abgebrochen</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Langsamer, aber die gedruckte Seite entspricht genau der Bildschirmansicht</translation>

@@ -964,6 +964,11 @@
         <translation>Drukowanie anulowane przez użytkownika</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Formatowanie anulowane przez użytkownika</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Wolniej, ale wydrukowana strona dokładnie odpowiada widokowi na ekranie</translation>

@@ -964,6 +964,11 @@
         <translation>Impresión cancelada por el usuario</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Formato cancelado por el usuario</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Más lento, pero la página impresa coincide exactamente con la vista en pantalla</translation>

@@ -964,6 +964,11 @@
         <translation>Друк скасовано користувачем</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Форматування скасовано користувачем</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Повільніше, але надрукована сторінка точно відповідає екранній</translation>

@@ -325,7 +325,7 @@ void TPreviewFrm::PrintFromPrnFile()
 
 // ---- the window around a print job ----
 
-void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+bool TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                               bool StretchPrint)
 {
     // 1. The status bar shows the job's progress and takes no clicks meanwhile.
@@ -339,14 +339,15 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
         ProgressValue = 0;
         SetStatusText(QString());
     });
-    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint,
-                     [this] { return FRunState.FormattingActive; },
-                     [this](int Percent) {
-                         ProgressValue = quint16(Percent);
-                         StatusBar->repaint();
-                         // Esc and the close box reach the window between the pages.
-                         QCoreApplication::processEvents();
-                     });
+    return PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint,
+                            [this] { return FRunState.FormattingActive; },
+                            [this](int Percent) {
+                                ProgressValue = quint16(Percent);
+                                StatusBar->repaint();
+                                // Esc, the close box and a signal reach the window between
+                                // the pages.
+                                QCoreApplication::processEvents();
+                            });
 }
 
 void TPreviewFrm::CancelPrinting()
