@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QPoint>
 #include <QProcess>
@@ -320,20 +321,7 @@ protected:
     // drop-down is up: the listed zooms stand in the order 125, 100, 75, 50, 25, 10.
     void chooseZoom(const QString& Window, int Position)
     {
-        QStringList Before;
-        for (const auto& Shown : windows())
-            Before << Shown.second;
-        click(Window, SizeButton);
-        ASSERT_TRUE(until([&] {
-            for (const auto& Shown : windows())
-                if (!Before.contains(Shown.second))
-                    return true;
-            return false;
-        })) << "no drop-down" << seen().toStdString();
-        QStringList Keys;
-        for (int i = 0; i <= Position; ++i)
-            Keys << QStringLiteral("Down");
-        typeKeys(Keys << QStringLiteral("Return"));
+        chooseFromDropDown(Window, SizeButton, Position);
     }
 
     // Empties the clipboard (xclip takes it with nothing), so that what is read after
@@ -456,6 +444,53 @@ protected:
     bool saidOnStandardError(const QString& Text)
     {
         return until([&] { return viewerOutput("viewer.err").contains(Text); });
+    }
+
+    // Clicks a tool button with a drop-down until it drops down (it waits for a run to
+    // end before it does), then chooses the item at Position (0 the first).
+    void chooseFromDropDown(const QString& Window, QPoint Button, int Position)
+    {
+        QStringList Before;
+        for (const auto& Shown : windows())
+            Before << Shown.second;
+        const auto dropped = [&] {
+            for (const auto& Shown : windows())
+                if (!Before.contains(Shown.second))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(until([&] {
+            click(Window, Button);
+            return until(dropped, 3000);
+        })) << "no drop-down" << seen().toStdString();
+        QStringList Keys;
+        for (int i = 0; i <= Position; ++i)
+            Keys << QStringLiteral("Down");
+        typeKeys(Keys << QStringLiteral("Return"));
+    }
+
+    // Where the highlight of a found text shows in the window: the rows whose longest
+    // run of dark pixels is the highlight's Width (give or take a pixel), framed. Empty
+    // when no row shows it.
+    QRect highlight(const QString& Window, int Width, const QString& Name)
+    {
+        const QString Whole = Home.filePath(Name + QStringLiteral(".png"));
+        x(QStringLiteral("import"), {QStringLiteral("-window"), Window, Whole});
+        const QImage Shot(Whole);
+        QRect Found;
+        for (int y = PageTop; y < Shot.height(); ++y) {
+            int Run = 0;
+            for (int x = 0; x <= Shot.width(); ++x) {
+                if (x < Shot.width() && qGray(Shot.pixel(x, y)) < 64) {
+                    ++Run;
+                    continue;
+                }
+                if (std::abs(Run - Width) <= 1)
+                    Found |= QRect(x - Run, y, Run, 1);
+                Run = 0;
+            }
+        }
+        return Found;
     }
 
     QString opened()
@@ -782,6 +817,73 @@ TEST_F(WindowScreen, EscStopsAWindowedRunWhichSaysWhatItDidNotDo)
         << seen().toStdString();
     EXPECT_FALSE(viewerOutput("viewer.err").contains(QStringLiteral("Interrupted"))) << seen().toStdString();
     EXPECT_FALSE(QFileInfo::exists(Pdf));
+}
+
+// At 125 % in a window of the design's size, each found text is scrolled into view:
+// down to the third "pacific" of page 1, which lies below the part shown first, and
+// right to the notes of order 30.
+TEST_F(WindowScreen, FindAt125ScrollsTheHitIntoView)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(300);
+    ASSERT_FALSE(Db.isEmpty());
+    writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
+              "[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=658\nRPreviewBottom=451\n");
+    // The hits as the engine finds them, each search starting from the hit before.
+    const QString Pages = Home.filePath(QStringLiteral("example.srq"));
+    const QString Template = tlytest::sourcePath(QStringLiteral("examples/sales.drq"));
+    ASSERT_EQ(tlytest::runProbe(QStringLiteral("FormatPages"), {Template + u'\t' + Db + u'\t' + Pages}),
+              QStringList{QStringLiteral("10\t300")});
+    QRect Hit(0, 0, 0, 0);
+    const auto next = [&](const QString& Text) {
+        const QStringList Found = tlytest::runProbe(
+            QStringLiteral("PreviewFindTextStatic"),
+            {QStringLiteral("%1\t1\t%2\t%3\t%4\tFalse\tFalse").arg(Pages).arg(Hit.left()).arg(Hit.top()).arg(Text)});
+        const QStringList E = Found.value(0).split(u',');
+        Hit = E.size() == 4 ? QRect(QPoint(E[0].toInt(), E[1].toInt()), QPoint(E[2].toInt() - 1, E[3].toInt() - 1))
+                            : QRect();
+    };
+    // The zoomed page (992 x 1404 pixels) holds the page inside a frame of two pixels,
+    // 6 pixels from the page area's corner.
+    const double Scale = (992.0 - 4) / 794;
+    const auto zoomed = [&](int Page) { return 6 + 1 + int(Page * Scale); };
+
+    const QString W = start(example(Db));
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    chooseZoom(W, 0);
+    const auto find = [&](const QString& Text, int Times, const QString& Name) {
+        click(W, FindButton);
+        const QString Find = waitForWindow(QStringLiteral("Find"));
+        ASSERT_FALSE(Find.isEmpty()) << seen().toStdString();
+        x(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Find});
+        typeKeys({QStringLiteral("ctrl+a")});
+        x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), Text});
+        QStringList Presses;
+        for (int i = 0; i < Times; ++i) {
+            Presses << QStringLiteral("Return");
+            next(Text);
+        }
+        keys(Find, Presses << QStringLiteral("Escape"));
+        ASSERT_TRUE(windowGone(Find));
+        ASSERT_FALSE(Hit.isEmpty()) << qPrintable(Text);
+        // The highlight shows whole: as wide and as tall as the hit at this zoom.
+        const int Width = int(std::lround(Hit.width() * Scale));
+        QRect Shown;
+        until([&] { return !(Shown = highlight(W, Width, Name)).isEmpty(); });
+        ASSERT_FALSE(Shown.isEmpty()) << qPrintable(Text) << ": no highlight in view";
+        EXPECT_LE(std::abs(Shown.height() - int(std::lround(Hit.height() * Scale))), 2) << qPrintable(Text);
+    };
+
+    find(QStringLiteral("pacific"), 3, QStringLiteral("pacific"));
+    ASSERT_EQ(Hit, QRect(QPoint(208, 298), QPoint(377, 316))) << "the third hit, order 18";
+    // The view moved down to it, not sideways.
+    QRect Shown = highlight(W, int(std::lround(Hit.width() * Scale)), QStringLiteral("pacific-again"));
+    EXPECT_GT(zoomed(Hit.top()) - (Shown.top() - PageTop), 0);
+    EXPECT_LE(std::abs(zoomed(Hit.left()) - (Shown.left() - PageLeft)), 1);
+
+    find(QStringLiteral("order 30."), 1, QStringLiteral("order30"));
+    Shown = highlight(W, int(std::lround(Hit.width() * Scale)), QStringLiteral("order30-again"));
+    EXPECT_GT(zoomed(Hit.left()) - (Shown.left() - PageLeft), 0) << "the view moved right to the notes";
 }
 
 } // namespace
