@@ -41,6 +41,7 @@ constexpr int PageLeft = 1;
 constexpr int PageTop = 38;
 // Tool buttons, in the window's coordinates.
 const QPoint CopyButton(286, 18);
+const QPoint PrintDropDown(340, 18);
 const QPoint SizeButton(370, 18);
 const QPoint EdgeButton(422, 18);
 const QPoint FindButton(478, 18);
@@ -884,6 +885,47 @@ TEST_F(WindowScreen, FindAt125ScrollsTheHitIntoView)
     find(QStringLiteral("order 30."), 1, QStringLiteral("order30"));
     Shown = highlight(W, int(std::lround(Hit.width() * Scale)), QStringLiteral("order30-again"));
     EXPECT_GT(zoomed(Hit.left()) - (Shown.left() - PageLeft), 0) << "the view moved right to the notes";
+}
+
+// A page choice that holds no page of the report sends no job and says so.
+TEST_F(WindowScreen, APageChoiceWithoutAPageSaysNoPageMatches)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(300);
+    ASSERT_FALSE(Db.isEmpty());
+    const QString W = start(example(Db), true);
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    const QDir Jobs(qEnvironmentVariable("TLY_TEST_CUPS_JOBS"));
+    const QStringList Sent = Jobs.entryList(QDir::Files);
+    // "Print..." once the report is formatted; the options show the page set.
+    chooseFromDropDown(W, PrintDropDown, 1);
+    const QString Print = waitForWindow(QStringLiteral("Print"));
+    ASSERT_FALSE(Print.isEmpty()) << seen().toStdString();
+    keys(Print, {QStringLiteral("alt+o")});
+    const auto height = [&] {
+        const QRegularExpressionMatch M = QRegularExpression(QStringLiteral("Height: (\\d+)"))
+                                              .match(x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Print}));
+        return M.captured(1).toInt();
+    };
+    ASSERT_TRUE(until([&] { return height() > 300; })) << "no options" << seen().toStdString();
+    // Pages: 3; Page Set: Even Pages (the third of its list).
+    click(Print, QPoint(38, 271));
+    click(Print, QPoint(166, 271));
+    typeKeys({QStringLiteral("3")});
+    click(Print, QPoint(188, 297));
+    typeKeys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    keys(Print, {QStringLiteral("Return")});
+    ASSERT_TRUE(windowGone(Print)) << seen().toStdString();
+    const QString Message = waitForWindow(QStringLiteral("Tallyra Viewer"), W);
+    ASSERT_FALSE(Message.isEmpty()) << seen().toStdString();
+    clearClipboard();
+    keys(Message, {QStringLiteral("ctrl+c")});
+    EXPECT_EQ(QString::fromUtf8(clipboardOnceItHolds(QStringLiteral("UTF8_STRING"))),
+              QStringLiteral("No page of the report matches the pages chosen: nothing is printed."));
+    keys(Message, {QStringLiteral("Escape")});
+    EXPECT_TRUE(windowGone(Message));
+    EXPECT_EQ(Jobs.entryList(QDir::Files), Sent);
 }
 
 } // namespace

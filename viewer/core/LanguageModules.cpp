@@ -209,6 +209,7 @@ const TViewerText Texts[] = {
     {40793, "Enter the number."},
     {40794, "Number is out of limit."},
     {40795, "Second number must be greater than or equal to the first one."},
+    {40796, "No page of the report matches the pages chosen: nothing is printed."},
     {40797, "This function is not supported by the printer"},
     {40798, "Paper size '%s' is not supported by the printer"},
     {40799, "Paper source '%s' is not supported by the printer"},

@@ -994,6 +994,11 @@
         <translation>Le second nombre doit être supérieur ou égal au premier.</translation>
     </message>
     <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Aucune page du rapport ne correspond aux pages choisies : rien n&apos;est imprimé.</translation>
+    </message>
+    <message>
         <source>40797</source>
         <extracomment>This function is not supported by the printer</extracomment>
         <translation>Cette fonction n&apos;est pas prise en charge par l&apos;imprimante</translation>

@@ -994,6 +994,11 @@
         <translation>Die zweite Zahl muss größer oder gleich der ersten sein.</translation>
     </message>
     <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Keine Seite des Berichts entspricht der Seitenauswahl: Es wird nichts gedruckt.</translation>
+    </message>
+    <message>
         <source>40797</source>
         <extracomment>This function is not supported by the printer</extracomment>
         <translation>Diese Funktion wird vom Drucker nicht unterstützt</translation>

@@ -994,6 +994,11 @@
         <translation>Druga liczba musi być większa lub równa pierwszej.</translation>
     </message>
     <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Żadna strona raportu nie odpowiada wybranym stronom: nic nie zostanie wydrukowane.</translation>
+    </message>
+    <message>
         <source>40797</source>
         <extracomment>This function is not supported by the printer</extracomment>
         <translation>Ta funkcja nie jest obsługiwana przez drukarkę</translation>

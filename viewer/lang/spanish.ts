@@ -994,6 +994,11 @@
         <translation>El segundo número debe ser mayor o igual que el primero.</translation>
     </message>
     <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Ninguna página del informe coincide con las páginas elegidas: no se imprime nada.</translation>
+    </message>
+    <message>
         <source>40797</source>
         <extracomment>This function is not supported by the printer</extracomment>
         <translation>La impresora no admite esta función</translation>

@@ -994,6 +994,11 @@
         <translation>Друге число має бути більшим за перше або дорівнювати йому.</translation>
     </message>
     <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Жодна сторінка звіту не відповідає вибраним сторінкам: нічого не друкується.</translation>
+    </message>
+    <message>
         <source>40797</source>
         <extracomment>This function is not supported by the printer</extracomment>
         <translation>Принтер не підтримує цю функцію</translation>

@@ -236,10 +236,13 @@ void TPreviewFrm::PrintWithPlatformDialog()
     // nothing is printed.
     if (FPrinterChanged && !FormatForChangedPrinter(NameChanged, SavedName, SavedMode))
         return;
-    // A choice without a page (the even pages of a report of one) prints nothing.
+    // A choice without a page (the even pages of a report of one) prints nothing, and
+    // says so: an empty job would be no answer at all.
     const std::optional<QString> Pages = PageListOfChoice(Ranges, Set, FReport->PageCount);
-    if (!Pages)
+    if (!Pages) {
+        ShowPromptDlg(ViewerText(40796), pbOK, piWarning);
         return;
+    }
     // A duplex printing chosen in the dialog wins over the report's own, which a new
     // queue may have taken; one left as shown changes nothing.
     if (Platform.duplex() != ShownDuplex)
