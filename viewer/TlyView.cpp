@@ -2,6 +2,7 @@
 // display, or the command-line run in its place when there is none. The windows come
 // from a module loaded only when there is a display (WindowModule.h).
 
+#include "viewer/core/BatchRun.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HeadlessRun.h"
 #include "viewer/core/LanguageModules.h"
@@ -39,8 +40,8 @@ int main(int argc, char** argv)
 {
     // Before anything else: the passwords leave the argument memory other users read.
     QStringList Arguments = TakeProgramArguments(argc, argv);
-    // Then a signal stops an unattended run at its next look instead of ending the
-    // process where it stands, however early it comes.
+    // Then a signal stops a run at its next look instead of ending the process where
+    // it stands, however early it comes.
     rtl::InstallInterruptHandlers();
     // The platform and the runtime folder are fixed when the application object is made.
     UsePrivateRuntimeFolder();
@@ -74,10 +75,13 @@ int main(int argc, char** argv)
     LoadLanguageModule(true, Language, QCoreApplication::applicationDirPath(),
                        !UnattendedMode() && Arguments.isEmpty());
     ViewerSettings().Language = Language;
+    // A signal that came while the program started: nothing to clean up yet.
+    if (const int Signal = rtl::InterruptSignal()) {
+        WriteStandardError(rtl::InterruptMessage(Signal));
+        return esRunFailed;
+    }
     if (UnattendedMode())
         return RunHeadlessCommandLine(std::move(Arguments));
-
-    // The window is closed by the desktop's signals, as any program's is.
-    rtl::UninstallInterruptHandlers();
+    // A signal closes the window as its close box does, stopping a run first.
     return Windows.TlyRunPreviewWindow(Arguments, QCoreApplication::applicationDirPath());
 }

@@ -1,6 +1,9 @@
 #include "platform/rtl/rtlInterrupt.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace rtl {
 
@@ -10,12 +13,38 @@ namespace {
 // handler may store to.
 volatile std::sig_atomic_t noted = 0;
 
+// The pipe the handler writes a byte into when it notes a signal. Made before the
+// handlers are installed and never closed: a handler may run at any moment.
+int wakeRead = -1;
+int wakeWrite = -1;
+
 constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void noteSignal(int signal)
 {
-    if (noted == 0)
-        noted = signal;
+    if (noted != 0)
+        return;
+    noted = signal;
+    if (wakeWrite >= 0) {
+        // write is safe in a handler; the errno of the code it interrupted stays.
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+        errno = saved;
+    }
+}
+
+void makeWakePipe()
+{
+    if (wakeRead >= 0)
+        return;
+    // Non-blocking: the handler never waits on a full pipe, and draining it stops at
+    // its end.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    wakeRead = ends[0];
+    wakeWrite = ends[1];
 }
 
 void handle(int signal)
@@ -36,22 +65,15 @@ void handle(int signal)
 
 void InstallInterruptHandlers()
 {
+    makeWakePipe();
     for (const int signal : Handled)
         handle(signal);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void UninstallInterruptHandlers()
+int InterruptDescriptor()
 {
-    for (const int signal : Handled) {
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == noteSignal)
-            std::signal(signal, SIG_DFL);
-    }
-    if (const int signal = noted) {
-        noted = 0;
-        ::raise(signal);
-    }
+    return wakeRead;
 }
 
 int InterruptSignal()
@@ -62,6 +84,11 @@ int InterruptSignal()
 void ResetInterrupt()
 {
     noted = 0;
+    if (wakeRead < 0)
+        return;
+    char bytes[16];
+    while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
 }
 
 QString InterruptMessage(int Signal)

@@ -19,17 +19,18 @@ RTL_DECLARE_EXCEPTION(EInterrupted, EAbort)
 // so that a write beyond the file size limit fails with an error the run reports
 // instead of ending the process where it stands.
 void InstallInterruptHandlers();
-// Gives the signals InstallInterruptHandlers took their default action back, for a
-// process whose runs a person stops (the window, which the desktop's signals close);
-// a signal noted meanwhile is raised again and ends the process as it would have.
-void UninstallInterruptHandlers();
+// A descriptor that turns readable once a signal is noted, for a program that waits
+// in an event loop between its runs (the window) and so looks at no note until
+// something wakes it; -1 before InstallInterruptHandlers, or when it could not be made.
+int InterruptDescriptor();
 // The signal that asked the run to stop (the first one), 0 while none came.
 int InterruptSignal();
 inline bool InterruptRequested()
 {
     return InterruptSignal() != 0;
 }
-// Forgets a noted signal, for a process that starts another run.
+// Forgets a noted signal (the descriptor turns quiet again), for a process that
+// starts another run.
 void ResetInterrupt();
 // "Interrupted by signal TERM" (INT, HUP; another signal by its number).
 QString InterruptMessage(int Signal);

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -460,13 +461,21 @@ TEST(OutputFile, AnArchiveIsWrittenIntoTheOutputAndReadBackByUnzip)
 
 TEST(Interrupt, ASignalIsOnlyNotedAndNamedInTheMessage)
 {
+    // The descriptor an event loop watches turns readable with the note.
+    const auto woken = [] {
+        pollfd watched{InterruptDescriptor(), POLLIN, 0};
+        return ::poll(&watched, 1, 0) == 1;
+    };
     {
         const TInterruptHandlers handlers;
         EXPECT_EQ(InterruptSignal(), 0);
         EXPECT_NO_THROW(CheckInterrupted());
+        ASSERT_GE(InterruptDescriptor(), 0);
+        EXPECT_FALSE(woken());
         ::raise(SIGHUP);
         ::raise(SIGTERM);
         EXPECT_EQ(InterruptSignal(), SIGHUP) << "the first one counts";
+        EXPECT_TRUE(woken());
         try {
             CheckInterrupted();
             ADD_FAILURE() << "no exception";
@@ -480,6 +489,7 @@ TEST(Interrupt, ASignalIsOnlyNotedAndNamedInTheMessage)
         const TInterruptHandlers handlers(SIGINT);
         ::raise(SIGINT);
         EXPECT_EQ(InterruptSignal(), 0);
+        EXPECT_FALSE(woken()) << "quiet again once the note is forgotten";
     }
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("InterruptMessage"), {QString::number(SIGTERM), QString::number(SIGINT),
                                                                       QString::number(SIGHUP)}),

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QPoint>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -39,6 +41,7 @@ constexpr int PageLeft = 1;
 constexpr int PageTop = 38;
 // Tool buttons, in the window's coordinates.
 const QPoint CopyButton(286, 18);
+const QPoint PrintDropDown(340, 18);
 const QPoint SizeButton(370, 18);
 const QPoint EdgeButton(422, 18);
 const QPoint FindButton(478, 18);
@@ -319,20 +322,7 @@ protected:
     // drop-down is up: the listed zooms stand in the order 125, 100, 75, 50, 25, 10.
     void chooseZoom(const QString& Window, int Position)
     {
-        QStringList Before;
-        for (const auto& Shown : windows())
-            Before << Shown.second;
-        click(Window, SizeButton);
-        ASSERT_TRUE(until([&] {
-            for (const auto& Shown : windows())
-                if (!Before.contains(Shown.second))
-                    return true;
-            return false;
-        })) << "no drop-down" << seen().toStdString();
-        QStringList Keys;
-        for (int i = 0; i <= Position; ++i)
-            Keys << QStringLiteral("Down");
-        typeKeys(Keys << QStringLiteral("Return"));
+        chooseFromDropDown(Window, SizeButton, Position);
     }
 
     // Empties the clipboard (xclip takes it with nothing), so that what is read after
@@ -420,6 +410,88 @@ protected:
         Args << Out;
         x(QStringLiteral("convert"), Args);
         return Out;
+    }
+
+    // The example's database with that many orders, made by sqlite3 from its script.
+    QString exampleDatabase(int Orders)
+    {
+        const QString Db = Home.filePath(QStringLiteral("sales-%1.sqlite").arg(Orders));
+        return tlytest::makeExampleDatabase(Db, Orders) ? Db : QString();
+    }
+
+    // The example's template and the arguments that run it on Db.
+    static QStringList example(const QString& Db, const QStringList& More = {})
+    {
+        return QStringList{tlytest::sourcePath(QStringLiteral("examples/sales.drq")),
+                           QStringLiteral("/changedb=") + Db} + More;
+    }
+
+    // Sends the signal to tlyview and checks the end it makes of a run the signal stops:
+    // by itself, with 3 and the signal's name said once (the leak checker may add its
+    // summary after it).
+    void expectStoppedBy(int Signal, const char* Name)
+    {
+        ::kill(pid_t(Viewer.processId()), Signal);
+        ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+        EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+        EXPECT_EQ(Viewer.exitCode(), 3);
+        const QString Said = viewerOutput("viewer.err");
+        EXPECT_TRUE(Said.startsWith(QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(Name))))
+            << seen().toStdString();
+        EXPECT_EQ(Said.count(QStringLiteral("Interrupted")), 1);
+    }
+
+    // Whether tlyview's standard error came to hold Text.
+    bool saidOnStandardError(const QString& Text)
+    {
+        return until([&] { return viewerOutput("viewer.err").contains(Text); });
+    }
+
+    // Clicks a tool button with a drop-down until it drops down (it waits for a run to
+    // end before it does), then chooses the item at Position (0 the first).
+    void chooseFromDropDown(const QString& Window, QPoint Button, int Position)
+    {
+        QStringList Before;
+        for (const auto& Shown : windows())
+            Before << Shown.second;
+        const auto dropped = [&] {
+            for (const auto& Shown : windows())
+                if (!Before.contains(Shown.second))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(until([&] {
+            click(Window, Button);
+            return until(dropped, 3000);
+        })) << "no drop-down" << seen().toStdString();
+        QStringList Keys;
+        for (int i = 0; i <= Position; ++i)
+            Keys << QStringLiteral("Down");
+        typeKeys(Keys << QStringLiteral("Return"));
+    }
+
+    // Where the highlight of a found text shows in the window: the rows whose longest
+    // run of dark pixels is the highlight's Width (give or take a pixel), framed. Empty
+    // when no row shows it.
+    QRect highlight(const QString& Window, int Width, const QString& Name)
+    {
+        const QString Whole = Home.filePath(Name + QStringLiteral(".png"));
+        x(QStringLiteral("import"), {QStringLiteral("-window"), Window, Whole});
+        const QImage Shot(Whole);
+        QRect Found;
+        for (int y = PageTop; y < Shot.height(); ++y) {
+            int Run = 0;
+            for (int x = 0; x <= Shot.width(); ++x) {
+                if (x < Shot.width() && qGray(Shot.pixel(x, y)) < 64) {
+                    ++Run;
+                    continue;
+                }
+                if (std::abs(Run - Width) <= 1)
+                    Found |= QRect(x - Run, y, Run, 1);
+                Run = 0;
+            }
+        }
+        return Found;
     }
 
     QString opened()
@@ -669,6 +741,191 @@ TEST_F(WindowScreen, PasswordTypedAtTheLoginLeavesNoCopy)
         EXPECT_TRUE(Found.isEmpty()) << C.Name << "\n" << qPrintable(Found.join(u'\n'));
         QFile::remove(Core);
     }
+}
+
+// A signal stops a windowed run as the close box does, and the program ends with 3 and
+// the signal's name; a window whose run is over closes as the close box closes it, its
+// settings written, and ends with the run's status.
+TEST_F(WindowScreen, ASignalStopsAWindowedRunAndClosesAnIdleWindow)
+{
+    REQUIRE_TOOL("sqlite3");
+    // So many orders that the formatting is still going on when the signal comes.
+    const QString Db = exampleDatabase(100000);
+    ASSERT_FALSE(Db.isEmpty());
+    const QString Pdf = Home.filePath(QStringLiteral("out.pdf"));
+    // The title names the report once the formatting has begun.
+    ASSERT_FALSE(start(example(Db, {QStringLiteral("/exporttofile=") + Pdf})).isEmpty()) << seen().toStdString();
+    expectStoppedBy(SIGTERM, "TERM");
+    EXPECT_FALSE(QFileInfo::exists(Pdf));
+
+    const QString Settings = Home.filePath(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"));
+    writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
+              "[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=850\nRPreviewBottom=1230\n");
+    const QString W = start({Report});
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("shown")), 0);
+    ::kill(pid_t(Viewer.processId()), SIGHUP);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(Viewer.exitCode(), 0);
+    EXPECT_FALSE(viewerOutput("viewer.err").contains(QStringLiteral("Interrupted"))) << seen().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(tlytest::readFile(Settings)).contains(QStringLiteral("[Settings]")));
+}
+
+// A signal while the window prints cancels the job, which never reaches the scheduler.
+TEST_F(WindowScreen, ASignalCancelsAWindowedPrintout)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(2000);
+    ASSERT_FALSE(Db.isEmpty());
+    const QDir Jobs(qEnvironmentVariable("TLY_TEST_CUPS_JOBS"));
+    const QStringList Sent = Jobs.entryList(QDir::Files);
+    ASSERT_FALSE(start(example(Db, {QStringLiteral("/print"), QStringLiteral("/closewhendone")}), true).isEmpty())
+        << seen().toStdString();
+    // The job's pages go into a file of its own while they are drawn.
+    const auto printing = [&] {
+        const QDir Descriptors(QStringLiteral("/proc/%1/fd").arg(Viewer.processId()));
+        for (const QString& Descriptor : Descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(Descriptors.filePath(Descriptor)).contains(QStringLiteral("/tly-job-")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(until(printing, 120000)) << "the job never began" << seen().toStdString();
+    expectStoppedBy(SIGINT, "INT");
+    EXPECT_EQ(Jobs.entryList(QDir::Files), Sent);
+}
+
+// A windowed run the person stops says so, with what it did not do, and ends with 3.
+TEST_F(WindowScreen, EscStopsAWindowedRunWhichSaysWhatItDidNotDo)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(100000);
+    ASSERT_FALSE(Db.isEmpty());
+    const QString Pdf = Home.filePath(QStringLiteral("out.pdf"));
+    const QString W = start(example(Db, {QStringLiteral("/exporttofile=") + Pdf}));
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    keys(W, {QStringLiteral("Escape")});
+    EXPECT_TRUE(saidOnStandardError(QStringLiteral("Cancelled: \"%1\" was not written.\n").arg(Pdf)))
+        << seen().toStdString();
+    // The window stays, empty, until it is closed; the run's status is the program's.
+    EXPECT_EQ(Viewer.state(), QProcess::Running);
+    ::kill(pid_t(Viewer.processId()), SIGTERM);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Viewer.exitCode(), 3);
+    EXPECT_TRUE(viewerOutput("viewer.err").startsWith(QStringLiteral("Cancelled: \"%1\" was not written.\n").arg(Pdf)))
+        << seen().toStdString();
+    EXPECT_FALSE(viewerOutput("viewer.err").contains(QStringLiteral("Interrupted"))) << seen().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Pdf));
+}
+
+// At 125 % in a window of the design's size, each found text is scrolled into view:
+// down to the third "pacific" of page 1, which lies below the part shown first, and
+// right to the notes of order 30.
+TEST_F(WindowScreen, FindAt125ScrollsTheHitIntoView)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(300);
+    ASSERT_FALSE(Db.isEmpty());
+    writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
+              "[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=658\nRPreviewBottom=451\n");
+    // The hits as the engine finds them, each search starting from the hit before.
+    const QString Pages = Home.filePath(QStringLiteral("example.srq"));
+    const QString Template = tlytest::sourcePath(QStringLiteral("examples/sales.drq"));
+    ASSERT_EQ(tlytest::runProbe(QStringLiteral("FormatPages"), {Template + u'\t' + Db + u'\t' + Pages}),
+              QStringList{QStringLiteral("10\t300")});
+    QRect Hit(0, 0, 0, 0);
+    const auto next = [&](const QString& Text) {
+        const QStringList Found = tlytest::runProbe(
+            QStringLiteral("PreviewFindTextStatic"),
+            {QStringLiteral("%1\t1\t%2\t%3\t%4\tFalse\tFalse").arg(Pages).arg(Hit.left()).arg(Hit.top()).arg(Text)});
+        const QStringList E = Found.value(0).split(u',');
+        Hit = E.size() == 4 ? QRect(QPoint(E[0].toInt(), E[1].toInt()), QPoint(E[2].toInt() - 1, E[3].toInt() - 1))
+                            : QRect();
+    };
+    // The zoomed page (992 x 1404 pixels) holds the page inside a frame of two pixels,
+    // 6 pixels from the page area's corner.
+    const double Scale = (992.0 - 4) / 794;
+    const auto zoomed = [&](int Page) { return 6 + 1 + int(Page * Scale); };
+
+    const QString W = start(example(Db));
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    chooseZoom(W, 0);
+    const auto find = [&](const QString& Text, int Times, const QString& Name) {
+        click(W, FindButton);
+        const QString Find = waitForWindow(QStringLiteral("Find"));
+        ASSERT_FALSE(Find.isEmpty()) << seen().toStdString();
+        x(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Find});
+        typeKeys({QStringLiteral("ctrl+a")});
+        x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), Text});
+        QStringList Presses;
+        for (int i = 0; i < Times; ++i) {
+            Presses << QStringLiteral("Return");
+            next(Text);
+        }
+        keys(Find, Presses << QStringLiteral("Escape"));
+        ASSERT_TRUE(windowGone(Find));
+        ASSERT_FALSE(Hit.isEmpty()) << qPrintable(Text);
+        // The highlight shows whole: as wide and as tall as the hit at this zoom.
+        const int Width = int(std::lround(Hit.width() * Scale));
+        QRect Shown;
+        until([&] { return !(Shown = highlight(W, Width, Name)).isEmpty(); });
+        ASSERT_FALSE(Shown.isEmpty()) << qPrintable(Text) << ": no highlight in view";
+        EXPECT_LE(std::abs(Shown.height() - int(std::lround(Hit.height() * Scale))), 2) << qPrintable(Text);
+    };
+
+    find(QStringLiteral("pacific"), 3, QStringLiteral("pacific"));
+    ASSERT_EQ(Hit, QRect(QPoint(208, 298), QPoint(377, 316))) << "the third hit, order 18";
+    // The view moved down to it, not sideways.
+    QRect Shown = highlight(W, int(std::lround(Hit.width() * Scale)), QStringLiteral("pacific-again"));
+    EXPECT_GT(zoomed(Hit.top()) - (Shown.top() - PageTop), 0);
+    EXPECT_LE(std::abs(zoomed(Hit.left()) - (Shown.left() - PageLeft)), 1);
+
+    find(QStringLiteral("order 30."), 1, QStringLiteral("order30"));
+    Shown = highlight(W, int(std::lround(Hit.width() * Scale)), QStringLiteral("order30-again"));
+    EXPECT_GT(zoomed(Hit.left()) - (Shown.left() - PageLeft), 0) << "the view moved right to the notes";
+}
+
+// A page choice that holds no page of the report sends no job and says so.
+TEST_F(WindowScreen, APageChoiceWithoutAPageSaysNoPageMatches)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(300);
+    ASSERT_FALSE(Db.isEmpty());
+    const QString W = start(example(Db), true);
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    const QDir Jobs(qEnvironmentVariable("TLY_TEST_CUPS_JOBS"));
+    const QStringList Sent = Jobs.entryList(QDir::Files);
+    // "Print..." once the report is formatted; the options show the page set.
+    chooseFromDropDown(W, PrintDropDown, 1);
+    const QString Print = waitForWindow(QStringLiteral("Print"));
+    ASSERT_FALSE(Print.isEmpty()) << seen().toStdString();
+    keys(Print, {QStringLiteral("alt+o")});
+    const auto height = [&] {
+        const QRegularExpressionMatch M = QRegularExpression(QStringLiteral("Height: (\\d+)"))
+                                              .match(x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Print}));
+        return M.captured(1).toInt();
+    };
+    ASSERT_TRUE(until([&] { return height() > 300; })) << "no options" << seen().toStdString();
+    // Pages: 3; Page Set: Even Pages (the third of its list).
+    click(Print, QPoint(38, 271));
+    click(Print, QPoint(166, 271));
+    typeKeys({QStringLiteral("3")});
+    click(Print, QPoint(188, 297));
+    typeKeys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    keys(Print, {QStringLiteral("Return")});
+    ASSERT_TRUE(windowGone(Print)) << seen().toStdString();
+    const QString Message = waitForWindow(QStringLiteral("Tallyra Viewer"), W);
+    ASSERT_FALSE(Message.isEmpty()) << seen().toStdString();
+    clearClipboard();
+    keys(Message, {QStringLiteral("ctrl+c")});
+    EXPECT_EQ(QString::fromUtf8(clipboardOnceItHolds(QStringLiteral("UTF8_STRING"))),
+              QStringLiteral("No page of the report matches the pages chosen: nothing is printed."));
+    keys(Message, {QStringLiteral("Escape")});
+    EXPECT_TRUE(windowGone(Message));
+    EXPECT_EQ(Jobs.entryList(QDir::Files), Sent);
 }
 
 } // namespace

@@ -84,6 +84,18 @@ QString runProgram(const QString& program, const QStringList& args, int* exitCod
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+bool makeExampleDatabase(const QString& path, int orders)
+{
+    QByteArray sql = readFile(sourcePath(QStringLiteral("examples/sales.sql")));
+    const qsizetype at = sql.indexOf("i < 300)");
+    if (at < 0)
+        return false;
+    sql.replace(at, 8, "i < " + QByteArray::number(orders) + ")");
+    int status = -1;
+    runProgram(QStringLiteral("sqlite3"), {path}, &status, sql);
+    return status == 0;
+}
+
 QString configparser(const QString& iniPath, const QString& expression, int* exitCode)
 {
     const QString script = QStringLiteral("import configparser, sys\nc = configparser.ConfigParser(interpolation=None)\n"

@@ -28,6 +28,10 @@ QList<QStringList> runProbeCases(const QString& name, const QStringList& cases,
 QString runProgram(const QString& program, const QStringList& args, int* exitCode = nullptr,
                    const QByteArray& input = {});
 
+// The example's database (examples/sales.sql) with that many orders instead of its
+// 300, made by sqlite3 at path; false when it could not be made.
+bool makeExampleDatabase(const QString& path, int orders);
+
 // What python3's configparser reads in an INI file (keys as written, no interpolation):
 // Expression printed, with c the parser; exitCode receives python's status.
 QString configparser(const QString& iniPath, const QString& expression, int* exitCode = nullptr);

@@ -14,8 +14,9 @@ class TRecordingHost : public IBatchHost {
 public:
     QStringList Calls;
     bool FailExport = false;
+    bool StopPrint = false;
     void ApplyPrinterOptions() override { Calls << QStringLiteral("printer options"); }
-    void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+    bool PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                      bool StretchPrint) override
     {
         Calls << QStringLiteral("print %1 [%2] %3 %4 %5")
@@ -23,6 +24,7 @@ public:
                      .arg(Copies)
                      .arg(Collate ? QStringLiteral("collated") : QStringLiteral("-"),
                           StretchPrint ? QStringLiteral("stretched") : QStringLiteral("-"));
+        return !StopPrint;
     }
     int PageCount() const override { return 7; }
     int ReportCopies() const override { return 5; }
@@ -115,6 +117,23 @@ TEST(BatchActions, AFailedExportClearsTheRunAndClosesNothing)
     actions(state, {"/print"}, false, nullptr, &done);
     EXPECT_TRUE(done.Printed);
     EXPECT_FALSE(done.Exported);
+}
+
+// A job stopped on the way (Esc, the close box, a signal) is no print done: the export
+// and the close that were to follow are not done either.
+TEST(BatchActions, AStoppedPrintEndsTheActions)
+{
+    TCommandLineState state;
+    ASSERT_FALSE(ParseCommandLine({"/exporttofile=/tmp/o.pdf", "/closewhendone", "/print"}, state).Errors.Err);
+    state.CommandLineRun = true;
+    TRecordingHost host;
+    host.StopPrint = true;
+    const TBatchActionsDone done = RunBatchActions(host, state);
+    EXPECT_FALSE(done.Printed);
+    EXPECT_FALSE(done.Exported);
+    EXPECT_EQ(host.Calls, (QStringList{QStringLiteral("printer options"), QStringLiteral("print  [] 1 - -")}));
+    EXPECT_FALSE(state.CommandLineRun);
+    EXPECT_FALSE(state.BatchClosing);
 }
 
 } // namespace

@@ -21,11 +21,12 @@ namespace {
 class TActions : public IBatchHost {
 public:
     void ApplyPrinterOptions() override {}
-    void PrintReport(const QString&, const QString&, int, bool, bool) override
+    bool PrintReport(const QString&, const QString&, int, bool, bool) override
     {
         done << QStringLiteral("print");
         if (fail)
             throw rtl::EAbort(QStringLiteral("Operation aborted"));
+        return !stopPrint;
     }
     int PageCount() const override { return 1; }
     int ReportCopies() const override { return 1; }
@@ -38,6 +39,7 @@ public:
     void CloseWhenDone() override {}
 
     bool fail = false;
+    bool stopPrint = false;
     QStringList done;
 };
 
@@ -247,19 +249,29 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
     ASSERT_TRUE(dir.isValid());
     const QString report = dir.filePath(QStringLiteral("r.drq"));
     touch(report);
+    const QString pdf = dir.filePath(QStringLiteral("o.pdf"));
+    const QString exportTo = QStringLiteral("/exporttofile=") + pdf;
+    const QString notFormatted = QStringLiteral("Cancelled: the report was not formatted.\n");
     const struct {
         const char* name;
         QStringList arguments;
         TRunOutcome outcome;
         int status;
         QString events;  // what the run did, in order
+        QString standardError = {};
+        bool stopPrint = false;
     } cases[] = {
         {"formatted", {report, QStringLiteral("/disableopening"), QStringLiteral("/disableediting")},
          TRunOutcome::Formatted, esDone, QStringLiteral("options opening,editing|run|restore")},
         {"a question cancelled", {report, QStringLiteral("/disableexporting")}, TRunOutcome::Cancelled, esCancelled,
-         QStringLiteral("options exporting|run|restore")},
+         QStringLiteral("options exporting|run|restore"), notFormatted},
         {"formatting stopped by the person", {report}, TRunOutcome::NotFormatted, esRunFailed,
-         QStringLiteral("options|run|restore")},
+         QStringLiteral("options|run|restore"), notFormatted},
+        {"formatting stopped, an export asked", {report, exportTo}, TRunOutcome::NotFormatted, esRunFailed,
+         QStringLiteral("options|run|restore"), QStringLiteral("Cancelled: \"%1\" was not written.\n").arg(pdf)},
+        {"the print stopped by the person", {report, QStringLiteral("/print"), exportTo}, TRunOutcome::Formatted,
+         esRunFailed, QStringLiteral("options|run|restore"),
+         QStringLiteral("Cancelled: the report was not printed and \"%1\" was not written.\n").arg(pdf), true},
         {"a bad option", {report, QStringLiteral("/printing")}, TRunOutcome::Formatted, esInvalidCommandLine,
          QStringLiteral("options|restore|message")},
         {"a missing report", {dir.filePath(QStringLiteral("none"))}, TRunOutcome::Formatted, esInvalidCommandLine,
@@ -290,10 +302,15 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         };
         host.RestoreIfMinimized = [&] { events << QStringLiteral("restore"); };
         TActions actions;
+        actions.stopPrint = c.stopPrint;
         host.Batch = &actions;
         TCommandLineState state;
-        EXPECT_EQ(ProcessParams(c.arguments, state, host), c.status) << c.name;
+        int status = -1;
+        const QString standardError =
+            runtest::standardErrorOf([&] { status = ProcessParams(c.arguments, state, host); });
+        EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(events.join(QLatin1Char('|')), c.events) << c.name;
+        EXPECT_EQ(standardError, c.standardError) << c.name;
         SetPromptDlgHandler(nullptr);
     }
 }

@@ -115,6 +115,26 @@ TEST(PageView, ZoomedPictureIsRoundedHalvesToEven)
     EXPECT_EQ(ZoomedPageSize(QSize(794, 1123), 125), QSize(992, 1404));
 }
 
+// A found text at 125 %: the page's rectangle on the zoomed picture (the page drawn on
+// 988 x 1400 pixels from (1, 1)), rounded outwards, and the scroll that shows it.
+TEST(PageView, AHitOnTheZoomedPageAndTheScrollThatBringsItIntoView)
+{
+    EXPECT_EQ(ZoomedPageRect(rtl::TRect(208, 298, 378, 317), QSize(794, 1123), QSize(992, 1404)),
+              rtl::TRect(259, 372, 472, 397));
+    const struct {
+        const char* Name;
+        int Position, Near, Far, Expected;
+    } Cases[] = {
+        {"in view stays", 100, 378, 403, 100},
+        {"below: its far edge at the view's end", 0, 378, 403, 33},
+        {"above: its near edge at the view's start", 500, 378, 403, 378},
+        {"at the very end: no further than the extent", 0, 1380, 1410, 1040},
+        {"before the start", 20, -5, 10, 0},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ScrollIntoView(C.Position, 370, 1410, C.Near, C.Far), C.Expected) << C.Name;
+}
+
 TEST(DialogFilters, PairsBecomeQtNameFilters)
 {
     const struct {

@@ -133,15 +133,8 @@ protected:
     // The example's database with Rows orders, made by sqlite3 from the example's script.
     QString largeDatabase(int Rows)
     {
-        QByteArray sql = tlytest::readFile(tlytest::sourcePath(QStringLiteral("examples/sales.sql")));
-        const qsizetype at = sql.indexOf("i < 300)");
-        if (at < 0)
-            return {};
-        sql.replace(at, 8, "i < " + QByteArray::number(Rows) + ")");
         const QString db = file("large.sqlite");
-        int status = -1;
-        tlytest::runProgram(QStringLiteral("sqlite3"), {db}, &status, sql);
-        return status == 0 ? db : QString();
+        return tlytest::makeExampleDatabase(db, Rows) ? db : QString();
     }
 
     void start(QProcess& p, const QStringList& arguments)

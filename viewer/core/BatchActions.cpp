@@ -32,8 +32,11 @@ TBatchActionsDone RunBatchActions(IBatchHost& Host, TCommandLineState& State)
     Host.ApplyPrinterOptions();
     if (Options.PrintRequested) {
         const int Copies = Options.Copies > 0 ? Options.Copies : Host.ReportCopies();
-        Host.PrintReport(Options.PrintToFile, Options.Pages, Copies, Options.Collate, Options.StretchPrint);
-        Done.Printed = true;
+        Done.Printed =
+            Host.PrintReport(Options.PrintToFile, Options.Pages, Copies, Options.Collate, Options.StretchPrint);
+        // A stopped job ends the actions: nothing is exported, nothing closed.
+        if (!Done.Printed)
+            return Done;
     }
     if (Options.ExportRequested) {
         Host.ExportReport(BatchExportRequest(Options, Host.PageCount()));

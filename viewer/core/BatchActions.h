@@ -23,7 +23,8 @@ class IBatchHost {
 public:
     virtual ~IBatchHost() = default;
     virtual void ApplyPrinterOptions() = 0;
-    virtual void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+    // False when the job was stopped before its last page (Esc, the close box, a signal).
+    virtual bool PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                              bool StretchPrint) = 0;
     virtual int PageCount() const = 0;
     // The copies the report's template asks for (PrinterCopies): a /copies= count
@@ -42,5 +43,6 @@ struct TBatchActionsDone {
 
 // Runs the actions of the command-line state when /print or /exporttofile= was given;
 // afterwards (also when an action raised) the command-line run, its requests and the
-// printer name are cleared. An action that fails raises.
+// printer name are cleared. An action that fails raises; a print that was stopped ends
+// the actions there.
 TBatchActionsDone RunBatchActions(IBatchHost& Host, TCommandLineState& State);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -51,6 +52,20 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
     }
     Path = QDir(ProgramFolder).filePath(PrintFolderTemplate);
     return true;
+}
+
+// What a run the person stopped did not do: the outputs asked for, else the
+// formatting itself.
+QString cancelledMessage(bool PrintUndone, const QString& UnwrittenExport)
+{
+    QStringList Undone;
+    if (PrintUndone)
+        Undone << QStringLiteral("the report was not printed");
+    if (!UnwrittenExport.isEmpty())
+        Undone << QStringLiteral("\"%1\" was not written").arg(rtl::ShownFileName(UnwrittenExport));
+    if (Undone.isEmpty())
+        Undone << QStringLiteral("the report was not formatted");
+    return QStringLiteral("Cancelled: ") + Undone.join(QStringLiteral(" and ")) + QLatin1Char('.');
 }
 
 } // namespace
@@ -125,10 +140,20 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         WriteStandardError(rtl::InterruptMessage(Signal));
         return esRunFailed;
     }
-    if (State.UnattendedPrompts > 0 || (!Failed && Outcome == TRunOutcome::Cancelled))
+    const bool QuestionCancelled = State.UnattendedPrompts > 0 || (!Failed && Outcome == TRunOutcome::Cancelled);
+    // In a window the run stops without an error only where the person stopped it (a
+    // question, the warnings, Esc or the close box while it formats or prints): what
+    // it did not do is said, since the window may be gone.
+    if (Host.Windowed && !Failed) {
+        WriteStandardError(cancelledMessage(PrintRequested && !Actions.Printed,
+                                            ExportRequested && !Actions.Exported ? State.RunOptions.ExportToFile
+                                                                                 : QString()));
+        return QuestionCancelled ? esCancelled : esRunFailed;
+    }
+    if (QuestionCancelled)
         return esCancelled;
     // A formatting that stopped without an error has said nothing yet.
-    if (!Failed && !Formatted && !Host.Windowed)
+    if (!Failed && !Formatted)
         ShowPromptDlg(ReportNotFormattedMessage, pbOK, piError);
     return esRunFailed;
 }

@@ -34,8 +34,9 @@ struct TCommandLineHost {
     // run.
     std::function<void(const TRunOptions& Options)> OptionsParsed;
     std::function<void()> RestoreIfMinimized;
-    // A window shows the run: whoever stopped the formatting or cancelled a question
-    // saw it, so no message says the report was not formatted.
+    // A window shows the run: a run stopped without an error was stopped by the person
+    // (a question, Esc, the close box), and standard error says "Cancelled" with what
+    // was not done instead of an error message in a dialog.
     bool Windowed = false;
 };
 

@@ -61,12 +61,12 @@ bool THeadlessHost::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TSt
     return report_->FormatReport(Metrics, VarInitValues);
 }
 
-void THeadlessHost::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+bool THeadlessHost::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                                 bool StretchPrint)
 {
     // Nobody presses Esc here; a signal cancels the job the same way.
-    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint,
-                     [] { return !rtl::InterruptRequested(); });
+    return PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint,
+                            [] { return !rtl::InterruptRequested(); });
 }
 
 void THeadlessHost::ExportReport(const TExportRequest& Request)

@@ -36,7 +36,7 @@ public:
     void ApplyPrinterOptions() override;
     // Prints the listed pages (all when the list is empty or void) through the
     // process's printer, into DestFile when one is given.
-    void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+    bool PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                      bool StretchPrint) override;
     int PageCount() const override;
     int ReportCopies() const override;

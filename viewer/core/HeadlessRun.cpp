@@ -1,7 +1,6 @@
 #include "viewer/core/HeadlessRun.h"
 
 #include "export/xlsx/xrXlsx.h"
-#include "platform/rtl/rtlInterrupt.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HeadlessHost.h"
@@ -26,11 +25,6 @@ void writeQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QSt
 int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrinterSetup)
 {
     qInstallMessageHandler(writeQtMessage);
-    // A signal that came while the program started: nothing to clean up yet.
-    if (const int Signal = rtl::InterruptSignal()) {
-        WriteStandardError(rtl::InterruptMessage(Signal));
-        return esRunFailed;
-    }
     // What runs killed before this one left in the temporary folder.
     RemoveAbandonedXlsxTempFolders();
     if (Arguments.isEmpty()) {

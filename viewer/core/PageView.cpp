@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 int ZoomStep(int Zoom, TZoomMove Move)
@@ -44,6 +45,25 @@ QSize ZoomedPageSize(QSize PageSize, int Zoom)
 {
     return QSize(int(rtl::Round(double(Zoom) * PageSize.width() / 100.0)),
                  int(rtl::Round(double(Zoom) * PageSize.height() / 100.0)));
+}
+
+rtl::TRect ZoomedPageRect(const rtl::TRect& Rect, QSize PageSize, QSize ZoomedSize)
+{
+    if (PageSize.width() <= 0 || PageSize.height() <= 0)
+        return Rect;
+    const double X = double(ZoomedSize.width() - 4) / PageSize.width();
+    const double Y = double(ZoomedSize.height() - 4) / PageSize.height();
+    return rtl::TRect(1 + int(std::floor(Rect.Left * X)), 1 + int(std::floor(Rect.Top * Y)),
+                      1 + int(std::ceil(Rect.Right * X)), 1 + int(std::ceil(Rect.Bottom * Y)));
+}
+
+int ScrollIntoView(int Position, int Client, int Extent, int Near, int Far)
+{
+    if (Position < Far - Client)
+        return std::min(Extent - Client, Far - Client);
+    if (Near < Position)
+        return std::max(0, Near);
+    return Position;
 }
 
 THyperlinkAction HyperlinkAction(const QString& Link)

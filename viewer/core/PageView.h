@@ -30,6 +30,16 @@ bool ZoomOutPossible(int Zoom);
 // platform rounds (halves to even).
 QSize ZoomedPageSize(QSize PageSize, int Zoom);
 
+// Where a rectangle of the page picture (PageSize, at 100 %) shows on its zoomed
+// picture of ZoomedSize: the page is drawn there inside a frame, from (1, 1) over the
+// zoomed size less four pixels, and the edges are rounded outwards.
+rtl::TRect ZoomedPageRect(const rtl::TRect& Rect, QSize PageSize, QSize ZoomedSize);
+
+// The position of a scroll bar that brings Near..Far (a found text's edges) into a view
+// of Client pixels over Extent: a span beyond the view's end comes to its end, one
+// before its start to its start; one in view leaves Position as it is.
+int ScrollIntoView(int Position, int Client, int Extent, int Near, int Far);
+
 // What clicking a report object's hyperlink does.
 struct THyperlinkAction {
     enum TKind { None, Open, Ask };

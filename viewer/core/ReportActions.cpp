@@ -26,7 +26,7 @@ TPrinterChooser RunPrinterChooser()
     };
 }
 
-void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
+bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress)
 {
@@ -53,7 +53,7 @@ void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
         }
         Host.SetStatusText(QString());
     });
-    PrintPages(
+    return PrintPages(
         Job, Printed,
         [&](int Page) {
             R.CurrentPage = Page;

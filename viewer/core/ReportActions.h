@@ -21,9 +21,9 @@ TPrinterChooser RunPrinterChooser();
 // Prints the listed pages (all when the list is empty or void) of the host's report,
 // into DestFile when one is given; the status text tells the printing while it runs,
 // and a job into a file leaves the printer as the driver's defaults and the report's
-// options would have it. Active is asked before every page: false ends the job.
-// Progress, when given, gets the share done (PrintedPercent) after each page.
-void PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
+// options would have it. Active is asked before every page: false ends the job, and
+// the result. Progress, when given, gets the share done (PrintedPercent) after each page.
+bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress = {});
 

@@ -964,6 +964,11 @@
         <translation>Impression annulée par l&apos;utilisateur</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Mise en forme annulée par l&apos;utilisateur</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Plus lent, mais la page imprimée correspond exactement à l&apos;affichage à l&apos;écran</translation>
@@ -987,6 +992,11 @@
         <source>40795</source>
         <extracomment>Second number must be greater than or equal to the first one.</extracomment>
         <translation>Le second nombre doit être supérieur ou égal au premier.</translation>
+    </message>
+    <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Aucune page du rapport ne correspond aux pages choisies : rien n&apos;est imprimé.</translation>
     </message>
     <message>
         <source>40797</source>

@@ -964,6 +964,11 @@
         <translation>Drucken vom Benutzer abgebrochen</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Formatierung vom Benutzer abgebrochen</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Langsamer, aber die gedruckte Seite entspricht genau der Bildschirmansicht</translation>
@@ -987,6 +992,11 @@
         <source>40795</source>
         <extracomment>Second number must be greater than or equal to the first one.</extracomment>
         <translation>Die zweite Zahl muss größer oder gleich der ersten sein.</translation>
+    </message>
+    <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Keine Seite des Berichts entspricht der Seitenauswahl: Es wird nichts gedruckt.</translation>
     </message>
     <message>
         <source>40797</source>

@@ -964,6 +964,11 @@
         <translation>Drukowanie anulowane przez użytkownika</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Formatowanie anulowane przez użytkownika</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Wolniej, ale wydrukowana strona dokładnie odpowiada widokowi na ekranie</translation>
@@ -987,6 +992,11 @@
         <source>40795</source>
         <extracomment>Second number must be greater than or equal to the first one.</extracomment>
         <translation>Druga liczba musi być większa lub równa pierwszej.</translation>
+    </message>
+    <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Żadna strona raportu nie odpowiada wybranym stronom: nic nie zostanie wydrukowane.</translation>
     </message>
     <message>
         <source>40797</source>

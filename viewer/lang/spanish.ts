@@ -964,6 +964,11 @@
         <translation>Impresión cancelada por el usuario</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Formato cancelado por el usuario</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Más lento, pero la página impresa coincide exactamente con la vista en pantalla</translation>
@@ -987,6 +992,11 @@
         <source>40795</source>
         <extracomment>Second number must be greater than or equal to the first one.</extracomment>
         <translation>El segundo número debe ser mayor o igual que el primero.</translation>
+    </message>
+    <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Ninguna página del informe coincide con las páginas elegidas: no se imprime nada.</translation>
     </message>
     <message>
         <source>40797</source>

@@ -964,6 +964,11 @@
         <translation>Друк скасовано користувачем</translation>
     </message>
     <message>
+        <source>40786</source>
+        <extracomment>Formatting canceled by user</extracomment>
+        <translation>Форматування скасовано користувачем</translation>
+    </message>
+    <message>
         <source>40791</source>
         <extracomment>Slower, but printed page exactly matches the screen page view</extracomment>
         <translation>Повільніше, але надрукована сторінка точно відповідає екранній</translation>
@@ -987,6 +992,11 @@
         <source>40795</source>
         <extracomment>Second number must be greater than or equal to the first one.</extracomment>
         <translation>Друге число має бути більшим за перше або дорівнювати йому.</translation>
+    </message>
+    <message>
+        <source>40796</source>
+        <extracomment>No page of the report matches the pages chosen: nothing is printed.</extracomment>
+        <translation>Жодна сторінка звіту не відповідає вибраним сторінкам: нічого не друкується.</translation>
     </message>
     <message>
         <source>40797</source>

@@ -3,6 +3,8 @@
 #include "database/xrDBObjectList.h"
 #include "platform/components/Classes.h"
 #include "platform/printing/Printer.h"
+#include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlSystem.h"
 #include "viewer/core/BatchRun.h"
@@ -34,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -162,6 +165,16 @@ TPreviewFrm::TPreviewFrm(const QStringList& Arguments, const QString& ProgramFol
     SetApplicationHelpFile(HelpFileForLanguage(Settings.Language, FProgramFolder));
     // The window sees its keys before its controls do.
     qApp->installEventFilter(this);
+    FCommandLinePending = !FArguments.isEmpty();
+    // A signal closes the window; the first is the one that counts, so the window
+    // listens for no other.
+    if (const int Descriptor = rtl::InterruptDescriptor(); Descriptor >= 0) {
+        auto* Signals = new QSocketNotifier(Descriptor, QSocketNotifier::Read, this);
+        connect(Signals, &QSocketNotifier::activated, this, [this, Signals] {
+            Signals->setEnabled(false);
+            Guarded([this] { InterruptReceived(); });
+        });
+    }
     // 8. The start-up goes on once the window shows.
     QTimer::singleShot(0, this, [this] { Guarded([this] { WMStartUp(); }); });
 }
@@ -185,6 +198,9 @@ TPreviewFrm::~TPreviewFrm()
     SetApplicationErrorHandler(nullptr);
     // 7.
     if (!FRunState.CommandLine.BatchClosing) {
+        // A signal that closed the window is answered: the settings are written as the
+        // close box writes them, not refused as an output the signal stopped.
+        rtl::ResetInterrupt();
         TViewerSettings& Settings = ViewerSettings();
         Settings.RefreshIntervalSeconds = FRefreshIntervalSeconds;
         Settings.RecentReports = RecentReports();
@@ -310,6 +326,10 @@ void TPreviewFrm::RestoreIfMinimized()
 
 void TPreviewFrm::WMStartUp()
 {
+    // A signal came before: the window is closing, and the run is not begun.
+    if (rtl::InterruptRequested())
+        return;
+    FCommandLinePending = false;
     if (FArguments.isEmpty()) {
         if (!ViewerSettings().OnlineHelp)
             StartHelpInfoDownload(HelpInfoUrl());
@@ -335,7 +355,25 @@ void TPreviewFrm::WMStartUp()
     Run.RestoreIfMinimized = [this] { RestoreIfMinimized(); };
     // The batch actions after the run ask their questions of the same host.
     const TReportHostScope Scope(*this);
+    FCommandLineRunning = true;
+    const rtl::TScopeGuard Over([this] { FCommandLineRunning = false; });
     FExitStatus = ProcessParams(FArguments, FRunState.CommandLine, Run);
+}
+
+void TPreviewFrm::InterruptReceived()
+{
+    // The command line's run says itself which signal stopped it. A command line not
+    // begun, or a run of the window's own that the signal stops (now, or already where
+    // the formatting looks at it), is said here.
+    if (FCommandLinePending || (!FCommandLineRunning && (CommandsLocked() || FSignalStoppedRun))) {
+        WriteStandardError(rtl::InterruptMessage(rtl::InterruptSignal()));
+        FExitStatus = esRunFailed;
+        FCommandLinePending = false;
+    }
+    for (QWidget* Shown : QApplication::topLevelWidgets())
+        if (Shown != this && Shown->isVisible() && Shown->isModal())
+            Shown->close();
+    close();
 }
 
 void TPreviewFrm::resizeEvent(QResizeEvent* Event)
@@ -543,7 +581,11 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
     ProgressValue = 0;
     TCommandLineState& State = FRunState.CommandLine;
     if (!FRunState.FormattingActive) {
+        if (rtl::InterruptRequested() && !FCommandLineRunning)
+            FSignalStoppedRun = true;
         CloseReport(true);
+        // The empty window says why it is empty.
+        SetStatusText(ViewerText(40786));
         State.CommandLineRun = false;
     } else {
         FRunState.FormattingActive = false;

@@ -183,6 +183,10 @@ public:
     void RestorePlacement();
     void RestoreIfMinimized();
     void WMStartUp();
+    // SIGTERM, SIGINT or SIGHUP: the window closes as its close box closes it, after
+    // the questions open are cancelled (a run stops first, as Esc stops it). A run that
+    // stops so ends the program with 3 and its "Interrupted by signal" line.
+    void InterruptReceived();
     void InitImage();
     // Status panel 2: "Page %s of %s".
     void ShowPageNumber(const QString& Current, const QString& Count);
@@ -307,7 +311,7 @@ public:
 
     // ---- IBatchHost ----
     void ApplyPrinterOptions() override;
-    void PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+    bool PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                      bool StretchPrint) override;
     int PageCount() const override;
     int ReportCopies() const override;
@@ -363,6 +367,12 @@ private:
     bool FStartMinimized = false;
     bool FRestored = false;
     int FExitStatus = 0;
+    // The command line has not been run yet; it is being run (its own end says which
+    // signal stopped it).
+    bool FCommandLinePending = false;
+    bool FCommandLineRunning = false;
+    // A signal stopped a formatting of the window's own before the window heard of it.
+    bool FSignalStoppedRun = false;
     int FWheelRemainder = 0;
     THelpInfoDownload* FHelpInfoDownload = nullptr;
     int FRunDepth = 0;

@@ -202,19 +202,20 @@ void TPreviewFrm::NFindNextClick()
         {.Down = FindDlg->Down(), .MatchCase = FindDlg->MatchCase(), .WholeWord = FindDlg->WholeWord()});
     if (FFoundRect.Top == FFoundRect.Bottom)
         return;
-    // 3.
+    // 3. The hit is brought into view at every zoom: where it shows in the page area.
     InvertFound();
-    if (ZoomFactor != 100)
-        return;
-    const auto intoView = [](QScrollBar* Bar, int Client, int Extent, int Near, int Far) {
-        if (Bar->value() < Far - Client)
-            Bar->setValue(std::min(Extent - Client, Far - Client));
-        else if (Near < Bar->value())
-            Bar->setValue(std::max(0, Near));
-    };
+    rtl::TRect Shown = FFoundRect;
+    if (ZoomFactor != 100 && Image2 && Image2View) {
+        Shown = ZoomedPageRect(FFoundRect, QSize(Image1->Width(), Image1->Height()),
+                               QSize(Image2->Width(), Image2->Height()))
+                    .Offset(Image2View->x(), Image2View->y());
+    }
     const QSize Client = ScrollBox1->viewport()->size();
-    intoView(ScrollBox1->verticalScrollBar(), Client.height(), Image1->Height(), FFoundRect.Top, FFoundRect.Bottom);
-    intoView(ScrollBox1->horizontalScrollBar(), Client.width(), Image1->Width(), FFoundRect.Left, FFoundRect.Right);
+    const QSize Extent = PageArea->size();
+    QScrollBar* Vertical = ScrollBox1->verticalScrollBar();
+    QScrollBar* Horizontal = ScrollBox1->horizontalScrollBar();
+    Vertical->setValue(ScrollIntoView(Vertical->value(), Client.height(), Extent.height(), Shown.Top, Shown.Bottom));
+    Horizontal->setValue(ScrollIntoView(Horizontal->value(), Client.width(), Extent.width(), Shown.Left, Shown.Right));
 }
 
 bool TPreviewFrm::HyperlinksActive() const

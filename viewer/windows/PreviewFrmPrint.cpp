@@ -236,10 +236,13 @@ void TPreviewFrm::PrintWithPlatformDialog()
     // nothing is printed.
     if (FPrinterChanged && !FormatForChangedPrinter(NameChanged, SavedName, SavedMode))
         return;
-    // A choice without a page (the even pages of a report of one) prints nothing.
+    // A choice without a page (the even pages of a report of one) prints nothing, and
+    // says so: an empty job would be no answer at all.
     const std::optional<QString> Pages = PageListOfChoice(Ranges, Set, FReport->PageCount);
-    if (!Pages)
+    if (!Pages) {
+        ShowPromptDlg(ViewerText(40796), pbOK, piWarning);
         return;
+    }
     // A duplex printing chosen in the dialog wins over the report's own, which a new
     // queue may have taken; one left as shown changes nothing.
     if (Platform.duplex() != ShownDuplex)
@@ -325,7 +328,7 @@ void TPreviewFrm::PrintFromPrnFile()
 
 // ---- the window around a print job ----
 
-void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
+bool TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int Copies, bool Collate,
                               bool StretchPrint)
 {
     // 1. The status bar shows the job's progress and takes no clicks meanwhile.
@@ -339,14 +342,15 @@ void TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
         ProgressValue = 0;
         SetStatusText(QString());
     });
-    PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint,
-                     [this] { return FRunState.FormattingActive; },
-                     [this](int Percent) {
-                         ProgressValue = quint16(Percent);
-                         StatusBar->repaint();
-                         // Esc and the close box reach the window between the pages.
-                         QCoreApplication::processEvents();
-                     });
+    return PrintReportPages(*this, *this, DestFile, Pages, Copies, Collate, StretchPrint,
+                            [this] { return FRunState.FormattingActive; },
+                            [this](int Percent) {
+                                ProgressValue = quint16(Percent);
+                                StatusBar->repaint();
+                                // Esc, the close box and a signal reach the window between
+                                // the pages.
+                                QCoreApplication::processEvents();
+                            });
 }
 
 void TPreviewFrm::CancelPrinting()
