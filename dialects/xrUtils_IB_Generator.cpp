@@ -34,7 +34,7 @@ QString TIBObject::DDLName(const QString& Type, const QString& Name) const
 
 QString TIBObject::QuotedIdentifier(const QString& Name) const
 {
-    return QuoteIdentifier(Name, QString(), QString(), ddIB, Engine);
+    return QuoteCatalogName(Name, ddIB);
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include "dialects/xrUtils_FB.h"
 #include "dialects/xrUtils_IB_Generator.h"
 #include "platform/rtl/rtlStrUtils.h"
-#include "xrcommon/xrIdentifierQuoting.h"
 
 namespace {
 
@@ -197,10 +196,10 @@ QString IBSequenceDDL(TIBObject& Object)
     // script with the value alone would make a sequence that counts by one.
     const bool startAndIncrement = Object.Family == TIBFamily::Firebird && FBIsVersion3OrLater(data);
     const TCloseOnExit closer(data);
-    // The generator stands in the query as an identifier: quoted, never pasted as it came.
+    // The generator stands in the query as an identifier: its catalog name quoted,
+    // never pasted as it came.
     OpenCatalogQuery(data,
-                     QStringLiteral("SELECT GEN_ID(") +
-                         QuoteIdentifier(Object.Request.SourceName, QString(), QString(), ddIB, Object.Engine) +
+                     QStringLiteral("SELECT GEN_ID(") + Object.SourceDDLName +
                          QStringLiteral(", 0) AS A_TEXT, RDB$SYSTEM_FLAG") +
                          (startAndIncrement ? QStringLiteral(", RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT")
                                             : QString()) +

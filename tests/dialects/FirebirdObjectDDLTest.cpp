@@ -423,17 +423,23 @@ TEST(FirebirdObjectDDL, RoleAndGranteeNamesAreQuoted)
         << trip.Scripts.value(1).toStdString();
 }
 
-// Sequences with their own start values and increments, one of them moved on.
+// Sequences with their own start values and increments, one of them moved on; twins
+// whose catalog names are G and "g", the quotes part of the second one's name.
 const char* const sequencesFixture = R"sql(
 CREATE SEQUENCE S_PLAIN;
 CREATE SEQUENCE S_START START WITH 100;
 CREATE SEQUENCE S_STEP START WITH 5 INCREMENT BY 3;
 CREATE SEQUENCE S_DOWN START WITH -1 INCREMENT BY -2;
 SELECT NEXT VALUE FOR S_STEP FROM RDB$DATABASE;
+CREATE SEQUENCE g;
+SET GENERATOR g TO 100;
+CREATE SEQUENCE """g""";
+SET GENERATOR """g""" TO 7;
 )sql";
 
 // A sequence's script keeps its start value and increment besides its value: the
-// copy counts on from where the original stands, by the same step.
+// copy counts on from where the original stands, by the same step. A catalog's name
+// is written with its own quotes doubled: "g" is never taken for G.
 TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
 {
     TLY_REQUIRE_SERVER("FB");
@@ -448,13 +454,15 @@ TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
         {"S_START", "CREATE GENERATOR S_START START WITH 100;\r\nSET GENERATOR S_START TO 100;\r\n"},
         {"S_STEP", "CREATE GENERATOR S_STEP START WITH 5 INCREMENT BY 3;\r\nSET GENERATOR S_STEP TO 8;\r\n"},
         {"S_DOWN", "CREATE GENERATOR S_DOWN START WITH -1 INCREMENT BY -2;\r\nSET GENERATOR S_DOWN TO -1;\r\n"},
+        {"\"g\"", "CREATE GENERATOR \"\"\"g\"\"\";\r\nSET GENERATOR \"\"\"g\"\"\" TO 7;\r\n"},
+        {"G", "CREATE GENERATOR G;\r\nSET GENERATOR G TO 100;\r\n"},
     };
     QVector<TObject> objects;
     for (const Case& c : cases)
         objects << object("SEQUENCE", c.name);
     const QString nextValues =
         QStringLiteral("SELECT NEXT VALUE FOR S_PLAIN, NEXT VALUE FOR S_START, NEXT VALUE FOR S_STEP, NEXT VALUE FOR "
-                       "S_DOWN FROM RDB$DATABASE;");
+                       "S_DOWN, NEXT VALUE FOR \"\"\"g\"\"\", NEXT VALUE FOR G FROM RDB$DATABASE;");
     TRoundTripSetup setup;
     setup.AfterRun = [&](const QString& copy) {
         EXPECT_EQ(adapter.Value(copy, nextValues), adapter.Value(sequences.Name(), nextValues));
@@ -578,8 +586,10 @@ TEST(FirebirdObjectDDL, HostileNamesRoundTrip)
     const QString atLimit = QString(15, QChar(0xC4)) + u'X';
     ASSERT_EQ(atLimit.toUtf8().size(), 31);
     QStringList names = HostileNames(false, atLimit);
-    names.insert(names.size() - 1, QStringLiteral("A-B"));
-    names.insert(names.size() - 1, QStringLiteral("T.X"));
+    // Besides: names that only quotes let stand, a regular one with "$", and one whose
+    // quotes are its own.
+    for (const char* name : {"A-B", "T.X", "A$B", "\"Q\""})
+        names.insert(names.size() - 1, QLatin1String(name));
     QVector<TObject> objects;
     const QString fixture = firebirdHostileFixture(names, objects);
     const TScratchDatabase source(adapter, QStringLiteral("hostile"));
