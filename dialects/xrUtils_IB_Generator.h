@@ -34,6 +34,9 @@ struct TIBObject : TDDLObject {
     // A column's, role's or user's name as the catalog holds it, in quotes where it
     // needs them (quotes of its own doubled).
     QString QuotedIdentifier(const QString& Name) const;
+    // Raises "<TYPE> <name> not found" when the query, its one parameter :ObjectName
+    // bound to the source, returns no row; its failure reaches the caller.
+    void RequireObject(const QString& SQL) const;
 };
 
 // The GRANT statement of the current privilege row (fields RDB$PRIVILEGE,

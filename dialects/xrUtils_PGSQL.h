@@ -164,7 +164,9 @@ QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& Sequen
                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes);
 
 // The script of the request's source object written under its target; an unknown
-// type gives an empty one. The passwords of a user are masked with MaskPasswords.
+// type gives an empty one. An object the catalog does not hold raises "<TYPE> <name>
+// not found", and the failure of a query for the object itself reaches the caller. The
+// passwords of a user are masked with MaskPasswords.
 QString PGGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
 // The entry of the connection layer: a TABLE that is a view becomes a VIEW (TYPE=VIEW);
 // the source is scripted under its own name with passwords masked.

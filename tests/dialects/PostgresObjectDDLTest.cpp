@@ -462,11 +462,12 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
         EXPECT_TRUE(script.contains(QStringLiteral("password=********'"))) << script.toStdString();
         EXPECT_FALSE(script.contains(QStringLiteral("notused")));
         EXPECT_TRUE(attributes.contains(QStringLiteral("SLOT_NAME=") + slot));
-        // The report's own login may not read a connection string.
-        EXPECT_EQ(ScriptObject(adapter, subscriber.Name(),
-                               {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), false},
-                               AllSectionsButDrop()),
-                  QStringLiteral("/* Cannot extract DDL */\r\n"));
+        // The report's own login may not read a connection string: the server's refusal
+        // reaches the caller, in its words.
+        const QString refused = ScriptError(
+            adapter, subscriber.Name(), {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), false});
+        EXPECT_TRUE(refused.contains(QStringLiteral("permission denied for table pg_subscription")))
+            << refused.toStdString();
         source = adapter.Describe(subscriber.Name());
         ASSERT_TRUE(adapter.Run(subscriber.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true).Succeeded());
     }
@@ -480,7 +481,8 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
 }
 
 // A job of the cron extension, scripted by name with its user as schema, replaces the
-// original in the cron database; a job id that is no number reads nothing.
+// original in the cron database; a job id that is no number reads nothing, and a job
+// the table does not hold is an error.
 TEST(PostgresObjectDDL, CronJobReplacesItsOriginal)
 {
     TLY_REQUIRE_SERVER("PG");
@@ -514,14 +516,14 @@ TEST(PostgresObjectDDL, CronJobReplacesItsOriginal)
     EXPECT_EQ(adapter.Query(database, row), before);
     EXPECT_FALSE(before.isEmpty());
 
-    auto dataset = adapter.Dataset(database, true);
-    TObjectDDLRequest request;
-    request.ObjectType = QStringLiteral("JOB");
-    request.ObjectId = QStringLiteral("1 OR true");
-    request.SourceName = request.TargetName = job;
-    request.Separator = QStringLiteral(";");
-    EXPECT_EQ(PGGenerateObjectDDL(**dataset, request), QStringLiteral("/* Cannot extract DDL */\r\n"));
+    TObject byId{QStringLiteral("JOB"), job, QStringLiteral("postgres"), true};
+    byId.ObjectId = QStringLiteral("1 OR true");
+    EXPECT_EQ(ScriptError(adapter, database, byId), QStringLiteral("'1 OR true' is not a job id"));
     adapter.Run(database, QStringLiteral("SELECT cron.unschedule('%1');").arg(job), true);
+    EXPECT_EQ(ScriptError(adapter, database, {QStringLiteral("JOB"), job, QStringLiteral("postgres"), true}),
+              QStringLiteral("JOB postgres.%1 not found").arg(job));
+    byId.ObjectId = QStringLiteral("2147483647");
+    EXPECT_EQ(ScriptError(adapter, database, byId), QStringLiteral("JOB 2147483647 not found"));
 }
 
 // The entry's view check, the attribute lines of a table and an unknown type, which
@@ -1015,9 +1017,34 @@ TEST(PostgresObjectDDL, HostileNamesRoundTrip)
         SCOPED_TRACE(layout.Name);
         expectSameDescriptions(RoundTrip(adapter, source.Name(), objects, layout.Options));
     }
-    // One that the catalog does not hold is an error, never an empty script.
-    for (const char* type : {"TABLE", "VIEW", "SEQUENCE", "FUNCTION", "TRIGGER"})
+    // One that the catalog does not hold is an error, never an empty script: each type
+    // that PostgreSQL scripts (jobs in the cron test). An extension that is only
+    // available is not in the database.
+    struct Missing {
+        const char* type;
+        const char* name;
+        bool privileged;  // a subscription is read by the superuser
+        const char* message;
+    };
+    const Missing missing[] = {
+        {"TABLE", "\"no.such\"", false, "TABLE public.\"no.such\" not found"},
+        {"VIEW", "\"no.such\"", false, "VIEW public.\"no.such\" not found"},
+        {"SEQUENCE", "\"no.such\"", false, "SEQUENCE public.\"no.such\" not found"},
+        {"FUNCTION", "\"no.such\"", false, "FUNCTION public.\"no.such\" not found"},
+        {"PROCEDURE", "\"no.such\"", false, "PROCEDURE public.\"no.such\" not found"},
+        {"AGGREGATE", "\"no.such\"", false, "AGGREGATE public.\"no.such\" not found"},
+        {"TRIGGER", "\"no.such\"", false, "TRIGGER public.\"no.such\" not found"},
+        {"ROLE", "\"no.such\"", false, "ROLE \"no.such\" not found"},
+        {"USER", "\"no.such\"", false, "USER \"no.such\" not found"},
+        {"PUBLICATION", "\"no.such\"", false, "PUBLICATION \"no.such\" not found"},
+        {"SUBSCRIPTION", "\"no.such\"", true, "SUBSCRIPTION \"no.such\" not found"},
+        {"DATABASE LINK", "\"no.such\"", false, "DATABASE LINK \"no.such\" not found"},
+        {"EXTENSION", "\"no.such\"", false, "EXTENSION \"no.such\" not found"},
+        {"EXTENSION", "hstore", false, "EXTENSION hstore not found"},
+    };
+    for (const Missing& m : missing)
         EXPECT_EQ(ScriptError(adapter, source.Name(),
-                              {QLatin1String(type), QStringLiteral("\"no.such\""), QStringLiteral("public")}),
-                  QLatin1String(type) + QStringLiteral(" public.\"no.such\" not found"));
+                              {QLatin1String(m.type), QLatin1String(m.name), QStringLiteral("public"), m.privileged}),
+                  QLatin1String(m.message))
+            << m.type;
 }
