@@ -247,8 +247,10 @@ void PGSetSequenceQuery(const TPGObject& Object, const QString& Schema, const QS
                   QStringLiteral(".increment, ") + parameters + QStringLiteral(".cache_size, ") + parameters +
                   QStringLiteral(".cycle_option, ");
     sql += Object.Version >= 10 ? QStringLiteral("pg_catalog.format_type(") + parameters +
-                                      QStringLiteral(".data_type, NULL) as data_type ")
-                                : QStringLiteral("NULL as data_type ");
+                                      QStringLiteral(".data_type, NULL) as data_type, ")
+                                : QStringLiteral("NULL as data_type, ");
+    sql += QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_depend d WHERE d.classid = CAST('pg_catalog.pg_class' "
+                          "AS pg_catalog.regclass) AND d.objid = c.oid AND d.deptype = 'i') as identity_owned ");
     sql += QStringLiteral("from pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                           "WHERE n.nspname = :SchemaName AND c.relname = :ObjectName AND relkind = 'S'");
     SetQuerySQLText(sql, data);
