@@ -8,7 +8,6 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrIdentifierQuoting.h"
-#include "xrcommon/xrSQLReservedWords.h"
 #include "xrcommon/xrStrUtils.h"
 
 #include <QFileInfo>
@@ -111,27 +110,12 @@ QString mySQLObjectName(const QString& objectType, const QString& name, const QS
     return (engine == dbtBDE ? schema : quoteName(ddMYSQL, engine, schema, QString(), true)) + u'.' + result;
 }
 
-// An InterBase or Firebird name that the server reads back as it is when bare: an
-// upper-case ASCII letter, then such letters, digits, "_" and "$", and no reserved
-// word. Any other name ("ORDER", "A-B", "T.X", "1ST", "ÄPFEL") needs double quotes.
-bool ibRegularName(const QString& name, TDBDrv drv)
-{
-    if (name.isEmpty() || name[0] < u'A' || name[0] > u'Z')
-        return false;
-    for (QChar c : name) {
-        const char16_t u = c.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$'))
-            return false;
-    }
-    return !IsSQLReservedWord(name, drv);
-}
-
 QString otherObjectName(const QString& name, TDBDrv drv)
 {
     const bool ib = drv == ddIB || drv == ddFB;
     if (ib && name.toUpper().startsWith(u"RDB$"))
         return name;
-    if (ib ? ibRegularName(name, drv) : !hasSpecialNameChar(name))
+    if (ib ? IsInterBaseRegularName(name, drv) : !hasSpecialNameChar(name))
         return name;
     if ((drv == ddSYBASE || drv == ddSQLAnywhere) && name.contains(u'.')) {
         const qsizetype dot = name.indexOf(u'.');

@@ -212,8 +212,7 @@ QString ibColumnSQL(TIBFamily family, bool identityColumns)
     return sql;
 }
 
-QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList* columnNames, TIBFamily family,
-                     TDbEngine engine)
+QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList* columnNames, TIBFamily family)
 {
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
     const QString name = field("FIELD_NAME");
@@ -239,7 +238,7 @@ QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList
             column.IdentityParams = SequenceOptionsToStr(options, QStringLiteral(" = "), false);
         }
     }
-    return QStringLiteral("  ") + QuoteIdentifier(name, QString(), QString(), ddIB, engine) + u' ' +
+    return QStringLiteral("  ") + QuoteCatalogName(name, ddIB) + u' ' +
            IBFamilyColumnTypeText(column, family);
 }
 
@@ -265,7 +264,6 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
     const bool identityColumns = Family == TIBFamily::Firebird && FBIsVersion3OrLater(Dataset);
     QString sql = ibColumnSQL(Family, identityColumns);
     const TBoundParams params{{QStringLiteral("TableName"), TableName, rtl::ftWideString}};
-    const TDbEngine engine = GetDatasetEngine(&Dataset);
     QStringList lines;
     try {
         const TCloseOnExit closer(Dataset);
@@ -280,7 +278,7 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
             OpenCatalogQuery(Dataset, sql, params);
         }
         for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
-            lines << ibColumnLine(Dataset, ColDefs, ColumnNames, Family, engine);
+            lines << ibColumnLine(Dataset, ColDefs, ColumnNames, Family);
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;

@@ -114,9 +114,10 @@ QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request
 
 // The script of a TABLE (a VIEW with ViewAsTable), VIEW, ROLE, EXCEPTION, SEQUENCE,
 // PROCEDURE or TRIGGER of the request's source, written under its target (names as the
-// catalog holds them); other types, and objects the catalog does not hold, give an
-// empty script. Procedure and trigger statements end with no terminator of their own
-// (their bodies hold ";"): the client's SET TERM goes around them.
+// catalog holds them); other types give an empty script. An object the catalog does
+// not hold raises "<TYPE> <name> not found", and the failure of a query for the object
+// itself reaches the caller. Procedure and trigger statements end with no terminator
+// of their own (their bodies hold ";"): the client's SET TERM goes around them.
 QString IBGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
 // The entry of the connection layer: a TABLE that is a view becomes a VIEW (TYPE=VIEW);
 // the source is scripted under its own name.

@@ -25,9 +25,10 @@ QString ddlName(const QString& objectType, const QString& name, TDbEngine engine
     return GetDDLObjectName(objectType, name, QString(), true, ddIB, engine);
 }
 
-QString quotedColumn(const QString& name, TDbEngine engine)
+// A column as the catalog holds it.
+QString quotedColumn(const QString& name)
 {
-    return QuoteIdentifier(name, QString(), QString(), ddIB, engine);
+    return QuoteCatalogName(name, ddIB);
 }
 
 // The keys' rows carry the index behind the key: its name and direction.
@@ -125,14 +126,13 @@ QString IBGetTableConstraints(rtl::TDataSet& Dataset, const TIBConstraintRequest
                              : kind == u"f" ? ibForeignKeyQuery
                              : kind == u"c" ? ibCheckQuery
                                             : ibUniqueQuery;
-        const auto quote = [engine](const QString& name) { return quotedColumn(name, engine); };
         const QVector<TDDLConstraintRows> constraints =
             ReadConstraintRows(Dataset, sql, tableParam(Request.SourceName), [&](const rtl::TDataSet& data) {
                 return ibConstraintRow(data, kind, sameName, engine);
             });
         for (TDDLConstraintRows rows : constraints) {
-            rows.Constraint.Columns = QuotedNameList(rows.Columns, quote);
-            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quote);
+            rows.Constraint.Columns = QuotedNameList(rows.Columns, quotedColumn);
+            rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, quotedColumn);
             // The servers name a constraint INTEG_n when it was given no name; on another
             // table a name of the source's would clash.
             const QString& catalogName = rows.Constraint.Name;
@@ -221,9 +221,8 @@ QString IBGetTableIndexes(rtl::TDataSet& Dataset, const TIBIndexRequest& Request
     reader.Write = [&](const TDDLIndexRows& index, TDBIndexAttr&) {
         const bool computed = !index.Expression.isEmpty();
         const QString nameSource = computed ? innerExpression(index.Expression) : index.Columns.join(u'_');
-        const auto quote = [engine](const QString& name) { return quotedColumn(name, engine); };
         const QString body = computed ? QStringLiteral(" COMPUTED BY (") + nameSource + u')'
-                                      : QStringLiteral(" (") + QuotedNameList(index.Columns, quote) + u')';
+                                      : QStringLiteral(" (") + QuotedNameList(index.Columns, quotedColumn) + u')';
         // On another table, an index named like the source's would clash: also an
         // expression index gets a name of its own.
         QString name = index.Name;

@@ -34,7 +34,13 @@ QString TIBObject::DDLName(const QString& Type, const QString& Name) const
 
 QString TIBObject::QuotedIdentifier(const QString& Name) const
 {
-    return QuoteIdentifier(Name, QString(), QString(), ddIB, Engine);
+    return QuoteCatalogName(Name, ddIB);
+}
+
+void TIBObject::RequireObject(const QString& SQL) const
+{
+    if (!QueryReturnsRow(Dataset, SQL, SourceParam(QStringLiteral("ObjectName"))))
+        RaiseObjectNotFound(ObjectType, SourceDDLName);
 }
 
 namespace {
@@ -158,6 +164,10 @@ void ibConstraintSection(TIBObject& object, QString& result, const char* title, 
 
 QString IBTableDDL(TIBObject& Object)
 {
+    // Every section reads the catalog by the table's name: one the catalog does not
+    // hold would be a script of empty sections.
+    Object.RequireObject(
+        QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :ObjectName"));
     const TDDLOptions* options = Object.Request.Options;
     const bool inlineMode = Object.On(&TDDLOptions::InlineConstraints);
     QStringList columnNames;

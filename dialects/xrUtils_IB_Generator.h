@@ -28,10 +28,15 @@ struct TIBObject : TDDLObject {
     QString DropStatement(const QString& ObjectWord) const;
     // The one parameter of a catalog query, bound to the source name.
     TBoundParams SourceParam(const QString& Name) const;
-    // A catalog name as DDL writes it; a ROLE's or USER's as any identifier.
+    // A catalog name as DDL writes it (quotes of its own doubled); a ROLE's or USER's as
+    // any identifier.
     QString DDLName(const QString& ObjectType, const QString& Name) const;
-    // A column's, role's or user's name, in quotes where it needs them.
+    // A column's, role's or user's name as the catalog holds it, in quotes where it
+    // needs them (quotes of its own doubled).
     QString QuotedIdentifier(const QString& Name) const;
+    // Raises "<TYPE> <name> not found" when the query, its one parameter :ObjectName
+    // bound to the source, returns no row; its failure reaches the caller.
+    void RequireObject(const QString& SQL) const;
 };
 
 // The GRANT statement of the current privilege row (fields RDB$PRIVILEGE,

@@ -4,7 +4,6 @@
 #include "dialects/xrUtils_FB.h"
 #include "dialects/xrUtils_IB_Generator.h"
 #include "platform/rtl/rtlStrUtils.h"
-#include "xrcommon/xrIdentifierQuoting.h"
 
 namespace {
 
@@ -85,16 +84,16 @@ QString IBViewDDL(TIBObject& Object)
                                         "(rf.rdb$relation_name = rt.rdb$relation_name) where f.rdb$field_name = "
                                         "rf.rdb$field_source   and t.rdb$type = f.rdb$field_type   and "
                                         "t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE'   and rt.rdb$relation_name = "
-                                        ":ObjectName order by 2"),
+                                        ":ObjectName and rt.rdb$view_blr is not null order by 2"),
                          Object.SourceParam(QStringLiteral("ObjectName")));
         for (data.First(); !data.Eof(); data.Next()) {
             columns << Object.QuotedIdentifier(rtl::TrimRight(FieldRawText(data, QStringLiteral("FIELD_NAME"))));
             source = FieldRawText(data, QStringLiteral("A_SOURCE"));
         }
     }
-    // A view the catalog does not hold has no script.
+    // No view of the name: none at all, or a table's.
     if (columns.isEmpty())
-        return {};
+        RaiseObjectNotFound(QStringLiteral("VIEW"), Object.SourceDDLName);
     // The statement ends with its own ";", as the script's other statements do.
     QString result = Object.DropStatement(QStringLiteral("VIEW")) + QStringLiteral("CREATE VIEW ") +
                      Object.TargetDDLName + QStringLiteral(" (\r\n  ") + columns.join(QStringLiteral(",\r\n  ")) +
@@ -115,6 +114,7 @@ QString IBViewDDL(TIBObject& Object)
 
 QString IBRoleDDL(TIBObject& Object)
 {
+    Object.RequireObject(QStringLiteral("SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = :ObjectName"));
     QString result = Object.DropStatement(QStringLiteral("ROLE")) + QStringLiteral("CREATE ROLE ") +
                      Object.TargetDDLName + u';' + Object.Separator + QStringLiteral("\r\n");
     if (!Object.On(&TDDLOptions::IncludeGrants))
@@ -163,9 +163,8 @@ QString IBExceptionDDL(TIBObject& Object)
                                     "RDB$EXCEPTION_NAME = :ObjectName"),
                      Object.SourceParam(QStringLiteral("ObjectName")));
     data.First();
-    // An exception the catalog does not hold has no script.
     if (data.Eof())
-        return {};
+        RaiseObjectNotFound(QStringLiteral("EXCEPTION"), Object.SourceDDLName);
     const QString message = rtl::TrimRight(FieldRawText(data, QStringLiteral("A_TEXT")));
     const TDBDrv literalKind = Object.Family == TIBFamily::Firebird ? ddFB : ddIB;
     const QString result = Object.DropStatement(QStringLiteral("EXCEPTION")) + QStringLiteral("CREATE EXCEPTION ") +
@@ -196,27 +195,30 @@ QString IBSequenceDDL(TIBObject& Object)
     // Firebird 3 keeps a sequence's start value and increment beside its value: a
     // script with the value alone would make a sequence that counts by one.
     const bool startAndIncrement = Object.Family == TIBFamily::Firebird && FBIsVersion3OrLater(data);
-    const TCloseOnExit closer(data);
-    // The generator stands in the query as an identifier: quoted, never pasted as it came.
-    OpenCatalogQuery(data,
-                     QStringLiteral("SELECT GEN_ID(") +
-                         QuoteIdentifier(Object.Request.SourceName, QString(), QString(), ddIB, Object.Engine) +
-                         QStringLiteral(", 0) AS A_TEXT, RDB$SYSTEM_FLAG") +
-                         (startAndIncrement ? QStringLiteral(", RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT")
-                                            : QString()) +
-                         QStringLiteral(" FROM RDB$DATABASE, RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :ObjectName"),
-                     Object.SourceParam(QStringLiteral("ObjectName")));
-    data.First();
-    QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
-                     Object.TargetDDLName + (startAndIncrement && !data.Eof() ? sequenceOptions(data) : QString()) +
-                     u';' + Object.Separator + QStringLiteral("\r\n");
-    if (data.Eof())
-        return result;
-    const QString value = FieldText(data, QStringLiteral("A_TEXT"));
-    result += QStringLiteral("SET GENERATOR ") + Object.TargetDDLName + QStringLiteral(" TO ") + value + u';' +
-              Object.Separator + QStringLiteral("\r\n");
+    // The catalog row first: GEN_ID of a generator that is not there fails before any
+    // row is read, in words that name no sequence.
+    QString options, systemFlag;
+    if (!WithFirstRow(data,
+                      QStringLiteral("SELECT RDB$SYSTEM_FLAG") +
+                          (startAndIncrement ? QStringLiteral(", RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT")
+                                             : QString()) +
+                          QStringLiteral(" FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :ObjectName"),
+                      Object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
+                          systemFlag = FieldText(row, QStringLiteral("RDB$SYSTEM_FLAG"));
+                          if (startAndIncrement)
+                              options = sequenceOptions(row);
+                      }))
+        RaiseObjectNotFound(QStringLiteral("SEQUENCE"), Object.SourceDDLName);
+    // The generator stands in the query as an identifier: its catalog name quoted,
+    // never pasted as it came.
+    const QString value = QueryFirstValue(data, QStringLiteral("SELECT GEN_ID(") + Object.SourceDDLName +
+                                                    QStringLiteral(", 0) FROM RDB$DATABASE"));
+    const QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
+                           Object.TargetDDLName + options + u';' + Object.Separator + QStringLiteral("\r\n") +
+                           QStringLiteral("SET GENERATOR ") + Object.TargetDDLName + QStringLiteral(" TO ") + value +
+                           u';' + Object.Separator + QStringLiteral("\r\n");
     Object.Attribute(QStringLiteral("GEN_ID"), value);
-    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
+    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), systemFlag);
     return result;
 }
 
@@ -264,9 +266,8 @@ QString IBProcedureDDL(TIBObject& Object)
                            "pp.RDB$PARAMETER_NUMBER"),
             Object.SourceParam(QStringLiteral("ObjectName")));
         data.First();
-        // A procedure the catalog does not hold has no script.
         if (data.Eof())
-            return {};
+            RaiseObjectNotFound(QStringLiteral("PROCEDURE"), Object.SourceDDLName);
         Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
         const QString source = FieldRawText(data, QStringLiteral("RDB$PROCEDURE_SOURCE"));
         // Lines of the parameter list end with a carriage return alone.
@@ -315,9 +316,8 @@ QString IBTriggerDDL(TIBObject& Object)
                                         "FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :ObjectName"),
                          Object.SourceParam(QStringLiteral("ObjectName")));
         data.First();
-        // A trigger the catalog does not hold has no script.
         if (data.Eof())
-            return {};
+            RaiseObjectNotFound(QStringLiteral("TRIGGER"), Object.SourceDDLName);
         // Lines end with a carriage return alone.
         result = Object.DropStatement(QStringLiteral("TRIGGER")) + QStringLiteral("CREATE TRIGGER ") +
                  Object.TargetDDLName + QStringLiteral("\rFOR ") +

@@ -130,7 +130,9 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
 
 // The script of a TABLE (a VIEW with ViewAsTable), VIEW, PROCEDURE, FUNCTION or USER
 // of the request's source written under its target (each with its database as the
-// schema that is the splitting hint); other types give an empty script. A user's
+// schema that is the splitting hint); other types give an empty script. An object the
+// catalog does not hold raises "<TYPE> <name> not found", and the failure of a query
+// for the object itself reaches the caller. A user's
 // password is never read: the script writes the placeholder :PASSWORD, so that it
 // stops there until one is put in.
 QString MySQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);

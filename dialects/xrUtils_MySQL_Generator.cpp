@@ -61,34 +61,23 @@ QString viewSecurityClause(const QString& securityType)
 
 QString viewDDL(TMySQLObject& object)
 {
-    QString result;
-    bool found = true;
-    RunGuardedSection(result, object.Dataset, {[&] {
-                          const TCloseOnExit closer(object.Dataset);
-                          OpenCatalogQuery(object.Dataset,
-                                           QStringLiteral("SELECT VIEW_DEFINITION, SECURITY_TYPE FROM "
-                                                          "information_schema.VIEWS v WHERE TABLE_SCHEMA = "
-                                                          "CAST(:SchemaName AS BINARY) AND TABLE_NAME = "
-                                                          "CAST(:ObjectName AS BINARY)"),
-                                           object.SourceParams());
-                          object.Dataset.First();
-                          found = !object.Dataset.Eof();
-                          if (!found)
-                              return;
-                          QString definition = FieldText(object.Dataset, 0);
-                          const QString& separator = object.Separator();
-                          if (!definition.isEmpty() && !separator.isEmpty() && definition.back() != separator.front())
-                              definition += separator;
-                          result = MySQLDropStatement(object.Target(), QStringLiteral("VIEW"), object.Request.Options,
-                                                      object.Separator()) +
-                                   mysqlSectionLine("Create view") + QStringLiteral("CREATE ") +
-                                   viewSecurityClause(FieldText(object.Dataset, 1)) + QStringLiteral("VIEW ") +
-                                   object.Target() + QStringLiteral("\r\nAS\r\n") +
-                                   WrapSQLText(definition, ddMYSQL) + QStringLiteral("\r\n");
-                      }});
-    if (!found)
+    QString definition, securityType;
+    if (!WithFirstRow(object.Dataset,
+                      QStringLiteral("SELECT VIEW_DEFINITION, SECURITY_TYPE FROM information_schema.VIEWS v WHERE "
+                                     "TABLE_SCHEMA = CAST(:SchemaName AS BINARY) AND TABLE_NAME = CAST(:ObjectName AS "
+                                     "BINARY)"),
+                      object.SourceParams(), [&](const rtl::TDataSet& row) {
+                          definition = FieldText(row, 0);
+                          securityType = FieldText(row, 1);
+                      }))
         RaiseObjectNotFound(QStringLiteral("VIEW"), object.Source());
-    return result;
+    const QString& separator = object.Separator();
+    if (!definition.isEmpty() && !separator.isEmpty() && definition.back() != separator.front())
+        definition += separator;
+    return MySQLDropStatement(object.Target(), QStringLiteral("VIEW"), object.Request.Options, separator) +
+           mysqlSectionLine("Create view") + QStringLiteral("CREATE ") + viewSecurityClause(securityType) +
+           QStringLiteral("VIEW ") + object.Target() + QStringLiteral("\r\nAS\r\n") + WrapSQLText(definition, ddMYSQL) +
+           QStringLiteral("\r\n");
 }
 
 // ---- procedures and functions ---------------------------------------------------------
@@ -115,73 +104,69 @@ QString dataAccessClause(const QString& stored)
 QString routineDDL(TMySQLObject& object)
 {
     QString result;
-    bool found = true;
-    RunGuardedSection(result, object.Dataset, {[&] {
-        rtl::TDataSet& data = object.Dataset;
-        TBoundParams params = object.SourceParams();
-        params.append({QStringLiteral("ObjectType"), object.ObjectType});
-        const TCloseOnExit closer(data);
-        // The texts are stored as bytes: the server hands them over as text. A procedure
-        // and a function may share a name; a routine's name is found without regard to
-        // case, as the server names routines.
-        OpenCatalogQuery(data,
-                         QStringLiteral("SELECT type, language, security_type, definer, CONVERT(param_list USING "
-                                        "utf8mb4) AS param_list, CONVERT(returns USING utf8mb4) AS returns, "
-                                        "CONVERT(body USING utf8mb4) AS body, is_deterministic, sql_data_access, "
-                                        "comment FROM mysql.proc p WHERE p.db = CAST(:SchemaName AS BINARY) AND "
-                                        "p.name = :ObjectName AND p.type = :ObjectType"),
-                         params);
-        data.First();
-        found = !data.Eof();
-        if (!found)
-            return;
-        auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
-        const QString& type = object.ObjectType;
-        QString text = MySQLDropStatement(object.Target(), type, object.Request.Options, object.Separator()) +
-                       mysqlSectionLine(type == u"FUNCTION" ? "Create function" : "Create procedure") +
-                       QStringLiteral("CREATE ");
-        const QString definer = field("definer");
-        if (!definer.isEmpty())
-            text += definerClause(definer);
-        text += field("type") + u' ' + object.Target() + QStringLiteral(" (\r\n");
-        const QString parameters = field("param_list");
-        if (!parameters.isEmpty())
-            text += QStringLiteral("  ") + QString(parameters).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
-                    QStringLiteral("\r\n");
-        text += QStringLiteral(")\r\n");
-        const QString returns = field("returns");
-        if (!returns.isEmpty())
-            text += QStringLiteral("RETURNS ") + QString(returns).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
-                    QStringLiteral("\r\n");
-        // The comment is written where comments are asked for, as a table's is.
-        const QString comment = field("comment");
-        if (!comment.isEmpty() && object.On(&TDDLOptions::IncludeComments))
-            text += QStringLiteral("COMMENT ") + SQLStringLiteral(comment, ddMYSQL) + QStringLiteral("\r\n");
-        const QString language = field("language");
-        if (!language.isEmpty())
-            text += QStringLiteral("LANGUAGE ") + language + QStringLiteral("\r\n");
-        const QString deterministic = field("is_deterministic");
-        if (!deterministic.isEmpty())
-            text += (deterministic.toUpper() == u"YES" ? QStringLiteral("DETERMINISTIC")
-                                                       : QStringLiteral("NOT DETERMINISTIC")) +
-                    QStringLiteral("\r\n");
-        const QString dataAccess = dataAccessClause(field("sql_data_access"));
-        if (!dataAccess.isEmpty())
-            text += dataAccess + QStringLiteral("\r\n");
-        const QString security = field("security_type");
-        if (!security.isEmpty())
-            text += QStringLiteral("SQL SECURITY ") + security + QStringLiteral("\r\n");
-        const rtl::TField* body = data.FieldByName(QStringLiteral("body"));
-        text += body->IsNull() ? QString() : body->AsString();
-        result += text + object.Separator() + QStringLiteral("\r\n");
-        object.Attribute(QStringLiteral("DEFINER"), definer);
-        object.Attribute(QStringLiteral("LANGUAGE"), language);
-        object.Attribute(QStringLiteral("SQL SECURITY"), security);
-        object.Attribute(QStringLiteral("DETERMINISTIC"), deterministic);
-        object.Attribute(QStringLiteral("COMMENT"), comment);
-    }});
-    if (!found)
+    rtl::TDataSet& data = object.Dataset;
+    TBoundParams params = object.SourceParams();
+    params.append({QStringLiteral("ObjectType"), object.ObjectType});
+    const TCloseOnExit closer(data);
+    // The texts are stored as bytes: the server hands them over as text. A procedure
+    // and a function may share a name; a routine's name is found without regard to
+    // case, as the server names routines. The catalog keeps names in three bytes a
+    // character at most: compared in its own character set, a name with a
+    // four-byte character (which no routine has) would fail the query.
+    OpenCatalogQuery(data,
+                     QStringLiteral("SELECT type, language, security_type, definer, CONVERT(param_list USING "
+                                    "utf8mb4) AS param_list, CONVERT(returns USING utf8mb4) AS returns, "
+                                    "CONVERT(body USING utf8mb4) AS body, is_deterministic, sql_data_access, "
+                                    "comment FROM mysql.proc p WHERE p.db = CAST(:SchemaName AS BINARY) AND "
+                                    "CONVERT(p.name USING utf8mb4) = :ObjectName AND p.type = :ObjectType"),
+                     params);
+    data.First();
+    if (data.Eof())
         RaiseObjectNotFound(object.ObjectType, object.Source());
+    auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    const QString& type = object.ObjectType;
+    QString text = MySQLDropStatement(object.Target(), type, object.Request.Options, object.Separator()) +
+                   mysqlSectionLine(type == u"FUNCTION" ? "Create function" : "Create procedure") +
+                   QStringLiteral("CREATE ");
+    const QString definer = field("definer");
+    if (!definer.isEmpty())
+        text += definerClause(definer);
+    text += field("type") + u' ' + object.Target() + QStringLiteral(" (\r\n");
+    const QString parameters = field("param_list");
+    if (!parameters.isEmpty())
+        text += QStringLiteral("  ") + QString(parameters).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
+                QStringLiteral("\r\n");
+    text += QStringLiteral(")\r\n");
+    const QString returns = field("returns");
+    if (!returns.isEmpty())
+        text += QStringLiteral("RETURNS ") + QString(returns).replace(QStringLiteral(", "), QStringLiteral(",\r\n  ")) +
+                QStringLiteral("\r\n");
+    // The comment is written where comments are asked for, as a table's is.
+    const QString comment = field("comment");
+    if (!comment.isEmpty() && object.On(&TDDLOptions::IncludeComments))
+        text += QStringLiteral("COMMENT ") + SQLStringLiteral(comment, ddMYSQL) + QStringLiteral("\r\n");
+    const QString language = field("language");
+    if (!language.isEmpty())
+        text += QStringLiteral("LANGUAGE ") + language + QStringLiteral("\r\n");
+    const QString deterministic = field("is_deterministic");
+    if (!deterministic.isEmpty())
+        text += (deterministic.toUpper() == u"YES" ? QStringLiteral("DETERMINISTIC")
+                                                   : QStringLiteral("NOT DETERMINISTIC")) +
+                QStringLiteral("\r\n");
+    const QString dataAccess = dataAccessClause(field("sql_data_access"));
+    if (!dataAccess.isEmpty())
+        text += dataAccess + QStringLiteral("\r\n");
+    const QString security = field("security_type");
+    if (!security.isEmpty())
+        text += QStringLiteral("SQL SECURITY ") + security + QStringLiteral("\r\n");
+    const rtl::TField* body = data.FieldByName(QStringLiteral("body"));
+    text += body->IsNull() ? QString() : body->AsString();
+    result += text + object.Separator() + QStringLiteral("\r\n");
+    object.Attribute(QStringLiteral("DEFINER"), definer);
+    object.Attribute(QStringLiteral("LANGUAGE"), language);
+    object.Attribute(QStringLiteral("SQL SECURITY"), security);
+    object.Attribute(QStringLiteral("DETERMINISTIC"), deterministic);
+    object.Attribute(QStringLiteral("COMMENT"), comment);
     return result;
 }
 
@@ -202,41 +187,35 @@ QString accountPart(const QString& part)
 QString userDDL(TMySQLObject& object)
 {
     QString result;
-    bool found = true;
-    RunGuardedSection(result, object.Dataset, {[&] {
-        QString sourceUser, sourceHost, targetUser, targetHost;
-        splitAccount(object.Request.SourceName, sourceUser, sourceHost);
-        splitAccount(object.Request.TargetName, targetUser, targetHost);
-        rtl::TDataSet& data = object.Dataset;
-        const TCloseOnExit closer(data);
-        OpenCatalogQuery(data, QStringLiteral("SELECT * FROM mysql.user WHERE User = :UserName AND Host = :HostName"),
-                         {{QStringLiteral("UserName"), sourceUser}, {QStringLiteral("HostName"), sourceHost}});
-        data.First();
-        found = !data.Eof();
-        if (!found)
-            return;
-        QString account = accountPart(targetUser);
-        if (!targetHost.isEmpty())
-            account += u'@' + accountPart(targetHost);
-        // The password is never read: the placeholder stops the script until one is
-        // put in, so no account is made with a password that the script gave away.
-        QString statement = MySQLDropStatement(account, QStringLiteral("USER"), object.Request.Options,
-                                               object.Separator()) +
-                            QStringLiteral("CREATE USER ") + account + QStringLiteral("\r\n  IDENTIFIED BY :PASSWORD");
-        // MySQL's table has the column; MariaDB keeps the lock elsewhere.
-        const rtl::TField* locked = data.FindField(QStringLiteral("account_locked"));
-        const QString lockedText = locked && !locked->IsNull() ? locked->AsString().trimmed().toUpper() : QString();
-        if (lockedText == u"Y")
-            statement += QStringLiteral("\r\n  ACCOUNT LOCK");
-        result += statement + object.Separator() + QStringLiteral("\r\n");
-        object.Attribute(QStringLiteral("Host"), FieldText(data, QStringLiteral("Host")));
-        if (lockedText == u"Y")
-            object.Attribute(QStringLiteral("Status"), QStringLiteral("LOCKED"));
-        else if (!lockedText.isEmpty())
-            object.Attribute(QStringLiteral("Status"), QStringLiteral("UNLOCKED"));
-    }});
-    if (!found)
+    QString sourceUser, sourceHost, targetUser, targetHost;
+    splitAccount(object.Request.SourceName, sourceUser, sourceHost);
+    splitAccount(object.Request.TargetName, targetUser, targetHost);
+    rtl::TDataSet& data = object.Dataset;
+    const TCloseOnExit closer(data);
+    OpenCatalogQuery(data, QStringLiteral("SELECT * FROM mysql.user WHERE User = :UserName AND Host = :HostName"),
+                     {{QStringLiteral("UserName"), sourceUser}, {QStringLiteral("HostName"), sourceHost}});
+    data.First();
+    if (data.Eof())
         RaiseObjectNotFound(QStringLiteral("USER"), object.Request.SourceName);
+    QString account = accountPart(targetUser);
+    if (!targetHost.isEmpty())
+        account += u'@' + accountPart(targetHost);
+    // The password is never read: the placeholder stops the script until one is
+    // put in, so no account is made with a password that the script gave away.
+    QString statement = MySQLDropStatement(account, QStringLiteral("USER"), object.Request.Options,
+                                           object.Separator()) +
+                        QStringLiteral("CREATE USER ") + account + QStringLiteral("\r\n  IDENTIFIED BY :PASSWORD");
+    // MySQL's table has the column; MariaDB keeps the lock elsewhere.
+    const rtl::TField* locked = data.FindField(QStringLiteral("account_locked"));
+    const QString lockedText = locked && !locked->IsNull() ? locked->AsString().trimmed().toUpper() : QString();
+    if (lockedText == u"Y")
+        statement += QStringLiteral("\r\n  ACCOUNT LOCK");
+    result += statement + object.Separator() + QStringLiteral("\r\n");
+    object.Attribute(QStringLiteral("Host"), FieldText(data, QStringLiteral("Host")));
+    if (lockedText == u"Y")
+        object.Attribute(QStringLiteral("Status"), QStringLiteral("LOCKED"));
+    else if (!lockedText.isEmpty())
+        object.Attribute(QStringLiteral("Status"), QStringLiteral("UNLOCKED"));
     return result;
 }
 
@@ -468,23 +447,13 @@ void mysqlConstraintSection(TMySQLObject& object, QString& result, const char* t
 }
 
 // A table whose CREATE TABLE the script does not write must be there all the same: one
-// the catalog does not hold has no script. When the catalog cannot say, the sections
-// tell what they cannot read.
+// the catalog does not hold has no script.
 void requireTable(TMySQLObject& object)
 {
-    bool exists = true;
-    try {
-        exists = QueryReturnsRow(object.Dataset,
-                                 QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                                                "CAST(:SchemaName AS BINARY) AND TABLE_NAME = CAST(:ObjectName AS "
-                                                "BINARY)"),
-                                 object.SourceParams());
-    } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
-            throw;
-        ClearPendingQuery(object.Dataset);
-    }
-    if (!exists)
+    if (!QueryReturnsRow(object.Dataset,
+                         QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = CAST(:SchemaName "
+                                        "AS BINARY) AND TABLE_NAME = CAST(:ObjectName AS BINARY)"),
+                         object.SourceParams()))
         RaiseObjectNotFound(QStringLiteral("TABLE"), object.Source());
 }
 

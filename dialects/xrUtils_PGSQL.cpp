@@ -350,13 +350,17 @@ QString PGColumnTypeText(const TPGColumnType& Column)
             text += QStringLiteral(" GENERATED ") + Column.IdentityKind + QStringLiteral(" AS IDENTITY");
             if (def)
                 def->IdentityType = Column.IdentityKind;
+            QStringList clauses;
+            if (!Column.IdentitySequence.isEmpty())
+                clauses << QStringLiteral("SEQUENCE NAME ") + Column.IdentitySequence;
             if (!Column.IdentityOptions.isEmpty()) {
-                const QString clause = SequenceOptionsToDDL(Column.IdentityOptions, ddPGSQL);
-                if (!clause.isEmpty())
-                    text += QStringLiteral(" (") + clause + u')';
+                clauses << SequenceOptionsToDDL(Column.IdentityOptions, ddPGSQL);
                 if (def)
                     def->IdentityParams = Column.IdentityOptions;
             }
+            clauses.removeAll(QString());
+            if (!clauses.isEmpty())
+                text += QStringLiteral(" (") + clauses.join(u' ') + u')';
         }
         if (def) {
             def->SQLType = Column.SQLType;
@@ -419,11 +423,12 @@ QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
         replaceFirst(QStringLiteral("0 AS identity_start"),
                      QStringLiteral("s.seqstart AS identity_start, s.seqincrement AS identity_inc, s.seqmin AS "
                                     "identity_min, s.seqmax AS identity_max, s.seqcache AS identity_cache, case when "
-                                    "s.seqcycle then 'Y' else 'N' end AS identity_cycle "));
+                                    "s.seqcycle then 'Y' else 'N' end AS identity_cycle, csn.nspname AS "
+                                    "identity_sequence_schema, cs.relname AS identity_sequence "));
         sql += QStringLiteral("LEFT JOIN pg_catalog.pg_depend d ON c.oid = d.refobjid AND d.refobjsubid = a.attnum AND "
                               "d.deptype = 'i' AND a.attidentity IN ('a', 'd') LEFT JOIN pg_catalog.pg_class cs ON "
                               "d.objid = cs.oid AND cs.relkind = 'S' LEFT JOIN pg_catalog.pg_sequence s ON s.seqrelid "
-                              "= cs.oid ");
+                              "= cs.oid LEFT JOIN pg_catalog.pg_namespace csn ON csn.oid = cs.relnamespace ");
     }
     sql += byId ? QStringLiteral("WHERE c.oid = :TableId ")
                 : QStringLiteral("WHERE c.relname = :TableName AND nsp.nspname = :SchemaName ");
@@ -459,7 +464,7 @@ bool writtenByReader(const QString& type)
     return own.contains(type) || takesNoSize(type);
 }
 
-QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepOwnedSequences, TxrColDefs* colDefs)
+QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepSequences, TxrColDefs* colDefs)
 {
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
     // The name and the type are the second and third fields.
@@ -482,7 +487,7 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepOwnedSeque
     // nullability, and no sequence of its own is made.
     const bool serial = integerType && column.Default.startsWith(u"nextval(") &&
                         FieldFlag(data, QStringLiteral("owns_sequence"));
-    if (serial && !keepOwnedSequences) {
+    if (serial && !keepSequences) {
         type = type == u"bigint" ? QStringLiteral("bigserial")
                : type == u"int" || type == u"integer" ? QStringLiteral("serial")
                                                        : QStringLiteral("smallserial");
@@ -508,6 +513,11 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepOwnedSeque
             {field("identity_min"), field("identity_max"), field("identity_inc"), field("identity_start"), {},
              field("identity_cache"), {}, field("identity_cycle")},
             QStringLiteral(" = "), false);
+        // Named, the identity keeps the source's sequence, which the sequence's own
+        // script and a data dump's setval find by that name.
+        if (keepSequences && !field("identity_sequence").isEmpty())
+            column.IdentitySequence = PGQuoteName(field("identity_sequence_schema"), {}, true) + u'.' +
+                                      PGQuoteName(field("identity_sequence"), {}, true);
     }
     column.SQLType = type;
     column.NotNull = field("is_nullable").toUpper() != u"YES";
@@ -522,7 +532,7 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepOwnedSeque
 namespace {
 
 QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName, const QString& Schema,
-                    TxrColDefs* ColDefs, bool OwnColumnsOnly, bool KeepOwnedSequences)
+                    TxrColDefs* ColDefs, bool OwnColumnsOnly, bool KeepSequences)
 {
     int redshift = 0;
     const int version = PGGetServerMajorVersion(Dataset, redshift);
@@ -558,7 +568,7 @@ QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QStrin
             }
         }
         for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
-            lines << pgColumnLine(Dataset, version, KeepOwnedSequences, ColDefs);
+            lines << pgColumnLine(Dataset, version, KeepSequences, ColDefs);
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;

@@ -80,13 +80,15 @@ struct TPGColumnType {
     QString Collation;
     QString IdentityKind;  // ALWAYS or BY DEFAULT
     QString IdentityOptions;
+    QString IdentitySequence;  // schema.name as written: named in the identity clause
     TxrColDefs* ColDefs = nullptr;  // when given, a definition of the column is added
     bool NoAttributes = false;      // only the type and its size
     bool NoType = false;            // only the attribute clauses
 };
 
 // The column's type with its size and the attribute clauses (COLLATE, NOT NULL,
-// GENERATED ALWAYS AS ... STORED or DEFAULT, the identity), trimmed.
+// GENERATED ALWAYS AS ... STORED or DEFAULT, the identity with its SEQUENCE NAME and
+// options), trimmed.
 QString PGColumnTypeText(const TPGColumnType& Column);
 // The column block of the table, by oid (TableId) or by name and schema (bound, a name
 // not found is tried once in lower case unless quoted), and one TxrColDef per column;
@@ -98,9 +100,10 @@ QString PGColumnTypeText(const TPGColumnType& Column);
 // (definitions appended before stay).
 QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);
-// The same, except that a column whose default takes the next value of a sequence the
-// column owns keeps its type and that default instead of becoming serial: the table's
-// script writes the sequence itself, so the column goes on with the source's values.
+// The same, except that the columns keep the source's sequences: a column whose
+// default takes the next value of a sequence the column owns keeps its type and that
+// default instead of becoming serial (the table's script writes the sequence itself,
+// so the column goes on with the source's values), and an identity names its sequence.
 QString PGGetTableColDefsKeepingSequences(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
                                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);
 
@@ -159,12 +162,16 @@ void PGGetTablePartitions(rtl::TDataSet& Dataset, const TPGTableNames& Names, co
                           TDBTablePartitionAttrs& Partitions);
 // CREATE SEQUENCE and ALTER SEQUENCE ... RESTART WITH from the sequence query already
 // set on Dataset (fields oid, next_val, start_val, min_val, max_val, increment,
-// cache_size, cycle_option, data_type); an empty Oid is filled from the row.
+// cache_size, cycle_option, data_type, and identity_owned where the query has it); a
+// sequence that an identity column owns gets only ALTER SEQUENCE IF EXISTS ... RESTART
+// WITH. An empty Oid is filled from the row; empty when the query gives no row.
 QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& SequenceName, const QString& Terminator,
                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes);
 
 // The script of the request's source object written under its target; an unknown
-// type gives an empty one. The passwords of a user are masked with MaskPasswords.
+// type gives an empty one. An object the catalog does not hold raises "<TYPE> <name>
+// not found", and the failure of a query for the object itself reaches the caller. The
+// passwords of a user are masked with MaskPasswords.
 QString PGGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request);
 // The entry of the connection layer: a TABLE that is a view becomes a VIEW (TYPE=VIEW);
 // the source is scripted under its own name with passwords masked.

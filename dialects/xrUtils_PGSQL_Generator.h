@@ -79,8 +79,6 @@ struct TPGColumnSequence {
 // The sequences of the table's columns, in column order; none without the table's oid
 // or on Redshift, and none when the catalog cannot say.
 QVector<TPGColumnSequence> PGColumnSequences(TPGObject& Object);
-// Whether a serial column owns one of them (an identity is the column's own).
-bool PGOwnsSequences(const QVector<TPGColumnSequence>& Sequences);
 // The sequences that the table's serial columns own, each as the sequence branch writes
 // it but created only where it is not there yet, written before CREATE TABLE.
 QString PGOwnedSequences(TPGObject& Object, const QVector<TPGColumnSequence>& Sequences);

@@ -178,25 +178,39 @@ QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& Sequen
     const QString dataType = FieldText(Dataset, QStringLiteral("data_type"));
     const QString name = PGQualifiedName(Schema, SequenceName);
 
-    QString result = PGDropStatement({}, name, QStringLiteral("SEQUENCE"), Options, Terminator, false);
-    result += PGSectionLine(QStringLiteral("Create sequence"));
-    result += QStringLiteral("CREATE SEQUENCE ") + PGIfNotExists(Options) + name + QStringLiteral("\r\n");
-    // A sequence of another type than bigint keeps it, and with it its limits.
-    if (!dataType.isEmpty() && dataType != u"bigint")
-        result += QStringLiteral("  AS ") + dataType + QStringLiteral("\r\n");
-    result += QStringLiteral("  INCREMENT ") + increment + QStringLiteral("\r\n");
-    result += (minimum.isEmpty() ? QStringLiteral("  NO MINVALUE") : QStringLiteral("  MINVALUE ") + minimum) +
-              QStringLiteral("\r\n");
-    result += (maximum.isEmpty() ? QStringLiteral("  NO MAXVALUE") : QStringLiteral("  MAXVALUE ") + maximum) +
-              QStringLiteral("\r\n");
-    result += QStringLiteral("  START WITH ") + start + QStringLiteral("\r\n  ");
-    if (!cache.isEmpty())
-        result += QStringLiteral("CACHE ") + cache + u' ';
-    // The engines render the flag as t/f, true/false or 1/0.
-    result += (IsYesText(cycle) ? QString() : QStringLiteral("NO ")) + QStringLiteral("CYCLE") + Terminator +
-              QStringLiteral("\r\n");
-    result += QStringLiteral("\r\nALTER SEQUENCE ") + name + QStringLiteral("\r\n  RESTART WITH ") + next +
-              Terminator + QStringLiteral("\r\n");
+    auto restart = [&](const QString& ifExists) {
+        return QStringLiteral("ALTER SEQUENCE ") + ifExists + name + QStringLiteral("\r\n  RESTART WITH ") + next +
+               Terminator + QStringLiteral("\r\n");
+    };
+
+    QString result;
+    const rtl::TField* identity = Dataset.FindField(QStringLiteral("identity_owned"));
+    if (identity && IsYesText(identity->AsString())) {
+        // An identity's sequence comes with its column, options and all: made apart it
+        // would be a second sequence that the column never takes its values from. Its
+        // script carries it on once its table's script has made it, and before that
+        // does nothing (the table's script restarts it too).
+        result = PGSectionLine(QStringLiteral("Restart sequences")) + restart(QStringLiteral("IF EXISTS "));
+    } else {
+        result = PGDropStatement({}, name, QStringLiteral("SEQUENCE"), Options, Terminator, false);
+        result += PGSectionLine(QStringLiteral("Create sequence"));
+        result += QStringLiteral("CREATE SEQUENCE ") + PGIfNotExists(Options) + name + QStringLiteral("\r\n");
+        // A sequence of another type than bigint keeps it, and with it its limits.
+        if (!dataType.isEmpty() && dataType != u"bigint")
+            result += QStringLiteral("  AS ") + dataType + QStringLiteral("\r\n");
+        result += QStringLiteral("  INCREMENT ") + increment + QStringLiteral("\r\n");
+        result += (minimum.isEmpty() ? QStringLiteral("  NO MINVALUE") : QStringLiteral("  MINVALUE ") + minimum) +
+                  QStringLiteral("\r\n");
+        result += (maximum.isEmpty() ? QStringLiteral("  NO MAXVALUE") : QStringLiteral("  MAXVALUE ") + maximum) +
+                  QStringLiteral("\r\n");
+        result += QStringLiteral("  START WITH ") + start + QStringLiteral("\r\n  ");
+        if (!cache.isEmpty())
+            result += QStringLiteral("CACHE ") + cache + u' ';
+        // The engines render the flag as t/f, true/false or 1/0.
+        result += (IsYesText(cycle) ? QString() : QStringLiteral("NO ")) + QStringLiteral("CYCLE") + Terminator +
+                  QStringLiteral("\r\n");
+        result += QStringLiteral("\r\n") + restart(QString());
+    }
     if (Attributes) {
         Attributes->Add(QStringLiteral("next_value=") + next);
         Attributes->Add(QStringLiteral("start_value=") + start);

@@ -39,8 +39,7 @@ QString PGViewDDL(TPGObject& Object)
     rtl::TDataSet& data = Object.Dataset;
     const QString name = Object.QualifiedTarget();
     QString result;
-    bool found = true;
-    try {
+    {
         TBoundParams params;
         const QString sql = QStringLiteral("SELECT pg_catalog.pg_get_viewdef(c.oid) AS view_def, c.oid FROM "
                                            "pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON (n.oid = "
@@ -49,22 +48,15 @@ QString PGViewDDL(TPGObject& Object)
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data, sql, params);
         data.First();
-        found = !data.Eof();
-        if (found) {
-            const QString text = QStringLiteral("CREATE OR REPLACE VIEW ") + name + QStringLiteral(" AS\r\n") +
-                                 FieldText(data, 0);
-            if (Object.ObjectId.isEmpty())
-                Object.ObjectId = FieldText(data, 1);
-            result = QStringLiteral("-- Create view\r\n") + PGWithSeparator(text, Object.Separator()) +
-                     QStringLiteral("\r\n");
-        }
-    } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
-            throw;
-        result.clear();
+        if (data.Eof())
+            RaiseObjectNotFound(QStringLiteral("VIEW"), Object.QualifiedSource());
+        const QString text = QStringLiteral("CREATE OR REPLACE VIEW ") + name + QStringLiteral(" AS\r\n") +
+                             FieldText(data, 0);
+        if (Object.ObjectId.isEmpty())
+            Object.ObjectId = FieldText(data, 1);
+        result = QStringLiteral("-- Create view\r\n") + PGWithSeparator(text, Object.Separator()) +
+                 QStringLiteral("\r\n");
     }
-    if (!found)
-        RaiseObjectNotFound(QStringLiteral("VIEW"), Object.QualifiedSource());
     if (Object.On(&TDDLOptions::IncludeComments)) {
         result += PGSectionLine(QStringLiteral("Add object comments"));
         RunGuardedSection(result, data, {[&] {
@@ -180,18 +172,8 @@ bool triggerNameSpan(const QString& text, qsizetype& start, qsizetype& length)
 
 QString PGTriggerDDL(TPGObject& Object)
 {
-    QString result;
-    QVector<TTriggerRow> rows;
-    bool read = false;
-    try {
-        rows = triggerRows(Object);
-        read = true;
-    } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
-            throw;
-        rows.clear();
-    }
-    if (read && rows.isEmpty())
+    const QVector<TTriggerRow> rows = triggerRows(Object);
+    if (rows.isEmpty())
         RaiseObjectNotFound(QStringLiteral("TRIGGER"),
                             PGQualifiedName(Object.SourceSchema, Object.SourceObject) +
                                 (Object.SourceTable.isEmpty()
@@ -207,47 +189,45 @@ QString PGTriggerDDL(TPGObject& Object)
         throw rtl::Exception(QStringLiteral("Trigger %1 is on more than one table (%2): name it as \"%1 ON table\" or "
                                             "by its ObjectId")
                                  .arg(PGQuoteName(Object.SourceObject, {}, true), tables.join(QStringLiteral(", "))));
-    if (!rows.isEmpty()) {
-        const TTriggerRow& row = rows.front();
-        QString text = row.Text;
-        const QString quotedName = PGQuoteName(Object.TargetObject, {}, true);
-        // From server 14 on the statement replaces the trigger of the server's own name;
-        // before, the target's name takes the place of the server's.
-        if (Object.Version >= 14) {
-            if (!text.toLower().contains(QStringLiteral("or replace"))) {
-                const qsizetype at = text.indexOf(QStringLiteral("CREATE"));
-                if (at >= 0)
-                    text.replace(at, 6, QStringLiteral("CREATE OR REPLACE"));
-            }
-        } else if (qsizetype start = 0, length = 0; triggerNameSpan(text, start, length)) {
-            text.replace(start, length, quotedName);
+    const TTriggerRow& row = rows.front();
+    QString text = row.Text;
+    const QString quotedName = PGQuoteName(Object.TargetObject, {}, true);
+    // From server 14 on the statement replaces the trigger of the server's own name;
+    // before, the target's name takes the place of the server's.
+    if (Object.Version >= 14) {
+        if (!text.toLower().contains(QStringLiteral("or replace"))) {
+            const qsizetype at = text.indexOf(QStringLiteral("CREATE"));
+            if (at >= 0)
+                text.replace(at, 6, QStringLiteral("CREATE OR REPLACE"));
         }
-        if (Object.ObjectId.isEmpty())
-            Object.ObjectId = row.Oid;
-        TSQLTokens tokens = GetSQLTokens(text, ddPGSQL, {.KeepComments = true, .KeepBlanks = true});
-        static const QStringList lineStarts{QStringLiteral("AFTER"), QStringLiteral("BEFORE"),
-                                            QStringLiteral("INSTEAD"), QStringLiteral("ON"), QStringLiteral("FOR"),
-                                            QStringLiteral("WHEN"), QStringLiteral("EXECUTE")};
-        for (TSQLToken& token : tokens)
-            if (lineStarts.contains(token.TokenString.toUpper()))
-                token.BlanksBeforeToken = QStringLiteral("\r\n");
-        text.clear();
-        for (const TSQLToken& token : tokens)
-            text += token.BlanksBeforeToken + token.TokenString;
-        const QString& enabled = row.Enabled;
-        if (!enabled.isEmpty())
-            Object.Attribute(QStringLiteral("Enabled"), enabled);
-        result = PGWithSeparator(text, Object.Separator()) + QStringLiteral("\r\n");
-        const QString mapped = enabled == u"D"   ? QStringLiteral("DISABLE")
-                               : enabled == u"A" ? QStringLiteral("ENABLE ALWAYS")
-                               : enabled == u"R" ? QStringLiteral("ENABLE REPLICA")
-                               : enabled == u"O" ? QStringLiteral("ENABLE")
-                                                 : enabled;
-        if (mapped.size() > 1)
-            result += QStringLiteral("\r\nALTER TABLE ") + PGQualifiedName(row.TableSchema, row.Table) +
-                      QStringLiteral("\r\n  ") + mapped + QStringLiteral(" TRIGGER ") + quotedName +
-                      Object.Separator() + QStringLiteral("\r\n");
+    } else if (qsizetype start = 0, length = 0; triggerNameSpan(text, start, length)) {
+        text.replace(start, length, quotedName);
     }
+    if (Object.ObjectId.isEmpty())
+        Object.ObjectId = row.Oid;
+    TSQLTokens tokens = GetSQLTokens(text, ddPGSQL, {.KeepComments = true, .KeepBlanks = true});
+    static const QStringList lineStarts{QStringLiteral("AFTER"), QStringLiteral("BEFORE"),
+                                        QStringLiteral("INSTEAD"), QStringLiteral("ON"), QStringLiteral("FOR"),
+                                        QStringLiteral("WHEN"), QStringLiteral("EXECUTE")};
+    for (TSQLToken& token : tokens)
+        if (lineStarts.contains(token.TokenString.toUpper()))
+            token.BlanksBeforeToken = QStringLiteral("\r\n");
+    text.clear();
+    for (const TSQLToken& token : tokens)
+        text += token.BlanksBeforeToken + token.TokenString;
+    const QString& enabled = row.Enabled;
+    if (!enabled.isEmpty())
+        Object.Attribute(QStringLiteral("Enabled"), enabled);
+    QString result = PGWithSeparator(text, Object.Separator()) + QStringLiteral("\r\n");
+    const QString mapped = enabled == u"D"   ? QStringLiteral("DISABLE")
+                           : enabled == u"A" ? QStringLiteral("ENABLE ALWAYS")
+                           : enabled == u"R" ? QStringLiteral("ENABLE REPLICA")
+                           : enabled == u"O" ? QStringLiteral("ENABLE")
+                                             : enabled;
+    if (mapped.size() > 1)
+        result += QStringLiteral("\r\nALTER TABLE ") + PGQualifiedName(row.TableSchema, row.Table) +
+                  QStringLiteral("\r\n  ") + mapped + QStringLiteral(" TRIGGER ") + quotedName +
+                  Object.Separator() + QStringLiteral("\r\n");
     if (!Object.ObjectId.isEmpty())
         Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
@@ -267,8 +247,10 @@ void PGSetSequenceQuery(const TPGObject& Object, const QString& Schema, const QS
                   QStringLiteral(".increment, ") + parameters + QStringLiteral(".cache_size, ") + parameters +
                   QStringLiteral(".cycle_option, ");
     sql += Object.Version >= 10 ? QStringLiteral("pg_catalog.format_type(") + parameters +
-                                      QStringLiteral(".data_type, NULL) as data_type ")
-                                : QStringLiteral("NULL as data_type ");
+                                      QStringLiteral(".data_type, NULL) as data_type, ")
+                                : QStringLiteral("NULL as data_type, ");
+    sql += QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_depend d WHERE d.classid = CAST('pg_catalog.pg_class' "
+                          "AS pg_catalog.regclass) AND d.objid = c.oid AND d.deptype = 'i') as identity_owned ");
     sql += QStringLiteral("from pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                           "WHERE n.nspname = :SchemaName AND c.relname = :ObjectName AND relkind = 'S'");
     SetQuerySQLText(sql, data);
@@ -280,27 +262,23 @@ QString PGSequenceObjectDDL(TPGObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
     QString result;
-    bool found = true;
-    const bool read = RunGuardedSection(result, data, {[&] {
-                          PGSetSequenceQuery(Object, Object.SourceSchema, Object.SourceObject);
-                          const QString text = PGSequenceDDL(Object.ObjectId, Object.TargetSchema, Object.TargetObject,
-                                                             Object.Separator(), data, Object.Request.Options,
-                                                             Object.Request.Attributes);
-                          found = !text.isEmpty();
-                          result += text;
-                      }});
-    // The query reads the sequence itself, and fails when there is none: the catalog
-    // tells then whether the sequence is missing or could not be read.
-    if (!read)
-        found = CatalogValueOr(true, [&] {
-            return QueryReturnsRow(data,
-                                   QStringLiteral("SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON "
-                                                  "n.oid = c.relnamespace WHERE c.relkind = 'S' AND n.nspname = "
-                                                  ":SchemaName AND c.relname = :ObjectName"),
-                                   {{QStringLiteral("SchemaName"), Object.SourceSchema},
-                                    {QStringLiteral("ObjectName"), Object.SourceObject}});
-        });
-    if (!found)
+    try {
+        PGSetSequenceQuery(Object, Object.SourceSchema, Object.SourceObject);
+        result = PGSequenceDDL(Object.ObjectId, Object.TargetSchema, Object.TargetObject, Object.Separator(), data,
+                               Object.Request.Options, Object.Request.Attributes);
+    } catch (const std::exception& e) {
+        // The query reads the sequence itself, and fails when there is none: the catalog
+        // tells then whether the sequence is missing or could not be read.
+        if (IsConnectionFailure(e) ||
+            QueryReturnsRow(data,
+                            QStringLiteral("SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON "
+                                           "n.oid = c.relnamespace WHERE c.relkind = 'S' AND n.nspname = :SchemaName "
+                                           "AND c.relname = :ObjectName"),
+                            {{QStringLiteral("SchemaName"), Object.SourceSchema},
+                             {QStringLiteral("ObjectName"), Object.SourceObject}}))
+            throw;
+    }
+    if (result.isEmpty())
         RaiseObjectNotFound(QStringLiteral("SEQUENCE"), Object.QualifiedSource());
     if (Object.On(&TDDLOptions::IncludeGrants))
         result += PGGetGrants(Object, true);
@@ -499,8 +477,7 @@ QString PGRoutineDDL(TPGObject& Object)
     QString result;
     const QString prefix =
         Object.SourceSchema.isEmpty() ? QString() : PGQuoteName(Object.TargetSchema, {}, true) + u'.';
-    bool found = true;
-    try {
+    {
         QString sql = aggregate ? aggregateQuery() : routineQuery(Object);
         TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema},
                             {QStringLiteral("ObjectName"), Object.SourceObject}};
@@ -511,40 +488,31 @@ QString PGRoutineDDL(TPGObject& Object)
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data, sql, params);
         data.First();
-        found = !data.Eof();
-        if (found) {
-            routine.Owner = FieldText(data, QStringLiteral("OWNER_NAME"));
-            if (!aggregate) {
-                if (Object.Version >= 11 || Object.Redshift())
-                    routine.Kind = FieldText(data, QStringLiteral("prokind")).toLower();
-                else if (FieldFlag(data, QStringLiteral("proisagg")))
-                    routine.Kind = QStringLiteral("a");
-                else if (FieldFlag(data, QStringLiteral("proiswindow")))
-                    routine.Kind = QStringLiteral("w");
-                routine.Language = FieldText(data, QStringLiteral("lanname"));
-            }
-            if (Object.ObjectId.isEmpty())
-                Object.ObjectId = FieldText(data, 0);
-            const QString header = aggregate || routine.Kind == u"a" ? QStringLiteral("-- Create aggregate\r\n")
-                                   : type == u"PROCEDURE"             ? QStringLiteral("-- Create procedure\r\n")
-                                                                      : QStringLiteral("-- Create function\r\n");
-            routine.Description = FieldText(data, QStringLiteral("description"));
-            routine.IdentityArgs = FieldText(data, QStringLiteral("identity_args"));
-            const QString statement = routineStatement(Object, routine, prefix);
-            result += header + statement;
-            if (!aggregate)
-                result += routineClauses(Object, statement, routine);
-            result += Object.Separator() + QStringLiteral("\r\n");
+        if (data.Eof())
+            RaiseObjectNotFound(type, Object.QualifiedSource());
+        routine.Owner = FieldText(data, QStringLiteral("OWNER_NAME"));
+        if (!aggregate) {
+            if (Object.Version >= 11 || Object.Redshift())
+                routine.Kind = FieldText(data, QStringLiteral("prokind")).toLower();
+            else if (FieldFlag(data, QStringLiteral("proisagg")))
+                routine.Kind = QStringLiteral("a");
+            else if (FieldFlag(data, QStringLiteral("proiswindow")))
+                routine.Kind = QStringLiteral("w");
+            routine.Language = FieldText(data, QStringLiteral("lanname"));
         }
-    } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
-            throw;
-        result += QString::fromUtf8(e.what()).contains(QLatin1String(useFDEngine))
-                      ? QStringLiteral("/* Cannot extract DDL. It is recommended to use FD engine. */\r\n")
-                      : CannotExtractDDLText();
+        if (Object.ObjectId.isEmpty())
+            Object.ObjectId = FieldText(data, 0);
+        const QString header = aggregate || routine.Kind == u"a" ? QStringLiteral("-- Create aggregate\r\n")
+                               : type == u"PROCEDURE"             ? QStringLiteral("-- Create procedure\r\n")
+                                                                  : QStringLiteral("-- Create function\r\n");
+        routine.Description = FieldText(data, QStringLiteral("description"));
+        routine.IdentityArgs = FieldText(data, QStringLiteral("identity_args"));
+        const QString statement = routineStatement(Object, routine, prefix);
+        result += header + statement;
+        if (!aggregate)
+            result += routineClauses(Object, statement, routine);
+        result += Object.Separator() + QStringLiteral("\r\n");
     }
-    if (!found)
-        RaiseObjectNotFound(type, Object.QualifiedSource());
     const QString signature = Object.QualifiedTarget() + u'(' + routine.IdentityArgs + u')';
     if (Object.On(&TDDLOptions::IncludeComments) && Object.Version >= 9) {
         result += PGSectionLine(QStringLiteral("Add object comments"));

@@ -92,7 +92,7 @@ QString PGPublicationDDL(TPGObject& Object)
     bool viaRootColumn = true;
     bool allTables = false, insert = false, update = false, remove = false, truncate = false, viaRoot = false;
     QString owner;
-    try {
+    {
         const TCloseOnExit closer(data);
         try {
             OpenCatalogQuery(data,
@@ -113,7 +113,7 @@ QString PGPublicationDDL(TPGObject& Object)
         }
         data.First();
         if (data.Eof())
-            return {};
+            RaiseObjectNotFound(QStringLiteral("PUBLICATION"), Object.QualifiedSource());
         result += PGDropStatement({}, quoted, QStringLiteral("PUBLICATION"), Object.Request.Options,
                                   Object.Separator(), false);
         result += PGSectionLine(QStringLiteral("Create publication")) + QStringLiteral("CREATE PUBLICATION ") + quoted;
@@ -128,28 +128,17 @@ QString PGPublicationDDL(TPGObject& Object)
             result += QStringLiteral("\r\n  FOR ALL TABLES");
         if (Object.ObjectId.isEmpty())
             Object.ObjectId = FieldText(data, 0);
-    } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
-            throw;
-        return result + CannotExtractDDLText();
     }
     if (!allTables) {
-        try {
-            const TCloseOnExit closer(data);
-            OpenCatalogQuery(data,
-                             QStringLiteral("SELECT schemaname, tablename FROM pg_catalog.pg_publication_tables WHERE "
-                                            "pubname = :Name ORDER BY tablename, schemaname"),
-                             params);
-            QStringList tables;
-            for (data.First(); !data.Eof(); data.Next())
-                tables << QStringLiteral("    ") + PGQualifiedName(FieldText(data, 0), FieldText(data, 1));
-            if (!tables.isEmpty())
-                result += QStringLiteral("\r\n  FOR TABLE\r\n") + tables.join(QStringLiteral(",\r\n"));
-        } catch (const std::exception& e) {
-            if (IsConnectionFailure(e))
-                throw;
-            return result + CannotExtractDDLText();
-        }
+        QStringList tables;
+        ForEachRow(data,
+                   QStringLiteral("SELECT schemaname, tablename FROM pg_catalog.pg_publication_tables WHERE "
+                                  "pubname = :Name ORDER BY tablename, schemaname"),
+                   params, [&tables](const rtl::TDataSet& row) {
+                       tables << QStringLiteral("    ") + PGQualifiedName(FieldText(row, 0), FieldText(row, 1));
+                   });
+        if (!tables.isEmpty())
+            result += QStringLiteral("\r\n  FOR TABLE\r\n") + tables.join(QStringLiteral(",\r\n"));
     }
     const bool anyOperation = insert || update || remove || truncate;
     if (anyOperation || viaRoot) {
@@ -185,59 +174,53 @@ QString PGSubscriptionDDL(TPGObject& Object)
     rtl::TDataSet& data = Object.Dataset;
     const QString quoted = EncloseIdentifier(Object.TargetObject, ddPGSQL);
     QString result;
-    try {
-        const TCloseOnExit closer(data);
-        OpenCatalogQuery(data,
-                         QStringLiteral("SELECT  oid, (subowner::regrole)::varchar(64) AS OWNER_NAME,subenabled, "
-                                        "subconninfo, subslotname, subsynccommit, subpublications::TEXT as "
-                                        "publications FROM pg_catalog.pg_subscription WHERE subname = :Name"),
-                         {{QStringLiteral("Name"), Object.SourceObject}});
-        data.First();
-        if (data.Eof())
-            return {};
-        const QString owner = FieldText(data, QStringLiteral("OWNER_NAME"));
-        const bool enabled = FieldFlag(data, QStringLiteral("subenabled"));
-        QStringList publications;
-        for (const QString& name :
-             PGSplitOptionItems(RemoveEnclosingChars(FieldText(data, QStringLiteral("publications")), u'{', u'}')))
-            publications << PGQuoteName(name, {}, true);
-        // A connection string's password never reaches a script.
-        const QString connection = PGMaskConnectionPassword(FieldText(data, QStringLiteral("subconninfo")));
-        const QString slot = FieldText(data, QStringLiteral("subslotname"));
-        const QString syncCommit = FieldText(data, QStringLiteral("subsynccommit"));
-        if (Object.ObjectId.isEmpty())
-            Object.ObjectId = FieldText(data, 0);
-        result += PGDropStatement({}, quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options,
-                                  Object.Separator(), false);
-        result += PGSectionLine(QStringLiteral("Create subscription")) + QStringLiteral("CREATE SUBSCRIPTION ") +
-                  quoted + QStringLiteral("\r\n  CONNECTION ") + SQLStringLiteral(connection, ddPGSQL) +
-                  QStringLiteral("\r\n  PUBLICATION ") + publications.join(QStringLiteral(", ")) +
-                  QStringLiteral("\r\n  WITH (\r\n    enabled = ") +
-                  (enabled ? QStringLiteral("true") : QStringLiteral("false")) +
-                  QStringLiteral(",\r\n    slot_name = ") +
-                  (slot.isEmpty() ? QStringLiteral("NONE") : SQLStringLiteral(slot, ddPGSQL)) +
-                  QStringLiteral(",\r\n    synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL) +
-                  QStringLiteral("\r\n  )") + Object.Separator() + QStringLiteral("\r\n");
-        if (!owner.isEmpty()) {
-            result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER SUBSCRIPTION ") +
-                      quoted + QStringLiteral(" OWNER TO ") + PGQuoteRoleName(owner) + Object.Separator() +
-                      QStringLiteral("\r\n");
-            Object.Attribute(QStringLiteral("OWNER"), owner);
-        }
-        result += QStringLiteral("\r\n--ALTER SUBSCRIPTION ") + quoted + QStringLiteral(" REFRESH PUBLICATION") +
-                  Object.Separator() + QStringLiteral("\r\n");
-        Object.Attribute(QStringLiteral("CONNECTION"), connection);
-        Object.Attribute(QStringLiteral("PUBLICATION"), publications.join(u','));
-        Object.Attribute(QStringLiteral("SLOT_NAME"), slot);
-        Object.Attribute(QStringLiteral("SYNCHRONOUS_COMMIT"), syncCommit);
-        Object.Attribute(QStringLiteral("ENABLED"), boolText(enabled));
-        if (!Object.ObjectId.isEmpty())
-            Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
-    } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
-            throw;
-        result += CannotExtractDDLText();
+    const TCloseOnExit closer(data);
+    OpenCatalogQuery(data,
+                     QStringLiteral("SELECT  oid, (subowner::regrole)::varchar(64) AS OWNER_NAME,subenabled, "
+                                    "subconninfo, subslotname, subsynccommit, subpublications::TEXT as "
+                                    "publications FROM pg_catalog.pg_subscription WHERE subname = :Name"),
+                     {{QStringLiteral("Name"), Object.SourceObject}});
+    data.First();
+    if (data.Eof())
+        RaiseObjectNotFound(QStringLiteral("SUBSCRIPTION"), Object.QualifiedSource());
+    const QString owner = FieldText(data, QStringLiteral("OWNER_NAME"));
+    const bool enabled = FieldFlag(data, QStringLiteral("subenabled"));
+    QStringList publications;
+    for (const QString& name :
+         PGSplitOptionItems(RemoveEnclosingChars(FieldText(data, QStringLiteral("publications")), u'{', u'}')))
+        publications << PGQuoteName(name, {}, true);
+    // A connection string's password never reaches a script.
+    const QString connection = PGMaskConnectionPassword(FieldText(data, QStringLiteral("subconninfo")));
+    const QString slot = FieldText(data, QStringLiteral("subslotname"));
+    const QString syncCommit = FieldText(data, QStringLiteral("subsynccommit"));
+    if (Object.ObjectId.isEmpty())
+        Object.ObjectId = FieldText(data, 0);
+    result += PGDropStatement({}, quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options,
+                              Object.Separator(), false);
+    result += PGSectionLine(QStringLiteral("Create subscription")) + QStringLiteral("CREATE SUBSCRIPTION ") +
+              quoted + QStringLiteral("\r\n  CONNECTION ") + SQLStringLiteral(connection, ddPGSQL) +
+              QStringLiteral("\r\n  PUBLICATION ") + publications.join(QStringLiteral(", ")) +
+              QStringLiteral("\r\n  WITH (\r\n    enabled = ") +
+              (enabled ? QStringLiteral("true") : QStringLiteral("false")) +
+              QStringLiteral(",\r\n    slot_name = ") +
+              (slot.isEmpty() ? QStringLiteral("NONE") : SQLStringLiteral(slot, ddPGSQL)) +
+              QStringLiteral(",\r\n    synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL) +
+              QStringLiteral("\r\n  )") + Object.Separator() + QStringLiteral("\r\n");
+    if (!owner.isEmpty()) {
+        result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER SUBSCRIPTION ") +
+                  quoted + QStringLiteral(" OWNER TO ") + PGQuoteRoleName(owner) + Object.Separator() +
+                  QStringLiteral("\r\n");
+        Object.Attribute(QStringLiteral("OWNER"), owner);
     }
+    result += QStringLiteral("\r\n--ALTER SUBSCRIPTION ") + quoted + QStringLiteral(" REFRESH PUBLICATION") +
+              Object.Separator() + QStringLiteral("\r\n");
+    Object.Attribute(QStringLiteral("CONNECTION"), connection);
+    Object.Attribute(QStringLiteral("PUBLICATION"), publications.join(u','));
+    Object.Attribute(QStringLiteral("SLOT_NAME"), slot);
+    Object.Attribute(QStringLiteral("SYNCHRONOUS_COMMIT"), syncCommit);
+    Object.Attribute(QStringLiteral("ENABLED"), boolText(enabled));
+    if (!Object.ObjectId.isEmpty())
+        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }
 
@@ -247,47 +230,37 @@ QString PGForeignServerDDL(TPGObject& Object)
     const QString quoted = EncloseIdentifier(Object.TargetObject, ddPGSQL);
     const TBoundParams params{{QStringLiteral("Name"), Object.SourceObject}};
     QString result;
-    QString wrapper, options;
-    RunGuardedSection(result, data, {[&] {
-                          const TCloseOnExit closer(data);
-                          OpenCatalogQuery(data,
-                                           QStringLiteral("SELECT s.oid, (srvowner::regrole)::varchar(64) AS "
-                                                          "OWNER_NAME,srvname, fdwname, srvoptions::text as options "
-                                                          "FROM pg_catalog.pg_foreign_server s JOIN "
-                                                          "pg_catalog.pg_foreign_data_wrapper w on w.oid = s.srvfdw "
-                                                          "WHERE srvname = :Name"),
-                                           params);
-                          data.First();
-                          if (data.Eof())
-                              return;
-                          wrapper = FieldText(data, QStringLiteral("fdwname"));
-                          options = RemoveEnclosingChars(FieldText(data, QStringLiteral("options")), u'{', u'}');
-                          const QString owner = FieldText(data, QStringLiteral("OWNER_NAME"));
+    QString wrapper, options, owner;
+    if (!WithFirstRow(data,
+                      QStringLiteral("SELECT s.oid, (srvowner::regrole)::varchar(64) AS OWNER_NAME,srvname, fdwname, "
+                                     "srvoptions::text as options FROM pg_catalog.pg_foreign_server s JOIN "
+                                     "pg_catalog.pg_foreign_data_wrapper w on w.oid = s.srvfdw WHERE srvname = :Name"),
+                      params, [&](const rtl::TDataSet& row) {
+                          wrapper = FieldText(row, QStringLiteral("fdwname"));
+                          options = RemoveEnclosingChars(FieldText(row, QStringLiteral("options")), u'{', u'}');
+                          owner = FieldText(row, QStringLiteral("OWNER_NAME"));
                           if (Object.ObjectId.isEmpty())
-                              Object.ObjectId = FieldText(data, 0);
-                          QString text = PGDropStatement({}, quoted, QStringLiteral("SERVER"), Object.Request.Options,
-                                                         Object.Separator(), false);
-                          text += PGSectionLine(QStringLiteral("Create server")) + QStringLiteral("CREATE SERVER ") +
-                                  PGIfNotExists(Object.Request.Options) + quoted +
-                                  QStringLiteral("\r\n  FOREIGN DATA WRAPPER ") + PGQuoteName(wrapper, {}, true);
-                          QStringList items;
-                          for (const QString& item : PGSplitOptionItems(options)) {
-                              QString name, value;
-                              PGSplitOptionItem(item, name, value);
-                              items << QStringLiteral("\r\n    ") + PGQuoteRoleName(name) + u' ' +
-                                           SQLStringLiteral(value, ddPGSQL);
-                          }
-                          if (!items.isEmpty())
-                              text += QStringLiteral("\r\n  OPTIONS (") + items.join(u',') + QStringLiteral("\r\n  )");
-                          text += Object.Separator() + QStringLiteral("\r\n");
-                          if (!owner.isEmpty()) {
-                              text += PGSectionLine(QStringLiteral("Set object owner")) +
-                                      QStringLiteral("ALTER SERVER ") + quoted + QStringLiteral(" OWNER TO ") +
-                                      PGQuoteRoleName(owner) + Object.Separator() + QStringLiteral("\r\n");
-                              Object.Attribute(QStringLiteral("OWNER"), owner);
-                          }
-                          result += text;
-                      }});
+                              Object.ObjectId = FieldText(row, 0);
+                      }))
+        RaiseObjectNotFound(QStringLiteral("DATABASE LINK"), PGQuoteName(Object.SourceObject, {}, true));
+    result += PGDropStatement({}, quoted, QStringLiteral("SERVER"), Object.Request.Options, Object.Separator(), false);
+    result += PGSectionLine(QStringLiteral("Create server")) + QStringLiteral("CREATE SERVER ") +
+              PGIfNotExists(Object.Request.Options) + quoted + QStringLiteral("\r\n  FOREIGN DATA WRAPPER ") +
+              PGQuoteName(wrapper, {}, true);
+    QStringList items;
+    for (const QString& item : PGSplitOptionItems(options)) {
+        QString name, value;
+        PGSplitOptionItem(item, name, value);
+        items << QStringLiteral("\r\n    ") + PGQuoteRoleName(name) + u' ' + SQLStringLiteral(value, ddPGSQL);
+    }
+    if (!items.isEmpty())
+        result += QStringLiteral("\r\n  OPTIONS (") + items.join(u',') + QStringLiteral("\r\n  )");
+    result += Object.Separator() + QStringLiteral("\r\n");
+    if (!owner.isEmpty()) {
+        result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER SERVER ") + quoted +
+                  QStringLiteral(" OWNER TO ") + PGQuoteRoleName(owner) + Object.Separator() + QStringLiteral("\r\n");
+        Object.Attribute(QStringLiteral("OWNER"), owner);
+    }
     Object.Attribute(QStringLiteral("WRAPPER"), wrapper);
     Object.Attribute(QStringLiteral("OPTIONS"), options);
     if (Object.On(&TDDLOptions::IncludeGrants)) {
@@ -352,42 +325,37 @@ QString PGForeignServerDDL(TPGObject& Object)
 
 QString PGExtensionDDL(TPGObject& Object)
 {
+    // An extension that is only available is not in the database: its CREATE would
+    // install what the source never had.
+    QString schema, comment, defaultVersion, installedVersion, relocatable;
+    if (!WithFirstRow(Object.Dataset,
+                      QStringLiteral("SELECT e.oid, n.nspname as \"schema\", ae.comment, ae.default_version, "
+                                     "e.extversion as installed_version, e.extrelocatable as relocatable FROM "
+                                     "pg_catalog.pg_extension e LEFT JOIN pg_catalog.pg_available_extensions ae ON "
+                                     "ae.name = e.extname LEFT JOIN pg_catalog.pg_namespace n on n.oid = "
+                                     "e.extnamespace WHERE e.extname = :Name"),
+                      {{QStringLiteral("Name"), Object.SourceObject}}, [&](const rtl::TDataSet& row) {
+                          schema = FieldText(row, QStringLiteral("schema"));
+                          comment = FieldText(row, QStringLiteral("comment"));
+                          defaultVersion = FieldText(row, QStringLiteral("default_version"));
+                          installedVersion = FieldText(row, QStringLiteral("installed_version"));
+                          relocatable = FieldText(row, QStringLiteral("relocatable"));
+                          if (Object.ObjectId.isEmpty())
+                              Object.ObjectId = FieldText(row, 0);
+                      }))
+        RaiseObjectNotFound(QStringLiteral("EXTENSION"), PGQuoteName(Object.SourceObject, {}, true));
     const QString name = PGQuoteName(Object.TargetObject, {}, true);
     QString result = PGDropStatement({}, name, QStringLiteral("EXTENSION"), Object.Request.Options,
                                      Object.Separator(), false);
     result += QStringLiteral("CREATE EXTENSION ") + PGIfNotExists(Object.Request.Options) + name + Object.Separator() +
               QStringLiteral("\r\n");
-    if (Object.Request.Attributes) {
-        rtl::TDataSet& data = Object.Dataset;
-        try {
-            const TCloseOnExit closer(data);
-            OpenCatalogQuery(data,
-                             QStringLiteral("SELECT e.oid, n.nspname as \"schema\", ae.name, ae.comment, "
-                                            "ae.default_version, e.extversion as installed_version, e.extrelocatable "
-                                            "as relocatable FROM pg_catalog.pg_available_extensions ae LEFT JOIN "
-                                            "pg_catalog.pg_extension e ON ae.name = e.extname LEFT JOIN "
-                                            "pg_catalog.pg_namespace n on n.oid = e.extnamespace WHERE ae.name = "
-                                            ":Name"),
-                             {{QStringLiteral("Name"), Object.SourceObject}});
-            data.First();
-            if (!data.Eof()) {
-                if (const QString schema = FieldText(data, QStringLiteral("schema")); !schema.isEmpty())
-                    Object.Attribute(QStringLiteral("schema"), schema);
-                Object.Attribute(QStringLiteral("comments"), FieldText(data, QStringLiteral("comment")));
-                Object.Attribute(QStringLiteral("default_version"), FieldText(data, QStringLiteral("default_version")));
-                Object.Attribute(QStringLiteral("installed_version"),
-                                 FieldText(data, QStringLiteral("installed_version")));
-                if (const QString relocatable = FieldText(data, QStringLiteral("relocatable")); !relocatable.isEmpty())
-                    Object.Attribute(QStringLiteral("relocatable"), relocatable);
-                if (Object.ObjectId.isEmpty())
-                    Object.ObjectId = FieldText(data, 0);
-            }
-        } catch (const std::exception& e) {
-            if (IsConnectionFailure(e))
-                throw;
-            // The statement needs no catalog row; only the attribute lines are missing.
-        }
-    }
+    if (!schema.isEmpty())
+        Object.Attribute(QStringLiteral("schema"), schema);
+    Object.Attribute(QStringLiteral("comments"), comment);
+    Object.Attribute(QStringLiteral("default_version"), defaultVersion);
+    Object.Attribute(QStringLiteral("installed_version"), installedVersion);
+    if (!relocatable.isEmpty())
+        Object.Attribute(QStringLiteral("relocatable"), relocatable);
     if (!Object.ObjectId.isEmpty())
         Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
@@ -396,65 +364,58 @@ QString PGExtensionDDL(TPGObject& Object)
 QString PGJobDDL(TPGObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
-    QString result;
-    RunGuardedSection(result, data, {[&] {
-                          QString sql = QStringLiteral("SELECT jobid, schedule, command, nodename, nodeport, database, "
-                                                       "username, active, jobname FROM cron.job ");
-                          TBoundParams params;
-                          if (!Object.ObjectId.isEmpty()) {
-                              // A job is known by its number; anything else is no job id.
-                              bool number = false;
-                              Object.ObjectId.toLongLong(&number);
-                              if (!number)
-                                  throw rtl::Exception(QStringLiteral("'%1' is not a job id").arg(Object.ObjectId));
-                              sql += QStringLiteral("WHERE jobid = :JobId");
-                              params.append({QStringLiteral("JobId"), Object.ObjectId});
-                          } else {
-                              sql += QStringLiteral("WHERE username = :UserName AND jobname = :JobName");
-                              params.append({QStringLiteral("UserName"), Object.SourceSchema});
-                              params.append({QStringLiteral("JobName"), Object.SourceObject});
-                          }
-                          const TCloseOnExit closer(data);
-                          OpenCatalogQuery(data, sql, params);
-                          data.First();
-                          if (data.Eof())
-                              return;
-                          const QString jobName = FieldText(data, QStringLiteral("jobname"));
-                          const QString nameValue = !Object.SameName     ? SQLStringLiteral(Object.TargetObject, ddPGSQL)
-                                                    : jobName.isEmpty() ? QStringLiteral("null")
-                                                                        : SQLStringLiteral(jobName, ddPGSQL);
-                          const QString active = FieldText(data, QStringLiteral("active"));
-                          if (Object.ObjectId.isEmpty())
-                              Object.ObjectId = FieldText(data, 0);
-                          auto literal = [&data](const char* field) {
-                              return SQLStringLiteral(FieldText(data, QLatin1String(field)), ddPGSQL);
-                          };
-                          const QString port = FieldText(data, QStringLiteral("nodeport"));
-                          QString text = PGDropStatement(Object.ObjectId, Object.TargetObject, QStringLiteral("JOB"),
-                                                         Object.Request.Options, Object.Separator(), false);
-                          text += PGSectionLine(QStringLiteral("Create job")) +
-                                  QStringLiteral("INSERT INTO cron.job (\r\n  schedule,\r\n  command,\r\n  nodename,\r\n  "
-                                                 "nodeport,\r\n  database,\r\n  username,\r\n  active,\r\n  jobname\r\n)\r\n"
-                                                 "VALUES (\r\n  ") +
-                                  literal("schedule") + QStringLiteral(",\r\n  ") + literal("command") +
-                                  QStringLiteral(",\r\n  ") + literal("nodename") + QStringLiteral(",\r\n  ") +
-                                  (IsNumeric(port, false) ? port : SQLStringLiteral(port, ddPGSQL)) +
-                                  QStringLiteral(",\r\n  ") + literal("database") + QStringLiteral(",\r\n  ") +
-                                  literal("username") + QStringLiteral(",\r\n  ") +
-                                  (IsYesText(active) ? QStringLiteral("true") : QStringLiteral("false")) +
-                                  QStringLiteral(",\r\n  ") + nameValue + QStringLiteral("\r\n)");
-                          const std::pair<const char*, const char*> attributes[] = {
-                              {"job_name", "jobname"}, {"user_name", "username"}, {"Schedule", "schedule"},
-                              {"Command", "command"},  {"Server", "nodename"},    {"Port", "nodeport"},
-                              {"Database", "database"}};
-                          Object.Attribute(QStringLiteral("job_id"), Object.ObjectId);
-                          for (const auto& [name, field] : attributes)
-                              Object.Attribute(QLatin1String(name), FieldText(data, QLatin1String(field)));
-                          if (!active.isEmpty())
-                              Object.Attribute(QStringLiteral("Enabled"), active);
-                          result += text + Object.Separator() + QStringLiteral("\r\n");
-                      }});
-    if (!Object.ObjectId.isEmpty())
-        Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
+    QString sql = QStringLiteral("SELECT jobid, schedule, command, nodename, nodeport, database, username, active, "
+                                 "jobname FROM cron.job ");
+    TBoundParams params;
+    if (!Object.ObjectId.isEmpty()) {
+        // A job is known by its number; anything else is no job id.
+        bool number = false;
+        Object.ObjectId.toLongLong(&number);
+        if (!number)
+            throw rtl::Exception(QStringLiteral("'%1' is not a job id").arg(Object.ObjectId));
+        sql += QStringLiteral("WHERE jobid = :JobId");
+        params.append({QStringLiteral("JobId"), Object.ObjectId});
+    } else {
+        sql += QStringLiteral("WHERE username = :UserName AND jobname = :JobName");
+        params.append({QStringLiteral("UserName"), Object.SourceSchema});
+        params.append({QStringLiteral("JobName"), Object.SourceObject});
+    }
+    const TCloseOnExit closer(data);
+    OpenCatalogQuery(data, sql, params);
+    data.First();
+    if (data.Eof())
+        RaiseObjectNotFound(QStringLiteral("JOB"),
+                            Object.ObjectId.isEmpty() ? Object.QualifiedSource() : Object.ObjectId);
+    const QString jobName = FieldText(data, QStringLiteral("jobname"));
+    const QString nameValue = !Object.SameName     ? SQLStringLiteral(Object.TargetObject, ddPGSQL)
+                              : jobName.isEmpty() ? QStringLiteral("null")
+                                                  : SQLStringLiteral(jobName, ddPGSQL);
+    const QString active = FieldText(data, QStringLiteral("active"));
+    if (Object.ObjectId.isEmpty())
+        Object.ObjectId = FieldText(data, 0);
+    auto literal = [&data](const char* field) {
+        return SQLStringLiteral(FieldText(data, QLatin1String(field)), ddPGSQL);
+    };
+    const QString port = FieldText(data, QStringLiteral("nodeport"));
+    QString result = PGDropStatement(Object.ObjectId, Object.TargetObject, QStringLiteral("JOB"),
+                                     Object.Request.Options, Object.Separator(), false);
+    result += PGSectionLine(QStringLiteral("Create job")) +
+              QStringLiteral("INSERT INTO cron.job (\r\n  schedule,\r\n  command,\r\n  nodename,\r\n  nodeport,\r\n  "
+                             "database,\r\n  username,\r\n  active,\r\n  jobname\r\n)\r\nVALUES (\r\n  ") +
+              literal("schedule") + QStringLiteral(",\r\n  ") + literal("command") + QStringLiteral(",\r\n  ") +
+              literal("nodename") + QStringLiteral(",\r\n  ") +
+              (IsNumeric(port, false) ? port : SQLStringLiteral(port, ddPGSQL)) + QStringLiteral(",\r\n  ") +
+              literal("database") + QStringLiteral(",\r\n  ") + literal("username") + QStringLiteral(",\r\n  ") +
+              (IsYesText(active) ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(",\r\n  ") +
+              nameValue + QStringLiteral("\r\n)") + Object.Separator() + QStringLiteral("\r\n");
+    const std::pair<const char*, const char*> attributes[] = {
+        {"job_name", "jobname"}, {"user_name", "username"}, {"Schedule", "schedule"}, {"Command", "command"},
+        {"Server", "nodename"},  {"Port", "nodeport"},      {"Database", "database"}};
+    Object.Attribute(QStringLiteral("job_id"), Object.ObjectId);
+    for (const auto& [name, field] : attributes)
+        Object.Attribute(QLatin1String(name), FieldText(data, QLatin1String(field)));
+    if (!active.isEmpty())
+        Object.Attribute(QStringLiteral("Enabled"), active);
+    Object.Attribute(QStringLiteral("ObjectId"), Object.ObjectId);
     return result;
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-// The role's own statement, its attribute lines and its settings.
+// The role's own statement, its attribute lines and its settings. A role the catalog
+// does not hold raises "ROLE name not found" (or USER); a failing query reaches the
+// caller.
 QString roleStatement(const TPGObject& object, const QString& role)
 {
     rtl::TDataSet& data = object.Dataset;
@@ -21,7 +23,7 @@ QString roleStatement(const TPGObject& object, const QString& role)
                      {{QStringLiteral("RoleName"), object.SourceObject}});
     data.First();
     if (data.Eof())
-        return {};
+        RaiseObjectNotFound(object.ObjectType, PGQuoteRoleName(object.SourceObject));
     auto flag = [&data](const char* field, const char* yes, const char* no) {
         return QLatin1String(FieldFlag(data, QLatin1String(field)) ? yes : no);
     };
@@ -202,8 +204,7 @@ QString roleGrants(const TPGObject& object, const QString& role)
 QString PGRoleDDL(TPGObject& Object)
 {
     const QString role = PGQuoteRoleName(Object.TargetObject);
-    QString result;
-    RunGuardedSection(result, Object.Dataset, {[&] { result += roleStatement(Object, role); }});
+    QString result = roleStatement(Object, role);
     if (Object.On(&TDDLOptions::IncludeGrants))
         result += roleGrants(Object, role);
     if (!Object.ObjectId.isEmpty())

@@ -3,8 +3,6 @@
 
 #include "dialects/xrUtils_PGSQL_Generator.h"
 
-#include <algorithm>
-
 namespace {
 
 // The value a sequence of the source gives next, and whether it was used at all.
@@ -45,11 +43,6 @@ QVector<TPGColumnSequence> PGColumnSequences(TPGObject& Object)
                    });
         return sequences;
     });
-}
-
-bool PGOwnsSequences(const QVector<TPGColumnSequence>& Sequences)
-{
-    return std::any_of(Sequences.cbegin(), Sequences.cend(), [](const TPGColumnSequence& s) { return !s.Identity; });
 }
 
 // The sequences that the table's serial columns own, each as the sequence branch writes

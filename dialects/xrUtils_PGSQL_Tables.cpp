@@ -250,8 +250,9 @@ QString foreignServerClause(const TPGObject& object)
 }
 
 // CREATE TABLE with its body; ColDefs receives the columns when they are read here.
-// Where the table's serial columns own their sequences, the sequences come first and
-// the columns keep their defaults on them.
+// Under its own name the table keeps the source's sequences: those its serial columns
+// own come first and the columns keep their defaults on them, and each identity names
+// its own. A copy beside the original gets new ones from the server.
 QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const QVector<TPGColumnSequence>& sequences,
                       std::unique_ptr<TxrColDefs>& colDefs)
 {
@@ -259,7 +260,7 @@ QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const QVector
     const QString name = object.QualifiedTarget();
     QString result = PGDropStatement({}, name, QStringLiteral("TABLE"), request.Options, object.Separator(),
                                      flags.Foreign);
-    const bool keepSequences = object.SameName && PGOwnsSequences(sequences);
+    const bool keepSequences = object.SameName && !sequences.isEmpty();
     if (keepSequences)
         result += PGOwnedSequences(object, sequences);
     result += title(object, "Create partition", "Create table");

@@ -3,7 +3,6 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrStrUtils.h"
 
-
 namespace {
 
 bool isDesktopFileKind(TDBDrv drv)
@@ -24,17 +23,9 @@ TQuoteStyle quoteStyleFor(TDBDrv drv, TDbEngine engine, int objectKind)
     return GetIdentifierQuoteStyle(drv, objectKind);
 }
 
-// InterBase and Firebird read a bare name only when it begins with a letter: "1ST" or
-// "_X" stands in double quotes there.
 bool isInterBaseKind(TDBDrv drv)
 {
     return drv == ddIB || drv == ddFB;
-}
-
-bool startsWithLetter(QStringView text)
-{
-    const char16_t u = text.isEmpty() ? 0 : text.front().unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
 bool hasCharOutsideNameSet(QStringView text)
@@ -62,27 +53,40 @@ QString encloseIdentifier(const QString& name, TQuoteStyle style)
     return open + QString(name).replace(close, QString(2, close)) + close;
 }
 
-// The dialect rules have decided already: every name handed on is enclosed.
-bool alwaysEnclose(const QString&, TDBDrv)
+// Whether a name that stands in no quotes of the kind's style needs them.
+bool bareNameNeedsQuotes(const QString& name, TDBDrv drv, TReservedWordTest isReservedWord)
 {
-    return true;
+    if (isInterBaseKind(drv))
+        return !IsInterBaseRegularName(name, drv, isReservedWord);
+    const int identifierCase = GetIdentifierCase(drv);
+    return (isReservedWord && isReservedWord(name, drv)) ||
+           (drv == ddACCESS && rtl::LowerCase(name) == u"currency") || IsNumeric(name, true) ||
+           (identifierCase == 1 && name != rtl::AnsiUpperCase(name)) ||
+           (identifierCase == 0 && name != rtl::AnsiLowerCase(name)) || hasCharOutsideNameSet(name);
 }
 
 } // namespace
+
+bool IsInterBaseRegularName(const QString& Name, TDBDrv Drv, TReservedWordTest IsReservedWord)
+{
+    if (Name.isEmpty() || Name[0] < u'A' || Name[0] > u'Z')
+        return false;
+    for (QChar c : Name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$'))
+            return false;
+    }
+    return !(IsReservedWord && IsReservedWord(Name, Drv));
+}
 
 QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QString& Extension,
                         TDBDrv Drv, TDbEngine Engine, int ObjectKind, TReservedWordTest IsReservedWord)
 {
     const TQuoteStyle style = quoteStyleFor(Drv, Engine, ObjectKind);
-    const int identifierCase = GetIdentifierCase(Drv);
     const bool quoted = IsQuotedByStyle(Name, style);
     bool needs = false;
     if (!quoted) {
-        needs = (IsReservedWord && IsReservedWord(Name, Drv)) ||
-                (Drv == ddACCESS && rtl::LowerCase(Name) == u"currency") || IsNumeric(Name, true) ||
-                (identifierCase == 1 && Name != rtl::AnsiUpperCase(Name)) ||
-                (identifierCase == 0 && Name != rtl::AnsiLowerCase(Name)) ||
-                hasCharOutsideNameSet(Name) || (isInterBaseKind(Drv) && !startsWithLetter(Name));
+        needs = bareNameNeedsQuotes(Name, Drv, IsReservedWord);
     } else {
         const QStringView inner = QStringView(Name).mid(1, std::max<qsizetype>(Name.size() - 2, 0));
         needs = (Engine == dbtBDE && (Drv == ddBdeStd || Drv == ddDBASE || Drv == ddPDOX || Drv == ddSQL)) ||
@@ -101,7 +105,12 @@ QString QuoteIdentifier(const QString& Name, const QString& Prefix, const QStrin
     return result;
 }
 
+QString QuoteCatalogName(const QString& Name, TDBDrv Drv)
+{
+    return bareNameNeedsQuotes(Name, Drv, &IsSQLReservedWord) ? EncloseIdentifier(Name, Drv) : Name;
+}
+
 QString EncloseIdentifier(const QString& Name, TDBDrv Drv)
 {
-    return QuoteIdentifier(Name, QString(), QString(), Drv, dbtUnknown, 0, &alwaysEnclose);
+    return encloseIdentifier(Name, GetIdentifierQuoteStyle(Drv, 0));
 }

@@ -71,6 +71,21 @@ TEST(Metadata, DDLObjectNames)
         EXPECT_EQ(GetDDLObjectName(c.type, c.name, {}, false, c.drv, c.engine), c.expected) << c.name.toStdString();
 }
 
+// InterBase and Firebird names are written by one rule, objects' (GetDDLObjectName) and
+// columns' (QuoteIdentifier) alike; a catalog's name that has quotes of its own keeps
+// them, doubled.
+TEST(Metadata, InterBaseObjectsAndColumnsFollowOneRule)
+{
+    for (const char* name : {"ORDERS", "A$B", "C$", "Orders", "1ST", "_X", "$X", "ORDER", "A-B", "T.X",
+                             "\u00c4PFEL", "q\"t"})
+        for (const TDBDrv drv : {ddIB, ddFB})
+            EXPECT_EQ(GetDDLObjectName(QStringLiteral("TABLE"), QString::fromUtf8(name), {}, false, drv, dbtIB),
+                      QuoteIdentifier(QString::fromUtf8(name), {}, {}, drv, dbtIB))
+                << name;
+    EXPECT_EQ(GetDDLObjectName(QStringLiteral("SEQUENCE"), QStringLiteral("\"g\""), {}, false, ddFB, dbtIB),
+              u"\"\"\"g\"\"\"");
+}
+
 TEST(Metadata, DriverIDsAreExact)
 {
     EXPECT_EQ(DriverIDToDBDrv(QStringLiteral("MySQL")), ddMYSQL);

@@ -407,13 +407,14 @@ TEST(ColumnReadersReplay, InterBaseCatalogWithoutPrecisionsByItsErrorCode)
 }
 
 // A column's name that begins with a digit or "_", or is reserved, stands in double
-// quotes: the server reads no such name bare.
+// quotes: the server reads no such name bare. "$" stands in a bare name, as in an
+// object's; quotes that are part of the name are doubled, never taken for its own.
 TEST(ColumnReadersReplay, InterBaseColumnNamesQuotedAsObjectNames)
 {
     QTemporaryDir dir;
     QJsonArray rows;
     int position = 0;
-    for (const char* name : {"1ST", "_X", "ORDER", "A$B"})
+    for (const char* name : {"1ST", "_X", "ORDER", "A$B", "\"Q\""})
         rows.append(QJsonArray{"T", QString::number(position++), name, 8, "LONG", QJsonValue(), "4", "0", "0",
                                QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), "0",
                                QJsonValue(), QJsonValue()});
@@ -424,6 +425,7 @@ TEST(ColumnReadersReplay, InterBaseColumnNamesQuotedAsObjectNames)
         "INTERBASE", {answer(interBaseColumnQuery(true), {{"TableName", "T"}}, interBaseColumnFields(), rows)});
     ReplayDataset recorded(path);
     EXPECT_EQ(IBGetTableColDefs(*recorded, "T", nullptr, nullptr),
-              u"  \"1ST\" INTEGER,\r\n  \"_X\" INTEGER,\r\n  \"ORDER\" INTEGER,\r\n  \"A$B\" INTEGER\r\n");
+              u"  \"1ST\" INTEGER,\r\n  \"_X\" INTEGER,\r\n  \"ORDER\" INTEGER,\r\n  A$B INTEGER,\r\n  \"\"\"Q\"\"\" "
+              u"INTEGER\r\n");
     EXPECT_TRUE(recorded.unanswered().isEmpty()) << recorded.unanswered().join(u'\n').toStdString();
 }

@@ -220,8 +220,9 @@ TEST(FirebirdObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
         EXPECT_LE(line.section(u' ', 0, 0).size(), 31) << line.toStdString();
 }
 
-// The entry's view check and what each object type says of itself; objects the
-// catalog does not hold, and types without a script, give nothing.
+// The entry's view check and what each object type says of itself; an object the
+// catalog does not hold is an error that names it, while a type without a script gives
+// nothing.
 TEST(FirebirdObjectDDL, EntryAttributesAndMissingObjects)
 {
     TLY_REQUIRE_SERVER("FB");
@@ -260,9 +261,31 @@ TEST(FirebirdObjectDDL, EntryAttributesAndMissingObjects)
         EXPECT_TRUE(script.startsWith(QString::fromUtf8(c.start))) << c.name << ": " << script.toStdString();
         EXPECT_EQ(attributes, c.attributes) << c.name;
     }
-    for (const char* type : {"VIEW", "EXCEPTION", "PROCEDURE", "TRIGGER"})
-        EXPECT_EQ(ScriptObject(adapter, shop.Name(), object(type, "NO_SUCH_OBJECT"), options), QString()) << type;
-    for (const char* type : {"FUNCTION", "INDEX", "USER"})
+    struct Missing {
+        const char* type;
+        const char* name;
+        const char* message;
+    };
+    const Missing missing[] = {
+        {"TABLE", "NO_SUCH_OBJECT", "TABLE NO_SUCH_OBJECT not found"},
+        {"table", "no_such_object", "TABLE \"no_such_object\" not found"},
+        {"VIEW", "NO_SUCH_OBJECT", "VIEW NO_SUCH_OBJECT not found"},
+        // A table is no view.
+        {"VIEW", "ORDERS", "VIEW ORDERS not found"},
+        {"ROLE", "NO_SUCH_OBJECT", "ROLE NO_SUCH_OBJECT not found"},
+        {"ROLE", "Report Reader", "ROLE \"Report Reader\" not found"},
+        {"EXCEPTION", "NO_SUCH_OBJECT", "EXCEPTION NO_SUCH_OBJECT not found"},
+        {"SEQUENCE", "NO_SUCH_OBJECT", "SEQUENCE NO_SUCH_OBJECT not found"},
+        {"PROCEDURE", "NO_SUCH_OBJECT", "PROCEDURE NO_SUCH_OBJECT not found"},
+        {"TRIGGER", "NO_SUCH_OBJECT", "TRIGGER NO_SUCH_OBJECT not found"},
+    };
+    for (const Missing& m : missing) {
+        EXPECT_EQ(ScriptError(adapter, shop.Name(), object(m.type, m.name)), QLatin1String(m.message)) << m.type;
+        // Without options or sections the answer is the same.
+        EXPECT_EQ(ScriptError(adapter, shop.Name(), object(m.type, m.name), TDDLOptions{}), QLatin1String(m.message))
+            << m.type;
+    }
+    for (const char* type : {"FUNCTION", "INDEX", "USER", "DOMAIN"})
         EXPECT_EQ(ScriptObject(adapter, shop.Name(), object(type, "ORDERS"), options), QString()) << type;
 
     // The connection layer's table request with options and an attribute list.
@@ -423,17 +446,23 @@ TEST(FirebirdObjectDDL, RoleAndGranteeNamesAreQuoted)
         << trip.Scripts.value(1).toStdString();
 }
 
-// Sequences with their own start values and increments, one of them moved on.
+// Sequences with their own start values and increments, one of them moved on; twins
+// whose catalog names are G and "g", the quotes part of the second one's name.
 const char* const sequencesFixture = R"sql(
 CREATE SEQUENCE S_PLAIN;
 CREATE SEQUENCE S_START START WITH 100;
 CREATE SEQUENCE S_STEP START WITH 5 INCREMENT BY 3;
 CREATE SEQUENCE S_DOWN START WITH -1 INCREMENT BY -2;
 SELECT NEXT VALUE FOR S_STEP FROM RDB$DATABASE;
+CREATE SEQUENCE g;
+SET GENERATOR g TO 100;
+CREATE SEQUENCE """g""";
+SET GENERATOR """g""" TO 7;
 )sql";
 
 // A sequence's script keeps its start value and increment besides its value: the
-// copy counts on from where the original stands, by the same step.
+// copy counts on from where the original stands, by the same step. A catalog's name
+// is written with its own quotes doubled: "g" is never taken for G.
 TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
 {
     TLY_REQUIRE_SERVER("FB");
@@ -448,13 +477,15 @@ TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
         {"S_START", "CREATE GENERATOR S_START START WITH 100;\r\nSET GENERATOR S_START TO 100;\r\n"},
         {"S_STEP", "CREATE GENERATOR S_STEP START WITH 5 INCREMENT BY 3;\r\nSET GENERATOR S_STEP TO 8;\r\n"},
         {"S_DOWN", "CREATE GENERATOR S_DOWN START WITH -1 INCREMENT BY -2;\r\nSET GENERATOR S_DOWN TO -1;\r\n"},
+        {"\"g\"", "CREATE GENERATOR \"\"\"g\"\"\";\r\nSET GENERATOR \"\"\"g\"\"\" TO 7;\r\n"},
+        {"G", "CREATE GENERATOR G;\r\nSET GENERATOR G TO 100;\r\n"},
     };
     QVector<TObject> objects;
     for (const Case& c : cases)
         objects << object("SEQUENCE", c.name);
     const QString nextValues =
         QStringLiteral("SELECT NEXT VALUE FOR S_PLAIN, NEXT VALUE FOR S_START, NEXT VALUE FOR S_STEP, NEXT VALUE FOR "
-                       "S_DOWN FROM RDB$DATABASE;");
+                       "S_DOWN, NEXT VALUE FOR \"\"\"g\"\"\", NEXT VALUE FOR G FROM RDB$DATABASE;");
     TRoundTripSetup setup;
     setup.AfterRun = [&](const QString& copy) {
         EXPECT_EQ(adapter.Value(copy, nextValues), adapter.Value(sequences.Name(), nextValues));
@@ -466,6 +497,25 @@ TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
     EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
     for (qsizetype i = 0; i < objects.size(); ++i)
         EXPECT_EQ(trip.Scripts.value(i), QString::fromUtf8(cases[i].script)) << cases[i].name;
+    // Asked for as a caller would quote it, "g" is no catalog name.
+    EXPECT_EQ(ScriptError(adapter, sequences.Name(), object("SEQUENCE", "\"\"\"g\"\"\"")),
+              QStringLiteral("SEQUENCE \"\"\"\"\"\"\"g\"\"\"\"\"\"\" not found"));
+}
+
+// What the server refuses reaches the caller in its words: a user who may not read a
+// generator's value gets no script of it. The embedded engine takes the user's name as
+// given.
+TEST(FirebirdObjectDDL, ServerErrorsReachTheCaller)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase sequences(adapter, QStringLiteral("refused"), sequencesFixture);
+    dialecttest::ServerDataset reader(
+        QStringLiteral("FB"), QStringLiteral("Database=%1;User_Name=TLY_READER;Password=unused").arg(sequences.Name()),
+        rtl::TDataSetEngineTag::IBX);
+    const QString message = ScriptError(*reader, ddFB, object("SEQUENCE", "S_STEP"));
+    EXPECT_TRUE(message.contains(QStringLiteral("no permission for USAGE access to GENERATOR S_STEP")))
+        << message.toStdString();
 }
 
 TEST(InterBaseObjectDDL, TriggerEventCodes)
@@ -578,8 +628,10 @@ TEST(FirebirdObjectDDL, HostileNamesRoundTrip)
     const QString atLimit = QString(15, QChar(0xC4)) + u'X';
     ASSERT_EQ(atLimit.toUtf8().size(), 31);
     QStringList names = HostileNames(false, atLimit);
-    names.insert(names.size() - 1, QStringLiteral("A-B"));
-    names.insert(names.size() - 1, QStringLiteral("T.X"));
+    // Besides: names that only quotes let stand, a regular one with "$", and one whose
+    // quotes are its own.
+    for (const char* name : {"A-B", "T.X", "A$B", "\"Q\""})
+        names.insert(names.size() - 1, QLatin1String(name));
     QVector<TObject> objects;
     const QString fixture = firebirdHostileFixture(names, objects);
     const TScratchDatabase source(adapter, QStringLiteral("hostile"));

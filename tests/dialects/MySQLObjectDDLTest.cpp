@@ -579,8 +579,57 @@ TEST(MySQLObjectDDL, HostileNamesRoundTrip)
         EXPECT_FALSE(described.isEmpty()) << "the source describes nothing";
         EXPECT_TRUE(described == copy) << DescriptionDiff(described, copy).toStdString();
     }
-    // One that the catalog does not hold is an error, never an empty script.
-    for (const char* type : {"TABLE", "VIEW", "PROCEDURE", "FUNCTION"})
-        EXPECT_EQ(ScriptError(adapter, source.Name(), {QLatin1String(type), QStringLiteral("`no.such`"), source.Name()}),
-                  QStringLiteral("%1 %2.`no.such` not found").arg(QLatin1String(type), source.Name()));
+    // One that the catalog does not hold is an error, never an empty script: each type
+    // that MySQL scripts, and routines named with a four-byte character, which the
+    // catalog cannot hold.
+    struct Missing {
+        const char* type;
+        QString name;
+        QString message;
+    };
+    const QString film = QStringLiteral("\U0001F3AC film");
+    const Missing missing[] = {
+        {"TABLE", QStringLiteral("`no.such`"), source.Name() + QStringLiteral(".`no.such`")},
+        {"VIEW", QStringLiteral("`no.such`"), source.Name() + QStringLiteral(".`no.such`")},
+        {"PROCEDURE", QStringLiteral("`no.such`"), source.Name() + QStringLiteral(".`no.such`")},
+        {"FUNCTION", QStringLiteral("`no.such`"), source.Name() + QStringLiteral(".`no.such`")},
+        {"PROCEDURE", u'`' + film + u'`', source.Name() + QStringLiteral(".`") + film + u'`'},
+        {"FUNCTION", u'`' + film + u'`', source.Name() + QStringLiteral(".`") + film + u'`'},
+        {"USER", QStringLiteral("no_such@%"), QStringLiteral("no_such@%")},
+    };
+    for (const Missing& m : missing)
+        EXPECT_EQ(ScriptError(adapter, source.Name(), {QLatin1String(m.type), m.name, source.Name()}),
+                  QLatin1String(m.type) + u' ' + m.message + QStringLiteral(" not found"))
+            << m.type << ' ' << m.name.toStdString();
+}
+
+// What the server refuses reaches the caller in its words: a login that may read the
+// shop but not the server's own tables gets no script of a routine or a user.
+TEST(MySQLObjectDDL, ServerErrorsReachTheCaller)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TShop shop(adapter, QStringLiteral("refused"));
+    const QString reader = QStringLiteral("tly_reader_%1").arg(QCoreApplication::applicationPid());
+    auto cleanUp = [&] { adapter.Run(QString(), QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(reader), true); };
+    cleanUp();
+    ASSERT_TRUE(adapter
+                    .Run(QString(),
+                         QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'tly'; GRANT SELECT ON %2.* TO '%1'@'%';")
+                             .arg(reader, shop.Name()),
+                         true)
+                    .Succeeded());
+    {
+        dialecttest::ServerDataset dataset(
+            QStringLiteral("MySQL"), QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=tly")
+                                         .arg(servertest::env("TLY_TEST_MY_PORT"), shop.Name(), reader));
+        const std::pair<const char*, const char*> refused[] = {{"PROCEDURE", "archive"}, {"FUNCTION", "doubled"},
+                                                               {"USER", "tly@%"}};
+        for (const auto& [type, name] : refused) {
+            const QString message =
+                ScriptError(*dataset, ddMYSQL, {QLatin1String(type), QLatin1String(name), shop.Name()});
+            EXPECT_TRUE(message.contains(QStringLiteral("command denied"))) << type << ": " << message.toStdString();
+        }
+    }
+    cleanUp();
 }

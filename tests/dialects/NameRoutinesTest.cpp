@@ -50,6 +50,9 @@ TEST(IdentifierQuoting, ClosingQuoteInsideIsDoubled)
     EXPECT_EQ(QuoteIdentifier("\"Done\"", {}, {}, ddPGSQL, dbtUnknown), u"\"Done\"");
     EXPECT_EQ(EncloseIdentifier("ORDERS", ddORA), u"\"ORDERS\"");
     EXPECT_EQ(EncloseIdentifier("x]", ddMSSQL), u"[x]]]");
+    // Enclosing takes the name whatever it holds: its own quotes at its ends too.
+    EXPECT_EQ(EncloseIdentifier("\"g\"", ddFB), u"\"\"\"g\"\"\"");
+    EXPECT_EQ(EncloseIdentifier("[x]", ddMSSQL), u"[[x]]]");
 }
 
 TEST(OracleNames, QuotingTestsAndSafeNames)

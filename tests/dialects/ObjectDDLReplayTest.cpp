@@ -625,11 +625,13 @@ namespace {
 
 // A routine that reads the catalog, run on a dataset whose every statement fails, and
 // what it gives when the statements fail; nullptr where the text depends on the
-// generator's sections and only the absence of an error is asked.
+// generator's sections and only the absence of an error is asked. An object's script
+// hangs on the query that finds the object: its failure reaches the caller.
 struct CatalogFailureCase {
     const char* label;
     std::function<QString(rtl::TDataSet&)> run;
     const char* onStatementFailure;
+    bool statementFailureRaises = false;
 };
 
 QString yesNo(bool value)
@@ -705,13 +707,13 @@ const CatalogFailureCase catalogFailureCases[] = {
      },
      "orders|"},
     {"InterBase columns", [](rtl::TDataSet& data) { return IBGetTableColDefs(data, "ORDERS", nullptr, nullptr); }, ""},
-    {"InterBase table", objectScript(ddIB, "TABLE", "ORDERS", "", tableSwitches), nullptr},
-    {"MySQL table", objectScript(ddMYSQL, "TABLE", "orders", "shop", tableSwitches), nullptr},
-    {"PostgreSQL view", objectScript(ddPGSQL, "VIEW", "v_orders", "public", "IncludeCreate"), nullptr},
-    {"PostgreSQL function", objectScript(ddPGSQL, "FUNCTION", "tax", "public", "IncludeCreate"), nullptr},
-    {"PostgreSQL trigger", objectScript(ddPGSQL, "TRIGGER", "orders_biu", "public", "IncludeCreate"), nullptr},
-    {"PostgreSQL publication", objectScript(ddPGSQL, "PUBLICATION", "pub", "", "IncludeCreate"), nullptr},
-    {"PostgreSQL subscription", objectScript(ddPGSQL, "SUBSCRIPTION", "sub", "", "IncludeCreate"), nullptr},
+    {"InterBase table", objectScript(ddIB, "TABLE", "ORDERS", "", tableSwitches), nullptr, true},
+    {"MySQL table", objectScript(ddMYSQL, "TABLE", "orders", "shop", tableSwitches), nullptr, true},
+    {"PostgreSQL view", objectScript(ddPGSQL, "VIEW", "v_orders", "public", "IncludeCreate"), nullptr, true},
+    {"PostgreSQL function", objectScript(ddPGSQL, "FUNCTION", "tax", "public", "IncludeCreate"), nullptr, true},
+    {"PostgreSQL trigger", objectScript(ddPGSQL, "TRIGGER", "orders_biu", "public", "IncludeCreate"), nullptr, true},
+    {"PostgreSQL publication", objectScript(ddPGSQL, "PUBLICATION", "pub", "", "IncludeCreate"), nullptr, true},
+    {"PostgreSQL subscription", objectScript(ddPGSQL, "SUBSCRIPTION", "sub", "", "IncludeCreate"), nullptr, true},
 };
 
 // One row: a braced single array would be taken for the rows themselves.
@@ -752,7 +754,16 @@ TEST(ObjectDDLReplay, ALostConnectionReachesTheCallerWhereAFailingStatementGives
     QTemporaryDir lostDir;
     const QString connectionLost = failingFixture(lostDir, true);
     for (const CatalogFailureCase& c : catalogFailureCases) {
-        {
+        if (c.statementFailureRaises) {
+            ReplayDataset data(statementFails);
+            try {
+                c.run(*data);
+                ADD_FAILURE() << c.label << ": the failing statement was read as an answer";
+            } catch (const rtl::EDatabaseError& e) {
+                EXPECT_EQ(e.Failure(), rtl::TDatabaseFailure::Statement) << c.label;
+                EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("relation \"x\" does not exist")) << c.label;
+            }
+        } else {
             ReplayDataset data(statementFails);
             QString text;
             EXPECT_NO_THROW(text = c.run(*data)) << c.label << "\n" << data.log().join(u'\n').toStdString();

@@ -462,11 +462,12 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
         EXPECT_TRUE(script.contains(QStringLiteral("password=********'"))) << script.toStdString();
         EXPECT_FALSE(script.contains(QStringLiteral("notused")));
         EXPECT_TRUE(attributes.contains(QStringLiteral("SLOT_NAME=") + slot));
-        // The report's own login may not read a connection string.
-        EXPECT_EQ(ScriptObject(adapter, subscriber.Name(),
-                               {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), false},
-                               AllSectionsButDrop()),
-                  QStringLiteral("/* Cannot extract DDL */\r\n"));
+        // The report's own login may not read a connection string: the server's refusal
+        // reaches the caller, in its words.
+        const QString refused = ScriptError(
+            adapter, subscriber.Name(), {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), false});
+        EXPECT_TRUE(refused.contains(QStringLiteral("permission denied for table pg_subscription")))
+            << refused.toStdString();
         source = adapter.Describe(subscriber.Name());
         ASSERT_TRUE(adapter.Run(subscriber.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true).Succeeded());
     }
@@ -480,7 +481,8 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
 }
 
 // A job of the cron extension, scripted by name with its user as schema, replaces the
-// original in the cron database; a job id that is no number reads nothing.
+// original in the cron database; a job id that is no number reads nothing, and a job
+// the table does not hold is an error.
 TEST(PostgresObjectDDL, CronJobReplacesItsOriginal)
 {
     TLY_REQUIRE_SERVER("PG");
@@ -514,14 +516,14 @@ TEST(PostgresObjectDDL, CronJobReplacesItsOriginal)
     EXPECT_EQ(adapter.Query(database, row), before);
     EXPECT_FALSE(before.isEmpty());
 
-    auto dataset = adapter.Dataset(database, true);
-    TObjectDDLRequest request;
-    request.ObjectType = QStringLiteral("JOB");
-    request.ObjectId = QStringLiteral("1 OR true");
-    request.SourceName = request.TargetName = job;
-    request.Separator = QStringLiteral(";");
-    EXPECT_EQ(PGGenerateObjectDDL(**dataset, request), QStringLiteral("/* Cannot extract DDL */\r\n"));
+    TObject byId{QStringLiteral("JOB"), job, QStringLiteral("postgres"), true};
+    byId.ObjectId = QStringLiteral("1 OR true");
+    EXPECT_EQ(ScriptError(adapter, database, byId), QStringLiteral("'1 OR true' is not a job id"));
     adapter.Run(database, QStringLiteral("SELECT cron.unschedule('%1');").arg(job), true);
+    EXPECT_EQ(ScriptError(adapter, database, {QStringLiteral("JOB"), job, QStringLiteral("postgres"), true}),
+              QStringLiteral("JOB postgres.%1 not found").arg(job));
+    byId.ObjectId = QStringLiteral("2147483647");
+    EXPECT_EQ(ScriptError(adapter, database, byId), QStringLiteral("JOB 2147483647 not found"));
 }
 
 // The entry's view check, the attribute lines of a table and an unknown type, which
@@ -683,7 +685,8 @@ INSERT INTO rental.staff OVERRIDING SYSTEM VALUE VALUES (100, 'a'), (105, 'b');
 
 // A serial column keeps the sequence it owns (name, options, value, owner) and an
 // identity goes on from the source's next value: a row added without its id after the
-// rows are in takes the id the source would give it.
+// rows are in takes the id the source would give it. An identity's sequence scripted
+// after its table makes no second one, and scripted alone it carries its column on.
 TEST(PostgresObjectDDL, SerialAndIdentityColumnsGoOnFromTheSourceValues)
 {
     TLY_REQUIRE_SERVER("PG");
@@ -692,6 +695,8 @@ TEST(PostgresObjectDDL, SerialAndIdentityColumnsGoOnFromTheSourceValues)
     const TClientRun fixture =
         adapter.Run(source.Name(), QString::fromUtf8(rentalFixture) + QString::fromUtf8(rentalSourceRows), false);
     ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+    const TObject staffSequence{QStringLiteral("SEQUENCE"), QStringLiteral("staff_staff_id_seq"),
+                                QStringLiteral("rental")};
     const QVector<TObject> objects{
         {QStringLiteral("TABLE"), QStringLiteral("actor"), QStringLiteral("rental")},
         {QStringLiteral("TABLE"), QStringLiteral("category"), QStringLiteral("rental")},
@@ -699,6 +704,9 @@ TEST(PostgresObjectDDL, SerialAndIdentityColumnsGoOnFromTheSourceValues)
         {QStringLiteral("TABLE"), QStringLiteral("language"), QStringLiteral("rental")},
         {QStringLiteral("TABLE"), QStringLiteral("staff"), QStringLiteral("rental")},
         {QStringLiteral("TABLE"), QStringLiteral("unused"), QStringLiteral("rental")},
+        {QStringLiteral("SEQUENCE"), QStringLiteral("language_language_id_seq"), QStringLiteral("rental")},
+        staffSequence,
+        {QStringLiteral("SEQUENCE"), QStringLiteral("unused_unused_id_seq"), QStringLiteral("rental")},
     };
     struct Insert {
         const char* table;
@@ -724,6 +732,12 @@ TEST(PostgresObjectDDL, SerialAndIdentityColumnsGoOnFromTheSourceValues)
         EXPECT_EQ(adapter.Query(copy, sequences), adapter.Query(source.Name(), sequences));
         const TClientRun rows = adapter.Run(copy, QString::fromUtf8(rentalCopyRows), false);
         ASSERT_TRUE(rows.Succeeded()) << rows.Errors.toStdString();
+        // Put back to its start, the staff's sequence is carried on by its script alone.
+        ASSERT_TRUE(adapter.Run(copy, QStringLiteral("ALTER SEQUENCE rental.staff_staff_id_seq RESTART;"), false)
+                        .Succeeded());
+        const QString alone = ScriptObject(adapter, source.Name(), staffSequence, AllSectionsButDrop());
+        const TClientRun carried = adapter.Run(copy, alone, false);
+        ASSERT_TRUE(carried.Succeeded()) << carried.Errors.toStdString() << alone.toStdString();
         for (const Insert& insert : inserts) {
             const QString statement = QLatin1String(insert.statement);
             const TClientRun added = adapter.Run(copy, statement, false, {QStringLiteral("-At")});
@@ -888,7 +902,9 @@ void readRentalFixture(QString& prelude, QString& schema)
 // A film rental whose sequences no column owns: each column keeps its default on its
 // sequence (and its nullability), no sequence is made beside the scripted ones, and
 // once the source's rows are loaded, as a data dump loads them, a row added without
-// its id takes the id the source would give it.
+// its id takes the id the source would give it. Every sequence the catalog lists is
+// scripted, before the tables: those a serial column or an identity owns too, and an
+// identity's stays its table's one sequence under the source's name.
 TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
 {
     TLY_REQUIRE_SERVER("PG");
@@ -902,13 +918,15 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
         return TObject{QLatin1String(type), QLatin1String(name), QStringLiteral("public")};
     };
     const QVector<TObject> objects{
-        object("SEQUENCE", "actor_actor_id_seq"),   object("SEQUENCE", "category_category_id_seq"),
-        object("SEQUENCE", "film_film_id_seq"),     object("SEQUENCE", "receipt_no_seq"),
-        object("FUNCTION", "last_updated"),         object("TABLE", "actor"),
-        object("TABLE", "category"),                object("TABLE", "language"),
-        object("TABLE", "film"),                    object("TABLE", "film_category"),
-        object("TABLE", "payment"),                 object("TABLE", "film_list"),
-        object("TRIGGER", "last_updated ON actor"), object("TRIGGER", "last_updated ON category"),
+        object("SEQUENCE", "actor_actor_id_seq"),       object("SEQUENCE", "category_category_id_seq"),
+        object("SEQUENCE", "film_film_id_seq"),         object("SEQUENCE", "receipt_no_seq"),
+        object("SEQUENCE", "language_language_id_seq"), object("SEQUENCE", "store_store_id_seq"),
+        object("SEQUENCE", "payment_payment_id_seq"),   object("FUNCTION", "last_updated"),
+        object("TABLE", "actor"),                       object("TABLE", "category"),
+        object("TABLE", "language"),                    object("TABLE", "store"),
+        object("TABLE", "film"),                        object("TABLE", "film_category"),
+        object("TABLE", "payment"),                     object("TABLE", "film_list"),
+        object("TRIGGER", "last_updated ON actor"),     object("TRIGGER", "last_updated ON category"),
         object("TRIGGER", "last_updated ON film"),
     };
     // Each prints the ids it was given; the receipt number may be left open, as in the
@@ -920,7 +938,14 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
         "INSERT INTO film (title, language_id) VALUES ('Adaptation Holes', 1) RETURNING film_id;\n"
         "INSERT INTO payment (actor_id, amount) VALUES (1, 4.99) RETURNING payment_id, receipt_no;\n"
         "INSERT INTO payment (actor_id, amount, receipt_no) VALUES (2, 1.99, NULL) RETURNING payment_id, "
-        "receipt_no;\n");
+        "receipt_no;\n"
+        "INSERT INTO store (name) VALUES ('Dartmouth') RETURNING store_id;\n");
+    // The sequences of the copy, each with the column it belongs to: one per identity,
+    // under the source's name.
+    const QString sequences = QStringLiteral(
+        "SELECT s.relname, coalesce(a.attrelid::regclass::text || '.' || a.attname, '') FROM pg_class s LEFT JOIN "
+        "pg_depend d ON d.objid = s.oid AND d.classid = 'pg_class'::regclass AND d.deptype IN ('a', 'i') LEFT JOIN "
+        "pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid WHERE s.relkind = 'S' ORDER BY 1");
     for (const TLayout& layout : BothLayouts()) {
         SCOPED_TRACE(layout.Name);
         TRoundTripSetup setup{prelude, {}, {}};
@@ -932,6 +957,8 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
                                                          << QStringLiteral("--data-only") << source.Name())
                     .Output;
             EXPECT_TRUE(data.contains(QStringLiteral("setval('public.actor_actor_id_seq', ")));
+            EXPECT_TRUE(data.contains(QStringLiteral("setval('public.store_store_id_seq', ")));
+            EXPECT_EQ(adapter.Query(copy, sequences), adapter.Query(source.Name(), sequences));
             const TClientRun loaded = adapter.Run(copy, data, true);
             ASSERT_TRUE(loaded.Succeeded()) << loaded.Errors.toStdString();
             const TClientRun added = adapter.Run(copy, inserts, false, {QStringLiteral("-At")});
@@ -943,11 +970,17 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
         expectSameDescriptions(trip);
         EXPECT_EQ(copied, expected);
         // The second layout's source has the first one's rows too.
-        EXPECT_EQ(expected, layout.Options.InlineConstraints ? QStringLiteral("5\n4\n4\n4\n6|1030\n7|\n")
-                                                             : QStringLiteral("4\n3\n3\n3\n4|1020\n5|\n"));
+        EXPECT_EQ(expected, layout.Options.InlineConstraints ? QStringLiteral("5\n4\n4\n4\n6|1030\n7|\n80\n")
+                                                             : QStringLiteral("4\n3\n3\n3\n4|1020\n5|\n70\n"));
         // The actor's column is written with its own default, not as a serial one.
-        EXPECT_TRUE(trip.Scripts.value(5).contains(
+        EXPECT_TRUE(trip.Scripts.value(8).contains(
             QStringLiteral("  actor_id integer NOT NULL DEFAULT nextval('actor_actor_id_seq'::regclass),\r\n")))
+            << trip.Scripts.value(8).toStdString();
+        // The identity names its sequence; the sequence's own script carries it on.
+        EXPECT_TRUE(trip.Scripts.value(11).contains(
+            QStringLiteral("GENERATED BY DEFAULT AS IDENTITY (SEQUENCE NAME public.store_store_id_seq ")))
+            << trip.Scripts.value(11).toStdString();
+        EXPECT_FALSE(trip.Scripts.value(5).contains(QStringLiteral("CREATE SEQUENCE")))
             << trip.Scripts.value(5).toStdString();
     }
 }
@@ -1015,9 +1048,34 @@ TEST(PostgresObjectDDL, HostileNamesRoundTrip)
         SCOPED_TRACE(layout.Name);
         expectSameDescriptions(RoundTrip(adapter, source.Name(), objects, layout.Options));
     }
-    // One that the catalog does not hold is an error, never an empty script.
-    for (const char* type : {"TABLE", "VIEW", "SEQUENCE", "FUNCTION", "TRIGGER"})
+    // One that the catalog does not hold is an error, never an empty script: each type
+    // that PostgreSQL scripts (jobs in the cron test). An extension that is only
+    // available is not in the database.
+    struct Missing {
+        const char* type;
+        const char* name;
+        bool privileged;  // a subscription is read by the superuser
+        const char* message;
+    };
+    const Missing missing[] = {
+        {"TABLE", "\"no.such\"", false, "TABLE public.\"no.such\" not found"},
+        {"VIEW", "\"no.such\"", false, "VIEW public.\"no.such\" not found"},
+        {"SEQUENCE", "\"no.such\"", false, "SEQUENCE public.\"no.such\" not found"},
+        {"FUNCTION", "\"no.such\"", false, "FUNCTION public.\"no.such\" not found"},
+        {"PROCEDURE", "\"no.such\"", false, "PROCEDURE public.\"no.such\" not found"},
+        {"AGGREGATE", "\"no.such\"", false, "AGGREGATE public.\"no.such\" not found"},
+        {"TRIGGER", "\"no.such\"", false, "TRIGGER public.\"no.such\" not found"},
+        {"ROLE", "\"no.such\"", false, "ROLE \"no.such\" not found"},
+        {"USER", "\"no.such\"", false, "USER \"no.such\" not found"},
+        {"PUBLICATION", "\"no.such\"", false, "PUBLICATION \"no.such\" not found"},
+        {"SUBSCRIPTION", "\"no.such\"", true, "SUBSCRIPTION \"no.such\" not found"},
+        {"DATABASE LINK", "\"no.such\"", false, "DATABASE LINK \"no.such\" not found"},
+        {"EXTENSION", "\"no.such\"", false, "EXTENSION \"no.such\" not found"},
+        {"EXTENSION", "hstore", false, "EXTENSION hstore not found"},
+    };
+    for (const Missing& m : missing)
         EXPECT_EQ(ScriptError(adapter, source.Name(),
-                              {QLatin1String(type), QStringLiteral("\"no.such\""), QStringLiteral("public")}),
-                  QLatin1String(type) + QStringLiteral(" public.\"no.such\" not found"));
+                              {QLatin1String(m.type), QLatin1String(m.name), QStringLiteral("public"), m.privileged}),
+                  QLatin1String(m.message))
+            << m.type;
 }

@@ -93,8 +93,14 @@ QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TOb
 QString ScriptError(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
                     const TDDLOptions& Options)
 {
+    auto dataset = Adapter.Dataset(Database, Object.Privileged);
+    return ScriptError(**dataset, Adapter.Kind(), Object, Options);
+}
+
+QString ScriptError(rtl::TDataSet& Dataset, TDBDrv Kind, const TObject& Object, const TDDLOptions& Options)
+{
     try {
-        ScriptObject(Adapter, Database, Object, Options);
+        scriptOn(Dataset, Kind, Object, Options, nullptr);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }

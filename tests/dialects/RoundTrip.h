@@ -113,6 +113,9 @@ QString ScriptObject(TServerAdapter& Adapter, const QString& Database, const TOb
 // The message of the error that scripting the object raises; empty when it raises none.
 QString ScriptError(TServerAdapter& Adapter, const QString& Database, const TObject& Object,
                     const TDDLOptions& Options = AllSectionsButDrop());
+// The same on a dataset of the caller's (another login's).
+QString ScriptError(rtl::TDataSet& Dataset, TDBDrv Kind, const TObject& Object,
+                    const TDDLOptions& Options = AllSectionsButDrop());
 
 // The scripts of the objects, in order, run in Database: each object's script by the
 // client as its Privileged says. Empty when all ran, else the client's errors and the

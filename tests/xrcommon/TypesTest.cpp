@@ -228,6 +228,54 @@ TEST(IdentifierQuoting, QuoteIdentifier)
     EXPECT_EQ(QuoteIdentifier(q("my t"), q("work"), q(".db"), ddPDOX, dbtADO), q("[my t]"));
 }
 
+// A name a catalog holds is never read as quoted already: quotes at its ends are its
+// own. The same text written by a caller is taken as quoted.
+TEST(IdentifierQuoting, CatalogNamesAreNeverTakenAsQuoted)
+{
+    struct Case {
+        const char* label;
+        const char* name;
+        TDBDrv drv;
+        const char* catalog;  // QuoteCatalogName
+        const char* written;  // QuoteIdentifier, as a caller's text
+    };
+    const Case cases[] = {
+        {"a regular name", "G", ddFB, "G", "G"},
+        {"lower case", "g", ddFB, "\"g\"", "\"g\""},
+        {"quotes its own", "\"g\"", ddFB, "\"\"\"g\"\"\"", "\"g\""},
+        {"a quote inside", "q\"t", ddIB, "\"q\"\"t\"", "\"q\"\"t\""},
+        {"dollar", "A$B", ddFB, "A$B", "A$B"},
+        {"reserved", "ORDER", ddFB, "\"ORDER\"", "\"ORDER\""},
+        {"brackets its own", "[x]", ddMSSQL, "[[x]]]", "[x]"},
+        {"back-quotes its own", "`x`", ddMYSQL, "```x```", "`x`"},
+        {"plain", "orders", ddPGSQL, "orders", "orders"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuoteCatalogName(q(c.name), c.drv), q(c.catalog)) << c.label;
+        EXPECT_EQ(QuoteIdentifier(q(c.name), QString(), QString(), c.drv, dbtUnknown), q(c.written)) << c.label;
+    }
+}
+
+// InterBase and Firebird read a name bare only when it is a regular one: a letter, then
+// letters, digits, "_" and "$", and no reserved word.
+TEST(IdentifierQuoting, InterBaseRegularNames)
+{
+    struct Case {
+        const char* name;
+        bool regular;
+    };
+    const Case cases[] = {
+        {"ORDERS", true},  {"A$B", true},  {"X_1", true}, {"RDB$RELATIONS", true}, {"C$", true},
+        {"Orders", false}, {"1ST", false}, {"_X", false}, {"$X", false},           {"ORDER", false},
+        {"A-B", false},    {"T.X", false}, {"\u00c4PFEL", false}, {"", false},   {"\"G\"", false},
+    };
+    for (const Case& c : cases)
+        for (const TDBDrv drv : {ddIB, ddFB})
+            EXPECT_EQ(IsInterBaseRegularName(q(c.name), drv), c.regular) << c.name;
+    // Reserved words are those of the test the caller gives.
+    EXPECT_TRUE(IsInterBaseRegularName(q("ORDER"), ddFB, nullptr));
+}
+
 namespace {
 
 void addNames(TxrColDefs& defs, std::initializer_list<std::pair<const char*, const char*>> namesAndComputed)
@@ -411,4 +459,6 @@ TEST(DatabaseKinds, ProbesEndToEnd)
               (QStringList{"Provider=X\t3"}));
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("QuoteIdentifier"), {"17\t1\tselect", "3\t0\tmy t\t0", "3\t5\tmy t\t5"}),
               (QStringList{"[select]", "[my t]", "\"my t\""}));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("QuoteCatalogName"), {"FIREBIRD\t\"g\"", "FIREBIRD\tA$B"}),
+              (QStringList{"\"\"\"g\"\"\"", "A$B"}));
 }

@@ -20,6 +20,10 @@ XRPROBE(QuoteIdentifier)
                            args.has(3) ? int(args.integer(3)) : 0);
 }
 
+// Kind, Name: a name as a catalog holds it, quoted by the kind's rule (quotes of its
+// own doubled, never read as enclosing it).
+XRPROBE(QuoteCatalogName) { return QuoteCatalogName(args.text(1), kindArg(args, 0)); }
+
 // ObjectType, Name, Schema, Kind, Engine.
 XRPROBE(GetDDLObjectName)
 {
