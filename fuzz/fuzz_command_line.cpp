@@ -48,11 +48,12 @@ class TRecordingHost : public IBatchHost {
 public:
     explicit TRecordingHost(int Pages) : pages_(Pages) {}
     void ApplyPrinterOptions() override {}
-    void PrintReport(const QString&, const QString& Pages, int, bool, bool) override
+    bool PrintReport(const QString&, const QString& Pages, int, bool, bool) override
     {
         const TPrintedPages printed = ParsePageList(Pages, pages_);
         if (printed.Pages.size() > pages_)
             std::abort();
+        return true;
     }
     int PageCount() const override { return pages_; }
     int ReportCopies() const override { return 1; }
