@@ -653,6 +653,13 @@ TEST_F(WindowScreen, MessageDialogIsSizedToItsMessageAndCopiesIt)
     keys(Dialog, {QStringLiteral("Escape")});
     EXPECT_TRUE(windowGone(Dialog));
     EXPECT_EQ(windowTitled(QStringLiteral("Tallyra Viewer"), QString()), Main);
+    // The status the window ends with has its message on standard error too.
+    EXPECT_TRUE(saidOnStandardError(QStringLiteral("Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") +
+                                    Missing + QStringLiteral("\"\n")))
+        << seen().toStdString();
+    ::kill(pid_t(Viewer.processId()), SIGTERM);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitCode(), 2);
 }
 
 TEST_F(WindowScreen, WindowedRunExportsClosesAndLeavesTheSettings)

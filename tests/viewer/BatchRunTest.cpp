@@ -272,10 +272,14 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         {"the print stopped by the person", {report, QStringLiteral("/print"), exportTo}, TRunOutcome::Formatted,
          esRunFailed, QStringLiteral("options|run|restore"),
          QStringLiteral("Cancelled: the report was not printed and \"%1\" was not written.\n").arg(pdf), true},
+        // A failure's message shows in the window and goes to standard error too.
         {"a bad option", {report, QStringLiteral("/printing")}, TRunOutcome::Formatted, esInvalidCommandLine,
-         QStringLiteral("options|restore|message")},
+         QStringLiteral("options|restore|message"),
+         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/printing\"\n")},
         {"a missing report", {dir.filePath(QStringLiteral("none"))}, TRunOutcome::Formatted, esInvalidCommandLine,
-         QStringLiteral("options|restore|message")},
+         QStringLiteral("options|restore|message"),
+         QStringLiteral("Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"%1\"\n")
+             .arg(dir.filePath(QStringLiteral("none")))},
     };
     for (const auto& c : cases) {
         SetUnattendedMode(false);
@@ -310,7 +314,7 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
             runtest::standardErrorOf([&] { status = ProcessParams(c.arguments, state, host); });
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(events.join(QLatin1Char('|')), c.events) << c.name;
-        EXPECT_EQ(standardError, c.standardError) << c.name;
+        EXPECT_EQ(standardError.toStdString(), c.standardError.toStdString()) << c.name;
         SetPromptDlgHandler(nullptr);
     }
 }

@@ -88,6 +88,7 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         return int(esInvalidCommandLine);
     };
 
+    const TErrorsToStandardError Said(Host.Windowed);
     const TCollectedParams Collected = GetCommandLineParams(ProgramArguments);
     if (Collected.Err)
         return paramError(Collected.ErrMsg);

@@ -30,6 +30,9 @@ TPromptDlgHandler& promptHandler()
 // Process-wide: decided once from the platform before any host exists.
 bool Unattended = false;
 
+// Process-wide: the command lines running in the window now (one at a time).
+int ErrorsToStandardError = 0;
+
 } // namespace
 
 void WriteStandardError(const QString& Line)
@@ -85,7 +88,21 @@ int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID, const 
         WriteStandardError(Msg);
         return PromptEscapeResult(Buttons);
     }
+    if (Icon == piError && ErrorsToStandardError > 0)
+        WriteStandardError(Msg);
     return promptHandler()(Msg, Buttons, Icon, CheckID, HelpTopic);
+}
+
+TErrorsToStandardError::TErrorsToStandardError(bool Active) : active_(Active)
+{
+    if (active_)
+        ++ErrorsToStandardError;
+}
+
+TErrorsToStandardError::~TErrorsToStandardError()
+{
+    if (active_)
+        --ErrorsToStandardError;
 }
 
 bool UnattendedMode()

@@ -38,6 +38,19 @@ using TPromptDlgHandler =
     std::function<int(const QString& Msg, int Buttons, int Icon, int CheckID, const QString& HelpTopic)>;
 void SetPromptDlgHandler(TPromptDlgHandler Handler);
 int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID = 0, const QString& HelpTopic = QString());
+// While a command line runs in the window, the error messages its dialogs show go to
+// standard error too: the status it ends with has its message there, whoever reads
+// the dialog.
+class TErrorsToStandardError {
+public:
+    explicit TErrorsToStandardError(bool Active);
+    ~TErrorsToStandardError();
+    TErrorsToStandardError(const TErrorsToStandardError&) = delete;
+    TErrorsToStandardError& operator=(const TErrorsToStandardError&) = delete;
+
+private:
+    bool active_;
+};
 // What Esc gives for the buttons.
 int PromptEscapeResult(int Buttons);
 
