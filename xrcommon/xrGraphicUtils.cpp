@@ -203,10 +203,22 @@ QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
     const auto encode = [&] { return PictureFileBytes(Bitmap, Kind); };
     // A picture too large to be kept is not copied into a key either.
     const bool kept = (Kind == kPictureKindPng || Kind == kPictureKindJpeg) && Keeps(Bitmap.Image().sizeInBytes());
-    const QByteArray pixels = kept ? PicturePixelsKey(Bitmap.Image()) : QByteArray();
+    if (!kept)
+        return encode();
+    // An image's cache key names its pixels as they are, and no other image's ever: a
+    // picture handed out again is found without copying its pixels into a key.
+    const qint64 image = Bitmap.Image().cacheKey();
+    const QByteArray imageKey =
+        QByteArray::number(Kind) + '#' + QByteArray(reinterpret_cast<const char*>(&image), sizeof image);
+    if (const QByteArray* found = table_.Find(imageKey))
+        return *found;
+    const QByteArray pixels = PicturePixelsKey(Bitmap.Image());
     if (pixels.isEmpty())
         return encode();
-    return Bytes(QByteArray::number(Kind) + ':' + pixels, encode);
+    const QByteArray bytes = Bytes(QByteArray::number(Kind) + ':' + pixels, encode);
+    // The bytes are those its pixels' entry holds, beside it: the key alone is more.
+    table_.Insert(imageKey, bytes, 0);
+    return bytes;
 }
 
 namespace {
