@@ -165,13 +165,22 @@ int TxrXlsxDocument::AddImage(const rtl::TBitmap* Graphic, int Col, int Row, int
 {
     if (!Graphic || Graphic->Empty() || !drawings_)
         return -1;
-    const QByteArray key = xlsx::PixelsKey(Graphic->Image());
-    QString file = key.isEmpty() ? QString() : drawings_->MediaOfPixels(key);
+    // The very image met again (the one bitmap of a shape drawn once) is found by its
+    // cache key, which names its pixels as they are and no other image's, without
+    // their digest.
+    const qint64 image = Graphic->Image().cacheKey();
+    const QByteArray imageKey = '#' + QByteArray(reinterpret_cast<const char*>(&image), sizeof image);
+    QString file = drawings_->MediaOfPixels(imageKey);
     if (file.isEmpty()) {
-        // A bitmap goes in as PNG, as MediaBytes puts it.
-        file = drawings_->AddMedia(PictureFileBytes(*Graphic, kPictureKindPng), QStringLiteral("png"));
-        if (!key.isEmpty())
-            drawings_->Remember(key, file);
+        const QByteArray key = xlsx::PixelsKey(Graphic->Image());
+        file = key.isEmpty() ? QString() : drawings_->MediaOfPixels(key);
+        if (file.isEmpty()) {
+            // A bitmap goes in as PNG, as MediaBytes puts it.
+            file = drawings_->AddMedia(PictureFileBytes(*Graphic, kPictureKindPng), QStringLiteral("png"));
+            if (!key.isEmpty())
+                drawings_->Remember(key, file);
+        }
+        drawings_->Remember(imageKey, file);
     }
     return addPicture(file, Col, Row, ImageWidth, ImageHeight, Graphic->Width(), Graphic->Height());
 }
