@@ -205,19 +205,15 @@ QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
     const bool kept = (Kind == kPictureKindPng || Kind == kPictureKindJpeg) && Keeps(Bitmap.Image().sizeInBytes());
     if (!kept)
         return encode();
-    // An image's cache key names its pixels as they are, and no other image's ever: a
-    // picture handed out again is found without copying its pixels into a key.
-    const qint64 image = Bitmap.Image().cacheKey();
-    const QByteArray imageKey =
-        QByteArray::number(Kind) + '#' + QByteArray(reinterpret_cast<const char*>(&image), sizeof image);
-    if (const QByteArray* found = table_.Find(imageKey))
-        return *found;
+    // A picture handed out again is found without copying its pixels into a key.
+    const std::pair<int, QByteArray>* recent = images_.Find(Bitmap.Image());
+    if (recent && recent->first == Kind)
+        return recent->second;
     const QByteArray pixels = PicturePixelsKey(Bitmap.Image());
     if (pixels.isEmpty())
         return encode();
     const QByteArray bytes = Bytes(QByteArray::number(Kind) + ':' + pixels, encode);
-    // The bytes are those its pixels' entry holds, beside it: the key alone is more.
-    table_.Insert(imageKey, bytes, 0);
+    images_.Remember(Bitmap.Image(), {Kind, bytes});
     return bytes;
 }
 

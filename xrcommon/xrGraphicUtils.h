@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
+#include <utility>
 
 namespace rtl {
 class TStream;
@@ -103,6 +105,38 @@ private:
     qint64 entryBytes_;
 };
 
+// The last few images met, by their cache keys, each with what was made of it: an
+// image's cache key names its pixels as they are and no other image's, ever, so the
+// one bitmap of a shape drawn once is found again without its pixels being read. A
+// fixed number of slots, the oldest taken for a new image: images met once (a field's
+// picture read for each row) cost nothing that grows.
+template <typename TValue, int Slots = 8>
+class TxrRecentImages {
+public:
+    const TValue* Find(const QImage& Image) const
+    {
+        const qint64 key = Image.cacheKey();
+        for (const TSlot& slot : slots_)
+            if (slot.Used && slot.Key == key)
+                return &slot.Value;
+        return nullptr;
+    }
+    void Remember(const QImage& Image, TValue Value)
+    {
+        slots_[next_] = TSlot{Image.cacheKey(), std::move(Value), true};
+        next_ = (next_ + 1) % Slots;
+    }
+
+private:
+    struct TSlot {
+        qint64 Key = 0;
+        TValue Value{};
+        bool Used = false;
+    };
+    std::array<TSlot, Slots> slots_{};
+    int next_ = 0;
+};
+
 // Encoded bytes kept by what they were encoded from: an export that draws the same
 // shape or check box on every row encodes its picture once. Holds at most MaxBytes of
 // keys and bytes, the pictures met lately (TxrBoundedTable), so a report of pictures
@@ -128,7 +162,7 @@ public:
     }
     // PictureFileBytes of the bitmap as a picture, in the kind (PNG or JPEG), found by
     // its PicturePixelsKey; a bitmap without one is encoded each time. The very image
-    // met again (the one picture of a shape drawn once) is found without its key.
+    // met again lately (the one picture of a shape drawn once) is found without its key.
     QByteArray FileBytes(const rtl::TBitmap& Bitmap, int Kind);
 
 private:
@@ -136,6 +170,8 @@ private:
     bool Keeps(qint64 Size) const { return Size <= table_.MaxBytes() / 4; }
 
     TxrBoundedTable<QByteArray> table_;
+    // By image, the kind with the bytes.
+    TxrRecentImages<std::pair<int, QByteArray>> images_;
 };
 
 // The picture class whose signature the stream holds at its position, or None;

@@ -107,6 +107,12 @@ QString TDrawings::MediaOfPixels(const QByteArray& Key)
     return file ? *file : QString();
 }
 
+QString TDrawings::MediaOfImage(const QImage& Image) const
+{
+    const QString* file = images_.Find(Image);
+    return file ? *file : QString();
+}
+
 void TDrawings::Remember(const QByteArray& Key, const QString& File)
 {
     pixels_.Insert(Key, File, File.size() * qint64(sizeof(QChar)));

@@ -49,12 +49,15 @@ public:
     // extension are one file, found by the SHA-256 of the bytes while it is among the
     // pictures met lately (MediaTableBytes).
     QString AddMedia(const QByteArray& Bytes, const QString& Extension);
-    // The media file of a bitmap whose key is Key (its PixelsKey, or its image's own),
-    // once Remember has given it one and while it is among the pictures met lately;
-    // else empty. A shape on every row is drawn anew for each row: its pixels find its
-    // file without being encoded again.
+    // The media file of a bitmap whose PixelsKey is Key, once Remember has given it one
+    // and while it is among the pictures met lately; else empty. A picture read or drawn
+    // anew for each row finds its file by its pixels without being encoded again.
     QString MediaOfPixels(const QByteArray& Key);
     void Remember(const QByteArray& Key, const QString& File);
+    // The same for the very image met again lately (the one bitmap of a shape drawn
+    // once), found without its pixels being read.
+    QString MediaOfImage(const QImage& Image) const;
+    void RememberImage(const QImage& Image, const QString& File) { images_.Remember(Image, File); }
     // What each of the tables that find a picture met before holds at most: the media
     // files by their bytes and by their pixels, and the drawing's by their names.
     static constexpr qint64 MediaTableBytes = 4 << 20;
@@ -77,6 +80,7 @@ private:
     // The media files by the hash of their bytes and their extension, and by pixels.
     TxrBoundedTable<QString> media_;
     TxrBoundedTable<QString> pixels_;
+    TxrRecentImages<QString> images_;
     int mediaFiles_ = 0;
     QStringList extensions_;
     int drawings_ = 0;

@@ -165,12 +165,7 @@ int TxrXlsxDocument::AddImage(const rtl::TBitmap* Graphic, int Col, int Row, int
 {
     if (!Graphic || Graphic->Empty() || !drawings_)
         return -1;
-    // The very image met again (the one bitmap of a shape drawn once) is found by its
-    // cache key, which names its pixels as they are and no other image's, without
-    // their digest.
-    const qint64 image = Graphic->Image().cacheKey();
-    const QByteArray imageKey = '#' + QByteArray(reinterpret_cast<const char*>(&image), sizeof image);
-    QString file = drawings_->MediaOfPixels(imageKey);
+    QString file = drawings_->MediaOfImage(Graphic->Image());
     if (file.isEmpty()) {
         const QByteArray key = xlsx::PixelsKey(Graphic->Image());
         file = key.isEmpty() ? QString() : drawings_->MediaOfPixels(key);
@@ -180,7 +175,7 @@ int TxrXlsxDocument::AddImage(const rtl::TBitmap* Graphic, int Col, int Row, int
             if (!key.isEmpty())
                 drawings_->Remember(key, file);
         }
-        drawings_->Remember(imageKey, file);
+        drawings_->RememberImage(Graphic->Image(), file);
     }
     return addPicture(file, Col, Row, ImageWidth, ImageHeight, Graphic->Width(), Graphic->Height());
 }
