@@ -213,7 +213,9 @@ QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
     if (pixels.isEmpty())
         return encode();
     const QByteArray bytes = Bytes(QByteArray::number(Kind) + ':' + pixels, encode);
-    images_.Remember(Bitmap.Image(), {Kind, bytes});
+    // The slots hold small pictures only, so that they add little to the bound.
+    if (bytes.size() <= table_.MaxBytes() / RecentShare)
+        images_.Remember(Bitmap.Image(), {Kind, bytes});
     return bytes;
 }
 

@@ -170,7 +170,8 @@ private:
     bool Keeps(qint64 Size) const { return Size <= table_.MaxBytes() / 4; }
 
     TxrBoundedTable<QByteArray> table_;
-    // By image, the kind with the bytes.
+    // By image, the kind with the bytes; those of at most a 64th of the bound each.
+    static constexpr qint64 RecentShare = 64;
     TxrRecentImages<std::pair<int, QByteArray>> images_;
 };
 
