@@ -655,3 +655,17 @@ void TxrReportExport::WriteStringLine(rtl::TStream& Stream, const QString& S)
 {
     WriteString(Stream, S + LineSeparator);
 }
+
+void TxrReportExport::GetObjectBitmap(TXRPrintable& Obj, rtl::TBitmap& Bitmap)
+{
+    const QByteArray key = Obj.ForegroundKey();
+    if (!key.isEmpty()) {
+        if (const rtl::TBitmap* drawn = drawnPictures_.Find(key)) {
+            Bitmap = *drawn;
+            return;
+        }
+    }
+    Obj.GetBitmap(false, &Bitmap);
+    if (!key.isEmpty())
+        drawnPictures_.Insert(key, Bitmap, Bitmap.Image().sizeInBytes());
+}

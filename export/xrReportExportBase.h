@@ -21,6 +21,7 @@
 #include "platform/components/Classes.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/rtl/rtlEncoding.h"
+#include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrTypes.h"
 #include "xrreport/model/xrReportCellPositions.h"
 #include "xrreport/pages/xrPageStreamFormat.h"
@@ -165,6 +166,10 @@ protected:
     const std::vector<TCellItem>& PageItems() const;
     // The cells of those positions, one for each, found once when the page is loaded.
     const std::vector<TCellGrid::TCell>& PageCells() const { return pageCells_; }
+    // The object's foreground as GetBitmap draws it without the background. A shape or
+    // check box drawn before with the same look is not drawn again: a picture on every
+    // row is the one bitmap, which the formats' caches find by its image alone.
+    void GetObjectBitmap(TXRPrintable& Obj, rtl::TBitmap& Bitmap);
 
     // Where the writes go: the output file (UseBaseStream), or none.
     rtl::TStream* FStream = nullptr;
@@ -266,4 +271,6 @@ private:
     std::vector<TCellItem> gridPage_;
     // The one position handed to WriteObject, filled for each object.
     TxrReportCellPositions position_;
+    // The bitmaps of shapes and check boxes drawn, by their looks.
+    TxrBoundedTable<rtl::TBitmap> drawnPictures_{TxrPictureBytesCache::DefaultMaxBytes};
 };

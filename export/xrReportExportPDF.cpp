@@ -97,7 +97,7 @@ void TxrReportExportPdf::BeginExport()
 qint32 TxrReportExportPdf::AddObjectPicture(TXRPrintable& Obj)
 {
     rtl::TBitmap bitmap;
-    Obj.GetBitmap(false, &bitmap);
+    GetObjectBitmap(Obj, bitmap);
     if (bitmap.Empty())
         return -1;
     ++FXObjectCounter;

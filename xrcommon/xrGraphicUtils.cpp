@@ -203,10 +203,20 @@ QByteArray TxrPictureBytesCache::FileBytes(const rtl::TBitmap& Bitmap, int Kind)
     const auto encode = [&] { return PictureFileBytes(Bitmap, Kind); };
     // A picture too large to be kept is not copied into a key either.
     const bool kept = (Kind == kPictureKindPng || Kind == kPictureKindJpeg) && Keeps(Bitmap.Image().sizeInBytes());
-    const QByteArray pixels = kept ? PicturePixelsKey(Bitmap.Image()) : QByteArray();
+    if (!kept)
+        return encode();
+    // A picture handed out again is found without copying its pixels into a key.
+    const std::pair<int, QByteArray>* recent = images_.Find(Bitmap.Image());
+    if (recent && recent->first == Kind)
+        return recent->second;
+    const QByteArray pixels = PicturePixelsKey(Bitmap.Image());
     if (pixels.isEmpty())
         return encode();
-    return Bytes(QByteArray::number(Kind) + ':' + pixels, encode);
+    const QByteArray bytes = Bytes(QByteArray::number(Kind) + ':' + pixels, encode);
+    // The slots hold small pictures only, so that they add little to the bound.
+    if (bytes.size() <= table_.MaxBytes() / RecentShare)
+        images_.Remember(Bitmap.Image(), {Kind, bytes});
+    return bytes;
 }
 
 namespace {

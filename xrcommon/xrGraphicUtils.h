@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
+#include <utility>
 
 namespace rtl {
 class TStream;
@@ -44,21 +46,107 @@ void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int 
 // What a picture's PNG or JPEG file is made from, as bytes: its format, size,
 // resolution, offset, colour table and pixels. Equal keys encode to equal files.
 // Empty for an image that carries texts or a colour space, which the key leaves out.
-// A table of many pictures keeps a digest of it (as the XLSX package's media do); a
-// lookup per row takes it as it is, since a cryptographic digest of a small picture
-// costs more than drawing it.
+// Tables keep it as it is, for the pictures met lately (TxrBoundedTable): a
+// cryptographic digest of a small picture costs more than drawing it.
 QByteArray PicturePixelsKey(const QImage& Image);
+
+// Values found by byte keys, at most MaxBytes of them: each is counted with its key,
+// the size its caller gives and EntryBytes of the table's own. Once the newer half of
+// the room is full, the older half is forgotten and the newer takes its place, so that
+// a table of pictures that all differ costs no more than its bound while what was met
+// lately, such as the same picture on the next rows, is still found. A value larger
+// than half the room is not kept.
+template <typename TValue>
+class TxrBoundedTable {
+public:
+    explicit TxrBoundedTable(qint64 MaxBytes, qint64 EntryBytes = 0) : maxBytes_(MaxBytes), entryBytes_(EntryBytes) {}
+
+    qint64 MaxBytes() const { return maxBytes_; }
+    // The value kept for Key, or none; one of the older half joins the newer.
+    const TValue* Find(const QByteArray& Key)
+    {
+        const auto newer = newer_.constFind(Key);
+        if (newer != newer_.constEnd())
+            return &newer->Value;
+        const auto older = older_.find(Key);
+        if (older == older_.end())
+            return nullptr;
+        TEntry entry = std::move(*older);
+        older_.erase(older);
+        return keep(Key, std::move(entry));
+    }
+    // Keeps Value for Key, Bytes its own size; returns it as kept, or none.
+    const TValue* Insert(const QByteArray& Key, TValue Value, qint64 Bytes)
+    {
+        return keep(Key, TEntry{std::move(Value), qint64(Key.size()) + Bytes + entryBytes_});
+    }
+
+private:
+    struct TEntry {
+        TValue Value;
+        qint64 Bytes = 0;
+    };
+    const TValue* keep(const QByteArray& Key, TEntry Entry)
+    {
+        if (Entry.Bytes > maxBytes_ / 2)
+            return nullptr;
+        if (newerBytes_ + Entry.Bytes > maxBytes_ / 2) {
+            older_ = std::move(newer_);
+            newer_ = {};
+            newerBytes_ = 0;
+        }
+        newerBytes_ += Entry.Bytes;
+        return &newer_.insert(Key, std::move(Entry))->Value;
+    }
+
+    QHash<QByteArray, TEntry> newer_, older_;
+    qint64 newerBytes_ = 0;
+    qint64 maxBytes_;
+    qint64 entryBytes_;
+};
+
+// The last few images met, by their cache keys, each with what was made of it: an
+// image's cache key names its pixels as they are and no other image's, ever, so the
+// one bitmap of a shape drawn once is found again without its pixels being read. A
+// fixed number of slots, the oldest taken for a new image: images met once (a field's
+// picture read for each row) cost nothing that grows.
+template <typename TValue, int Slots = 8>
+class TxrRecentImages {
+public:
+    const TValue* Find(const QImage& Image) const
+    {
+        const qint64 key = Image.cacheKey();
+        for (const TSlot& slot : slots_)
+            if (slot.Used && slot.Key == key)
+                return &slot.Value;
+        return nullptr;
+    }
+    void Remember(const QImage& Image, TValue Value)
+    {
+        slots_[next_] = TSlot{Image.cacheKey(), std::move(Value), true};
+        next_ = (next_ + 1) % Slots;
+    }
+
+private:
+    struct TSlot {
+        qint64 Key = 0;
+        TValue Value{};
+        bool Used = false;
+    };
+    std::array<TSlot, Slots> slots_{};
+    int next_ = 0;
+};
 
 // Encoded bytes kept by what they were encoded from: an export that draws the same
 // shape or check box on every row encodes its picture once. Holds at most MaxBytes of
-// keys and bytes; what comes once it is full is encoded each time, so a report of
-// pictures that all differ costs no more memory than a few of them. A key larger than
-// a quarter of that is not looked up at all: such a picture's encoding costs far more
-// than comparing its pixels, and it would fill the cache alone.
+// keys and bytes, the pictures met lately (TxrBoundedTable), so a report of pictures
+// that all differ costs no more memory than a few of them. A key larger than a quarter
+// of that is not looked up at all: such a picture's encoding costs far more than
+// comparing its pixels, and it would fill the cache alone.
 class TxrPictureBytesCache {
 public:
     static constexpr qint64 DefaultMaxBytes = 4 << 20;
-    explicit TxrPictureBytesCache(qint64 MaxBytes = DefaultMaxBytes) : maxBytes_(MaxBytes) {}
+    explicit TxrPictureBytesCache(qint64 MaxBytes = DefaultMaxBytes) : table_(MaxBytes) {}
 
     // The bytes Encode() gives for Key: those it gave before for an equal key.
     template <typename TEncode>
@@ -66,28 +154,25 @@ public:
     {
         if (!Keeps(Key.size()))
             return Encode();
-        const auto found = bytes_.constFind(Key);
-        if (found != bytes_.constEnd())
+        if (const QByteArray* found = table_.Find(Key))
             return *found;
         QByteArray encoded = Encode();
-        const qint64 size = qint64(Key.size()) + encoded.size();
-        if (heldBytes_ + size <= maxBytes_) {
-            bytes_.insert(Key, encoded);
-            heldBytes_ += size;
-        }
+        table_.Insert(Key, encoded, encoded.size());
         return encoded;
     }
     // PictureFileBytes of the bitmap as a picture, in the kind (PNG or JPEG), found by
-    // its PicturePixelsKey; a bitmap without one is encoded each time.
+    // its PicturePixelsKey; a bitmap without one is encoded each time. The very image
+    // met again lately (the one picture of a shape drawn once) is found without its key.
     QByteArray FileBytes(const rtl::TBitmap& Bitmap, int Kind);
 
 private:
     // Whether a key of Size bytes is looked up.
-    bool Keeps(qint64 Size) const { return Size <= maxBytes_ / 4; }
+    bool Keeps(qint64 Size) const { return Size <= table_.MaxBytes() / 4; }
 
-    QHash<QByteArray, QByteArray> bytes_;
-    qint64 heldBytes_ = 0;
-    qint64 maxBytes_;
+    TxrBoundedTable<QByteArray> table_;
+    // By image, the kind with the bytes; those of at most a 64th of the bound each.
+    static constexpr qint64 RecentShare = 64;
+    TxrRecentImages<std::pair<int, QByteArray>> images_;
 };
 
 // The picture class whose signature the stream holds at its position, or None;

@@ -51,9 +51,10 @@ inline QString ListDatabase(const QString& Folder, qint64 Rows)
 // A list report over the benchmark table, its connection named by /changedb=: a column
 // header band of the columns' names in bold and a data band of their fields, at the
 // layout's margins and heights; DataObjects are further objects of the data band, in
-// template text.
+// template text. Its rows come from the export benchmark's query, or from DataQuery.
 template <typename TColumns>
-QString ListTemplateText(const TColumns& Shown, const QString& DataObjects = QString())
+QString ListTemplateText(const TColumns& Shown, const QString& DataObjects = QString(),
+                         const QString& DataQuery = QString())
 {
     QString objects;
     for (const bool header : {true, false}) {
@@ -90,7 +91,10 @@ QString ListTemplateText(const TColumns& Shown, const QString& DataObjects = QSt
         .arg(LeftMarginMM)
         .arg(TopMarginMM)
         .arg(BottomMarginMM)
-        .arg(connection, QString::fromLatin1(Query), objects);
+        .arg(connection,
+             DataQuery.isEmpty() ? QString::fromLatin1(Query)
+                                 : QString(DataQuery).replace(QStringLiteral("'"), QStringLiteral("''")),
+             objects);
 }
 
 // Writes Text to Path; false when it cannot.

@@ -395,7 +395,7 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
     if (image && !image->Stretch())
         bitmap = image->Bitmap();
     else
-        Obj.GetBitmap(false, &bitmap);
+        GetObjectBitmap(Obj, bitmap);
     if (bitmap.Empty())
         return {};
     // A JPEG one pixel high is refused by some readers.

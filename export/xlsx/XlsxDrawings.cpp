@@ -62,12 +62,26 @@ QByteArray MediaBytes(const rtl::TPicture& Picture, QString& Extension)
 
 QByteArray PixelsKey(const QImage& Image)
 {
-    // The package keeps a key for each distinct picture: a digest, not the pixels.
-    const QByteArray pixels = PicturePixelsKey(Image);
-    return pixels.isEmpty() ? QByteArray() : QCryptographicHash::hash(pixels, QCryptographicHash::Sha256);
+    // The table holds the pictures met lately whole: a digest of each would cost more
+    // than drawing a small one.
+    return Image.sizeInBytes() <= TDrawings::MediaTableBytes / 4 ? PicturePixelsKey(Image) : QByteArray();
 }
 
-TDrawings::TDrawings(TPackage& Package) : package_(Package) {}
+namespace {
+
+// A table entry's own bytes besides its key and name: the hash's node and the two
+// arrays' blocks.
+constexpr qint64 kMediaEntryBytes = 128;
+// Bytes of a drawing's relationships gathered before they go to its part.
+constexpr std::size_t kRelsBlock = 1 << 16;
+
+} // namespace
+
+TDrawings::TDrawings(TPackage& Package)
+    : package_(Package), media_(MediaTableBytes, kMediaEntryBytes), pixels_(MediaTableBytes, kMediaEntryBytes),
+      related_(MediaTableBytes, kMediaEntryBytes)
+{
+}
 
 TDrawings::~TDrawings() = default;
 
@@ -76,16 +90,32 @@ QString TDrawings::AddMedia(const QByteArray& Bytes, const QString& Extension)
     // A shape or check box on every row is one picture many times over: its bytes
     // are stored once, and every anchor refers to that file.
     const QByteArray key = QCryptographicHash::hash(Bytes, QCryptographicHash::Sha256) + Extension.toUtf8();
-    const auto known = media_.constFind(key);
-    if (known != media_.cend())
+    if (const QString* known = media_.Find(key))
         return *known;
-    const QString fileName = QStringLiteral("Image%1.%2").arg(media_.size() + 1).arg(Extension);
+    const QString fileName = QStringLiteral("Image%1.%2").arg(++mediaFiles_).arg(Extension);
     package_.Write(QStringLiteral("xl/media/") + fileName, Bytes);
-    media_.insert(key, fileName);
+    media_.Insert(key, fileName, fileName.size() * qint64(sizeof(QChar)));
     const QString ext = Extension.toLower();
     if (!extensions_.contains(ext))
         extensions_ << ext;
     return fileName;
+}
+
+QString TDrawings::MediaOfPixels(const QByteArray& Key)
+{
+    const QString* file = pixels_.Find(Key);
+    return file ? *file : QString();
+}
+
+QString TDrawings::MediaOfImage(const QImage& Image) const
+{
+    const QString* file = images_.Find(Image);
+    return file ? *file : QString();
+}
+
+void TDrawings::Remember(const QByteArray& Key, const QString& File)
+{
+    pixels_.Insert(Key, File, File.size() * qint64(sizeof(QChar)));
 }
 
 void TDrawings::begin(int sheet)
@@ -96,6 +126,9 @@ void TDrawings::begin(int sheet)
     part_ = package_.Create(QStringLiteral("xl/drawings/drawing%1.xml").arg(drawings_));
     part_->Xml.declaration();
     part_->Xml.open("xdr:wsDr").attr("xmlns:xdr", nsXdr).attr("xmlns:a", nsA).close();
+    relsPart_ = package_.Create(QStringLiteral("xl/drawings/_rels/drawing%1.xml.rels").arg(drawings_));
+    rels_ = std::make_unique<TRelationships>();
+    related_ = TxrBoundedTable<int>(MediaTableBytes, kMediaEntryBytes);
 }
 
 int TDrawings::AddPicture(TXlsxMedia Picture)
@@ -103,13 +136,18 @@ int TDrawings::AddPicture(TXlsxMedia Picture)
     if (!part_ || Picture.SheetNum != sheetOfLast_)
         begin(Picture.SheetNum);
     Picture.DrawingNum = drawings_;
-    // A drawing refers to each of its media files once; its anchors share that
-    // relationship.
-    int rel = related_.value(Picture.FileName);
-    if (rel == 0) {
-        rel = ++lastRelationship_;
-        related_.insert(Picture.FileName, rel);
-        relatedOrder_ << Picture.FileName;
+    // A drawing refers to each of its media files once while it is met lately; its
+    // anchors share that relationship.
+    const QByteArray name = Picture.FileName.toUtf8();
+    const int* known = related_.Find(name);
+    const int rel = known ? *known : ++lastRelationship_;
+    if (!known) {
+        related_.Insert(name, rel, sizeof rel);
+        rels_->Add(rel, "image", QStringLiteral("../media/") + Picture.FileName);
+        if (rels_->Size() >= kRelsBlock) {
+            const std::string text = rels_->Take();
+            relsPart_->WriteBytes(text.data(), text.size());
+        }
     }
     const int k = ++pictures_;
     const long long offset = PixelsToEmu(2);
@@ -155,12 +193,12 @@ void TDrawings::Finish()
     part_->Xml.end("xdr:wsDr");
     part_->Close();
     part_.reset();
-    TRelationships rels;
-    for (const QString& file : relatedOrder_)
-        rels.Add(related_.value(file), "image", QStringLiteral("../media/") + file);
-    package_.Write(QStringLiteral("xl/drawings/_rels/drawing%1.xml.rels").arg(drawings_), rels.Finish());
-    related_.clear();
-    relatedOrder_.clear();
+    const std::string text = rels_->Finish();
+    relsPart_->WriteBytes(text.data(), text.size());
+    relsPart_->Close();
+    relsPart_.reset();
+    rels_.reset();
+    related_ = TxrBoundedTable<int>(MediaTableBytes, kMediaEntryBytes);
 }
 
 } // namespace xlsx

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xlsx {
@@ -21,8 +22,12 @@ public:
     // namespace ("image"); an External target is a URL outside the package.
     void Add(int Id, const char* Type, const QString& Target, bool External = false);
     void Add(int Id, const std::string& TypeUri, const QString& Target, bool External);
-    // The part's whole text.
+    // The part's whole text, or what Take left of it.
     std::string Finish();
+    // The text added so far, which the part gives up: a long part is written a piece
+    // at a time. Size is its length.
+    std::string Take() { return std::exchange(xml_.out, {}); }
+    std::size_t Size() const { return xml_.out.size(); }
 
 private:
     XmlWriter xml_;

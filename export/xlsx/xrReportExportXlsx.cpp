@@ -231,7 +231,7 @@ void TxrReportExportXlsx::addPicture(TXRPrintable& Obj, bool bitmapOfImage, qint
     if (image && bitmapOfImage)
         bitmap = image->Bitmap();
     else
-        Obj.GetBitmap(false, &bitmap);
+        GetObjectBitmap(Obj, bitmap);
     // An anchor never lies before the sheet's first row or column.
     FDoc.AddImage(&bitmap, std::max(0, col), std::max(0, FCurRow), 0, 0);
 }

@@ -165,13 +165,17 @@ int TxrXlsxDocument::AddImage(const rtl::TBitmap* Graphic, int Col, int Row, int
 {
     if (!Graphic || Graphic->Empty() || !drawings_)
         return -1;
-    const QByteArray key = xlsx::PixelsKey(Graphic->Image());
-    QString file = key.isEmpty() ? QString() : drawings_->MediaOfPixels(key);
+    QString file = drawings_->MediaOfImage(Graphic->Image());
     if (file.isEmpty()) {
-        // A bitmap goes in as PNG, as MediaBytes puts it.
-        file = drawings_->AddMedia(PictureFileBytes(*Graphic, kPictureKindPng), QStringLiteral("png"));
-        if (!key.isEmpty())
-            drawings_->Remember(key, file);
+        const QByteArray key = xlsx::PixelsKey(Graphic->Image());
+        file = key.isEmpty() ? QString() : drawings_->MediaOfPixels(key);
+        if (file.isEmpty()) {
+            // A bitmap goes in as PNG, as MediaBytes puts it.
+            file = drawings_->AddMedia(PictureFileBytes(*Graphic, kPictureKindPng), QStringLiteral("png"));
+            if (!key.isEmpty())
+                drawings_->Remember(key, file);
+        }
+        drawings_->RememberImage(Graphic->Image(), file);
     }
     return addPicture(file, Col, Row, ImageWidth, ImageHeight, Graphic->Width(), Graphic->Height());
 }

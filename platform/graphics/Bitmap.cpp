@@ -33,6 +33,36 @@ void put32(QByteArray& b, quint32 v)
     b.append(bytes, 4);
 }
 
+// The form SaveToBmp writes of a 24-bit bitmap (a 40-byte header, one plane, no
+// compression, lines bottom up or top down), read without an image reader: a page
+// stream's pictures are read back for every record, and making a reader costs more
+// than the few pixels of most. The image is the one Qt's reader makes of it. A null
+// image for any other form, which the reader reads.
+QImage readPlainBmp(const QByteArray& data, qint64 width, qint64 height)
+{
+    if (le32(data, 14) != 40 || le16(data, 26) != 1 || le16(data, 28) != 24 || le32(data, 30) != 0)
+        return {};
+    const qint64 rows = height < 0 ? -height : height;
+    const qint64 stride = (width * 3 + 3) / 4 * 4;
+    const qint64 pixels = le32(data, 10);
+    // The caller checked that every line is there, from where the pixels start.
+    if (pixels < 14 + 40 || pixels + stride * (rows - 1) + width * 3 > data.size())
+        return {};
+    QImage image(int(width), int(rows), QImage::Format_RGB32);
+    if (image.isNull())
+        throw EOutOfMemory(QString::fromLatin1(msg::OutOfMemory));
+    for (qint64 y = 0; y < rows; ++y) {
+        const uchar* from = reinterpret_cast<const uchar*>(data.constData()) + pixels +
+                            stride * (height < 0 ? y : rows - 1 - y);
+        QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (qint64 x = 0; x < width; ++x, from += 3)
+            to[x] = qRgb(from[2], from[1], from[0]);
+    }
+    image.setDotsPerMeterX(int(le32(data, 38)));
+    image.setDotsPerMeterY(int(le32(data, 42)));
+    return image;
+}
+
 QImage::Format imageFormatFor(TPixelFormat format)
 {
     return format == TPixelFormat::pf32bit ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -258,13 +288,15 @@ void TBitmap::LoadFromBmp(const QByteArray& data)
             throw EInvalidGraphic(QString::fromLatin1(kInvalidBitmap));  // truncated
     }
 
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        throw EInvalidGraphic(QString::fromLatin1(kInvalidBitmap));
+    QImage image = headerSize == 40 ? readPlainBmp(data, width, height) : QImage();
+    if (image.isNull()) {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "bmp");
+        if (!reader.read(&image) || image.isNull())
+            throw EInvalidGraphic(QString::fromLatin1(kInvalidBitmap));
+    }
     SetImage(image, bitCount == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
 }
 

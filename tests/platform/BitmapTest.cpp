@@ -4,10 +4,14 @@
 #include "platform/rtl/rtlStreams.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace rtl;
 
@@ -135,6 +139,74 @@ TEST(Bitmap, BadFilesGiveClearErrors)
     EXPECT_THROW(bmp.LoadFromBmp(huge), EOutOfMemory);
     EXPECT_THROW(bmp.SetSize(100000, 100000), EOutOfMemory);
     EXPECT_THROW(bmp.SetSize(-1, 5), EOutOfMemory);
+}
+
+// The 24-bit form, which a page stream's pictures are read back from for every record,
+// is read without an image reader: each file ImageMagick writes, or that form with its
+// lines top down or another resolution, gives the image Qt's reader gives, and the
+// pixel ImageMagick sees.
+TEST(Bitmap, Plain24BitFilesReadAsTheImageReaderReadsThem)
+{
+    QTemporaryDir dir;
+    const auto readerImage = [](const QByteArray& bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return QImageReader(&buffer, "bmp").read().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto le32 = [](QByteArray& bytes, int at, qint32 value) { qToLittleEndian(value, bytes.data() + at); };
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QString path;  // ImageMagick's own file, whose pixel it is asked for
+    };
+    std::vector<Case> cases;
+    for (const int width : {1, 2, 3, 4, 5, 17}) {
+        const QString path = dir.filePath(QStringLiteral("g%1.bmp").arg(width));
+        int rc = -1;
+        tlytest::runProgram(QStringLiteral("convert"),
+                            {QStringLiteral("-size"), QStringLiteral("%1x3").arg(width),
+                             QStringLiteral("gradient:#FF8000-#0040C0"), QStringLiteral("-type"),
+                             QStringLiteral("TrueColor"), QStringLiteral("BMP3:") + path},
+                            &rc);
+        ASSERT_EQ(rc, 0) << width;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        cases.push_back({QStringLiteral("ImageMagick's, %1 wide").arg(width), file.readAll(), path});
+    }
+    const QByteArray ours = sample(TPixelFormat::pf24bit).SaveToBmp();
+    cases.push_back({QStringLiteral("ours"), ours, {}});
+    // Top down: a negative height, the lines in the order shown.
+    QByteArray topDown = ours.left(54);
+    le32(topDown, 22, -3);
+    for (int line = 2; line >= 0; --line)
+        topDown += ours.mid(54 + line * 24, 24);
+    cases.push_back({QStringLiteral("top down"), topDown, {}});
+    for (const qint32 resolution : {0, 2835, -5}) {
+        QByteArray other = ours;
+        le32(other, 38, resolution);
+        le32(other, 42, resolution + 1);
+        cases.push_back({QStringLiteral("resolution %1").arg(resolution), other, {}});
+    }
+    for (const Case& c : cases) {
+        TBitmap bmp;
+        bmp.LoadFromBmp(c.bytes);
+        const QImage expected = readerImage(c.bytes);
+        ASSERT_FALSE(expected.isNull()) << qPrintable(c.name);
+        EXPECT_EQ(bmp.Image().format(), expected.format()) << qPrintable(c.name);
+        EXPECT_EQ(bmp.Image().dotsPerMeterX(), expected.dotsPerMeterX()) << qPrintable(c.name);
+        EXPECT_EQ(bmp.Image().dotsPerMeterY(), expected.dotsPerMeterY()) << qPrintable(c.name);
+        EXPECT_TRUE(bmp.Image() == expected) << qPrintable(c.name);
+        if (c.path.isEmpty())
+            continue;
+        const int x = bmp.Width() - 1;
+        const QString format =
+            QStringLiteral("%[fx:int(255*p{%1,2}.r)],%[fx:int(255*p{%1,2}.g)],%[fx:int(255*p{%1,2}.b)]").arg(x);
+        const QString seen = tlytest::runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), format, c.path});
+        const TColor pixel = bmp.Pixel(x, 2);
+        const QString ours = QStringLiteral("%1,%2,%3").arg(GetRValue(pixel)).arg(GetGValue(pixel)).arg(GetBValue(pixel));
+        EXPECT_EQ(seen.trimmed(), ours) << qPrintable(c.name);
+    }
 }
 
 TEST(Bitmap, PixelFormatsAndCropping)

@@ -443,8 +443,10 @@ TEST(GraphicUtils, PictureBytesCacheEncodesAPictureMetAgainOnce)
     EXPECT_NE(again.constData(), once.constData());
 }
 
-// Keys and bytes up to the bound are kept; beyond it every call encodes again, as it
-// does for a key larger than a quarter of the bound.
+// Keys and bytes up to the bound are kept, half of it for the newer ones: once those
+// fill their half they become the older half and the older ones are forgotten, while
+// one of the older half met again joins the newer. A value larger than half the bound
+// is encoded every time, as one whose key is larger than a quarter of it.
 TEST(GraphicUtils, PictureBytesCacheKeepsNoMoreThanItsBound)
 {
     TxrPictureBytesCache cache(100);
@@ -461,16 +463,21 @@ TEST(GraphicUtils, PictureBytesCacheKeepsNoMoreThanItsBound)
         int size;
         int encodedAfter;
     };
+    // Each entry counts its key's byte and its size; the halves hold 50 each.
     const Case cases[] = {
-        {"new", "a", 40, 1},
-        {"met before", "a", 40, 1},
-        {"too large to keep", "b", 80, 2},
-        {"too large, again", "b", 80, 3},
-        {"fits what is left", "c", 50, 4},
-        {"kept", "c", 50, 4},
-        {"full now", "d", 10, 5},
-        {"full, again", "d", 10, 6},
-        {"the first still kept", "a", 40, 6},
+        {"new", "a", 30, 1},
+        {"met before", "a", 30, 1},
+        {"too large to keep", "b", 60, 2},
+        {"too large, again", "b", 60, 3},
+        {"fits the newer half", "c", 15, 4},
+        {"kept", "c", 15, 4},
+        {"the newer half full: a and c become the older", "d", 10, 5},
+        {"the older half still found, and joins the newer", "a", 30, 5},
+        {"the newer half full again: c is forgotten", "e", 20, 6},
+        {"forgotten", "c", 15, 7},
+        {"a, among the older half, still kept: the newer half full again", "a", 30, 7},
+        {"e and c the older half now", "e", 20, 7},
+        {"d forgotten", "d", 10, 8},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bytes(c.key, c.size), QByteArray(c.size, 'x')) << c.name;

@@ -67,12 +67,23 @@ rtl::TPenMode penModeOf(qint32 mode)
     return mode >= 1 && mode <= 15 ? modes[mode] : M::pmCopy;
 }
 
-struct ShapeLook {
-    qint32 penStyle, penWidth, penMode, brushStyle, shape;
-    QString background, line;
-};
 
-void drawShape(rtl::TCanvas& Canvas, const rtl::TRect& R, const ShapeLook& look, const rtl::TComponent* component)
+// The numbers and texts a picture is drawn from, one after another, each text with its
+// length: equal keys for equal values only.
+QByteArray lookKey(std::initializer_list<qint32> Numbers, std::initializer_list<const QString*> Texts)
+{
+    QByteArray key;
+    for (const qint32 number : Numbers)
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    for (const QString* text : Texts) {
+        const qint32 size = qint32(text->size());
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        key.append(reinterpret_cast<const char*>(text->constData()), size * qsizetype(sizeof(QChar)));
+    }
+    return key;
+}
+
+void drawShape(rtl::TCanvas& Canvas, const rtl::TRect& R, const TXRShapeLook& look, const rtl::TComponent* component)
 {
     const rtl::TColor background = ColorFromText(look.background, component);
     // Setting the colour after the clear style makes the platform's brush solid
@@ -182,16 +193,7 @@ void TXRCheckbox::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
     } else {
         transparent = FTransparent;
         checked = GetChecked();
-        background = FBackgroundColor;
-        QString highlight = FHighlightBackgroundColor;
-        if (templateBeforeMajor3(*this)) {
-            if (background.isEmpty())
-                background = legacyIndexText(FBrushColor);
-            if (highlight.isEmpty())
-                highlight = legacyIndexText(FHighlightBrushColor);
-        }
-        if (FObjectState != osDesign && FIsHighlighted)
-            background = highlight;
+        background = drawnBackground();
     }
     if (FObjectState == osWriting) {
         if (!FOwnReport || !FOwnReport->Stream())
@@ -212,6 +214,27 @@ void TXRCheckbox::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
     const int side = int(a);
     const int left = (R.Left + R.Right) / 2 - side / 2, top = (R.Top + R.Bottom) / 2 - side / 2;
     DrawCheckboxGlyph(*Canvas, rtl::TRect(left, top, left + side, top + side), checked, transparent, background, this);
+}
+
+QString TXRCheckbox::drawnBackground() const
+{
+    QString background = FBackgroundColor;
+    QString highlight = FHighlightBackgroundColor;
+    if (templateBeforeMajor3(*this)) {
+        if (background.isEmpty())
+            background = legacyIndexText(FBrushColor);
+        if (highlight.isEmpty())
+            highlight = legacyIndexText(FHighlightBrushColor);
+    }
+    return FObjectState != osDesign && FIsHighlighted ? highlight : background;
+}
+
+QByteArray TXRCheckbox::ForegroundKey()
+{
+    // As DrawForeGround draws it on the bitmap GetBitmap makes.
+    const rtl::TRect box = GetForegroundRect();
+    const QString background = drawnBackground();
+    return lookKey({box.Width(), box.Height(), FTransparent ? 1 : 0, GetChecked() ? 1 : 0}, {&background});
 }
 
 void TXRCheckbox::SetChecked(bool Value)
@@ -471,8 +494,22 @@ void TXRShape::DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect)
         return;
     if (FObjectState == osDesign)
         DrawDesignCorners(*Canvas, OutRect, rtl::clBlack, true);
-    drawShape(*Canvas, OutRect, {FPenStyle, FPenWidth, FPenMode, FBrushStyle, FShape, FBackgroundColor, lineColorText()},
-              this);
+    drawShape(*Canvas, OutRect, drawnLook(), this);
+}
+
+TXRShapeLook TXRShape::drawnLook() const
+{
+    return {FPenStyle, FPenWidth, FPenMode, FBrushStyle, FShape, FBackgroundColor, lineColorText()};
+}
+
+QByteArray TXRShape::ForegroundKey()
+{
+    // As DrawForeGround draws it on the bitmap GetBitmap makes.
+    const rtl::TRect area = GetForegroundRect();
+    const TXRShapeLook look = drawnLook();
+    return lookKey(
+        {area.Width(), area.Height(), look.penStyle, look.penWidth, look.penMode, look.brushStyle, look.shape},
+        {&look.background, &look.line});
 }
 
 QString TXRShape::lineColorText() const

@@ -16,6 +16,8 @@ public:
     rtl::TRect GetForegroundRect() override;
     // Records, reads or draws the glyph: transparent byte, checked byte, background.
     void DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect) override;
+    // The box's size, state, transparency and colour.
+    QByteArray ForegroundKey() override;
     virtual bool GetChecked() { return FChecked; }
     bool Checked() const { return const_cast<TXRCheckbox*>(this)->GetChecked(); }
     void SetChecked(bool Value);
@@ -33,6 +35,8 @@ protected:
 
 private:
     void checkboxDefaults();
+    // The colour a box drawn from its properties shows.
+    QString drawnBackground() const;
 };
 
 class TXRDBCheckbox : public TXRCheckbox {
@@ -67,6 +71,12 @@ private:
     QString FConditionFalse = QStringLiteral("FALSE");
 };
 
+// The pen, brush and colours a shape is drawn with.
+struct TXRShapeLook {
+    qint32 penStyle, penWidth, penMode, brushStyle, shape;
+    QString background, line;
+};
+
 class TXRShape : public TXRPrintable {
     RTL_DECLARE_CLASS()
 public:
@@ -83,10 +93,14 @@ public:
     void Draw(rtl::TCanvas* Canvas, rtl::TRect& OutRect, bool& AVisible) override;
     // Records, reads or draws the figure with its pen, brush and colours.
     void DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect) override;
+    // The figure's size, pen, brush and colours.
+    QByteArray ForegroundKey() override;
 
 private:
     void shapeDefaults();
     // The line colour, from the legacy pen index in templates before major version 3.
     QString lineColorText() const;
+    // The look its properties draw.
+    TXRShapeLook drawnLook() const;
     qint32 FShape = 0;
 };

@@ -33,6 +33,10 @@ public:
     virtual bool IsOnPaper();
     virtual rtl::TRect GetForegroundRect();
     virtual void GetBitmap(bool IncludeBk, rtl::TBitmap* Bmp);
+    // What the foreground GetBitmap draws without the background is drawn from: equal
+    // keys draw equal pictures, so one drawn before serves. Empty where the picture
+    // holds more than a few values say (a stored picture, a text).
+    virtual QByteArray ForegroundKey() { return {}; }
     virtual void Prepare(rtl::TRect& OutRect, bool& AVisible);
     virtual void DrawForeGround(rtl::TCanvas* Canvas, rtl::TRect& OutRect);
     virtual void Draw(rtl::TCanvas* Canvas, rtl::TRect& OutRect, bool& AVisible);

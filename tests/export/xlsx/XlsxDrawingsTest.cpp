@@ -127,13 +127,23 @@ TEST(XlsxDrawings, APictureGoesInAsItsOwnKindOrAsPng)
     EXPECT_EQ(QImage::fromData(png).size(), QSize(3, 2));
 }
 
-// A bitmap's key stands for its PNG file: what the file is made of changes the key.
+// A bitmap's key stands for its PNG file: what the file is made of changes the key. A
+// picture larger than a quarter of the table of media files by pixels has none.
 TEST(XlsxDrawings, PixelsKeysOfBitmaps)
 {
     QImage image(5, 3, QImage::Format_RGB32);
     image.fill(qRgb(10, 20, 30));
     const QByteArray key = PixelsKey(image);
-    EXPECT_EQ(key.size(), 32);
+    EXPECT_FALSE(key.isEmpty());
+    const int side = 512;  // 1 MiB of four-byte pixels
+    EXPECT_EQ(qint64(side) * side * 4, TDrawings::MediaTableBytes / 4);
+    const auto filled = [](int width, int height) {
+        QImage filled(width, height, QImage::Format_RGB32);
+        filled.fill(qRgb(1, 2, 3));
+        return filled;
+    };
+    EXPECT_FALSE(PixelsKey(filled(side, side)).isEmpty());
+    EXPECT_TRUE(PixelsKey(filled(side, side + 1)).isEmpty());
     QImage same = image.copy();
     EXPECT_EQ(PixelsKey(same), key);
     const struct {

@@ -4,6 +4,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/SqliteEngine.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "xrreport/ImagePixels.h"
@@ -18,6 +19,8 @@
 #include "xrreport/model/xrReportOptions.h"
 
 #include <QImage>
+#include <functional>
+#include <memory>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -445,4 +448,76 @@ TEST(Shape, BrushesAndPenModesOnAPicture)
     for (const QString& colour : px)
         changed += colour != u"#FFFFFF";
     EXPECT_EQ(changed, 0);
+}
+
+// A shape's or check box's foreground key stands for its picture: looks that draw
+// different pictures never share a key, and the same look drawn by another object
+// (the next row's) has the same key and the same picture.
+TEST(CheckboxShape, ForegroundKeysTellDrawnPicturesApart)
+{
+    tlytest::ensureGuiApplication();
+    TCalcReport report;
+    struct Look {
+        const char* name;
+        std::function<std::unique_ptr<TXRPrintable>()> make;
+    };
+    const auto shape = [&report](int kind, const char* background, int width, int pen, const char* line) {
+        return [=, &report] {
+            auto s = std::make_unique<TXRShape>(&report);
+            s->SetShape(kind);
+            s->SetBackgroundColor(QString::fromLatin1(background));
+            s->SetWidthPix(width);
+            s->SetHeightPix(15);
+            s->SetPenWidth(pen);
+            s->SetLineColor(QString::fromLatin1(line));
+            return std::unique_ptr<TXRPrintable>(std::move(s));
+        };
+    };
+    const auto box = [&report](bool checked, bool transparent, const char* background) {
+        return [=, &report] {
+            auto b = std::make_unique<TXRCheckbox>(&report);
+            b->SetChecked(checked);
+            b->SetTransparent(transparent);
+            b->SetBackgroundColor(QString::fromLatin1(background));
+            b->SetWidthPix(15);
+            b->SetHeightPix(15);
+            return std::unique_ptr<TXRPrintable>(std::move(b));
+        };
+    };
+    const Look looks[] = {
+        {"an ellipse", shape(2, "#3366CC", 15, 1, "#000000")},
+        {"the same ellipse", shape(2, "#3366CC", 15, 1, "#000000")},
+        {"another fill", shape(2, "#CC3366", 15, 1, "#000000")},
+        {"a rectangle", shape(0, "#3366CC", 15, 1, "#000000")},
+        {"wider", shape(2, "#3366CC", 20, 1, "#000000")},
+        {"a wider pen", shape(2, "#3366CC", 15, 3, "#000000")},
+        {"another line", shape(2, "#3366CC", 15, 1, "#FF0000")},
+        {"a ticked box", box(true, false, "#FFFFFF")},
+        {"the same ticked box", box(true, false, "#FFFFFF")},
+        {"an empty box", box(false, false, "#FFFFFF")},
+        {"a transparent box", box(true, true, "#FFFF00")},
+        {"a transparent box of another colour", box(true, true, "#00FFFF")},
+    };
+    std::vector<QByteArray> keys;
+    std::vector<QImage> pictures;
+    for (const Look& look : looks) {
+        const std::unique_ptr<TXRPrintable> object = look.make();
+        // As an export asks: the object read from its record, then drawn.
+        object->SetObjectState(osReading);
+        keys.push_back(object->ForegroundKey());
+        rtl::TBitmap bitmap;
+        object->GetBitmap(false, &bitmap);
+        pictures.push_back(bitmap.Image());
+        EXPECT_FALSE(keys.back().isEmpty()) << look.name;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t j = i + 1; j < keys.size(); ++j) {
+            if (pictures[i] != pictures[j])
+                EXPECT_NE(keys[i], keys[j]) << looks[i].name << " / " << looks[j].name;
+            if (keys[i] == keys[j])
+                EXPECT_TRUE(pictures[i] == pictures[j]) << looks[i].name << " / " << looks[j].name;
+        }
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_EQ(keys[7], keys[8]);
+    EXPECT_TRUE(TXRPrintable(&report).ForegroundKey().isEmpty()) << "a plain printable draws what it holds";
 }
