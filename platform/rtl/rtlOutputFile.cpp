@@ -225,6 +225,13 @@ bool moveToFree(int folder, const QByteArray& from, const QByteArray& to)
     return !exists(folder, to) && ::renameat(folder, from.constData(), folder, to.constData()) == 0;
 }
 
+// Anyone who may write the folder can put a node of their own under the working name
+// of what this output wrote, or in the target's place just after it took it.
+[[noreturn]] void raiseChanged(const QString& fileName)
+{
+    raiseCreate(fileName, QStringLiteral("It was changed by someone else while this program wrote it"));
+}
+
 void namedLeftAlone(const QByteArray& folderPath, const QByteArray& name)
 {
     qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" was changed by someone else while this "
@@ -554,6 +561,13 @@ void TOutputFile::place()
         discard();
         raiseCreate(fileName_, FileErrorReason(reason));
     }
+    // What took the target's place is the file written, or another that someone put
+    // under its working name meanwhile: then the output is not the target.
+    if (!holds(folder_.Get(), name_, tempId_)) {
+        tempName_.clear();
+        discard();
+        raiseChanged(fileName_);
+    }
     // Under its final name the file is no working file any more. (A record is only
     // ever taken for the node under its working name, so a run killed just before this
     // leaves nothing that could make the output pass for a leftover.)
@@ -791,6 +805,11 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
         if (const int refusal = refusalIn(parent, Folder.name_, TTargetKind::Folder))
             raiseCreate(Folder.folderName_, FileErrorReason(refusal));
         Folder.old_ = OwnNodeIdentity(parent, Folder.name_);
+        // What is to take the places is still what was written.
+        if (!holds(parent, Folder.tempName_, Folder.new_))
+            raiseChanged(Folder.folderName_);
+        if (Document && !holds(parent, Document->tempName_, Document->tempId_))
+            raiseChanged(Document->fileName_);
         Folder.asideName_ = WorkingName(Folder.name_);
         TJournal::TLines lines{
             {"folder", FolderKey(parent)},
@@ -810,6 +829,10 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
         Folder.record_.Forget();
         discardFolder.Dismiss();
         Folder.swapIn();
+        if (!holds(parent, Folder.name_, Folder.new_)) {
+            Folder.swapBack();
+            raiseChanged(Folder.folderName_);
+        }
         if (Document) {
             discardDocument.Dismiss();
             TScopeGuard swapBack([&] { Folder.swapBack(); });

@@ -722,7 +722,7 @@ TEST(OutputFolder, TheOldFolderIsRemovedWithoutFollowingALink)
 // old pair stays, and a document that cannot take its place puts the old folder back.
 TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
 {
-    enum class TEnd { Committed, Signal, DocumentBlocked };
+    enum class TEnd { Committed, Signal, DocumentBlocked, FolderSwapped };
     const struct {
         const char* name;
         TEnd end;
@@ -730,6 +730,7 @@ TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
         {"both whole", TEnd::Committed},
         {"a signal before the commit", TEnd::Signal},
         {"the document's place taken by a folder", TEnd::DocumentBlocked},
+        {"the new folder swapped for another under its working name", TEnd::FolderSwapped},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -748,10 +749,29 @@ TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
                 ASSERT_TRUE(QFile::remove(document));
                 ASSERT_TRUE(QDir().mkpath(document + QStringLiteral("/in-the-way")));
             }
+            if (c.end == TEnd::FolderSwapped) {
+                // As someone who may write the folder would: the new folder moved away,
+                // another put under its name.
+                ASSERT_TRUE(QDir().rename(folder.Path(), dir.filePath(QStringLiteral("moved"))));
+                ASSERT_TRUE(QDir().mkpath(folder.Path()));
+                writeFile(folder.Path() + QStringLiteral("/theirs.png"), "theirs");
+            }
             CommitTogether(file, folder);
             EXPECT_EQ(c.end, TEnd::Committed) << c.name << ": no failure";
         } catch (const Exception& e) {
             EXPECT_NE(c.end, TEnd::Committed) << c.name << ": " << qPrintable(e.Message());
+            if (c.end == TEnd::FolderSwapped) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". It was changed by someone else "
+                                                      "while this program wrote it")
+                                           .arg(pictures));
+                // Theirs is left where they put it; what was written is emptied where it went.
+                const QStringList beside = listed(dir.path()).filter(QStringLiteral(".report_files.tly_"));
+                ASSERT_EQ(beside.size(), 1);
+                EXPECT_EQ(listed(dir.filePath(beside.first())), QStringList{QStringLiteral("theirs.png")});
+                EXPECT_EQ(listed(dir.filePath(QStringLiteral("moved"))), QStringList());
+                QDir(dir.filePath(beside.first())).removeRecursively();
+                QDir(dir.filePath(QStringLiteral("moved"))).removeRecursively();
+            }
         }
         const bool replaced = c.end == TEnd::Committed;
         EXPECT_EQ(listed(pictures), QStringList{replaced ? QStringLiteral("new.png") : QStringLiteral("old.png")}) << c.name;
