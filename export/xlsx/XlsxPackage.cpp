@@ -28,11 +28,6 @@ const QString kTempFolderPrefix = QStringLiteral("_xrxlsx");
 
 } // namespace
 
-void DeleteFolderTree(const QString& Folder)
-{
-    rtl::RemoveTree(Folder);
-}
-
 int RemoveAbandonedXlsxTempFolders()
 {
     return rtl::RemoveAbandonedProcessFolders(GetTempFolder(), kTempFolderPrefix);

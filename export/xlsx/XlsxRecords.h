@@ -36,11 +36,9 @@ QString XlsxDateTimeToW3C(rtl::TDateTime T);
 int XlsxPaperSize(const QString& Name);
 // "FFRRGGBB" of a colour, system colours resolved.
 QString XlsxColor(rtl::TColor Color);
-// Removes a folder with everything in it; links are removed, never followed.
-void DeleteFolderTree(const QString& Folder);
-// Removes the private folders of documents whose process no longer exists (a run
-// that was killed) from the temporary folder; returns how many. Each document's own
-// folder carries its process's number for this.
+// Removes the private folders that documents of runs that were killed left in the
+// temporary folder, where their records prove them this program's and their makers
+// gone (rtlWorkingNodes); returns how many.
 int RemoveAbandonedXlsxTempFolders();
 
 // ---- cells, sheets and names ------------------------------------------------------

@@ -261,7 +261,7 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& jo
     if (!plainName(target) || !working || !fresh ||
         (withDocument && (!plainName(document) || !documentId || !plainName(documentTemporary) ||
                           ProcessOfWorkingName(documentTemporary) <= 0))) {
-        TJournal::Discard(journal);
+        journal.Record.Drop();
         return;
     }
     // Where the old folder went: the new one's name when the two were swapped, or a
@@ -305,7 +305,7 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& jo
     ForgetWorkingNode(*fresh);
     if (documentId)
         ForgetWorkingNode(*documentId);
-    TJournal::Discard(journal);
+    journal.Record.Drop();
 }
 
 void recoverCommits(int folder, const QByteArray& folderPath)

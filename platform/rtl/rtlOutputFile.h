@@ -14,8 +14,9 @@
 // A new file or folder is named "." + the target's name + ".tly_" + the process's
 // number + "_" + six random characters while it has a name of its own, and recorded as
 // this program's (rtlWorkingNodes). A run killed then leaves it behind: the next output
-// made in that folder removes what processes of this user that no longer exist left
-// there, where the record proves it theirs, and names what only looks like it.
+// made in that folder removes what runs of this user that are gone left there, where
+// the record proves it theirs and its lock shows its maker gone, and names what only
+// looks like it.
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"

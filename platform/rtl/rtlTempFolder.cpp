@@ -186,20 +186,6 @@ bool RemoveTreeIn(int Folder, const QByteArray& Name, const TNodeId& Expected)
     return removed;
 }
 
-void RemoveTree(const QString& Path)
-{
-    QByteArray path = EncodeFileName(Path);
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    if (path.isEmpty())
-        return;
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    const TDescriptor folder(::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder)
-        RemoveTreeIn(folder.Get(), path.mid(slash + 1));
-}
-
 int RemoveAbandonedIn(int Folder, const QByteArray& FolderPath, const std::function<qint64(const QByteArray&)>& Process)
 {
     int removed = 0;

@@ -21,8 +21,6 @@ QByteArray WorkingName(const QByteArray& Base);
 // The process whose working name Name is, 0 when it is none.
 qint64 ProcessOfWorkingName(const QByteArray& Name);
 
-// Removes Path with everything below it, as RemoveTreeIn does in its parent folder.
-void RemoveTree(const QString& Path);
 // Removes the entry Name of the folder open as Folder and everything below it;
 // symbolic links are removed, never followed, and every name is looked up in the
 // folder that held it, so nothing outside the tree is touched even when its folders

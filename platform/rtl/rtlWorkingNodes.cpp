@@ -233,16 +233,6 @@ TDescriptor lockLeft(int records, const QByteArray& name)
     return sameNode(records, name, fd.Get()) ? std::move(fd) : TDescriptor();
 }
 
-// Removes the record Name of the open Records folder, held by Lock, and lets go of it.
-void dropRecord(TDescriptor& records, TDescriptor& lock, QByteArray& name) noexcept
-{
-    if (records && lock && !name.isEmpty() && sameNode(records.Get(), name, lock.Get()))
-        ::unlinkat(records.Get(), name.constData(), 0);
-    lock.Reset();
-    records.Reset();
-    name.clear();
-}
-
 QByteArray recordName(const TNodeId& id)
 {
     return "node-" + hex(id.Device) + '-' + hex(id.Inode);
@@ -369,6 +359,28 @@ QByteArray HostName()
     return QByteArray(name).toPercentEncoding();
 }
 
+void THeldRecord::Drop() noexcept
+{
+    // Replaced meanwhile by another run's record of its own: that one stays.
+    if (records_ && lock_ && !name_.isEmpty() && sameNode(records_.Get(), name_, lock_.Get()))
+        ::unlinkat(records_.Get(), name_.constData(), 0);
+    Release();
+}
+
+void THeldRecord::Release() noexcept
+{
+    lock_.Reset();
+    records_.Reset();
+    name_.clear();
+}
+
+void THeldRecord::Keep() noexcept
+{
+    // Still locked until this process ends: it is this run's to the end.
+    (void)lock_.Release();
+    Release();
+}
+
 void TWorkingRecord::Record(int Folder, const QByteArray& Name)
 {
     Forget();
@@ -389,16 +401,9 @@ void TWorkingRecord::Record(int Folder, const QByteArray& Name, const TNodeId& I
                             QByteArray::number(qint64(::getpid())) + "\nnode " + Id.Text() + "\nfolder " + folder +
                             "\nname " + Name.toHex() + '\n';
     int error = 0;
-    lock_ = writeLockedRecord(records.Fd.Get(), recordName(Id), text, false, error);
-    if (lock_) {
-        records_ = std::move(records.Fd);
-        name_ = recordName(Id);
-    }
-}
-
-void TWorkingRecord::Forget() noexcept
-{
-    dropRecord(records_, lock_, name_);
+    TDescriptor lock = writeLockedRecord(records.Fd.Get(), recordName(Id), text, false, error);
+    if (lock)
+        held_ = THeldRecord(std::move(records.Fd), std::move(lock), recordName(Id));
 }
 
 void ForgetWorkingNode(const TNodeId& Id) noexcept
@@ -406,21 +411,9 @@ void ForgetWorkingNode(const TNodeId& Id) noexcept
     TRecordsFolder records = OpenRecordsFolder(false);
     if (!records.Fd)
         return;
-    QByteArray name = recordName(Id);
+    const QByteArray name = recordName(Id);
     TDescriptor lock = lockLeft(records.Fd.Get(), name);
-    dropRecord(records.Fd, lock, name);
-}
-
-void TLeftoverClaim::Drop() noexcept
-{
-    dropRecord(records_, lock_, name_);
-}
-
-void TLeftoverClaim::Release() noexcept
-{
-    lock_.Reset();
-    records_.Reset();
-    name_.clear();
+    THeldRecord(std::move(records.Fd), std::move(lock), name).Drop();
 }
 
 TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TLeftoverClaim* Claim)
@@ -436,7 +429,7 @@ TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TLef
     const auto unproven = [&] { return processGone(Process) ? TLeftover::Unproven : TLeftover::NotOurs; };
     if (!records.Fd || !id->Born || folder.isEmpty())
         return unproven();
-    QByteArray name = recordName(*id);
+    const QByteArray name = recordName(*id);
     TDescriptor lock = lockLeft(records.Fd.Get(), name);
     if (!lock) {
         // Held by a live run, or there is none.
@@ -455,11 +448,8 @@ TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TLef
     if (!same)
         return TLeftover::Unproven;
     if (Claim) {
-        Claim->Release();
-        Claim->records_ = std::move(records.Fd);
-        Claim->lock_ = std::move(lock);
-        Claim->name_ = name;
-        Claim->node_ = *id;
+        Claim->Record = THeldRecord(std::move(records.Fd), std::move(lock), name);
+        Claim->Node = *id;
     }
     return TLeftover::Abandoned;
 }
@@ -470,7 +460,7 @@ void DropRecordsOfGoneNodes(int Folder)
     TRecordsFolder records = OpenRecordsFolder(false);
     if (folder.isEmpty() || !records.Fd)
         return;
-    for (QByteArray name : FolderEntries(records.Fd.Get())) {
+    for (const QByteArray& name : FolderEntries(records.Fd.Get())) {
         if (!name.startsWith("node-"))
             continue;
         TDescriptor lock = lockLeft(records.Fd.Get(), name);
@@ -481,10 +471,8 @@ void DropRecordsOfGoneNodes(int Folder)
             continue;
         const std::optional<TNodeId> node = TNodeId::FromText(valueOf(record, "node"));
         const QByteArray named = QByteArray::fromHex(valueOf(record, "name"));
-        if (named.isEmpty() || named.contains('/') || OwnNodeIdentity(Folder, named) != node) {
-            TDescriptor fd = records.Fd.Duplicate();
-            dropRecord(fd, lock, name);
-        }
+        if (named.isEmpty() || named.contains('/') || OwnNodeIdentity(Folder, named) != node)
+            THeldRecord(records.Fd.Duplicate(), std::move(lock), name).Drop();
     }
 }
 
@@ -495,9 +483,9 @@ bool RemoveLeftover(int Folder, const QByteArray& FolderPath, const QByteArray& 
     case TLeftover::NotOurs:
         break;
     case TLeftover::Abandoned:
-        if (!RemoveTreeIn(Folder, Name, claim.Node()))
+        if (!RemoveTreeIn(Folder, Name, claim.Node))
             return false;
-        claim.Drop();
+        claim.Record.Drop();
         return true;
     case TLeftover::Unproven: {
         const QByteArray path = (FolderPath == "/" ? QByteArray() : FolderPath) + '/' + Name;
@@ -521,10 +509,9 @@ void TJournal::Write(const QByteArray& Kind, const TLines& Lines, const QString&
         for (const auto& [key, value] : Lines)
             text += key + ' ' + value + '\n';
         const QByteArray name = randomName("journal-") + '-' + Kind;
-        lock_ = writeLockedRecord(records.Fd.Get(), name, text, true, error);
-        if (lock_) {
-            records_ = std::move(records.Fd);
-            name_ = name;
+        TDescriptor lock = writeLockedRecord(records.Fd.Get(), name, text, true, error);
+        if (lock) {
+            held_ = THeldRecord(std::move(records.Fd), std::move(lock), name);
             return;
         }
     }
@@ -534,19 +521,6 @@ void TJournal::Write(const QByteArray& Kind, const TLines& Lines, const QString&
     throw EFCreateError(Format(QStringLiteral("Cannot replace files in the folder \"%s\": the journal of the change "
                                               "cannot be kept in the state folder \"%s\". %s"),
                                {ShownFileName(Folder), state, FileErrorReason(error)}));
-}
-
-void TJournal::Drop() noexcept
-{
-    dropRecord(records_, lock_, name_);
-}
-
-void TJournal::Keep() noexcept
-{
-    // Still locked until this process ends: it is this run's to the end.
-    (void)lock_.Release();
-    records_.Reset();
-    name_.clear();
 }
 
 QByteArray TJournal::TLeft::Value(const char* Key) const
@@ -570,23 +544,16 @@ std::vector<TJournal::TLeft> TJournal::Abandoned(const QByteArray& Kind)
         }
         if (!name.startsWith("journal-") || !name.endsWith(suffix))
             continue;
-        TLeft journal;
-        journal.Lock = lockLeft(records.Fd.Get(), name);
-        if (!journal.Lock)
+        TDescriptor lock = lockLeft(records.Fd.Get(), name);
+        if (!lock)
             continue;
-        journal.Lines = readRecord(journal.Lock.Get());
+        TLeft journal{{}, readRecord(lock.Get())};
         if (journal.Value("tallyra-journal") != Kind || journal.Value("host") != HostName())
             continue;
-        journal.Records = records.Fd.Duplicate();
-        journal.Name = name;
+        journal.Record = THeldRecord(records.Fd.Duplicate(), std::move(lock), name);
         left.push_back(std::move(journal));
     }
     return left;
-}
-
-void TJournal::Discard(TLeft& Journal) noexcept
-{
-    dropRecord(Journal.Records, Journal.Lock, Journal.Name);
 }
 
 TFolderLock::TFolderLock(int Folder, const QString& FolderName) : folder_(Folder)

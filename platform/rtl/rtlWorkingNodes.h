@@ -81,6 +81,34 @@ QByteArray WorkingRecordsFolder();
 // empty when it cannot be told.
 QByteArray FolderKey(int Folder);
 
+// A file of the records folder (a node's record or a journal), held locked: by the run
+// that wrote it, while its node or change lives, or by a later run that found its
+// maker gone. Going, it lets go of the lock and leaves the file.
+class THeldRecord {
+public:
+    THeldRecord() = default;
+    THeldRecord(TDescriptor Records, TDescriptor Lock, QByteArray Name)
+        : records_(std::move(Records)), lock_(std::move(Lock)), name_(std::move(Name))
+    {
+    }
+
+    explicit operator bool() const { return bool(lock_); }
+    // The file itself, open, for reading it.
+    int Fd() const { return lock_.Get(); }
+    // Removes the file while it is still the one held, and lets go of it.
+    void Drop() noexcept;
+    // Lets go of it, leaving the file.
+    void Release() noexcept;
+    // Leaves the file, held until this process ends: for a later run to take once
+    // this one is gone.
+    void Keep() noexcept;
+
+private:
+    TDescriptor records_;
+    TDescriptor lock_;
+    QByteArray name_;
+};
+
 // The record of one working node while a run works on it, locked while it lives.
 class TWorkingRecord {
 public:
@@ -99,12 +127,10 @@ public:
     void Record(int Folder, const QByteArray& Name, const TNodeId& Id);
     // Drops the record: before the node takes a name that is no working name, or once
     // it is gone.
-    void Forget() noexcept;
+    void Forget() noexcept { held_.Drop(); }
 
 private:
-    TDescriptor records_;
-    TDescriptor lock_;
-    QByteArray name_;
+    THeldRecord held_;
 };
 
 // Drops the record another run left of the node Id, once the node is gone; a record
@@ -123,25 +149,10 @@ enum class TLeftover {
 };
 
 // A leftover judged abandoned: its record, locked, until the node is gone.
-class TLeftoverClaim {
-public:
-    TLeftoverClaim() = default;
-    ~TLeftoverClaim() { Release(); }
-    TLeftoverClaim(const TLeftoverClaim&) = delete;
-    TLeftoverClaim& operator=(const TLeftoverClaim&) = delete;
-
-    const TNodeId& Node() const { return node_; }
-    // Drops the record, once the node is gone.
-    void Drop() noexcept;
-    // Lets go of the record, leaving it.
-    void Release() noexcept;
-
-private:
-    friend TLeftover JudgeLeftover(int, const QByteArray&, qint64, TLeftoverClaim*);
-    TDescriptor records_;
-    TDescriptor lock_;
-    QByteArray name_;
-    TNodeId node_;
+struct TLeftoverClaim {
+    // Dropped once the node is gone.
+    THeldRecord Record;
+    TNodeId Node;
 };
 // Process is the number the name carries: 0 when it carries none (then NotOurs). A
 // process number decides nothing; that one is gone only spares a live run's node the
@@ -175,27 +186,23 @@ public:
     // start: EFCreateError saying that files in the folder Folder cannot be replaced,
     // naming the state folder and the reason.
     void Write(const QByteArray& Kind, const TLines& Lines, const QString& Folder);
-    void Drop() noexcept;
+    void Drop() noexcept { held_.Drop(); }
     // Leaves the journal for a later run to finish the change (this run could not),
     // once this one is gone.
-    void Keep() noexcept;
+    void Keep() noexcept { held_.Keep(); }
 
-    // A journal whose maker is gone, locked while the object lives.
+    // A journal whose maker is gone, locked while the object lives; dropped once its
+    // change is put right.
     struct TLeft {
-        TDescriptor Records;
-        TDescriptor Lock;
-        QByteArray Name;
+        THeldRecord Record;
         TLines Lines;
         QByteArray Value(const char* Key) const;
     };
     // The journals of Kind that runs of this machine left when they were killed.
     static std::vector<TLeft> Abandoned(const QByteArray& Kind);
-    static void Discard(TLeft& Journal) noexcept;
 
 private:
-    TDescriptor records_;
-    TDescriptor lock_;
-    QByteArray name_;
+    THeldRecord held_;
 };
 
 // This machine's name, as records carry it.

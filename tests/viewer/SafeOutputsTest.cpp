@@ -380,7 +380,7 @@ TEST_F(SafeOutputs, AKilledRunLeavesTheOldFileAndTheNextRunCleansUp)
     ASSERT_EQ(left.size(), 1) << qPrintable(left.join(u' '));
     EXPECT_TRUE(left.first().startsWith(QStringLiteral("_xrxlsx_%1_").arg(killed))) << qPrintable(left.first());
 
-    // Any later run removes the folder of the process that is gone.
+    // Any later run removes the folder of the run that is gone.
     const TRun next = run(example({}));
     EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
     EXPECT_EQ(leftInTemp(), QStringList());
