@@ -62,12 +62,18 @@ qint64 ProcessOfWorkingName(const QByteArray& Name)
 
 void RemoveEntries(int Folder)
 {
-    QList<QByteArray> folders;
-    for (const QByteArray& name : FolderEntries(Folder))
-        if (::unlinkat(Folder, name.constData(), 0) != 0 && (errno == EISDIR || errno == EPERM))
-            folders << name;
-    for (const QByteArray& name : folders)
-        removeTreeIn(Folder, name);
+    // Each name goes as it is read, so that a folder of a picture for every row costs
+    // no memory for its names. A listing may pass over a name when others go before
+    // it: the next pass takes what is left, while a pass still removes something.
+    constexpr int MaxPasses = 3;
+    bool removed = true;
+    for (int pass = 0; removed && pass < MaxPasses; ++pass) {
+        removed = false;
+        ForEachFolderEntry(Folder, [&](const QByteArray& Name) {
+            if (removeTreeIn(Folder, Name))
+                removed = true;
+        });
+    }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -285,23 +286,27 @@ std::optional<TNodeId> TNodeId::FromText(const QByteArray& Text)
 QList<QByteArray> FolderEntries(int Folder)
 {
     QList<QByteArray> names;
+    ForEachFolderEntry(Folder, [&](const QByteArray& Name) { names << Name; });
+    return names;
+}
+
+bool ForEachFolderEntry(int Folder, const std::function<void(const QByteArray&)>& Visit)
+{
     const int listed = ::fcntl(Folder, F_DUPFD_CLOEXEC, 0);
     DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!entries) {
         if (listed >= 0)
             ::close(listed);
-        return names;
+        return false;
     }
     // The copy shares its place in the listing with the original, which an earlier
     // listing may have left at the end.
     ::rewinddir(entries);
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names << name;
-    }
+    while (const dirent* entry = ::readdir(entries))
+        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0)
+            Visit(QByteArray(entry->d_name));
     ::closedir(entries);
-    return names;
+    return true;
 }
 
 std::optional<TNodeId> OwnNodeIdentity(int Folder, const QByteArray& Name)

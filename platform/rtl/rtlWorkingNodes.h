@@ -30,6 +30,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,6 +40,9 @@ namespace rtl {
 // The names in the folder open as Folder ("." and ".." left out), read through a copy
 // of its descriptor; none when it cannot be read.
 QList<QByteArray> FolderEntries(int Folder);
+// The same names one at a time, as they are read, without holding them: Visit may
+// remove the name it is given. Whether the folder could be read.
+bool ForEachFolderEntry(int Folder, const std::function<void(const QByteArray&)>& Visit);
 
 // What identifies a file or folder for as long as it exists, whatever its name.
 struct TNodeId {

@@ -709,6 +709,9 @@ TEST(OutputFolder, TheOldFolderIsRemovedWithoutFollowingALink)
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/nested")));
     ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/to-outside")));
     ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/nested/to-outside")));
+    // As many names as a picture a row leaves, which go while the folder is read.
+    for (int i = 0; i < 3000; ++i)
+        writeFile(target + (i % 3 == 0 ? QStringLiteral("/nested/p%1.png") : QStringLiteral("/p%1.png")).arg(i), "p");
     {
         TOutputFolder folder(target);
         writeFile(folder.Path() + QStringLiteral("/newer.png"), "newer");
