@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlWorkingNodes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -197,32 +198,99 @@ zip_int64_t readFile(void* userdata, void* data, zip_uint64_t length, zip_source
     }
 }
 
-struct TListedFile {
-    int Folder;       // the descriptor of the folder holding it
-    QByteArray Name;  // its name there
-    QString Entry;    // its name in the archive
-};
+// An archive being filled from a folder: the files are added one at a time, each read
+// only when libzip writes it.
+struct TFolderArchive {
+    zip_t* archive;
+    const QString& shownName;
+    const QStringList& firstEntries;
+    // The same in the archive's encoding.
+    QList<QByteArray> firstNames;
+    // The subfolders' descriptors, open until the archive is written.
+    std::vector<TDescriptor> opened;
 
-// Every regular file below the open Folder, each subfolder opened from the one above it
-// without following a link; the subfolders' descriptors go into Opened.
-void listFiles(int folder, const QString& prefix, std::vector<TDescriptor>& opened, QList<TListedFile>& files)
-{
-    for (const QByteArray& name : FolderEntries(folder)) {
-        struct stat info {};
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISREG(info.st_mode)) {
-            files.append({folder, name, prefix + DecodeFileName(name)});
-        } else if (S_ISDIR(info.st_mode)) {
-            TDescriptor sub(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub)
-                continue;
-            const int at = sub.Get();
-            opened.push_back(std::move(sub));
-            listFiles(at, prefix + DecodeFileName(name) + QLatin1Char('/'), opened, files);
+    // The regular file Name in the open Folder as the archive's Entry.
+    void add(int folder, const QByteArray& name, const QByteArray& entry)
+    {
+        CheckInterrupted();
+        auto* state = new TFileSource{folder, name};
+        zip().zip_error_init(&state->error);
+        zip_error_t made;
+        zip().zip_error_init(&made);
+        zip_source_t* file = zip().zip_source_function_create(readFile, state, &made);
+        zip().zip_error_fini(&made);
+        if (!file) {
+            zip().zip_error_fini(&state->error);
+            delete state;
+            raiseZip(shownName, QString::fromLocal8Bit(zip().zip_strerror(archive)));
+        }
+        const zip_int64_t index = zip().zip_file_add(archive, entry.constData(), file, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip().zip_source_free(file);
+            raiseZip(shownName, QString::fromLocal8Bit(zip().zip_strerror(archive)));
+        }
+        if (zip().zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                           kZlibDefaultLevel) < 0)
+            raiseZip(shownName, QString::fromLocal8Bit(zip().zip_strerror(archive)));
+    }
+
+    // The subfolder Name of the open Folder, not through a link; -1 when it is none.
+    int openFolder(int folder, const QByteArray& name)
+    {
+        TDescriptor sub(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub)
+            return -1;
+        opened.push_back(std::move(sub));
+        return opened.back().Get();
+    }
+
+    // The entries named first that exist, in their order.
+    void addFirst(int root)
+    {
+        for (const QString& first : firstEntries) {
+            const QStringList steps = first.split(u'/');
+            int folder = root;
+            for (qsizetype i = 0; folder >= 0 && i + 1 < steps.size(); ++i)
+                folder = openFolder(folder, EncodeFileName(steps[i]));
+            const QByteArray name = EncodeFileName(steps.last());
+            struct stat info {};
+            if (folder >= 0 && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(info.st_mode))
+                add(folder, name, first.toUtf8());
         }
     }
-}
+
+    // Every other regular file below the open Folder, in byte order of the entries'
+    // names: the names of one folder at a time are held, a subfolder's sorting as its
+    // name and "/", which is the order of the whole names.
+    void addBelow(int folder, const QByteArray& prefix)
+    {
+        struct TListed {
+            QByteArray key;  // the name in the archive's encoding, "/" after a folder's
+            QByteArray name;
+            bool folder;
+        };
+        std::vector<TListed> listed;
+        ForEachFolderEntry(folder, [&](const QByteArray& Name) {
+            struct stat info {};
+            if (::fstatat(folder, Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+                return;
+            const bool sub = S_ISDIR(info.st_mode);
+            if (sub || S_ISREG(info.st_mode))
+                listed.push_back({DecodeFileName(Name).toUtf8() + (sub ? "/" : ""), Name, sub});
+        });
+        std::sort(listed.begin(), listed.end(), [](const TListed& a, const TListed& b) { return a.key < b.key; });
+        for (const TListed& entry : listed) {
+            const QByteArray whole = prefix + entry.key;
+            if (!entry.folder) {
+                if (!firstNames.contains(whole))
+                    add(folder, entry.name, whole);
+            } else if (const int sub = openFolder(folder, entry.name); sub >= 0) {
+                addBelow(sub, whole);
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -230,16 +298,6 @@ void ZipFolderAt(int Folder, TStream& Output, const QString& ShownName, const QS
 {
     if (!loadedZip().Failure.isEmpty())
         raiseZip(ShownName, loadedZip().Failure);
-    std::vector<TDescriptor> opened;
-    QList<TListedFile> files;
-    listFiles(Folder, QString(), opened, files);
-    std::sort(files.begin(), files.end(), [&](const TListedFile& a, const TListedFile& b) {
-        const qsizetype ia = FirstEntries.indexOf(a.Entry), ib = FirstEntries.indexOf(b.Entry);
-        if (ia >= 0 || ib >= 0)
-            return ia >= 0 && (ib < 0 || ia < ib);
-        return a.Entry.toUtf8() < b.Entry.toUtf8();
-    });
-
     TArchiveTarget target{Output, 0, {}, nullptr};
     zip().zip_error_init(&target.error);
     zip_error_t error;
@@ -254,29 +312,13 @@ void ZipFolderAt(int Folder, TStream& Output, const QString& ShownName, const QS
         raiseFailure(target, ShownName, reason);
     }
     zip().zip_error_fini(&error);
-    for (const TListedFile& listed : files) {
-        CheckInterrupted();
-        auto* state = new TFileSource{listed.Folder, listed.Name};
-        zip().zip_error_init(&state->error);
-        zip_error_t made;
-        zip().zip_error_init(&made);
-        zip_source_t* file = zip().zip_source_function_create(readFile, state, &made);
-        zip().zip_error_fini(&made);
-        if (!file) {
-            zip().zip_error_fini(&state->error);
-            delete state;
-            raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
-        }
-        const zip_int64_t index = zip().zip_file_add(archive.get(), listed.Entry.toUtf8().constData(), file,
-                                                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip().zip_source_free(file);
-            raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
-        }
-        if (zip().zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                           kZlibDefaultLevel) < 0)
-            raiseZip(ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
-    }
+    // What libzip keeps of each file until the archive is closed is its entry and its
+    // source: the names listed to order them are let go folder by folder.
+    TFolderArchive files{archive.get(), ShownName, FirstEntries, {}, {}};
+    for (const QString& first : FirstEntries)
+        files.firstNames << first.toUtf8();
+    files.addFirst(Folder);
+    files.addBelow(Folder, QByteArray());
     if (zip().zip_close(archive.get()) < 0)
         raiseFailure(target, ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
     archive.release();  // closed: nothing left to discard

@@ -143,10 +143,7 @@ std::unique_ptr<TPartFile> TPackage::Create(const QString& Part)
         fd.Reset(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         error = fd ? 0 : errno;
     }
-    const QString path = PathOf(Part);
-    auto part = std::make_unique<TPartFile>(std::move(fd), path, error);
-    files_ << path;
-    return part;
+    return std::make_unique<TPartFile>(std::move(fd), PathOf(Part), error);
 }
 
 void TPackage::Write(const QString& Part, const std::string& Xml)

@@ -70,8 +70,6 @@ public:
     // A whole part: XML text, or the bytes of a media file.
     void Write(const QString& Part, const std::string& Xml);
     void Write(const QString& Part, const QByteArray& Bytes);
-    // Every part written so far, in the order written.
-    const QStringList& Files() const { return files_; }
     // Zips every file of the folder into Output when given (its owner puts it in
     // place; FileName only names it in messages), else into a new file that
     // replaces FileName once complete. The content types and the package's
@@ -88,7 +86,6 @@ private:
     std::unique_ptr<rtl::TWorkingFolder> working_;
     rtl::TDescriptor own_;
     std::map<QString, rtl::TDescriptor> subfolders_;
-    QStringList files_;
 };
 
 } // namespace xlsx

@@ -71,12 +71,6 @@ int TxrXlsxDocument::Row() const
     return sheet_ ? sheet_->Row() : -1;
 }
 
-const QStringList& TxrXlsxDocument::Files() const
-{
-    static const QStringList none;
-    return package_ ? package_->Files() : none;
-}
-
 void TxrXlsxDocument::WriteHeader()
 {
     package_ = std::make_unique<xlsx::TPackage>();

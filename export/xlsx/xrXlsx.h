@@ -83,8 +83,6 @@ public:
     const std::vector<TXlsxSheet>& Sheets() const { return sheets_; }
     int Col() const;
     int Row() const;
-    // Every part and media file made so far, in the order made.
-    const QStringList& Files() const;
 
     void WriteHeader();
     void AddSheet(const QString& SheetName, int PaperSize, bool IsLandscape, float LeftMargin, float RightMargin,

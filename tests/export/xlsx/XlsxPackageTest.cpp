@@ -1,5 +1,5 @@
-// The package alone: its private folder, a caller's folder, the parts in the order
-// written, and the zip with the content types first.
+// The package alone: its private folder, a caller's folder, and the zip with the
+// content types first and the other parts in the order of their names.
 
 #include "XlsxPeer.h"
 #include "export/xlsx/XlsxPackage.h"
@@ -34,13 +34,11 @@ TEST(XlsxPackage, PrivateFolderIsZippedAndRemoved)
         }
         // A name that sorts before theirs: the content types still come first.
         package.Write(QStringLiteral("Notes.txt"), QByteArray("n"));
+        // A folder's parts come where their whole names sort: "a-b" before "a/".
+        package.Write(QStringLiteral("xl/a/c.xml"), QByteArray("c"));
+        package.Write(QStringLiteral("xl/a-b.xml"), QByteArray("b"));
         package.Write(QStringLiteral("[Content_Types].xml"), std::string("<Types/>"));
         package.Write(QStringLiteral("_rels/.rels"), std::string("<Relationships/>"));
-        EXPECT_EQ(package.Files(), QStringList({package.PathOf(QStringLiteral("xl/media/Image1.png")),
-                                                package.PathOf(QStringLiteral("xl/big.xml")),
-                                                package.PathOf(QStringLiteral("Notes.txt")),
-                                                package.PathOf(QStringLiteral("[Content_Types].xml")),
-                                                package.PathOf(QStringLiteral("_rels/.rels"))}));
         package.Zip(file, nullptr);
     }
     EXPECT_FALSE(QFileInfo::exists(folder)) << "the private folder goes with the package";
@@ -49,7 +47,8 @@ TEST(XlsxPackage, PrivateFolderIsZippedAndRemoved)
     list.waitForFinished(60000);
     EXPECT_EQ(QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
               QStringList({QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
-                           QStringLiteral("Notes.txt"), QStringLiteral("xl/big.xml"),
+                           QStringLiteral("Notes.txt"), QStringLiteral("xl/a-b.xml"), QStringLiteral("xl/a/c.xml"),
+                           QStringLiteral("xl/big.xml"),
                            QStringLiteral("xl/media/Image1.png")}));
     const QString big = xlsxtest::partOf(file, QStringLiteral("xl/big.xml"));
     EXPECT_EQ(big.count(QStringLiteral("<x ")), 20000);
