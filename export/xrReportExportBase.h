@@ -272,5 +272,5 @@ private:
     // The one position handed to WriteObject, filled for each object.
     TxrReportCellPositions position_;
     // The bitmaps of shapes and check boxes drawn, by their looks.
-    TxrBoundedTable<rtl::TBitmap> drawnPictures_{TxrPictureBytesCache::DefaultMaxBytes};
+    rtl::TBoundedTable<rtl::TBitmap> drawnPictures_{TxrPictureBytesCache::DefaultMaxBytes};
 };

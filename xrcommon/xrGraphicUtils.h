@@ -9,6 +9,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/rtlBoundedTable.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -46,64 +47,9 @@ void SavePictureToFile(const rtl::TBitmap& bitmap, const QString& fileName, int 
 // What a picture's PNG or JPEG file is made from, as bytes: its format, size,
 // resolution, offset, colour table and pixels. Equal keys encode to equal files.
 // Empty for an image that carries texts or a colour space, which the key leaves out.
-// Tables keep it as it is, for the pictures met lately (TxrBoundedTable): a
+// Tables keep it as it is, for the pictures met lately (rtl::TBoundedTable): a
 // cryptographic digest of a small picture costs more than drawing it.
 QByteArray PicturePixelsKey(const QImage& Image);
-
-// Values found by byte keys, at most MaxBytes of them: each is counted with its key,
-// the size its caller gives and EntryBytes of the table's own. Once the newer half of
-// the room is full, the older half is forgotten and the newer takes its place, so that
-// a table of pictures that all differ costs no more than its bound while what was met
-// lately, such as the same picture on the next rows, is still found. A value larger
-// than half the room is not kept.
-template <typename TValue>
-class TxrBoundedTable {
-public:
-    explicit TxrBoundedTable(qint64 MaxBytes, qint64 EntryBytes = 0) : maxBytes_(MaxBytes), entryBytes_(EntryBytes) {}
-
-    qint64 MaxBytes() const { return maxBytes_; }
-    // The value kept for Key, or none; one of the older half joins the newer.
-    const TValue* Find(const QByteArray& Key)
-    {
-        const auto newer = newer_.constFind(Key);
-        if (newer != newer_.constEnd())
-            return &newer->Value;
-        const auto older = older_.find(Key);
-        if (older == older_.end())
-            return nullptr;
-        TEntry entry = std::move(*older);
-        older_.erase(older);
-        return keep(Key, std::move(entry));
-    }
-    // Keeps Value for Key, Bytes its own size; returns it as kept, or none.
-    const TValue* Insert(const QByteArray& Key, TValue Value, qint64 Bytes)
-    {
-        return keep(Key, TEntry{std::move(Value), qint64(Key.size()) + Bytes + entryBytes_});
-    }
-
-private:
-    struct TEntry {
-        TValue Value;
-        qint64 Bytes = 0;
-    };
-    const TValue* keep(const QByteArray& Key, TEntry Entry)
-    {
-        if (Entry.Bytes > maxBytes_ / 2)
-            return nullptr;
-        if (newerBytes_ + Entry.Bytes > maxBytes_ / 2) {
-            older_ = std::move(newer_);
-            newer_ = {};
-            newerBytes_ = 0;
-        }
-        newerBytes_ += Entry.Bytes;
-        return &newer_.insert(Key, std::move(Entry))->Value;
-    }
-
-    QHash<QByteArray, TEntry> newer_, older_;
-    qint64 newerBytes_ = 0;
-    qint64 maxBytes_;
-    qint64 entryBytes_;
-};
 
 // The last few images met, by their cache keys, each with what was made of it: an
 // image's cache key names its pixels as they are and no other image's, ever, so the
@@ -139,7 +85,7 @@ private:
 
 // Encoded bytes kept by what they were encoded from: an export that draws the same
 // shape or check box on every row encodes its picture once. Holds at most MaxBytes of
-// keys and bytes, the pictures met lately (TxrBoundedTable), so a report of pictures
+// keys and bytes, the pictures met lately (rtl::TBoundedTable), so a report of pictures
 // that all differ costs no more memory than a few of them. A key larger than a quarter
 // of that is not looked up at all: such a picture's encoding costs far more than
 // comparing its pixels, and it would fill the cache alone.
@@ -169,7 +115,7 @@ private:
     // Whether a key of Size bytes is looked up.
     bool Keeps(qint64 Size) const { return Size <= table_.MaxBytes() / 4; }
 
-    TxrBoundedTable<QByteArray> table_;
+    rtl::TBoundedTable<QByteArray> table_;
     // By image, the kind with the bytes; those of at most a 64th of the bound each.
     static constexpr qint64 RecentShare = 64;
     TxrRecentImages<std::pair<int, QByteArray>> images_;

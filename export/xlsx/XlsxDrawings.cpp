@@ -128,7 +128,7 @@ void TDrawings::begin(int sheet)
     part_->Xml.open("xdr:wsDr").attr("xmlns:xdr", nsXdr).attr("xmlns:a", nsA).close();
     relsPart_ = package_.Create(QStringLiteral("xl/drawings/_rels/drawing%1.xml.rels").arg(drawings_));
     rels_ = std::make_unique<TRelationships>();
-    related_ = TxrBoundedTable<int>(MediaTableBytes, kMediaEntryBytes);
+    related_ = rtl::TBoundedTable<int>(MediaTableBytes, kMediaEntryBytes);
 }
 
 int TDrawings::AddPicture(TXlsxMedia Picture)
@@ -198,7 +198,7 @@ void TDrawings::Finish()
     relsPart_->Close();
     relsPart_.reset();
     rels_.reset();
-    related_ = TxrBoundedTable<int>(MediaTableBytes, kMediaEntryBytes);
+    related_ = rtl::TBoundedTable<int>(MediaTableBytes, kMediaEntryBytes);
 }
 
 } // namespace xlsx

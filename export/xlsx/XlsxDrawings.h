@@ -78,8 +78,8 @@ private:
 
     TPackage& package_;
     // The media files by the hash of their bytes and their extension, and by pixels.
-    TxrBoundedTable<QString> media_;
-    TxrBoundedTable<QString> pixels_;
+    rtl::TBoundedTable<QString> media_;
+    rtl::TBoundedTable<QString> pixels_;
     TxrRecentImages<QString> images_;
     int mediaFiles_ = 0;
     QStringList extensions_;
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<TPartFile> part_;
     std::unique_ptr<TPartFile> relsPart_;
     std::unique_ptr<TRelationships> rels_;
-    TxrBoundedTable<int> related_;
+    rtl::TBoundedTable<int> related_;
     int lastRelationship_ = 0;
 };
 

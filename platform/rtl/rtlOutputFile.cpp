@@ -379,7 +379,7 @@ void RaiseWriteErrorFor(const QString& Output, const EWriteError& E)
 }
 
 TSameBytesFiles::TSameBytesFiles(int Folder, const QString& Shown, qint64 MaxBytes)
-    : folder_(Shown), folderFd_(::fcntl(Folder, F_DUPFD_CLOEXEC, 0)), maxBytes_(MaxBytes)
+    : folder_(Shown), folderFd_(::fcntl(Folder, F_DUPFD_CLOEXEC, 0)), files_(MaxBytes)
 {
     if (!folderFd_)
         raiseCreate(Shown, FileErrorReason(errno));
@@ -388,7 +388,7 @@ TSameBytesFiles::TSameBytesFiles(int Folder, const QString& Shown, qint64 MaxByt
 TSameBytesFiles::TSameBytesFiles(const QString& Folder, qint64 MaxBytes)
     : folder_(Folder),
       folderFd_(::open(EncodeFileName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
-      maxBytes_(MaxBytes)
+      files_(MaxBytes)
 {
     if (!folderFd_)
         raiseCreate(Folder, FileErrorReason(errno));
@@ -398,14 +398,11 @@ void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
 {
     const QByteArray name = EncodeFileName(Name);
     const auto write = [&] { WriteNewFileIn(folderFd_.Get(), name, folder_ + QLatin1Char('/') + Name, Bytes); };
-    const auto same = links_ ? files_.find(Bytes) : files_.end();
-    if (same == files_.end()) {
+    const QByteArray* same = links_ ? files_.Find(Bytes) : nullptr;
+    if (!same) {
         write();
-        const qint64 size = qint64(Bytes.size()) + name.size();
-        if (links_ && heldBytes_ + size <= maxBytes_) {
-            files_.insert(Bytes, name);
-            heldBytes_ += size;
-        }
+        if (links_)
+            files_.Insert(Bytes, name, name.size());
         return;
     }
     if (::linkat(folderFd_.Get(), same->constData(), folderFd_.Get(), name.constData(), 0) == 0)
@@ -418,7 +415,7 @@ void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
     case ENOENT:
         // The earlier file is gone: this one takes its place.
         write();
-        *same = name;
+        files_.Insert(Bytes, name, name.size());
         return;
     case EPERM:
     case EOPNOTSUPP:
@@ -426,7 +423,7 @@ void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
     case EXDEV:
         // A file system without hard links (FAT, some network shares).
         links_ = false;
-        files_.clear();
+        files_ = TBoundedTable<QByteArray>(files_.MaxBytes());
         write();
         return;
     default:

@@ -18,6 +18,7 @@
 // the record proves it theirs and its lock shows its maker gone, and names what only
 // looks like it.
 
+#include "platform/rtl/rtlBoundedTable.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlWorkingNodes.h"
@@ -48,8 +49,8 @@ void WriteNewFileIn(int Folder, const QByteArray& Name, const QString& Shown, co
 // file (a hard link) where the file system allows, so that a picture drawn on every
 // row costs a name, not a file, to write and later to remove. Where the file system
 // keeps no such names, and once a file has as many as it can hold, the bytes are
-// written anew (WriteNewFileIn). Remembers up to MaxBytes of distinct contents; what
-// comes once that is full is written each time.
+// written anew (WriteNewFileIn). Remembers up to MaxBytes of distinct contents: once
+// full, it forgets the older half, but for what was met again meanwhile.
 class TSameBytesFiles {
 public:
     static constexpr qint64 DefaultMaxBytes = 4 << 20;
@@ -70,9 +71,7 @@ private:
     QString folder_;
     TDescriptor folderFd_;
     // The name of a file holding each content written, by the content.
-    QHash<QByteArray, QByteArray> files_;
-    qint64 heldBytes_ = 0;
-    qint64 maxBytes_;
+    TBoundedTable<QByteArray> files_;
     bool links_ = true;
 };
 

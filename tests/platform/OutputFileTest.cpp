@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -1147,6 +1148,12 @@ TEST(SameBytesFiles, EqualContentsShareAFileUnlessTheFileSystemRefusesALink)
         {"a file system without links", "error=EPERM:when=1", {"a=41", "b=41", "c=41", "d=41"}, "0\t1\t2\t3", 1},
         {"the earlier file gone", "error=ENOENT:when=1", {"a=41", "b=41", "c=41"}, "0\t1\t1", 2},
         {"no room for a name", "error=ENOSPC:when=1", {"a=41", "b=41"}, "No space left on device", 1},
+        // Room for one content a half: the older half is forgotten when the newer is
+        // full, but what is met there again is kept among the newer.
+        {"contents forgotten when full", nullptr, {"max=4", "a=41", "b=42", "c=43", "d=41", "e=43"},
+         "0\t1\t2\t3\t2", 1},
+        {"a content met again is kept", nullptr, {"max=4", "a=41", "b=42", "c=41", "d=43", "e=41"},
+         "0\t1\t0\t2\t0", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1166,7 +1173,7 @@ TEST(SameBytesFiles, EqualContentsShareAFileUnlessTheFileSystemRefusesALink)
         EXPECT_EQ(status, 0) << qPrintable(out);
         if (c.expected.front().isDigit()) {
             EXPECT_EQ(out.trimmed(), c.expected);
-            for (const QString& file : c.files)
+            for (const QString& file : c.files.filter(QRegularExpression(QStringLiteral("^[a-z]="))))
                 EXPECT_EQ(tlytest::readFile(folder + u'/' + file.left(1)), QByteArray::fromHex(file.mid(2).toLatin1()))
                     << qPrintable(file);
         } else {

@@ -78,16 +78,19 @@ XRPROBE(CommitTogether)
     return QString();
 }
 
-// A folder, then each file's name and bytes (hex digits) as "name=bytes": the files
-// made in the folder by one writer that gives equal contents one file. Prints, for
-// each name in turn, the number of the file it is (files numbered as they come, from
-// 0), or raises when a file cannot be made.
+// A folder, optionally "max=N" (the bytes of contents the writer remembers), then each
+// file's name and bytes (hex digits) as "name=bytes": the files made in the folder by
+// one writer that gives equal contents one file. Prints, for each name in turn, the
+// number of the file it is (files numbered as they come, from 0), or raises when a
+// file cannot be made.
 XRPROBE(WriteSameBytes)
 {
-    rtl::TSameBytesFiles files(args.text(0));
+    const bool bounded = args.text(1).startsWith(QLatin1String("max="));
+    rtl::TSameBytesFiles files(args.text(0), bounded ? args.text(1).mid(4).toLongLong()
+                                                     : rtl::TSameBytesFiles::DefaultMaxBytes);
     QStringList made;
     QList<ino_t> inodes;
-    for (int i = 1; i < args.count(); ++i) {
+    for (int i = bounded ? 2 : 1; i < args.count(); ++i) {
         const QString item = args.text(i);
         const qsizetype at = item.indexOf(u'=');
         const QString path = args.text(0) + QLatin1Char('/') + item.left(at);
