@@ -62,17 +62,24 @@ qint64 ProcessOfWorkingName(const QByteArray& Name)
 
 void RemoveEntries(int Folder)
 {
-    // Each name goes as it is read, so that a folder of a picture for every row costs
-    // no memory for its names. A listing may pass over a name when others go before
-    // it: the next pass takes what is left, while a pass still removes something.
+    // Each file goes as its name is read, so that a folder of a picture for every row
+    // costs no memory for its names; subfolders once the listing is closed, so that a
+    // deep tree holds one listing at a time. A listing may pass over a name when
+    // others go before it: the next pass takes what is left, while a pass still
+    // removes something.
     constexpr int MaxPasses = 3;
     bool removed = true;
     for (int pass = 0; removed && pass < MaxPasses; ++pass) {
         removed = false;
+        QList<QByteArray> folders;
         ForEachFolderEntry(Folder, [&](const QByteArray& Name) {
-            if (removeTreeIn(Folder, Name))
+            if (::unlinkat(Folder, Name.constData(), 0) == 0)
                 removed = true;
+            else if (errno == EISDIR || errno == EPERM)
+                folders << Name;
         });
+        for (const QByteArray& name : folders)
+            removed = removeTreeIn(Folder, name) || removed;
     }
 }
 
