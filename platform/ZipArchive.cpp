@@ -237,7 +237,7 @@ struct TFolderArchive {
     // The subfolder Name of the open Folder, not through a link; -1 when it is none.
     int openFolder(int folder, const QByteArray& name)
     {
-        TDescriptor sub(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        TDescriptor sub = OpenFolderAt(folder, name);
         if (!sub)
             return -1;
         opened.push_back(std::move(sub));

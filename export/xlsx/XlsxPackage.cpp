@@ -123,7 +123,7 @@ int TPackage::folderFd(const QString& Relative)
     const QByteArray name = rtl::EncodeFileName(Relative.mid(slash + 1));
     if (::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
         return -1;
-    rtl::TDescriptor folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    rtl::TDescriptor folder = rtl::OpenFolderAt(parent, name);
     if (!folder)
         return -1;
     return subfolders_.emplace(Relative, std::move(folder)).first->second.Get();

@@ -3,6 +3,7 @@
 // descriptor it was made with, never by its path, which someone else may have pointed
 // elsewhere meanwhile.
 
+#include <QByteArray>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -41,5 +42,12 @@ public:
 private:
     int fd_ = -1;
 };
+
+// The folder Name in the folder open as Folder, never through a link: none (errno
+// saying why) where Name is a link or no folder.
+inline TDescriptor OpenFolderAt(int Folder, const QByteArray& Name)
+{
+    return TDescriptor(::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
 
 } // namespace rtl

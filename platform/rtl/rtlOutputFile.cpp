@@ -387,7 +387,7 @@ TSameBytesFiles::TSameBytesFiles(int Folder, const QString& Shown, qint64 MaxByt
 
 TSameBytesFiles::TSameBytesFiles(const QString& Folder, qint64 MaxBytes)
     : folder_(Folder),
-      folderFd_(::open(EncodeFileName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
+      folderFd_(OpenFolderAt(AT_FDCWD, EncodeFileName(Folder))),
       files_(MaxBytes)
 {
     if (!folderFd_)
@@ -629,7 +629,7 @@ void TOutputFolder::make()
         raiseCreate(folderName_, FileErrorReason(EEXIST));
     // The folder open under the name is the one made, or someone who may write here put
     // another in its place at once: then nothing is written into it.
-    fd_.Reset(::openat(parent_.Get(), tempName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    fd_ = OpenFolderAt(parent_.Get(), tempName_);
     new_ = fd_ ? OwnNodeIdentity(fd_.Get()) : std::nullopt;
     if (!new_ || OwnNodeIdentity(parent_.Get(), tempName_) != new_) {
         const int reason = fd_ ? NotOwnFolderError : errno == ELOOP ? SymbolicLinkError : errno;

@@ -98,7 +98,7 @@ bool removeTreeIn(int Folder, const QByteArray& Name)
         return errno == ENOENT;
     // A folder that cannot be opened (no descriptor left) still goes when it is empty;
     // when it does not, why it could not be opened is the reason.
-    const TDescriptor tree(::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const TDescriptor tree = OpenFolderAt(Folder, Name);
     const int unopened = tree ? 0 : errno;
     if (tree)
         RemoveEntries(tree.Get());
@@ -158,7 +158,7 @@ bool RemoveTreeIn(int Folder, const QByteArray& Name, const TNodeId& Expected)
     }
     if (aside.isEmpty())
         return false;
-    const TDescriptor privateFolder(::openat(Folder, aside.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const TDescriptor privateFolder = OpenFolderAt(Folder, aside);
     if (!privateFolder) {
         const int error = errno;
         ::unlinkat(Folder, aside.constData(), AT_REMOVEDIR);
@@ -234,7 +234,7 @@ TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
     path_ = DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name_);
     // The folder under the name once it is open is the one made: anyone who may write
     // the temporary folder could have put another there at once, which is refused.
-    fd_.Reset(::openat(parent_.Get(), name_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    fd_ = OpenFolderAt(parent_.Get(), name_);
     id_ = fd_ ? OwnNodeIdentity(fd_.Get()) : std::nullopt;
     struct stat info {};
     if (!id_ || OwnNodeIdentity(parent_.Get(), name_) != id_ || ::fstat(fd_.Get(), &info) != 0 ||

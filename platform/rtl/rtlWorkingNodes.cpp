@@ -136,7 +136,7 @@ TDescriptor openTrustedFolder(const QByteArray& path, int own, bool make, int& e
                 continue;
             }
         }
-        TDescriptor next(::openat(at.Get(), step.Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        TDescriptor next = OpenFolderAt(at.Get(), step.Name);
         struct stat info {};
         if (!next || ::fstat(next.Get(), &info) != 0) {
             // A link put there since it was looked at.
