@@ -270,7 +270,6 @@ QString IBProcedureDDL(TIBObject& Object)
             RaiseObjectNotFound(QStringLiteral("PROCEDURE"), Object.SourceDDLName);
         Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
         const QString source = FieldRawText(data, QStringLiteral("RDB$PROCEDURE_SOURCE"));
-        // Lines of the parameter list end with a carriage return alone.
         QStringList inputs, outputs;
         for (; !data.Eof(); data.Next()) {
             const QString name = FieldText(data, QStringLiteral("RDB$PARAMETER_NAME"));
@@ -281,12 +280,13 @@ QString IBProcedureDDL(TIBObject& Object)
         }
         QString header = QStringLiteral("CREATE PROCEDURE ") + Object.TargetDDLName + u' ';
         if (!inputs.isEmpty())
-            header += QStringLiteral("(\r") + inputs.join(QStringLiteral(",\r")) + QStringLiteral("\r)\r");
+            header += QStringLiteral("(\r\n") + inputs.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n)\r\n");
         else if (!outputs.isEmpty())
-            header += u'\r';
+            header += QStringLiteral("\r\n");
         if (!outputs.isEmpty())
-            header += QStringLiteral("RETURNS (\r") + outputs.join(QStringLiteral(",\r")) + QStringLiteral("\r)\r");
-        result = Object.DropStatement(QStringLiteral("PROCEDURE")) + header + QStringLiteral("AS\r") + source +
+            header += QStringLiteral("RETURNS (\r\n") + outputs.join(QStringLiteral(",\r\n")) +
+                      QStringLiteral("\r\n)\r\n");
+        result = Object.DropStatement(QStringLiteral("PROCEDURE")) + header + QStringLiteral("AS\r\n") + source +
                  QStringLiteral("\r\n");
     }
     if (Object.On(&TDDLOptions::IncludeGrants)) {
@@ -318,24 +318,24 @@ QString IBTriggerDDL(TIBObject& Object)
         data.First();
         if (data.Eof())
             RaiseObjectNotFound(QStringLiteral("TRIGGER"), Object.SourceDDLName);
-        // Lines end with a carriage return alone.
         result = Object.DropStatement(QStringLiteral("TRIGGER")) + QStringLiteral("CREATE TRIGGER ") +
-                 Object.TargetDDLName + QStringLiteral("\rFOR ") +
+                 Object.TargetDDLName + QStringLiteral("\r\nFOR ") +
                  Object.DDLName(QStringLiteral("TABLE"), FieldText(data, QStringLiteral("RDB$RELATION_NAME"))) +
-                 u'\r';
+                 QStringLiteral("\r\n");
         const bool inactive = FieldText(data, QStringLiteral("RDB$TRIGGER_INACTIVE")) == u"1";
-        result += inactive ? QStringLiteral("INACTIVE\r") : QStringLiteral("ACTIVE\r");
+        result += inactive ? QStringLiteral("INACTIVE\r\n") : QStringLiteral("ACTIVE\r\n");
         Object.Attribute(QStringLiteral("STATUS"), inactive ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"));
         const QString code = FieldText(data, QStringLiteral("RDB$TRIGGER_TYPE"));
         const QString timing = code.isEmpty() ? QString() : IBTriggerTypeText(code);
         if (!timing.isEmpty())
-            result += timing + u'\r';
+            result += timing + QStringLiteral("\r\n");
         const QString sequence = rtl::TrimLeft(FieldRawText(data, QStringLiteral("RDB$TRIGGER_SEQUENCE")));
         if (!sequence.isEmpty())
-            result += QStringLiteral("POSITION ") + sequence + u'\r';
+            result += QStringLiteral("POSITION ") + sequence + QStringLiteral("\r\n");
         const QString source = rtl::TrimLeft(FieldRawText(data, QStringLiteral("RDB$TRIGGER_SOURCE")));
         if (!source.isEmpty())
-            result += (source.toUpper().startsWith(QStringLiteral("AS")) ? QString() : QStringLiteral("AS\r")) + source;
+            result += (source.toUpper().startsWith(QStringLiteral("AS")) ? QString() : QStringLiteral("AS\r\n")) +
+                      source;
         Object.Attribute(QStringLiteral("TRIGGER_TYPE"), timing);
         Object.Attribute(QStringLiteral("TRIGGER_SEQUENCE"), sequence);
         Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
