@@ -123,6 +123,14 @@ bool MySQLHasInformationSchema(rtl::TDataSet& Dataset)
     return MSSQLHasInformationSchema(Dataset);
 }
 
+bool MySQLFoldsTableNames(rtl::TDataSet& Dataset)
+{
+    return CatalogValueOr(false, [&] {
+        const QString setting = QueryFirstValue(Dataset, QStringLiteral("SELECT @@lower_case_table_names"));
+        return setting == u"1" || setting == u"2";
+    });
+}
+
 QString MySQLGetTableComment(const QString& QualifiedName, const QString& ObjectName, const QString& Database,
                              rtl::TDataSet& Dataset)
 {
@@ -339,8 +347,10 @@ QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, c
             OpenCatalogQuery(Dataset, sql, values);
         };
         open();
-        // Servers that fold table names to lower case are asked once more so.
-        if (Dataset.IsEmpty() && (object != rtl::LowerCase(object) || database != rtl::LowerCase(database))) {
+        // A server that folds names holds the table under its name in lower case; on
+        // one that tells names apart by case that name is another table's.
+        if (Dataset.IsEmpty() && (object != rtl::LowerCase(object) || database != rtl::LowerCase(database)) &&
+            MySQLFoldsTableNames(Dataset)) {
             object = rtl::LowerCase(object);
             database = rtl::LowerCase(database);
             open();

@@ -38,6 +38,10 @@ QString MySQLGetServerVersion(rtl::TDataSet& Dataset);
 // text without one. A failing query reaches the caller.
 int MySQLGetServerMajorVersion(rtl::TDataSet& Dataset);
 bool MySQLHasInformationSchema(rtl::TDataSet& Dataset);
+// Whether the server keeps or compares table and database names in lower case
+// (lower_case_table_names 1 or 2); false where it tells names apart by case (0, the
+// default on Linux) and where it cannot say. A lost connection reaches the caller.
+bool MySQLFoldsTableNames(rtl::TDataSet& Dataset);
 // The table's comment; empty when none, or when its query fails (a lost connection
 // reaches the caller).
 QString MySQLGetTableComment(const QString& QualifiedName, const QString& ObjectName, const QString& Database,
@@ -77,7 +81,8 @@ struct TMySQLColumnType {
 // other columns.
 QString MySQLColumnTypeText(const TMySQLColumnType& Column);
 // The column block of the table (database and table bound; a name the server does not
-// find is tried once in lower case) and one TxrColDef per column; with a column name
+// find is tried once in lower case where the server folds names) and one TxrColDef per
+// column; with a column name
 // only that column's definition without the leading blanks; in the comments mode one
 // ALTER TABLE ... MODIFY per commented column. A lost connection reaches the caller;
 // any other failure gives an empty text (definitions appended before stay).

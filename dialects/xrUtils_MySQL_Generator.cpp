@@ -331,11 +331,11 @@ QString backQuoted(const QString& name)
     return u'`' + QString(name).replace(QStringLiteral("`"), QStringLiteral("``")) + u'`';
 }
 
-// The partitioning of the source table as the server shows it: the lines after the
-// table options that close the column list, from PARTITION BY (or the version comment
-// that MySQL puts around it) to the end, line breaks as they came. The catalog's
-// partition rows would have to be put together again for every method.
-QString partitionClause(TMySQLObject& object)
+// The server's own CREATE TABLE of the source. information_schema shows a login only
+// the columns and keys it may read and leaves the rest out without a word; the server
+// shows its statement only to a login that may see the whole table. So a table it will
+// not show has no script: its refusal reaches the caller.
+QString showCreateTable(TMySQLObject& object)
 {
     const QString table = object.SourceDatabase.isEmpty()
                               ? backQuoted(object.SourceObject)
@@ -343,6 +343,15 @@ QString partitionClause(TMySQLObject& object)
     QString created;
     WithFirstRow(object.Dataset, QStringLiteral("SHOW CREATE TABLE ") + table, {},
                  [&](const rtl::TDataSet& data) { created = FieldRawText(data, 1); });
+    return created;
+}
+
+// The partitioning of the source table as the server shows it (Created): the lines
+// after the table options that close the column list, from PARTITION BY (or the
+// version comment that MySQL puts around it) to the end, line breaks as they came. The
+// catalog's partition rows would have to be put together again for every method.
+QString partitionClause(const QString& created)
+{
     static const QRegularExpression clause(
         QStringLiteral("^\\)[^\\n]*\\n *((?:/\\*!\\d+ )?PARTITION BY .*)$"),
         QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
@@ -351,9 +360,9 @@ QString partitionClause(TMySQLObject& object)
 }
 
 // AUTO_INCREMENT, the default character set and collation, COMMENT and the
-// partitioning after the closing parenthesis; true when the comment was read here
-// (written or empty).
-bool tableOptions(TMySQLObject& object, QString& result)
+// partitioning (of the server's own statement, Created) after the closing parenthesis;
+// true when the comment was read here (written or empty).
+bool tableOptions(TMySQLObject& object, QString& result, const QString& created)
 {
     bool commentRead = false;
     bool partitioned = false;
@@ -391,7 +400,7 @@ bool tableOptions(TMySQLObject& object, QString& result)
         partitioned = FieldText(data, QStringLiteral("CREATE_OPTIONS")).contains(u"partitioned", Qt::CaseInsensitive);
     }});
     if (partitioned)
-        RunGuardedSection(result, object.Dataset, {[&] { result += partitionClause(object); }});
+        result += partitionClause(created);
     result = rtl::TrimRight(result) + object.Separator() + QStringLiteral("\r\n");
     return commentRead;
 }
@@ -469,9 +478,10 @@ QString mysqlTableDDL(TMySQLObject& object)
     const bool created = !result.isEmpty();
     if (!created)
         requireTable(object);
+    const QString shown = showCreateTable(object);
     bool commentWritten = false;
     if (created)
-        commentWritten = tableOptions(object, result);
+        commentWritten = tableOptions(object, result, shown);
     if (object.On(&TDDLOptions::IncludeData) && !object.SameName)
         result += mysqlDataCopy(object, columns);
     if (object.On(&TDDLOptions::IncludeComments) && !commentWritten)
@@ -544,11 +554,14 @@ QString MySQLGenerateObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& 
     return GenerateObjectDDL(object, mySQLGenerator);
 }
 
-// MySQL's entry makes no view check: a view's own catalog rows script it.
+// A TABLE that is a view is scripted as the view, as the other families' entries do:
+// information_schema lists views among the tables, and their columns would make a
+// table where the view stood.
 QString MySQLGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
 {
     if (!FindBranch(mySQLGenerator, DDLObjectType(Request, TObjectTypeCase::AsGiven)))
         return {};
+    TObjectDDLRequest request = Request;
     QString name = Request.SourceName;
     QString database = Request.SourceSchema;
     if (Request.ObjectType != u"USER") {
@@ -558,8 +571,15 @@ QString MySQLGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Reque
         name = found.isEmpty() ? object : found + u'.' + object;
         if (!found.isEmpty())
             database = found;
+        request.ObjectType = TableOrView(
+            Dataset, Request.ObjectType,
+            {{},
+             QStringLiteral("SELECT 1 FROM information_schema.VIEWS WHERE TABLE_SCHEMA = CAST(:SchemaName AS BINARY) "
+                            "AND TABLE_NAME = CAST(:ObjectName AS BINARY)"),
+             {{QStringLiteral("SchemaName"), UnencloseName(found, u'`', u'`')},
+              {QStringLiteral("ObjectName"), UnencloseName(object, u'`', u'`')}}},
+            Request.Attributes);
     }
-    TObjectDDLRequest request = Request;
     request.SetObject(name, database);
     return MySQLGenerateObjectDDL(Dataset, request);
 }

@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -386,9 +389,9 @@ TEST(MySQLObjectDDL, UsersStopAtTheirPasswordPlaceholder)
     cleanUp();
 }
 
-// The attribute lines, a view passed as a table (the MySQL entry makes no view check),
-// the connection layer's table request and the probe, which writes the script as it
-// came.
+// The attribute lines, a view asked for as a table (scripted as the view, as the other
+// families' entries script it), the connection layer's table request and the probe,
+// which writes the script as it came.
 TEST(MySQLObjectDDL, EntryAttributesAndProbe)
 {
     TLY_REQUIRE_SERVER("MY");
@@ -427,9 +430,19 @@ TEST(MySQLObjectDDL, EntryAttributesAndProbe)
                             .arg(shop.Name()));
 
     const QString view = ScriptObject(adapter, shop.Name(), {QStringLiteral("TABLE"), QStringLiteral("big_orders"), QString()},
-                                      AllSectionsButDrop());
-    EXPECT_TRUE(view.startsWith(QStringLiteral("-- Create table\r\nCREATE TABLE %1.big_orders (\r\n").arg(shop.Name())))
+                                      AllSectionsButDrop(), &attributes);
+    EXPECT_TRUE(
+        view.startsWith(QStringLiteral("-- Create view\r\nCREATE VIEW %1.big_orders\r\nAS\r\n").arg(shop.Name())))
         << view.toStdString();
+    EXPECT_EQ(attributes, QStringList{QStringLiteral("TYPE=VIEW")});
+    // Asked for as a table with ViewAsTable, its columns make one.
+    TDDLOptions viewAsTable = AllSectionsButDrop();
+    viewAsTable.ViewAsTable = true;
+    const QString asTable = ScriptObject(
+        adapter, shop.Name(), {QStringLiteral("VIEW"), QStringLiteral("big_orders"), QString()}, viewAsTable);
+    EXPECT_TRUE(
+        asTable.startsWith(QStringLiteral("-- Create table\r\nCREATE TABLE %1.big_orders (\r\n").arg(shop.Name())))
+        << asTable.toStdString();
     for (const char* type : {"ROLE", "table", "INDEX"})
         EXPECT_EQ(ScriptObject(adapter, shop.Name(), {QLatin1String(type), QStringLiteral("orders"), QString()},
                                AllSectionsButDrop()),
@@ -488,6 +501,57 @@ TEST(MySQLObjectDDL, CheckConstraintsOfMySQL8AndOlderServers)
     dialecttest::ReplayDataset mysql57(dialecttest::fixture("mysql57-no-check-constraints.json"));
     EXPECT_EQ(MySQLGetTableConstraints(*mysql57, request, nullptr), QString());
     EXPECT_EQ(mysql57.log().size(), 1) << mysql57.log().join(u'\n').toStdString();
+}
+
+// A server that folds table names (lower_case_table_names 1 or 2) holds a table named
+// in another case under its name in lower case: the column reader asks once more so.
+// Where the server tells names apart by case it does not: the lower-cased name is
+// another table's.
+TEST(MySQLObjectDDL, ColumnsInLowerCaseOnlyWhereTheServerFoldsNames)
+{
+    // The column query and rows recorded for shop.rentals.
+    QFile recorded(dialecttest::fixture("mysql8-partitioned-table.json"));
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QJsonObject columns = QJsonDocument::fromJson(recorded.readAll())
+                                    .object()
+                                    .value(QStringLiteral("statements"))
+                                    .toArray()[0]
+                                    .toObject();
+    auto asked = [&](const char* table, bool rows) {
+        QJsonObject statement = columns;
+        statement.insert(QStringLiteral("params"), QJsonObject{{"TableName", table}, {"SchemaName", "shop"}});
+        if (!rows)
+            statement.insert(QStringLiteral("rows"), QJsonArray());
+        return statement;
+    };
+    for (const int setting : {0, 1, 2}) {
+        SCOPED_TRACE(setting);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("case.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // One row: a braced single array would be taken for the rows themselves.
+        QJsonArray settingRows;
+        settingRows.append(QJsonArray{setting});
+        const QJsonArray statements{asked("Rentals", false), asked("rentals", true),
+                                    QJsonObject{{"sql", "SELECT @@lower_case_table_names"},
+                                                {"fields", QJsonArray{"@@lower_case_table_names:int"}},
+                                                {"rows", settingRows}}};
+        file.write(QJsonDocument(QJsonObject{{"source", "MariaDB Server documentation, Identifier Case-sensitivity: "
+                                                        "with lower_case_table_names 1 table names are stored in lower "
+                                                        "case, with 2 compared in lower case, with 0 (the default on "
+                                                        "Linux) stored and compared as given"},
+                                             {"dialect", "MYSQL"},
+                                             {"statements", statements}})
+                       .toJson());
+        file.close();
+        dialecttest::ReplayDataset replay(path);
+        const QString block = MySQLGetTableColDefs(*replay, QStringLiteral("Rentals"), QStringLiteral("shop"),
+                                                   QString(), QStringLiteral(";"), nullptr, false, nullptr);
+        EXPECT_EQ(block, setting == 0 ? QString() : QStringLiteral("  id int NOT NULL,\r\n  rented date NOT NULL\r\n"));
+        EXPECT_EQ(replay.log().size(), setting == 0 ? 2 : 3) << replay.log().join(u'\n').toStdString();
+        EXPECT_TRUE(replay.unanswered().isEmpty()) << replay.unanswered().join(u'\n').toStdString();
+    }
 }
 
 // MySQL 8 shows a table's partitioning inside a version comment: the script keeps the
@@ -601,6 +665,80 @@ TEST(MySQLObjectDDL, HostileNamesRoundTrip)
         EXPECT_EQ(ScriptError(adapter, source.Name(), {QLatin1String(m.type), m.name, source.Name()}),
                   QLatin1String(m.type) + u' ' + m.message + QStringLiteral(" not found"))
             << m.type << ' ' << m.name.toStdString();
+}
+
+// On a server that tells names apart by case (lower_case_table_names 0, Linux's
+// default), a table or database named in another case is not found, never another
+// table's under its name; so is a table the login may not see. A table the login may
+// read only some columns of has no script, which would be a part of it called whole:
+// the server's refusal reaches the caller.
+TEST(MySQLObjectDDL, TablesInAnotherCaseOrPartlyHiddenAreNotScripted)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    ASSERT_EQ(adapter.Query(QString(), QStringLiteral("SELECT @@lower_case_table_names")), QStringLiteral("0\n"));
+    const TScratchDatabase source(adapter, QStringLiteral("case"));
+    const TClientRun made = adapter.Run(
+        source.Name(),
+        QStringLiteral("CREATE TABLE t1 (a int, secret_col int); CREATE TABLE T2 (b int); CREATE TABLE t2 (c int);\n"
+                       "CREATE TABLE staff (id int PRIMARY KEY, name varchar(20), salary int);\n"),
+        false);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    const QString login = QStringLiteral("tly_limited_%1").arg(QCoreApplication::applicationPid());
+    auto cleanUp = [&] { adapter.Run(QString(), QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(login), true); };
+    cleanUp();
+    ASSERT_TRUE(adapter
+                    .Run(QString(),
+                         QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'tly'; GRANT SELECT ON %2.t1 TO '%1'@'%'; "
+                                        "GRANT SELECT ON %2.t2 TO '%1'@'%'; GRANT SELECT (id, name) ON %2.staff TO "
+                                        "'%1'@'%';")
+                             .arg(login, source.Name()),
+                         true)
+                    .Succeeded());
+    {
+        auto owner = adapter.Dataset(source.Name(), false);
+        dialecttest::ServerDataset limited(
+            QStringLiteral("MySQL"), QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=tly")
+                                         .arg(servertest::env("TLY_TEST_MY_PORT"), source.Name(), login));
+        const QString upperDatabase = source.Name().toUpper();
+        struct Case {
+            const char* name;
+            rtl::TDataSet& dataset;
+            TObject object;
+            QString message;
+        };
+        const Case cases[] = {
+            {"a table of another case", **owner, {QStringLiteral("TABLE"), QStringLiteral("`T1`"), source.Name()},
+             QStringLiteral("TABLE %1.`T1` not found").arg(source.Name())},
+            {"a database of another case", **owner, {QStringLiteral("TABLE"), QStringLiteral("t1"), upperDatabase},
+             QStringLiteral("TABLE `%1`.t1 not found").arg(upperDatabase)},
+            {"a table the login may not see", *limited,
+             {QStringLiteral("TABLE"), QStringLiteral("`T2`"), source.Name()},
+             QStringLiteral("TABLE %1.`T2` not found").arg(source.Name())},
+            {"a table the login may read two columns of", *limited,
+             {QStringLiteral("TABLE"), QStringLiteral("staff"), source.Name()},
+             QStringLiteral("SHOW command denied to user '%1'@'127.0.0.1' for table `%2`.`staff`")
+                 .arg(login, source.Name())},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(ScriptError(c.dataset, ddMYSQL, c.object), c.message) << c.name;
+        // What each may see is its own.
+        EXPECT_TRUE(ScriptObject(adapter, source.Name(),
+                                 {QStringLiteral("TABLE"), QStringLiteral("`T2`"), source.Name()}, AllSectionsButDrop())
+                        .contains(QStringLiteral(" (\r\n  b int(11)\r\n)")));
+        TDDLOptions createOnly;
+        createOnly.IncludeCreate = true;
+        TObjectDDLRequest request;
+        request.Drv = ddMYSQL;
+        request.ObjectType = QStringLiteral("TABLE");
+        request.SetObject(QStringLiteral("t2"), source.Name());
+        request.Separator = QStringLiteral(";");
+        request.Options = &createOnly;
+        EXPECT_EQ(
+            MySQLGetObjectDDL(*limited, request),
+            QStringLiteral("-- Create table\r\nCREATE TABLE %1.t2 (\r\n  c int(11)\r\n);\r\n").arg(source.Name()));
+    }
+    cleanUp();
 }
 
 // What the server refuses reaches the caller in its words: a login that may read the
