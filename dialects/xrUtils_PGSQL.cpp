@@ -90,14 +90,18 @@ void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::T
     ObjectName.clear();
     Schema.clear();
     Database.clear();
+    // A schema given apart in quotes loses them as the schema part of a name does; one
+    // given bare is taken as it stands.
+    const QString givenSchema =
+        Unquote && IsEnclosedName(DefaultSchema, u'"', u'"') ? UnencloseName(DefaultSchema, u'"', u'"') : DefaultSchema;
     if (!DefaultSchema.isEmpty() && Name.startsWith(DefaultSchema + u'.')) {
-        Schema = DefaultSchema;
+        Schema = givenSchema;
         ObjectName = Name.mid(DefaultSchema.size() + 1);
         return;
     }
     // A name of one part, dots inside its quotes or none, is in the default schema.
     auto inDefaultSchema = [&] {
-        Schema = DefaultSchema;
+        Schema = givenSchema;
         if (Schema.isEmpty() && Dataset) {
             try {
                 Schema = QueryFirstValue(*Dataset, QStringLiteral("select current_schema()"));

@@ -27,8 +27,9 @@ QString PGQuoteRoleName(const QString& Name);
 QString PGSafeName(const QString& Name);
 // Splits database.schema.object (text before a third dot is dropped); a dot inside
 // double quotes does not split. A name of one part takes DefaultSchema, else the
-// current schema when a dataset is given (failures leave it empty). Unquoted schema and database parts are lower-cased, quoted ones lose
-// their quotes with Unquote; the object keeps its case and quotes.
+// current schema when a dataset is given (failures leave it empty). Unquoted schema
+// and database parts are lower-cased, quoted ones lose their quotes with Unquote, as
+// does a quoted DefaultSchema; the object keeps its case and quotes.
 void PGSplitObjectName(const QString& Name, const QString& DefaultSchema, rtl::TDataSet* Dataset, bool Unquote,
                        QString& ObjectName, QString& Schema, QString& Database);
 // The text of version(), right-trimmed; RedshiftVersion receives Redshift's version
@@ -164,9 +165,11 @@ void PGGetTablePartitions(rtl::TDataSet& Dataset, const TPGTableNames& Names, co
 // set on Dataset (fields oid, next_val, start_val, min_val, max_val, increment,
 // cache_size, cycle_option, data_type, and identity_owned where the query has it); a
 // sequence that an identity column owns gets only ALTER SEQUENCE IF EXISTS ... RESTART
-// WITH. An empty Oid is filled from the row; empty when the query gives no row.
+// WITH, and IdentityOwned, when given, says so. An empty Oid is filled from the row;
+// empty when the query gives no row.
 QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& SequenceName, const QString& Terminator,
-                      rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes);
+                      rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                      bool* IdentityOwned = nullptr);
 
 // The script of the request's source object written under its target; an unknown
 // type gives an empty one. An object the catalog does not hold raises "<TYPE> <name>

@@ -90,6 +90,10 @@ QString PGSequencesFollowColumns(TPGObject& Object, const QVector<TPGColumnSeque
 // The grant statements of the object's table and column privileges (or, with
 // TablePrivilegesOnly, of a sequence's), each section guarded by itself.
 QString PGGetGrants(const TPGObject& Object, bool TablePrivilegesOnly);
+// The grants on the identities' sequences among the table's, under their own names,
+// after a heading of their own; empty when there are none. They come with the table:
+// the sequence's own script may run before the table's makes it.
+QString PGIdentitySequenceGrants(const TPGObject& Object, const QVector<TPGColumnSequence>& Sequences);
 // The stored privilege queries: the table privileges (relations and sequences) and
 // the column privileges, each restricted by TableCondition inside (a condition on cl
 // and nc, with bound values) and by OuterCondition on the result (on t.grantee's role

@@ -26,10 +26,10 @@ const QHash<QChar, QString>& privilegeNames(TDBDrv drv)
 }
 
 // The role conditions that both privilege queries share: grantor and grantee differ,
-// and the current user acts as one of them or the grant is PUBLIC's.
-const char* const roleConditions =
-    "AND x.grantee <> x.grantor AND (x.grantee = 0 OR gr.oid IS NOT NULL) AND (pg_catalog.pg_has_role(x.grantor, "
-    "'USAGE') OR (x.grantee <> 0 AND pg_catalog.pg_has_role(x.grantee, 'USAGE')) OR x.grantee = 0) ";
+// and the grantee is a role or PUBLIC. Every grant is read, not only those the current
+// user takes part in: the access lists are open to every login, and a script of the
+// grants one login happens to share would be part of them, called whole.
+const char* const roleConditions = "AND x.grantee <> x.grantor AND (x.grantee = 0 OR gr.oid IS NOT NULL) ";
 
 const char* const grantableColumn =
     "(CASE WHEN (x.grantee <> 0 AND pg_catalog.pg_has_role(x.grantee, x.relowner, 'USAGE')) OR x.is_grantable THEN "
@@ -96,6 +96,39 @@ QString PGColumnPrivilegesQuery(const QString& TableCondition, const QString& Ou
            QLatin1String(roleConditions) + OuterCondition;
 }
 
+namespace {
+
+// The relation by its name and schema, for the privilege queries.
+QString relationByName(const QString& Name, const QString& Schema, TBoundParams& Params)
+{
+    Params.append({QStringLiteral("TableName"), Name});
+    Params.append({QStringLiteral("SchemaName"), Schema});
+    return QStringLiteral("AND cl.relname = :TableName AND nc.nspname = :SchemaName ");
+}
+
+// The grants of the relation's own privileges (Condition finds it), written on Target;
+// a failing query leaves "/* Cannot extract DDL */" in their place.
+void appendRelationGrants(const TPGObject& Object, QString& Result, const QString& Condition,
+                          const TBoundParams& Params, const QString& Target)
+{
+    rtl::TDataSet& data = Object.Dataset;
+    RunGuardedSection(Result, data, {[&] {
+                          QString text;
+                          const TCloseOnExit closer(data);
+                          OpenCatalogQuery(data,
+                                           QStringLiteral("SELECT privilege_type, grantee, is_grantable FROM (") +
+                                               PGTablePrivilegesQuery(Condition, {}) +
+                                               QStringLiteral(") t ORDER BY grantee, privilege_type"),
+                                           Params);
+                          for (data.First(); !data.Eof(); data.Next())
+                              text += grantStatement(FieldText(data, 0), Target, FieldText(data, 1),
+                                                     FieldText(data, 2) == u"YES", Object.Separator());
+                          Result += text;
+                      }});
+}
+
+} // namespace
+
 QString PGGetGrants(const TPGObject& Object, bool TablePrivilegesOnly)
 {
     const bool partition = Object.PartitionMode();
@@ -107,25 +140,10 @@ QString PGGetGrants(const TPGObject& Object, bool TablePrivilegesOnly)
         condition = QStringLiteral("AND cl.oid = :TableOid ");
         params.append({QStringLiteral("TableOid"), Object.ObjectId});
     } else {
-        condition = QStringLiteral("AND cl.relname = :TableName AND nc.nspname = :SchemaName ");
-        params.append({QStringLiteral("TableName"), Object.SourceObject});
-        params.append({QStringLiteral("SchemaName"), Object.SourceSchema});
+        condition = relationByName(Object.SourceObject, Object.SourceSchema, params);
     }
-    const QString target = Object.QualifiedTarget();
     rtl::TDataSet& data = Object.Dataset;
-    RunGuardedSection(result, data, {[&] {
-                          QString text;
-                          const TCloseOnExit closer(data);
-                          OpenCatalogQuery(data,
-                                           QStringLiteral("SELECT privilege_type, grantee, is_grantable FROM (") +
-                                               PGTablePrivilegesQuery(condition, {}) +
-                                               QStringLiteral(") t ORDER BY grantee, privilege_type"),
-                                           params);
-                          for (data.First(); !data.Eof(); data.Next())
-                              text += grantStatement(FieldText(data, 0), target, FieldText(data, 1),
-                                                     FieldText(data, 2) == u"YES", Object.Separator());
-                          result += text;
-                      }});
+    appendRelationGrants(Object, result, condition, params, Object.QualifiedTarget());
     if (TablePrivilegesOnly)
         return result;
     result += PGSectionLine(partition ? QStringLiteral("Grant partition column privileges")
@@ -149,15 +167,29 @@ QString PGGetGrants(const TPGObject& Object, bool TablePrivilegesOnly)
                                    "cg.privilege_type, cg.is_grantable ORDER BY cg.grantee, cg.privilege_type"),
                 params);
             for (data.First(); !data.Eof(); data.Next())
-                text += grantStatement(FieldText(data, 0) + u'(' + FieldText(data, 1) + u')', target,
+                text += grantStatement(FieldText(data, 0) + u'(' + FieldText(data, 1) + u')', Object.QualifiedTarget(),
                                        FieldText(data, 2), FieldText(data, 3) == u"YES", Object.Separator());
             result += text;
         }});
     return result;
 }
 
+QString PGIdentitySequenceGrants(const TPGObject& Object, const QVector<TPGColumnSequence>& Sequences)
+{
+    QString result;
+    for (const TPGColumnSequence& sequence : Sequences) {
+        if (!sequence.Identity)
+            continue;
+        TBoundParams params;
+        const QString condition = relationByName(sequence.Name, sequence.Schema, params);
+        appendRelationGrants(Object, result, condition, params, PGQualifiedName(sequence.Schema, sequence.Name));
+    }
+    return result.isEmpty() ? result : PGSectionLine(QStringLiteral("Grant sequence privileges")) + result;
+}
+
 QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& SequenceName, const QString& Terminator,
-                      rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes)
+                      rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
+                      bool* IdentityOwned)
 {
     const TCloseOnExit closer(Dataset);
     Dataset.Open();
@@ -185,7 +217,10 @@ QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& Sequen
 
     QString result;
     const rtl::TField* identity = Dataset.FindField(QStringLiteral("identity_owned"));
-    if (identity && IsYesText(identity->AsString())) {
+    const bool identityOwned = identity && IsYesText(identity->AsString());
+    if (IdentityOwned)
+        *IdentityOwned = identityOwned;
+    if (identityOwned) {
         // An identity's sequence comes with its column, options and all: made apart it
         // would be a second sequence that the column never takes its values from. Its
         // script carries it on once its table's script has made it, and before that

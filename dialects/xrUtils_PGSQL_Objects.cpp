@@ -262,10 +262,11 @@ QString PGSequenceObjectDDL(TPGObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
     QString result;
+    bool identityOwned = false;
     try {
         PGSetSequenceQuery(Object, Object.SourceSchema, Object.SourceObject);
         result = PGSequenceDDL(Object.ObjectId, Object.TargetSchema, Object.TargetObject, Object.Separator(), data,
-                               Object.Request.Options, Object.Request.Attributes);
+                               Object.Request.Options, Object.Request.Attributes, &identityOwned);
     } catch (const std::exception& e) {
         // The query reads the sequence itself, and fails when there is none: the catalog
         // tells then whether the sequence is missing or could not be read.
@@ -280,7 +281,8 @@ QString PGSequenceObjectDDL(TPGObject& Object)
     }
     if (result.isEmpty())
         RaiseObjectNotFound(QStringLiteral("SEQUENCE"), Object.QualifiedSource());
-    if (Object.On(&TDDLOptions::IncludeGrants))
+    // An identity's sequence has its grants in its table's script, which makes it.
+    if (Object.On(&TDDLOptions::IncludeGrants) && !identityOwned)
         result += PGGetGrants(Object, true);
     if (!Object.Request.ObjectId.isEmpty())
         Object.Attribute(QStringLiteral("ObjectId"), Object.Request.ObjectId);

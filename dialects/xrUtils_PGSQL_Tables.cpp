@@ -126,7 +126,7 @@ TTableFlags readTable(TPGObject& object)
                               "pg_catalog.pg_class i_c on i_c.oid = i.inhparent\r\nleft join pg_catalog.pg_namespace "
                               "i_nsp on i_nsp.oid = i_c.relnamespace\r\n");
     sql += QStringLiteral("left join pg_catalog.pg_tables t on (c.relname = t.tablename and nsp.nspname = "
-                          "t.schemaname)\r\nWHERE c.relkind in ('r', 'p', 'f', 'v', 'm')\r\n");
+                          "t.schemaname)\r\nWHERE c.relkind in ('r', 'p', 'f', 'v')\r\n");
     TBoundParams params;
     if (!object.ObjectId.isEmpty()) {
         sql += QStringLiteral("and c.oid = :ObjectId\r\n");
@@ -143,7 +143,8 @@ TTableFlags readTable(TPGObject& object)
     const TCloseOnExit closer(data);
     OpenCatalogQuery(data, sql, params);
     data.First();
-    // A view is found too: asked for as a table, its columns make one.
+    // A view is found too, for ViewAsTable: its columns make a table. A materialized
+    // view is not: scripted as a table it would come back as one.
     if (data.Eof())
         RaiseObjectNotFound(QStringLiteral("TABLE"), object.ObjectId.isEmpty() ? object.QualifiedSource()
                                                                                 : object.ObjectId);
@@ -457,11 +458,13 @@ QString PGTableDDL(TPGObject& Object)
     const TObjectDDLRequest& request = Object.Request;
     const bool create = !request.Options || request.Options->IncludeCreate;
     const bool inlineMode = Object.On(&TDDLOptions::InlineConstraints);
+    const bool grants = Object.On(&TDDLOptions::IncludeGrants);
+    const QVector<TPGColumnSequence> sequences =
+        (create || grants) && !flags.IsPartition ? PGColumnSequences(Object) : QVector<TPGColumnSequence>();
     std::unique_ptr<TxrColDefs> colDefs;
     QString result;
     if (create)
-        result = pgCreateTable(Object, flags,
-                               flags.IsPartition ? QVector<TPGColumnSequence>() : PGColumnSequences(Object), colDefs);
+        result = pgCreateTable(Object, flags, sequences, colDefs);
     if (flags.Partitioned && Object.On(&TDDLOptions::IncludePartitions))
         result += partitionsBlock(Object);
     if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName)
@@ -518,8 +521,11 @@ QString PGTableDDL(TPGObject& Object)
         RunGuardedSection(result, Object.Dataset,
                           {[&] { result += PGGetTableIndexes(Object.Dataset, indexes, nullptr); }});
     }
-    if (Object.On(&TDDLOptions::IncludeGrants)) {
+    if (grants) {
         result += PGGetGrants(Object, false);
+        // Under its own name the table keeps its identities' sequences.
+        if (Object.SameName)
+            result += PGIdentitySequenceGrants(Object, sequences);
         if (!flags.Owner.isEmpty() && !Object.PartitionMode())
             result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER TABLE ") +
                       Object.QualifiedTarget() + QStringLiteral(" OWNER TO ") + PGQuoteRoleName(flags.Owner) +

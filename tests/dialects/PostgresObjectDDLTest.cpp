@@ -18,13 +18,19 @@ using dialecttest::ServerDataset;
 
 namespace {
 
-// A role with a mixed-case name of this process, for the grants; dropped at the end.
+// A role of this process, by default one with a mixed-case name for the grants, else a
+// login with the test user's password; dropped at the end.
 class TReaderRole {
 public:
-    explicit TReaderRole(TPostgresAdapter& Adapter)
-        : adapter_(Adapter), name_(QStringLiteral("Tly Reader %1").arg(QCoreApplication::applicationPid()))
+    explicit TReaderRole(TPostgresAdapter& Adapter, const QString& Name = QStringLiteral("Tly Reader "),
+                         bool Login = false)
+        : adapter_(Adapter), name_(Name + QString::number(QCoreApplication::applicationPid()))
     {
-        adapter_.Run(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE ") + quoted() + QStringLiteral(" NOLOGIN"),
+        adapter_.Run(QStringLiteral("postgres"),
+                     QStringLiteral("CREATE ROLE ") + quoted() +
+                         (Login ? QStringLiteral(" LOGIN PASSWORD ") +
+                                      SQLStringLiteral(servertest::env("TLY_TEST_PG_PASSWORD"), ddPGSQL)
+                                : QStringLiteral(" NOLOGIN")),
                      true);
     }
     ~TReaderRole()
@@ -63,6 +69,7 @@ COMMENT ON TABLE sales.orders IS 'Orders, it''s said';
 COMMENT ON COLUMN sales.orders.note IS E'Free text \\ with a backslash';
 GRANT SELECT ON sales.orders TO READER;
 GRANT UPDATE (note, amount) ON sales.orders TO READER WITH GRANT OPTION;
+GRANT USAGE, SELECT ON SEQUENCE sales.orders_id_seq TO READER;
 CREATE TABLE sales.events (id integer NOT NULL, happened date NOT NULL, region text NOT NULL,
   PRIMARY KEY (id, happened, region)) PARTITION BY RANGE (happened);
 CREATE TABLE sales.events_2023 PARTITION OF sales.events
@@ -102,6 +109,8 @@ QVector<TObject> salesObjects()
     };
     return {
         TObject{QStringLiteral("EXTENSION"), QStringLiteral("btree_gist"), QString()},
+        // An identity's sequence scripted before its table: its grants come with the table.
+        object("SEQUENCE", "orders_id_seq"),
         object("SEQUENCE", "asc_seq"),
         object("SEQUENCE", "desc_seq"),
         object("SEQUENCE", "unused_seq"),
@@ -554,6 +563,64 @@ TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
     EXPECT_EQ(attributes.mid(0, 2), (QStringList{QStringLiteral("PARTITIONED=1"),
                                                  QStringLiteral("PARTITION BY=RANGE (happened)")}));
 
+    // A materialized view is no table: asked for as one, it is not found. A schema given
+    // apart in quotes is the name's schema; a name the catalog does not hold is written
+    // in the message as the script would write it.
+    ASSERT_TRUE(adapter
+                    .Run(source.Name(),
+                         QStringLiteral("CREATE MATERIALIZED VIEW sales.order_totals AS SELECT customer_id, "
+                                        "sum(amount) FROM sales.orders GROUP BY 1;\n"
+                                        "CREATE SCHEMA \"Kasse.S\u00fcd\";\n"
+                                        "CREATE TABLE \"Kasse.S\u00fcd\".b (x integer);\n"
+                                        "CREATE SCHEMA \"q\"\"s\";\n"),
+                         false)
+                    .Succeeded());
+    EXPECT_TRUE(ScriptObject(adapter, source.Name(),
+                             {QStringLiteral("TABLE"), QStringLiteral("b"), QStringLiteral("\"Kasse.S\u00fcd\"")},
+                             AllSectionsButDrop())
+                    .contains(QStringLiteral("\r\nCREATE TABLE \"Kasse.S\u00fcd\".b (\r\n  x integer\r\n);\r\n")));
+    const std::pair<TObject, QString> missing[] = {
+        {{QStringLiteral("TABLE"), QStringLiteral("order_totals"), QStringLiteral("sales")},
+         QStringLiteral("TABLE sales.order_totals not found")},
+        {{QStringLiteral("TABLE"), QStringLiteral("c"), QStringLiteral("\"Kasse.S\u00fcd\"")},
+         QStringLiteral("TABLE \"Kasse.S\u00fcd\".c not found")},
+        {{QStringLiteral("VIEW"), QStringLiteral("c"), QStringLiteral("\"q\"\"s\"")},
+         QStringLiteral("VIEW \"q\"\"s\".c not found")},
+    };
+    for (const auto& [object, message] : missing)
+        EXPECT_EQ(ScriptError(adapter, source.Name(), object), message) << object.Name.toStdString();
+
+    // A login that may read one column of a table, and the value of its identity's
+    // sequence, gets the script its owner gets: the catalog shows every column, key and
+    // grant to every login.
+    {
+        const TReaderRole columns(adapter, QStringLiteral("tly_columns_"), true);
+        ASSERT_TRUE(adapter
+                        .Run(source.Name(),
+                             QStringLiteral("GRANT USAGE ON SCHEMA sales TO %1; GRANT SELECT (id) ON sales.orders TO "
+                                            "%1; GRANT SELECT ON SEQUENCE sales.orders_id_seq TO %1;")
+                                 .arg(columns.quoted()),
+                             false)
+                        .Succeeded());
+        ServerDataset limited(QStringLiteral("PG"),
+                              QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
+                                  .arg(servertest::env("TLY_TEST_PG_PORT"), source.Name(), columns.Name(),
+                                       servertest::env("TLY_TEST_PG_PASSWORD")));
+        const TObject orders{QStringLiteral("TABLE"), QStringLiteral("orders"), QStringLiteral("sales")};
+        TObjectDDLRequest request;
+        request.Drv = ddPGSQL;
+        request.ObjectType = orders.Type;
+        request.SetObject(orders.Name, orders.Schema);
+        request.Separator = QStringLiteral(";");
+        const TDDLOptions options = AllSectionsButDrop();
+        request.Options = &options;
+        const QString owners = ScriptObject(adapter, source.Name(), orders, options);
+        EXPECT_TRUE(owners.contains(QStringLiteral("GRANT SELECT ON sales.orders TO ") + reader.quoted()))
+            << owners.toStdString();
+        EXPECT_EQ(PGGetObjectDDL(*limited, request), owners);
+        adapter.Run(source.Name(), QStringLiteral("DROP OWNED BY %1;").arg(columns.quoted()), true);
+    }
+
     // The connection layer's table request writes the script when it is given options
     // and an attribute list; Redshift takes PostgreSQL's entry.
     {
@@ -662,6 +729,7 @@ CREATE TABLE rental.language (language_id integer GENERATED BY DEFAULT AS IDENTI
 CREATE TABLE rental.staff (staff_id bigint GENERATED ALWAYS AS IDENTITY (START WITH 100 INCREMENT BY 5) PRIMARY KEY,
   name text);
 CREATE TABLE rental.unused (unused_id integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY, counter serial);
+GRANT SELECT ON SEQUENCE rental.staff_staff_id_seq TO PUBLIC;
 )sql";
 
 // The source's rows take their ids from the sequences; the copy's get the same ids
@@ -686,7 +754,8 @@ INSERT INTO rental.staff OVERRIDING SYSTEM VALUE VALUES (100, 'a'), (105, 'b');
 // A serial column keeps the sequence it owns (name, options, value, owner) and an
 // identity goes on from the source's next value: a row added without its id after the
 // rows are in takes the id the source would give it. An identity's sequence scripted
-// after its table makes no second one, and scripted alone it carries its column on.
+// after its table makes no second one (its grants come with the table), and scripted
+// alone it carries its column on.
 TEST(PostgresObjectDDL, SerialAndIdentityColumnsGoOnFromTheSourceValues)
 {
     TLY_REQUIRE_SERVER("PG");
