@@ -186,10 +186,13 @@ bool removesComments(const TDBConnectionInfo& Item, TDbEngine Engine, const QStr
            Drv == ddLotus || Drv == ddExcel;
 }
 
-QString substituteMacros(const QString& SQL, TDBDrv Drv)
+// Every macro of SQL replaced by its value; false when a value was refused (its prompt
+// cancelled): the text would still hold the macro, which no database takes, so the
+// run stops there instead of sending it.
+bool substituteMacros(QString& SQL, TDBDrv Drv)
 {
-    QString Result = SQL;
-    for (const TSQLToken& Token : GetSQLTokens(SQL, ddBdeStd, {.TokenType = sqlMarker, .NoDuplicates = true})) {
+    const QString Text = SQL;
+    for (const TSQLToken& Token : GetSQLTokens(Text, ddBdeStd, {.TokenType = sqlMarker, .NoDuplicates = true})) {
         const QString& Marker = Token.TokenString;
         if (Marker.size() <= 4 || !Marker.startsWith(QLatin1String("<<")) || !Marker.endsWith(QLatin1String(">>")))
             continue;
@@ -197,10 +200,11 @@ QString substituteMacros(const QString& SQL, TDBDrv Drv)
         if (Name.startsWith(QLatin1Char('<')) || Name.endsWith(QLatin1Char('>')))
             continue;
         QString Value;
-        if (GetSQLMacroValue(Drv, Name, Value))
-            Result = ReplaceAllText(Result, QStringLiteral("<<") + Name + QStringLiteral(">>"), Value, true);
+        if (!GetSQLMacroValue(Drv, Name, Value))
+            return false;
+        SQL = ReplaceAllText(SQL, QStringLiteral("<<") + Name + QStringLiteral(">>"), Value, true);
     }
-    return Result;
+    return true;
 }
 
 rtl::TDataSetEngineTag engineTag(TDbEngine Engine)
@@ -415,7 +419,8 @@ bool CreateReportDataset(IReportHost& Host, TxrReportDataOptions& DataOptions, r
                   : DataOptions.DatasetText();
     if (removesComments(Item, Engine, SQL))
         SQL = RemoveSQLComments(SQL, Item.DBDriver());
-    SQL = substituteMacros(SQL, Item.DBDriver());
+    if (!substituteMacros(SQL, Item.DBDriver()))
+        return false;
 
     auto Built = std::make_unique<rtl::TDataSet>();
     {
