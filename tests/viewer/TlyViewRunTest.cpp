@@ -46,6 +46,13 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         a.SetParamValue(cprDatabase, QStringLiteral("none"));
         a.SetParamValue(cprUserName, QStringLiteral("nobody"));
     });
+    // Firebird's embedded engine on a file that is not there: its client quotes the name.
+    runtest::writeTemplate(file("firebird.drq"), rdstQuery, QStringLiteral("select 1 from rdb$database"),
+                           [](TConnectionAttrs& a) {
+                               a.Initialize(dbtFireDAC, ddFB, dntFile);
+                               a.SetParamValue(cprDriverID, QStringLiteral("FB"));
+                               a.SetParamValue(cprUserName, QStringLiteral("SYSDBA"));
+                           });
     {
         QFile action(file("typo.txt"));
         ASSERT_TRUE(action.open(QIODevice::WriteOnly));
@@ -88,6 +95,10 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
          {tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + file("x\ny.sqlite"),
           QStringLiteral("/exporttofile=") + file("o.pdf")},
          3, QStringLiteral("Database file not found: ") + file("x\\ny.sqlite") + QLatin1Char('\n')},
+        {"a database named with a line break in its client's message",
+         {file("firebird.drq"), QStringLiteral("/changedb=") + file("x\ny.fdb"), QStringLiteral("/password=Pw4closed"),
+          QStringLiteral("/exporttofile=") + file("o.pdf")},
+         3, QStringLiteral("for file \"") + file("x\\ny.fdb") + QLatin1Char('"')},
         {"unknown printer", example({QStringLiteral("/printername=Nope"), QStringLiteral("/exporttofile=") + file("o.pdf")}),
          4, QStringLiteral("Printer Nope not found.")},
         {"a database that cannot be reached",

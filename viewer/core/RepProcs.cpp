@@ -11,6 +11,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
@@ -240,6 +241,15 @@ void anchorDatabaseFile(TConnectionAttrs& Attrs)
     if (Database.filePath().isEmpty() || !Database.isRelative() || !Database.isFile())
         return;
     Attrs.SetParamValue(cprDatabase, Database.absoluteFilePath());
+}
+
+// A client's message that quotes the database's name (Firebird's "for file "PATH"")
+// shows it as every name from outside is shown, its line breaks and tabs escaped.
+QString withDatabaseShown(const QString& Message, const TConnectionAttrs& Attrs)
+{
+    const QString Name = Attrs.GetParamValue(cprDatabase);
+    const QString Shown = rtl::EscapeControlCharacters(Name, false);
+    return Shown == Name ? Message : QString(Message).replace(Name, Shown);
 }
 
 // Frees every component of class T that Owner owns, closed first.
@@ -493,11 +503,11 @@ bool OpenReportDatabase(IReportHost& Host, QString UserName, QString Password, T
     if (Connected)
         return true;
     if (!State.ErrorMsg.isEmpty())
-        throw rtl::EDatabaseError(State.ErrorMsg);
+        throw rtl::EDatabaseError(withDatabaseShown(State.ErrorMsg, *Attrs));
     if (!Refused.isEmpty()) {
         const QString Message = StripDriverTags(Refused).trimmed();
         Refused.clear();
-        throw rtl::EDatabaseError(Message);
+        throw rtl::EDatabaseError(withDatabaseShown(Message, *Attrs));
     }
     return false;
 }
