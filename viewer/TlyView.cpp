@@ -45,7 +45,9 @@ int main(int argc, char** argv)
     rtl::InstallInterruptHandlers();
     // The platform and the runtime folder are fixed when the application object is made.
     UsePrivateRuntimeFolder();
-    ChoosePlatformWithoutDisplay();
+    // A display that cannot be opened leaves the run that needs no person to go on
+    // without it; one that needs the window ends saying why.
+    const QString WindowUnavailable = ChoosePlatformWithoutDisplay();
     // An offscreen run shows no window: it starts on QtGui alone and creates no widget.
     const bool Offscreen = qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
     TWindowModule Windows;
@@ -81,7 +83,7 @@ int main(int argc, char** argv)
         return esRunFailed;
     }
     if (UnattendedMode())
-        return RunHeadlessCommandLine(std::move(Arguments));
+        return RunHeadlessCommandLine(std::move(Arguments), WindowUnavailable);
     // A signal closes the window as its close box does, stopping a run first.
     return Windows.TlyRunPreviewWindow(Arguments, QCoreApplication::applicationDirPath());
 }

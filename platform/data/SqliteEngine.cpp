@@ -230,7 +230,7 @@ void TSQLiteConnection::Open()
         sqlite3_close(db_);
         db_ = nullptr;
         if ((rc & 0xFF) == SQLITE_CANTOPEN && !QFileInfo::exists(fileName_))
-            throw EDatabaseNotFound(DatabaseFileNotFoundMessage.arg(fileName_));
+            throw EDatabaseNotFound(DatabaseFileNotFoundMessage.arg(ShownFileName(fileName_)));
         throw EConnectFailed(message);
     }
 }

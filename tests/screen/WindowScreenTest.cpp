@@ -653,8 +653,9 @@ TEST_F(WindowScreen, MessageDialogIsSizedToItsMessageAndCopiesIt)
     keys(Dialog, {QStringLiteral("Escape")});
     EXPECT_TRUE(windowGone(Dialog));
     EXPECT_EQ(windowTitled(QStringLiteral("Tallyra Viewer"), QString()), Main);
-    // The status the window ends with has its message on standard error too.
-    EXPECT_TRUE(saidOnStandardError(QStringLiteral("Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") +
+    // The status the window ends with has its message on standard error too, its lines
+    // ended in LF.
+    EXPECT_TRUE(saidOnStandardError(QStringLiteral("Invalid command line parameters.\n\nFile does not exist:\n\"") +
                                     Missing + QStringLiteral("\"\n")))
         << seen().toStdString();
     ::kill(pid_t(Viewer.processId()), SIGTERM);

@@ -83,7 +83,7 @@ TEST(BatchActions, RunInOrderWithTheCommandLinesValues)
          {"printer options", "export /tmp/o PDF 5-5 title=<default> author=Ann sep=\t lines=CRLF cells=12"}},
         {"print, export, close", {"/closewhendone", "/exporttofile=/tmp/o.gif", "/print", "/stretchprint"},
          {"printer options", "print  [] 1 - stretched",
-          "export /tmp/o.gif TEXT 1-7 title=<default> author=<default> sep=\t lines=CRLF cells=12", "close"}},
+          "export /tmp/o.gif GIF 1-7 title=<default> author=<default> sep=\t lines=CRLF cells=12", "close"}},
     };
     for (const auto& c : cases) {
         TCommandLineState state;

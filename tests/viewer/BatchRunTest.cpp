@@ -275,10 +275,10 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         // A failure's message shows in the window and goes to standard error too.
         {"a bad option", {report, QStringLiteral("/printing")}, TRunOutcome::Formatted, esInvalidCommandLine,
          QStringLiteral("options|restore|message"),
-         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/printing\"\n")},
+         QStringLiteral("Invalid command line parameters.\n\n\"/printing\"\n")},
         {"a missing report", {dir.filePath(QStringLiteral("none"))}, TRunOutcome::Formatted, esInvalidCommandLine,
          QStringLiteral("options|restore|message"),
-         QStringLiteral("Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"%1\"\n")
+         QStringLiteral("Invalid command line parameters.\n\nFile does not exist:\n\"%1\"\n")
              .arg(dir.filePath(QStringLiteral("none")))},
     };
     for (const auto& c : cases) {

@@ -101,7 +101,7 @@ TEST(LanguageModules, MissingOrBrokenModulesFallBackToEnglish)
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(prompts.messages[0], QStringLiteral("File does not exist:\r\n\"") + dir.path() + "/german.lng\"");
 
-    // The same with command-line arguments: no message.
+    // The same with command-line arguments: no dialog (standard error names the file).
     language = 2;
     EXPECT_TRUE(LoadLanguageModule(true, language, dir.path(), false));
     EXPECT_EQ(language, 0);

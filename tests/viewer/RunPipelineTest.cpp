@@ -195,7 +195,7 @@ TEST_F(RunPipeline, ClosingAfterThreeDatabasesFreesEveryConnectionAndDropsATempo
     }
 }
 
-TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptLeavesTheToken)
+TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptStopsTheRun)
 {
     const QString year = QString::number(QDate::currentDate().year());
     const struct {
@@ -204,7 +204,7 @@ TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptLeavesThe
         QStringList arguments;
         std::optional<QString> typed;  // the person's answer; none: Cancel
         const char* sql;               // the template's text
-        QString row;                   // what the dataset gives; empty: the SQL kept the token
+        QString row;                   // what the dataset gives; empty: the run stopped at the macro
         int prompts;
     } cases[] = {
         {"direct option", true, {QStringLiteral("-querymacro_v=[7]")}, std::nullopt, "select <<V>> as v", QStringLiteral("7"), 0},
@@ -232,8 +232,10 @@ TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptLeavesThe
             EXPECT_EQ(rowsOf(host.report), QStringList{c.row}) << c.name;
             EXPECT_EQ(host.calls.size(), 2) << c.name;
         } else {
-            // The token stays in the SQL, which the database refuses.
-            EXPECT_TRUE(error.contains(QLatin1String("syntax error"))) << c.name << ": " << error.toStdString();
+            // Stopped where the value was refused: no query went to the database, so
+            // nothing failed, and nothing was formatted.
+            EXPECT_EQ(error, QString()) << c.name;
+            EXPECT_EQ(host.report.DataOptions()->Dataset(), nullptr) << c.name;
             EXPECT_TRUE(host.calls.isEmpty()) << c.name;
         }
         EXPECT_EQ(prompts.asked.size(), c.prompts) << c.name;
@@ -293,7 +295,10 @@ TEST_F(RunPipeline, QueryParametersFromTheCommandLineSystemNamesOrAPerson)
         EXPECT_EQ(prompts.asked, c.asked.isEmpty() ? QStringList() : QStringList{c.asked}) << c.name;
         const bool askedNobody = c.unattended && !c.row;
         EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, askedNobody ? 1 : 0) << c.name;
-        EXPECT_EQ(written, askedNobody ? QStringLiteral("Query parameter: p\n") : QString()) << c.name;
+        EXPECT_EQ(written, askedNobody ? QStringLiteral("Query parameter: p: its value is missing (give it with "
+                                                        "/sqlparamnames=, /sqlparamvalues= and /sqlparamtypes=)\n")
+                                       : QString())
+            << c.name;
     }
 }
 

@@ -42,6 +42,8 @@ struct TRunWith {
     // A command run first with the program's path and arguments after its own (a shell
     // that sets a limit, then runs the program), when not empty.
     QStringList Wrapper{};
+    // The folder the program starts in, when not empty.
+    QString Folder{};
 };
 
 // A private home for the runs: configuration, temporary files and a settings file
@@ -81,6 +83,8 @@ protected:
         if (!With.LocalePath.isEmpty())
             env.insert(QStringLiteral("LOCPATH"), With.LocalePath);
         p.setProcessEnvironment(env);
+        if (!With.Folder.isEmpty())
+            p.setWorkingDirectory(With.Folder);
         const QString program = With.Program.isEmpty() ? tlyview() : With.Program;
         if (With.Wrapper.isEmpty())
             p.start(program, arguments);

@@ -16,6 +16,7 @@
 namespace {
 
 using tlyviewtest::TRun;
+using tlyviewtest::TRunWith;
 using tlyviewtest::TlyViewRun;
 using tlyviewtest::tlyview;
 
@@ -45,6 +46,13 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         a.SetParamValue(cprDatabase, QStringLiteral("none"));
         a.SetParamValue(cprUserName, QStringLiteral("nobody"));
     });
+    // Firebird's embedded engine on a file that is not there: its client quotes the name.
+    runtest::writeTemplate(file("firebird.drq"), rdstQuery, QStringLiteral("select 1 from rdb$database"),
+                           [](TConnectionAttrs& a) {
+                               a.Initialize(dbtFireDAC, ddFB, dntFile);
+                               a.SetParamValue(cprDriverID, QStringLiteral("FB"));
+                               a.SetParamValue(cprUserName, QStringLiteral("SYSDBA"));
+                           });
     {
         QFile action(file("typo.txt"));
         ASSERT_TRUE(action.open(QIODevice::WriteOnly));
@@ -64,21 +72,33 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         {"formatted only", example({}), 0, {}},
         {"no arguments", {}, 2, QStringLiteral("usage: tlyview")},
         {"invalid option", {file("broken.drq"), QStringLiteral("/printing")}, 2,
-         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/printing\"")},
-        {"a misspelt password option", {file("broken.drq"), QStringLiteral("--password=Pw4closed")}, 2,
-         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/-password=\"")},
+         QStringLiteral("Invalid command line parameters.\n\n\"/printing\"")},
+        {"a misspelt password option, named as typed", {file("broken.drq"), QStringLiteral("--password=Pw4closed")}, 2,
+         QStringLiteral("Invalid command line parameters.\n\n\"--password=\"")},
         {"a misspelt password option in an action file", {QStringLiteral("/actionfile=") + file("typo.txt")}, 2,
-         QStringLiteral("Invalid command line parameters.\r\n\r\n\"/DbPassword=\"")},
+         QStringLiteral("Invalid command line parameters.\n\n\"/DbPassword=\"")},
         {"missing report", {file("none"), QStringLiteral("/closewhendone")}, 2,
-         QStringLiteral("File does not exist:\r\n\"") + file("none") + QLatin1Char('"')},
+         QStringLiteral("File does not exist:\n\"") + file("none") + QLatin1Char('"')},
+        {"a report named with a line break", {file("a\nb.drq")}, 2,
+         QStringLiteral("File does not exist:\n\"") + file("a\\nb.drq") + QLatin1Char('"')},
         {"missing action file", {QStringLiteral("/actionfile=") + file("a.txt")}, 2,
          QStringLiteral("File ") + file("a.txt") + QStringLiteral(" does not exist.")},
+        {"an action file named with a tab", {QStringLiteral("/actionfile=") + file("a\tb.txt")}, 2,
+         QStringLiteral("File ") + file("a\\tb.txt") + QStringLiteral(" does not exist.")},
         {"missing folder", {QStringLiteral("/printfolder"), file("nothing") + QLatin1Char('/')}, 2,
          QStringLiteral("No such file or folder:")},
         {"report that cannot be loaded", {file("broken.drq"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
          QStringLiteral("XRR-")},
         {"export that cannot be written", example({QStringLiteral("/exporttofile=/nonexistent/o.pdf")}), 3,
-         QStringLiteral("Cannot write the file.\r\nMessage:\r\n\r\n")},
+         QStringLiteral("Cannot write the file.\nMessage:\n\n")},
+        {"a database named with a line break",
+         {tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + file("x\ny.sqlite"),
+          QStringLiteral("/exporttofile=") + file("o.pdf")},
+         3, QStringLiteral("Database file not found: ") + file("x\\ny.sqlite") + QLatin1Char('\n')},
+        {"a database named with a line break in its client's message",
+         {file("firebird.drq"), QStringLiteral("/changedb=") + file("x\ny.fdb"), QStringLiteral("/password=Pw4closed"),
+          QStringLiteral("/exporttofile=") + file("o.pdf")},
+         3, QStringLiteral("for file \"") + file("x\\ny.fdb") + QLatin1Char('"')},
         {"unknown printer", example({QStringLiteral("/printername=Nope"), QStringLiteral("/exporttofile=") + file("o.pdf")}),
          4, QStringLiteral("Printer Nope not found.")},
         {"a database that cannot be reached",
@@ -95,6 +115,8 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         EXPECT_EQ(r.Status, c.status) << c.name << "\n" << qPrintable(r.Err);
         EXPECT_TRUE(r.Err.contains(c.stderrHolds)) << c.name << "\n" << qPrintable(r.Err);
         EXPECT_FALSE(r.Err.contains(QStringLiteral("Pw4closed"))) << c.name;
+        // Lines end as a Linux program's do.
+        EXPECT_FALSE(r.Err.contains(u'\r')) << c.name;
         EXPECT_EQ(leftBehind().join(u'\n').toStdString(), before.join(u'\n').toStdString()) << c.name;
     }
 }
@@ -187,6 +209,9 @@ TEST_F(TlyViewRun, ARunOnSQLiteToTextLoadsNoLibraryItDoesNotUse)
 // message naming the file and what the loader found.
 TEST_F(TlyViewRun, WithoutItsWindowModuleAProgramWithADisplayEndsSayingWhy)
 {
+    const QString display = qEnvironmentVariable("TLY_TEST_DISPLAY");
+    if (display.isEmpty())
+        FAIL() << "no display: the test command starts Xvfb and sets TLY_TEST_DISPLAY";
     const QString program = programInFolderOfItsOwn();
     ASSERT_TRUE(QFileInfo(program).isExecutable());
     const QString module = QFileInfo(program).absolutePath() + QStringLiteral("/tlyview-windows.so");
@@ -203,10 +228,12 @@ TEST_F(TlyViewRun, WithoutItsWindowModuleAProgramWithADisplayEndsSayingWhy)
         QFile::remove(module);
         if (c.content)
             tlytest::writeFile(module, c.content);
-        // The X11 platform asked for: the module is loaded before any display is reached.
+        // The X11 platform on the test command's display: the module is loaded before Qt
+        // reaches the display.
         const TRun r = run({}, {.Milliseconds = 60000,
                                 .Program = program,
-                                .Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("QT_QPA_PLATFORM=xcb")}});
+                                .Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                            QStringLiteral("DISPLAY=") + display}});
         EXPECT_EQ(r.Status, 1) << qPrintable(r.Err);
         EXPECT_TRUE(r.Err.startsWith(QStringLiteral("The window module %1 cannot be loaded: ").arg(module)))
             << qPrintable(r.Err);
@@ -266,6 +293,101 @@ print(len(rows), len(cells), len(bad), bad[:3])
     ASSERT_GE(counts.size(), 3) << qPrintable(out);
     EXPECT_EQ(counts[0], counts[1]) << qPrintable(out);
     EXPECT_EQ(counts[2], QStringLiteral("0")) << qPrintable(out);
+}
+
+// A display number nothing listens on: no X server's socket stands under its name.
+QString deadDisplay()
+{
+    int number = 1000;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    return QStringLiteral(":%1").arg(number);
+}
+
+// The command line as the README tells it, each case by its status and its whole
+// standard error (every line of it ended by LF) and what it wrote: a ".gif" export and
+// the word GIF give a GIF picture (identify reads it); a display that cannot be opened
+// leaves a run that needs no person to end as it would without one, and ends one that
+// needs the window with 3 and the way out; /printfolder writes a relative target where
+// the program was started; a macro value nobody gives stops the run before its query;
+// a query parameter without a value says which options give it.
+TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
+{
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("identify");
+    const QString db = exampleDatabase();
+    const auto onTheExample = [&db](TConnectionAttrs& a) {
+        a.Initialize(dbtFireDAC, ddSQLite, dntFile);
+        a.SetParamValue(cprDriverID, QStringLiteral("SQLite"));
+        a.SetParamValue(cprDatabase, db);
+    };
+    runtest::writeTemplate(file("macro.drq"), rdstQuery, QStringLiteral("select name from regions where <<FILTER>>"),
+                           onTheExample);
+    runtest::writeTemplate(file("parameter.drq"), rdstQuery, QStringLiteral("select name from regions where name = :region"),
+                           onTheExample);
+    QDir().mkpath(file("out"));
+    QDir().mkpath(file("start"));
+    QDir().mkpath(file("listed"));
+    const QString dead = deadDisplay();
+    const QStringList deadX{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
+                            QStringLiteral("DISPLAY=") + dead};
+    // Qt's Wayland platform plugin is not installed by the test command.
+    const QStringList waylandOnly{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
+                                  QStringLiteral("WAYLAND_DISPLAY=tly-none")};
+    const QString noWindow = QStringLiteral("The window cannot be shown: the X display \"%1\" (DISPLAY) cannot be opened. "
+                                            "Name the display to use in DISPLAY, or run without a window with "
+                                            "QT_QPA_PLATFORM=offscreen.\n")
+                                 .arg(dead);
+    const auto picture = [this](const char* name) {
+        return tlytest::runProgram(QStringLiteral("identify"),
+                                   {QStringLiteral("-format"), QStringLiteral("%m\n"), file(name)})
+            .section(u'\n', 0, 0);
+    };
+    const auto exists = [this](const char* name) {
+        return QFileInfo::exists(file(name)) ? QStringLiteral("written") : QStringLiteral("missing");
+    };
+    const struct {
+        const char* name;
+        QStringList arguments;
+        TRunWith with;
+        int status;
+        QString err;                     // the whole of standard error
+        std::function<QString()> wrote;  // what the run wrote, told by its checker
+        const char* wanted;
+    } cases[] = {
+        {"a .gif name", example({QStringLiteral("/exporttofile=") + file("out/a.gif")}), {}, 0, {},
+         [&] { return picture("out/a.gif"); }, "GIF"},
+        {"the word GIF", example({QStringLiteral("/exporttofile=") + file("out/b.png"), QStringLiteral("/exportformat=GIF")}),
+         {}, 0, {}, [&] { return picture("out/b.png"); }, "GIF"},
+        {"an export where the X display cannot be opened",
+         example({QStringLiteral("/exporttofile=") + file("out/c.pdf")}), {.Wrapper = deadX}, 0, {},
+         [&] { return exists("out/c.pdf"); }, "written"},
+        {"an export with a Wayland display and no Wayland plugin",
+         example({QStringLiteral("/exporttofile=") + file("out/d.pdf")}), {.Wrapper = waylandOnly}, 0, {},
+         [&] { return exists("out/d.pdf"); }, "written"},
+        {"a report to look at where the X display cannot be opened", example({}), {.Wrapper = deadX}, 3, noWindow,
+         [] { return QString(); }, ""},
+        {"no arguments where the X display cannot be opened", {}, {.Wrapper = deadX}, 3, noWindow,
+         [] { return QString(); }, ""},
+        {"/printfolder with a relative target",
+         {QStringLiteral("/printfolder"), file("listed"), QStringLiteral("/exporttofile=list.txt")},
+         {.Folder = file("start")}, 0, {},
+         [&] { return exists("start/list.txt") + u' ' + exists("listed/list.txt"); }, "written missing"},
+        {"a macro value nobody gives", {file("macro.drq"), QStringLiteral("/exporttofile=") + file("out/m.txt")}, {}, 4,
+         QStringLiteral("Value required.: <<FILTER>> :\n"), [&] { return exists("out/m.txt"); }, "missing"},
+        {"a query parameter without its value",
+         {file("parameter.drq"), QStringLiteral("/exporttofile=") + file("out/p.txt")}, {}, 4,
+         QStringLiteral("Query parameter: region: its value is missing (give it with /sqlparamnames=, "
+                        "/sqlparamvalues= and /sqlparamtypes=)\n"),
+         [&] { return exists("out/p.txt"); }, "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun r = run(c.arguments, c.with);
+        EXPECT_EQ(r.Status, c.status) << qPrintable(r.Err);
+        EXPECT_EQ(r.Err.toStdString(), c.err.toStdString());
+        EXPECT_EQ(c.wrote().toStdString(), c.wanted);
+    }
 }
 
 TEST_F(TlyViewRun, PrintFolderListsTheFolder)
@@ -734,10 +856,10 @@ TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
     }
 }
 
-// A language module whose catalogue lies (made by make_damaged.py from a sound one) is
-// ignored as a missing one is: the run goes on in English and tells why on standard
-// error. The program runs from a folder of its own, where it finds the module.
-TEST_F(TlyViewRun, ADamagedLanguageModuleLeavesTheRunInEnglish)
+// A language module that is missing, or whose catalogue lies (made by make_damaged.py
+// from a sound one): the run goes on in English and tells why on standard error. The
+// program runs from a folder of its own, where it finds the module.
+TEST_F(TlyViewRun, AMissingOrDamagedLanguageModuleLeavesTheRunInEnglish)
 {
     const QString program = programInFolderOfItsOwn();
     ASSERT_TRUE(QFileInfo(program).isExecutable());
@@ -750,28 +872,30 @@ TEST_F(TlyViewRun, ADamagedLanguageModuleLeavesTheRunInEnglish)
         settings.write("[Settings]\nLanguage=2\n");
     }
     const QString module = folder + QStringLiteral("/german.lng");
+    const QString unable = QStringLiteral("Unable to load the file:\n") + module + QStringLiteral("\n");
     const struct {
-        const char* file;
-        QString reason;  // empty: the module is sound
+        const char* file;  // none: no module
+        QString said;      // empty: the module is sound
     } cases[] = {
         {"tiny.lng", {}},
-        {"long-translation.lng", QStringLiteral("The field at offset 68 passes the end of the messages.")},
-        {"far-message.lng", QStringLiteral("The hash entry at offset 31 points outside the messages.")},
-        {"cut-short.lng", QStringLiteral("The block at offset 63 passes the end of the file.")},
+        {nullptr, QStringLiteral("File does not exist:\n\"") + module + QStringLiteral("\"\n")},
+        {"long-translation.lng", unable + QStringLiteral("The field at offset 68 passes the end of the messages.")},
+        {"far-message.lng", unable + QStringLiteral("The hash entry at offset 31 points outside the messages.")},
+        {"cut-short.lng", unable + QStringLiteral("The block at offset 63 passes the end of the file.")},
     };
     for (const auto& c : cases) {
+        const char* name = c.file ? c.file : "no module";
         QFile::remove(module);
-        ASSERT_TRUE(QFile::copy(tlytest::fixturePath(QStringLiteral("damaged/") + QString::fromLatin1(c.file)), module));
+        if (c.file)
+            ASSERT_TRUE(QFile::copy(tlytest::fixturePath(QStringLiteral("damaged/") + QString::fromLatin1(c.file)), module));
         const TRun r = run({QStringLiteral("/nosuchoption")}, {.Milliseconds = 60000, .Program = program});
-        EXPECT_EQ(r.Status, 2) << c.file << "\n" << qPrintable(r.Err);
-        EXPECT_FALSE(sanitizerReport(r.Err)) << c.file << "\n" << qPrintable(r.Err);
-        if (c.reason.isEmpty()) {
+        EXPECT_EQ(r.Status, 2) << name << "\n" << qPrintable(r.Err);
+        EXPECT_FALSE(sanitizerReport(r.Err)) << name << "\n" << qPrintable(r.Err);
+        if (c.said.isEmpty()) {
             EXPECT_TRUE(r.Err.contains(QStringLiteral("Ungültige Befehlszeilenparameter."))) << qPrintable(r.Err);
             EXPECT_FALSE(r.Err.contains(QStringLiteral("Unable to load the file"))) << qPrintable(r.Err);
         } else {
-            EXPECT_TRUE(r.Err.contains(QStringLiteral("Unable to load the file:\r\n") + module + QStringLiteral("\r\n") +
-                                       c.reason))
-                << c.file << "\n" << qPrintable(r.Err);
+            EXPECT_TRUE(r.Err.startsWith(c.said)) << name << "\n" << qPrintable(r.Err);
             EXPECT_TRUE(r.Err.contains(QStringLiteral("Invalid command line parameters."))) << qPrintable(r.Err);
         }
     }

@@ -16,7 +16,7 @@ namespace {
 
 QString quotedLine(int Id, const QString& Path)
 {
-    return ViewerText(Id) + QStringLiteral("\r\n\"") + Path + QLatin1Char('"');
+    return ViewerText(Id) + QStringLiteral("\r\n\"") + rtl::ShownFileName(Path) + QLatin1Char('"');
 }
 
 // The report the command line names, or an error message.
@@ -52,6 +52,15 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
     }
     Path = QDir(ProgramFolder).filePath(PrintFolderTemplate);
     return true;
+}
+
+// The files the run writes, named from the folder the program was started in: a
+// folder-list run makes the listed folder the current one before they are written.
+void anchorOutputs(TRunOptions& Options)
+{
+    for (QString* Target : {&Options.ExportToFile, &Options.PrintToFile})
+        if (!Target->isEmpty())
+            *Target = QFileInfo(*Target).absoluteFilePath();
 }
 
 // What a run the person stopped did not do: the outputs asked for, else the
@@ -99,9 +108,16 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         Host.OptionsParsed(State.RunOptions);
     if (Parsed.Errors.Err)
         return paramError(Parsed.Errors.Details);
+    if (Parsed.PrintFolder)
+        anchorOutputs(State.RunOptions);
     QString Error;
     if (!resolveReportPath(Parsed.ReportPath, Parsed.PrintFolder, Host.ProgramFolder, State.ReportPath, Error))
         return paramError(Error);
+    const TRunOptions& Asked = State.RunOptions;
+    if (!Host.WindowUnavailable.isEmpty() && !Asked.ExportRequested && !Asked.PrintRequested && !Asked.CloseWhenDone) {
+        ShowPromptDlg(Host.WindowUnavailable, pbOK, piError);
+        return esRunFailed;
+    }
     if (Parsed.PrinterSetup && Host.ShowPrinterSetup) {
         restore();
         Host.ShowPrinterSetup();

@@ -38,6 +38,10 @@ struct TCommandLineHost {
     // (a question, Esc, the close box), and standard error says "Cancelled" with what
     // was not done instead of an error message in a dialog.
     bool Windowed = false;
+    // Why the window cannot be shown where the program was meant to have one (a display
+    // that cannot be opened), else empty: a run that leaves its report to be looked at
+    // (no export, no print, no /closewhendone) then ends with 3 and this message.
+    QString WindowUnavailable;
 };
 
 // The template beside the program that lists the current folder (/printfolder).

@@ -276,7 +276,10 @@ void parseOption(const QString& Element, TParsedCommandLine& Parsed, TRunOptions
     const qsizetype Secret = passwordValueStart(Rebuilt);
     if (Secret >= 0 && Secret < Rebuilt.size())
         rtl::SetProcessDumpable(false);
-    const QString Shown = Secret >= 0 ? Rebuilt.left(Secret) : Rebuilt;
+    // Shown as typed, with its own "-" or "/": "/-password=" for "--password=" would
+    // name no option anybody wrote.
+    QString Shown = Secret >= 0 ? Rebuilt.left(Secret) : Rebuilt;
+    Shown[0] = Element[0];
     bool Matched = false;
     for (const TOption& Option : optionTable()) {
         const QLatin1String Name(Option.Name);
@@ -393,7 +396,7 @@ void LoadActionFileLines(const QString& FileName, QStringList& Lines)
     // No text file holds a NUL character; whatever this file is, it is not echoed.
     if (Content.contains(QChar(0))) {
         rtl::WipeText(Content);
-        throw rtl::EReadError(ActionFileNotTextMessage.arg(FileName));
+        throw rtl::EReadError(ActionFileNotTextMessage.arg(rtl::ShownFileName(FileName)));
     }
     Content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -434,7 +437,7 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
         const QFileInfo Info(Result.ActionFile);
         if (!Info.exists() || Info.isDir()) {
             Result.Err = true;
-            Result.ErrMsg = ViewerText(93).replace(QStringLiteral("%s"), Result.ActionFile);
+            Result.ErrMsg = ViewerText(93).replace(QStringLiteral("%s"), rtl::ShownFileName(Result.ActionFile));
             return Result;
         }
         try {
@@ -484,15 +487,15 @@ QString ExportKindOf(const QString& FormatWord, const QString& FileName)
     static const std::pair<const char*, const char*> Words[] = {
         {"HTM", "HTML"},  {"HTML", "HTML"},   {"XLSX", "XLSX"}, {"PDF", "PDF"},     {"XLS", "XLS"},
         {"EXCEL", "XLS"}, {"SRQ", "SRQ"},     {"STATIC", "SRQ"}, {"BMP", "BMP"},    {"BITMAP", "BMP"},
-        {"JPG", "JPEG"},  {"JPEG", "JPEG"},   {"PNG", "PNG"},   {"EMF", "EMF"},     {"METAFILE", "EMF"},
-        {"TXT", "TEXT"},  {"TEXT", "TEXT"}};
+        {"JPG", "JPEG"},  {"JPEG", "JPEG"},   {"PNG", "PNG"},   {"GIF", "GIF"},     {"EMF", "EMF"},
+        {"METAFILE", "EMF"}, {"TXT", "TEXT"}, {"TEXT", "TEXT"}};
     for (const auto& [Word, Kind] : Words)
         if (FormatWord == QLatin1String(Word))
             return QLatin1String(Kind);
     static const std::pair<const char*, const char*> Extensions[] = {
         {"htm", "HTML"}, {"html", "HTML"}, {"xls", "XLS"},  {"xlsx", "XLSX"}, {"pdf", "PDF"},
         {"srq", "SRQ"},  {"bmp", "BMP"},   {"dib", "BMP"},  {"jpg", "JPEG"},  {"jpeg", "JPEG"},
-        {"png", "PNG"},  {"emf", "EMF"},   {"wmf", "EMF"}};
+        {"png", "PNG"},  {"gif", "GIF"},   {"emf", "EMF"},  {"wmf", "EMF"}};
     const QString Extension = QFileInfo(FileName).suffix().toLower();
     for (const auto& [Ext, Kind] : Extensions)
         if (Extension == QLatin1String(Ext))

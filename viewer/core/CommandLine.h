@@ -63,8 +63,10 @@ struct TParsedCommandLine {
 TParsedCommandLine ParseCommandLine(const QStringList& ParamList, TCommandLineState& State);
 
 // The export kind of a batch export, as its format name ("PDF", "XLSX", "HTML", "XLS",
-// "SRQ", "BMP", "JPEG", "PNG", "EMF", "TEXT"): the format word when it is one of the
-// exact upper-case words, else the file's extension; text for anything else.
+// "SRQ", "BMP", "JPEG", "PNG", "GIF", "EMF", "TEXT"): the format word when it is one of
+// the exact upper-case words, else the file's extension; text for anything else. A GIF
+// is a picture like the other picture kinds: a ".gif" file holding text would be no
+// result at all.
 QString ExportKindOf(const QString& FormatWord, const QString& FileName);
 
 // Takes the values of /password= and /staticpassword= (and of any option whose name

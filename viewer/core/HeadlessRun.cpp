@@ -22,11 +22,17 @@ void writeQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QSt
 
 } // namespace
 
-int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrinterSetup)
+int RunHeadlessCommandLine(QStringList Arguments, const QString& WindowUnavailable,
+                           std::function<void()> ShowPrinterSetup)
 {
     qInstallMessageHandler(writeQtMessage);
     // What runs killed before this one left in the temporary folder.
     RemoveAbandonedXlsxTempFolders();
+    // Started without arguments, the program was to show its window.
+    if (Arguments.isEmpty() && !WindowUnavailable.isEmpty()) {
+        WriteStandardError(WindowUnavailable);
+        return esRunFailed;
+    }
     if (Arguments.isEmpty()) {
         std::fputs("usage: tlyview REPORT [/exporttofile=FILE] [/print] [/closewhendone] [/actionfile=FILE] ...\n",
                    stderr);
@@ -39,6 +45,7 @@ int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrin
         TCommandLineHost Run;
         Run.ProgramFolder = QCoreApplication::applicationDirPath();
         Run.ShowPrinterSetup = std::move(ShowPrinterSetup);
+        Run.WindowUnavailable = WindowUnavailable;
         Run.RunReportFile = [&Host, &State](const QString& FileName) {
             return RunReportFile(FileName, State, Host);
         };

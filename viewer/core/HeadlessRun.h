@@ -14,6 +14,10 @@
 #include <functional>
 
 // Arguments are the program's own without its name, as TakeProgramArguments gave them;
-// the application object exists. ShowPrinterSetup, when given, is the printer setup
+// the application object exists. WindowUnavailable, when given, says why the window
+// cannot be shown where the program was meant to have one: a run that needs it (no
+// arguments, or a command line that asks for no output and does not close when done)
+// ends with 3 and that message. ShowPrinterSetup, when given, is the printer setup
 // that /printersetup shows before the run.
-int RunHeadlessCommandLine(QStringList Arguments, std::function<void()> ShowPrinterSetup = {});
+int RunHeadlessCommandLine(QStringList Arguments, const QString& WindowUnavailable = {},
+                           std::function<void()> ShowPrinterSetup = {});

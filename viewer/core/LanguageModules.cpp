@@ -1,5 +1,6 @@
 #include "viewer/core/LanguageModules.h"
 
+#include "platform/rtl/rtlFileNames.h"
 #include "viewer/core/LanguageCatalogue.h"
 #include "viewer/core/UIServices.h"
 #include "xrcommon/xrUtils.h"
@@ -299,10 +300,14 @@ bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFold
     if (!LoadedFileName.isEmpty()) {
         Path = ModuleFolder + QLatin1Char('/') + LoadedFileName;
         if (!QFileInfo(Path).isFile()) {
+            const QString Message = TranslateText(28, ViewerTextDefault(28)) + QStringLiteral("\r\n\"") +
+                                    rtl::ShownFileName(Path) + QLatin1Char('"');
+            // A run nobody watches says on standard error why it speaks English, as it
+            // says it of a module that cannot be read.
             if (Interactive)
-                ShowPromptDlg(TranslateText(28, ViewerTextDefault(28)) + QStringLiteral("\r\n\"") + Path +
-                                  QLatin1Char('"'),
-                              pbOK, piError);
+                ShowPromptDlg(Message, pbOK, piError);
+            else
+                WriteStandardError(Message);
             useEnglish();
             Path.clear();
         }
@@ -313,7 +318,7 @@ bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFold
     QString Reason;
     std::unique_ptr<TLanguageCatalogue> Module = ReadLanguageModule(Path, Reason);
     if (!Module) {
-        const QString Message = QStringLiteral("Unable to load the file:\r\n") + Path;
+        const QString Message = QStringLiteral("Unable to load the file:\r\n") + rtl::ShownFileName(Path);
         if (Interactive)
             ShowPromptDlg(Message, pbOK, piError);
         else

@@ -35,10 +35,10 @@ QString LanguageFileName(int Language);
 std::unique_ptr<TLanguageCatalogue> ReadLanguageModule(const QString& Path, QString& Reason);
 
 // Loads the module of Language from ModuleFolder, freeing the loaded one first. A
-// missing file is reported (only when Interactive) and gives English; at start-up the
-// language itself then falls back to 0. A file that cannot be loaded is ignored the
-// same way and gives false; it is reported in a dialog when Interactive, else on
-// standard error with the reason. True when the interface can go on in Language.
+// missing file gives English; at start-up the language itself then falls back to 0. A
+// file that cannot be loaded is ignored the same way and gives false. Either is
+// reported in a dialog when Interactive, else on standard error (a file that cannot be
+// loaded with the reason). True when the interface can go on in Language.
 bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFolder, bool Interactive);
 
 // The file name of the loaded module, empty for English.

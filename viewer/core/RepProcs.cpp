@@ -11,6 +11,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
@@ -186,10 +187,13 @@ bool removesComments(const TDBConnectionInfo& Item, TDbEngine Engine, const QStr
            Drv == ddLotus || Drv == ddExcel;
 }
 
-QString substituteMacros(const QString& SQL, TDBDrv Drv)
+// Every macro of SQL replaced by its value; false when a value was refused (its prompt
+// cancelled): the text would still hold the macro, which no database takes, so the
+// run stops there instead of sending it.
+bool substituteMacros(QString& SQL, TDBDrv Drv)
 {
-    QString Result = SQL;
-    for (const TSQLToken& Token : GetSQLTokens(SQL, ddBdeStd, {.TokenType = sqlMarker, .NoDuplicates = true})) {
+    const QString Text = SQL;
+    for (const TSQLToken& Token : GetSQLTokens(Text, ddBdeStd, {.TokenType = sqlMarker, .NoDuplicates = true})) {
         const QString& Marker = Token.TokenString;
         if (Marker.size() <= 4 || !Marker.startsWith(QLatin1String("<<")) || !Marker.endsWith(QLatin1String(">>")))
             continue;
@@ -197,10 +201,11 @@ QString substituteMacros(const QString& SQL, TDBDrv Drv)
         if (Name.startsWith(QLatin1Char('<')) || Name.endsWith(QLatin1Char('>')))
             continue;
         QString Value;
-        if (GetSQLMacroValue(Drv, Name, Value))
-            Result = ReplaceAllText(Result, QStringLiteral("<<") + Name + QStringLiteral(">>"), Value, true);
+        if (!GetSQLMacroValue(Drv, Name, Value))
+            return false;
+        SQL = ReplaceAllText(SQL, QStringLiteral("<<") + Name + QStringLiteral(">>"), Value, true);
     }
-    return Result;
+    return true;
 }
 
 rtl::TDataSetEngineTag engineTag(TDbEngine Engine)
@@ -236,6 +241,15 @@ void anchorDatabaseFile(TConnectionAttrs& Attrs)
     if (Database.filePath().isEmpty() || !Database.isRelative() || !Database.isFile())
         return;
     Attrs.SetParamValue(cprDatabase, Database.absoluteFilePath());
+}
+
+// A client's message that quotes the database's name (Firebird's "for file "PATH"")
+// shows it as every name from outside is shown, its line breaks and tabs escaped.
+QString withDatabaseShown(const QString& Message, const TConnectionAttrs& Attrs)
+{
+    const QString Name = Attrs.GetParamValue(cprDatabase);
+    const QString Shown = rtl::EscapeControlCharacters(Name, false);
+    return Shown == Name ? Message : QString(Message).replace(Name, Shown);
 }
 
 // Frees every component of class T that Owner owns, closed first.
@@ -415,7 +429,8 @@ bool CreateReportDataset(IReportHost& Host, TxrReportDataOptions& DataOptions, r
                   : DataOptions.DatasetText();
     if (removesComments(Item, Engine, SQL))
         SQL = RemoveSQLComments(SQL, Item.DBDriver());
-    SQL = substituteMacros(SQL, Item.DBDriver());
+    if (!substituteMacros(SQL, Item.DBDriver()))
+        return false;
 
     auto Built = std::make_unique<rtl::TDataSet>();
     {
@@ -488,11 +503,11 @@ bool OpenReportDatabase(IReportHost& Host, QString UserName, QString Password, T
     if (Connected)
         return true;
     if (!State.ErrorMsg.isEmpty())
-        throw rtl::EDatabaseError(State.ErrorMsg);
+        throw rtl::EDatabaseError(withDatabaseShown(State.ErrorMsg, *Attrs));
     if (!Refused.isEmpty()) {
         const QString Message = StripDriverTags(Refused).trimmed();
         Refused.clear();
-        throw rtl::EDatabaseError(Message);
+        throw rtl::EDatabaseError(withDatabaseShown(Message, *Attrs));
     }
     return false;
 }

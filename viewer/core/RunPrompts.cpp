@@ -1,5 +1,7 @@
 #include "viewer/core/RunPrompts.h"
 
+#include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 
@@ -23,7 +25,8 @@ bool TUnattendedPrompts::Login(const QString& LastError, const QString& DBName, 
 {
     // The line names the database and the server's reason, never a user's password.
     const QString Error = StripDriverTags(LastError).simplified();
-    AnswerUnattended(ViewerText(20001), Error.isEmpty() ? DBName : DBName + QStringLiteral(": ") + Error);
+    const QString Database = rtl::EscapeControlCharacters(DBName, false);
+    AnswerUnattended(ViewerText(20001), Error.isEmpty() ? Database : Database + QStringLiteral(": ") + Error);
     return false;
 }
 
@@ -44,13 +47,17 @@ bool TUnattendedPrompts::EditConnectionString(const QString& LastError, QString&
 
 bool TUnattendedPrompts::CheckStaticPassword(const QString& ReportPath, const QString&)
 {
-    AnswerUnattended(ViewerText(20007), ReportPath);
+    AnswerUnattended(ViewerText(20007), rtl::ShownFileName(ReportPath));
     return false;
 }
 
 bool TUnattendedPrompts::EditSQLParam(TDBDrv, TxrSQLParam& Param)
 {
-    AnswerUnattended(ViewerText(20282), Param.PromptText.isEmpty() ? Param.Name : Param.Name + QStringLiteral(": ") + Param.PromptText);
+    // Only a value nobody gave is asked for here: the line says which options give it.
+    const QString Asked = Param.PromptText.isEmpty() ? Param.Name : Param.Name + QStringLiteral(": ") + Param.PromptText;
+    AnswerUnattended(ViewerText(20282),
+                     Asked + QStringLiteral(": its value is missing (give it with /sqlparamnames=, /sqlparamvalues= "
+                                            "and /sqlparamtypes=)"));
     return false;
 }
 

@@ -10,7 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-// True when a value was found (Value set); false leaves the macro's token in the SQL.
+// True when a value was found (Value set); false when the person asked refused it (or
+// nobody was there to ask), which stops the run before its query is sent.
 // The command line is the installed host's (none without a host).
 bool GetSQLMacroValue(TDBDrv DBDrv, const QString& Name, QString& Value);
 // The same with the program's arguments given: the ones the command-line run reads.

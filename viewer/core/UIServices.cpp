@@ -37,9 +37,13 @@ int ErrorsToStandardError = 0;
 
 void WriteStandardError(const QString& Line)
 {
+    // A message keeps the dialog's CR LF between its lines; on standard error its lines
+    // end in LF, as every other program's here do.
+    QString Text = Line;
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // The line may carry text from outside: no control sequence of it reaches the
     // terminal.
-    const QByteArray Bytes = rtl::EscapeControlCharacters(Line).toLocal8Bit() + '\n';
+    const QByteArray Bytes = rtl::EscapeControlCharacters(Text).toLocal8Bit() + '\n';
     std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stderr);
     std::fflush(stderr);
 }

@@ -58,7 +58,8 @@ int PromptEscapeResult(int Buttons);
 bool UnattendedMode();
 void SetUnattendedMode(bool Value);
 // One line to standard error, in the locale's encoding, flushed at once; its control
-// characters escaped (rtl::EscapeControlCharacters), line breaks kept.
+// characters escaped (rtl::EscapeControlCharacters), line breaks kept, each CR LF
+// written as LF.
 void WriteStandardError(const QString& Line);
 // A prompt that needed a person while unattended: writes "<caption>: <what is asked>" to
 // standard error and counts it in the command-line state of the host a run installed

@@ -14,8 +14,12 @@
 bool DisplayAvailable(const QByteArray& X11Display, const QByteArray& WaylandDisplay);
 bool DisplayAvailable();
 // Before the application object exists: without a display the program runs on the
-// offscreen platform, unless a platform was named explicitly.
-void ChoosePlatformWithoutDisplay();
+// offscreen platform, unless a platform was named explicitly. So it does when none of
+// the platforms Qt would try can open its display (a DISPLAY left over from a closed
+// login, a WAYLAND_DISPLAY without Qt's Wayland plugin), where Qt would end the
+// process: it then returns why the window cannot be shown, naming the display and the
+// ways out, and an empty text otherwise.
+QString ChoosePlatformWithoutDisplay();
 // The product and maker names the application object reports.
 void SetIdentityTexts();
 // Unattended mode on exactly when the application runs on the offscreen platform.
