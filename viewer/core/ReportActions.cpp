@@ -32,6 +32,9 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
 {
     TXRReport& R = Host.Report();
     const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
+    // An empty job would reach the printer as a blank sheet.
+    if (Printed.Pages.isEmpty())
+        throw rtl::Exception(PageListWithoutPageMessage.arg(Pages).arg(R.PageCount));
     const qint32 SavedPage = R.CurrentPage;
     // Pages go to the printer's canvas; the picture only lends its font to the bitmap
     // a page is drawn on when it is fitted to the paper.
