@@ -803,6 +803,26 @@ TEST_F(WindowScreen, ASignalCancelsAWindowedPrintout)
     EXPECT_EQ(Jobs.entryList(QDir::Files), Sent);
 }
 
+// A printer choice of the command line, titled after what it asks, that the person
+// cancels ends the run as every other question cancelled: with 4 and what was not done.
+TEST_F(WindowScreen, ACancelledPrinterChoiceEndsWithFour)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    const QString Choice = launchUntilWindow(
+        QStringLiteral("Printer"), {Report, QStringLiteral("/printername=nosuch"), QStringLiteral("/print")}, true);
+    ASSERT_FALSE(Choice.isEmpty()) << seen().toStdString();
+    keys(Choice, {QStringLiteral("Escape")});
+    EXPECT_TRUE(saidOnStandardError(QStringLiteral("Cancelled: the report was not printed.\n"))) << seen().toStdString();
+    // The window stays until it is closed; the run's status is the program's.
+    ::kill(pid_t(Viewer.processId()), SIGTERM);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Viewer.exitCode(), 4);
+    const QString Said = viewerOutput("viewer.err");
+    EXPECT_TRUE(Said.startsWith(QStringLiteral("Cancelled: the report was not printed.\n"))) << qPrintable(Said);
+    EXPECT_EQ(Said.count(QStringLiteral("Cancelled")), 1) << qPrintable(Said);
+}
+
 // A windowed run the person stops says so, with what it did not do, and ends with 3.
 TEST_F(WindowScreen, EscStopsAWindowedRunWhichSaysWhatItDidNotDo)
 {

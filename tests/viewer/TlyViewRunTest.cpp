@@ -80,7 +80,7 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         {"export that cannot be written", example({QStringLiteral("/exporttofile=/nonexistent/o.pdf")}), 3,
          QStringLiteral("Cannot write the file.\r\nMessage:\r\n\r\n")},
         {"unknown printer", example({QStringLiteral("/printername=Nope"), QStringLiteral("/exporttofile=") + file("o.pdf")}),
-         4, QStringLiteral("Printer Nope not found.")},
+         4, QStringLiteral("Printer: Printer Nope not found. Select the printer from the list:")},
         {"a database that cannot be reached",
          {file("closed.drq"), QStringLiteral("/password=Pw4closed"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
          QStringLiteral("Connection refused")},

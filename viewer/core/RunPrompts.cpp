@@ -3,8 +3,6 @@
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 // Process-wide: an installed service that the connection layer's and the dataset's
@@ -56,7 +54,7 @@ bool TUnattendedPrompts::EditSQLParam(TDBDrv, TxrSQLParam& Param)
 
 bool TUnattendedPrompts::ChoosePrinter(const QString& Prompt, const QStringList&, int&)
 {
-    AnswerUnattended(QCoreApplication::applicationName(), Prompt);
+    AnswerUnattended(ViewerText(40004), Prompt);
     return false;
 }
 
