@@ -78,12 +78,16 @@ QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& E
     return Message + QStringLiteral(".\r\n\r\n") + Error.Message();
 }
 
-void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)
+void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const std::function<void()>& AfterPage)
 {
     const TxrReportReportOptions& Own = *Report.ReportOptions();
     const QString Default = QStringLiteral("<default>");
     const TxrReportExportType Kind = ExportKindFromName(Request.Kind);
-    auto progress = [](rtl::TPersistent*, qint32 Done, qint32 Count) { SetBusyProgress(Done, Count); };
+    auto progress = [&AfterPage](rtl::TPersistent*, qint32 Done, qint32 Count) {
+        SetBusyProgress(Done, Count);
+        if (AfterPage)
+            AfterPage();
+    };
     BeginBusyProgress();
     try {
         if (IsPictureExportKind(Kind)) {

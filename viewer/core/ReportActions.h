@@ -39,5 +39,6 @@ QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& E
 // report's own title and author); a failure shows "Cannot write the file." with the
 // reason, pages that cannot be read DamagedReportMessage, and either raises a silent
 // abort. The file is opened afterwards when asked for and a person is there to look at
-// it.
-void ExportReportRequest(TXRReport& Report, const TExportRequest& Request);
+// it. AfterPage, when given, runs after each page written.
+void ExportReportRequest(TXRReport& Report, const TExportRequest& Request,
+                         const std::function<void()>& AfterPage = {});
