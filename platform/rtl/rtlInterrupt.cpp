@@ -10,8 +10,10 @@ namespace rtl {
 namespace {
 
 // Process-wide as signals are. Written by the handler only; a sig_atomic_t is what a
-// handler may store to.
+// handler may store to. Noted is the signal the run looks at; asked, that one came
+// since the handlers were installed, whatever the run made of it.
 volatile std::sig_atomic_t noted = 0;
+volatile std::sig_atomic_t asked = 0;
 
 // The pipe the handler writes a byte into when it notes a signal. Made before the
 // handlers are installed and never closed: a handler may run at any moment.
@@ -22,8 +24,17 @@ constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void noteSignal(int signal)
 {
-    if (noted != 0)
+    if (asked != 0) {
+        // The signal is held while its handler runs: with its default action back, it
+        // ends the process as soon as the handler returns.
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        sigemptyset(&standard.sa_mask);
+        ::sigaction(signal, &standard, nullptr);
+        ::raise(signal);
         return;
+    }
+    asked = signal;
     noted = signal;
     if (wakeWrite >= 0) {
         // write is safe in a handler; the errno of the code it interrupted stays.
@@ -66,6 +77,7 @@ void handle(int signal)
 void InstallInterruptHandlers()
 {
     makeWakePipe();
+    asked = 0;
     for (const int signal : Handled)
         handle(signal);
     std::signal(SIGXFSZ, SIG_IGN);

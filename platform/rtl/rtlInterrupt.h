@@ -3,7 +3,9 @@
 // came; the run looks at the note where a person's cancel is looked at (each record
 // formatted, each page exported, before an output replaces its target) and ends
 // through its own clean-up, so that no page file, temporary folder or unfinished
-// output is left behind.
+// output is left behind. A second signal ends the process at once, as the signal's
+// default does: the program may be held where it looks at no note (a server that
+// never answers), and whoever sent the first one must still be able to end it.
 
 #include "platform/rtl/rtlExceptions.h"
 
@@ -17,7 +19,8 @@ RTL_DECLARE_EXCEPTION(EInterrupted, EAbort)
 // Installs the handlers for SIGTERM, SIGINT and SIGHUP, except for a signal the
 // process was started with ignored (nohup, a background job), and ignores SIGXFSZ
 // so that a write beyond the file size limit fails with an error the run reports
-// instead of ending the process where it stands.
+// instead of ending the process where it stands. No signal has come yet for the
+// handlers installed: the next one is a first one.
 void InstallInterruptHandlers();
 // A descriptor that turns readable once a signal is noted, for a program that waits
 // in an event loop between its runs (the window) and so looks at no note until
@@ -30,7 +33,8 @@ inline bool InterruptRequested()
     return InterruptSignal() != 0;
 }
 // Forgets a noted signal (the descriptor turns quiet again), for a process that
-// starts another run.
+// starts another run. The process was asked to end all the same: a signal after
+// this still ends it at once.
 void ResetInterrupt();
 // "Interrupted by signal TERM" (INT, HUP; another signal by its number).
 QString InterruptMessage(int Signal);

@@ -474,8 +474,7 @@ TEST(Interrupt, ASignalIsOnlyNotedAndNamedInTheMessage)
         ASSERT_GE(InterruptDescriptor(), 0);
         EXPECT_FALSE(woken());
         ::raise(SIGHUP);
-        ::raise(SIGTERM);
-        EXPECT_EQ(InterruptSignal(), SIGHUP) << "the first one counts";
+        EXPECT_EQ(InterruptSignal(), SIGHUP);
         EXPECT_TRUE(woken());
         try {
             CheckInterrupted();
@@ -491,6 +490,46 @@ TEST(Interrupt, ASignalIsOnlyNotedAndNamedInTheMessage)
         ::raise(SIGINT);
         EXPECT_EQ(InterruptSignal(), 0);
         EXPECT_FALSE(woken()) << "quiet again once the note is forgotten";
+    }
+    // A second signal ends the process at once, as the signal's default does, whatever
+    // it is doing: also after a first of another kind, and once the first was forgotten
+    // for a later run. Handlers installed anew take the next one for a first one.
+    enum TAfterFirst { Nothing, Forgotten, InstalledAnew };
+    const struct {
+        const char* name;
+        int first;
+        TAfterFirst after;
+        int second;
+        bool ends;
+    } seconds[] = {
+        {"the same signal", SIGTERM, Nothing, SIGTERM, true},
+        {"another signal", SIGHUP, Nothing, SIGINT, true},
+        {"after the first was forgotten", SIGINT, Forgotten, SIGHUP, true},
+        {"after the handlers were installed anew", SIGTERM, InstalledAnew, SIGHUP, false},
+    };
+    for (const auto& c : seconds) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            InstallInterruptHandlers();
+            ::raise(c.first);
+            if (InterruptSignal() != c.first)
+                ::_exit(10);
+            if (c.after != Nothing)
+                ResetInterrupt();
+            if (c.after == InstalledAnew)
+                InstallInterruptHandlers();
+            ::raise(c.second);
+            ::_exit(InterruptSignal() == c.second ? 0 : 11);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child) << c.name;
+        if (c.ends) {
+            EXPECT_TRUE(WIFSIGNALED(status)) << c.name << ": ended with " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), c.second) << c.name;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
+        }
     }
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("InterruptMessage"), {QString::number(SIGTERM), QString::number(SIGINT),
                                                                       QString::number(SIGHUP)}),

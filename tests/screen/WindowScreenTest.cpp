@@ -24,9 +24,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +43,9 @@ QString tlyview()
 // inside the scroll box's one-pixel frame; the zoomed picture 6 pixels further in.
 constexpr int PageLeft = 1;
 constexpr int PageTop = 38;
+const QRect FullPage(PageLeft, PageTop, 794, 1123);
 // Tool buttons, in the window's coordinates.
+const QPoint SaveButton(252, 18);
 const QPoint CopyButton(286, 18);
 const QPoint PrintDropDown(340, 18);
 const QPoint SizeButton(370, 18);
@@ -441,6 +447,19 @@ protected:
         EXPECT_EQ(Said.count(QStringLiteral("Interrupted")), 1);
     }
 
+    // Shows the static report in a window with no run going, sends the signal and checks
+    // that the program ends by itself with 0, as the close box ends it.
+    void expectIdleWindowEndedBy(int Signal)
+    {
+        const QString W = start({Report});
+        ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+        ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("shown")), 0);
+        ::kill(pid_t(Viewer.processId()), Signal);
+        ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+        EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+        EXPECT_EQ(Viewer.exitCode(), 0);
+    }
+
     // Whether tlyview's standard error came to hold Text.
     bool saidOnStandardError(const QString& Text)
     {
@@ -448,8 +467,9 @@ protected:
     }
 
     // Clicks a tool button with a drop-down until it drops down (it waits for a run to
-    // end before it does), then chooses the item at Position (0 the first).
-    void chooseFromDropDown(const QString& Window, QPoint Button, int Position)
+    // end before it does, for at most Milliseconds), then chooses the item at Position
+    // (0 the first), or none (Escape) for a Position below 0.
+    void chooseFromDropDown(const QString& Window, QPoint Button, int Position, int Milliseconds = 20000)
     {
         QStringList Before;
         for (const auto& Shown : windows())
@@ -460,14 +480,17 @@ protected:
                     return true;
             return false;
         };
-        ASSERT_TRUE(until([&] {
-            click(Window, Button);
-            return until(dropped, 3000);
-        })) << "no drop-down" << seen().toStdString();
+        ASSERT_TRUE(until(
+            [&] {
+                click(Window, Button);
+                return until(dropped, 3000);
+            },
+            Milliseconds))
+            << "no drop-down" << seen().toStdString();
         QStringList Keys;
         for (int i = 0; i <= Position; ++i)
             Keys << QStringLiteral("Down");
-        typeKeys(Keys << QStringLiteral("Return"));
+        typeKeys(Keys << (Position < 0 ? QStringLiteral("Escape") : QStringLiteral("Return")));
     }
 
     // Where the highlight of a found text shows in the window: the rows whose longest
@@ -507,7 +530,6 @@ protected:
     QProcess Viewer;
 };
 
-const QRect FullPage(PageLeft, PageTop, 794, 1123);
 const QRect ZoomedPage(PageLeft + 6, PageTop + 6, 596, 842);
 
 TEST_F(WindowScreen, PageShowsAsTheEngineDrawsItAtFullSizeAndAt75)
@@ -769,13 +791,7 @@ TEST_F(WindowScreen, ASignalStopsAWindowedRunAndClosesAnIdleWindow)
     const QString Settings = Home.filePath(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"));
     writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
               "[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=850\nRPreviewBottom=1230\n");
-    const QString W = start({Report});
-    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
-    ASSERT_EQ(pageDiffers(W, FullPage, enginePicture(100), QStringLiteral("shown")), 0);
-    ::kill(pid_t(Viewer.processId()), SIGHUP);
-    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
-    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
-    EXPECT_EQ(Viewer.exitCode(), 0);
+    expectIdleWindowEndedBy(SIGHUP);
     EXPECT_FALSE(viewerOutput("viewer.err").contains(QStringLiteral("Interrupted"))) << seen().toStdString();
     EXPECT_TRUE(QString::fromUtf8(tlytest::readFile(Settings)).contains(QStringLiteral("[Settings]")));
 }
@@ -802,6 +818,90 @@ TEST_F(WindowScreen, ASignalCancelsAWindowedPrintout)
     ASSERT_TRUE(until(printing, 120000)) << "the job never began" << seen().toStdString();
     expectStoppedBy(SIGINT, "INT");
     EXPECT_EQ(Jobs.entryList(QDir::Files), Sent);
+}
+
+// An export from the tool bar is a run as the formatting and the print are: the window
+// paints while it goes on (the export options dialog leaves no picture over the page),
+// and a signal stops it; the program ends with 3 and the signal's name, and nothing of
+// the export is left.
+TEST_F(WindowScreen, ASignalStopsAnExportFromTheWindow)
+{
+    REQUIRE_TOOL("sqlite3");
+    // Pages enough that the export is still going on when the signal comes.
+    const QString Db = exampleDatabase(12000);
+    ASSERT_FALSE(Db.isEmpty());
+    const QDir Out(Home.filePath(QStringLiteral("out")));
+    ASSERT_TRUE(Out.mkpath(QStringLiteral(".")));
+    writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
+              "[Settings]\nLastExportFolder=" + Out.path().toUtf8() +
+                  "/\n[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=850\nRPreviewBottom=1230\n");
+    const QString W = start(example(Db));
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    // The export's menu drops down once the formatting is over: the page as it is then.
+    chooseFromDropDown(W, SaveButton, -1, 240000);
+    const QString Shown = capture(W, FullPage, QStringLiteral("formatted"));
+    chooseFromDropDown(W, SaveButton, 1);
+    const QString Options = waitForWindow(QStringLiteral("Export options"));
+    ASSERT_FALSE(Options.isEmpty()) << seen().toStdString();
+    keys(Options, {QStringLiteral("Return")});
+    // The export writes a file of no name in its target's folder, named once whole.
+    const auto exporting = [&] {
+        const QDir Descriptors(QStringLiteral("/proc/%1/fd").arg(Viewer.processId()));
+        for (const QString& Descriptor : Descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(Descriptors.filePath(Descriptor)).startsWith(Out.path() + QStringLiteral("/#")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(until(exporting)) << "the export never began" << seen().toStdString();
+    EXPECT_EQ(pageDiffers(W, FullPage, Shown, QStringLiteral("exporting")), 0) << "the dialog's picture stays";
+    ASSERT_TRUE(exporting()) << "the export was over before the page was seen";
+    expectStoppedBy(SIGTERM, "TERM");
+    EXPECT_EQ(Out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Once a signal has asked the program to end, nothing waits for a person: a settings
+// file that cannot be written is said on standard error, with the file and the reason,
+// and the idle window's program ends with 0.
+TEST_F(WindowScreen, ASignalEndsTheProgramThoughItsSettingsCannotBeWritten)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "mounting a read-only folder needs the test's root rights";
+    const QString Settings = Home.filePath(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"));
+    const QByteArray Bytes = tlytest::readFile(Settings);
+    const QByteArray Folder = QFile::encodeName(QFileInfo(Settings).absolutePath());
+    ASSERT_EQ(::mount("tmpfs", Folder.constData(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    struct TUnmount {
+        QByteArray Path;
+        ~TUnmount() { ::umount2(Path.constData(), MNT_DETACH); }
+    } Unmount{Folder};
+    writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"), Bytes);
+    ASSERT_EQ(::mount("tmpfs", Folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
+        << std::strerror(errno);
+    expectIdleWindowEndedBy(SIGTERM);
+    const QString Said = viewerOutput("viewer.err");
+    EXPECT_TRUE(Said.startsWith(QStringLiteral("The settings could not be saved."))) << qPrintable(Said);
+    EXPECT_TRUE(Said.contains(QLatin1Char('"') + Settings + QLatin1Char('"'))) << qPrintable(Said);
+    EXPECT_TRUE(Said.contains(QString::fromLocal8Bit(std::strerror(EROFS)))) << qPrintable(Said);
+    EXPECT_EQ(tlytest::readFile(Settings), Bytes);
+}
+
+// A printer choice of the command line, titled after what it asks, that the person
+// cancels ends the run as every other question cancelled: with 4 and what was not done.
+TEST_F(WindowScreen, ACancelledPrinterChoiceEndsWithFour)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    const QString Choice = launchUntilWindow(
+        QStringLiteral("Printer"), {Report, QStringLiteral("/printername=nosuch"), QStringLiteral("/print")}, true);
+    ASSERT_FALSE(Choice.isEmpty()) << seen().toStdString();
+    keys(Choice, {QStringLiteral("Escape")});
+    EXPECT_TRUE(saidOnStandardError(QStringLiteral("Cancelled: the report was not printed.\n"))) << seen().toStdString();
+    // The window stays until it is closed; the run's status is the program's.
+    ::kill(pid_t(Viewer.processId()), SIGTERM);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Viewer.exitCode(), 4);
+    const QString Said = viewerOutput("viewer.err");
+    EXPECT_TRUE(Said.startsWith(QStringLiteral("Cancelled: the report was not printed.\n"))) << qPrintable(Said);
+    EXPECT_EQ(Said.count(QStringLiteral("Cancelled")), 1) << qPrintable(Said);
 }
 
 // A windowed run the person stops says so, with what it did not do, and ends with 3.

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/RunOptions.h"
+#include "viewer/core/RunPrompts.h"
 #include "viewer/core/UIServices.h"
 
 #include <QDir>
@@ -260,6 +261,7 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         QString events;  // what the run did, in order
         QString standardError = {};
         bool stopPrint = false;
+        bool printerChoiceCancelled = false;
     } cases[] = {
         {"formatted", {report, QStringLiteral("/disableopening"), QStringLiteral("/disableediting")},
          TRunOutcome::Formatted, esDone, QStringLiteral("options opening,editing|run|restore")},
@@ -267,6 +269,11 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
          QStringLiteral("options exporting|run|restore"), notFormatted},
         {"formatting stopped by the person", {report}, TRunOutcome::NotFormatted, esRunFailed,
          QStringLiteral("options|run|restore"), notFormatted},
+        // The printer choice cannot be answered by going on without a printer: the
+        // run stops where the question was asked, as a cancelled question.
+        {"the printer choice cancelled", {report, QStringLiteral("/print")}, TRunOutcome::Formatted, esCancelled,
+         QStringLiteral("options|run|restore"), QStringLiteral("Cancelled: the report was not printed.\n"), false,
+         true},
         {"formatting stopped, an export asked", {report, exportTo}, TRunOutcome::NotFormatted, esRunFailed,
          QStringLiteral("options|run|restore"), QStringLiteral("Cancelled: \"%1\" was not written.\n").arg(pdf)},
         {"the print stopped by the person", {report, QStringLiteral("/print"), exportTo}, TRunOutcome::Formatted,
@@ -292,6 +299,8 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         host.Windowed = true;
         host.RunReportFile = [&](const QString&) {
             events << QStringLiteral("run");
+            if (c.printerChoiceCancelled)
+                throw EQuestionCancelled(QStringLiteral("Operation aborted"));
             return c.outcome;
         };
         host.OptionsParsed = [&](const TRunOptions& o) {

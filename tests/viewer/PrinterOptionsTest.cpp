@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "viewer/core/PrinterOptions.h"
 #include "viewer/core/RunOptions.h"
+#include "viewer/core/RunPrompts.h"
 #include "xrreport/engine/XRReport.h"
 #include "xrreport/model/xrReportOptions.h"
 #include "xrreport/model/xrReportUtils.h"
@@ -69,7 +70,7 @@ TEST(PrinterOptions, NamedPrintersAndTheDefaultOneInEveryLanguage)
         bool aborted = false;
         try {
             SelectPrinter(report, state, chooser(choice));
-        } catch (const rtl::EAbort&) {
+        } catch (const EQuestionCancelled&) {
             aborted = true;
         }
         EXPECT_EQ(aborted, c.aborted) << c.name;

@@ -6,6 +6,7 @@
 // ls, qpdf, strace's fault injection and delays, a small tmpfs, python3 reading /proc
 // and starting runs with bytes for arguments, and the program's own probe.
 
+#include "RunPipelineSupport.h"
 #include "TlyViewRun.h"
 #include "platform/rtl/rtlWorkingNodes.h"
 #include "support/OutsideTools.h"
@@ -21,8 +22,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -722,6 +726,61 @@ TEST_F(SafeOutputs, ASignalAtTheFirstMomentEndsTheRunWithStatusThree)
             << c.word;
         EXPECT_FALSE(QFileInfo::exists(file("early.pdf"))) << c.word;
     }
+}
+
+// A second signal ends the program at once, whatever it is doing: here it waits on a
+// database server that took the connection and never answers, where the run looks at
+// no note. The first signal is noted and the wait goes on; the second ends the process
+// as the signal's default does.
+TEST_F(SafeOutputs, ASecondSignalEndsTheProgramAtOnce)
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0) << std::strerror(errno);
+    struct TClose {
+        int fd;
+        ~TClose() { ::close(fd); }
+    } closeSilent{silent};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ASSERT_EQ(::listen(silent, 4), 0) << std::strerror(errno);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const QString port = QString::number(ntohs(address.sin_port));
+    runtest::writeTemplate(file("silent.drq"), rdstQuery, QStringLiteral("select 1"), [&port](TConnectionAttrs& a) {
+        a.Initialize(dbtFireDAC, ddPGSQL, dntAlias);
+        a.SetParamValue(cprDriverID, QStringLiteral("PG"));
+        a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+        a.SetParamValue(cprPort, port);
+        a.SetParamValue(cprDatabase, QStringLiteral("none"));
+        a.SetParamValue(cprUserName, QStringLiteral("nobody"));
+    });
+    QProcess p;
+    start(p, {file("silent.drq"), QStringLiteral("/password=Pw4silent"), QStringLiteral("/exporttofile=") + file("o.pdf")});
+    pollfd connecting{silent, POLLIN, 0};
+    ASSERT_EQ(::poll(&connecting, 1, 120000), 1) << "the run never reached the server";
+    const TClose held{::accept4(silent, nullptr, nullptr, SOCK_CLOEXEC)};
+    ASSERT_GE(held.fd, 0) << std::strerror(errno);
+    // Taken by the handler once no longer pending for the process.
+    const quint64 bit = quint64(1) << (SIGTERM - 1);
+    const auto pending = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return true;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("ShdPnd:") || line.startsWith("SigPnd:"))
+                if ((line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) != 0)
+                    return true;
+        return false;
+    };
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(waitUntil(p, [&] { return !pending(); })) << "the first signal ended the run";
+    EXPECT_EQ(p.state(), QProcess::Running) << "the wait goes on after the first signal";
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(60000)) << "the second signal did not end the run";
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by the signal's default";
+    EXPECT_FALSE(QFileInfo::exists(file("o.pdf")));
 }
 
 // Around the last rename, held open by strace: a signal once the target is the new

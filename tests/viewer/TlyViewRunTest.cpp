@@ -100,7 +100,7 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
           QStringLiteral("/exporttofile=") + file("o.pdf")},
          3, QStringLiteral("for file \"") + file("x\\ny.fdb") + QLatin1Char('"')},
         {"unknown printer", example({QStringLiteral("/printername=Nope"), QStringLiteral("/exporttofile=") + file("o.pdf")}),
-         4, QStringLiteral("Printer Nope not found.")},
+         4, QStringLiteral("Printer: Printer Nope not found. Select the printer from the list:")},
         {"a database that cannot be reached",
          {file("closed.drq"), QStringLiteral("/password=Pw4closed"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
          QStringLiteral("Connection refused")},
@@ -694,6 +694,21 @@ TEST_F(TlyViewRun, PrintsTheListedPagesOfTheExample)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Orders by region")));
 }
 
+// The pages a job printed, in order, by the "Page N of M" of the example's page footer.
+QStringList printedPages(const QString& Job)
+{
+    const QString text =
+        tlytest::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Job, QStringLiteral("-")});
+    QStringList printed;
+    static const QRegularExpression pageLine(QStringLiteral("Page (\\d+) of \\d+"));
+    for (auto it = pageLine.globalMatch(text); it.hasNext();) {
+        const QString page = it.next().captured(1);
+        if (!printed.contains(page))
+            printed << page;
+    }
+    return printed;
+}
+
 // A job submitted to the test scheduler's queue: the listed pages reach its device; a
 // queue that does not exist ends the run as a prompt nobody answered.
 TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
@@ -719,22 +734,58 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
     submitted.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
     ASSERT_EQ(submitted.size(), 1);
     EXPECT_EQ(jobAttributes(submitted.first()).value(QStringLiteral("copies")), QStringLiteral("2"));
-    int status = -1;
-    const QString text = tlytest::runProgram(QStringLiteral("pdftotext"),
-                                             {QStringLiteral("-layout"), job, QStringLiteral("-")}, &status);
-    QStringList printed;
-    static const QRegularExpression pageLine(QStringLiteral("Page (\\d+) of \\d+"));
-    for (auto it = pageLine.globalMatch(text); it.hasNext();) {
-        const QString page = it.next().captured(1);
-        if (!printed.contains(page))
-            printed << page;
-    }
-    EXPECT_EQ(printed, (QStringList{"1", "3", "4"})) << qPrintable(text.left(400));
+    EXPECT_EQ(printedPages(job), (QStringList{"1", "3", "4"}));
 
     const TRun nope = run(example({QStringLiteral("/print"), QStringLiteral("/printername=Nope"),
                                    QStringLiteral("/closewhendone")}));
     EXPECT_EQ(nope.Status, 4) << qPrintable(nope.Err);
     EXPECT_TRUE(nope.Err.contains(QStringLiteral("Printer Nope not found."))) << qPrintable(nope.Err);
+}
+
+// A page list of the command line with no page of the report opens no job: the run
+// ends with 3 and names the list and the page count, as an export's range past the end
+// does; a list partly past the end prints the pages the report has.
+TEST_F(TlyViewRun, APageListWithoutAPageOfTheReportSendsNoJob)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("pdftotext");
+    REQUIRE_TOOL("lpstat");
+    const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+    const QDir jobs(tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("JOBS")));
+    const struct {
+        const char* name;
+        const char* pages;
+        int status;
+        const char* printed;  // the pages of the one job sent; none: no job
+    } cases[] = {
+        {"wholly past the last page", "50-60", 3, nullptr},
+        {"the page after the last", "11", 3, nullptr},
+        {"a range that holds no page", "7-5", 3, nullptr},
+        {"partly past the last page", "9-12", 0, "9|10"},
+    };
+    for (const auto& c : cases) {
+        const QStringList before = jobs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const QList<int> jobsBefore = queueJobIds(queue);
+        const TRun r = run(example({QStringLiteral("/print"), QStringLiteral("/printername=") + queue,
+                                    QStringLiteral("/pages=") + QLatin1String(c.pages), QStringLiteral("/closewhendone")}));
+        EXPECT_EQ(r.Status, c.status) << c.name << "\n" << qPrintable(r.Err);
+        QList<int> submitted = queueJobIds(queue);
+        submitted.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
+        if (!c.printed) {
+            EXPECT_EQ(r.Err.trimmed(),
+                      QStringLiteral("The page list \"%1\" holds no page of the report, which has 10 page(s).")
+                          .arg(QLatin1String(c.pages)))
+                << c.name;
+            EXPECT_TRUE(submitted.isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(r.Err.isEmpty()) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_EQ(submitted.size(), 1) << c.name;
+        const QString job = newJob(jobs, before);
+        ASSERT_FALSE(job.isEmpty()) << c.name << ": no job reached the queue's device";
+        EXPECT_EQ(printedPages(job).join(u'|').toStdString(), c.printed) << c.name;
+    }
 }
 
 // A landscape template on the test scheduler's default queue, whose paper is portrait

@@ -167,17 +167,20 @@ TEST_F(WindowPrompts, DriversConnectionStringsValuesAndStaticPasswords)
     EXPECT_TRUE(Prompts.CheckStaticPassword(QStringLiteral("/r.srq"), QStringLiteral("Secret")));
 }
 
-// A printer that was not found: the list of printers offered without typing or browsing,
-// the chosen one's index given back, Cancel leaving the index alone.
+// A printer that was not found: the list of printers offered under the title "Printer",
+// without typing or browsing, the chosen one's index given back, Cancel leaving the
+// index alone.
 TEST_F(WindowPrompts, APrinterNotFoundIsChosenFromTheList)
 {
     const QStringList Printers{QStringLiteral("Office"), QStringLiteral("Plotter"), QStringLiteral("q")};
     const QString Prompt = QStringLiteral("Printer Nope not found. Select the printer from the list:");
+    QString Title;
     QString Label;
     QStringList Offered;
     bool Typing = true;
     bool Browsing = true;
     answerNext<TFileFrm>([&](TFileFrm& Chooser) {
+        Title = Chooser.windowTitle();
         Label = Chooser.Label1->text();
         for (int i = 0; i < Chooser.FileEdit->count(); ++i)
             Offered << Chooser.FileEdit->itemText(i);
@@ -188,6 +191,7 @@ TEST_F(WindowPrompts, APrinterNotFoundIsChosenFromTheList)
     });
     int Index = -1;
     EXPECT_TRUE(Prompts.ChoosePrinter(Prompt, Printers, Index));
+    EXPECT_EQ(Title, QStringLiteral("Printer")) << "titled after what it asks";
     EXPECT_EQ(Label, Prompt);
     EXPECT_EQ(Offered, Printers);
     EXPECT_FALSE(Typing);

@@ -6,6 +6,7 @@
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
+#include "viewer/core/RunPrompts.h"
 #include "viewer/core/UIServices.h"
 
 #include <QDir>
@@ -127,12 +128,15 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
     const bool ExportRequested = State.RunOptions.ExportRequested;
     State.CommandLineRun = true;
     bool Failed = false;
+    bool QuestionStopped = false;
     TRunOutcome Outcome = TRunOutcome::NotFormatted;
     TBatchActionsDone Actions;
     try {
         Outcome = Host.RunReportFile(State.ReportPath);
         if (Outcome == TRunOutcome::Formatted && State.CommandLineRun && Host.Batch)
             Actions = RunBatchActions(*Host.Batch, State);
+    } catch (const EQuestionCancelled&) {
+        QuestionStopped = true;
     } catch (const rtl::EAbort&) {
         Failed = true;
     } catch (const std::exception& E) {
@@ -157,7 +161,8 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         WriteStandardError(rtl::InterruptMessage(Signal));
         return esRunFailed;
     }
-    const bool QuestionCancelled = State.UnattendedPrompts > 0 || (!Failed && Outcome == TRunOutcome::Cancelled);
+    const bool QuestionCancelled =
+        State.UnattendedPrompts > 0 || QuestionStopped || (!Failed && Outcome == TRunOutcome::Cancelled);
     // In a window the run stops without an error only where the person stopped it (a
     // question, the warnings, Esc or the close box while it formats or prints): what
     // it did not do is said, since the window may be gone.

@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
+#include "viewer/core/RunPrompts.h"
 #include "viewer/core/UIServices.h"
 #include "xrreport/engine/XRReport.h"
 #include "xrreport/model/xrReportOptions.h"
@@ -47,7 +48,7 @@ void SelectPrinter(TXRReport& Report, TCommandLineState& State, const TPrinterCh
                         ViewerText(59).replace(QStringLiteral("%s"), Name) + QLatin1Char(' ') + ViewerText(60);
                     if (!Choose || !Choose(Prompt, Printer.Printers(), Index) || Index < -1 ||
                         Index >= Printer.Printers().size())
-                        throw rtl::EAbort(QStringLiteral("Operation aborted"));
+                        throw EQuestionCancelled(QStringLiteral("Operation aborted"));
                 }
             }
             Printer.SetPrinterIndex(Index);

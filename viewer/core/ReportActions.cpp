@@ -32,6 +32,9 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
 {
     TXRReport& R = Host.Report();
     const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
+    // An empty job would reach the printer as a blank sheet.
+    if (Printed.Pages.isEmpty())
+        throw rtl::Exception(PageListWithoutPageMessage.arg(Pages).arg(R.PageCount));
     const qint32 SavedPage = R.CurrentPage;
     // Pages go to the printer's canvas; the picture only lends its font to the bitmap
     // a page is drawn on when it is fitted to the paper.
@@ -75,12 +78,16 @@ QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& E
     return Message + QStringLiteral(".\r\n\r\n") + Error.Message();
 }
 
-void ExportReportRequest(TXRReport& Report, const TExportRequest& Request)
+void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const std::function<void()>& AfterPage)
 {
     const TxrReportReportOptions& Own = *Report.ReportOptions();
     const QString Default = QStringLiteral("<default>");
     const TxrReportExportType Kind = ExportKindFromName(Request.Kind);
-    auto progress = [](rtl::TPersistent*, qint32 Done, qint32 Count) { SetBusyProgress(Done, Count); };
+    auto progress = [&AfterPage](rtl::TPersistent*, qint32 Done, qint32 Count) {
+        SetBusyProgress(Done, Count);
+        if (AfterPage)
+            AfterPage();
+    };
     BeginBusyProgress();
     try {
         if (IsPictureExportKind(Kind)) {

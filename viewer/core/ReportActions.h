@@ -23,6 +23,10 @@ TPrinterChooser RunPrinterChooser();
 // and a job into a file leaves the printer as the driver's defaults and the report's
 // options would have it. Active is asked before every page: false ends the job, and
 // the result. Progress, when given, gets the share done (PrintedPercent) after each page.
+// A list that holds no page of the report opens no job: PageListWithoutPageMessage is
+// raised, as an export's range that starts past the last page is refused.
+inline const QString PageListWithoutPageMessage =
+    QStringLiteral("The page list \"%1\" holds no page of the report, which has %2 page(s).");
 bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress = {});
@@ -35,5 +39,6 @@ QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& E
 // report's own title and author); a failure shows "Cannot write the file." with the
 // reason, pages that cannot be read DamagedReportMessage, and either raises a silent
 // abort. The file is opened afterwards when asked for and a person is there to look at
-// it.
-void ExportReportRequest(TXRReport& Report, const TExportRequest& Request);
+// it. AfterPage, when given, runs after each page written.
+void ExportReportRequest(TXRReport& Report, const TExportRequest& Request,
+                         const std::function<void()>& AfterPage = {});

@@ -5,8 +5,6 @@
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 // Process-wide: an installed service that the connection layer's and the dataset's
@@ -63,7 +61,7 @@ bool TUnattendedPrompts::EditSQLParam(TDBDrv, TxrSQLParam& Param)
 
 bool TUnattendedPrompts::ChoosePrinter(const QString& Prompt, const QStringList&, int&)
 {
-    AnswerUnattended(QCoreApplication::applicationName(), Prompt);
+    AnswerUnattended(ViewerText(40004), Prompt);
     return false;
 }
 

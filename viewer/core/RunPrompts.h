@@ -4,10 +4,20 @@
 // its "<caption>: <what is asked>" line goes to standard error and it is counted.
 // No answer and no line ever carries a password.
 
+#include "platform/rtl/rtlExceptions.h"
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
 #include <QStringList>
+
+// A question the run cannot go on without (the printer choice) answered Cancel: the
+// operation ends silently, and a command-line run ends as for any question the person
+// cancelled, not as a failure.
+class EQuestionCancelled : public rtl::EAbort {
+public:
+    using EAbort::EAbort;
+    QString ClassName() const override { return QStringLiteral("EQuestionCancelled"); }
+};
 
 class IRunPrompts {
 public:

@@ -370,6 +370,10 @@ void TPreviewFrm::InterruptReceived()
         FExitStatus = esRunFailed;
         FCommandLinePending = false;
     }
+    // Whoever sent the signal waits for the program to end, not for a person: a question
+    // the run would ask, or a message (a settings file that cannot be written), goes to
+    // standard error answered as Esc would answer it.
+    SetUnattendedMode(true);
     for (QWidget* Shown : QApplication::topLevelWidgets())
         if (Shown != this && Shown->isVisible() && Shown->isModal())
             Shown->close();
@@ -581,8 +585,6 @@ bool TPreviewFrm::FormatReport(const TXRDeviceMetrics& Metrics, const rtl::TStri
     ProgressValue = 0;
     TCommandLineState& State = FRunState.CommandLine;
     if (!FRunState.FormattingActive) {
-        if (rtl::InterruptRequested() && !FCommandLineRunning)
-            FSignalStoppedRun = true;
         CloseReport(true);
         // The empty window says why it is empty.
         SetStatusText(ViewerText(40786));
@@ -614,6 +616,10 @@ TPreviewFrm::TRunScope::TRunScope(TPreviewFrm& Window)
 
 TPreviewFrm::TRunScope::~TRunScope()
 {
+    // The run looks at the signal where it looks at Esc, which may be before the
+    // window hears of it; the command line's run says itself what stopped it.
+    if (rtl::InterruptRequested() && !FWindow.FCommandLineRunning)
+        FWindow.FSignalStoppedRun = true;
     if (--FWindow.FRunDepth > 0 || !FWindow.FCloseAfterRun)
         return;
     // Closed once the run's callers have returned too.
@@ -621,6 +627,11 @@ TPreviewFrm::TRunScope::~TRunScope()
         if (!Window->CommandsLocked())
             Window->close();
     });
+}
+
+void TPreviewFrm::LetEventsThrough(bool PersonToo)
+{
+    QCoreApplication::processEvents(PersonToo ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
 
 void TPreviewFrm::closeEvent(QCloseEvent* Event)

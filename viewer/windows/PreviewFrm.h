@@ -185,7 +185,8 @@ public:
     void WMStartUp();
     // SIGTERM, SIGINT or SIGHUP: the window closes as its close box closes it, after
     // the questions open are cancelled (a run stops first, as Esc stops it). A run that
-    // stops so ends the program with 3 and its "Interrupted by signal" line.
+    // stops so ends the program with 3 and its "Interrupted by signal" line. From then
+    // on nothing waits for a person: a message goes to standard error instead.
     void InterruptReceived();
     void InitImage();
     // Status panel 2: "Page %s of %s".
@@ -203,8 +204,11 @@ public:
     // close, refresh, zoom, language, export, print) do nothing meanwhile. The run pumps
     // events after every page, which is how those commands could arrive.
     bool CommandsLocked() const;
-    // Marks a run of the window's report from its start to its end; the close box
-    // pressed meanwhile closes the window once the last run has returned.
+    // Marks a run of the window (opening, formatting, refreshing, printing the report or
+    // a printer file, exporting) from its start to its end; the close box pressed
+    // meanwhile closes the window once the last run has returned, and a signal that came
+    // meanwhile ends the program with 3 and its "Interrupted by signal" line, however
+    // the run ended.
     class TRunScope {
     public:
         explicit TRunScope(TPreviewFrm& Window);
@@ -215,6 +219,10 @@ public:
     private:
         TPreviewFrm& FWindow;
     };
+    // Between two pages of a run: the window paints what changed and hears a signal.
+    // With PersonToo, keys and clicks come through as well (Esc, paging, find), for a
+    // run whose pages the view may draw meanwhile; else they wait until the run is over.
+    void LetEventsThrough(bool PersonToo);
 
     // ---- commands ----
     void OpenBtnClick();
@@ -371,7 +379,8 @@ private:
     // signal stopped it).
     bool FCommandLinePending = false;
     bool FCommandLineRunning = false;
-    // A signal stopped a formatting of the window's own before the window heard of it.
+    // A signal came while a run of the window's own went on, and the run may have
+    // noticed it before the window heard of it.
     bool FSignalStoppedRun = false;
     int FWheelRemainder = 0;
     THelpInfoDownload* FHelpInfoDownload = nullptr;

@@ -322,10 +322,13 @@ void TPreviewFrm::NTextClick(const QAction* Sender)
 
 void TPreviewFrm::ExportReport(const TExportRequest& Request)
 {
+    TRunScope Running(*this);
     SetStatusText(ViewerText(912));
     repaint();
     const rtl::TScopeGuard ClearStatus([this] { SetStatusText(QString()); });
-    ExportReportRequest(*FReport, Request);
+    // The exporter reads the page stream page by page, which paging and find would
+    // read too: a person's commands wait until it is done.
+    ExportReportRequest(*FReport, Request, [this] { LetEventsThrough(false); });
 }
 
 void TPreviewFrm::CreateExportTypeImages()
@@ -415,7 +418,7 @@ void TPreviewFrm::ReportOnAfterFormatPage(int PageCount, bool& NeedAbort)
     NextBtn->setEnabled(CurPage < PageCount - 1);
     LastBtn->setEnabled(CurPage < PageCount - 1);
     // Esc, the timer, paging and repaints are handled here while the run goes on.
-    QApplication::processEvents();
+    LetEventsThrough(true);
     NeedAbort = !FRunState.FormattingActive;
 }
 

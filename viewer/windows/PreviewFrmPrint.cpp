@@ -323,6 +323,7 @@ void TPreviewFrm::PrintFromPrnFile()
     Dialog.Label1->setText(ViewerText(40774));
     if (Dialog.exec() != QDialog::Accepted)
         return;
+    TRunScope Running(*this);
     PrintPrnFileToPrinter(Dialog.FileEdit->currentText(), Index);
 }
 
@@ -349,7 +350,7 @@ bool TPreviewFrm::PrintReport(const QString& DestFile, const QString& Pages, int
                                 StatusBar->repaint();
                                 // Esc, the close box and a signal reach the window between
                                 // the pages.
-                                QCoreApplication::processEvents();
+                                LetEventsThrough(true);
                             });
 }
 

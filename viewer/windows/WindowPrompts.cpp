@@ -96,6 +96,7 @@ bool TWindowPrompts::EditSQLParam(TDBDrv DBDrv, TxrSQLParam& Param)
 bool TWindowPrompts::ChoosePrinter(const QString& Prompt, const QStringList& Printers, int& Index)
 {
     TFileFrm Dialog;
+    Dialog.setWindowTitle(ViewerText(40004));
     Dialog.Label1->setText(Prompt);
     Dialog.SetDropDownList(true);
     Dialog.FileEdit->addItems(Printers);
