@@ -42,7 +42,7 @@ QByteArray InfoObject(const TPdfInfo& info)
 
 namespace {
 
-// zlib's default level, which libdeflate's levels match.
+// zlib's default level: libdeflate's levels follow zlib's scale.
 constexpr int kDefaultLevel = 6;
 
 // A compressor's tables are far larger than a page's stream: made once per thread,
