@@ -9,9 +9,10 @@
 //     report as a static report (.srq) is measured once for its peak.
 //   HTML (divisions, and the table) and delimited text: beside the .srq run.
 //   A saved report to PDF: beside the template run to PDF.
+// TLY_BENCH_TLYVIEW, when set, names the tlyview to run instead of the build's own.
 // Goals: XLSX at most 2 x the floor (aim 1.5 x) at both sizes and its peak at most the
 // .srq run's + 64 MiB at 1,040,000 rows; HTML divisions at most 2 x the .srq run at
-// 1,040,000 rows, the table layout 1.5 x; PDF at most 3 x its floor; every export's
+// 1,040,000 rows, the table layout 1.5 x; PDF at most 2 x its floor; every export's
 // peak at most the .srq run's + 64 MiB; the saved report at most 1.1 x the template.
 
 #include "bench/support/TlyviewExport.h"
@@ -65,7 +66,7 @@ const TKindFacts Kinds[] = {
 bool runTlyview(qint64 Rows, const QString& Report, const QString& File, const char* Option, TChildRun& Result)
 {
     const QString database = Report.endsWith(QStringLiteral(".drq")) ? databasePath(Rows) : QString();
-    return RunTlyviewExport(QStringLiteral(TLY_BIN_DIR "/tlyview"), Report, database, File,
+    return RunTlyviewExport(TlyviewProgram(), Report, database, File,
                             Option ? QStringList{QString::fromLatin1(Option)} : QStringList(),
                             BenchEnvironment(benchFolder()), Result);
 }

@@ -9,6 +9,13 @@
 // a field of the row, either one of 8 that repeat or one of its own for every 3 rows
 // (all distinct). The report reads only the columns it shows, so that its own peak is
 // low: what the picture adds to the export's memory shows in the peak.
+// Two reports have cells that span grid rows, where the texts' cells reach over a row
+// that only something shorter beside them has: a shape 4 mm high at the band's top
+// beside the texts 5 mm high, and a report without a picture whose city text is 4 mm
+// high among texts 5 mm high (its "without" is the report with every text 5 mm high).
+// They are exported with the rows' tolerance of the export dialog, 2 pixels (the command
+// line's 8 would snap 4 mm and 5 mm to one bottom), in the exports that lay out the
+// grid (XLSX, HTML in both layouts).
 // Kinds: XLSX, HTML in both layouts (a picture file per picture), PDF, the static
 // report (.srq) and, for the shape, pictures. A picture holds the pages one below the
 // other, and the whole report would be a picture thousands of pages high, so the
@@ -20,14 +27,16 @@
 // added_us_row, their difference; with_peak_MB, and over_MB, the peak with the picture
 // less the peak without it. Then growth_with and growth_without, the cost per row at
 // 200,000 rows over that at 20,000 (growth_with_600k, at 600,000 over 20,000), and
-// ratio_whole_200k, with / without of whole runs at 200,000 rows.
+// ratio_whole_200k, with / without of whole runs at 200,000 rows. For the pictures that
+// all differ, over_KB_per_picture: how much over_MB grows from 20,000 rows to the
+// largest size, per distinct picture those rows add (one for every 3 rows).
 // A field's picture is read from the row and decoded by the formatting run: the .srq's
 // added_us_row is that share; an export's added_us_row less the .srq's is its own.
 // TLY_BENCH_TLYVIEW, when set, names the tlyview to run instead of the build's own.
 // Goals: HTML at most 3 x the report without the picture; XLSX at most 2 x; PDF, .srq
 // and pictures near 1 x; a check box's added_us_row that of the shape, a field's
 // picture's added_us_row beyond the .srq's at most the shape's; growth near 1 for every
-// kind; over_MB bounded, not growing with the rows.
+// kind; over_MB bounded, not growing with the rows, also where cells span grid rows.
 
 #include "bench/support/TlyviewExport.h"
 
@@ -35,6 +44,8 @@
 #include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <iterator>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -57,12 +68,14 @@ const char* const ShownQuery = "select id, code, name, city, amount, born, regio
 // The pictures' place: 4 x 4 mm, 2 mm right of the last column.
 #define TLY_BENCH_PLACE "    LeftMM = 158s\n    TopMM = 0.5s\n    WidthMM = 4s\n    HeightMM = 4s\n"
 
-enum TPictureKind { kShape, kCheckBox, kFieldFew, kFieldDistinct };
+enum TPictureKind { kShape, kCheckBox, kFieldFew, kFieldDistinct, kShorterShape, kShorterText };
 
 struct TPictureFacts {
     const char* Name;
     const char* Object;  // template text of the data band's object
     const char* Query;   // what the rows read besides the shown columns, and from where
+    const char* ShorterText = nullptr;  // the shown column whose text is 4 mm high "with"
+    const char* Option = nullptr;       // a further option of tlyview's for both reports
 };
 
 const TPictureFacts Pictures[] = {
@@ -75,6 +88,11 @@ const TPictureFacts Pictures[] = {
      ", pic from big join pics on pics.n = big.id % 8 order by id"},
     {"field_distinct", "  object Mark: TXRDBImage\n" TLY_BENCH_PLACE "    Source = 'pic'\n  end\n",
      ", pic from big join pics on pics.n = big.id / 3 order by id"},
+    {"shorter_shape",
+     "  object Mark: TXRShape\n    LeftMM = 158s\n    TopMM = 0s\n    WidthMM = 4s\n    HeightMM = 4s\n"
+     "    Shape = 2\n    BackgroundColor = '#3366CC'\n  end\n",
+     " from big order by id", nullptr, "/exportvertcelldiff=2"},
+    {"shorter_text", "", " from big order by id", "city", "/exportvertcelldiff=2"},
 };
 
 QString benchFolder()
@@ -87,7 +105,11 @@ QString templatePath(const TPictureFacts& Picture, bool WithPicture)
 {
     const QString path = benchFolder() + QLatin1Char('/') + QString::fromLatin1(Picture.Name) +
                          (WithPicture ? QStringLiteral("-with.drq") : QStringLiteral("-without.drq"));
-    WriteTemplate(path, ListTemplateText(Shown, WithPicture ? QString::fromLatin1(Picture.Object) : QString(),
+    std::vector<TColumn> columns(std::begin(Shown), std::end(Shown));
+    for (TColumn& column : columns)
+        if (WithPicture && Picture.ShorterText && std::strcmp(column.Name, Picture.ShorterText) == 0)
+            column.HeightMM = RowHeightMM - 1;
+    WriteTemplate(path, ListTemplateText(columns, WithPicture ? QString::fromLatin1(Picture.Object) : QString(),
                                          QString::fromLatin1(ShownQuery) + QString::fromLatin1(Picture.Query)));
     return path;
 }
@@ -158,13 +180,6 @@ const TKindFacts Kinds[] = {
     {"png_pages_1_10", "png", {QStringLiteral("/exportpagestart=1"), QStringLiteral("/exportpageend=10")}},
 };
 
-// The build's tlyview, or the one TLY_BENCH_TLYVIEW names (another build's, to compare).
-QString tlyviewProgram()
-{
-    const QString other = qEnvironmentVariable("TLY_BENCH_TLYVIEW");
-    return other.isEmpty() ? QStringLiteral(TLY_BIN_DIR "/tlyview") : other;
-}
-
 bool runExport(qint64 Rows, const TPictureFacts& Picture, const TKindFacts& Kind, bool WithPicture, TChildRun& Result)
 {
     const QString folder = benchFolder();
@@ -173,8 +188,11 @@ bool runExport(qint64 Rows, const TPictureFacts& Picture, const TKindFacts& Kind
     const QString out = folder + QLatin1Char('/') + QString::fromLatin1(Picture.Name) +
                         (WithPicture ? QStringLiteral("-with-") : QStringLiteral("-without-")) +
                         QString::number(Rows) + QLatin1Char('.') + QString::fromLatin1(Kind.Extension);
-    return RunTlyviewExport(tlyviewProgram(), templatePath(Picture, WithPicture), pictureDatabase(Rows), out,
-                            Kind.Options, BenchEnvironment(folder), Result);
+    QStringList options = Kind.Options;
+    if (Picture.Option)
+        options << QString::fromLatin1(Picture.Option);
+    return RunTlyviewExport(TlyviewProgram(), templatePath(Picture, WithPicture), pictureDatabase(Rows), out, options,
+                            BenchEnvironment(folder), Result);
 }
 
 // The runs of one size, with the picture and without it.
@@ -247,17 +265,28 @@ void BM_PictureRows(benchmark::State& state)
         if (withCosts.size() > 2)
             state.counters["growth_with_600k"] = withCosts[2] / withCosts[0];
         state.counters["ratio_whole_200k"] = median(wholeRatios);
+        if (state.range(0) == kFieldDistinct) {
+            const TSizeRuns& first = sizes[1];
+            const TSizeRuns& last = sizes.back();
+            const double pictures = double(last.Rows - first.Rows) / 3;
+            state.counters["over_KB_per_picture"] =
+                ((last.WithPeak - last.WithoutPeak) - (first.WithPeak - first.WithoutPeak)) * 1024 / pictures;
+        }
         state.SetIterationTime(median(sizes[2].With));
     }
     state.SetLabel(std::string(picture.Name) + " " + facts.Name);
 }
 
-// Every kind for the shape; for the others the document kinds, since the picture export's
-// rows cost only their formatting.
+// Every kind for the shape; for the other pictures the document kinds, since the picture
+// export's rows cost only their formatting; for the cells that span grid rows the exports
+// that lay out the grid.
 void pictureArguments(benchmark::internal::Benchmark* Bench)
 {
     for (int picture = kShape; picture <= kFieldDistinct; ++picture)
         for (int kind = kXlsx; kind <= (picture == kShape ? kPicture : kSrq); ++kind)
+            Bench->Args({picture, kind});
+    for (int picture = kShorterShape; picture <= kShorterText; ++picture)
+        for (int kind = kXlsx; kind <= kHtmlTable; ++kind)
             Bench->Args({picture, kind});
 }
 

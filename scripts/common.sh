@@ -9,7 +9,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 BUILD_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
-  zlib1g-dev libjpeg62-turbo-dev libgif-dev libzip-dev unixodbc-dev libsodium-dev libcups2-dev
+  zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev libzip-dev unixodbc-dev libsodium-dev libcups2-dev
   libsqlite3-dev sqlite3 libpq-dev fonts-liberation2
   libharfbuzz-dev libfontconfig-dev qt6-l10n-tools libxcb1-dev
 )

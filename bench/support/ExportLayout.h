@@ -10,6 +10,7 @@ namespace exportbench {
 struct TColumn {
     const char* Name;
     int WidthMM;
+    int HeightMM = 0;  // the data text's height; 0 for the row's
 };
 
 inline constexpr TColumn Columns[] = {{"id", 12},     {"code", 20}, {"name", 34}, {"city", 24},

@@ -2,7 +2,8 @@
 // What the benchmarks that run tlyview on a generated list report share: a folder of
 // their own under the temporary folder (with the child's config and temporary folders),
 // the benchmark table's database of a number of rows, made once and kept, the template
-// text of a list report over it, and one export run as a child process.
+// text of a list report over it, and one export run as a child process. Its includers
+// name the build's programs' folder, TLY_BIN_DIR.
 
 #include "bench/support/ChildRun.h"
 #include "bench/support/ExportLayout.h"
@@ -70,7 +71,7 @@ QString ListTemplateText(const TColumns& Shown, const QString& DataObjects = QSt
             objects += QStringLiteral("    LeftMM = %1s\n    WidthMM = %2s\n    HeightMM = %3s\n    Text = '%4'\n  end\n")
                            .arg(left)
                            .arg(column.WidthMM)
-                           .arg(header ? HeaderHeightMM - 1 : RowHeightMM)
+                           .arg(header ? HeaderHeightMM - 1 : column.HeightMM > 0 ? column.HeightMM : RowHeightMM)
                            .arg(name);
             left += column.WidthMM;
         }
@@ -95,6 +96,13 @@ QString ListTemplateText(const TColumns& Shown, const QString& DataObjects = QSt
              DataQuery.isEmpty() ? QString::fromLatin1(Query)
                                  : QString(DataQuery).replace(QStringLiteral("'"), QStringLiteral("''")),
              objects);
+}
+
+// The build's tlyview, or the one TLY_BENCH_TLYVIEW names (another build's, to compare).
+inline QString TlyviewProgram()
+{
+    const QString other = qEnvironmentVariable("TLY_BENCH_TLYVIEW");
+    return other.isEmpty() ? QStringLiteral(TLY_BIN_DIR "/tlyview") : other;
 }
 
 // Writes Text to Path; false when it cannot.

@@ -28,6 +28,11 @@ bool isBandCode(qint32 code)
     return code >= 0 && code < prcPlain;
 }
 
+qint64 cellKey(int Row, int Col)
+{
+    return (qint64(Row) << 32) | quint32(Col);
+}
+
 [[noreturn]] void raiseCannotCreate(const QString& fileName, const QString& reason)
 {
     throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {fileName, reason}));
@@ -201,6 +206,7 @@ void TxrReportExportHtml::NewRow()
         row.Cells.reserve(qMax(FColCount - 1, 0));
         FPageTableRows.append(std::move(row));
         FPageRowNumbers.append(FCurRow);
+        FCoveredCells.erase(FCoveredCells.begin(), FCoveredCells.lower_bound(cellKey(FCurRow, 0)));
     }
     FRowOpened = true;
 }
@@ -325,15 +331,6 @@ int TxrReportExportHtml::GetColumnsWidth(int Start, int Count) const
     const int end = int(qMin<qint64>(qint64(Start) + Count, FColCount - 1));
     return end > Start ? FColumnPositions[end] - FColumnPositions[Start] : 0;
 }
-
-namespace {
-
-qint64 cellKey(int Row, int Col)
-{
-    return (qint64(Row) << 32) | quint32(Col);
-}
-
-} // namespace
 
 bool TxrReportExportHtml::IsCellCovered(int Row, int Col) const
 {

@@ -14,10 +14,10 @@
 #include "xrcommon/xrGraphicUtils.h"
 
 #include <QHash>
-#include <QSet>
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace rtl {
 class TOutputFolder;
@@ -50,6 +50,8 @@ protected:
                      const TxrReportCellPosition& Position) override;
     TStringArray GetAllowedClasses() override;
     void CommitOutput() override;
+    // The grid cells held as spanned over by cells of rows above.
+    qsizetype CoveredCellCount() const { return qsizetype(FCoveredCells.size()); }
 
 private:
     // The number of the look's style in the style sheet, 0 for none.
@@ -139,8 +141,10 @@ private:
     int FImageCounter = 0;
     int FLastBandStyleIndex = 0;
     bool FRowOpened = false;
-    // The grid cells that cells above span over, as row << 32 | column.
-    QSet<qint64> FCoveredCells;
+    // The grid cells that cells above span over, as row << 32 | column, in order: the
+    // rows already written are forgotten as each new one opens, so that what is held
+    // stays within the tallest cell's reach however many rows the report has.
+    std::set<qint64> FCoveredCells;
     // Added to the tops of the current page's divisions.
     int FPageOffset = 0;
     // The lowest bottom of the divisions so far, in document pixels.

@@ -3,7 +3,7 @@
 #include "export/pdf/PdfSyntax.h"
 #include "platform/graphics/Graphics.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace xrpdf {
 
@@ -42,28 +42,26 @@ QByteArray InfoObject(const TPdfInfo& info)
 
 namespace {
 
-// zlib's deflate state is some 260 KB: made once per thread and reset for each stream,
-// it is not mapped and unmapped again for every page.
+// zlib's default level: libdeflate's levels follow zlib's scale.
+constexpr int kDefaultLevel = 6;
+
+// A compressor's tables are far larger than a page's stream: made once per thread,
+// they are not mapped and unmapped again for every page.
 class TDeflater {
 public:
-    TDeflater()
+    TDeflater() : compressor_(libdeflate_alloc_compressor(kDefaultLevel))
     {
-        if (deflateInit(&zs_, Z_DEFAULT_COMPRESSION) != Z_OK)
-            throw rtl::EWriteError(
-                QStringLiteral("Deflate failed: %1").arg(QString::fromLatin1(zs_.msg ? zs_.msg : "init")));
+        if (!compressor_)
+            throw rtl::EWriteError(QStringLiteral("Deflate failed: out of memory"));
     }
-    ~TDeflater() { deflateEnd(&zs_); }
+    ~TDeflater() { libdeflate_free_compressor(compressor_); }
     TDeflater(const TDeflater&) = delete;
     TDeflater& operator=(const TDeflater&) = delete;
 
-    z_stream& fresh()
-    {
-        deflateReset(&zs_);
-        return zs_;
-    }
+    libdeflate_compressor* get() const { return compressor_; }
 
 private:
-    z_stream zs_{};
+    libdeflate_compressor* compressor_;
 };
 
 } // namespace
@@ -71,17 +69,14 @@ private:
 QByteArray Deflate(const QByteArray& data)
 {
     thread_local TDeflater deflater;
-    z_stream& zs = deflater.fresh();
-    QByteArray out(int(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    const int status = deflate(&zs, Z_FINISH);
-    if (status != Z_STREAM_END)
-        throw rtl::EWriteError(
-            QStringLiteral("Deflate failed: %1").arg(QString::fromLatin1(zs.msg ? zs.msg : zError(status))));
-    out.truncate(int(zs.total_out));
+    const std::size_t bound = libdeflate_zlib_compress_bound(deflater.get(), std::size_t(data.size()));
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    // The bound always holds what the compressor writes: no size means it failed.
+    const std::size_t size =
+        libdeflate_zlib_compress(deflater.get(), data.constData(), std::size_t(data.size()), out.data(), bound);
+    if (size == 0)
+        throw rtl::EWriteError(QStringLiteral("Deflate failed: the stream did not fit its bound"));
+    out.truncate(qsizetype(size));
     return out;
 }
 

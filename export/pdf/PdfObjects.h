@@ -34,7 +34,8 @@ struct TPdfInfo {
 // Object 2 whole.
 QByteArray InfoObject(const TPdfInfo& info);
 
-// zlib's format at the library's default level; raises EWriteError when zlib fails.
+// The zlib format at zlib's default level, made by libdeflate, which takes less time
+// than zlib for it and comes out a little smaller; raises EWriteError when it fails.
 QByteArray Deflate(const QByteArray& data);
 // What follows the keys of a stream object: its length (and filter), the stream
 // and "endstream"; a deflated stream gets an empty line before "endstream".

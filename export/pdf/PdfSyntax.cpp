@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlMath.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace xrpdf {
 
@@ -43,9 +44,30 @@ void AddLine(QByteArray& out, const QByteArray& line)
 
 void AppendPdfReal(QByteArray& out, double value)
 {
+    // Every coordinate of every page comes here. A value of a page's size is written
+    // from its hundredths as a whole number: their product is off the exact one by far
+    // less than a millionth, so it rounds as "%.2f" does but where the exact value lies
+    // that near a half hundredth (2.675, 0.125), which the general routine rounds.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    out.append(buffer, qsizetype(result.ptr - buffer));
+    char* end = buffer;
+    const double hundredths = std::fabs(value) * 100;
+    if (hundredths < 1e8) {
+        const double whole = std::floor(hundredths);
+        const double fraction = hundredths - whole;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const quint64 rounded = quint64(whole) + (fraction > 0.5 ? 1 : 0);
+            if (std::signbit(value))
+                *end++ = '-';
+            end = std::to_chars(end, buffer + sizeof buffer, rounded / 100).ptr;
+            *end++ = '.';
+            *end++ = char('0' + rounded / 10 % 10);
+            *end++ = char('0' + rounded % 10);
+            out.append(buffer, qsizetype(end - buffer));
+            return;
+        }
+    }
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
+    out.append(buffer, qsizetype(end - buffer));
 }
 
 QByteArray PdfReal(double value)

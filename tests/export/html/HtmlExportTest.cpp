@@ -572,3 +572,60 @@ TEST(HtmlExport, WriteFailuresNameTheirFile)
     // Neither failure leaves a file behind, under the final names or beside them.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
+
+// A label two grid rows high beside two short ones, band after band over five pages:
+// once a page's rows are written the grid cells its tall labels spanned over are no
+// longer held (at most the one that the page's last tall label reaches into, in its own
+// lower row), and every such cell is still left out of its row.
+TEST(HtmlExport, TheCellsThatWrittenRowsSpannedOverAreForgotten)
+{
+    class TCoveredCellsAfterPages : public TxrReportExportHtml {
+    public:
+        using TxrReportExportHtml::TxrReportExportHtml;
+        std::vector<qsizetype> Held;
+
+    protected:
+        void EndPage() override
+        {
+            TxrReportExportHtml::EndPage();
+            Held.push_back(CoveredCellCount());
+        }
+    };
+    constexpr int pages = 5, bands = 3;
+    TExportTestReport report;
+    TExportPagesBuilder builder(report);
+    for (int p = 1; p <= pages; ++p) {
+        builder.Page(p);
+        for (int b = 0; b < bands; ++b) {
+            const int top = 100 + b * 48;
+            builder.Band(DataBandIndex, {38, top, 756, top + 48})
+                .Label({40, top, 200, top + 48}, QStringLiteral("Tall"))
+                .Label({200, top, 400, top + 24}, QStringLiteral("Upper"))
+                .Label({200, top + 24, 400, top + 48}, QStringLiteral("Lower"));
+        }
+    }
+    builder.Finish();
+    QTemporaryDir dir;
+    TCoveredCellsAfterPages exporter(report);
+    exporter.SetDocumentLayout(hdlTable);
+    exporter.FileName = dir.filePath(QStringLiteral("tall.html"));
+    exporter.Execute();
+    ASSERT_EQ(exporter.Held.size(), std::size_t(pages));
+    for (std::size_t p = 0; p < exporter.Held.size(); ++p)
+        EXPECT_LE(exporter.Held[p], 1) << "after page " << p + 1;
+
+    const QList<QByteArray> lines = bytesOf(exporter.FileName).split('\n');
+    int upper = 0, lower = 0;
+    for (const QByteArray& line : lines) {
+        if (line.contains(">Upper<")) {
+            ++upper;
+            EXPECT_EQ(line.count("<td"), 3) << line.constData();
+            EXPECT_TRUE(line.contains("rowspan=2")) << line.constData();
+        } else if (line.contains(">Lower<")) {
+            ++lower;
+            EXPECT_EQ(line.count("<td"), 2) << line.constData();
+        }
+    }
+    EXPECT_EQ(upper, pages * bands);
+    EXPECT_EQ(lower, pages * bands);
+}

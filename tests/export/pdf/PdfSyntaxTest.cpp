@@ -45,18 +45,22 @@ TEST(PdfSyntax, RealsIgnoreTheDecimalSeparatorSetting)
     EXPECT_EQ(FloatToPdfStr(0.25), QByteArray("0.25"));
 }
 
-// python3's "%.2f" is the outside reference for the rounding of every value.
+// python3's "%.2f" is the outside reference for the rounding of every value: sums of
+// hundredths and thousandths, pages' points of pixels in single precision, eighths
+// whose binary value is a half hundredth, values a millionth of a hundredth beside one,
+// and values beyond a page's size.
 TEST(PdfSyntax, RealsAgreeWithPythonsFormat)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty()) << "python3 is needed to check number formatting";
-    QStringList cases;
     QVector<double> values;
     for (int i = -300; i <= 300; ++i) {
-        const double v = i * 1.005 + i * 0.0031;
-        values << v;
-        cases << QString::number(v, 'r', 17);
+        values << i * 1.005 + i * 0.0031 << double(float(double(i * 72) / 96)) << i / 8.0 << i * 0.005;
+        values << i * 0.005 + 1e-8 << i * 0.005 - 1e-8 << i * 1e6 + 0.125 << i * 3.3e7 + i * 0.01;
     }
+    QStringList cases;
+    for (const double v : values)
+        cases << QString::number(v, 'r', 17);
     const QString out = tlytest::runProgram(
         python, {QStringLiteral("-c"), QStringLiteral("import sys\nfor l in sys.stdin: print('%.2f' % float(l))")},
         nullptr, cases.join(u'\n').toUtf8() + '\n');
