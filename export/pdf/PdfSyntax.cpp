@@ -58,7 +58,8 @@ void AppendPdfReal(QByteArray& out, double value)
             const quint64 rounded = quint64(whole) + (fraction > 0.5 ? 1 : 0);
             if (std::signbit(value))
                 *end++ = '-';
-            end = std::to_chars(end, buffer + sizeof buffer, rounded / 100).ptr;
+            // Room is left for the point and the two digits after the whole part.
+            end = std::to_chars(end, buffer + sizeof buffer - 3, rounded / 100).ptr;
             *end++ = '.';
             *end++ = char('0' + rounded / 10 % 10);
             *end++ = char('0' + rounded % 10);
