@@ -192,15 +192,14 @@ TDescriptor TFolderLock::make(int& Error)
         Error = errno;
         return {};
     }
-    TFreshNode made = MakeFreshNode(folder_, TNodeKind::File, 0600, [] { return WorkingName(FolderLockName); });
+    // Recorded while it has a private name: a run killed then leaves a file the next
+    // output in the folder removes.
+    TWorkingRecord record;
+    TFreshNode made = MakeRecordedNode(folder_, TNodeKind::File, 0600, [] { return WorkingName(FolderLockName); }, record);
     if (!made) {
         Error = made.Error;
         return {};
     }
-    // Recorded while it has a private name: a run killed then leaves a file the next
-    // output in the folder removes.
-    TWorkingRecord record;
-    record.Record(folder_, made.Name, NodeIdentity(made.Fd.Get()));
     Error = WriteAllTo(made.Fd.Get(), LockMark, sizeof LockMark - 1);
     if (Error == 0) {
         admitWriters(made.Fd.Get(), folder_, folder);

@@ -230,10 +230,10 @@ bool moveToFree(int folder, const QByteArray& from, const QByteArray& to)
 // program's in Record. EFCreateError naming Shown when it cannot be made.
 TFreshNode makeWorkingNode(int folder, const QByteArray& base, TNodeKind kind, const QString& shown, TWorkingRecord& record)
 {
-    TFreshNode made = MakeFreshNode(folder, kind, kind == TNodeKind::File ? 0666 : 0777, [&] { return WorkingName(base); });
+    TFreshNode made =
+        MakeRecordedNode(folder, kind, kind == TNodeKind::File ? 0666 : 0777, [&] { return WorkingName(base); }, record);
     if (!made)
         raiseCreate(shown, FileErrorReason(made.Error));
-    record.Record(folder, made.Name, NodeIdentity(made.Fd.Get()));
     return made;
 }
 

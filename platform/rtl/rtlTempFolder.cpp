@@ -30,13 +30,13 @@ TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
     const QByteArray prefix = EncodeFileName(Prefix);
     // Private: anyone who may write the temporary folder could have put another there
     // at once, which is refused.
-    TFreshNode made = MakeFreshNode(parent_.Get(), TNodeKind::Folder, 0700, [&] { return ProcessFolderName(prefix); });
+    TFreshNode made =
+        MakeRecordedNode(parent_.Get(), TNodeKind::Folder, 0700, [&] { return ProcessFolderName(prefix); }, record_);
     if (!made)
         raise(made.Name, made.Error);
     fd_ = std::move(made.Fd);
     name_ = made.Name;
     path_ = DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name_);
-    record_.Record(parent_.Get(), name_, NodeIdentity(fd_.Get()));
 }
 
 TWorkingFolder::~TWorkingFolder()

@@ -180,7 +180,56 @@ void finishRemovals(int folder)
     }
 }
 
+// Removes in the open Folder the nodes that runs killed while they made them left
+// before their records were written, as their journals name them: a node under the
+// name the journal gave before it was made, and still as it was made (empty, this
+// user's, with no permission the run did not give it), holds nothing of anyone's.
+// Anything else under that name is left for the leftovers' judgement.
+void finishMakings(int folder)
+{
+    const QByteArray here = FolderKey(folder);
+    if (here.isEmpty())
+        return;
+    for (TJournal::TLeft& journal : TJournal::Abandoned("making")) {
+        if (journal.Value("folder") != here)
+            continue;
+        const QByteArray name = QByteArray::fromHex(journal.Value("name"));
+        bool known = false;
+        const mode_t mode = mode_t(journal.Value("mode").toUInt(&known, 8));
+        struct stat info {};
+        if (known && IsPlainName(name) && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            info.st_uid == ::geteuid() && (info.st_mode & 0777 & ~mode) == 0) {
+            if (S_ISDIR(info.st_mode))
+                ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+            else if (S_ISREG(info.st_mode) && info.st_size == 0 && info.st_nlink == 1)
+                ::unlinkat(folder, name.constData(), 0);
+        }
+        journal.Record.Drop();
+    }
+}
+
 } // namespace
+
+TFreshNode MakeRecordedNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
+                            TWorkingRecord& Record)
+{
+    TJournal journal;
+    TFreshNode made;
+    MakeUnderFreshName(
+        NextName,
+        [&](const QByteArray& Name) {
+            journal.TryWrite("making", {{"folder", FolderKey(Folder)},
+                                        {"name", Name.toHex()},
+                                        {"mode", QByteArray::number(uint(Mode), 8)}});
+            bool tried = false;
+            made = MakeFreshNode(Folder, Kind, Mode, [&] { return std::exchange(tried, true) ? QByteArray() : Name; });
+            return made ? 0 : made.Error;
+        },
+        made.Error);
+    if (made)
+        Record.Record(Folder, made.Name, NodeIdentity(made.Fd.Get()));
+    return made;
+}
 
 QByteArray FolderKey(int Folder)
 {
@@ -428,6 +477,7 @@ bool RemoveTreeIn(int Folder, const QByteArray& Name, const TNodeId& Expected)
 
 int RemoveAbandonedIn(int Folder, const QByteArray& FolderPath, const std::function<qint64(const QByteArray&)>& Process)
 {
+    finishMakings(Folder);
     finishRemovals(Folder);
     // The names first: a removal adds a private folder of its own to the folder.
     QList<QPair<QByteArray, qint64>> named;

@@ -97,6 +97,13 @@ private:
     THeldRecord held_;
 };
 
+// Makes a working node as MakeFreshNode does and records it in Record: each name is
+// in a journal before the node is made under it, until the record is written, so that
+// a run killed in between leaves a node the next run in that folder removes (it is
+// still empty then). EFCreateError is the caller's: where none was made, Error says why.
+TFreshNode MakeRecordedNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
+                            TWorkingRecord& Record);
+
 // Drops the record another run left of the node Id, once the node is gone; a record
 // whose maker still holds it stays.
 void ForgetWorkingNode(const TNodeId& Id) noexcept;
@@ -135,7 +142,8 @@ bool RemoveNodeIn(int Folder, const QByteArray& Name, int Node);
 bool RemoveTreeIn(int Folder, const QByteArray& Name, const TNodeId& Expected);
 
 // Removes what runs that were killed left in the open Folder at FolderPath: the
-// removals they began are finished, then each name Process gives a number for is
+// nodes they made and could not record yet, and the removals they began, are
+// finished, then each name Process gives a number for is
 // judged and removed as JudgeLeftover decides, or named on standard error where it
 // only looks like a leftover. Returns how many it removed.
 int RemoveAbandonedIn(int Folder, const QByteArray& FolderPath, const std::function<qint64(const QByteArray&)>& Process);

@@ -942,21 +942,22 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         bool replaced;
     } cases[] = {
         {"before the new document has a name", "linkat", 1, false, 0, false},
+        {"once the new folder is made, before its record", "flock", 2, false, 1, false},
         {"while the new folder goes to the disk", "syncfs", 1, false, 0, false},
         {"while the folder's lock file is made", "renameat2", 1, false, 0, false},
         {"once the journal is written", "fsync", 3, false, 1, false},
         {"before the folders change places", "renameat2", 3, false, 1, false},
-        {"before the document takes its place", "renameat", 5, false, 1, false},
-        {"once the document has its place", "unlinkat", 3, false, 1, true},
-        {"once the removal folder is made, before the journal names it whole", "renameat", 7, false, 2, true},
-        {"before the old folder moves into the removal folder", "renameat", 8, false, 2, true},
-        {"while the old folder is removed", "unlinkat", 5, false, 2, true},
-        {"before the journal goes", "unlinkat", 9, false, 1, true},
-        {"stepping aside: before the old folder steps aside", "renameat", 5, true, 1, false},
-        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 6, true, 1, false},
-        {"stepping aside: before the document takes its place", "renameat", 7, true, 1, false},
-        {"stepping aside: once the document has its place", "unlinkat", 4, true, 1, true},
-        {"stepping aside: while the old folder is removed", "unlinkat", 6, true, 2, true},
+        {"before the document takes its place", "renameat", 7, false, 1, false},
+        {"once the document has its place", "unlinkat", 5, false, 1, true},
+        {"once the removal folder is made, before the journal names it whole", "renameat", 9, false, 2, true},
+        {"before the old folder moves into the removal folder", "renameat", 10, false, 2, true},
+        {"while the old folder is removed", "unlinkat", 7, false, 2, true},
+        {"before the journal goes", "unlinkat", 11, false, 1, true},
+        {"stepping aside: before the old folder steps aside", "renameat", 7, true, 1, false},
+        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 8, true, 1, false},
+        {"stepping aside: before the document takes its place", "renameat", 9, true, 1, false},
+        {"stepping aside: once the document has its place", "unlinkat", 6, true, 1, true},
+        {"stepping aside: while the old folder is removed", "unlinkat", 8, true, 2, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -1029,10 +1030,11 @@ TEST(OutputFolder, TheFolderLockIsTheirsWhoMayWriteTheFolderAndASignalEndsTheWai
             ASSERT_TRUE(mine.Held());
             EXPECT_EQ(statOf(QStringLiteral("%a %g"), lockFile), QStringLiteral("%1 12345").arg(QString::fromLatin1(m.lock)))
                 << m.name;
-            if (m.acl)
+            if (m.acl) {
                 EXPECT_TRUE(tlytest::runProgram(QStringLiteral("getfacl"), {QStringLiteral("-n"), lockFile})
                                 .contains(QStringLiteral("user:65534:rw-")))
                     << m.name;
+            }
             EXPECT_FALSE(TFolderLock(folder.Get(), std::nullopt).Held()) << "one run at a time";
             // Only those who may write the folder may open the lock, and wait.
             const QString tried = tlytest::runProgram(

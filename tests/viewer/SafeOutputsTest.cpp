@@ -1924,12 +1924,13 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              tlytest::runProgram(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:65534:rwx"), folder});
              const QString document = folder + QStringLiteral("/rep.html");
              // Root's run held once it holds the folder's lock: its own state folder, so
-             // that the flock calls come as counted (the records of the new folder, the
-             // new document and the lock file's working name; then the lock).
+             // that the flock calls come as counted (the journal and the record of the
+             // new folder, the record of the new document, the journal and the record of
+             // the lock file's working name; then the lock).
              QProcessEnvironment env = environment();
              env.insert(QStringLiteral("XDG_STATE_HOME"), file("acl-root-state"));
              QProcess a;
-             ASSERT_TRUE(startCommand(a, held(stopAfter("flock", 4), file("acl.log")) + QStringList{tlyview(), srq, pdf + document},
+             ASSERT_TRUE(startCommand(a, held(stopAfter("flock", 6), file("acl.log")) + QStringList{tlyview(), srq, pdf + document},
                                       env));
              ASSERT_TRUE(heldNow(a, file("acl.log")));
              const rtl::TDescriptor lock(::open(QFile::encodeName(folder + QStringLiteral("/.tallyra-viewer.lock")).constData(),
@@ -1967,11 +1968,11 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              ::chmod(QFile::encodeName(srq).constData(), 0644);
              // The victim's run held in its commit once it holds the folder's lock,
              // before its new folder takes its place: its own state folder, so that the
-             // flock calls come as counted.
+             // flock calls come as counted (as the case before counts them).
              QProcessEnvironment victimEnv = environment();
              victimEnv.insert(QStringLiteral("XDG_STATE_HOME"), file("both-victim-state"));
              QProcess a;
-             ASSERT_TRUE(startCommand(a, held(stopAfter("flock", 4), file("both.log")) + QStringList{tlyview(), srq, pdf + document},
+             ASSERT_TRUE(startCommand(a, held(stopAfter("flock", 6), file("both.log")) + QStringList{tlyview(), srq, pdf + document},
                                       victimEnv));
              ASSERT_TRUE(heldNow(a, file("both.log"))) << "the victim's commit never began";
              EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/rep_files")));
