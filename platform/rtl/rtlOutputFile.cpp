@@ -327,10 +327,7 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& jo
 
 void recoverCommits(int folder, const QByteArray& folderPath)
 {
-    const QByteArray here = FolderKey(folder);
-    for (TJournal::TLeft& journal : TJournal::Abandoned("commit")) {
-        if (here.isEmpty() || journal.Value("folder") != here)
-            continue;
+    for (TJournal::TLeft& journal : TJournal::Abandoned("commit", folder)) {
         // Another run may be replacing files here: the next output puts it right then.
         const TFolderLock lock(folder, std::nullopt);
         if (lock.Held())

@@ -152,12 +152,7 @@ void namedLeftInPrivateFolder(int folder, const QByteArray& aside, const QByteAr
 // judgement to name.
 void finishRemovals(int folder)
 {
-    const QByteArray here = FolderKey(folder);
-    if (here.isEmpty())
-        return;
-    for (TJournal::TLeft& journal : TJournal::Abandoned("removal")) {
-        if (journal.Value("folder") != here)
-            continue;
+    for (TJournal::TLeft& journal : TJournal::Abandoned("removal", folder)) {
         const QByteArray aside = QByteArray::fromHex(journal.Value("aside"));
         const std::optional<TNodeId> asideId = NodeIdOf(journal.Value("aside-node"));
         if (!IsPlainName(aside) || ProcessOfWorkingName(aside) <= 0) {
@@ -187,12 +182,7 @@ void finishRemovals(int folder)
 // Anything else under that name is left for the leftovers' judgement.
 void finishMakings(int folder)
 {
-    const QByteArray here = FolderKey(folder);
-    if (here.isEmpty())
-        return;
-    for (TJournal::TLeft& journal : TJournal::Abandoned("making")) {
-        if (journal.Value("folder") != here)
-            continue;
+    for (TJournal::TLeft& journal : TJournal::Abandoned("making", folder)) {
         const QByteArray name = QByteArray::fromHex(journal.Value("name"));
         bool known = false;
         const mode_t mode = mode_t(journal.Value("mode").toUInt(&known, 8));
@@ -556,11 +546,12 @@ QByteArray TJournal::TLeft::Value(const char* Key) const
     return valueOf(Lines, Key);
 }
 
-std::vector<TJournal::TLeft> TJournal::Abandoned(const QByteArray& Kind)
+std::vector<TJournal::TLeft> TJournal::Abandoned(const QByteArray& Kind, int Folder)
 {
     std::vector<TLeft> left;
+    const QByteArray here = FolderKey(Folder);
     TRecordsFolder records = OpenRecordsFolder();
-    if (!records.Fd)
+    if (!records.Fd || here.isEmpty())
         return left;
     const QByteArray suffix = '-' + Kind;
     ForEachFolderEntry(records.Fd.Get(), [&](const QByteArray& name) {
@@ -576,7 +567,8 @@ std::vector<TJournal::TLeft> TJournal::Abandoned(const QByteArray& Kind)
         if (!lock)
             return;
         TLeft journal{{}, readRecord(lock.Get())};
-        if (journal.Value("tallyra-journal") != Kind || journal.Value("host") != HostName())
+        if (journal.Value("tallyra-journal") != Kind || journal.Value("host") != HostName() ||
+            journal.Value("folder") != here)
             return;
         journal.Record = THeldRecord(records.Fd.Duplicate(), std::move(lock), name);
         left.push_back(std::move(journal));

@@ -180,8 +180,9 @@ public:
         TLines Lines;
         QByteArray Value(const char* Key) const;
     };
-    // The journals of Kind that runs of this machine left when they were killed.
-    static std::vector<TLeft> Abandoned(const QByteArray& Kind);
+    // The journals of Kind that runs of this machine left when they were killed, of
+    // changes in the open Folder.
+    static std::vector<TLeft> Abandoned(const QByteArray& Kind, int Folder);
 
 private:
     // Why none was written: an errno code, and the records folder looked for.
