@@ -628,8 +628,8 @@ TEST_F(SafeOutputs, ATemplateCutShortRunsWithItsLoadingErrorsAsWarnings)
 }
 
 // The pictures folder is removed when the new one takes its place: a link there, or
-// any node that is no folder of ours, is refused before anything is written, and what
-// a link leads to keeps every file.
+// any node that is no folder of ours, is refused before anything is written (another
+// user's link named with its owner), and what a link leads to keeps every file.
 TEST_F(SafeOutputs, APicturesFolderThatIsALinkOrNoFolderIsRefusedUntouched)
 {
     REQUIRE_TOOL("mkfifo");
@@ -643,25 +643,32 @@ TEST_F(SafeOutputs, APicturesFolderThatIsALinkOrNoFolderIsRefusedUntouched)
         return tlytest::runProgram(QStringLiteral("ls"), {QStringLiteral("-AlR"), QStringLiteral("--time-style=full-iso"), path});
     };
     const QString victimBefore = tree(victim);
+    const QString pictures = folder + QStringLiteral("/rep_files");
     const struct {
         const char* name;
         std::function<void(const QString& Pictures)> make;
-        const char* reason;
+        QString reason;
     } cases[] = {
-        {"a link to a folder", [&](const QString& p) { QFile::link(victim, p); }, "Is a symbolic link"},
-        {"a link to a file", [&](const QString& p) { QFile::link(file("victim/own.txt"), p); }, "Is a symbolic link"},
-        {"a plain file", [](const QString& p) { tlytest::writeFile(p, "x"); }, "Not a directory"},
-        {"a FIFO", [](const QString& p) { tlytest::makeFifo(p); }, "Not a directory"},
+        {"a link to a folder", [&](const QString& p) { QFile::link(victim, p); }, QStringLiteral("Is a symbolic link")},
+        {"a link to a file", [&](const QString& p) { QFile::link(file("victim/own.txt"), p); },
+         QStringLiteral("Is a symbolic link")},
+        {"another user's link, named with its owner",
+         [&](const QString& p) {
+             QFile::link(victim, p);
+             ::lchown(QFile::encodeName(p).constData(), 65534, 65534);
+         },
+         QStringLiteral("The symbolic link \"%1\" belongs to another user (nobody)").arg(pictures)},
+        {"a plain file", [](const QString& p) { tlytest::writeFile(p, "x"); }, QStringLiteral("Not a directory")},
+        {"a FIFO", [](const QString& p) { tlytest::makeFifo(p); }, QStringLiteral("Not a directory")},
     };
     for (const auto& c : cases) {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        const QString pictures = folder + QStringLiteral("/rep_files");
         c.make(pictures);
         const QStringList before = listed(folder);
         const TRun r = run(example({QStringLiteral("/exporttofile=") + folder + QStringLiteral("/rep.html")}));
         EXPECT_EQ(r.Status, 3) << c.name << "\n" << qPrintable(r.Err);
-        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". %2").arg(pictures, QLatin1String(c.reason))))
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". %2").arg(pictures, c.reason)))
             << c.name << "\n" << qPrintable(r.Err);
         EXPECT_EQ(listed(folder), before) << c.name << ": nothing written";
         EXPECT_EQ(tree(victim), victimBefore) << c.name;
