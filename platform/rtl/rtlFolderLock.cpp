@@ -70,9 +70,10 @@ std::vector<TAclEntry> folderAcl(int folder, const struct stat& info)
 }
 
 // Gives the lock file open as Lock the rights to read and write it to those, and only
-// those, who may write the folder, as its mode and access ACL say: its owner (this
-// user), its group (the lock takes the folder's group, or names it where this user is
-// not in it), the users and groups its ACL lets write, everyone where everyone may.
+// those, who may write the folder, as its mode and access ACL say: this user, the
+// folder's owner, its group (the lock takes the folder's group, or names it where this
+// user is not in it), the users and groups its ACL lets write, everyone where everyone
+// may.
 void admitWriters(int lock, int folder, const struct stat& info)
 {
     const bool grouped = ::fchown(lock, uid_t(-1), info.st_gid) == 0;
@@ -88,7 +89,9 @@ void admitWriters(int lock, int folder, const struct stat& info)
     for (const TAclEntry& e : from) {
         if (!writes(e))
             continue;
-        if (e.Tag == AclUser && e.Id != ::geteuid())
+        if (e.Tag == AclUserObj && info.st_uid != ::geteuid())
+            users.push_back({AclUser, ReadWrite, quint32(info.st_uid)});
+        else if (e.Tag == AclUser && e.Id != ::geteuid())
             users.push_back({AclUser, ReadWrite, e.Id});
         else if (e.Tag == AclGroup)
             groups.push_back({AclGroup, ReadWrite, e.Id});
@@ -105,10 +108,11 @@ void admitWriters(int lock, int folder, const struct stat& info)
         return;
     }
     const auto byId = [](const TAclEntry& a, const TAclEntry& b) { return a.Id < b.Id; };
+    const auto sameId = [](const TAclEntry& a, const TAclEntry& b) { return a.Id == b.Id; };
     std::sort(users.begin(), users.end(), byId);
+    users.erase(std::unique(users.begin(), users.end(), sameId), users.end());
     std::sort(groups.begin(), groups.end(), byId);
-    groups.erase(std::unique(groups.begin(), groups.end(), [](const TAclEntry& a, const TAclEntry& b) { return a.Id == b.Id; }),
-                 groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end(), sameId), groups.end());
     std::vector<TAclEntry> to{{AclUserObj, ReadWrite, none}};
     to.insert(to.end(), users.begin(), users.end());
     to.push_back({AclGroupObj, groupRights, none});

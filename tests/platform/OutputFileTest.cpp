@@ -986,9 +986,9 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
 }
 
 // The lock on replacing files in a folder is a file there that those who may write the
-// folder open, and they alone: its rights follow the folder's writers (the owner; the
-// folder's group, everyone, or the users its access ACL names, where they may write
-// it), so that a mere reader of the folder, who cannot open it, holds up nothing, and
+// folder open, and they alone: its rights follow the folder's writers (this user and
+// the folder's owner; the folder's group, everyone, or the users its access ACL names,
+// where they may write it), so that a mere reader of the folder, who cannot open it, holds up nothing, and
 // every writer waits its turn. A run that holds it keeps another waiting, a signal
 // ends the wait at once, and it goes with its holder.
 TEST(OutputFolder, TheFolderLockIsTheirsWhoMayWriteTheFolderAndASignalEndsTheWait)
@@ -1008,17 +1008,19 @@ TEST(OutputFolder, TheFolderLockIsTheirsWhoMayWriteTheFolderAndASignalEndsTheWai
         const char* acl;     // given to the folder, when any
         const char* lock;    // the lock file's mode while held
         const char* nobody;  // what nobody finds opening it while held
+        uid_t owner;         // of the folder
     } modes[] = {
-        {"the owner's", 0755, nullptr, "600", "denied"},
-        {"the group's", 02775, nullptr, "660", "denied"},
-        {"everyone's", 01777, nullptr, "666", "held"},
-        {"nobody's by an access ACL alone", 0755, "u:65534:rwx", "660", "held"},
+        {"the owner's", 0755, nullptr, "600", "denied", 0},
+        {"the group's", 02775, nullptr, "660", "denied", 0},
+        {"everyone's", 01777, nullptr, "666", "held", 0},
+        {"nobody's by an access ACL alone", 0755, "u:65534:rwx", "660", "held", 0},
+        {"nobody's, its owner, as well as this user's", 0755, nullptr, "660", "held", 65534},
     };
     for (const auto& m : modes) {
         const QString path = dir.filePath(QString::fromLatin1(m.name).replace(u' ', u'-'));
         ASSERT_TRUE(QDir().mkpath(path));
         // A group nobody is in.
-        ::chown(QFile::encodeName(path).constData(), 0, 12345);
+        ::chown(QFile::encodeName(path).constData(), m.owner, 12345);
         ::chmod(QFile::encodeName(path).constData(), m.folder);
         if (m.acl)
             tlytest::runProgram(QStringLiteral("setfacl"), {QStringLiteral("-m"), QString::fromLatin1(m.acl), path});
@@ -1030,7 +1032,7 @@ TEST(OutputFolder, TheFolderLockIsTheirsWhoMayWriteTheFolderAndASignalEndsTheWai
             ASSERT_TRUE(mine.Held());
             EXPECT_EQ(statOf(QStringLiteral("%a %g"), lockFile), QStringLiteral("%1 12345").arg(QString::fromLatin1(m.lock)))
                 << m.name;
-            if (m.acl) {
+            if (m.acl || m.owner != 0) {
                 EXPECT_TRUE(tlytest::runProgram(QStringLiteral("getfacl"), {QStringLiteral("-n"), lockFile})
                                 .contains(QStringLiteral("user:65534:rw-")))
                     << m.name;
