@@ -4,11 +4,11 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
-#include "platform/rtl/rtlWorkingNodes.h"
+#include "platform/rtl/rtlDescriptor.h"
+#include "platform/rtl/rtlFolderListing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +39,7 @@ const TLoadedLibrary<TZipLibrary>& loadedZip()
     return LoadLibraryOnce(LoadZipLibrary, ZipLibraryName);
 }
 
-// Called only once ZipFolder has found the library loaded.
+// Called only once ZipFolderAt has found the library loaded.
 const TZipLibrary& zip()
 {
     return loadedZip().Library;
@@ -323,21 +323,6 @@ void ZipFolderAt(int Folder, TStream& Output, const QString& ShownName, const QS
         raiseFailure(target, ShownName, QString::fromLocal8Bit(zip().zip_strerror(archive.get())));
     archive.release();  // closed: nothing left to discard
     zip().zip_error_fini(&target.error);
-}
-
-void ZipFolder(const QString& Folder, TStream& Output, const QString& ShownName, const QStringList& FirstEntries)
-{
-    const TDescriptor folder(::open(EncodeFileName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder)
-        raiseZip(ShownName, QStringLiteral("The folder \"%1\" does not exist").arg(Folder));
-    ZipFolderAt(folder.Get(), Output, ShownName, FirstEntries);
-}
-
-void ZipFolder(const QString& Folder, const QString& ZipFile, const QStringList& FirstEntries)
-{
-    TOutputFile output(ZipFile);
-    ZipFolder(Folder, output, ZipFile, FirstEntries);
-    output.Commit();
 }
 
 } // namespace rtl

@@ -2,6 +2,7 @@
 // display, or the command-line run in its place when there is none. The windows come
 // from a module loaded only when there is a display (WindowModule.h).
 
+#include "export/xlsx/xrXlsx.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HeadlessRun.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv)
     }
     if (UnattendedMode())
         return RunHeadlessCommandLine(std::move(Arguments), WindowUnavailable);
+    // What runs killed before this one left in the temporary folder, as a command-line
+    // run removes it first.
+    RemoveAbandonedXlsxTempFolders();
     // A signal closes the window as its close box does, stopping a run first.
     return Windows.TlyRunPreviewWindow(Arguments, QCoreApplication::applicationDirPath());
 }

@@ -92,7 +92,7 @@ void TPackage::Open(const QString& Folder)
         folder_ = Folder;
         QDir().mkpath(folder_);
         // The caller's folder, opened once: the parts go where it was then.
-        own_.Reset(::open(rtl::EncodeFileName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        own_ = rtl::OpenNamedFolder(rtl::EncodeFileName(folder_));
         if (!own_)
             throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
                                                  {rtl::ShownFileName(folder_), rtl::FileErrorReason(errno)}));
@@ -100,8 +100,7 @@ void TPackage::Open(const QString& Folder)
     }
     // A private folder made anew: nobody else can have made it first. It carries this
     // process's number and is recorded, so that a later run removes it should this one
-    // be killed; the folders of runs killed before go first.
-    RemoveAbandonedXlsxTempFolders();
+    // be killed (each run removes what runs killed before left, as it starts).
     working_ = std::make_unique<rtl::TWorkingFolder>(GetTempFolder(), kTempFolderPrefix);
     folder_ = working_->Path();
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -48,6 +49,26 @@ private:
 inline TDescriptor OpenFolderAt(int Folder, const QByteArray& Name)
 {
     return TDescriptor(::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The folder the caller named by Path, opened for reading its names: the links on the
+// way are followed as the system follows them (a temporary folder or an output's
+// folder may be a link the user made). None (errno saying why) where it is no folder.
+inline TDescriptor OpenNamedFolder(const QByteArray& Path)
+{
+    return TDescriptor(::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Whether Name in the folder open as Folder (not followed) is still the node open as
+// Fd. The run holds that node open, so its device and inode are no other's meanwhile,
+// whatever owner the file system shows: the proof that a name still holds what this
+// run made or took.
+inline bool IsNode(int Folder, const QByteArray& Name, int Fd)
+{
+    struct stat named {};
+    struct stat held {};
+    return Fd >= 0 && !Name.isEmpty() && ::fstatat(Folder, Name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(Fd, &held) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 } // namespace rtl

@@ -6,7 +6,9 @@
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
-#include "platform/rtl/rtlTempFolder.h"
+#include "platform/rtl/rtlFolderLock.h"
+#include "platform/rtl/rtlNodes.h"
+#include "platform/rtl/rtlWorkingNodes.h"
 
 #include <QDir>
 #include <QList>
@@ -20,8 +22,8 @@ namespace rtl {
 
 namespace {
 
-// Colliding random names mean something is wrong: give up rather than loop.
-constexpr int NameAttempts = 100;
+// More links than this at a target make a loop, as the system counts.
+constexpr int MaxLinks = 40;
 
 [[noreturn]] void raiseCreate(const QString& fileName, const QString& reason)
 {
@@ -60,17 +62,6 @@ QByteArray inFolder(const QByteArray& folder, const QByteArray& name)
     return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
-// A name that stands for one entry of a folder and nothing more.
-bool plainName(const QByteArray& name)
-{
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/');
-}
-
-TDescriptor openFolder(const QByteArray& path)
-{
-    return TDescriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
 void syncFolder(int folder)
 {
     // A rename is on the disk only once its folder is: a crash right after the run
@@ -89,16 +80,20 @@ int fileRefusal(const struct stat& info)
     return S_ISREG(info.st_mode) ? 0 : NotRegularFileError;
 }
 
-// Why an existing node is no folder to replace, 0 when it is one. The old folder is
-// removed with everything in it: a link there would lead the removal to whatever it
-// points at, another user's folder to what is theirs.
-int folderRefusal(const struct stat& info)
+// Why an existing node in the open Parent is no folder to replace, 0 when it is one.
+// The old folder is removed with everything in it: a link there would lead the removal
+// to whatever it points at, another user's folder to what is theirs. On a share that
+// shows every node as one user's, a new node there shows that owner too: a folder of
+// that owner is as much the user's as any there.
+int folderRefusal(const struct stat& info, int parent)
 {
     if (S_ISLNK(info.st_mode))
         return SymbolicLinkError;
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
-    return info.st_uid == ::geteuid() ? 0 : NotOwnFolderError;
+    if (info.st_uid == ::geteuid())
+        return 0;
+    return parent >= 0 && ShownOwnerOfNewNodes(parent) == info.st_uid ? 0 : NotOwnFolderError;
 }
 
 // Why Name in the open Folder is no target of Kind to replace, 0 when it is one or is
@@ -108,7 +103,7 @@ int refusalIn(int folder, const QByteArray& name, TTargetKind kind)
     struct stat info {};
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
-    if (const int refusal = kind == TTargetKind::File ? fileRefusal(info) : folderRefusal(info))
+    if (const int refusal = kind == TTargetKind::File ? fileRefusal(info) : folderRefusal(info, folder))
         return refusal;
     // What its owner made read-only is not replaced, as it would not be overwritten.
     if (kind == TTargetKind::File && ::faccessat(folder, name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
@@ -116,74 +111,81 @@ int refusalIn(int folder, const QByteArray& name, TTargetKind kind)
     return 0;
 }
 
-// The path an output for Name replaces (links followed for a file), or empty with the
-// reason.
-QByteArray resolveTarget(const QString& name, TTargetKind kind, int& error)
+// Whether a link is followed: only one the user or root made, as the kernel's
+// protected_symlinks decides in sticky folders. Anyone who may write a folder can put
+// a link there under the name of an output, leading to any file the user may write.
+bool trustedLink(const struct stat& link)
 {
-    if (name.isEmpty()) {
-        error = ENOENT;
-        return {};
-    }
-    const QByteArray path = absolutePath(name);
+    return link.st_uid == ::geteuid() || link.st_uid == 0;
+}
+
+[[noreturn]] void raiseForeignLink(const QString& name, const QByteArray& link, uid_t owner)
+{
+    raiseCreate(name, QStringLiteral("The symbolic link \"%1\" belongs to another user (%2)")
+                          .arg(ShownFileName(DecodeFileName(link)), OwnerName(owner)));
+}
+
+// The path an output for Name replaces: for a file, the regular file the links there
+// lead to, while each is trusted (not those of the folders on the way, which the
+// system follows). EFCreateError naming Name when it is refused.
+QByteArray resolveTarget(const QString& name, TTargetKind kind)
+{
+    if (name.isEmpty())
+        raiseCreate(name, FileErrorReason(ENOENT));
+    QByteArray path = absolutePath(name);
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0) {
-        if (errno != ENOENT) {
-            error = errno;
-            return {};
-        }
-        // A new one: its folder must be there.
-        struct stat folder {};
-        if (::stat(parentOf(path).constData(), &folder) != 0) {
-            error = errno;
-            return {};
-        }
-        if (!S_ISDIR(folder.st_mode)) {
-            error = ENOTDIR;
-            return {};
-        }
-        return path;
-    }
-    QByteArray target = path;
-    if (kind == TTargetKind::File && S_ISLNK(info.st_mode)) {
-        char* real = ::realpath(path.constData(), nullptr);
-        if (!real) {
+    for (int links = 0;; ++links) {
+        if (::lstat(path.constData(), &info) != 0) {
+            if (errno != ENOENT)
+                raiseCreate(name, FileErrorReason(errno));
             // A link that leads nowhere leads to no regular file either.
-            error = errno == ENOENT ? NotRegularFileError : errno;
-            return {};
+            if (links > 0)
+                raiseCreate(name, FileErrorReason(NotRegularFileError));
+            // A new one: its folder must be there.
+            struct stat folder {};
+            if (::stat(parentOf(path).constData(), &folder) != 0)
+                raiseCreate(name, FileErrorReason(errno));
+            if (!S_ISDIR(folder.st_mode))
+                raiseCreate(name, FileErrorReason(ENOTDIR));
+            return path;
         }
-        target = real;
-        std::free(real);
-        if (::stat(target.constData(), &info) != 0) {
-            error = errno;
-            return {};
+        if (!S_ISLNK(info.st_mode)) {
+            const int refusal = kind == TTargetKind::File ? fileRefusal(info)
+                                                          : folderRefusal(info, OpenNamedFolder(parentOf(path)).Get());
+            if (refusal != 0)
+                raiseCreate(name, FileErrorReason(refusal));
+            if (kind == TTargetKind::File && ::access(path.constData(), W_OK) != 0)
+                raiseCreate(name, FileErrorReason(errno));
+            if (links == 0)
+                return path;
+            // The folder of the file the links lead to, as the system names it from the root.
+            char* folder = ::realpath(parentOf(path).constData(), nullptr);
+            if (!folder)
+                raiseCreate(name, FileErrorReason(errno));
+            const QByteArray real = inFolder(folder, baseOf(path));
+            std::free(folder);
+            return real;
         }
+        if (!trustedLink(info))
+            raiseForeignLink(name, path, info.st_uid);
+        if (kind == TTargetKind::Folder)
+            raiseCreate(name, FileErrorReason(SymbolicLinkError));
+        if (links == MaxLinks)
+            raiseCreate(name, FileErrorReason(ELOOP));
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(path.constData(), target.data(), std::size_t(target.size()));
+        if (size <= 0 || size >= target.size())
+            raiseCreate(name, FileErrorReason(size < 0 ? errno : ENAMETOOLONG));
+        target.truncate(size);
+        path = target.startsWith('/') ? target : inFolder(parentOf(path), target);
     }
-    error = kind == TTargetKind::File ? fileRefusal(info) : folderRefusal(info);
-    if (error != 0)
-        return {};
-    if (kind == TTargetKind::File && ::access(target.constData(), W_OK) != 0) {
-        error = errno;
-        return {};
-    }
-    return target;
 }
 
-// The identities a commit of the pair is journaled with and checked against: the
-// document's new file and the folders that change places.
-QByteArray idText(const std::optional<TNodeId>& id)
+// Whether Name in the open Folder is the node Id, which a journal names: only where
+// the identity tells it from a node that took its inode number later.
+bool provenAt(int folder, const QByteArray& name, const std::optional<TNodeId>& id)
 {
-    return id ? id->Text() : QByteArray("-");
-}
-
-std::optional<TNodeId> idOf(const QByteArray& text)
-{
-    return text == "-" ? std::nullopt : TNodeId::FromText(text);
-}
-
-// Whether Name in the open Folder is the node Id (links not followed).
-bool holds(int folder, const QByteArray& name, const std::optional<TNodeId>& id)
-{
-    return id && !name.isEmpty() && OwnNodeIdentity(folder, name) == id;
+    return id && id->Proven() && IsPlainName(name) && NodeIdentity(folder, name) == id;
 }
 
 bool exists(int folder, const QByteArray& name)
@@ -196,22 +198,20 @@ bool exists(int folder, const QByteArray& name)
 // empty when it cannot.
 QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& target)
 {
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QByteArray aside = WorkingName(target);
-        if (::renameat2(folder, from.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0)
-            return aside;
-        if (errno == EINVAL || errno == ENOSYS) {
+    int error = 0;
+    return MakeUnderFreshName(
+        [&] { return WorkingName(target); },
+        [&](const QByteArray& aside) {
+            if (::renameat2(folder, from.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0)
+                return 0;
+            if (errno != EINVAL && errno != ENOSYS)
+                return errno;
             // A file system that cannot refuse to replace: a fresh random name is as good.
             if (exists(folder, aside))
-                continue;
-            if (errno == ENOENT && ::renameat(folder, from.constData(), folder, aside.constData()) == 0)
-                return aside;
-            return {};
-        }
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
+                return EEXIST;
+            return ::renameat(folder, from.constData(), folder, aside.constData()) == 0 ? 0 : errno;
+        },
+        error);
 }
 
 // Moves From into the free name To: without replacing anything where the file system
@@ -223,6 +223,18 @@ bool moveToFree(int folder, const QByteArray& from, const QByteArray& to)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     return !exists(folder, to) && ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+}
+
+// A new file or folder for the target Base in the open Folder, under a fresh working
+// name, with the mode a plain create gives under the umask, and recorded as this
+// program's in Record. EFCreateError naming Shown when it cannot be made.
+TFreshNode makeWorkingNode(int folder, const QByteArray& base, TNodeKind kind, const QString& shown, TWorkingRecord& record)
+{
+    TFreshNode made =
+        MakeRecordedNode(folder, kind, kind == TNodeKind::File ? 0666 : 0777, [&] { return WorkingName(base); }, record);
+    if (!made)
+        raiseCreate(shown, FileErrorReason(made.Error));
+    return made;
 }
 
 // Anyone who may write the folder can put a node of their own under the working name
@@ -244,22 +256,25 @@ void namedLeftAlone(const QByteArray& folderPath, const QByteArray& name)
 // step says: before the document had its place, the old folder goes back and the new
 // one and the new document go; once it had, only the old folder is left to go. Only
 // the names the journal gives in this folder are touched, and a node only while it is
-// what the journal names; what is there instead is left alone and named.
+// what the journal names, by an identity that tells it from any node made later: where
+// the file system keeps none, nothing is touched, and what is left is named as a
+// leftover is.
 void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& journal)
 {
     const QByteArray target = QByteArray::fromHex(journal.Value("folder-name"));
     const QByteArray temporary = QByteArray::fromHex(journal.Value("folder-temporary"));
     const QByteArray aside = QByteArray::fromHex(journal.Value("folder-aside"));
-    const std::optional<TNodeId> fresh = idOf(journal.Value("folder-new"));
-    const std::optional<TNodeId> old = idOf(journal.Value("folder-old"));
+    const std::optional<TNodeId> fresh = NodeIdOf(journal.Value("folder-new"));
+    const std::optional<TNodeId> old = NodeIdOf(journal.Value("folder-old"));
     const QByteArray document = QByteArray::fromHex(journal.Value("document-name"));
     const QByteArray documentTemporary = QByteArray::fromHex(journal.Value("document-temporary"));
-    const std::optional<TNodeId> documentId = idOf(journal.Value("document-new"));
-    const bool working = ProcessOfWorkingName(temporary) > 0 && ProcessOfWorkingName(aside) > 0 && plainName(temporary) &&
-                         plainName(aside);
+    const std::optional<TNodeId> documentId = NodeIdOf(journal.Value("document-new"));
+    const bool working = ProcessOfWorkingName(temporary) > 0 && ProcessOfWorkingName(aside) > 0 && IsPlainName(temporary) &&
+                         IsPlainName(aside);
     const bool withDocument = !document.isEmpty();
-    if (!plainName(target) || !working || !fresh ||
-        (withDocument && (!plainName(document) || !documentId || !plainName(documentTemporary) ||
+    const bool proven = fresh && fresh->Proven() && (!old || old->Proven()) && (!withDocument || (documentId && documentId->Proven()));
+    if (!IsPlainName(target) || !working || !fresh || !proven ||
+        (withDocument && (!IsPlainName(document) || !documentId || !IsPlainName(documentTemporary) ||
                           ProcessOfWorkingName(documentTemporary) <= 0))) {
         journal.Record.Drop();
         return;
@@ -267,19 +282,21 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& jo
     // Where the old folder went: the new one's name when the two were swapped, or a
     // name of its own when it stepped aside.
     const auto whereOld = [&]() -> QByteArray {
-        if (holds(folder, temporary, old))
+        if (provenAt(folder, temporary, old))
             return temporary;
-        return holds(folder, aside, old) ? aside : QByteArray();
+        return provenAt(folder, aside, old) ? aside : QByteArray();
     };
-    const bool placed = withDocument ? holds(folder, document, documentId) : holds(folder, target, fresh);
+    const bool placed = withDocument ? provenAt(folder, document, documentId) : provenAt(folder, target, fresh);
     if (placed) {
         const QByteArray oldAt = whereOld();
         if (!oldAt.isEmpty())
             RemoveTreeIn(folder, oldAt, *old);
     } else {
-        QByteArray freshAt = holds(folder, temporary, fresh) ? temporary : holds(folder, aside, fresh) ? aside : QByteArray();
+        QByteArray freshAt = provenAt(folder, temporary, fresh) ? temporary
+                             : provenAt(folder, aside, fresh)   ? aside
+                                                                : QByteArray();
         const QByteArray oldAt = whereOld();
-        if (holds(folder, target, fresh)) {
+        if (provenAt(folder, target, fresh)) {
             // The new folder has the target's place: the old one takes it back.
             if (!oldAt.isEmpty() &&
                 ::renameat2(folder, oldAt.constData(), folder, target.constData(), RENAME_EXCHANGE) == 0) {
@@ -310,20 +327,17 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& jo
 
 void recoverCommits(int folder, const QByteArray& folderPath)
 {
-    std::vector<TJournal::TLeft> journals = TJournal::Abandoned("commit");
-    if (journals.empty())
-        return;
-    const QByteArray here = FolderKey(folder);
-    if (here.isEmpty())
-        return;
-    for (TJournal::TLeft& journal : journals) {
-        if (journal.Value("folder") != here)
-            continue;
+    for (TJournal::TLeft& journal : TJournal::Abandoned("commit", folder)) {
         // Another run may be replacing files here: the next output puts it right then.
         const TFolderLock lock(folder, std::nullopt);
         if (lock.Held())
             recoverCommit(folder, folderPath, journal);
     }
+    // A lock file that a run killed before its journal left: taken and let go, it goes
+    // where this program made it, and stays while a run holds it.
+    struct stat lockFile {};
+    if (::fstatat(folder, FolderLockName, &lockFile, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(lockFile.st_mode))
+        const TFolderLock lock(folder, std::nullopt);
 }
 
 // Removes the new files and folders that runs killed before their commit left in the
@@ -341,18 +355,12 @@ void removeAbandonedOutputs(int folder, const QByteArray& folderPath)
 
 QString CheckOutputTarget(const QString& FileName)
 {
-    int error = 0;
-    const QByteArray target = resolveTarget(FileName, TTargetKind::File, error);
-    if (target.isEmpty())
-        raiseCreate(FileName, FileErrorReason(error));
-    return DecodeFileName(target);
+    return DecodeFileName(resolveTarget(FileName, TTargetKind::File));
 }
 
 void CheckOutputFolder(const QString& FolderName)
 {
-    int error = 0;
-    if (resolveTarget(FolderName, TTargetKind::Folder, error).isEmpty())
-        raiseCreate(FolderName, FileErrorReason(error));
+    resolveTarget(FolderName, TTargetKind::Folder);
 }
 
 void WriteNewFileIn(int Folder, const QByteArray& Name, const QString& Shown, const QByteArray& Bytes)
@@ -386,14 +394,11 @@ TSameBytesFiles::TSameBytesFiles(int Folder, const QString& Shown, qint64 MaxByt
 }
 
 TSameBytesFiles::TSameBytesFiles(const QString& Folder, qint64 MaxBytes)
-    : folder_(Folder),
-      folderFd_(OpenFolderAt(AT_FDCWD, EncodeFileName(Folder))),
-      files_(MaxBytes)
+    : folder_(Folder), folderFd_(OpenNamedFolder(EncodeFileName(Folder))), files_(MaxBytes)
 {
     if (!folderFd_)
         raiseCreate(Folder, FileErrorReason(errno));
 }
-
 void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
 {
     const QByteArray name = EncodeFileName(Name);
@@ -433,14 +438,11 @@ void TSameBytesFiles::Write(const QString& Name, const QByteArray& Bytes)
 
 TOutputFile::TOutputFile(const QString& FileName) : TStream(nullptr), fileName_(FileName)
 {
-    int error = 0;
-    const QByteArray target = resolveTarget(FileName, TTargetKind::File, error);
-    if (target.isEmpty())
-        raiseCreate(FileName, FileErrorReason(error));
+    const QByteArray target = resolveTarget(FileName, TTargetKind::File);
     folderPath_ = parentOf(target);
     name_ = baseOf(target);
     // From here on every name is taken in this folder: the one the target was found in.
-    folder_ = openFolder(folderPath_);
+    folder_ = OpenNamedFolder(folderPath_);
     if (!folder_)
         raiseCreate(FileName, FileErrorReason(errno));
     if (const int refusal = refusalIn(folder_.Get(), name_, TTargetKind::File))
@@ -448,34 +450,22 @@ TOutputFile::TOutputFile(const QString& FileName) : TStream(nullptr), fileName_(
     removeAbandonedOutputs(folder_.Get(), folderPath_);
     // An unnamed file in the target's folder: a run killed before Commit leaves
     // nothing at all. File systems without unnamed files get a hidden named one.
-    int fd = ::openat(folder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd >= 0 && ::access(("/proc/self/fd/" + QByteArray::number(fd)).constData(), F_OK) != 0) {
+    TDescriptor fd(::openat(folder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (fd && ::access(("/proc/self/fd/" + QByteArray::number(fd.Get())).constData(), F_OK) != 0)
         // Without /proc it could not be given its name at the end.
-        ::close(fd);
-        fd = -1;
+        fd.Reset();
+    if (!fd) {
+        TFreshNode made = makeWorkingNode(folder_.Get(), name_, TNodeKind::File, FileName, record_);
+        fd = std::move(made.Fd);
+        tempName_ = made.Name;
     }
-    for (int attempt = 0; fd < 0 && attempt < NameAttempts; ++attempt) {
-        const QByteArray name = WorkingName(name_);
-        fd = ::openat(folder_.Get(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            tempName_ = name;
-            tempId_ = OwnNodeIdentity(fd);
-            // What is under the name now is what was made, or someone else's.
-            if (OwnNodeIdentity(folder_.Get(), tempName_) == tempId_)
-                record_.Record(folder_.Get(), tempName_);
-        } else if (errno != EEXIST) {
-            raiseCreate(FileName, FileErrorReason(errno));
-        }
-    }
-    if (fd < 0)
-        raiseCreate(FileName, FileErrorReason(EEXIST));
     // Unbuffered: the stream gathers its writes itself, and a write Qt buffered would
     // fail later without the system's reason.
-    if (!file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        discard();
+    if (!file_.open(fd.Get(), QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        discardNamed(fd.Get());
         raiseCreate(FileName, FileErrorReason(EIO));
     }
+    (void)fd.Release();
     // Nobody else knows the new file: this stream is its only writer.
     setDevice(&file_, true);
 }
@@ -488,25 +478,23 @@ QString TOutputFile::WrittenFile() const
 void TOutputFile::name(int fd)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    const std::optional<TNodeId> id = OwnNodeIdentity(fd);
-    for (int attempt = 0; tempName_.isEmpty() && attempt < NameAttempts; ++attempt) {
-        const QByteArray name = WorkingName(name_);
-        // Recorded before it has the name: a run killed at any moment after leaves a
-        // file that the next run can prove its own.
-        if (id)
-            record_.Record(folder_.Get(), name, *id);
-        if (::linkat(AT_FDCWD, self.constData(), folder_.Get(), name.constData(), AT_SYMLINK_FOLLOW) == 0) {
-            tempName_ = name;
-        } else {
+    const std::optional<TNodeId> id = NodeIdentity(fd);
+    int error = 0;
+    tempName_ = MakeUnderFreshName(
+        [&] { return WorkingName(name_); },
+        [&](const QByteArray& name) {
+            // Recorded before it has the name: a run killed at any moment after leaves a
+            // file that the next run can prove its own.
+            record_.Record(folder_.Get(), name, id);
+            if (::linkat(AT_FDCWD, self.constData(), folder_.Get(), name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                return 0;
             const int reason = errno;
             record_.Forget();
-            if (reason != EEXIST)
-                raiseCreate(fileName_, FileErrorReason(reason));
-        }
-    }
+            return reason;
+        },
+        error);
     if (tempName_.isEmpty())
-        raiseCreate(fileName_, FileErrorReason(EEXIST));
-    tempId_ = id;
+        raiseCreate(fileName_, FileErrorReason(error));
 }
 
 QString TOutputFile::writeErrorMessage(const QString& Reason) const
@@ -520,14 +508,18 @@ TOutputFile::~TOutputFile()
         discard();
 }
 
-void TOutputFile::discard() noexcept
+void TOutputFile::discardNamed(int fd) noexcept
 {
     // Only the file this output made, wherever its name is.
-    if (!tempName_.isEmpty() && tempId_)
-        RemoveTreeIn(folder_.Get(), tempName_, *tempId_);
+    if (!tempName_.isEmpty())
+        RemoveNodeIn(folder_.Get(), tempName_, fd);
     tempName_.clear();
-    tempId_.reset();
     record_.Forget();
+}
+
+void TOutputFile::discard() noexcept
+{
+    discardNamed(file_.handle());
     closeDevice();
 }
 
@@ -548,19 +540,35 @@ void TOutputFile::prepare()
 
 std::optional<TNodeId> TOutputFile::identity() const
 {
-    return OwnNodeIdentity(file_.handle());
+    return NodeIdentity(file_.handle());
+}
+
+bool TOutputFile::stillNamed() const
+{
+    return IsNode(folder_.Get(), tempName_, file_.handle());
 }
 
 void TOutputFile::place()
 {
+    const int fd = file_.handle();
+    // Someone who may write the folder moved the new file away, or put another under
+    // its working name: not the output, and the target stays as it was.
+    if (!stillNamed()) {
+        discard();
+        raiseChanged(fileName_);
+    }
     if (::renameat(folder_.Get(), tempName_.constData(), folder_.Get(), name_.constData()) != 0) {
         const int reason = errno;
         discard();
         raiseCreate(fileName_, FileErrorReason(reason));
     }
-    // What took the target's place is the file written, or another that someone put
-    // under its working name meanwhile: then the output is not the target.
-    if (!holds(folder_.Get(), name_, tempId_)) {
+    // What took the target's place is the file written, known by the descriptor held
+    // whatever owner the file system shows. Where another stands there now and the file
+    // written has no name left, a later output took the target's place after it: the
+    // later one stays. Where the file written still has a name elsewhere, someone put
+    // another under its working name in the moment before the rename.
+    struct stat written {};
+    if (!IsNode(folder_.Get(), name_, fd) && (::fstat(fd, &written) != 0 || written.st_nlink > 0)) {
         tempName_.clear();
         discard();
         raiseChanged(fileName_);
@@ -570,7 +578,6 @@ void TOutputFile::place()
     // leaves nothing that could make the output pass for a leftover.)
     record_.Forget();
     tempName_.clear();
-    tempId_.reset();
 }
 
 void TOutputFile::finish() noexcept
@@ -589,13 +596,10 @@ void TOutputFile::Commit()
 
 TOutputFolder::TOutputFolder(const QString& FolderName) : folderName_(FolderName)
 {
-    int error = 0;
-    const QByteArray target = resolveTarget(FolderName, TTargetKind::Folder, error);
-    if (target.isEmpty())
-        raiseCreate(FolderName, FileErrorReason(error));
+    const QByteArray target = resolveTarget(FolderName, TTargetKind::Folder);
     parentPath_ = parentOf(target);
     name_ = baseOf(target);
-    parent_ = openFolder(parentPath_);
+    parent_ = OpenNamedFolder(parentPath_);
     if (!parent_)
         raiseCreate(FolderName, FileErrorReason(errno));
     removeAbandonedOutputs(parent_.Get(), parentPath_);
@@ -608,8 +612,12 @@ TOutputFolder::TOutputFolder(const TOutputFile& Document, const QString& FolderN
     // In the folder the document was found in, which its making cleared of leftovers.
     name_ = baseOf(EncodeFileName(FolderName));
     parent_ = Document.folder_.Duplicate();
-    if (!parent_ || !plainName(name_))
+    if (!parent_ || !IsPlainName(name_))
         raiseCreate(FolderName, FileErrorReason(parent_ ? EINVAL : errno));
+    // An old pair the commit replaces needs its journal: where none can be kept, the
+    // export ends now, before a picture is written, rather than at its commit.
+    if (exists(parent_.Get(), name_) || exists(parent_.Get(), Document.name_))
+        RequireJournal(DecodeFileName(parentPath_));
     make();
 }
 
@@ -617,31 +625,9 @@ void TOutputFolder::make()
 {
     if (const int refusal = refusalIn(parent_.Get(), name_, TTargetKind::Folder))
         raiseCreate(folderName_, FileErrorReason(refusal));
-    for (int attempt = 0; tempName_.isEmpty() && attempt < NameAttempts; ++attempt) {
-        const QByteArray name = WorkingName(name_);
-        // The mode a plain mkdir gives under the umask.
-        if (::mkdirat(parent_.Get(), name.constData(), 0777) == 0)
-            tempName_ = name;
-        else if (errno != EEXIST)
-            raiseCreate(folderName_, FileErrorReason(errno));
-    }
-    if (tempName_.isEmpty())
-        raiseCreate(folderName_, FileErrorReason(EEXIST));
-    // The folder open under the name is the one made, or someone who may write here put
-    // another in its place at once: then nothing is written into it.
-    fd_ = OpenFolderAt(parent_.Get(), tempName_);
-    new_ = fd_ ? OwnNodeIdentity(fd_.Get()) : std::nullopt;
-    if (!new_ || OwnNodeIdentity(parent_.Get(), tempName_) != new_) {
-        const int reason = fd_ ? NotOwnFolderError : errno == ELOOP ? SymbolicLinkError : errno;
-        // Made but not opened (no descriptor left): it goes while it is empty.
-        if (!fd_)
-            ::unlinkat(parent_.Get(), tempName_.constData(), AT_REMOVEDIR);
-        fd_.Reset();
-        new_.reset();
-        tempName_.clear();
-        raiseCreate(folderName_, FileErrorReason(reason));
-    }
-    record_.Record(parent_.Get(), tempName_);
+    TFreshNode made = makeWorkingNode(parent_.Get(), name_, TNodeKind::Folder, folderName_, record_);
+    fd_ = std::move(made.Fd);
+    tempName_ = made.Name;
 }
 
 TOutputFolder::~TOutputFolder()
@@ -659,11 +645,13 @@ void TOutputFolder::discard() noexcept
 {
     // Only the new folder this output made: emptied through its own descriptor, then
     // removed wherever a failed swap left its name while it is still that folder.
-    if (fd_)
+    if (fd_) {
         RemoveEntries(fd_.Get());
-    if (!tempName_.isEmpty() && new_)
-        RemoveTreeIn(parent_.Get(), tempName_, *new_);
+        if (!tempName_.isEmpty())
+            RemoveNodeIn(parent_.Get(), tempName_, fd_.Get());
+    }
     fd_.Reset();
+    old_.Reset();
     tempName_.clear();
     record_.Forget();
 }
@@ -679,7 +667,6 @@ void TOutputFolder::prepare()
     CheckInterrupted();
     discardOnFailure.Dismiss();
 }
-
 void TOutputFolder::swapIn()
 {
     const int parent = parent_.Get();
@@ -752,9 +739,9 @@ bool TOutputFolder::finish() noexcept
     // The old folder goes only while it is the one that stood in the target's place:
     // someone who may write this folder could have put another in its aside name.
     bool gone = true;
-    if (!asideName_.isEmpty() && !(old_ && RemoveTreeIn(parent_.Get(), asideName_, *old_))) {
+    if (!asideName_.isEmpty() && !(old_ && RemoveNodeIn(parent_.Get(), asideName_, old_.Get()))) {
         const int reason = errno;
-        if (holds(parent_.Get(), asideName_, old_)) {
+        if (IsNode(parent_.Get(), asideName_, old_.Get())) {
             // Still the old folder, which could not be removed now (no descriptor left,
             // say): the journal stays for the next output here to remove it.
             gone = false;
@@ -766,6 +753,7 @@ bool TOutputFolder::finish() noexcept
             namedLeftAlone(parentPath_, asideName_);
         }
     }
+    old_.Reset();
     tempName_.clear();
     asideName_.clear();
     syncFolder(parent_.Get());
@@ -798,35 +786,45 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
         const int parent = Folder.parent_.Get();
         const TFolderLock lock(parent, DecodeFileName(Folder.parentPath_));
         // What stands in the target's place now is what the commit replaces: a
-        // folder of this user's (or nothing), as the output's check found it.
+        // folder of this user's (or nothing), as the output's check found it, held
+        // open from here on.
         if (const int refusal = refusalIn(parent, Folder.name_, TTargetKind::Folder))
             raiseCreate(Folder.folderName_, FileErrorReason(refusal));
-        Folder.old_ = OwnNodeIdentity(parent, Folder.name_);
+        if (exists(parent, Folder.name_)) {
+            Folder.old_ = OpenFolderAt(parent, Folder.name_);
+            if (!Folder.old_)
+                raiseCreate(Folder.folderName_, FileErrorReason(errno == ELOOP ? SymbolicLinkError : errno));
+        }
         // What is to take the places is still what was written.
-        if (!holds(parent, Folder.tempName_, Folder.new_))
+        if (!IsNode(parent, Folder.tempName_, Folder.fd_.Get()))
             raiseChanged(Folder.folderName_);
-        if (Document && !holds(parent, Document->tempName_, Document->tempId_))
+        if (Document && !Document->stillNamed())
             raiseChanged(Document->fileName_);
         Folder.asideName_ = WorkingName(Folder.name_);
-        TJournal::TLines lines{
-            {"folder", FolderKey(parent)},
-            {"folder-name", Folder.name_.toHex()},
-            {"folder-temporary", Folder.tempName_.toHex()},
-            {"folder-aside", Folder.asideName_.toHex()},
-            {"folder-new", idText(Folder.new_)},
-            {"folder-old", idText(Folder.old_)},
-        };
-        if (Document)
-            lines += {{"document-name", Document->name_.toHex()},
-                      {"document-temporary", Document->tempName_.toHex()},
-                      {"document-new", idText(Document->identity())}};
-        // Without it a run killed between the renames would leave a pair that no
-        // later run could tell from a whole one: the commit does not start.
-        journal.Write("commit", lines, DecodeFileName(Folder.parentPath_));
-        Folder.record_.Forget();
+        // Without a journal a run killed between the renames would leave a pair that no
+        // later run could tell from a whole one: where there is an old pair to keep,
+        // the commit does not start. Where there is none, a killed run leaves nothing
+        // of the user's to put right.
+        if (Folder.old_ || (Document && exists(parent, Document->name_))) {
+            TJournal::TLines lines{
+                {"folder", FolderKey(parent)},
+                {"folder-name", Folder.name_.toHex()},
+                {"folder-temporary", Folder.tempName_.toHex()},
+                {"folder-aside", Folder.asideName_.toHex()},
+                {"folder-new", NodeIdText(NodeIdentity(Folder.fd_.Get()))},
+                {"folder-old", NodeIdText(Folder.old_ ? NodeIdentity(Folder.old_.Get()) : std::nullopt)},
+            };
+            if (Document)
+                lines += {{"document-name", Document->name_.toHex()},
+                          {"document-temporary", Document->tempName_.toHex()},
+                          {"document-new", NodeIdText(Document->identity())}};
+            journal.Write("commit", lines, DecodeFileName(Folder.parentPath_));
+        }
         discardFolder.Dismiss();
         Folder.swapIn();
-        if (!holds(parent, Folder.name_, Folder.new_)) {
+        // Under the target's name it is no working folder any more.
+        Folder.record_.Forget();
+        if (!IsNode(parent, Folder.name_, Folder.fd_.Get())) {
             Folder.swapBack();
             raiseChanged(Folder.folderName_);
         }

@@ -8,8 +8,11 @@
 //
 // The target must be a regular file or not exist yet: a device, FIFO, socket or
 // folder there is refused before anything is written, and a symbolic link is
-// followed only to a regular file (the link stays and its file is replaced). The new
-// file gets the mode a plain create gives under the process's umask.
+// followed only to a regular file and only where the user or root made it (the link
+// stays and its file is replaced). The new file gets the mode a plain create gives
+// under the process's umask. What the run made is known by the descriptor it holds,
+// whatever owner the file system shows; another run's file taking the target's place
+// after this one's did is the later output, which stays.
 //
 // A new file or folder is named "." + the target's name + ".tly_" + the process's
 // number + "_" + six random characters while it has a name of its own, and recorded as
@@ -77,12 +80,13 @@ private:
 
 // The path a new file for FileName is put at: the target itself, or the regular file
 // a symbolic link there leads to, as an absolute path. EFCreateError naming FileName
-// when the target is refused (not a regular file, a folder, a dangling link, a folder
-// that does not exist, a file that may not be written).
+// when the target is refused (not a regular file, a folder, a dangling link, a link
+// another user made, a folder that does not exist, a file that may not be written).
 QString CheckOutputTarget(const QString& FileName);
-// The same for a folder: it must be a plain folder of this user's or not exist yet. A
-// symbolic link is refused, whatever it leads to, as is any other node: the old
-// folder is removed when the new one takes its place.
+// The same for a folder: it must be a plain folder of this user's (on a share that
+// shows every node as one user's, of that user) or not exist yet. A symbolic link is
+// refused, whatever it leads to, as is any other node: the old folder is removed when
+// the new one takes its place.
 void CheckOutputFolder(const QString& FolderName);
 
 class TOutputFolder;
@@ -119,9 +123,13 @@ private:
     void place();
     void finish() noexcept;
     void discard() noexcept;
+    // Removes the new file open as Fd where it has a working name, and its record.
+    void discardNamed(int Fd) noexcept;
     // Names the new file, open at fd, by a fresh working name, and records it.
     void name(int fd);
     std::optional<TNodeId> identity() const;
+    // Whether the working name still holds the new file.
+    bool stillNamed() const;
 
     QString fileName_;
     // The folder the target lies in, open for the life of the output, its path (for
@@ -130,9 +138,8 @@ private:
     QByteArray folderPath_;
     QByteArray name_;
     // The new file's working name while it has one (an unnamed file gets it at
-    // Commit), and what it is.
+    // Commit). The file itself is known by the descriptor held.
     QByteArray tempName_;
-    std::optional<TNodeId> tempId_;
     TWorkingRecord record_;
     QFile file_;
     bool committed_ = false;
@@ -150,7 +157,9 @@ public:
     // the new folder cannot be made.
     explicit TOutputFolder(const QString& FolderName);
     // The folder named as FolderName's last part in Document's own folder, to be
-    // committed with it (CommitTogether); checked as above.
+    // committed with it (CommitTogether); checked as above. Where there is an old pair
+    // to replace and no journal can be kept, EFCreateError as CommitTogether's, now,
+    // before anything is written into it.
     TOutputFolder(const TOutputFile& Document, const QString& FolderName);
     // Removes the new folder and what it holds unless Commit moved it into place.
     ~TOutputFolder();
@@ -191,12 +200,12 @@ private:
     QByteArray name_;
     // The document this folder goes beside, when made for one.
     const TOutputFile* document_ = nullptr;
+    // The new folder's working name, and the folder itself, open.
     QByteArray tempName_;
     TDescriptor fd_;
     TWorkingRecord record_;
-    // What the new folder is, and the folder it replaces, while the commit goes on.
-    std::optional<TNodeId> new_;
-    std::optional<TNodeId> old_;
+    // The folder it replaces, open while the commit goes on, and its name aside.
+    TDescriptor old_;
     QByteArray asideName_;
     TSwap swap_ = TSwap::None;
     bool committed_ = false;
@@ -208,8 +217,10 @@ private:
 // the old folder goes only afterwards. So a failure leaves the old pair whole, and a
 // run killed at any step leaves a journal in the records folder from which the next
 // output made in that folder puts back the old pair, or completes the new one once the
-// document has its place; where no journal can be kept, the commit does not start
-// (EFCreateError naming the state folder and the reason). Commits in one folder, of
+// document has its place. Where there is no old pair, a killed run leaves nothing of
+// the user's to put right and no journal is kept; where there is one and no journal
+// can be kept, the commit does not start (EFCreateError naming the state folder, the
+// level at fault and the reason). Commits in one folder, of
 // every user who may write it, hold its lock while they replace (TFolderLock), so runs
 // that export to one target at once end with one run's document beside its own
 // folder. EInterrupted only before anything is replaced (the lock's wait included):

@@ -1,10 +1,12 @@
 #include "platform/rtl/rtlRegularFile.h"
 
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +96,16 @@ QString FileErrorReason(int error)
     char text[256];
     // The GNU strerror_r returns the text, which need not be in our buffer.
     return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
+}
+
+QString OwnerName(uid_t Owner)
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(Owner, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return EscapeControlCharacters(QString::fromLocal8Bit(found->pw_name), false);
+    return QString::number(Owner);
 }
 
 } // namespace rtl

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <sys/types.h>
 
 namespace rtl {
 
@@ -28,6 +29,8 @@ int OpenRegularFile(const QString& fileName, int flags, int& error);
 bool OpenRegularFile(QFile& file, const QString& fileName);
 // The text of a reason above, as the platform's file messages show it.
 QString FileErrorReason(int error);
+// The owner of a node as messages name it: the user's name, else the number.
+QString OwnerName(uid_t Owner);
 
 // Writes all size bytes to the descriptor, again after a signal: 0, else the errno of
 // the failure (ENOSPC for a write that takes nothing, which says nothing of its own).

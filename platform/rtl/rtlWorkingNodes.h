@@ -5,26 +5,27 @@
 // run that is killed leaves it behind for a later run to remove. In a folder that
 // others may write, a name proves nothing: anyone there can rename a file or folder of
 // ours into the pattern of a leftover. So every working node is recorded, while it
-// works, in the user's own state folder ($XDG_STATE_HOME, else ~/.local/state, +
-// "/tallyra-viewer/working"), by its device, inode and birth time, which a rename
+// works, in the user's records folder (rtlStateFolder), by its device, inode and birth
+// time (or, where the file system keeps none, its inode's generation), which a rename
 // keeps and nobody can set.
 //
-// Nothing there is trusted by its path or by a process number. The state folder is
-// opened level by level without following a link, and refused when a level is another
-// user's or open to others' writes; records, journals and their locks are reached
-// through that descriptor only. Each run holds a lock (flock) on each of its records
-// while the node lives: the system lets go of it when the process ends, however it
-// ends, so a record whose lock can be taken is proof that its maker is gone, where a
-// process number may be another's or one of another PID namespace. A later run removes
-// a leftover only when it holds that lock and the record names exactly that node under
-// that name; anything else that only looks like a leftover is left where it is and
-// named on standard error. Where the state folder is refused, or the file system keeps
-// no birth time, nothing is proven and nothing is removed.
+// Nothing there is trusted by its path or by a process number. Each run holds a lock
+// (flock) on each of its records while the node lives: the system lets go of it when
+// the process ends, however it ends, so a record whose lock can be taken is proof that
+// its maker is gone, where a process number may be another's or one of another PID
+// namespace. A later run removes a leftover only when it holds that lock and the record
+// names exactly that node under that name; anything else that only looks like a
+// leftover is left where it is and named on standard error. Where no records folder
+// can be had, or the file system tells a node from a later one under its inode number
+// by nothing, nothing is proven and nothing is removed. Records of an older format,
+// whose makers held no lock, prove nothing either.
 //
-// The same folder holds the journals of commits that replace a document and its
-// pictures folder (rtlOutputFile), locked the same way by the run that writes them.
+// The same folder holds the journals of changes in several steps: the commit of a
+// document and its pictures folder (rtlOutputFile), and each removal, locked the same
+// way by the run that writes them.
 
-#include "platform/rtl/rtlDescriptor.h"
+#include "platform/rtl/rtlNodes.h"
+#include "platform/rtl/rtlStateFolder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,50 +37,6 @@
 #include <vector>
 
 namespace rtl {
-
-// The names in the folder open as Folder ("." and ".." left out), read through a copy
-// of its descriptor; none when it cannot be read.
-QList<QByteArray> FolderEntries(int Folder);
-// The same names one at a time, as they are read, without holding them: Visit may
-// remove the name it is given. Whether the folder could be read.
-bool ForEachFolderEntry(int Folder, const std::function<void(const QByteArray&)>& Visit);
-
-// What identifies a file or folder for as long as it exists, whatever its name.
-struct TNodeId {
-    quint64 Device = 0;
-    quint64 Inode = 0;
-    // Where the file system keeps it: without it an inode number that comes free may
-    // be another node's tomorrow, so nothing is recorded for later runs.
-    bool Born = false;
-    qint64 BirthSeconds = 0;
-    quint32 BirthNanoseconds = 0;
-
-    friend bool operator==(const TNodeId&, const TNodeId&) = default;
-    // "DEVICE-INODE-SECONDS.NANOSECONDS" in hexadecimal and decimal, and back.
-    QByteArray Text() const;
-    static std::optional<TNodeId> FromText(const QByteArray& Text);
-};
-
-// The identity of the entry Name of the open Folder (or, with an empty Name, of the
-// open file or folder Folder itself), links not followed. None when it is not there,
-// is neither a regular file nor a folder, or is not this user's.
-std::optional<TNodeId> OwnNodeIdentity(int Folder, const QByteArray& Name = {});
-
-// The user's records folder, open: a descriptor of the caller's own, or none with the
-// reason (an errno code, or SymbolicLinkError, NotOwnFolderError and the like of
-// rtlRegularFile). Its levels are opened one by one from the root without following a
-// link; a level that another user than root owns, or that others may write (unless it
-// is sticky and root's or the user's), refuses it, as do the last two when they are
-// not the user's alone. With Make, the missing levels are made (mode 0700), so a state
-// folder removed while the program runs is made again.
-struct TRecordsFolder {
-    TDescriptor Fd;
-    QByteArray Path;
-    int Error = 0;
-};
-TRecordsFolder OpenRecordsFolder(bool Make = true);
-// Its path, made when missing; empty when refused.
-QByteArray WorkingRecordsFolder();
 
 // "DEVICE-INODE" in hexadecimal of the open Folder, as records and journals name it;
 // empty when it cannot be told.
@@ -99,6 +56,9 @@ public:
     explicit operator bool() const { return bool(lock_); }
     // The file itself, open, for reading it.
     int Fd() const { return lock_.Get(); }
+    // The records folder it is in, and its name there.
+    int Records() const { return records_.Get(); }
+    const QByteArray& Name() const { return name_; }
     // Removes the file while it is still the one held, and lets go of it.
     void Drop() noexcept;
     // Lets go of it, leaving the file.
@@ -106,6 +66,8 @@ public:
     // Leaves the file, held until this process ends: for a later run to take once
     // this one is gone.
     void Keep() noexcept;
+    // Holds Lock, the file now under the same name, in its place.
+    void Replace(TDescriptor Lock) noexcept { lock_ = std::move(Lock); }
 
 private:
     TDescriptor records_;
@@ -121,14 +83,12 @@ public:
     TWorkingRecord(const TWorkingRecord&) = delete;
     TWorkingRecord& operator=(const TWorkingRecord&) = delete;
 
-    // Records Name, just made in the open Folder by this process. Without a records
-    // folder or a birth time nothing is recorded: a leftover of this node is then
-    // only named, never removed.
-    void Record(int Folder, const QByteArray& Name);
-    // Records that the node Id, made by this process and not named yet, is about to
-    // take the name Name in the open Folder: so no moment passes in which it has a
-    // working name and no record.
-    void Record(int Folder, const QByteArray& Name, const TNodeId& Id);
+    // Records that the node Id, made by this process, has or is about to take the name
+    // Name in the open Folder: recorded before it has the name, no moment passes in
+    // which it has a working name and no record. Without a records folder, or an
+    // identity that tells the node from a later one, nothing is recorded: a leftover
+    // of this node is then only named, never removed.
+    void Record(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Id);
     // Drops the record: before the node takes a name that is no working name, or once
     // it is gone.
     void Forget() noexcept { held_.Drop(); }
@@ -136,6 +96,13 @@ public:
 private:
     THeldRecord held_;
 };
+
+// Makes a working node as MakeFreshNode does and records it in Record: each name is
+// in a journal before the node is made under it, until the record is written, so that
+// a run killed in between leaves a node the next run in that folder removes (it is
+// still empty then). EFCreateError is the caller's: where none was made, Error says why.
+TFreshNode MakeRecordedNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
+                            TWorkingRecord& Record);
 
 // Drops the record another run left of the node Id, once the node is gone; a record
 // whose maker still holds it stays.
@@ -163,20 +130,28 @@ struct TLeftoverClaim {
 // message. With Claim, an abandoned one's record is kept locked there.
 TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TLeftoverClaim* Claim = nullptr);
 
-// Drops the records that runs which are gone left of nodes in the open Folder that are
-// no longer there under their working names (a run killed before its node had its
-// name, or after someone else removed it): nothing can be proven by them any more.
-void DropRecordsOfGoneNodes(int Folder);
+// Removes the entry Name of the open Folder, and everything below it, while it is the
+// node open as Node (a folder open for reading, or a file): it is first moved into a
+// new private folder of this run's, where nobody else can change it, and removed only
+// when it proves to be that node there; anything else, and what could not be removed,
+// goes back under its name. The private folder is in a journal before the node moves
+// into it, so that the next run in that folder finishes a removal whose run was killed.
+// Whether it removed it; when not, errno says why (EEXIST: it is not that node).
+bool RemoveNodeIn(int Folder, const QByteArray& Name, int Node);
+// The same for the node Expected, which the records prove this program made.
+bool RemoveTreeIn(int Folder, const QByteArray& Name, const TNodeId& Expected);
 
-// Removes Name of the open Folder at FolderPath when it is an abandoned working node;
-// names it on standard error when it only looks like one. Whether it removed it.
-bool RemoveLeftover(int Folder, const QByteArray& FolderPath, const QByteArray& Name, qint64 Process);
+// Removes what runs that were killed left in the open Folder at FolderPath: the
+// nodes they made and could not record yet, and the removals they began, are
+// finished, then each name Process gives a number for is
+// judged and removed as JudgeLeftover decides, or named on standard error where it
+// only looks like a leftover. Returns how many it removed.
+int RemoveAbandonedIn(int Folder, const QByteArray& FolderPath, const std::function<qint64(const QByteArray&)>& Process);
 
-// The journal of a change in several steps (such as the commit of a document and its
-// pictures folder): named values kept in the records folder, on the disk before the
-// first step, locked while the run that makes the change lives, until the change is
-// complete. A run killed midway leaves it for the next one to finish or undo the
-// change.
+// The journal of a change in several steps: named values kept in the records folder,
+// written before the first step, locked while the run that makes the change lives,
+// until the change is complete. A run killed midway leaves it for the next one to
+// finish or undo the change.
 class TJournal {
 public:
     using TLines = QList<QPair<QByteArray, QByteArray>>;
@@ -185,11 +160,14 @@ public:
     TJournal(const TJournal&) = delete;
     TJournal& operator=(const TJournal&) = delete;
 
-    // Writes the journal of Kind with Lines (and this process and machine) and forces
-    // it to the disk. When it cannot, a change that could not be put right must not
-    // start: EFCreateError saying that files in the folder Folder cannot be replaced,
-    // naming the state folder and the reason.
-    void Write(const QByteArray& Kind, const TLines& Lines, const QString& Folder);
+    // Writes the journal of Kind with Lines (and this process and machine), in place
+    // of what it held before, and with Durable forces it to the disk. When it cannot,
+    // a change that could not be put right must not start: EFCreateError saying that
+    // files in the folder Folder cannot be replaced, naming the records folder and
+    // why none could be had.
+    void Write(const QByteArray& Kind, const TLines& Lines, const QString& Folder, bool Durable = true);
+    // The same where the change can go on without one: whether it was written.
+    bool TryWrite(const QByteArray& Kind, const TLines& Lines, bool Durable = false);
     void Drop() noexcept { held_.Drop(); }
     // Leaves the journal for a later run to finish the change (this run could not),
     // once this one is gone.
@@ -202,44 +180,21 @@ public:
         TLines Lines;
         QByteArray Value(const char* Key) const;
     };
-    // The journals of Kind that runs of this machine left when they were killed.
-    static std::vector<TLeft> Abandoned(const QByteArray& Kind);
+    // The journals of Kind that runs of this machine left when they were killed, of
+    // changes in the open Folder.
+    static std::vector<TLeft> Abandoned(const QByteArray& Kind, int Folder);
 
 private:
+    // Why none was written: an errno code, and the records folder looked for.
+    int write(const QByteArray& Kind, const TLines& Lines, bool Durable, TRecordsFolder& Records);
     THeldRecord held_;
 };
 
+// Says that files in the folder Folder cannot be replaced, as TJournal::Write does,
+// when no journal could be kept now: before a change that needs one starts its work.
+void RequireJournal(const QString& Folder);
+
 // This machine's name, as records carry it.
 QByteArray HostName();
-
-// The name of the lock file in a folder whose files are replaced together.
-inline constexpr char FolderLockName[] = ".tallyra-viewer.lock";
-
-// An exclusive lock on the replacing of files in a folder, held while the object
-// lives, by every run that may write the folder: a hidden lock file there, open to
-// writes (and so to the lock) of those who may write the folder only, so that a mere
-// reader of it holds up nothing. It goes when its holder lets go of it. The wait ends
-// early: EInterrupted when a signal asks the run to stop, EFCreateError naming the
-// folder after FolderLockWaitSeconds, and at once naming the lock file and the
-// system's reason when it cannot be made, opened or locked.
-inline constexpr int FolderLockWaitSeconds = 30;
-class TFolderLock {
-public:
-    TFolderLock(int Folder, const QString& FolderName);
-    // Only an immediate lock, nothing raised: Held() says whether it was taken.
-    TFolderLock(int Folder, std::nullopt_t);
-    ~TFolderLock();
-    TFolderLock(const TFolderLock&) = delete;
-    TFolderLock& operator=(const TFolderLock&) = delete;
-
-    bool Held() const { return bool(fd_); }
-
-private:
-    // Whether it was taken; false with Error 0 while another run holds it.
-    bool tryOnce(int& Error);
-
-    int folder_ = -1;
-    TDescriptor fd_;
-};
 
 } // namespace rtl

@@ -7,6 +7,7 @@
 
 #include "platform/ZipArchive.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFolderLock.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlOutputFile.h"
@@ -33,6 +34,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -148,7 +150,17 @@ int killedProbe(const QString& Probe, const QString& Case, const QString& Call, 
 // The journals and records of working nodes in the test's state folder.
 QStringList records()
 {
-    return QDir(QString::fromLocal8Bit(WorkingRecordsFolder())).entryList(QDir::Files | QDir::Hidden);
+    return QDir(QString::fromLocal8Bit(OpenRecordsFolder().Path)).entryList(QDir::Files | QDir::Hidden);
+}
+
+// The files below the folder Parts zipped into a new file that replaces Zip once whole.
+void zipFolder(const QString& Parts, const QString& Zip, const QStringList& FirstEntries = {})
+{
+    const TDescriptor parts = OpenNamedFolder(QFile::encodeName(Parts));
+    ASSERT_TRUE(parts) << qPrintable(Parts);
+    TOutputFile output(Zip);
+    ZipFolderAt(parts.Get(), output, Zip, FirstEntries);
+    output.Commit();
 }
 
 } // namespace
@@ -427,6 +439,31 @@ TEST(ScratchFile, ReadsAtAPositionSeeWritesKeptBehindAndLeaveTheStreamWhereItWas
     EXPECT_THROW(file.ReadAt(end + 8, got, 1), EReadError);
 }
 
+// Out of descriptors (a low ulimit -n), a scratch file that cannot be made is named as
+// what it is, a temporary file in its folder, with the system's reason: never the
+// folder as if it were the file.
+TEST(ScratchFile, OneThatCannotBeMadeIsNamedAsATemporaryFileInItsFolder)
+{
+    struct TLimit {
+        rlimit saved{};
+        TLimit() { ::getrlimit(RLIMIT_NOFILE, &saved); }
+        ~TLimit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    } restore;
+    // One made first: the sanitizer's checks of its type need no descriptor later.
+    { const TScratchFile first; }
+    // As many descriptors as are open now: the next one is refused.
+    const rlimit low{rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size() - 1),
+                     restore.saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    try {
+        TScratchFile file;
+        ADD_FAILURE() << "made without a descriptor";
+    } catch (const EFCreateError& e) {
+        ::setrlimit(RLIMIT_NOFILE, &restore.saved);
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create a temporary file in \"%1\". Too many open files").arg(QDir::tempPath()));
+    }
+}
+
 TEST(OutputFile, AnArchiveIsWrittenIntoTheOutputAndReadBackByUnzip)
 {
     REQUIRE_TOOL("unzip");
@@ -442,7 +479,7 @@ TEST(OutputFile, AnArchiveIsWrittenIntoTheOutputAndReadBackByUnzip)
     writeFile(parts + QStringLiteral("/xl/image1.png"), noise);
     const QString zip = dir.filePath(QStringLiteral("book.xlsx"));
     writeFile(zip, "an older book");
-    ZipFolder(parts, zip, {QStringLiteral("[Content_Types].xml")});
+    zipFolder(parts, zip, {QStringLiteral("[Content_Types].xml")});
     int status = -1;
     tlytest::runProgram(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip}, &status);
     EXPECT_EQ(status, 0);
@@ -454,7 +491,7 @@ TEST(OutputFile, AnArchiveIsWrittenIntoTheOutputAndReadBackByUnzip)
     const QByteArray before = readFile(zip);
     {
         const tlytest::TFileSizeLimit full(2048);
-        EXPECT_THROW(ZipFolder(parts, zip), Exception);
+        EXPECT_THROW(zipFolder(parts, zip), Exception);
     }
     EXPECT_EQ(readFile(zip), before);
     EXPECT_EQ(listed(dir.path()), (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("parts")}));
@@ -830,8 +867,9 @@ TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
 // program made them: a new pictures folder a run filled, a new file given its working
 // name. What only looks like such a leftover stays, named on standard error: a file and
 // a folder of the user's own that someone else renamed into the pattern (anyone who
-// may write the folder can). So does what a process that still runs, another user or
-// another name has there.
+// may write the folder can), and one an older version's run left, whose record carries
+// no lock. So does what a process that still runs, another user or another name has
+// there.
 TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereItsRecordsProveIt)
 {
     REQUIRE_TOOL("strace");
@@ -874,37 +912,62 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
             writeFile(path(name), "kept");
     }
     ASSERT_EQ(::chown(QFile::encodeName(path(kept[1])).constData(), 65534, 65534), 0);
+    // A leftover of a run of an older version, whose record (of the format before) its
+    // run held no lock on: a free lock proves nothing of its maker, so it is only named.
+    const QString older = QStringLiteral(".older.pdf.tly_%1_OLDVER").arg(dead);
+    writeFile(path(older), "an older version's");
+    struct statx node {};
+    ASSERT_EQ(::statx(AT_FDCWD, QFile::encodeName(path(older)).constData(), AT_SYMLINK_NOFOLLOW,
+                      STATX_INO | STATX_BTIME, &node),
+              0);
+    struct stat folderInfo {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &folderInfo), 0);
+    const quint64 device = makedev(node.stx_dev_major, node.stx_dev_minor);
+    const QString olderRecord = QStringLiteral("node-%1-%2").arg(device, 0, 16).arg(quint64(node.stx_ino), 0, 16);
+    writeFile(QString::fromLocal8Bit(OpenRecordsFolder().Path) + u'/' + olderRecord,
+              QStringLiteral("tallyra-working-node 1\nhost %1\nprocess %2\nnode %3-%4-%5.%6\nfolder %7-%8\nname %9\n")
+                  .arg(QString::fromLatin1(HostName()), dead)
+                  .arg(device, 0, 16)
+                  .arg(quint64(node.stx_ino), 0, 16)
+                  .arg(node.stx_btime.tv_sec)
+                  .arg(node.stx_btime.tv_nsec)
+                  .arg(quint64(folderInfo.st_dev), 0, 16)
+                  .arg(quint64(folderInfo.st_ino), 0, 16)
+                  .arg(QString::fromLatin1(QFile::encodeName(older).toHex()))
+                  .toUtf8());
     // A file of a folder committed as a whole is written in place and looks at nothing.
     WriteNewFileIn(AT_FDCWD, QFile::encodeName(path(QStringLiteral("picture.png"))), path(QStringLiteral("picture.png")),
                    "a picture");
-    EXPECT_EQ(listed(dir.path()).size(), 2 + 2 + kept.size() + 1);
+    EXPECT_EQ(listed(dir.path()).size(), 2 + 2 + kept.size() + 1 + 1);
     TWarnings warnings;
     {
         TOutputFile file(path(QStringLiteral("report.pdf")));
         file.WriteBytes("new");
         file.Commit();
     }
-    QStringList expected = kept + QStringList{renamedFile, renamedFolder, QStringLiteral("picture.png"),
+    QStringList expected = kept + QStringList{renamedFile, renamedFolder, older, QStringLiteral("picture.png"),
                                               QStringLiteral("report.pdf")};
     expected.sort();
     EXPECT_EQ(listed(dir.path()), expected);
     EXPECT_EQ(readFile(path(renamedFile)), "the user's notes");
     EXPECT_EQ(tree(path(renamedFolder)), victim);
     QStringList named;
-    for (const QString& name : {renamedFile, renamedFolder})
+    for (const QString& name : {renamedFile, renamedFolder, older})
         named << QStringLiteral("Left in place: \"%1\" is named like what an interrupted run leaves, but nothing "
                                 "shows that this program made it.")
                      .arg(path(name).replace(u'\n', QStringLiteral("\\n")));
     warnings.Lines.sort();
     named.sort();
     EXPECT_EQ(warnings.Lines, named);
-    EXPECT_EQ(records(), QStringList()) << "the records of what was removed went with it";
+    EXPECT_EQ(records(), QStringList{olderRecord}) << "the records of what was removed went with it";
+    QFile::remove(QString::fromLocal8Bit(OpenRecordsFolder().Path) + u'/' + olderRecord);
 }
 
 // A run killed at any step of the commit of a document and its pictures folder leaves
 // a state that the next output in that folder puts right: the old pair, whole, when it
 // was killed before the new document had its place, else the new pair; nothing else
-// beside them, and no journal left. Both ways of changing the folders' places: at once,
+// beside them (no lock file, no removal folder, whatever the old folder's removal had
+// come to), and no journal left. Both ways of changing the folders' places: at once,
 // and, where the file system cannot swap two names, the old one stepping aside first.
 TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextOutputComes)
 {
@@ -913,23 +976,27 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         const char* step;
         const char* call;
         int when;
-        bool refused;    // renameat2 refused: the old folder steps aside
-        bool journaled;  // killed once its journal was on the disk
+        bool refused;  // renameat2 refused: the old folder steps aside
+        int journals;  // those it leaves: of the commit, and of the old folder's removal
         bool replaced;
     } cases[] = {
-        {"before the new document has a name", "linkat", 1, false, false, false},
-        {"while the new folder goes to the disk", "syncfs", 1, false, false, false},
-        {"once the journal is written", "unlinkat", 1, false, true, false},
-        {"before the folders change places", "renameat2", 2, false, true, false},
-        {"before the document takes its place", "renameat", 4, false, true, false},
-        {"once the document has its place", "unlinkat", 2, false, true, true},
-        {"while the old folder is removed", "unlinkat", 5, false, true, true},
-        {"before the journal goes", "unlinkat", 9, false, true, true},
-        {"stepping aside: before the old folder steps aside", "renameat", 4, true, true, false},
-        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 5, true, true, false},
-        {"stepping aside: before the document takes its place", "renameat", 6, true, true, false},
-        {"stepping aside: once the document has its place", "unlinkat", 2, true, true, true},
-        {"stepping aside: while the old folder is removed", "unlinkat", 5, true, true, true},
+        {"before the new document has a name", "linkat", 1, false, 0, false},
+        {"once the new folder is made, before its record", "flock", 2, false, 1, false},
+        {"while the new folder goes to the disk", "syncfs", 1, false, 0, false},
+        {"while the folder's lock file is made", "renameat2", 1, false, 0, false},
+        {"once the journal is written", "fsync", 3, false, 1, false},
+        {"before the folders change places", "renameat2", 3, false, 1, false},
+        {"before the document takes its place", "renameat", 7, false, 1, false},
+        {"once the document has its place", "unlinkat", 5, false, 1, true},
+        {"once the removal folder is made, before the journal names it whole", "renameat", 9, false, 2, true},
+        {"before the old folder moves into the removal folder", "renameat", 10, false, 2, true},
+        {"while the old folder is removed", "unlinkat", 7, false, 2, true},
+        {"before the journal goes", "unlinkat", 11, false, 1, true},
+        {"stepping aside: before the old folder steps aside", "renameat", 7, true, 1, false},
+        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 8, true, 1, false},
+        {"stepping aside: before the document takes its place", "renameat", 9, true, 1, false},
+        {"stepping aside: once the document has its place", "unlinkat", 6, true, 1, true},
+        {"stepping aside: while the old folder is removed", "unlinkat", 8, true, 2, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -942,7 +1009,7 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         EXPECT_NE(killedProbe(QStringLiteral("CommitTogether"), commit, QString::fromLatin1(c.call), c.when, c.refused), 0)
             << c.step;
         // Killed at the step the case names, not at another that the count reaches.
-        EXPECT_EQ(records().filter(QStringLiteral("journal-")).size(), c.journaled ? 1 : 0) << c.step;
+        EXPECT_EQ(records().filter(QStringLiteral("journal-")).size(), c.journals) << c.step;
         // The next output made in the folder.
         EXPECT_EQ(tlytest::runProbe(QStringLiteral("WriteOutputFile"), {dir.filePath(QStringLiteral("next.txt")) +
                                                                         QStringLiteral("\t6e657874")}),
@@ -958,56 +1025,77 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
 }
 
 // The lock on replacing files in a folder is a file there that those who may write the
-// folder open, and they alone: its mode follows the folder's writers (the owner; the
-// folder's group, or everyone, where they may write it), so that a mere reader of the
-// folder, who cannot open it, holds up nothing. A run that holds it keeps another
-// waiting, a signal ends the wait at once, and it goes with its holder.
+// folder open, and they alone: its rights follow the folder's writers (this user and
+// the folder's owner; the folder's group, everyone, or the users its access ACL names,
+// where they may write it), so that a mere reader of the folder, who cannot open it, holds up nothing, and
+// every writer waits its turn. A run that holds it keeps another waiting, a signal
+// ends the wait at once, and it goes with its holder.
 TEST(OutputFolder, TheFolderLockIsTheirsWhoMayWriteTheFolderAndASignalEndsTheWait)
 {
     REQUIRE_TOOL("flock");
     REQUIRE_TOOL("setpriv");
+    REQUIRE_TOOL("setfacl");
+    REQUIRE_TOOL("getfacl");
     ASSERT_EQ(::geteuid(), 0u) << "the reader runs as another user";
     REQUIRE_TOOL("/usr/bin/python3");
     // Where another user can reach it.
     QTemporaryDir dir(QStringLiteral("/tmp/tly-lock-XXXXXX"));
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     const struct {
+        const char* name;
         mode_t folder;
-        const char* lock;  // the lock file's mode while held
-    } modes[] = {{0755, "600"}, {02775, "620"}, {01777, "622"}};
+        const char* acl;     // given to the folder, when any
+        const char* lock;    // the lock file's mode while held
+        const char* nobody;  // what nobody finds opening it while held
+        uid_t owner;         // of the folder
+    } modes[] = {
+        {"the owner's", 0755, nullptr, "600", "denied", 0},
+        {"the group's", 02775, nullptr, "660", "denied", 0},
+        {"everyone's", 01777, nullptr, "666", "held", 0},
+        {"nobody's by an access ACL alone", 0755, "u:65534:rwx", "660", "held", 0},
+        {"nobody's, its owner, as well as this user's", 0755, nullptr, "660", "held", 65534},
+    };
     for (const auto& m : modes) {
-        const QString path = dir.filePath(QStringLiteral("folder%1").arg(m.folder, 0, 8));
+        const QString path = dir.filePath(QString::fromLatin1(m.name).replace(u' ', u'-'));
         ASSERT_TRUE(QDir().mkpath(path));
         // A group nobody is in.
-        ::chown(QFile::encodeName(path).constData(), 0, 12345);
+        ::chown(QFile::encodeName(path).constData(), m.owner, 12345);
         ::chmod(QFile::encodeName(path).constData(), m.folder);
+        if (m.acl)
+            tlytest::runProgram(QStringLiteral("setfacl"), {QStringLiteral("-m"), QString::fromLatin1(m.acl), path});
         const TDescriptor folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         ASSERT_TRUE(folder);
         const QString lockFile = path + u'/' + QString::fromLatin1(FolderLockName);
         {
             const TFolderLock mine(folder.Get(), std::nullopt);
             ASSERT_TRUE(mine.Held());
-            EXPECT_EQ(statOf(QStringLiteral("%a %g"), lockFile), QStringLiteral("%1 12345").arg(QString::fromLatin1(m.lock)));
+            EXPECT_EQ(statOf(QStringLiteral("%a %g"), lockFile), QStringLiteral("%1 12345").arg(QString::fromLatin1(m.lock)))
+                << m.name;
+            if (m.acl || m.owner != 0) {
+                EXPECT_TRUE(tlytest::runProgram(QStringLiteral("getfacl"), {QStringLiteral("-n"), lockFile})
+                                .contains(QStringLiteral("user:65534:rw-")))
+                    << m.name;
+            }
             EXPECT_FALSE(TFolderLock(folder.Get(), std::nullopt).Held()) << "one run at a time";
-            // Only where everyone may write the folder may nobody open the lock, and wait.
+            // Only those who may write the folder may open the lock, and wait.
             const QString tried = tlytest::runProgram(
                 QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
                  // Debian's own: a python of root's own may lie where nobody cannot reach it.
                  QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
                  QStringLiteral("import fcntl, os, sys\n"
-                                "try:\n fd = os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK)\n"
+                                "try:\n fd = os.open(sys.argv[1], os.O_RDWR | os.O_NONBLOCK)\n"
                                 "except PermissionError:\n print('denied'); sys.exit()\n"
                                 "try:\n fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB); print('taken')\n"
                                 "except BlockingIOError:\n print('held')\n"),
                  lockFile});
-            EXPECT_EQ(tried.trimmed(), m.folder == 01777 ? QStringLiteral("held") : QStringLiteral("denied")) << m.lock;
+            EXPECT_EQ(tried.trimmed(), QString::fromLatin1(m.nobody)) << m.name;
         }
         EXPECT_FALSE(QFileInfo::exists(lockFile)) << "gone with its holder";
         EXPECT_TRUE(TFolderLock(folder.Get(), std::nullopt).Held()) << "let go with its holder";
     }
     // Held by another process: a signal ends the wait at once.
-    const QString path = dir.filePath(QStringLiteral("folder755"));
+    const QString path = dir.filePath(QStringLiteral("the-owner's"));
     const TDescriptor folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const TFolderLock mine(folder.Get(), std::nullopt);
     QProcess holder;
@@ -1024,6 +1112,62 @@ TEST(OutputFolder, TheFolderLockIsTheirsWhoMayWriteTheFolderAndASignalEndsTheWai
     }
     holder.kill();
     holder.waitForFinished();
+}
+
+// The lock file goes with its holder only where this program made it: a file of the
+// user's that someone renamed to its name, another user's file of that name in a
+// sticky folder, an empty one (as an older version left) serve as the lock and stay as
+// they were; one that a killed run of this program left is taken and removed.
+TEST(OutputFolder, ALockFileIsRemovedOnlyWhereThisProgramMadeIt)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "another user's file is made with the test's root rights";
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        mode_t folder;
+        QByteArray content;  // of the file under the lock's name, when not this program's
+        uid_t owner;
+    } cases[] = {
+        {"the user's budget, renamed there", 0777, "the user's budget\n", 0},
+        {"another user's file in a sticky folder", 01777, "nobody's\n", 65534},
+        {"an empty file", 0755, "", 0},
+        {"a lock a killed run of this program left", 0755, {}, 0},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        ASSERT_TRUE(QDir().mkpath(path));
+        ::chmod(QFile::encodeName(path).constData(), c.folder);
+        const QString lockFile = path + u'/' + QString::fromLatin1(FolderLockName);
+        const TDescriptor folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folder);
+        const bool ours = c.content.isNull();
+        if (ours) {
+            // Ended holding it, as a killed run ends.
+            const pid_t child = ::fork();
+            if (child == 0) {
+                new TFolderLock(folder.Get(), std::nullopt);
+                ::_exit(0);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(QFileInfo::exists(lockFile)) << c.name;
+        } else {
+            writeFile(lockFile, c.content);
+            ASSERT_EQ(::chown(QFile::encodeName(lockFile).constData(), c.owner, c.owner), 0);
+        }
+        {
+            const TFolderLock lock(folder.Get(), path);
+            EXPECT_TRUE(lock.Held()) << c.name;
+            EXPECT_FALSE(TFolderLock(folder.Get(), std::nullopt).Held()) << c.name << ": it locks all the same";
+        }
+        if (ours) {
+            EXPECT_FALSE(QFileInfo::exists(lockFile)) << c.name;
+        } else {
+            EXPECT_EQ(readFile(lockFile), c.content) << c.name;
+            EXPECT_EQ(QFileInfo(lockFile).ownerId(), c.owner) << c.name;
+        }
+        EXPECT_EQ(listed(path).filter(QStringLiteral("tallyra")).size(), ours ? 0 : 1) << c.name << ": nothing beside it";
+    }
 }
 
 // Only another run's lock means waiting: a lock file that cannot be made, opened or
@@ -1077,8 +1221,11 @@ TEST(OutputFolder, ALockFileThatCannotBeUsedEndsTheWaitAtOnce)
 
 // The state folder is trusted only as it is reached: a level at a time from the root,
 // refused where a level is another user's or others may write it (a sticky one of
-// root's is fine), a link followed only where root or the user made it in a level so
-// trusted, never in the state folder's own two levels; made again when removed.
+// root's is fine, and so is one only the user's own group may write, that group having
+// no other member), a link followed only where root or the user made it in a level so
+// trusted, never in the state folder's own two levels; made again when removed. Where
+// it is refused, the records go to a private folder of the runtime or temporary folder,
+// and the state folder's refusal is kept for the message that may need it.
 TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
 {
     ASSERT_EQ(::geteuid(), 0u) << "another user's folder is made with the test's root rights";
@@ -1088,10 +1235,12 @@ TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
     } restore;
     QTemporaryDir dir(QStringLiteral("/tmp/tly-state-XXXXXX"));
     const QString base = dir.path();
-    const auto folder = [&](const QString& name, mode_t mode, uid_t owner = 0) {
+    REQUIRE_TOOL("setfacl");
+    // Owner and group: root's group has root alone for a member, a user-private group.
+    const auto folder = [&](const QString& name, mode_t mode, uid_t owner = 0, gid_t group = 0) {
         const QString path = base + u'/' + name;
         EXPECT_TRUE(QDir().mkpath(path));
-        ::chown(QFile::encodeName(path).constData(), owner, owner);
+        ::chown(QFile::encodeName(path).constData(), owner, owner == 0 ? group : owner);
         ::chmod(QFile::encodeName(path).constData(), mode);
         return path;
     };
@@ -1143,25 +1292,42 @@ TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
              return home;
          },
          SymbolicLinkError},
-        {"its own level open to the group",
+        {"its own level open to a group with other members",
          [&] {
              const QString home = folder(QStringLiteral("group"), 0700);
-             folder(QStringLiteral("group/tallyra-viewer"), 0770);
+             folder(QStringLiteral("group/tallyra-viewer"), 0770, 0, 12345);
              return home;
+         },
+         OthersMayWriteError},
+        {"below a level open to the user's own group alone",
+         [&] {
+             folder(QStringLiteral("upg"), 0775);
+             return folder(QStringLiteral("upg/mine"), 0775);
+         },
+         0},
+        {"below a level of the user's own group that an ACL opens to another user",
+         [&] {
+             const QString open = folder(QStringLiteral("acl"), 0770);
+             tlytest::runProgram(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:65534:rwx"), open});
+             return folder(QStringLiteral("acl/mine"), 0700);
          },
          OthersMayWriteError},
     };
     for (const auto& c : cases) {
-        qputenv("XDG_STATE_HOME", QFile::encodeName(c.home()));
-        const TRecordsFolder records = OpenRecordsFolder(true);
-        EXPECT_EQ(bool(records.Fd), c.refusal == 0) << c.name;
+        const QString home = c.home();
+        qputenv("XDG_STATE_HOME", QFile::encodeName(home));
+        const TRecordsFolder records = OpenRecordsFolder();
+        const QByteArray state = QFile::encodeName(home + QStringLiteral("/tallyra-viewer/working"));
+        EXPECT_EQ(records.StatePath, state) << c.name;
+        EXPECT_EQ(records.Path == state, c.refusal == 0) << c.name << ": " << records.Path.constData();
+        EXPECT_TRUE(records.Fd) << c.name << ": a private place elsewhere";
         EXPECT_EQ(records.Error, c.refusal) << c.name << ": " << qPrintable(FileErrorReason(records.Error));
     }
     // Removed while the program runs: made again when next needed.
     qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/private")));
-    const QString made = QString::fromLocal8Bit(WorkingRecordsFolder());
+    const QString made = QString::fromLocal8Bit(OpenRecordsFolder().Path);
     ASSERT_TRUE(QDir(base + QStringLiteral("/private/tallyra-viewer")).removeRecursively());
-    EXPECT_EQ(QString::fromLocal8Bit(WorkingRecordsFolder()), made);
+    EXPECT_EQ(QString::fromLocal8Bit(OpenRecordsFolder().Path), made);
     EXPECT_EQ(statOf(QStringLiteral("%a %U"), made), QStringLiteral("700 root"));
 }
 

@@ -156,44 +156,70 @@ protected:
         QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
         sanitizer += sanitizer.isEmpty() ? "detect_leaks=0" : ":detect_leaks=0";
         QStringList command{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=") + QString::fromLatin1(sanitizer),
-                            QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
-                            QStringLiteral("--seccomp-bpf"), QStringLiteral("-o"), Log,
+                            QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), Log,
                             QStringLiteral("-e"), QStringLiteral("trace=") + Calls};
         for (const QString& injection : Injections)
             command << QStringLiteral("-e") << injection;
         return command;
     }
 
-    // tlyview with Arguments under strace delaying (or failing) the calls Injection
-    // names ("rename:delay_exit=2000000"), or only noting those it names ("flock"); the
-    // run's process once it runs, 0 when none came within a minute.
-    qint64 startTraced(QProcess& Tracer, const QString& Injection, const QStringList& Arguments)
+    // tlyview with Arguments under strace stopping (or failing) the calls Injection names
+    // (stopAfter), or only noting those it names ("flock") in Log; the run's process
+    // once it runs, 0 when none came within a minute.
+    qint64 startTraced(QProcess& Tracer, const QString& Injection, const QStringList& Arguments,
+                       const QString& Log = {})
     {
         const QString call = Injection.left(Injection.indexOf(u':'));
         const QStringList injections =
             Injection.contains(u':') ? QStringList{QStringLiteral("inject=") + Injection} : QStringList{};
-        const QStringList command = traced(call, injections, file("strace.log")) + QStringList{tlyview()} + Arguments;
+        const QString log = Log.isEmpty() ? file("strace.log") : Log;
+        // A log of an earlier run would tell of its stop.
+        QFile::remove(log);
+        const QStringList command = traced(call, injections, log) + QStringList{tlyview()} + Arguments;
         Tracer.setProcessEnvironment(environment());
         Tracer.start(command.first(), command.mid(1));
         return Tracer.waitForStarted() ? tracedProcess(Tracer) : 0;
+    }
+
+    // What strace injects to hold a run at a step: it stops (SIGSTOP) as the When-th call
+    // named Call returns, until the test lets it go on (SIGCONT).
+    static QString stopAfter(const char* Call, int When)
+    {
+        return QStringLiteral("%1:signal=SIGSTOP:when=%2").arg(QLatin1String(Call)).arg(When);
+    }
+
+    // Whether the run strace logs to Log is held where stopAfter put it: strace says so
+    // once the run stopped (a stop at each call it traces looks the same from outside).
+    static bool heldIn(const QString& Log)
+    {
+        return tlytest::readFile(Log).contains("--- stopped by SIGSTOP ---");
     }
 
     // The run a tracer started, once it runs tlyview (the tracer starts a short-lived
     // child of its own first); 0 when none came within a minute.
     static qint64 tracedProcess(QProcess& Tracer)
     {
-        const QString program = QFileInfo(tlyview()).canonicalFilePath();
         qint64 run = 0;
-        waitUntil(Tracer, [&] {
-            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Tracer.processId()));
-            if (!children.open(QIODevice::ReadOnly))
-                return false;
-            for (const QByteArray& child : children.readAll().split(' '))
-                if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(child.toLongLong())) == program)
-                    run = child.toLongLong();
-            return run > 0;
-        });
+        waitUntil(Tracer, [&] { return (run = runBelow(Tracer.processId())) > 0; });
         return run;
+    }
+
+    // A tlyview process among the descendants of the process Pid, 0 when none runs.
+    static qint64 runBelow(qint64 Pid)
+    {
+        const QString program = QFileInfo(tlyview()).canonicalFilePath();
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Pid));
+        if (!children.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            if (child.trimmed().isEmpty())
+                continue;
+            if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(child.toLongLong())) == program)
+                return child.toLongLong();
+            if (const qint64 below = runBelow(child.toLongLong()))
+                return below;
+        }
+        return 0;
     }
 
     // An HTML document's pictures against its folder: the names the document refers
@@ -388,6 +414,24 @@ TEST_F(SafeOutputs, AKilledRunLeavesTheOldFileAndTheNextRunCleansUp)
     const TRun next = run(example({}));
     EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
     EXPECT_EQ(leftInTemp(), QStringList());
+}
+
+// A folder in the temporary folder named like a spreadsheet's working folder that
+// nothing shows this program made stays, and a run that exports a spreadsheet names it
+// once, as every other kind does.
+TEST_F(SafeOutputs, ALeftoverThatOnlyLooksLikeOneIsNamedOnceByASpreadsheetExport)
+{
+    const QString lookalike =
+        QDir(file("tmp")).canonicalPath() + QStringLiteral("/_xrxlsx_%1_ABCDEF").arg(tlytest::endedProcess());
+    QDir().mkpath(lookalike);
+    tlytest::writeFile(lookalike + QStringLiteral("/part.xml"), "the user's");
+    const TRun r = run(example({QStringLiteral("/exporttofile=") + file("out.xlsx")}));
+    EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+    EXPECT_EQ(r.Err.count(QStringLiteral("Left in place: \"%1\" is named like what an interrupted run leaves")
+                              .arg(lookalike)),
+              1)
+        << qPrintable(r.Err);
+    EXPECT_EQ(tlytest::readFile(lookalike + QStringLiteral("/part.xml")), "the user's");
 }
 
 TEST_F(SafeOutputs, TwoRunsToOneTargetLeaveAValidFile)
@@ -588,8 +632,8 @@ TEST_F(SafeOutputs, ATemplateCutShortRunsWithItsLoadingErrorsAsWarnings)
 }
 
 // The pictures folder is removed when the new one takes its place: a link there, or
-// any node that is no folder of ours, is refused before anything is written, and what
-// a link leads to keeps every file.
+// any node that is no folder of ours, is refused before anything is written (another
+// user's link named with its owner), and what a link leads to keeps every file.
 TEST_F(SafeOutputs, APicturesFolderThatIsALinkOrNoFolderIsRefusedUntouched)
 {
     REQUIRE_TOOL("mkfifo");
@@ -603,25 +647,32 @@ TEST_F(SafeOutputs, APicturesFolderThatIsALinkOrNoFolderIsRefusedUntouched)
         return tlytest::runProgram(QStringLiteral("ls"), {QStringLiteral("-AlR"), QStringLiteral("--time-style=full-iso"), path});
     };
     const QString victimBefore = tree(victim);
+    const QString pictures = folder + QStringLiteral("/rep_files");
     const struct {
         const char* name;
         std::function<void(const QString& Pictures)> make;
-        const char* reason;
+        QString reason;
     } cases[] = {
-        {"a link to a folder", [&](const QString& p) { QFile::link(victim, p); }, "Is a symbolic link"},
-        {"a link to a file", [&](const QString& p) { QFile::link(file("victim/own.txt"), p); }, "Is a symbolic link"},
-        {"a plain file", [](const QString& p) { tlytest::writeFile(p, "x"); }, "Not a directory"},
-        {"a FIFO", [](const QString& p) { tlytest::makeFifo(p); }, "Not a directory"},
+        {"a link to a folder", [&](const QString& p) { QFile::link(victim, p); }, QStringLiteral("Is a symbolic link")},
+        {"a link to a file", [&](const QString& p) { QFile::link(file("victim/own.txt"), p); },
+         QStringLiteral("Is a symbolic link")},
+        {"another user's link, named with its owner",
+         [&](const QString& p) {
+             QFile::link(victim, p);
+             ::lchown(QFile::encodeName(p).constData(), 65534, 65534);
+         },
+         QStringLiteral("The symbolic link \"%1\" belongs to another user (nobody)").arg(pictures)},
+        {"a plain file", [](const QString& p) { tlytest::writeFile(p, "x"); }, QStringLiteral("Not a directory")},
+        {"a FIFO", [](const QString& p) { tlytest::makeFifo(p); }, QStringLiteral("Not a directory")},
     };
     for (const auto& c : cases) {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        const QString pictures = folder + QStringLiteral("/rep_files");
         c.make(pictures);
         const QStringList before = listed(folder);
         const TRun r = run(example({QStringLiteral("/exporttofile=") + folder + QStringLiteral("/rep.html")}));
         EXPECT_EQ(r.Status, 3) << c.name << "\n" << qPrintable(r.Err);
-        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". %2").arg(pictures, QLatin1String(c.reason))))
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". %2").arg(pictures, c.reason)))
             << c.name << "\n" << qPrintable(r.Err);
         EXPECT_EQ(listed(folder), before) << c.name << ": nothing written";
         EXPECT_EQ(tree(victim), victimBefore) << c.name;
@@ -667,9 +718,10 @@ TEST_F(SafeOutputs, AFailureAtTheCommitKeepsTheOldDocumentAndItsPictures)
 }
 
 // Two runs exporting to one HTML target at once: the first, 300 pictures, is held by
-// strace for seconds just after its pictures' folder took its place; the second, one
-// picture, starts only then. The second's pair waits for the first's to be whole, and
-// the document that ends in place is beside its own pictures.
+// strace just after its pictures' folder took its place; the second, one picture,
+// starts only then, and the first goes on once the second waits for the folder's lock.
+// The second's pair waits for the first's to be whole, and the document that ends in
+// place is beside its own pictures.
 TEST_F(SafeOutputs, RunsExportingToOneHtmlTargetAtOnceEndWithAMatchingPair)
 {
     REQUIRE_TOOL("strace");
@@ -679,19 +731,27 @@ TEST_F(SafeOutputs, RunsExportingToOneHtmlTargetAtOnceEndWithAMatchingPair)
     const QString document = folder + QStringLiteral("/rep.html");
     QDir().mkpath(folder);
     QProcess first;
-    ASSERT_GT(startTraced(first, QStringLiteral("renameat2:delay_exit=6000000"),
-                          {srq, QStringLiteral("/exporttofile=") + document}),
+    // The lock file's name is its first renameat2, the folder's move into place the second.
+    const qint64 held = startTraced(first, stopAfter("renameat2", 2), {srq, QStringLiteral("/exporttofile=") + document});
+    ASSERT_GT(held, 0);
+    ASSERT_TRUE(waitUntil(first, [&] { return heldIn(file("strace.log")); })) << "the first run was never held";
+    ASSERT_GE(listed(folder + QStringLiteral("/rep_files")).size(), 300) << "the first run's pictures never took their place";
+    QProcess second;
+    const QString secondLog = file("second.log");
+    ASSERT_GT(startTraced(second, QStringLiteral("flock"),
+                          {tlytest::fixturePath(QStringLiteral("damaged/base.srq")), QStringLiteral("/exporttofile=") + document},
+                          secondLog),
               0);
-    ASSERT_TRUE(waitUntil(first, [&] { return listed(folder + QStringLiteral("/rep_files")).size() >= 300; }))
-        << "the first run's pictures never took their place";
-    const TRun second = run({tlytest::fixturePath(QStringLiteral("damaged/base.srq")),
-                             QStringLiteral("/exporttofile=") + document});
+    ASSERT_TRUE(waitUntil(second, [&] { return tlytest::readFile(secondLog).contains("EAGAIN"); }))
+        << "the second run never waited for the lock";
+    ::kill(pid_t(held), SIGCONT);
     ASSERT_TRUE(first.waitForFinished(240000));
+    ASSERT_TRUE(second.waitForFinished(240000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
-    EXPECT_EQ(second.Status, 0) << qPrintable(second.Err);
-    const auto [referred, held] = picturesOf(document);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    const auto [referred, pictures] = picturesOf(document);
     EXPECT_FALSE(referred.isEmpty());
-    EXPECT_EQ(referred.join(u' ').toStdString(), held.join(u' ').toStdString());
+    EXPECT_EQ(referred.join(u' ').toStdString(), pictures.join(u' ').toStdString());
     EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
 }
 
@@ -783,10 +843,10 @@ TEST_F(SafeOutputs, ASecondSignalEndsTheProgramAtOnce)
     EXPECT_FALSE(QFileInfo::exists(file("o.pdf")));
 }
 
-// Around the last rename, held open by strace: a signal once the target is the new
-// file changes nothing (status 0); a run killed after naming its new file and before
-// the rename leaves it hidden beside the target, and the next run to that folder
-// removes it.
+// Around the last rename, held by strace: a signal once the target is the new file
+// changes nothing (status 0); a run killed after naming its new file and before the
+// rename leaves it hidden beside the target, and the next run to that folder removes
+// it.
 TEST_F(SafeOutputs, ASignalAfterTheRenameSucceedsAndAKilledRunsFileGoesWithTheNextRun)
 {
     REQUIRE_TOOL("strace");
@@ -798,11 +858,14 @@ TEST_F(SafeOutputs, ASignalAfterTheRenameSucceedsAndAKilledRunsFileGoesWithTheNe
         return listed(folder).filter(QRegularExpression(QStringLiteral("^\\.report\\.pdf\\.tly_\\d+_\\w{6}$")));
     };
     {
+        // The new file's sync is the first fsync, its folder's after the rename the second.
         QProcess tracer;
-        const qint64 run = startTraced(tracer, QStringLiteral("renameat:delay_exit=2000000"), arguments);
+        const qint64 run = startTraced(tracer, stopAfter("fsync", 2), arguments);
         ASSERT_GT(run, 0);
-        ASSERT_TRUE(waitUntil(tracer, [&] { return !sameBytes(target, file("old.bin")); })) << "never replaced";
+        ASSERT_TRUE(waitUntil(tracer, [&] { return heldIn(file("strace.log")); })) << "never held";
+        EXPECT_FALSE(sameBytes(target, file("old.bin"))) << "held before the rename";
         ::kill(pid_t(run), SIGHUP);
+        ::kill(pid_t(run), SIGCONT);
         ASSERT_TRUE(tracer.waitForFinished(60000));
         const QByteArray err = tracer.readAllStandardError();
         EXPECT_EQ(tracer.exitCode(), 0) << err.constData();
@@ -815,10 +878,12 @@ TEST_F(SafeOutputs, ASignalAfterTheRenameSucceedsAndAKilledRunsFileGoesWithTheNe
     QFile::remove(target);
     QFile::copy(file("old.bin"), target);
     {
+        // Held once the new file has its working name.
         QProcess tracer;
-        const qint64 run = startTraced(tracer, QStringLiteral("renameat:delay_enter=5000000"), arguments);
+        const qint64 run = startTraced(tracer, stopAfter("linkat", 1), arguments);
         ASSERT_GT(run, 0);
-        ASSERT_TRUE(waitUntil(tracer, [&] { return !hidden().isEmpty(); })) << "the new file was never named";
+        ASSERT_TRUE(waitUntil(tracer, [&] { return heldIn(file("strace.log")); })) << "never held";
+        EXPECT_EQ(hidden().size(), 1) << "the new file was never named";
         ::kill(pid_t(run), SIGKILL);
         tracer.waitForFinished(60000);
     }
@@ -992,9 +1057,9 @@ TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotI
         // What the second user does before the export, or while it waits (then set
         // Stop); the victim's node, which must survive as it was.
         std::function<QString(const QString& folder)> before;
-        const char* hold = nullptr;  // what strace holds the run with, for During
+        QString hold = {};  // where strace holds the run (stopAfter), for During
         // What the second user does while the run is held: where the victim is now.
-        std::function<QString(const QString& folder, QProcess& run)> during = {};
+        std::function<QString(const QString& folder)> during = {};
         const char* named = nullptr;  // what standard error says of the victim
     };
     QProcess holder;
@@ -1005,30 +1070,29 @@ TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotI
              EXPECT_EQ(runAsNobody({QStringLiteral("mv"), folder + QStringLiteral("/precious"), renamed}), 0);
              return renamed;
          },
-         nullptr, {}, "is named like what an interrupted run leaves, but nothing shows that this program made it."},
+         {}, {}, "is named like what an interrupted run leaves, but nothing shows that this program made it."},
         {"the victim's file renamed into the pattern in the group's folder", 02775, "report.html",
          [&](const QString& folder) {
              const QString renamed = folder + QStringLiteral("/.notes.txt.tly_%1_BBBBBB").arg(dead);
              EXPECT_EQ(runAsNobody({QStringLiteral("mv"), folder + QStringLiteral("/notes.txt"), renamed}), 0);
              return renamed;
          },
-         nullptr, {}, "is named like what an interrupted run leaves, but nothing shows that this program made it."},
+         {}, {}, "is named like what an interrupted run leaves, but nothing shows that this program made it."},
         {"the victim's folder put where the commit keeps the old pictures", 0777, "report.html",
          [&](const QString& folder) {
              tlytest::writeFile(folder + QStringLiteral("/report_files/old-marker.txt"), "of the old pair");
              return folder + QStringLiteral("/precious");
          },
-         // Held for seconds once the folders changed places, before the document's rename.
-         "renameat2:delay_exit=8000000:when=2",
-         [&](const QString& folder, QProcess& run) {
+         // Held once the folders changed places, before the document's rename: the lock
+         // file's name, the try to move without replacing, then the swap.
+         stopAfter("renameat2", 3),
+         [&](const QString& folder) {
              // The old pictures stand aside under the new folder's working name.
-             QString asidePath;
-             EXPECT_TRUE(waitUntil(run, [&] {
-                 const QStringList aside =
-                     listed(folder).filter(QRegularExpression(QStringLiteral("^\\.report_files\\.tly_\\d+_\\w{6}$")));
-                 asidePath = folder + u'/' + aside.value(0);
-                 return aside.size() == 1 && QFileInfo::exists(asidePath + QStringLiteral("/old-marker.txt"));
-             })) << qPrintable(listed(folder).join(u' '));
+             const QStringList aside =
+                 listed(folder).filter(QRegularExpression(QStringLiteral("^\\.report_files\\.tly_\\d+_\\w{6}$")));
+             const QString asidePath = folder + u'/' + aside.value(0);
+             EXPECT_TRUE(aside.size() == 1 && QFileInfo::exists(asidePath + QStringLiteral("/old-marker.txt")))
+                 << qPrintable(listed(folder).join(u' '));
              EXPECT_EQ(runAsNobody({QStringLiteral("mv"), asidePath, folder + QStringLiteral("/moved")}), 0);
              EXPECT_EQ(runAsNobody({QStringLiteral("mv"), folder + QStringLiteral("/precious"), asidePath}), 0);
              return asidePath;
@@ -1054,7 +1118,7 @@ TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotI
              EXPECT_TRUE(held) << "the reader never locked the folder";
              return folder + QStringLiteral("/precious");
          },
-         nullptr, {}, nullptr},
+         {}, {}, nullptr},
     };
     int number = 0;
     for (const TCase& c : cases) {
@@ -1072,10 +1136,13 @@ TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotI
         const QString before = contentOf(victim);
         ASSERT_FALSE(before.isEmpty()) << c.name;
         TRun r;
-        if (c.hold) {
+        if (!c.hold.isEmpty()) {
             QProcess tracer;
-            ASSERT_GT(startTraced(tracer, QString::fromLatin1(c.hold), arguments), 0) << c.name;
-            victim = c.during(folder, tracer);
+            const qint64 held = startTraced(tracer, c.hold, arguments);
+            ASSERT_GT(held, 0) << c.name;
+            ASSERT_TRUE(waitUntil(tracer, [&] { return heldIn(file("strace.log")); })) << c.name << ": never held";
+            victim = c.during(folder);
+            ::kill(pid_t(held), SIGCONT);
             ASSERT_TRUE(tracer.waitForFinished(120000)) << c.name;
             r.Status = tracer.exitCode();
             r.Err = QString::fromUtf8(tracer.readAllStandardError());
@@ -1205,15 +1272,19 @@ TEST_F(SafeOutputs, AnHtmlCommitWaitsBoundedAndAKilledOneLeavesTheOldPairToTheNe
                                              .arg(folder)))
             << qPrintable(bounded.Err);
         oldPairWhole("a lock held for longer");
+        // A lock file this program did not make stays where it is: its maker removes it.
         ::close(held);
+        EXPECT_TRUE(QFileInfo::exists(lockFile));
+        QFile::remove(lockFile);
     }
     {
-        // Held once the folders changed places, before the document's rename, and killed.
+        // Held once the folders changed places, before the document's rename (the lock
+        // file's name, the try to move without replacing, then the swap), and killed.
         QProcess tracer;
-        const qint64 killed = startTraced(tracer, QStringLiteral("renameat2:delay_exit=8000000:when=2"), arguments);
+        const qint64 killed = startTraced(tracer, stopAfter("renameat2", 3), arguments);
         ASSERT_GT(killed, 0);
-        ASSERT_TRUE(waitUntil(tracer, [&] { return !QFileInfo::exists(pictures + QStringLiteral("/old-marker.txt")); }))
-            << "the folders never changed places";
+        ASSERT_TRUE(waitUntil(tracer, [&] { return heldIn(file("strace.log")); })) << "never held";
+        EXPECT_FALSE(QFileInfo::exists(pictures + QStringLiteral("/old-marker.txt"))) << "the folders never changed places";
         ::kill(pid_t(killed), SIGKILL);
         tracer.waitForFinished(60000);
         // The folders changed places (above); the document not yet.
@@ -1250,9 +1321,9 @@ TEST_F(SafeOutputs, AnHtmlTargetThatIsALinkGetsItsPicturesBesideTheDocumentWritt
 }
 
 // A run stopped by a signal while it writes its pictures says only that it was
-// interrupted: no file it was writing is named as if the disk had failed. strace slows
-// each picture that is another name of one written before (the example's check boxes
-// are two pictures over and over), so that the signal comes among the pictures.
+// interrupted: no file it was writing is named as if the disk had failed. strace holds
+// the run at the tenth picture that is another name of one written before (the
+// example's check boxes are two pictures over and over), and the signal comes then.
 TEST_F(SafeOutputs, ARunInterruptedAmongItsPicturesSaysOnlyThatItWasInterrupted)
 {
     REQUIRE_TOOL("strace");
@@ -1262,24 +1333,29 @@ TEST_F(SafeOutputs, ARunInterruptedAmongItsPicturesSaysOnlyThatItWasInterrupted)
     QDir().mkpath(folder);
     QProcess tracer;
     const qint64 pid =
-        startTraced(tracer, QStringLiteral("linkat:delay_exit=20000"), {srq, QStringLiteral("/exporttofile=") + folder + QStringLiteral("/rep.html")});
+        startTraced(tracer, stopAfter("linkat", 10), {srq, QStringLiteral("/exporttofile=") + folder + QStringLiteral("/rep.html")});
     ASSERT_GT(pid, 0);
     const auto picturesWritten = [&] {
         const QStringList working =
             listed(folder).filter(QRegularExpression(QStringLiteral("^\\.rep_files\\.tly_\\d+_\\w{6}$")));
         return working.isEmpty() ? 0 : listed(folder + u'/' + working.first()).size();
     };
-    ASSERT_TRUE(waitUntil(tracer, [&] { return picturesWritten() >= 10; })) << "no pictures written";
+    ASSERT_TRUE(waitUntil(tracer, [&] { return heldIn(file("strace.log")); })) << "never held";
+    EXPECT_GE(picturesWritten(), 10) << "held before its pictures";
     ::kill(pid_t(pid), SIGINT);
+    ::kill(pid_t(pid), SIGCONT);
     ASSERT_TRUE(tracer.waitForFinished(60000));
     EXPECT_EQ(tracer.exitCode(), 3);
     EXPECT_EQ(QString::fromUtf8(tracer.readAllStandardError()).trimmed(), QStringLiteral("Interrupted by signal INT"));
     EXPECT_EQ(listed(folder), QStringList());
 }
 
-// Neighbours on the same machine and in the same folders, as processes: each case does
-// what a hostile co-user or environment would, and asserts that the victim's files
-// survive and what standard error says.
+// Neighbours on the same machine and in the same folders, and the set-ups of ordinary
+// machines, as processes: each case does what a hostile co-user or environment would,
+// or runs where a service account, a sandbox or a share runs, and asserts that the
+// victim's files survive, that the export ends as it should, and what standard error
+// says. Runs are held at a step by strace, which stops them (SIGSTOP) until the case
+// lets them go on (SIGCONT): each case waits for a condition, never for a clock.
 // - A run in a PID namespace of its own, whose process number means nothing on the
 //   host (the number is one no host process has): a run on the host exporting into the
 //   same folder, or the same temporary folder, leaves its working folder alone, and it
@@ -1287,9 +1363,24 @@ TEST_F(SafeOutputs, ARunInterruptedAmongItsPicturesSaysOnlyThatItWasInterrupted)
 // - A co-user of a temporary folder anyone may write moves the spreadsheet's working
 //   folder away and puts one of its own under the name, its parts links to the user's
 //   file: nothing of it is written or read, and the file stays.
-// - A state folder below one others may write, or on a read-only disk: nothing there
-//   is trusted or waited for; an HTML commit, which no journal could put right, does
-//   not start, and says why at once; a forged journal is never read.
+// - A co-user's link at the target, to a file of the user's elsewhere, is not followed,
+//   for the user and for root: the export ends 3 naming the link and its owner, and
+//   nothing is written anywhere.
+// - A state folder below one others may write, or on a read-only disk, a service
+//   account without a home or a passwd entry, a home of root's, a read-only home, a
+//   home below a level with search permission only, a user namespace that maps only
+//   the user, a user-private group with umask 002, no /proc/self/fd: the export of an
+//   HTML pair over an old one ends 0, the pair whole; a forged journal is never read.
+//   Where nothing private can be had, the export ends 3 before a picture is written,
+//   naming the level at fault and the way out.
+// - A share that shows every file as one user's (bindfs): every kind ends 0.
+// - One user's runs on one target: the later one stays, and the earlier ends 0.
+// - A file system without birth time: a killed commit's journal, replayed once the
+//   user emptied the folder and put a pair of their own there under the inode number
+//   the killed run's new pictures folder had, touches none of it.
+// - The folder's lock file: a file of the user's renamed to its name stays, as does
+//   another user's in a sticky folder; a writer the folder admits by an ACL alone
+//   waits its turn.
 // - Two users replacing one HTML pair in a folder both may write: they take turns, and
 //   the one that finds the other's pair refuses it; the pair stands whole.
 TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
@@ -1299,19 +1390,31 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
     REQUIRE_TOOL("strace");
     REQUIRE_TOOL("sh");
     REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL("bindfs");
+    REQUIRE_TOOL("fuse2fs");
+    REQUIRE_TOOL("mkfs.ext2");
+    REQUIRE_TOOL("setfacl");
+    REQUIRE_TOOL("stat");
     ASSERT_EQ(::geteuid(), 0u) << "namespaces, mounts and a second user need the test's root rights";
     const QString srq = exampleStaticReport(false);
     ASSERT_FALSE(srq.isEmpty());
-    // The second user reaches the private home.
+    // The other users reach the private home.
     ::chmod(QFile::encodeName(file("")).constData(), 0755);
     const QString pdf = QStringLiteral("/exporttofile=");
-    // A command under strace holding (or delaying) the calls Injection names.
+    // A command under strace that stops (SIGSTOP) as the call Injection names returns
+    // (stopAfter), its log Log.
     const auto held = [&](const QString& injection, const QString& log) {
+        // A log of an earlier run would tell of its stop.
+        QFile::remove(log);
         return QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
                            QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
                            QStringLiteral("trace=") + injection.left(injection.indexOf(u':')), QStringLiteral("-e"),
                            QStringLiteral("inject=") + injection};
     };
+    // Waits until the run P started is held, as its log Log says.
+    const auto heldNow = [&](QProcess& p, const QString& log) { return waitUntil(p, [&] { return heldIn(log); }); };
+    // Lets the run P started go on.
+    const auto goOn = [&](QProcess& p) { ::kill(pid_t(runBelow(p.processId())), SIGCONT); };
     // A process number that no process on the host has.
     const auto freeProcessNumber = [] {
         for (qint64 n = 3000000; n > 100000; n -= 977)
@@ -1342,23 +1445,83 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
         r.Err = QString::fromUtf8(p.readAllStandardError());
         return r;
     };
+    const auto runCommand = [&](const QStringList& command, const QProcessEnvironment& env) {
+        QProcess p;
+        return startCommand(p, command, env) ? finished(p) : TRun{};
+    };
     const auto workingNames = [&](const QString& folder, const QString& pattern) {
         return listed(folder).filter(QRegularExpression(pattern));
     };
+    // A folder made for a case: its owner and mode.
+    const auto folderOf = [&](const QString& path, uid_t owner, gid_t group, mode_t mode) {
+        QDir().mkpath(path);
+        ::chown(QFile::encodeName(path).constData(), owner, group);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    };
+    // A temporary folder everyone may use, as /tmp is.
+    const QString sharedTemp = folderOf(file("shared-sticky-tmp"), 0, 0, 01777);
+    // A user of the machine, by number (without a passwd entry but nobody's), with a
+    // home of their own and the environment of their runs.
+    struct TUser {
+        uid_t Id;
+        QString Home;
+        QProcessEnvironment Env;
+    };
+    const auto user = [&](uid_t id, const QString& name) {
+        TUser u{id, folderOf(file("homes/") + name, id, id, 0700), environment()};
+        ::chmod(QFile::encodeName(file("homes")).constData(), 0755);
+        u.Env.insert(QStringLiteral("HOME"), u.Home);
+        u.Env.insert(QStringLiteral("TMPDIR"), sharedTemp);
+        u.Env.remove(QStringLiteral("XDG_STATE_HOME"));
+        u.Env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        return u;
+    };
+    // A command run as the user Id, in the groups Groups besides their own.
+    const auto asUser = [](uid_t id, const QStringList& command, const QString& groups = {}) {
+        return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(id), QStringLiteral("--regid=%1").arg(id),
+                           groups.isEmpty() ? QStringLiteral("--clear-groups") : QStringLiteral("--groups=") + groups} +
+               command;
+    };
+    // An HTML pair in the folder Folder, made by the user U, and replaced by them: the
+    // second export needs the journal of its commit. Both end 0 and the pair is whole.
+    const auto replacesAPair = [&](const TUser& u, const QString& folder, const QStringList& around = {}) {
+        const QString document = folder + QStringLiteral("/rep.html");
+        for (int round = 0; round < 2; ++round) {
+            const TRun r = runCommand(around + asUser(u.Id, {tlyview(), srq, pdf + document}), u.Env);
+            EXPECT_EQ(r.Status, 0) << "round " << round << "\n" << qPrintable(r.Err);
+        }
+        const auto [referred, pictures] = picturesOf(document);
+        EXPECT_FALSE(referred.isEmpty());
+        EXPECT_EQ(referred, pictures);
+        EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+    };
+    // The records folder a run of the user U keeps (their state folder): whether it was made.
+    const auto stateFolderUsed = [](const QString& home) {
+        return QFileInfo::exists(home + QStringLiteral("/.local/state/tallyra-viewer/working"));
+    };
+    // A mount for the life of a case.
+    struct TMount {
+        QString path;
+        ~TMount()
+        {
+            if (!path.isEmpty())
+                ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+        }
+    };
     // A run in a PID namespace of its own exporting to Target, held by Injection; once
-    // Working holds, a run on the host exports to Other, its working names Named (their
-    // first number the process's in the namespace) still there after; the run ends 0.
-    const auto survivesTheHost = [&](const QString& injection, const QString& target, const std::function<bool()>& working,
-                                     const std::function<QStringList()>& named, const QString& other) {
+    // held, a run on the host exports to Other, its working names Named (their first
+    // number the process's in the namespace) still there after; the run ends 0.
+    const auto survivesTheHost = [&](const QString& injection, const QString& target, const std::function<QStringList()>& named,
+                                     const QString& other) {
         QDir().mkpath(QFileInfo(target).absolutePath());
         const qint64 number = freeProcessNumber();
         ASSERT_GT(number, 0);
+        const QString log = target + QStringLiteral(".log");
         QProcess a;
-        ASSERT_TRUE(startCommand(a,
-                                 inNamespace(number, held(injection, target + QStringLiteral(".log")) +
-                                                         QStringList{tlyview(), srq, pdf + target}),
+        ASSERT_TRUE(startCommand(a, inNamespace(number, held(injection, log) + QStringList{tlyview(), srq, pdf + target}),
                                  environment()));
-        ASSERT_TRUE(waitUntil(a, working)) << "the run in the namespace never began its work";
+        ASSERT_TRUE(heldNow(a, log)) << "the run in the namespace never began its work";
         // Its number there, which the tracer's own children moved on a little, is no
         // process's on the host.
         const QString name = named().value(0);
@@ -1370,6 +1533,7 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
         EXPECT_EQ(b.Status, 0) << qPrintable(b.Err);
         EXPECT_FALSE(b.Err.contains(QStringLiteral("Left in place"))) << qPrintable(b.Err);
         EXPECT_EQ(named().size(), 1) << "still working when the other run came";
+        goOn(a);
         const TRun r = finished(a);
         EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
     };
@@ -1380,15 +1544,10 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
     const TCase cases[] = {
         {"a run in another PID namespace keeps its pictures from a run on the host",
          [&] {
-             // Held among its pictures (the check boxes are links of one file), once
-             // its working folder holds some.
+             // Held among its pictures (the check boxes are links of one file).
              const QString folder = file("ns-html");
              const QString pattern = QStringLiteral("^\\.rep_files\\.tly_(\\d+)_\\w{6}$");
-             survivesTheHost(QStringLiteral("linkat:delay_exit=15000000:when=20"), folder + QStringLiteral("/rep.html"),
-                             [&] {
-                                 const QStringList working = workingNames(folder, pattern);
-                                 return !working.isEmpty() && listed(folder + u'/' + working.first()).size() >= 20;
-                             },
+             survivesTheHost(stopAfter("linkat", 20), folder + QStringLiteral("/rep.html"),
                              [&] { return workingNames(folder, pattern); }, folder + QStringLiteral("/other.pdf"));
              const auto [referred, pictures] = picturesOf(folder + QStringLiteral("/rep.html"));
              EXPECT_FALSE(referred.isEmpty());
@@ -1399,8 +1558,7 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              // Held once its working folder is made and recorded, at its first part.
              const QString folder = file("ns-xlsx");
              const QString pattern = QStringLiteral("^_xrxlsx_(\\d+)_\\w{6}$");
-             survivesTheHost(QStringLiteral("mkdirat:delay_exit=15000000:when=2"), folder + QStringLiteral("/a.xlsx"),
-                             [&] { return !workingNames(file("tmp"), pattern).isEmpty(); },
+             survivesTheHost(stopAfter("mkdirat", 2), folder + QStringLiteral("/a.xlsx"),
                              [&] { return workingNames(file("tmp"), pattern); }, folder + QStringLiteral("/b.xlsx"));
              int status = -1;
              tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
@@ -1422,15 +1580,12 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              // first part's, inside the working folder.
              QDir().mkpath(file("state/tallyra-viewer/working"));
              QProcess a;
-             ASSERT_TRUE(startCommand(a,
-                                      held(QStringLiteral("mkdirat:delay_exit=8000000:when=2"), file("swap.log")) +
-                                          QStringList{tlyview(), srq, pdf + file("swap.xlsx")},
+             ASSERT_TRUE(startCommand(a, held(stopAfter("mkdirat", 2), file("swap.log")) +
+                                             QStringList{tlyview(), srq, pdf + file("swap.xlsx")},
                                       env));
-             QString working;
-             ASSERT_TRUE(waitUntil(a, [&] {
-                 working = workingNames(shared, QStringLiteral("^_xrxlsx_\\d+_\\w{6}$")).value(0);
-                 return !working.isEmpty();
-             }));
+             ASSERT_TRUE(heldNow(a, file("swap.log")));
+             const QString working = workingNames(shared, QStringLiteral("^_xrxlsx_\\d+_\\w{6}$")).value(0);
+             ASSERT_FALSE(working.isEmpty());
              // The co-user's folder under the name, each part a link to the user's file.
              const QString script = QStringLiteral(
                  "cd \"$1\" && mv \"$2\" moved && mkdir -p \"$2/_rels\" \"$2/xl/worksheets\" \"$2/docProps\" && "
@@ -1439,6 +1594,7 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              EXPECT_EQ(runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), shared,
                                     working, victim}),
                        0);
+             goOn(a);
              const TRun r = finished(a);
              EXPECT_EQ(tlytest::readFile(victim), QByteArray("the user's thesis\n"));
              EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
@@ -1451,6 +1607,47 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              EXPECT_EQ(QFileInfo(shared + u'/' + working + QStringLiteral("/_rels/.rels")).symLinkTarget(), victim)
                  << "the co-user's folder is left as it was";
              EXPECT_EQ(listed(shared + QStringLiteral("/moved")), QStringList()) << "emptied through its descriptor";
+         }},
+        {"a co-user's link at the target leads the user's export nowhere",
+         [&] {
+             const TUser u = user(4242, QStringLiteral("linked"));
+             const QString thesis = u.Home + QStringLiteral("/thesis.txt");
+             tlytest::writeFile(thesis, "the user's thesis\n");
+             ::chown(QFile::encodeName(thesis).constData(), u.Id, u.Id);
+             const QString shared = folderOf(file("shared-links"), 0, 0, 0777);
+             for (const char* name : {"out.pdf", "out.html"}) {
+                 const QString target = shared + u'/' + QString::fromLatin1(name);
+                 EXPECT_EQ(runAsNobody({QStringLiteral("ln"), QStringLiteral("-sf"), thesis, target}), 0);
+                 const QStringList before = listed(shared);
+                 const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env);
+                 EXPECT_EQ(r.Status, 3) << name << "\n" << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%1\" belongs to "
+                                                           "another user (nobody)")
+                                                .arg(target)))
+                     << name << "\n" << qPrintable(r.Err);
+                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n")) << name;
+                 EXPECT_EQ(listed(u.Home).filter(QStringLiteral("thesis")), QStringList{QStringLiteral("thesis.txt")})
+                     << name << ": nothing written there";
+                 EXPECT_EQ(listed(shared), before) << name;
+             }
+         }},
+        {"a member's link in root's team folder leads root's export nowhere",
+         [&] {
+             const QString team = folderOf(file("team"), 0, 12345, 02775);
+             const QString secret = folderOf(file("root-only"), 0, 0, 0700) + QStringLiteral("/secret.txt");
+             tlytest::writeFile(secret, "root's alone\n");
+             ::chmod(QFile::encodeName(secret).constData(), 0640);
+             const QString target = team + QStringLiteral("/nightly.pdf");
+             const QStringList member = asUser(65534, {QStringLiteral("ln"), QStringLiteral("-s"), secret, target},
+                                               QStringLiteral("12345"));
+             ASSERT_EQ(runCommand(member, environment()).Status, 0);
+             const TRun r = run(example({pdf + target}));
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1\" belongs to another user (nobody)").arg(target)))
+                 << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(secret), QByteArray("root's alone\n"));
+             EXPECT_EQ(QFileInfo(secret).permissions() & QFileDevice::ReadOther, 0);
+             EXPECT_EQ(listed(team), QStringList{QStringLiteral("nightly.pdf")});
          }},
         {"a state folder below one others may write is not trusted, nor its forged journal read",
          [&] {
@@ -1475,24 +1672,15 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
                                     .toUtf8());
              QProcessEnvironment env = environment();
              env.insert(QStringLiteral("XDG_STATE_HOME"), open);
-             QProcess p;
-             ASSERT_TRUE(startCommand(p, QStringList{tlyview()} + old.Arguments, env));
-             const TRun r = finished(p);
-             EXPECT_EQ(r.Status, 3);
-             EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\": the journal of the "
-                                                       "change cannot be kept in the state folder \"%2\". Other users may "
-                                                       "write into it")
-                                            .arg(old.Folder, open + QStringLiteral("/tallyra-viewer/working"))))
-                 << qPrintable(r.Err);
-             EXPECT_TRUE(sameBytes(old.Document, file("old.html")));
-             EXPECT_EQ(listed(old.Pictures), old.OldPictures);
+             // The journal is kept in a private folder of the runtime folder instead.
+             const TRun r = runCommand(QStringList{tlyview()} + old.Arguments, env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(old.Document);
+             EXPECT_EQ(referred, pictures);
              EXPECT_EQ(tlytest::readFile(thesis + QStringLiteral("/chapter1.txt")), "the user's chapter");
-             // What needs no journal is written as ever.
-             QProcess q;
-             ASSERT_TRUE(startCommand(q, QStringList{tlyview(), srq, pdf + old.Folder + QStringLiteral("/rep.pdf")}, env));
-             EXPECT_EQ(finished(q).Status, 0);
+             EXPECT_TRUE(QFileInfo::exists(open + QStringLiteral("/tallyra-viewer/working/journal-0-commit")));
          }},
-        {"a read-only state folder is said at once, not waited for",
+        {"a read-only state folder is passed over at once",
          [&] {
              const TOldPair old = oldHtmlPair();
              ASSERT_FALSE(old.OldPictures.isEmpty());
@@ -1500,10 +1688,7 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              QDir().mkpath(state);
              ASSERT_EQ(::mount("tmpfs", QFile::encodeName(state).constData(), "tmpfs", 0, "size=64k,mode=0700"), 0)
                  << std::strerror(errno);
-             struct TUnmount {
-                 QString path;
-                 ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-             } unmount{state};
+             const TMount unmount{state};
              QDir().mkpath(state + QStringLiteral("/tallyra-viewer/working"));
              ::chmod(QFile::encodeName(state + QStringLiteral("/tallyra-viewer")).constData(), 0700);
              ::chmod(QFile::encodeName(state + QStringLiteral("/tallyra-viewer/working")).constData(), 0700);
@@ -1511,17 +1696,329 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
                  << std::strerror(errno);
              QProcessEnvironment env = environment();
              env.insert(QStringLiteral("XDG_STATE_HOME"), state);
-             QProcess p;
-             ASSERT_TRUE(startCommand(p, QStringList{tlyview()} + old.Arguments, env));
-             const TRun r = finished(p);
-             EXPECT_EQ(r.Status, 3);
+             const TRun r = runCommand(QStringList{tlyview()} + old.Arguments, env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(old.Document);
+             EXPECT_EQ(referred, pictures);
+         }},
+        {"where nothing private can be had, the export ends before a picture is written",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             // The state home, the temporary folder and the runtime folder the program
+             // makes in it: all below a folder anyone may write.
+             const QString open = folderOf(file("open-all"), 0, 0, 0777);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), open + QStringLiteral("/state"));
+             env.insert(QStringLiteral("TMPDIR"), open);
+             const QString log = file("nothing-private.log");
+             const TRun r = runCommand(QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
+                                                   QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                   QStringLiteral("-o"), log, QStringLiteral("-e"), QStringLiteral("trace=mkdirat"),
+                                                   tlyview()} +
+                                           old.Arguments,
+                                       env);
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
              EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\": the journal of the change "
-                                                       "cannot be kept in the state folder \"%2\". Read-only file system")
-                                            .arg(old.Folder, state + QStringLiteral("/tallyra-viewer/working"))))
+                                                       "cannot be kept in the state folder \"%2/state/tallyra-viewer/working\". "
+                                                       "\"%2\" (owner root, mode 0777): Other users may write into it. ")
+                                            .arg(old.Folder, open)))
                  << qPrintable(r.Err);
-             EXPECT_FALSE(r.Err.contains(QStringLiteral("seconds"))) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Set XDG_STATE_HOME to a folder of this user's alone."))) << qPrintable(r.Err);
+             EXPECT_FALSE(tlytest::readFile(log).contains(".rep_files.tly_")) << "a pictures folder was begun";
              EXPECT_TRUE(sameBytes(old.Document, file("old.html")));
              EXPECT_EQ(listed(old.Pictures), old.OldPictures);
+         }},
+        {"a service account without a home replaces its pair",
+         [&] {
+             TUser u = user(65534, QStringLiteral("nobody"));
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             replacesAPair(u, folderOf(file("svc-out"), u.Id, u.Id, 0755));
+             EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent")));
+         }},
+        {"a user without a passwd entry or a home replaces their pair",
+         [&] {
+             TUser u = user(4243, QStringLiteral("nameless"));
+             u.Env.remove(QStringLiteral("HOME"));
+             replacesAPair(u, folderOf(file("nameless-out"), u.Id, u.Id, 0755));
+         }},
+        {"a home of root's, as www-data has, does not stop the user's exports",
+         [&] {
+             TUser u = user(4244, QStringLiteral("www"));
+             folderOf(u.Home, 0, 0, 0755);
+             replacesAPair(u, folderOf(file("www-out"), u.Id, u.Id, 0755));
+         }},
+        {"a read-only home does not stop the user's exports",
+         [&] {
+             TUser u = user(4245, QStringLiteral("readonly"));
+             ::chmod(QFile::encodeName(u.Home).constData(), 0555);
+             replacesAPair(u, folderOf(file("readonly-out"), u.Id, u.Id, 0755));
+         }},
+        {"a home on a read-only disk does not stop the user's exports",
+         [&] {
+             TUser u = user(4246, QStringLiteral("rodisk"));
+             ASSERT_EQ(::mount(QFile::encodeName(u.Home).constData(), QFile::encodeName(u.Home).constData(), nullptr,
+                               MS_BIND, nullptr),
+                       0)
+                 << std::strerror(errno);
+             const TMount unmount{u.Home};
+             ASSERT_EQ(::mount(nullptr, QFile::encodeName(u.Home).constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                               nullptr),
+                       0)
+                 << std::strerror(errno);
+             replacesAPair(u, folderOf(file("rodisk-out"), u.Id, u.Id, 0755));
+         }},
+        {"a home below a level with search permission only keeps its state folder",
+         [&] {
+             TUser u = user(4247, QStringLiteral("searched"));
+             const QString level = folderOf(file("homes/searched-level"), 0, 0, 0711);
+             const QString home = folderOf(level + QStringLiteral("/home"), u.Id, u.Id, 0700);
+             u.Env.insert(QStringLiteral("HOME"), home);
+             replacesAPair(u, folderOf(file("searched-out"), u.Id, u.Id, 0755));
+             EXPECT_TRUE(stateFolderUsed(home));
+         }},
+        {"a user namespace that maps only the user keeps its state folder",
+         [&] {
+             const TUser u = user(4248, QStringLiteral("sandboxed"));
+             replacesAPair(u, folderOf(file("sandbox-out"), u.Id, u.Id, 0755),
+                           {});
+             EXPECT_TRUE(stateFolderUsed(u.Home));
+             const QString again = folderOf(file("sandbox-out-2"), u.Id, u.Id, 0755);
+             for (int round = 0; round < 2; ++round) {
+                 const TRun r = runCommand(asUser(u.Id, {QStringLiteral("unshare"), QStringLiteral("--user"),
+                                                         QStringLiteral("--map-current-user"), tlyview(), srq,
+                                                         pdf + again + QStringLiteral("/rep.html")}),
+                                           u.Env);
+                 EXPECT_EQ(r.Status, 0) << "round " << round << "\n" << qPrintable(r.Err);
+             }
+             const auto [referred, pictures] = picturesOf(again + QStringLiteral("/rep.html"));
+             EXPECT_EQ(referred, pictures);
+         }},
+        {"a user-private group with umask 002 keeps its state folder",
+         [&] {
+             // Root's group has root alone for a member: as a user-private group has. The
+             // home and the folder in it that other programs made under the umask.
+             const QString home = folderOf(file("homes/private-group"), 0, 0, 0775);
+             folderOf(home + QStringLiteral("/.local"), 0, 0, 0775);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("HOME"), home);
+             env.remove(QStringLiteral("XDG_STATE_HOME"));
+             const QString folder = file("private-group-out");
+             QDir().mkpath(folder);
+             for (int round = 0; round < 2; ++round) {
+                 const TRun r = runCommand({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("umask 002 && exec \"$@\""),
+                                            QStringLiteral("sh"), tlyview(), srq, pdf + folder + QStringLiteral("/rep.html")},
+                                           env);
+                 EXPECT_EQ(r.Status, 0) << "round " << round << "\n" << qPrintable(r.Err);
+             }
+             EXPECT_EQ(QFileInfo(home + QStringLiteral("/.local")).permissions() & QFileDevice::WriteGroup,
+                       QFileDevice::WriteGroup);
+             EXPECT_TRUE(stateFolderUsed(home));
+         }},
+        {"without /proc/self/fd the folder's lock and the new files are made all the same",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             const QStringList before = listed(old.Folder);
+             // The sanitizers read their options from /proc/self/environ: only the
+             // descriptors' folder, which names an unnamed file, is hidden.
+             const TRun r = runCommand(QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"),
+                                                   QStringLiteral("-c"),
+                                                   QStringLiteral("mount -t tmpfs -o mode=0500 none /proc/$$/fd && exec \"$@\""),
+                                                   QStringLiteral("sh"), tlyview()} +
+                                           old.Arguments,
+                                       environment());
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(old.Document);
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(listed(old.Folder), before) << "nothing left beside the pair";
+         }},
+        {"a share that shows every file as another user's takes every kind whole",
+         [&] {
+             const QString source = file("share-source");
+             const QString share = file("share");
+             QDir().mkpath(source);
+             QDir().mkpath(share);
+             ASSERT_EQ(runCommand({QStringLiteral("bindfs"), QStringLiteral("--force-user=nobody"),
+                                   QStringLiteral("--force-group=nogroup"), source, share},
+                                  environment())
+                           .Status,
+                       0);
+             const TMount unmount{share};
+             for (const char* name : {"a.pdf", "a.xlsx", "a.txt", "a.html", "a.html"}) {
+                 const TRun r = run({srq, pdf + share + u'/' + QString::fromLatin1(name)});
+                 EXPECT_EQ(r.Status, 0) << name << "\n" << qPrintable(r.Err);
+             }
+             EXPECT_EQ(QFileInfo(share + QStringLiteral("/a.pdf")).ownerId(), 65534u);
+             EXPECT_EQ(listed(share), (QStringList{QStringLiteral("a.html"), QStringLiteral("a.pdf"), QStringLiteral("a.txt"),
+                                                   QStringLiteral("a.xlsx"), QStringLiteral("a_files")}));
+             const auto [referred, pictures] = picturesOf(share + QStringLiteral("/a.html"));
+             EXPECT_EQ(referred, pictures);
+         }},
+        {"one user's runs on one target: the later one stays, and the earlier ends 0",
+         [&] {
+             const QString folder = file("one-target");
+             const QString target = folder + QStringLiteral("/same.pdf");
+             QDir().mkpath(folder);
+             // Its own state folder, so that the records' renames come as counted: the
+             // record of the new file's working name, then the rename over the target.
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), file("one-target-state"));
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, held(stopAfter("renameat", 2), file("earlier.log")) +
+                                             QStringList{tlyview(), srq, pdf + target},
+                                      env));
+             ASSERT_TRUE(heldNow(a, file("earlier.log")));
+             const QByteArray earlier = tlytest::readFile(target);
+             ASSERT_FALSE(earlier.isEmpty()) << "held before its file took the target's place";
+             const TRun later = run(example({pdf + target}));
+             EXPECT_EQ(later.Status, 0) << qPrintable(later.Err);
+             const QByteArray latest = tlytest::readFile(target);
+             goOn(a);
+             const TRun r = finished(a);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(target), latest) << "the later one stays";
+             EXPECT_NE(latest, earlier);
+             EXPECT_EQ(listed(folder), QStringList{QStringLiteral("same.pdf")});
+         }},
+        {"on file systems without birth time a killed commit's journal removes nothing the user made",
+         [&] {
+             const QString image = file("ext2.img");
+             int status = -1;
+             tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
+             ASSERT_EQ(status, 0);
+             // 128-byte inodes keep no birth time.
+             tlytest::runProgram(QStringLiteral("mkfs.ext2"),
+                                 {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-I"), QStringLiteral("128"), image},
+                                 &status);
+             ASSERT_EQ(status, 0);
+             const struct {
+                 const char* name;
+                 QStringList mount;  // the disk at "%1"
+             } disks[] = {
+                 // The kernel's driver numbers the lives of its inodes.
+                 {"mounted by the kernel", {QStringLiteral("mount"), QStringLiteral("-o"), QStringLiteral("loop"), image}},
+                 // fuse2fs tells a node by neither.
+                 {"mounted by fuse2fs", {QStringLiteral("fuse2fs"), image}},
+             };
+             for (const auto& d : disks) {
+                 SCOPED_TRACE(d.name);
+                 const QString disk = file("ext2");
+                 QDir().mkpath(disk);
+                 ASSERT_EQ(runCommand(d.mount + QStringList{disk}, environment()).Status, 0);
+                 const TMount unmount{disk};
+                 const QString folder = disk + QStringLiteral("/exp");
+                 QDir(folder).removeRecursively();
+                 QDir().mkpath(folder);
+                 const QStringList arguments{srq, pdf + folder + QStringLiteral("/rep.html")};
+                 ASSERT_EQ(run(arguments).Status, 0);
+                 // Killed once its journal is on the disk (the document's sync, the
+                 // journal's, its folder's), the new pictures under their working name.
+                 QProcess a;
+                 ASSERT_TRUE(startCommand(a, held(stopAfter("fsync", 3), file("ext2.log")) + QStringList{tlyview()} + arguments,
+                                          environment()));
+                 ASSERT_TRUE(heldNow(a, file("ext2.log")));
+                 const QString fresh = workingNames(folder, QStringLiteral("^\\.rep_files\\.tly_\\d+_\\w{6}$")).value(0);
+                 ASSERT_FALSE(fresh.isEmpty());
+                 const QString freshInode =
+                     tlytest::runProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%i"), folder + u'/' + fresh})
+                         .trimmed();
+                 ::kill(pid_t(runBelow(a.processId())), SIGKILL);
+                 finished(a);
+                 // The user empties the folder and puts a pair of their own there, its
+                 // pictures folder under the inode number the new one had: files take
+                 // the numbers below it first.
+                 for (const QString& name : listed(folder)) {
+                     QDir(folder + u'/' + name).removeRecursively();
+                     QFile::remove(folder + u'/' + name);
+                 }
+                 QString taken;
+                 for (int i = 0; i < 200; ++i) {
+                     const QString placeholder = folder + QStringLiteral("/p%1").arg(i);
+                     tlytest::writeFile(placeholder, "");
+                     if (tlytest::runProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%i"), placeholder})
+                             .trimmed() == freshInode) {
+                         taken = placeholder;
+                         break;
+                     }
+                 }
+                 ASSERT_FALSE(taken.isEmpty()) << "the inode number never came free";
+                 QFile::remove(taken);
+                 QDir().mkpath(folder + QStringLiteral("/rep_files"));
+                 tlytest::writeFile(folder + QStringLiteral("/rep_files/mine.txt"), "the user's own picture");
+                 tlytest::writeFile(folder + QStringLiteral("/rep.html"), "the user's own page");
+                 for (const QString& name : listed(folder).filter(QRegularExpression(QStringLiteral("^p\\d+$"))))
+                     QFile::remove(folder + u'/' + name);
+                 ASSERT_EQ(tlytest::runProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%i"),
+                                                                        folder + QStringLiteral("/rep_files")})
+                               .trimmed(),
+                           freshInode);
+                 // The next output made there finds the journal.
+                 const TRun next = run({srq, pdf + folder + QStringLiteral("/other.pdf")});
+                 EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+                 EXPECT_EQ(tlytest::readFile(folder + QStringLiteral("/rep_files/mine.txt")), "the user's own picture");
+                 EXPECT_EQ(tlytest::readFile(folder + QStringLiteral("/rep.html")), "the user's own page");
+                 EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("other.pdf"), QStringLiteral("rep.html"),
+                                                        QStringLiteral("rep_files")}));
+             }
+         }},
+        {"a file of the user's renamed to the lock's name stays, and so does another user's in a sticky folder",
+         [&] {
+             const struct {
+                 const char* name;
+                 mode_t mode;
+                 uid_t owner;  // of the file under the lock's name
+             } folders[] = {{"lock-shared", 0777, 0}, {"lock-sticky", 01777, 65534}};
+             for (const auto& f : folders) {
+                 const QString folder = folderOf(file(f.name), 0, 0, f.mode);
+                 const QString budget = folder + QStringLiteral("/budget.txt");
+                 tlytest::writeFile(budget, "the budget\n");
+                 ::chown(QFile::encodeName(budget).constData(), f.owner, f.owner);
+                 // Renamed by someone who may write the folder.
+                 EXPECT_EQ(runAsNobody({QStringLiteral("mv"), budget, folder + QStringLiteral("/.tallyra-viewer.lock")}), 0);
+                 for (int round = 0; round < 2; ++round) {
+                     const TRun r = run({srq, pdf + folder + QStringLiteral("/rep.html")});
+                     EXPECT_EQ(r.Status, 0) << f.name << "\n" << qPrintable(r.Err);
+                 }
+                 EXPECT_EQ(tlytest::readFile(folder + QStringLiteral("/.tallyra-viewer.lock")), "the budget\n") << f.name;
+                 EXPECT_EQ(QFileInfo(folder + QStringLiteral("/.tallyra-viewer.lock")).ownerId(), f.owner) << f.name;
+             }
+         }},
+        {"a writer the folder admits by an ACL alone waits its turn at the lock",
+         [&] {
+             const QString folder = folderOf(file("acl-folder"), 0, 0, 0755);
+             tlytest::runProgram(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:65534:rwx"), folder});
+             const QString document = folder + QStringLiteral("/rep.html");
+             // Root's run held once it holds the folder's lock: its own state folder, so
+             // that the flock calls come as counted (the journal and the record of the
+             // new folder, the record of the new document, the journal and the record of
+             // the lock file's working name; then the lock).
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), file("acl-root-state"));
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, held(stopAfter("flock", 6), file("acl.log")) + QStringList{tlyview(), srq, pdf + document},
+                                      env));
+             ASSERT_TRUE(heldNow(a, file("acl.log")));
+             const rtl::TDescriptor lock(::open(QFile::encodeName(folder + QStringLiteral("/.tallyra-viewer.lock")).constData(),
+                                           O_RDONLY | O_CLOEXEC));
+             ASSERT_TRUE(lock);
+             ASSERT_NE(::flock(lock.Get(), LOCK_EX | LOCK_NB), 0) << "held before the lock was";
+             TUser u = user(65534, QStringLiteral("acl-nobody"));
+             const QString theirLog = u.Home + QStringLiteral("/strace.log");
+             u.Env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+             QProcess b;
+             ASSERT_TRUE(startCommand(b,
+                                      asUser(u.Id, {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                    QStringLiteral("-o"), theirLog, QStringLiteral("-e"), QStringLiteral("trace=flock"),
+                                                    tlyview(), srq, pdf + folder + QStringLiteral("/theirs.html")}),
+                                      u.Env));
+             EXPECT_TRUE(waitUntil(b, [&] { return tlytest::readFile(theirLog).contains("EAGAIN"); }))
+                 << "the writer by ACL never waited its turn";
+             goOn(a);
+             EXPECT_EQ(finished(a).Status, 0);
+             const TRun theirs = finished(b);
+             EXPECT_EQ(theirs.Status, 0) << qPrintable(theirs.Err);
+             EXPECT_FALSE(theirs.Err.contains(QStringLiteral("Permission denied"))) << qPrintable(theirs.Err);
          }},
         {"two users replacing one HTML pair take turns, and the pair stands whole",
          [&] {
@@ -1535,20 +2032,20 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              ::chown(QFile::encodeName(theirState).constData(), 65534, 65534);
              ::chmod(QFile::encodeName(theirState).constData(), 0700);
              ::chmod(QFile::encodeName(srq).constData(), 0644);
-             // The victim's run held in its commit, its folder's lock taken and the
-             // pair checked, before its new folder takes its place.
+             // The victim's run held in its commit once it holds the folder's lock,
+             // before its new folder takes its place: its own state folder, so that the
+             // flock calls come as counted (as the case before counts them).
+             QProcessEnvironment victimEnv = environment();
+             victimEnv.insert(QStringLiteral("XDG_STATE_HOME"), file("both-victim-state"));
              QProcess a;
-             ASSERT_TRUE(startCommand(a,
-                                      held(QStringLiteral("renameat2:delay_enter=20000000:when=1"), file("both.log")) +
-                                          QStringList{tlyview(), srq, pdf + document},
-                                      environment()));
-             ASSERT_TRUE(waitUntil(a, [&] {
-                 return !QDir(file("state/tallyra-viewer/working")).entryList({QStringLiteral("journal-*")}).isEmpty();
-             })) << "the victim's commit never began";
+             ASSERT_TRUE(startCommand(a, held(stopAfter("flock", 6), file("both.log")) + QStringList{tlyview(), srq, pdf + document},
+                                      victimEnv));
+             ASSERT_TRUE(heldNow(a, file("both.log"))) << "the victim's commit never began";
+             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/rep_files")));
              // The other user's run, its lock calls noted.
              QProcessEnvironment env = environment();
              env.insert(QStringLiteral("XDG_STATE_HOME"), theirState);
-             env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+             env.insert(QStringLiteral("TMPDIR"), sharedTemp);
              // The leak checker cannot work under a tracer.
              env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
              const QString theirLog = theirState + QStringLiteral("/strace.log");
@@ -1558,11 +2055,13 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
                                                            QStringLiteral("-o"), theirLog, QStringLiteral("-e"),
                                                            QStringLiteral("trace=flock"), tlyview(), srq, pdf + document}),
                                       env));
+             EXPECT_TRUE(waitUntil(b, [&] { return tlytest::readFile(theirLog).contains("EAGAIN"); }))
+                 << "the other user's run never waited its turn";
+             goOn(a);
              const TRun first = finished(a);
              const TRun second = finished(b);
              EXPECT_EQ(first.Status, 0) << qPrintable(first.Err);
              EXPECT_EQ(second.Status, 3) << qPrintable(second.Err);
-             EXPECT_TRUE(tlytest::readFile(theirLog).contains("EAGAIN")) << "the other user's run waited its turn";
              EXPECT_TRUE(second.Err.contains(QStringLiteral("Cannot create file \"%1/rep_files\". Not a folder of this user")
                                                  .arg(folder)))
                  << qPrintable(second.Err);

@@ -70,11 +70,13 @@ def main():
     with open(copy, "wb") as f:
         f.write(data[:end] + MEASURE.encode("ascii") + data[end:])
     with tempfile.TemporaryDirectory() as profile:
+        # A home of its own too: the browser's certificate store (.pki) goes there, not
+        # into the caller's home or, without one, the current folder.
         dom = subprocess.run(
             [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--no-first-run", "--user-data-dir=" + profile,
              "--window-size=1280,1024", "--dump-dom", "file://" + os.path.abspath(copy)],
-            capture_output=True, text=True, timeout=120).stdout
+            capture_output=True, text=True, timeout=120, env=dict(os.environ, HOME=profile)).stdout
     os.remove(copy)
     start = dom.find('<pre id="tly-boxes">')
     if start < 0:
