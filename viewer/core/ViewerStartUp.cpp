@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -27,15 +29,26 @@ bool DisplayAvailable()
 
 namespace {
 
-// The X server at Name accepts us as a client: it answered the connection's set-up.
+// The X server at Name accepts us as a client: it answered the connection's set-up. A
+// server busy with other clients may refuse a connection for a moment (its queue of
+// connections full: EAGAIN); it is asked again for up to a second then, where a display
+// that is not there refuses at once.
 bool xDisplayOpens(const QByteArray& Name)
 {
     if (Name.isEmpty())
         return false;
-    xcb_connection_t* Connection = xcb_connect(Name.constData(), nullptr);
-    const bool Opens = xcb_connection_has_error(Connection) == 0;
-    xcb_disconnect(Connection);
-    return Opens;
+    constexpr int Attempts = 20;
+    for (int Attempt = 1;; ++Attempt) {
+        errno = 0;
+        xcb_connection_t* Connection = xcb_connect(Name.constData(), nullptr);
+        const bool Opens = xcb_connection_has_error(Connection) == 0;
+        const int Error = errno;
+        xcb_disconnect(Connection);
+        if (Opens || Error != EAGAIN || Attempt == Attempts)
+            return Opens;
+        const timespec Pause{0, 50 * 1000 * 1000};
+        ::nanosleep(&Pause, nullptr);
+    }
 }
 
 // Qt's Wayland platform plugin lies where Qt looks for plugins.
