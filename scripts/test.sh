@@ -18,9 +18,11 @@ start_servers
 
 # One X display for the tests that look at the windows as a person does. Xvfb writes
 # the display number it chose to descriptor 3; it is stopped when the script ends,
-# before what the exit already does (the servers' stop).
+# before what the exit already does (the servers' stop). It keeps its state when its
+# last client leaves (-noreset): a server resetting between two tests drops the
+# connections that come meanwhile, the tools' as well as the program's.
 xvfb_dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp 3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
+Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -noreset 3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
 xvfb_pid=$!
 previous_exit=$(trap -p EXIT | sed "s/^trap -- '\(.*\)' EXIT$/\1/")
 trap "kill $xvfb_pid 2>/dev/null || true; rm -rf '$xvfb_dir'; $previous_exit" EXIT

@@ -61,6 +61,8 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<QGuiApplication> Application(Offscreen ? new QGuiApplication(argc, argv)
                                                                  : Windows.TlyMakeWindowApplication(argc, argv));
+    // Qt holds its own connection to the display now.
+    ReleaseDisplayCheck();
     SetIdentityTexts();
     SetUnattendedModeFromPlatform();
     // Outside unattended mode the platform is not the offscreen one: the module is there.

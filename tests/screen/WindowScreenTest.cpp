@@ -205,26 +205,14 @@ protected:
             Viewer.start(Wrapper.first(), Wrapper.mid(1) + QStringList{tlyview()} + Arguments);
     }
 
-    // Starts tlyview (see launch); the id of its first window titled Title. Twice, in
-    // runs on loaded cores, Qt could not connect to the display at start although the
-    // display was up and the tests before and after it reached it; such a start is made
-    // once more, and the test says so on its error output.
+    // Starts tlyview (see launch); the id of its first window titled Title.
     QString launchUntilWindow(const QString& Title, const QStringList& Arguments, bool WithPrinter = false,
                               const QStringList& Wrapper = {})
     {
-        for (int Attempt = 1;; ++Attempt) {
-            launch(Arguments, WithPrinter, Wrapper);
-            if (!Viewer.waitForStarted(20000))
-                return {};
-            const QString Id = waitForWindow(Title);
-            if (!Id.isEmpty() || Attempt == 2 ||
-                !viewerOutput("viewer.err").contains(QLatin1String("could not connect to display")))
-                return Id;
-            std::cerr << "tlyview could not connect to the display " << Display.toStdString()
-                      << "; starting it once more\n";
-            Viewer.kill();
-            Viewer.waitForFinished(10000);
-        }
+        launch(Arguments, WithPrinter, Wrapper);
+        if (!Viewer.waitForStarted(20000))
+            return {};
+        return waitForWindow(Title);
     }
 
     // Starts tlyview; the main window's id once its title names the report.

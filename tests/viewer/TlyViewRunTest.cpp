@@ -390,6 +390,54 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
     }
 }
 
+// An X server resets when its last client leaves, and drops a connection that comes in
+// the meantime: a run that closed its check of the display before Qt opened its own
+// left a server of its own without any client, and one of several runs sharing a bare
+// display now and then ended in Qt's abort. On a display of its own, audited by the
+// server, the run keeps a client connected from its first connection to its last.
+TEST_F(TlyViewRun, AnExportOnABareDisplayNeverLeavesItWithoutAClient)
+{
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("Xvfb");
+    QProcess server;
+    server.start(tool("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp"), QStringLiteral("-audit"), QStringLiteral("4"),
+                                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(10000))
+        number += server.readAllStandardOutput();
+    ASSERT_FALSE(number.trimmed().isEmpty()) << server.readAllStandardError().constData();
+    const TRun r = run(example({QStringLiteral("/exporttofile=") + file("bare.pdf"), QStringLiteral("/closewhendone")}),
+                       {.Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
+                                    QStringLiteral("DISPLAY=:") + QString::fromLatin1(number.trimmed())}});
+    server.terminate();
+    server.waitForFinished(10000);
+    EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+    EXPECT_TRUE(QFileInfo::exists(file("bare.pdf")));
+
+    // The clients the server counted, by its audit's lines: the first moment without
+    // one is the last client's leaving.
+    const QStringList audit =
+        QString::fromLocal8Bit(server.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    int clients = 0;
+    int connections = 0;
+    qsizetype emptied = -1;
+    qsizetype lastLeaving = -1;
+    for (qsizetype i = 0; i < audit.size(); ++i) {
+        if (audit[i].contains(QLatin1String(" connected from "))) {
+            ++clients;
+            ++connections;
+        } else if (audit[i].endsWith(QLatin1String(" disconnected"))) {
+            lastLeaving = i;
+            if (--clients == 0 && emptied < 0)
+                emptied = i;
+        }
+    }
+    EXPECT_GE(connections, 2) << qPrintable(audit.join(u'\n'));
+    EXPECT_EQ(emptied, lastLeaving) << qPrintable(audit.join(u'\n'));
+}
+
 TEST_F(TlyViewRun, PrintFolderListsTheFolder)
 {
     QDir().mkpath(file("listed/sub"));

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 bool DisplayAvailable(const QByteArray& X11Display, const QByteArray& WaylandDisplay)
@@ -29,10 +30,15 @@ bool DisplayAvailable()
 
 namespace {
 
-// The X server at Name accepts us as a client: it answered the connection's set-up. A
-// server busy with other clients may refuse a connection for a moment (its queue of
-// connections full: EAGAIN); it is asked again for up to a second then, where a display
-// that is not there refuses at once.
+// The connection that found the X display open, held until the application object has
+// its own: an X server resets when its last client leaves and drops the connections
+// that come meanwhile, so closing it first could leave Qt's own connection refused.
+xcb_connection_t* HeldDisplay = nullptr;
+
+// The X server at Name accepts us as a client: it answered the connection's set-up; the
+// connection is held then (HeldDisplay). A server resetting as its last client left
+// drops a connection after accepting it; it is asked again for up to a second then,
+// where a display nobody serves refuses the connection itself.
 bool xDisplayOpens(const QByteArray& Name)
 {
     if (Name.isEmpty())
@@ -41,11 +47,15 @@ bool xDisplayOpens(const QByteArray& Name)
     for (int Attempt = 1;; ++Attempt) {
         errno = 0;
         xcb_connection_t* Connection = xcb_connect(Name.constData(), nullptr);
-        const bool Opens = xcb_connection_has_error(Connection) == 0;
+        if (xcb_connection_has_error(Connection) == 0) {
+            ReleaseDisplayCheck();
+            HeldDisplay = Connection;
+            return true;
+        }
         const int Error = errno;
         xcb_disconnect(Connection);
-        if (Opens || Error != EAGAIN || Attempt == Attempts)
-            return Opens;
+        if (Error == ECONNREFUSED || Attempt == Attempts)
+            return false;
         const timespec Pause{0, 50 * 1000 * 1000};
         ::nanosleep(&Pause, nullptr);
     }
@@ -130,6 +140,12 @@ QString ChoosePlatformWithoutDisplay()
                                             QStringLiteral(". Name the display to use in DISPLAY, or run without a "
                                                            "window with QT_QPA_PLATFORM=offscreen."),
                                         false);
+}
+
+void ReleaseDisplayCheck()
+{
+    if (HeldDisplay)
+        xcb_disconnect(std::exchange(HeldDisplay, nullptr));
 }
 
 void SetIdentityTexts()

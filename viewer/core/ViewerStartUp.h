@@ -20,6 +20,10 @@ bool DisplayAvailable();
 // process: it then returns why the window cannot be shown, naming the display and the
 // ways out, and an empty text otherwise.
 QString ChoosePlatformWithoutDisplay();
+// Closes the connection by which the check above found the X display open; it stays
+// open until the application object has connected, so that the server is never left
+// without a client of this program in between (it would reset and drop Qt's connection).
+void ReleaseDisplayCheck();
 // The product and maker names the application object reports.
 void SetIdentityTexts();
 // Unattended mode on exactly when the application runs on the offscreen platform.
