@@ -3,7 +3,7 @@
 #include "database/xrCrypt.h"
 #include "database/xrDbRegistryInfo.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"

@@ -2,7 +2,7 @@
 
 #include "database/xrLegacyConnections.h"
 #include "platform/components/ComponentStreaming.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/myutils.h"

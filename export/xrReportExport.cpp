@@ -6,7 +6,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputTarget.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrreport/model/xrPageOptions.h"
 #include "xrreport/model/xrReportUtils.h"

@@ -2,10 +2,10 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
+#include "platform/rtl/rtlScratchFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
-#include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/model/xrBand.h"

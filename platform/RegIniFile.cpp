@@ -1,6 +1,6 @@
 #include "platform/RegIniFile.h"
 
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,6 +14,7 @@
 #include "viewer/windows/WindowModule.h"
 
 #include "platform/printing/Printer.h"
+#include "platform/output/RecordsPlaces.h"
 #include "platform/printing/PrinterMetricsProvider.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlSystem.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
     // Then a signal stops a run at its next look instead of ending the process where
     // it stands, however early it comes.
     rtl::InstallInterruptHandlers();
+    // The places of the records that let a later run put right a killed one are named by
+    // the environment as it was given, before the runtime folder below or Qt changes it.
+    rtl::KeepRecordsEnvironment();
     // The platform and the runtime folder are fixed when the application object is made.
     UsePrivateRuntimeFolder();
     // A display that cannot be opened leaves the run that needs no person to go on

@@ -1,7 +1,7 @@
 #include "xrcommon/xrTypes.h"
 
 #include "platform/components/ComponentStreaming.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"

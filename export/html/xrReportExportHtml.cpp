@@ -3,10 +3,12 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFolder.h"
+#include "platform/output/OutputFolderFiles.h"
+#include "platform/output/SameBytesFiles.h"
+#include "platform/rtl/rtlScratchFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
-#include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrCheckboxes.h"
@@ -101,7 +103,7 @@ void TxrReportExportHtml::BeginExport()
     FWrittenDocument = OutputFile().WrittenFile();
     // Refused before anything is written: a link or a node not a folder of ours where
     // the old pictures are removed from.
-    rtl::CheckOutputFolder(PictureFolder());
+    rtl::CheckOutputFolder(OutputFile(), PictureFolder());
     TxrReportExport::BeginExport();
     SetEncodingFromName();
     WriteBOM();
@@ -378,8 +380,8 @@ QString TxrReportExportHtml::SaveObjectPicture(TXRPrintable& Obj)
 {
     ++FImageCounter;
     const bool png = TargetImageType == QLatin1String("PNG");
-    QString name = QStringLiteral("xrrepexp%1").arg(FImageCounter, 6, 10, QLatin1Char('0'));
-    name.append(png ? QLatin1String(".png") : QLatin1String(".jpg"));
+    // Named as an output folder's files are: what removes the old folder takes these.
+    const QString name = rtl::OutputFolderFileName(FImageCounter, png);
     // The pictures are gathered in a new folder that takes the old one's place with
     // the document, once the export is complete.
     if (!FPictureFolder) {

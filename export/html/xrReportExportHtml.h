@@ -10,7 +10,8 @@
 #include "export/html/xrHtmlCellStyle.h"
 #include "export/html/xrHtmlEncoding.h"
 #include "export/xrReportExport.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFolder.h"
+#include "platform/output/SameBytesFiles.h"
 #include "xrcommon/xrGraphicUtils.h"
 
 #include <QHash>

@@ -6,11 +6,11 @@
 
 #include "platform/ZipArchive.h"
 #include "platform/rtl/rtlFileNames.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
+#include "platform/output/WorkingFolder.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
-#include "platform/rtl/rtlTempFolder.h"
 #include "xrcommon/myutils.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "export/xlsx/XlsxXml.h"
 
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlTempFolder.h"
+#include "platform/rtl/rtlScratchFile.h"
 
 #include <QHashFunctions>
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
-#include "platform/rtl/rtlTempFolder.h"
+#include "platform/rtl/rtlScratchFile.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 #include "export/xlsx/xrReportExportXlsx.h"
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/rtl/rtlOutputFile.h"
 #include "xrcommon/xrGraphicUtils.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/model/xrCheckboxes.h"

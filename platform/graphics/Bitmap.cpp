@@ -1,6 +1,6 @@
 #include "platform/graphics/Bitmap.h"
 
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 

@@ -5,7 +5,7 @@
 // that a bitmap inside a page stream is read exactly to its own size.
 
 #include "platform/graphics/Graphics.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 
 #include <QByteArray>
 #include <QImage>

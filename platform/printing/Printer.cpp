@@ -5,7 +5,7 @@
 #include "platform/printing/CupsConnection.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 

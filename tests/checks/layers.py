@@ -18,6 +18,9 @@ import sys
 # Layers by folder, the longest prefix deciding; lowest first.
 LAYERS = [
     ("platform/rtl/", "rtl"),
+    # How a file is written safely: a room of its own, in the run-time library's layer,
+    # whose streams save through it.
+    ("platform/output/", "rtl"),
     ("platform/components/", "components"),
     ("platform/graphics/", "graphics"),
     ("platform/data/", "data"),

@@ -6,14 +6,19 @@
 // no UTF-8 (against python3), and the text standard error shows.
 
 #include "platform/ZipArchive.h"
+#include "platform/output/FolderLock.h"
+#include "platform/output/OutputFile.h"
+#include "platform/output/OutputFolder.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/output/RecordsPlaces.h"
+#include "platform/output/SameBytesFiles.h"
+#include "platform/output/WorkingFolder.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlFolderLock.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "platform/rtl/rtlOutputFile.h"
 #include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlScratchFile.h"
 #include "platform/rtl/rtlStrUtils.h"
-#include "platform/rtl/rtlTempFolder.h"
 
 #include "support/OutsideTools.h"
 #include "support/TestSupport.h"
@@ -326,22 +331,22 @@ TEST(OutputFolder, AFolderTakesTheOldOnesPlaceWhole)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("pictures"));
     ASSERT_TRUE(QDir().mkpath(target));
-    writeFile(target + QStringLiteral("/old.png"), "old");
+    writeFile(target + QStringLiteral("/xrrepexp000009.png"), "old");
     {
         // Given up: the old folder stays as it was, nothing is left beside it.
         TOutputFolder folder(target);
-        writeFile(folder.Path() + QStringLiteral("/new.png"), "new");
+        writeFile(folder.Path() + QStringLiteral("/xrrepexp000001.png"), "new");
     }
-    EXPECT_EQ(listed(target), QStringList{QStringLiteral("old.png")});
+    EXPECT_EQ(listed(target), QStringList{QStringLiteral("xrrepexp000009.png")});
     EXPECT_EQ(listed(dir.path()), QStringList{QStringLiteral("pictures")});
     for (const char* name : {"pictures", "fresh"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         TOutputFolder folder(path);
-        writeFile(folder.Path() + QStringLiteral("/a.png"), "a");
-        writeFile(folder.Path() + QStringLiteral("/b.png"), "b");
-        EXPECT_FALSE(QFile::exists(path + QStringLiteral("/a.png"))) << name << ": not before the commit";
+        writeFile(folder.Path() + QStringLiteral("/xrrepexp000002.png"), "a");
+        writeFile(folder.Path() + QStringLiteral("/xrrepexp000003.png"), "b");
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("/xrrepexp000002.png"))) << name << ": not before the commit";
         folder.Commit();
-        EXPECT_EQ(listed(path), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")})) << name;
+        EXPECT_EQ(listed(path), (QStringList{QStringLiteral("xrrepexp000002.png"), QStringLiteral("xrrepexp000003.png")})) << name;
     }
     EXPECT_EQ(listed(dir.path()), (QStringList{QStringLiteral("fresh"), QStringLiteral("pictures")}));
 
@@ -649,7 +654,7 @@ void makeOldPair(const QString& document, const QString& pictures)
 {
     writeFile(document, "old document");
     ASSERT_TRUE(QDir().mkpath(pictures));
-    writeFile(pictures + QStringLiteral("/old.png"), "old picture");
+    writeFile(pictures + QStringLiteral("/xrrepexp000009.png"), "old picture");
 }
 
 } // namespace
@@ -739,12 +744,6 @@ TEST(OutputFolder, ALinkOrANodeThatIsNoFolderOfOursIsRefusedUntouched)
         const QString target = path(c.name);
         const QString message = QStringLiteral("Cannot create file \"%1\". %2").arg(target, QLatin1String(c.reason));
         try {
-            CheckOutputFolder(target);
-            ADD_FAILURE() << c.name << " taken by the check";
-        } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.Message(), message) << c.name;
-        }
-        try {
             TOutputFolder folder(target);
             ADD_FAILURE() << c.name << " taken as a target";
         } catch (const EFCreateError& e) {
@@ -754,10 +753,13 @@ TEST(OutputFolder, ALinkOrANodeThatIsNoFolderOfOursIsRefusedUntouched)
     EXPECT_EQ(tree(dir.path()), before) << "nothing was made, moved or removed";
 }
 
-// The old folder goes without leaving its own folder: a link inside it is removed as a
-// link. A link swapped into the target's place after the check is refused at the
-// commit, as it is at the check, and stays with what it leads to.
-TEST(OutputFolder, TheOldFolderIsRemovedWithoutFollowingALink)
+// The old folder goes only by the pictures an export writes there: anything else in it
+// (a tree or a link someone who may write the folder moved in, a file of another name)
+// stays, the folder with it under the name it was set aside under, named with what it
+// holds by this output and every later one in that folder until it is moved out, when
+// the next output removes the folder. A link swapped into the target's place after the
+// check is refused at the commit, as it is at the check, and stays with what it leads to.
+TEST(OutputFolder, TheOldFolderGoesOnlyByThePicturesAnExportWritesThere)
 {
     QTemporaryDir dir;
     const QString outside = dir.filePath(QStringLiteral("outside"));
@@ -767,7 +769,7 @@ TEST(OutputFolder, TheOldFolderIsRemovedWithoutFollowingALink)
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/nested")));
     {
         TOutputFolder folder(target);
-        writeFile(folder.Path() + QStringLiteral("/new.png"), "new");
+        writeFile(folder.Path() + QStringLiteral("/xrrepexp000001.png"), "new");
         // Swapped for a link to the outside folder after the check.
         ASSERT_TRUE(QDir(target).removeRecursively());
         ASSERT_TRUE(QFile::link(outside, target));
@@ -781,21 +783,55 @@ TEST(OutputFolder, TheOldFolderIsRemovedWithoutFollowingALink)
     EXPECT_EQ(QFileInfo(target).symLinkTarget(), outside);
     EXPECT_EQ(tree(outside), before);
     EXPECT_EQ(listed(dir.path()), (QStringList{QStringLiteral("outside"), QStringLiteral("report_files")}));
-    // The old folder's tree, links in it included, goes without following them.
+    // An old pair whose folder of pictures (as many as a picture a row leaves, which go
+    // while the folder is read) someone moved a tree, a link and a file of another name
+    // into. Runs as processes: the record that keeps it this program's is held until
+    // its maker ends.
     ASSERT_TRUE(QFile::remove(target));
-    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/nested")));
-    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/to-outside")));
-    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/nested/to-outside")));
-    // As many names as a picture a row leaves, which go while the folder is read.
-    for (int i = 0; i < 3000; ++i)
-        writeFile(target + (i % 3 == 0 ? QStringLiteral("/nested/p%1.png") : QStringLiteral("/p%1.png")).arg(i), "p");
-    {
-        TOutputFolder folder(target);
-        writeFile(folder.Path() + QStringLiteral("/newer.png"), "newer");
-        folder.Commit();
-    }
-    EXPECT_EQ(listed(target), QStringList{QStringLiteral("newer.png")});
+    ASSERT_TRUE(QDir().mkpath(target));
+    for (int i = 1; i <= 3000; ++i)
+        writeFile(target + QStringLiteral("/xrrepexp%1.png").arg(i, 6, 10, QLatin1Char('0')), "p");
+    writeFile(target + QStringLiteral("/xrrepexp0000012.jpg"), "seven digits: a picture too");
+    ASSERT_TRUE(QDir().rename(outside, target + QStringLiteral("/moved-in")));
+    ASSERT_TRUE(QFile::link(target + QStringLiteral("/moved-in"), target + QStringLiteral("/xrrepexp000001.jpg")));
+    writeFile(target + QStringLiteral("/notes.txt"), "the user's notes");
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/xrrepexp999999.png")));
+    const QStringList foreign{QStringLiteral("moved-in"), QStringLiteral("notes.txt"), QStringLiteral("xrrepexp000001.jpg"),
+                              QStringLiteral("xrrepexp999999.png")};
+    const QString document = dir.filePath(QStringLiteral("report.html"));
+    writeFile(document, "old document");
+    const auto aside = [&] { return listed(dir.path()).filter(QRegularExpression(QStringLiteral("^\\.report_files\\.tly_"))); };
+    // What a probe prints, standard error with it.
+    const auto probed = [&](const QString& name, const QStringList& arguments) {
+        return tlytest::runProgram(QStringLiteral("sh"),
+                                   QStringList{QStringLiteral("-c"), QStringLiteral("printf '%s\\n' \"$2\" | \"$1\" \"$0\" 2>&1"),
+                                               name, tlytest::programFolder() + QStringLiteral("/xrprobe"),
+                                               arguments.join(u'\t')});
+    };
+    const QString committed = probed(QStringLiteral("CommitTogether"),
+                                     {document, QStringLiteral("6e6577"), target, QStringLiteral("xrrepexp000004.png"),
+                                      QStringLiteral("6e65776572")});
+    EXPECT_EQ(listed(target), QStringList{QStringLiteral("xrrepexp000004.png")});
+    ASSERT_EQ(aside().size(), 1) << qPrintable(committed);
+    const QString kept = dir.filePath(aside().first());
+    EXPECT_EQ(listed(kept), foreign);
+    const QString named = QStringLiteral("Left in place: \"%1\" holds what this program does not write there (\"moved-in\", "
+                                         "\"notes.txt\", \"xrrepexp000001.jpg\", \"xrrepexp999999.png\"); it is removed "
+                                         "once that is moved out of it.")
+                              .arg(kept);
+    EXPECT_EQ(committed.trimmed(), named);
+    ASSERT_TRUE(QDir().rename(kept + QStringLiteral("/moved-in"), outside));
     EXPECT_EQ(tree(outside), before);
+    ASSERT_TRUE(QDir().rename(outside, kept + QStringLiteral("/moved-in")));
+    // Every later output in that folder names it, until what it holds is moved out.
+    const QStringList next{dir.filePath(QStringLiteral("next.txt")), QStringLiteral("6e657874")};
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(probed(QStringLiteral("WriteOutputFile"), next), named + QStringLiteral("\n4\n")) << round;
+    for (const QString& name : foreign)
+        ASSERT_TRUE(QDir().rename(kept + u'/' + name, dir.filePath(QStringLiteral("back-") + name)));
+    EXPECT_EQ(probed(QStringLiteral("WriteOutputFile"), next), QStringLiteral("4\n"));
+    EXPECT_TRUE(aside().isEmpty());
+    EXPECT_EQ(records(), QStringList());
 }
 
 // A document and the folder of its pictures: until both are whole and on the disk the
@@ -821,7 +857,7 @@ TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
             TOutputFile file(document);
             file.WriteBytes("new document");
             TOutputFolder folder(file, pictures);
-            writeFile(folder.Path() + QStringLiteral("/new.png"), "new picture");
+            writeFile(folder.Path() + QStringLiteral("/xrrepexp000001.png"), "new picture");
             const TInterruptHandlers handlers;
             if (c.end == TEnd::Signal)
                 ::raise(SIGTERM);
@@ -854,7 +890,7 @@ TEST(OutputFolder, ADocumentAndItsFolderAreReplacedAsOne)
             }
         }
         const bool replaced = c.end == TEnd::Committed;
-        EXPECT_EQ(listed(pictures), QStringList{replaced ? QStringLiteral("new.png") : QStringLiteral("old.png")}) << c.name;
+        EXPECT_EQ(listed(pictures), QStringList{replaced ? QStringLiteral("xrrepexp000001.png") : QStringLiteral("xrrepexp000009.png")}) << c.name;
         if (c.end != TEnd::DocumentBlocked)
             EXPECT_EQ(readFile(document), replaced ? QByteArray("new document") : QByteArray("old document")) << c.name;
         EXPECT_EQ(listed(dir.path()), (QStringList{QStringLiteral("report.html"), QStringLiteral("report_files")}))
@@ -966,8 +1002,9 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
 // A run killed at any step of the commit of a document and its pictures folder leaves
 // a state that the next output in that folder puts right: the old pair, whole, when it
 // was killed before the new document had its place, else the new pair; nothing else
-// beside them (no lock file, no removal folder, whatever the old folder's removal had
-// come to), and no journal left. Both ways of changing the folders' places: at once,
+// beside them (no lock file, whatever the old folder's removal had come to), and no
+// journal left. The journal of a commit over an old pair is written as the pictures
+// folder is made, and again whole before the folders change places. Both ways of changing the folders' places: at once,
 // and, where the file system cannot swap two names, the old one stepping aside first.
 TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextOutputComes)
 {
@@ -977,26 +1014,25 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         const char* call;
         int when;
         bool refused;  // renameat2 refused: the old folder steps aside
-        int journals;  // those it leaves: of the commit, and of the old folder's removal
+        int journals;  // those it leaves: of the commit, and of the making of a node
         bool replaced;
     } cases[] = {
-        {"before the new document has a name", "linkat", 1, false, 0, false},
-        {"once the new folder is made, before its record", "flock", 2, false, 1, false},
-        {"while the new folder goes to the disk", "syncfs", 1, false, 0, false},
-        {"while the folder's lock file is made", "renameat2", 1, false, 0, false},
-        {"once the journal is written", "fsync", 3, false, 1, false},
+        {"before the new document has a name", "linkat", 1, false, 1, false},
+        {"once the new folder is made, before its record", "flock", 3, false, 2, false},
+        {"while the new folder goes to the disk", "syncfs", 1, false, 1, false},
+        {"while the folder's lock file is made", "renameat2", 1, false, 1, false},
+        {"once the journal is written whole", "fsync", 5, false, 1, false},
         {"before the folders change places", "renameat2", 3, false, 1, false},
-        {"before the document takes its place", "renameat", 7, false, 1, false},
+        {"before the document takes its place", "renameat", 8, false, 1, false},
         {"once the document has its place", "unlinkat", 5, false, 1, true},
-        {"once the removal folder is made, before the journal names it whole", "renameat", 9, false, 2, true},
-        {"before the old folder moves into the removal folder", "renameat", 10, false, 2, true},
-        {"while the old folder is removed", "unlinkat", 7, false, 2, true},
-        {"before the journal goes", "unlinkat", 11, false, 1, true},
-        {"stepping aside: before the old folder steps aside", "renameat", 7, true, 1, false},
-        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 8, true, 1, false},
-        {"stepping aside: before the document takes its place", "renameat", 9, true, 1, false},
+        {"while the old folder's pictures are removed", "unlinkat", 7, false, 1, true},
+        {"before the old folder itself goes", "unlinkat", 8, false, 1, true},
+        {"before the journal goes", "unlinkat", 9, false, 1, true},
+        {"stepping aside: before the old folder steps aside", "renameat", 8, true, 1, false},
+        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 9, true, 1, false},
+        {"stepping aside: before the document takes its place", "renameat", 10, true, 1, false},
         {"stepping aside: once the document has its place", "unlinkat", 6, true, 1, true},
-        {"stepping aside: while the old folder is removed", "unlinkat", 8, true, 2, true},
+        {"stepping aside: while the old folder is removed", "unlinkat", 8, true, 1, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -1004,7 +1040,7 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         const QString pictures = dir.filePath(QStringLiteral("report_files"));
         makeOldPair(document, pictures);
         const QString commit = QStringList{document, QString::fromLatin1(QByteArray("new document").toHex()), pictures,
-                                           QStringLiteral("new.png"), QString::fromLatin1(QByteArray("new picture").toHex())}
+                                           QStringLiteral("xrrepexp000001.png"), QString::fromLatin1(QByteArray("new picture").toHex())}
                                    .join(u'\t');
         EXPECT_NE(killedProbe(QStringLiteral("CommitTogether"), commit, QString::fromLatin1(c.call), c.when, c.refused), 0)
             << c.step;
@@ -1017,7 +1053,7 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         EXPECT_EQ(listed(dir.path()),
                   (QStringList{QStringLiteral("next.txt"), QStringLiteral("report.html"), QStringLiteral("report_files")}))
             << c.step;
-        EXPECT_EQ(listed(pictures), QStringList{c.replaced ? QStringLiteral("new.png") : QStringLiteral("old.png")})
+        EXPECT_EQ(listed(pictures), QStringList{c.replaced ? QStringLiteral("xrrepexp000001.png") : QStringLiteral("xrrepexp000009.png")})
             << c.step;
         EXPECT_EQ(readFile(document), c.replaced ? QByteArray("new document") : QByteArray("old document")) << c.step;
         EXPECT_EQ(records(), QStringList()) << c.step;
@@ -1316,12 +1352,13 @@ TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
     for (const auto& c : cases) {
         const QString home = c.home();
         qputenv("XDG_STATE_HOME", QFile::encodeName(home));
-        const TRecordsFolder records = OpenRecordsFolder();
+        TRecordsRefusal refusal;
+        const TRecordsFolder records = OpenRecordsFolder(&refusal);
         const QByteArray state = QFile::encodeName(home + QStringLiteral("/tallyra-viewer/working"));
-        EXPECT_EQ(records.StatePath, state) << c.name;
+        EXPECT_EQ(refusal.StatePath, state) << c.name;
         EXPECT_EQ(records.Path == state, c.refusal == 0) << c.name << ": " << records.Path.constData();
         EXPECT_TRUE(records.Fd) << c.name << ": a private place elsewhere";
-        EXPECT_EQ(records.Error, c.refusal) << c.name << ": " << qPrintable(FileErrorReason(records.Error));
+        EXPECT_EQ(refusal.Error, c.refusal) << c.name << ": " << qPrintable(FileErrorReason(refusal.Error));
     }
     // Removed while the program runs: made again when next needed.
     qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/private")));

@@ -57,12 +57,26 @@ mode_t modeOf(const QByteArray& path)
     return ::lstat(path.constData(), &info) == 0 ? info.st_mode : 0;
 }
 
-TEST_F(RuntimeFolder, AVariableAlreadySetIsLeftAlone)
+// A variable that names a folder of the user's stays; one that names another user's (as
+// su and sudo leave it) or none is no runtime folder of this user's, and is replaced.
+TEST_F(RuntimeFolder, AVariableNamingAFolderOfTheUsersIsLeftAlone)
 {
-    qputenv("XDG_RUNTIME_DIR", "/run/user/4242");
+    const QByteArray own = QFile::encodeName(temp_.path()) + "/own";
+    ASSERT_EQ(::mkdir(own.constData(), 0700), 0);
+    qputenv("XDG_RUNTIME_DIR", own);
     EXPECT_EQ(UsePrivateRuntimeFolder(), QString());
-    EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QByteArray("/run/user/4242"));
+    EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), own);
     EXPECT_EQ(modeOf(named()), 0u);
+
+    ASSERT_EQ(::geteuid(), 0u) << "another user's folder is made with the test's root rights";
+    const QByteArray theirs = QFile::encodeName(temp_.path()) + "/theirs";
+    ASSERT_EQ(::mkdir(theirs.constData(), 0700), 0);
+    ASSERT_EQ(::chown(theirs.constData(), 65534, 65534), 0);
+    for (const QByteArray& given : {QByteArray("/run/user/4242"), theirs}) {
+        qputenv("XDG_RUNTIME_DIR", given);
+        EXPECT_EQ(UsePrivateRuntimeFolder(), QFile::decodeName(named())) << given.constData();
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), named());
+    }
 }
 
 TEST_F(RuntimeFolder, TheNamedFolderIsMadeOrReusedWhenPrivate)

@@ -8,7 +8,7 @@
 
 #include "RunPipelineSupport.h"
 #include "TlyViewRun.h"
-#include "platform/rtl/rtlWorkingNodes.h"
+#include "platform/output/RecordFiles.h"
 #include "support/OutsideTools.h"
 
 #include <QJsonArray>
@@ -112,7 +112,7 @@ protected:
         pair.Arguments = QStringList{srq, QStringLiteral("/exporttofile=") + pair.Document};
         if (srq.isEmpty() || run(pair.Arguments).Status != 0)
             return pair;
-        tlytest::writeFile(pair.Pictures + QStringLiteral("/old-marker.txt"), "of the old pair");
+        tlytest::writeFile(pair.Pictures + QStringLiteral("/xrrepexp999999.png"), "of the old pair");
         QFile::copy(pair.Document, file("old.html"));
         pair.OldPictures = listed(pair.Pictures);
         return pair;
@@ -1080,7 +1080,7 @@ TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotI
          {}, {}, "is named like what an interrupted run leaves, but nothing shows that this program made it."},
         {"the victim's folder put where the commit keeps the old pictures", 0777, "report.html",
          [&](const QString& folder) {
-             tlytest::writeFile(folder + QStringLiteral("/report_files/old-marker.txt"), "of the old pair");
+             tlytest::writeFile(folder + QStringLiteral("/report_files/xrrepexp999999.png"), "of the old pair");
              return folder + QStringLiteral("/precious");
          },
          // Held once the folders changed places, before the document's rename: the lock
@@ -1091,7 +1091,7 @@ TEST_F(SafeOutputs, AnotherUserOfTheFolderCannotMakeARunRemoveOrWaitOnWhatIsNotI
              const QStringList aside =
                  listed(folder).filter(QRegularExpression(QStringLiteral("^\\.report_files\\.tly_\\d+_\\w{6}$")));
              const QString asidePath = folder + u'/' + aside.value(0);
-             EXPECT_TRUE(aside.size() == 1 && QFileInfo::exists(asidePath + QStringLiteral("/old-marker.txt")))
+             EXPECT_TRUE(aside.size() == 1 && QFileInfo::exists(asidePath + QStringLiteral("/xrrepexp999999.png")))
                  << qPrintable(listed(folder).join(u' '));
              EXPECT_EQ(runAsNobody({QStringLiteral("mv"), asidePath, folder + QStringLiteral("/moved")}), 0);
              EXPECT_EQ(runAsNobody({QStringLiteral("mv"), folder + QStringLiteral("/precious"), asidePath}), 0);
@@ -1284,7 +1284,7 @@ TEST_F(SafeOutputs, AnHtmlCommitWaitsBoundedAndAKilledOneLeavesTheOldPairToTheNe
         const qint64 killed = startTraced(tracer, stopAfter("renameat2", 3), arguments);
         ASSERT_GT(killed, 0);
         ASSERT_TRUE(waitUntil(tracer, [&] { return heldIn(file("strace.log")); })) << "never held";
-        EXPECT_FALSE(QFileInfo::exists(pictures + QStringLiteral("/old-marker.txt"))) << "the folders never changed places";
+        EXPECT_FALSE(QFileInfo::exists(pictures + QStringLiteral("/xrrepexp999999.png"))) << "the folders never changed places";
         ::kill(pid_t(killed), SIGKILL);
         tracer.waitForFinished(60000);
         // The folders changed places (above); the document not yet.
@@ -1621,8 +1621,8 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
                  const QStringList before = listed(shared);
                  const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env);
                  EXPECT_EQ(r.Status, 3) << name << "\n" << qPrintable(r.Err);
-                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%1\" belongs to "
-                                                           "another user (nobody)")
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%1\" is in a "
+                                                           "folder others may write")
                                                 .arg(target)))
                      << name << "\n" << qPrintable(r.Err);
                  EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n")) << name;
@@ -1643,7 +1643,7 @@ TEST_F(SafeOutputs, HostileNeighboursNeverCostTheVictimAFileOrAPicture)
              ASSERT_EQ(runCommand(member, environment()).Status, 0);
              const TRun r = run(example({pdf + target}));
              EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
-             EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1\" belongs to another user (nobody)").arg(target)))
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1\" is in a folder others may write").arg(target)))
                  << qPrintable(r.Err);
              EXPECT_EQ(tlytest::readFile(secret), QByteArray("root's alone\n"));
              EXPECT_EQ(QFileInfo(secret).permissions() & QFileDevice::ReadOther, 0);

@@ -9,7 +9,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"

@@ -106,7 +106,12 @@ void RemoveFreshRuntimeFolder()
 
 QString UsePrivateRuntimeFolder()
 {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    // One of the user's own (a link to it too), as the session's is; another user's is
+    // no place for this user's files, and Qt would say so among the program's messages.
+    struct stat Given {};
+    const QByteArray Runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!Runtime.isEmpty() && ::stat(Runtime.constData(), &Given) == 0 && S_ISDIR(Given.st_mode) &&
+        Given.st_uid == ::geteuid())
         return {};
     QByteArray Temp = qgetenv("TMPDIR");
     if (Temp.isEmpty())

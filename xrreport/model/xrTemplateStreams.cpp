@@ -9,7 +9,7 @@
 #include "platform/components/ObjectBinaryForm.h"
 #include "platform/components/ObjectStreamTree.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrDataOptions.h"

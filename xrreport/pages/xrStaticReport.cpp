@@ -4,7 +4,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 #include "xrcommon/xrUtils.h"

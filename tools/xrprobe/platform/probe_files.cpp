@@ -3,9 +3,12 @@
 #include "tools/xrprobe/Probe.h"
 
 #include "platform/rtl/rtlFileNames.h"
-#include "platform/rtl/rtlOutputFile.h"
+#include "platform/output/OutputFile.h"
+#include "platform/output/OutputFolder.h"
+#include "platform/output/SameBytesFiles.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/output/Nodes.h"
 #include "platform/rtl/rtlRegularFile.h"
-#include "platform/rtl/rtlTempFolder.h"
 
 #include <QFileInfo>
 
@@ -86,8 +89,12 @@ XRPROBE(CommitTogether)
 XRPROBE(WriteSameBytes)
 {
     const bool bounded = args.text(1).startsWith(QLatin1String("max="));
-    rtl::TSameBytesFiles files(args.text(0), bounded ? args.text(1).mid(4).toLongLong()
-                                                     : rtl::TSameBytesFiles::DefaultMaxBytes);
+    const rtl::TDescriptor folder(::open(rtl::EncodeFileName(args.text(0)).constData(),
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder)
+        return QStringLiteral("cannot open ") + args.text(0);
+    rtl::TSameBytesFiles files(folder.Get(), args.text(0),
+                               bounded ? args.text(1).mid(4).toLongLong() : rtl::TSameBytesFiles::DefaultMaxBytes);
     QStringList made;
     QList<ino_t> inodes;
     for (int i = bounded ? 2 : 1; i < args.count(); ++i) {

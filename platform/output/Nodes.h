@@ -1,9 +1,8 @@
 #pragma once
 // Files and folders as this program knows them: what identifies a node for as long as
 // it exists, the hidden names of working nodes (which carry the number of the process
-// that made them, so that what a killed run left is recognised), nodes made anew under
-// such a name and proven to be what the name holds, and the removal of what a folder
-// holds through its descriptor.
+// that made them, so that what a killed run left is recognised), and nodes made anew
+// under such a name and proven to be what the name holds.
 
 #include "platform/rtl/rtlDescriptor.h"
 
@@ -83,20 +82,17 @@ struct TFreshNode {
 // Makes a node of Kind anew in the open Folder, with Mode under the umask, under the
 // first free name of those NextName gives (an empty one ends the tries), never through
 // a link, and proves it is what the name holds: a file is made and opened at once
-// (O_EXCL); a folder is opened once made and taken only while the name holds it, and
-// when it shows the owner that nodes this run makes there show (the user, or a share's
-// fixed owner) and no permission Mode did not give. A folder someone else put there at
-// once is left alone and never written into.
-TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName);
-// The owner that a file this process makes in the open Folder shows: the user, or on a
+// (O_EXCL); a folder is opened once made and taken only while the name holds it and it
+// shows the user for its owner, or Shown: the owner that a node this run made there and
+// holds open shows (on a share that shows every node as one user's). A folder someone
+// else put there at once is left alone and never written into. Its mode decides
+// nothing: a share may show every node open to all.
+TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
+                         std::optional<uid_t> Shown = std::nullopt);
+// The owner that a file this process makes in the open Folder shows, told by a file
+// without a name (nothing is left of it, and nothing shows meanwhile): the user, or on a
 // share that shows every file as one user's (CIFS with uid=, NFS squashing, FUSE), that
-// user. None when no file can be made there.
+// user. None where the file system makes no file without a name.
 std::optional<uid_t> ShownOwnerOfNewNodes(int Folder);
-
-// Removes everything in the folder open as Folder, depth first: symbolic links are
-// removed, never followed, and every name is taken in the folder that holds it, so
-// nothing outside the tree is touched even when its folders are swapped for links
-// meanwhile.
-void RemoveEntries(int Folder);
 
 } // namespace rtl

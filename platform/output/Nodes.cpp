@@ -1,6 +1,5 @@
-#include "platform/rtl/rtlNodes.h"
+#include "platform/output/Nodes.h"
 
-#include "platform/rtl/rtlFolderListing.h"
 #include "platform/rtl/rtlRegularFile.h"
 
 #include <QList>
@@ -55,8 +54,6 @@ std::optional<quint32> generationAt(int folder, const QByteArray& name, const st
         return std::nullopt;
     return generationOf(fd.Get());
 }
-
-bool removeTreeIn(int folder, const QByteArray& name);
 
 } // namespace
 
@@ -184,7 +181,8 @@ QByteArray MakeUnderFreshName(const std::function<QByteArray()>& NextName,
     return {};
 }
 
-TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName)
+TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
+                         std::optional<uid_t> Shown)
 {
     TFreshNode made;
     MakeUnderFreshName(
@@ -214,8 +212,7 @@ TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::fun
     }
     struct stat info {};
     const bool own = IsNode(Folder, made.Name, made.Fd.Get()) && ::fstat(made.Fd.Get(), &info) == 0 &&
-                     (info.st_mode & 0777 & ~Mode) == 0 &&
-                     (info.st_uid == ::geteuid() || ShownOwnerOfNewNodes(Folder) == info.st_uid);
+                     (info.st_uid == ::geteuid() || Shown == info.st_uid);
     if (!own) {
         made.Fd.Reset();
         made.Error = NotOwnFolderError;
@@ -225,63 +222,11 @@ TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::fun
 
 std::optional<uid_t> ShownOwnerOfNewNodes(int Folder)
 {
-    // A file without a name where the file system allows: nothing to remove after.
-    TDescriptor probe(::openat(Folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    QByteArray named;
-    if (!probe && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        TFreshNode made = MakeFreshNode(Folder, TNodeKind::File, 0600, [] { return WorkingName("owner"); });
-        probe = std::move(made.Fd);
-        named = made.Name;
-    }
+    const TDescriptor probe(::openat(Folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     struct stat info {};
-    const bool shown = probe && ::fstat(probe.Get(), &info) == 0;
-    if (!named.isEmpty() && IsNode(Folder, named, probe.Get()))
-        ::unlinkat(Folder, named.constData(), 0);
-    if (!shown)
+    if (!probe || ::fstat(probe.Get(), &info) != 0)
         return std::nullopt;
     return info.st_uid;
 }
-
-void RemoveEntries(int Folder)
-{
-    // Each file goes as its name is read, so that a folder of a picture for every row
-    // costs no memory for its names; subfolders once the listing is closed, so that a
-    // deep tree holds one listing at a time. A listing may pass over a name when
-    // others go before it: the next pass takes what is left, while a pass still
-    // removes something.
-    constexpr int MaxPasses = 3;
-    bool removed = true;
-    for (int pass = 0; removed && pass < MaxPasses; ++pass) {
-        removed = false;
-        QList<QByteArray> folders;
-        ForEachFolderEntry(Folder, [&](const QByteArray& Name) {
-            if (::unlinkat(Folder, Name.constData(), 0) == 0)
-                removed = true;
-            else if (errno == EISDIR || errno == EPERM)
-                folders << Name;
-        });
-        for (const QByteArray& name : folders)
-            removed = removeTreeIn(Folder, name) || removed;
-    }
-}
-
-namespace {
-
-// Every name is taken relative to its folder's descriptor and no link is followed: a
-// folder swapped for a link meanwhile is removed as the link, and nothing outside the
-// tree is touched.
-bool removeTreeIn(int folder, const QByteArray& name)
-{
-    if (::unlinkat(folder, name.constData(), 0) == 0)
-        return true;
-    if (errno != EISDIR && errno != EPERM)
-        return errno == ENOENT;
-    const TDescriptor tree = OpenFolderAt(folder, name);
-    if (tree)
-        RemoveEntries(tree.Get());
-    return ::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0;
-}
-
-} // namespace
 
 } // namespace rtl

@@ -1,4 +1,4 @@
-#include "platform/rtl/rtlTempFolder.h"
+#include "platform/rtl/rtlScratchFile.h"
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
@@ -15,56 +15,20 @@
 
 namespace rtl {
 
-TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
+namespace {
+
+// The temporary folder scratch files go to. Qt names none where $TMPDIR names a folder
+// that is not there: the variable's own value is named then, in the message that says
+// no file can be made in it.
+QString scratchFolder()
 {
-    const QByteArray folder = EncodeFileName(Folder);
-    const auto raise = [&](const QByteArray& name, int error) {
-        throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
-                                   {DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name),
-                                    FileErrorReason(error)}));
-    };
-    // The temporary folder may be a link: it is followed once, here.
-    parent_ = OpenNamedFolder(folder);
-    if (!parent_)
-        raise(EncodeFileName(Prefix), errno);
-    const QByteArray prefix = EncodeFileName(Prefix);
-    // Private: anyone who may write the temporary folder could have put another there
-    // at once, which is refused.
-    TFreshNode made =
-        MakeRecordedNode(parent_.Get(), TNodeKind::Folder, 0700, [&] { return ProcessFolderName(prefix); }, record_);
-    if (!made)
-        raise(made.Name, made.Error);
-    fd_ = std::move(made.Fd);
-    name_ = made.Name;
-    path_ = DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name_);
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? qEnvironmentVariable("TMPDIR") : temp;
 }
 
-TWorkingFolder::~TWorkingFolder()
-{
-    // Emptied through its descriptor wherever it is now, then removed where it is
-    // still the folder made.
-    RemoveEntries(fd_.Get());
-    RemoveNodeIn(parent_.Get(), name_, fd_.Get());
-    fd_.Reset();
-    record_.Forget();
-}
+} // namespace
 
-int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
-{
-    const QByteArray path = EncodeFileName(Folder);
-    const TDescriptor folder = OpenNamedFolder(path);
-    if (!folder)
-        return 0;
-    const QByteArray prefix = EncodeFileName(Prefix);
-    // The folders themselves, and the private folders their removal moves them into.
-    return RemoveAbandonedIn(folder.Get(), path, [&](const QByteArray& name) -> qint64 {
-        if (name.startsWith(prefix))
-            return ProcessOfTempFolder(DecodeFileName(name), Prefix);
-        return name.startsWith('.' + prefix) ? ProcessOfWorkingName(name) : 0;
-    });
-}
-
-TScratchFile::TScratchFile() : TStream(nullptr), folder_(QDir::tempPath())
+TScratchFile::TScratchFile() : TStream(nullptr), folder_(scratchFolder())
 {
     const QByteArray folder = EncodeFileName(folder_);
     int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);

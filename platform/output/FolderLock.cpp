@@ -1,11 +1,12 @@
-#include "platform/rtl/rtlFolderLock.h"
+#include "platform/output/FolderLock.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "platform/rtl/rtlNodes.h"
+#include "platform/output/Nodes.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
-#include "platform/rtl/rtlWorkingNodes.h"
+#include "platform/output/WorkingRecords.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>

@@ -1,20 +1,20 @@
-#include "platform/rtl/rtlStateFolder.h"
+#include "platform/output/RecordsPlaces.h"
 
+#include "platform/output/FolderTrust.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 
-#include <QFile>
 #include <QList>
 #include <QtGlobal>
+#include <array>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
-#include <grp.h>
+#include <optional>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -26,17 +26,27 @@ constexpr int MaxLinksOnTheWay = 40;
 // The levels of each place that are its own, the user's alone.
 constexpr int OwnLevels = 2;
 
+// The variables that name the places, as the program's start kept them.
+enum TPlaceVariable { StateHomeVariable, HomeVariable, RuntimeVariable, TempVariable, PlaceVariables };
+constexpr std::array<const char*, PlaceVariables> PlaceVariableNames{"XDG_STATE_HOME", "HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
+std::optional<std::array<QByteArray, PlaceVariables>>& keptEnvironment()
+{
+    static std::optional<std::array<QByteArray, PlaceVariables>> Kept;
+    return Kept;
+}
+
 // The absolute path a variable names; empty when unset or relative (the XDG rule: a
 // relative path is invalid and ignored).
-QByteArray absoluteVariable(const char* name)
+QByteArray placeVariable(TPlaceVariable variable)
 {
-    const QByteArray value = qgetenv(name);
+    const auto& kept = keptEnvironment();
+    const QByteArray value = kept ? (*kept)[variable] : qgetenv(PlaceVariableNames[variable]);
     return value.startsWith('/') ? value : QByteArray();
 }
 
 QByteArray homeFolder()
 {
-    const QByteArray home = absoluteVariable("HOME");
+    const QByteArray home = placeVariable(HomeVariable);
     if (!home.isEmpty())
         return home;
     passwd entry {};
@@ -56,98 +66,35 @@ int levelsOf(const QByteArray& path)
     return levels;
 }
 
-// Whether Id is one the user namespace the process is in maps: the system shows an
-// id it does not as the overflow id, and nobody inside can act as its owner. Every id
-// counts as mapped where /proc cannot tell.
-bool mappedHere(uid_t id)
+QByteArray below(const QByteArray& folder, const QByteArray& name)
 {
-    QFile map(QStringLiteral("/proc/self/uid_map"));
-    if (!map.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = map.readAll();
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> range = line.simplified().split(' ');
-        if (range.size() != 3)
-            continue;
-        const quint64 first = range[0].toULongLong();
-        const quint64 count = range[2].toULongLong();
-        if (quint64(id) >= first && quint64(id) - first < count)
-            return true;
-    }
-    return text.isEmpty();
-}
-
-// Whether the group Group has the user for its only member, as their own (a
-// user-private group): through the users whose own group it is, and those it lists.
-bool usersOwnGroup(gid_t gid)
-{
-    const uid_t me = ::geteuid();
-    QByteArray myName;
-    {
-        passwd entry {};
-        passwd* found = nullptr;
-        char buffer[4096];
-        if (::getpwuid_r(me, &entry, buffer, sizeof buffer, &found) != 0 || !found || !found->pw_name)
-            return false;
-        myName = found->pw_name;
-    }
-    int members = 0;
-    {
-        struct group entry {};
-        struct group* found = nullptr;
-        QByteArray buffer(1 << 16, '\0');
-        if (::getgrgid_r(gid, &entry, buffer.data(), std::size_t(buffer.size()), &found) != 0 || !found)
-            return false;
-        for (char** member = found->gr_mem; member && *member; ++member) {
-            if (myName != *member)
-                return false;
-            ++members;
-        }
-    }
-    ::setpwent();
-    bool others = false;
-    while (const passwd* user = ::getpwent()) {
-        if (user->pw_gid != gid)
-            continue;
-        if (user->pw_uid != me)
-            others = true;
-        ++members;
-    }
-    ::endpwent();
-    return !others && members > 0;
-}
-
-// Whether the level Name of the open Folder has an access ACL, which may let named
-// users and groups write where its mode shows the group's rights only. Where it cannot
-// be told, it may.
-bool mayHaveAccessAcl(int folder, const QByteArray& name)
-{
-    const TDescriptor level = OpenFolderAt(folder, name);
-    if (!level)
-        return true;
-    return ::fgetxattr(level.Get(), "system.posix_acl_access", nullptr, 0) >= 0 || errno != ENODATA;
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
 // Why a folder on the way to a place is not to be trusted, 0 when it is: the records
 // there decide what is removed, so nobody else may be able to swap them. Own: one of
 // the place's own levels, which must be the user's alone. Folder and Name: where the
-// level lies, for a look at its ACL.
-int levelRefusal(const struct stat& info, bool own, int folder, const QByteArray& name)
+// level lies, for a look at its ACL; Level: its path.
+int levelRefusal(const struct stat& info, bool own, int folder, const QByteArray& name, const QByteArray& level)
 {
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
-    const uid_t me = ::geteuid();
-    if (info.st_uid != me && (own || !(info.st_uid == 0 || !mappedHere(info.st_uid))))
+    const TFolderWriters writers = FolderWriters(info, level, [&] {
+        return name.isEmpty() ? TDescriptor() : OpenFolderAt(folder, name);
+    });
+    if (own && info.st_uid != ::geteuid())
         return NotOwnFolderError;
-    // Sticky: others may add names but not move or remove those of root or the user.
-    if (!own && (info.st_mode & S_ISVTX) != 0)
+    switch (writers) {
+    case TFolderWriters::UserOrRoot:
         return 0;
-    if ((info.st_mode & S_IWOTH) != 0)
+    case TFolderWriters::Sticky:
+        return own ? OthersMayWriteError : 0;
+    case TFolderWriters::Others:
         return OthersMayWriteError;
-    if ((info.st_mode & S_IWGRP) != 0 &&
-        (name.isEmpty() || mayHaveAccessAcl(folder, name) || !usersOwnGroup(info.st_gid)))
-        return OthersMayWriteError;
-    return 0;
+    case TFolderWriters::OtherOwner:
+        return NotOwnFolderError;
+    }
+    return NotOwnFolderError;
 }
 
 // A place's walk: where it stands, why it stopped, and the level it stopped at.
@@ -169,11 +116,6 @@ struct TWalk {
         At.Reset();
     }
 };
-
-QByteArray below(const QByteArray& folder, const QByteArray& name)
-{
-    return (folder == "/" ? QByteArray() : folder) + '/' + name;
-}
 
 // Opens Path a level at a time from the root, with search permission only, trusting
 // each as levelRefusal says; a link is followed only where root or the user made it in
@@ -204,7 +146,7 @@ TWalk walk(const QByteArray& path, int existing)
         struct stat info {};
         if (!w.At || ::fstat(w.At.Get(), &info) != 0)
             return w.refuse(errno, "/", nullptr);
-        if (const int refusal = levelRefusal(info, false, -1, {}))
+        if (const int refusal = levelRefusal(info, false, -1, {}, "/"))
             w.refuse(refusal, "/", &info);
     };
     openRoot();
@@ -249,7 +191,7 @@ TWalk walk(const QByteArray& path, int existing)
             w.refuse(errno == ELOOP ? SymbolicLinkError : errno, level, nullptr);
             break;
         }
-        if (const int refusal = levelRefusal(info, step.Own, w.At.Get(), step.Name)) {
+        if (const int refusal = levelRefusal(info, step.Own, w.At.Get(), step.Name, level)) {
             w.refuse(refusal, level, &info);
             break;
         }
@@ -268,70 +210,148 @@ TWalk walk(const QByteArray& path, int existing)
     return w;
 }
 
-} // namespace
+// A place: its path, and how many of its first levels are there already (the rest are
+// made when missing).
+struct TPlace {
+    QByteArray Path;
+    int Existing = 0;
+};
 
-TRecordsFolder OpenRecordsFolder()
+// The state folder, or an empty path where neither its variable nor a home is set.
+TPlace statePlace()
 {
-    TRecordsFolder records;
-    const QByteArray stateHome = absoluteVariable("XDG_STATE_HOME");
-    const QByteArray home = stateHome.isEmpty() ? homeFolder() : QByteArray();
-    // The state home is made when missing, as the XDG rule asks; a home never is.
-    const QByteArray state = !stateHome.isEmpty() ? stateHome : home.isEmpty() ? QByteArray() : home + "/.local/state";
-    const int stateExisting = !stateHome.isEmpty() ? levelsOf(stateHome) - 1 : levelsOf(home);
-    records.StatePath = state.isEmpty() ? QByteArray() : state + "/tallyra-viewer/working";
-    if (records.StatePath.isEmpty()) {
-        records.Error = ENOENT;
-    } else {
-        TWalk w = walk(records.StatePath, stateExisting);
-        if (w.At) {
-            records.Fd = std::move(w.At);
-            records.Path = records.StatePath;
-            return records;
-        }
-        records.Error = w.Error;
-        records.Level = w.Level;
-        records.LevelSeen = w.LevelSeen;
-        records.LevelOwner = w.LevelInfo.st_uid;
-        records.LevelMode = w.LevelInfo.st_mode;
-    }
-    const QByteArray runtime = absoluteVariable("XDG_RUNTIME_DIR");
-    QByteArray temp = absoluteVariable("TMPDIR");
-    if (temp.isEmpty())
-        temp = "/tmp";
-    const struct {
-        QByteArray base;
-        QByteArray own;
-    } places[] = {
-        {runtime, "tallyra-viewer/working"},
-        {temp, "tallyra-viewer-" + QByteArray::number(qint64(::geteuid())) + "/working"},
-    };
-    for (const auto& place : places) {
-        if (place.base.isEmpty())
-            continue;
-        const QByteArray path = place.base + '/' + place.own;
-        TWalk w = walk(path, levelsOf(place.base));
-        if (w.At) {
-            records.Fd = std::move(w.At);
-            records.Path = path;
-            return records;
-        }
-    }
-    records.Path = records.StatePath;
-    return records;
+    const QByteArray stateHome = placeVariable(StateHomeVariable);
+    if (!stateHome.isEmpty())
+        // The state home is made when missing, as the XDG rule asks.
+        return {stateHome + "/tallyra-viewer/working", levelsOf(stateHome) - 1};
+    const QByteArray home = homeFolder();
+    // A home never is.
+    return home.isEmpty() ? TPlace{} : TPlace{home + "/.local/state/tallyra-viewer/working", levelsOf(home)};
 }
 
-QString RecordsFolderRefusal(const TRecordsFolder& Folder)
+QList<TPlace> places()
 {
+    QList<TPlace> all{statePlace()};
+    const QByteArray runtime = placeVariable(RuntimeVariable);
+    if (!runtime.isEmpty())
+        all.append({runtime + "/tallyra-viewer/working", levelsOf(runtime)});
+    QByteArray temp = placeVariable(TempVariable);
+    if (temp.isEmpty())
+        temp = "/tmp";
+    all.append({temp + "/tallyra-viewer-" + QByteArray::number(qint64(::geteuid())) + "/working", levelsOf(temp)});
+    return all;
+}
+
+bool wantsRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EROFS;
+}
+
+} // namespace
+
+void KeepRecordsEnvironment()
+{
+    std::array<QByteArray, PlaceVariables> values;
+    for (int i = 0; i < PlaceVariables; ++i)
+        values[std::size_t(i)] = qgetenv(PlaceVariableNames[std::size_t(i)]);
+    keptEnvironment() = values;
+}
+
+int UseRecordsFolder(const std::function<int(TRecordsFolder&)>& Use, TRecordsRefusal* Refusal)
+{
+    TRecordsRefusal refusal;
+    const QList<TPlace> all = places();
+    refusal.StatePath = all.first().Path;
+    refusal.Error = ENOENT;
+    int error = ENOENT;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i].Path.isEmpty())
+            continue;
+        TWalk w = walk(all[i].Path, all[i].Existing);
+        if (w.At) {
+            TRecordsFolder folder{std::move(w.At), all[i].Path};
+            error = Use(folder);
+            if (error == 0) {
+                if (Refusal && i == 0)
+                    refusal.Error = 0;
+                if (Refusal)
+                    *Refusal = refusal;
+                return 0;
+            }
+            if (i == 0) {
+                refusal.Error = error;
+                refusal.Level = all[i].Path;
+            }
+            if (!wantsRoom(error))
+                break;
+        } else {
+            error = w.Error;
+            if (i == 0) {
+                refusal.Error = w.Error;
+                refusal.Level = w.Level;
+                refusal.LevelSeen = w.LevelSeen;
+                refusal.LevelOwner = w.LevelInfo.st_uid;
+                refusal.LevelMode = w.LevelInfo.st_mode;
+            }
+            // Without a descriptor no other place opens either.
+            if (error == EMFILE || error == ENFILE)
+                break;
+        }
+    }
+    if (Refusal)
+        *Refusal = refusal;
+    return error;
+}
+
+TRecordsFolder OpenRecordsFolder(TRecordsRefusal* Refusal)
+{
+    TRecordsFolder chosen;
+    UseRecordsFolder(
+        [&](TRecordsFolder& folder) {
+            chosen = std::move(folder);
+            return 0;
+        },
+        Refusal);
+    return chosen;
+}
+
+void ForEachRecordsFolder(const std::function<void(TRecordsFolder&)>& Visit)
+{
+    QList<QPair<dev_t, ino_t>> seen;
+    for (const TPlace& place : places()) {
+        if (place.Path.isEmpty())
+            continue;
+        TWalk w = walk(place.Path, levelsOf(place.Path));
+        struct stat info {};
+        if (!w.At || ::fstat(w.At.Get(), &info) != 0 || seen.contains({info.st_dev, info.st_ino}))
+            continue;
+        seen.append({info.st_dev, info.st_ino});
+        TRecordsFolder folder{std::move(w.At), place.Path};
+        Visit(folder);
+    }
+}
+
+QString RecordsFolderRefusal(const TRecordsRefusal& Refusal)
+{
+    // Out of descriptors, every place fails alike: no folder is at fault.
+    if (Refusal.Error == EMFILE || Refusal.Error == ENFILE) {
+        struct rlimit limit {};
+        const QString most = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                 ? QStringLiteral(" (at most %1, as ulimit -n sets)").arg(quint64(limit.rlim_cur))
+                                 : QString();
+        return FileErrorReason(Refusal.Error) + QStringLiteral(": the process has as many open files as it may") + most +
+               QLatin1Char('.');
+    }
     QString level;
-    if (!Folder.Level.isEmpty()) {
-        level = QLatin1Char('"') + ShownFileName(DecodeFileName(Folder.Level)) + QLatin1Char('"');
-        if (Folder.LevelSeen)
+    if (!Refusal.Level.isEmpty()) {
+        level = QLatin1Char('"') + ShownFileName(DecodeFileName(Refusal.Level)) + QLatin1Char('"');
+        if (Refusal.LevelSeen)
             level += QStringLiteral(" (owner %1, mode %2)")
-                         .arg(OwnerName(Folder.LevelOwner))
-                         .arg(uint(Folder.LevelMode & 07777), 4, 8, QLatin1Char('0'));
+                         .arg(OwnerName(Refusal.LevelOwner))
+                         .arg(uint(Refusal.LevelMode & 07777), 4, 8, QLatin1Char('0'));
         level += QStringLiteral(": ");
     }
-    return level + FileErrorReason(Folder.Error) +
+    return level + FileErrorReason(Refusal.Error) +
            QStringLiteral(". Nor could a private folder be made in $XDG_RUNTIME_DIR or the temporary folder. "
                           "Set XDG_STATE_HOME to a folder of this user's alone.");
 }

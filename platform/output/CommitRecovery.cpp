@@ -1,0 +1,187 @@
+#include "platform/output/CommitRecovery.h"
+
+#include "platform/output/FolderLock.h"
+#include "platform/output/Leftovers.h"
+#include "platform/output/RecordFiles.h"
+#include "platform/output/WorkingRecords.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rtl {
+
+namespace {
+
+bool nodeThere(int folder, const QByteArray& name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Moves From to a fresh working name beside Target that nothing else has; the name, or
+// empty when it cannot.
+QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& target)
+{
+    int error = 0;
+    return MakeUnderFreshName(
+        [&] { return WorkingName(target); },
+        [&](const QByteArray& aside) {
+            if (::renameat2(folder, from.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0)
+                return 0;
+            if (errno != EINVAL && errno != ENOSYS)
+                return errno;
+            // A file system that cannot refuse to replace: a fresh random name is as good.
+            if (nodeThere(folder, aside))
+                return EEXIST;
+            return ::renameat(folder, from.constData(), folder, aside.constData()) == 0 ? 0 : errno;
+        },
+        error);
+}
+
+// Moves From into the free name To: without replacing anything where the file system
+// can refuse to, else only while To is not there.
+bool moveToFree(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return !nodeThere(folder, to) && ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+}
+
+// Puts right in the open Folder what a commit of a pictures folder (and its document
+// beside it) left when its run was killed, as its journal says: before the document had
+// its place, the old folder goes back under its name (the old pair stands whole) and the
+// new folder and document go; once it had, only the old folder is left to go. Only the
+// names the journal gives in this folder are touched, and a node only while it is what
+// the journal names. Where the file system tells a node from one made later under its
+// inode number (a birth time or a generation), that is proof, and what is proven new or
+// old is removed. Where it does not, the renames that put the old pair back are made
+// only where device and inode are the journal's, nothing is removed, and the new nodes
+// left are named as leftovers are.
+void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& left)
+{
+    const TCommitJournal j = TCommitJournal::FromLines(left);
+    const bool withDocument = !j.DocumentName.isEmpty();
+    const bool working = ProcessOfWorkingName(j.FolderTemporary) > 0 && ProcessOfWorkingName(j.FolderAside) > 0 &&
+                         IsPlainName(j.FolderTemporary) && IsPlainName(j.FolderAside);
+    if (!IsPlainName(j.FolderName) || !working || !j.FolderNew ||
+        (withDocument && (!IsPlainName(j.DocumentName) || !j.DocumentNew || !IsPlainName(j.DocumentTemporary) ||
+                          ProcessOfWorkingName(j.DocumentTemporary) <= 0))) {
+        left.Record.Drop();
+        return;
+    }
+    const bool proven =
+        j.FolderNew->Proven() && (!j.FolderOld || j.FolderOld->Proven()) && (!withDocument || j.DocumentNew->Proven());
+    // Whether Name holds the node Id: by its whole identity where that proves it, else
+    // by its device and inode alone.
+    const auto at = [&](const QByteArray& name, const std::optional<TNodeId>& id) {
+        if (!id)
+            return false;
+        const std::optional<TNodeId> there = NodeIdentity(folder, name);
+        return there && (proven ? *there == *id : there->Device == id->Device && there->Inode == id->Inode);
+    };
+    // Where the old folder went: the new one's name when the two were swapped, or a
+    // name of its own when it stepped aside.
+    const QByteArray oldAt = at(j.FolderTemporary, j.FolderOld) ? j.FolderTemporary
+                             : at(j.FolderAside, j.FolderOld)   ? j.FolderAside
+                                                                : QByteArray();
+    const bool placed = withDocument ? at(j.DocumentName, j.DocumentNew) : at(j.FolderName, j.FolderNew);
+    if (placed) {
+        // An old folder that holds what this program did not put there stays, recorded as
+        // this program's, and is named by every later export here until it is moved.
+        if (proven && !oldAt.isEmpty() &&
+            !RemoveProvenNode(folder, folderPath, oldAt, *j.FolderOld, TWorkingFolders::Outputs) && errno == ENOTEMPTY) {
+            TWorkingRecord kept;
+            kept.Record(folder, oldAt, j.FolderOld);
+            kept.Keep();
+        }
+    } else {
+        QByteArray freshAt = at(j.FolderTemporary, j.FolderNew) ? j.FolderTemporary
+                             : at(j.FolderAside, j.FolderNew)   ? j.FolderAside
+                                                                : QByteArray();
+        // Without proof, the names are put back only where every node is where the
+        // journal's step left it: the old folder aside and the new document under its
+        // working name too, not only a node with the new folder's inode number.
+        const bool asLeft = proven || (!oldAt.isEmpty() && (!withDocument || at(j.DocumentTemporary, j.DocumentNew)));
+        if (at(j.FolderName, j.FolderNew)) {
+            // The new folder has the target's place: the old one takes it back.
+            if (!oldAt.isEmpty() && asLeft &&
+                ::renameat2(folder, oldAt.constData(), folder, j.FolderName.constData(), RENAME_EXCHANGE) == 0) {
+                freshAt = oldAt;
+            } else if (asLeft) {
+                freshAt = stepAside(folder, j.FolderName, j.FolderName);
+                if (!freshAt.isEmpty() && !oldAt.isEmpty())
+                    moveToFree(folder, oldAt, j.FolderName);
+            }
+        } else if (!oldAt.isEmpty() && !nodeThere(folder, j.FolderName)) {
+            // Killed once the old folder stepped aside, before the new one had its name.
+            moveToFree(folder, oldAt, j.FolderName);
+        }
+        if (proven) {
+            if (!freshAt.isEmpty())
+                RemoveProvenNode(folder, folderPath, freshAt, *j.FolderNew, TWorkingFolders::Outputs);
+            if (withDocument)
+                RemoveProvenNode(folder, folderPath, j.DocumentTemporary, *j.DocumentNew, TWorkingFolders::Outputs);
+        }
+    }
+    ForgetWorkingNode(*j.FolderNew);
+    if (j.DocumentNew)
+        ForgetWorkingNode(*j.DocumentNew);
+    left.Record.Drop();
+}
+
+QByteArray idText(const std::optional<TNodeId>& id)
+{
+    return NodeIdText(id);
+}
+
+} // namespace
+
+TJournal::TLines TCommitJournal::Lines(int Folder) const
+{
+    TJournal::TLines lines{
+        {"folder", FolderKey(Folder)},          {"folder-name", FolderName.toHex()},
+        {"folder-temporary", FolderTemporary.toHex()}, {"folder-aside", FolderAside.toHex()},
+        {"folder-new", idText(FolderNew)},      {"folder-old", idText(FolderOld)},
+    };
+    if (!DocumentName.isEmpty())
+        lines += {{"document-name", DocumentName.toHex()},
+                  {"document-temporary", DocumentTemporary.toHex()},
+                  {"document-new", idText(DocumentNew)}};
+    return lines;
+}
+
+TCommitJournal TCommitJournal::FromLines(const TJournal::TLeft& Journal)
+{
+    TCommitJournal j;
+    j.FolderName = QByteArray::fromHex(Journal.Value("folder-name"));
+    j.FolderTemporary = QByteArray::fromHex(Journal.Value("folder-temporary"));
+    j.FolderAside = QByteArray::fromHex(Journal.Value("folder-aside"));
+    j.FolderNew = NodeIdOf(Journal.Value("folder-new"));
+    j.FolderOld = NodeIdOf(Journal.Value("folder-old"));
+    j.DocumentName = QByteArray::fromHex(Journal.Value("document-name"));
+    j.DocumentTemporary = QByteArray::fromHex(Journal.Value("document-temporary"));
+    j.DocumentNew = NodeIdOf(Journal.Value("document-new"));
+    return j;
+}
+
+void PutRightKilledOutputsIn(int Folder, const QByteArray& FolderPath)
+{
+    for (TJournal::TLeft& journal : TJournal::Abandoned("commit", Folder)) {
+        // Another run may be replacing files here: the next output puts it right then.
+        const TFolderLock lock(Folder, std::nullopt);
+        if (lock.Held())
+            recoverCommit(Folder, FolderPath, journal);
+    }
+    RemoveAbandonedIn(Folder, FolderPath, ProcessOfWorkingName, TWorkingFolders::Outputs);
+    // A lock file that a run killed before its journal left: taken and let go, it goes
+    // where this program made it, and stays while a run holds it.
+    struct stat lockFile {};
+    if (::fstatat(Folder, FolderLockName, &lockFile, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(lockFile.st_mode))
+        const TFolderLock lock(Folder, std::nullopt);
+}
+
+} // namespace rtl

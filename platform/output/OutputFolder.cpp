@@ -1,0 +1,332 @@
+#include "platform/output/OutputFolder.h"
+
+#include "platform/output/CommitRecovery.h"
+#include "platform/output/FolderLock.h"
+#include "platform/output/NodeRemoval.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlScopeGuard.h"
+#include "platform/rtl/rtlStrUtils.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rtl {
+
+namespace {
+
+bool named(int folder, const QByteArray& name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+[[noreturn]] void raiseFolder(const QString& folderName, int reason)
+{
+    RaiseCreateError(folderName, FileErrorReason(reason));
+}
+
+} // namespace
+
+void CheckOutputFolder(const TOutputFile& Document, const QString& FolderName)
+{
+    const QByteArray name = EncodeFileName(FolderName).split('/').last();
+    if (!IsPlainName(name))
+        raiseFolder(FolderName, EINVAL);
+    // Another user's link is named with its owner: someone else put it there.
+    struct stat info {};
+    if (::fstatat(Document.folder_.Get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode) &&
+        info.st_uid != ::geteuid() && info.st_uid != 0)
+        RaiseCreateError(FolderName, QStringLiteral("The symbolic link \"%1\" belongs to another user (%2)")
+                                         .arg(ShownFileName(FolderName), OwnerName(info.st_uid)));
+    if (const int refusal = TargetRefusal(Document.folder_.Get(), name, TTargetKind::Folder, Document.shownOwner()))
+        raiseFolder(FolderName, refusal);
+}
+
+TOutputFolder::TOutputFolder(const QString& FolderName) : folderName_(FolderName)
+{
+    TOutputTarget target = ResolveOutputTarget(FolderName, TTargetKind::Folder);
+    parent_ = std::move(target.Folder);
+    parentPath_ = target.FolderPath;
+    name_ = target.Name;
+    PutRightKilledOutputsIn(parent_.Get(), parentPath_);
+    make();
+}
+
+TOutputFolder::TOutputFolder(const TOutputFile& Document, const QString& FolderName)
+    : folderName_(FolderName), parentPath_(Document.folderPath_), document_(&Document), shown_(Document.shownOwner())
+{
+    // In the folder the document was found in, which its making put right.
+    name_ = EncodeFileName(FolderName).split('/').last();
+    parent_ = Document.folder_.Duplicate();
+    if (!parent_ || !IsPlainName(name_))
+        raiseFolder(FolderName, parent_ ? EINVAL : errno);
+    // An old pair the commit replaces needs its journal: where none can be kept, the
+    // export ends now, before a picture is written, rather than at its commit. Written
+    // now, it holds its place in a records folder with room for it; the commit writes it
+    // whole, and to the disk, before the first rename.
+    if (named(parent_.Get(), name_) || named(parent_.Get(), Document.name_)) {
+        TCommitJournal early;
+        early.FolderName = name_;
+        early.DocumentName = Document.name_;
+        journal_.Write("commit", early.Lines(parent_.Get()), DecodeFileName(parentPath_), false);
+    }
+    make();
+}
+
+void TOutputFolder::make()
+{
+    if (const int refusal = TargetRefusal(parent_.Get(), name_, TTargetKind::Folder, shown_))
+        raiseFolder(folderName_, refusal);
+    TFreshNode made = MakeRecordedNode(parent_.Get(), TNodeKind::Folder, 0777, [&] { return WorkingName(name_); },
+                                       record_, shown_);
+    if (!made)
+        raiseFolder(folderName_, made.Error);
+    fd_ = std::move(made.Fd);
+    tempName_ = made.Name;
+}
+
+TOutputFolder::~TOutputFolder()
+{
+    if (!committed_)
+        discard();
+}
+
+QByteArray TOutputFolder::pathOf(const QByteArray& Name) const
+{
+    return (parentPath_ == "/" ? QByteArray() : parentPath_) + '/' + Name;
+}
+
+QString TOutputFolder::Path() const
+{
+    return DecodeFileName(pathOf(tempName_));
+}
+
+void TOutputFolder::discard() noexcept
+{
+    // Only the new folder this output made, by the files it wrote there, wherever a
+    // failed swap left its name while it is still that folder. What anyone else put in
+    // it keeps it, recorded for later runs to name.
+    if (fd_ && !tempName_.isEmpty()) {
+        const TFolderRemoval removal = RemoveOutputFolder(parent_.Get(), tempName_, fd_.Get());
+        if (removal.OtherCount > 0) {
+            NameFolderLeft(pathOf(tempName_), removal);
+            record_.Keep();
+        }
+    }
+    fd_.Reset();
+    old_.Reset();
+    tempName_.clear();
+    record_.Forget();
+    journal_.Drop();
+}
+
+void TOutputFolder::prepare()
+{
+    TScopeGuard discardOnFailure([this] { discard(); });
+    CheckInterrupted();
+    // Its files were written without syncs of their own: the file system takes them to
+    // the disk at once, before the folder takes the old one's place.
+    if (::syncfs(fd_.Get()) != 0)
+        throw EWriteError(Format(QString::fromLatin1(msg::FWriteError), {ShownFileName(folderName_), FileErrorReason(errno)}));
+    CheckInterrupted();
+    discardOnFailure.Dismiss();
+}
+
+void TOutputFolder::swapIn()
+{
+    const int parent = parent_.Get();
+    const char* temporary = tempName_.constData();
+    const char* target = name_.constData();
+    // A folder that is not there yet simply takes the new one's name; one that is (a
+    // full one or an empty one) is swapped with it at once and kept until the end.
+    if (::renameat2(parent, temporary, parent, target, RENAME_NOREPLACE) == 0) {
+        swap_ = TSwap::Moved;
+        asideName_.clear();
+        return;
+    }
+    int reason = errno;
+    if (reason == EEXIST && ::renameat2(parent, temporary, parent, target, RENAME_EXCHANGE) == 0) {
+        asideName_ = tempName_;
+        swap_ = TSwap::Exchanged;
+        return;
+    }
+    if (reason == EEXIST)
+        reason = errno;
+    if (reason == EINVAL || reason == ENOSYS) {
+        // The file system cannot swap: the old folder steps aside first, to the name
+        // the journal holds for it.
+        const bool oldThere = ::renameat(parent, target, parent, asideName_.constData()) == 0;
+        if (!oldThere && errno != ENOENT) {
+            reason = errno;
+        } else if (::renameat(parent, temporary, parent, target) == 0) {
+            if (!oldThere)
+                asideName_.clear();
+            swap_ = oldThere ? TSwap::SteppedAside : TSwap::Moved;
+            return;
+        } else {
+            reason = errno;
+            if (oldThere)
+                ::renameat(parent, asideName_.constData(), parent, target);
+        }
+    }
+    asideName_.clear();
+    discard();
+    raiseFolder(folderName_, reason);
+}
+
+void TOutputFolder::swapBack() noexcept
+{
+    const int parent = parent_.Get();
+    const char* target = name_.constData();
+    switch (swap_) {
+    case TSwap::None:
+        break;
+    case TSwap::Moved:
+        ::renameat(parent, target, parent, tempName_.constData());
+        break;
+    case TSwap::Exchanged:
+        ::renameat2(parent, tempName_.constData(), parent, target, RENAME_EXCHANGE);
+        break;
+    case TSwap::SteppedAside:
+        if (::renameat(parent, target, parent, tempName_.constData()) == 0)
+            ::renameat(parent, asideName_.constData(), parent, target);
+        break;
+    }
+    swap_ = TSwap::None;
+    asideName_.clear();
+    discard();
+}
+
+bool TOutputFolder::finish() noexcept
+{
+    committed_ = true;
+    fd_.Reset();
+    bool done = true;
+    const int parent = parent_.Get();
+    // The old folder goes only while it is the one that stood in the target's place:
+    // someone who may write this folder could have put another in its aside name.
+    if (!asideName_.isEmpty()) {
+        const QByteArray aside = pathOf(asideName_);
+        if (!old_ || !IsNode(parent, asideName_, old_.Get())) {
+            if (named(parent, asideName_))
+                NameChangedMeanwhile(aside);
+        } else if (const TFolderRemoval removal = RemoveOutputFolder(parent, asideName_, old_.Get()); !removal.Gone) {
+            if (removal.OtherCount > 0) {
+                // It holds what someone else put there: it stays under its aside name,
+                // this program's by its record, and every later export here names it.
+                NameFolderLeft(aside, removal);
+                TWorkingRecord kept;
+                kept.Record(parent, asideName_, NodeIdentity(old_.Get()));
+                kept.Keep();
+            } else if (IsNode(parent, asideName_, old_.Get())) {
+                // Still the old folder, which could not be removed now: the journal stays
+                // for the next output here to remove it.
+                done = false;
+                qWarning().noquote() << Format(QStringLiteral("Left in place for now: the old folder \"%s\" could not "
+                                                              "be removed. %s"),
+                                               {ShownFileName(DecodeFileName(aside)), FileErrorReason(removal.Error)});
+            } else {
+                NameChangedMeanwhile(aside);
+            }
+        }
+    }
+    old_.Reset();
+    tempName_.clear();
+    asideName_.clear();
+    // The renames are on the disk only once their folder is.
+    ::fsync(parent);
+    return done;
+}
+
+void TOutputFolder::Commit()
+{
+    commit(nullptr, *this);
+}
+
+void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
+{
+    // What a failure undoes: each step's guard is dismissed once a later step undoes
+    // its work itself.
+    TScopeGuard discardDocument([&] {
+        if (Document)
+            Document->discard();
+    });
+    TScopeGuard discardFolder([&] { Folder.discard(); });
+    // The document names its folder by a path beside it: only a folder made beside it
+    // goes with it.
+    if (Document && Folder.document_ != Document)
+        raiseFolder(Folder.folderName_, EXDEV);
+    if (Document)
+        Document->prepare();
+    Folder.prepare();
+    {
+        const int parent = Folder.parent_.Get();
+        const TFolderLock lock(parent, DecodeFileName(Folder.parentPath_));
+        // What stands in the target's place now is what the commit replaces: a folder
+        // of this user's (or nothing), as the output's check found it, held open from
+        // here on.
+        if (const int refusal = TargetRefusal(parent, Folder.name_, TTargetKind::Folder, Folder.shown_))
+            raiseFolder(Folder.folderName_, refusal);
+        if (named(parent, Folder.name_)) {
+            Folder.old_ = OpenFolderAt(parent, Folder.name_);
+            if (!Folder.old_)
+                raiseFolder(Folder.folderName_, errno == ELOOP ? SymbolicLinkError : errno);
+        }
+        // What is to take the places is still what was written.
+        if (!IsNode(parent, Folder.tempName_, Folder.fd_.Get()))
+            RaiseChangedMeanwhile(Folder.folderName_);
+        if (Document && !Document->stillNamed())
+            RaiseChangedMeanwhile(Document->fileName_);
+        Folder.asideName_ = WorkingName(Folder.name_);
+        // Without a journal a run killed between the renames would leave a pair that no
+        // later run could tell from a whole one: where there is an old pair to keep,
+        // the commit does not start. Where there is none, a killed run leaves nothing
+        // of the user's to put right.
+        if (Folder.old_ || (Document && named(parent, Document->name_))) {
+            TCommitJournal journal;
+            journal.FolderName = Folder.name_;
+            journal.FolderTemporary = Folder.tempName_;
+            journal.FolderAside = Folder.asideName_;
+            journal.FolderNew = NodeIdentity(Folder.fd_.Get());
+            journal.FolderOld = Folder.old_ ? NodeIdentity(Folder.old_.Get()) : std::nullopt;
+            if (Document) {
+                journal.DocumentName = Document->name_;
+                journal.DocumentTemporary = Document->tempName_;
+                journal.DocumentNew = Document->identity();
+            }
+            Folder.journal_.Write("commit", journal.Lines(parent), DecodeFileName(Folder.parentPath_));
+        }
+        discardFolder.Dismiss();
+        Folder.swapIn();
+        // Under the target's name it is no working folder any more.
+        Folder.record_.Forget();
+        if (!IsNode(parent, Folder.name_, Folder.fd_.Get())) {
+            Folder.swapBack();
+            RaiseChangedMeanwhile(Folder.folderName_);
+        }
+        if (Document) {
+            discardDocument.Dismiss();
+            TScopeGuard swapBack([&] { Folder.swapBack(); });
+            Document->place();
+            swapBack.Dismiss();
+        }
+    }
+    if (Folder.finish())
+        Folder.journal_.Drop();
+    else
+        Folder.journal_.Keep();
+    if (Document)
+        Document->finish();
+}
+
+void CommitTogether(TOutputFile& Document, TOutputFolder& Folder)
+{
+    TOutputFolder::commit(&Document, Folder);
+}
+
+} // namespace rtl

@@ -1,0 +1,205 @@
+#include "platform/output/OutputTarget.h"
+
+#include "platform/output/FolderTrust.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlStrUtils.h"
+
+#include <QDir>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rtl {
+
+namespace {
+
+// More links than this at a target make a loop, as the system counts.
+constexpr int MaxTargetLinks = 40;
+
+[[noreturn]] void raiseTarget(const QString& fileName, int reason)
+{
+    RaiseCreateError(fileName, FileErrorReason(reason));
+}
+
+QByteArray folderOfPath(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray nameOfPath(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
+}
+
+// Where the open Folder is, as the system names it from the root where it can tell
+// (its path may have taken links and ".." on the way); else Lexical, tidied.
+QByteArray shownFolderPath(int folder, const QByteArray& lexical)
+{
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = ::readlink(("/proc/self/fd/" + QByteArray::number(folder)).constData(), path.data(), size_t(path.size()));
+    if (size > 0 && size < path.size() && path.startsWith('/'))
+        return path.left(size);
+    return EncodeFileName(QDir::cleanPath(DecodeFileName(lexical)));
+}
+
+// Why an existing node is no file to replace, 0 when it is one.
+int fileRefusal(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    return S_ISREG(info.st_mode) ? 0 : NotRegularFileError;
+}
+
+// Why the link Link (its status), held at Name in the open Folder found at FolderPath,
+// is not to be followed; empty when it is.
+QString linkRefusal(const struct stat& link, int folder, const QByteArray& folderPath)
+{
+    if (link.st_nlink > 1)
+        return QStringLiteral("has more than one name");
+    struct stat info {};
+    if (::fstat(folder, &info) != 0)
+        return FileErrorReason(errno);
+    switch (FolderWriters(info, folderPath, [&] { return TDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)); })) {
+    case TFolderWriters::UserOrRoot:
+        return {};
+    case TFolderWriters::Sticky:
+        if (link.st_uid == ::geteuid() || link.st_uid == 0)
+            return {};
+        return QStringLiteral("belongs to another user (%1)").arg(OwnerName(link.st_uid));
+    case TFolderWriters::Others:
+    case TFolderWriters::OtherOwner:
+        break;
+    }
+    return QStringLiteral("is in a folder others may write");
+}
+
+} // namespace
+
+void RaiseCreateError(const QString& FileName, const QString& Reason)
+{
+    throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError), {ShownFileName(FileName), Reason}));
+}
+
+void RaiseChangedMeanwhile(const QString& FileName)
+{
+    RaiseCreateError(FileName, QStringLiteral("It was changed by someone else while this program wrote it"));
+}
+
+TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
+{
+    if (FileName.isEmpty())
+        raiseTarget(FileName, ENOENT);
+    // The path as the system resolves it from here: relative to the current folder, with
+    // its ".." left for the system (a ".." after a link leads elsewhere than on paper).
+    QByteArray path = EncodeFileName(QDir::isAbsolutePath(FileName) ? FileName
+                                                                    : QDir::currentPath() + QLatin1Char('/') + FileName);
+    // A name that ends in "/" names a folder.
+    if (path.size() > 1 && path.endsWith('/')) {
+        if (Kind == TTargetKind::File)
+            raiseTarget(FileName, EISDIR);
+        while (path.size() > 1 && path.endsWith('/'))
+            path.chop(1);
+    }
+    TOutputTarget target;
+    target.FolderPath = folderOfPath(path);
+    target.Name = nameOfPath(path);
+    // The folders on the way are the system's to follow: a temporary folder or an
+    // output's folder may well be a link the user made.
+    target.Folder = OpenNamedFolder(target.FolderPath);
+    if (!target.Folder)
+        raiseTarget(FileName, errno);
+    int links = 0;
+    for (;; ++links) {
+        if (target.Name.isEmpty() || target.Name == "." || target.Name == "..")
+            raiseTarget(FileName, links > 0 ? NotRegularFileError : EISDIR);
+        const TDescriptor node(::openat(target.Folder.Get(), target.Name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!node) {
+            if (errno != ENOENT)
+                raiseTarget(FileName, errno);
+            // A link that leads nowhere leads to no regular file either.
+            if (links > 0)
+                raiseTarget(FileName, NotRegularFileError);
+            break;
+        }
+        if (::fstatat(node.Get(), "", &info, AT_EMPTY_PATH) != 0)
+            raiseTarget(FileName, errno);
+        if (!S_ISLNK(info.st_mode)) {
+            if (const int refusal = Kind == TTargetKind::File ? fileRefusal(info) : S_ISDIR(info.st_mode) ? 0 : ENOTDIR)
+                raiseTarget(FileName, refusal);
+            // What its owner made read-only is not replaced, as it would not be written.
+            if (Kind == TTargetKind::File &&
+                ::faccessat(target.Folder.Get(), target.Name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
+                raiseTarget(FileName, errno);
+            break;
+        }
+        const QByteArray shownLink = joined(target.FolderPath, target.Name);
+        if (Kind == TTargetKind::Folder)
+            raiseTarget(FileName, SymbolicLinkError);
+        const QString refusal = linkRefusal(info, target.Folder.Get(), target.FolderPath);
+        if (!refusal.isEmpty())
+            RaiseCreateError(FileName, QStringLiteral("The symbolic link \"%1\" %2")
+                                           .arg(ShownFileName(DecodeFileName(shownLink)), refusal));
+        if (links == MaxTargetLinks)
+            raiseTarget(FileName, ELOOP);
+        QByteArray leads(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlinkat(node.Get(), "", leads.data(), std::size_t(leads.size()));
+        if (size <= 0 || size >= leads.size())
+            raiseTarget(FileName, size < 0 ? errno : ENAMETOOLONG);
+        leads.truncate(size);
+        // The next step from the folder held: an absolute link from the root, a relative
+        // one from the link's own folder.
+        const bool absolute = leads.startsWith('/');
+        const QByteArray folder = folderOfPath(leads);
+        TDescriptor next = absolute                    ? OpenNamedFolder(folder)
+                           : leads.contains('/') ? TDescriptor(::openat(target.Folder.Get(), folder.constData(),
+                                                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+                                                 : target.Folder.Duplicate();
+        if (!next)
+            raiseTarget(FileName, errno == ENOTDIR ? NotRegularFileError : errno);
+        target.FolderPath = absolute ? folder : !leads.contains('/') ? target.FolderPath : joined(target.FolderPath, folder);
+        target.Folder = std::move(next);
+        target.Name = nameOfPath(leads);
+    }
+    // The folder of the file links lead to, as the system names it from the root.
+    if (links > 0)
+        target.FolderPath = shownFolderPath(target.Folder.Get(), target.FolderPath);
+    return target;
+}
+
+int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::optional<uid_t> Shown)
+{
+    struct stat info {};
+    if (::fstatat(Folder, Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (Kind == TTargetKind::File) {
+        if (const int refusal = fileRefusal(info))
+            return refusal;
+        return ::faccessat(Folder, Name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    }
+    // The old folder is removed with what this program put in it: a link there would lead
+    // the removal to whatever it points at, another user's folder to what is theirs.
+    if (S_ISLNK(info.st_mode))
+        return SymbolicLinkError;
+    if (!S_ISDIR(info.st_mode))
+        return ENOTDIR;
+    return info.st_uid == ::geteuid() || Shown == info.st_uid ? 0 : NotOwnFolderError;
+}
+
+QString CheckOutputTarget(const QString& FileName)
+{
+    const TOutputTarget target = ResolveOutputTarget(FileName, TTargetKind::File);
+    return DecodeFileName(joined(target.FolderPath, target.Name));
+}
+
+} // namespace rtl

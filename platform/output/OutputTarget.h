@@ -1,0 +1,55 @@
+#pragma once
+// What an output replaces. The target must be a regular file or not exist yet: a
+// device, FIFO, socket or folder there is refused before anything is written. A
+// symbolic link at the target is followed, to a regular file only, where nobody but the
+// user or root may put a node under its name: the folder that holds it may be written
+// by nobody else (FolderWriters), or it is sticky and the link is the user's or root's.
+// The same holds for each link it leads to, and a link with more than one name (a hard
+// link to a link, which anyone may make of any link they can see) is never followed.
+// Each link is read from the node the run holds, never again by its path, and the next
+// step taken from the folder held: what was judged is what is followed. A folder target
+// (a pictures folder) is never a link.
+
+#include "platform/rtl/rtlDescriptor.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <sys/types.h>
+
+namespace rtl {
+
+enum class TTargetKind { File, Folder };
+
+// Where an output goes: the folder it is made in, open (for reading its names) for the
+// life of the output, where that folder is (for messages), and the name it takes there.
+struct TOutputTarget {
+    TDescriptor Folder;
+    QByteArray FolderPath;
+    QByteArray Name;
+};
+
+// The target for FileName: for a file, the regular file the links there lead to, or a
+// new one; for a folder, FileName itself. EFCreateError naming FileName when it is
+// refused (a name that ends in "/" for a file, a node of another kind, a dangling link,
+// a link that is not to be followed, a folder that does not exist, a file that may not
+// be written).
+TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind);
+
+// Why the entry Name of the open Folder is no target of Kind to replace, 0 when it is
+// one or is not there: looked at without following a link. A folder must be one whose
+// owner is the user, or Shown, the owner that a node this run made there and holds
+// shows (on a share that shows every node as one user's).
+int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::optional<uid_t> Shown = std::nullopt);
+
+// The path a new file for FileName is put at, as ResolveOutputTarget finds it.
+QString CheckOutputTarget(const QString& FileName);
+
+// "Cannot create file "NAME". REASON", as EFCreateError.
+[[noreturn]] void RaiseCreateError(const QString& FileName, const QString& Reason);
+// The same saying "It was changed by someone else while this program wrote it": anyone
+// who may write the folder can put a node of their own under the working name of what
+// an output wrote, or in the target's place just after it took it.
+[[noreturn]] void RaiseChangedMeanwhile(const QString& FileName);
+
+} // namespace rtl

@@ -1,0 +1,64 @@
+#include "platform/output/WorkingFolder.h"
+
+#include "platform/output/Leftovers.h"
+#include "platform/output/NodeRemoval.h"
+#include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlStrUtils.h"
+
+#include <cerrno>
+
+namespace rtl {
+
+TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
+{
+    const QByteArray folder = EncodeFileName(Folder);
+    const auto raise = [&](const QByteArray& name, int error) {
+        throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
+                                   {DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name),
+                                    FileErrorReason(error)}));
+    };
+    // The temporary folder may be a link: it is followed once, here.
+    parent_ = OpenNamedFolder(folder);
+    if (!parent_)
+        raise(EncodeFileName(Prefix), errno);
+    const QByteArray prefix = EncodeFileName(Prefix);
+    // Private: anyone who may write the temporary folder could have put another there
+    // at once, which is refused. On a share that shows every node as one user's, the
+    // folder shows that user.
+    TFreshNode made = MakeRecordedNode(parent_.Get(), TNodeKind::Folder, 0700, [&] { return ProcessFolderName(prefix); },
+                                       record_, ShownOwnerOfNewNodes(parent_.Get()));
+    if (!made)
+        raise(made.Name, made.Error);
+    fd_ = std::move(made.Fd);
+    name_ = made.Name;
+    path_ = DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name_);
+}
+
+TWorkingFolder::~TWorkingFolder()
+{
+    // Emptied through its descriptor wherever it is now, then removed where it is
+    // still the folder made.
+    RemovePrivateEntries(fd_.Get());
+    RemoveHeldNode(parent_.Get(), name_, fd_.Get());
+    fd_.Reset();
+    record_.Forget();
+}
+
+int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
+{
+    const QByteArray path = EncodeFileName(Folder);
+    const TDescriptor folder = OpenNamedFolder(path);
+    if (!folder)
+        return 0;
+    const QByteArray prefix = EncodeFileName(Prefix);
+    return RemoveAbandonedIn(
+        folder.Get(), path,
+        [&](const QByteArray& name) -> qint64 {
+            return name.startsWith(prefix) ? ProcessOfTempFolder(DecodeFileName(name), Prefix) : 0;
+        },
+        TWorkingFolders::Private);
+}
+
+} // namespace rtl
