@@ -1,0 +1,831 @@
+// Neighbours on the same machine and in the same folders, and the set-ups of ordinary
+// machines, as processes, one test a family: each case does what a hostile co-user or
+// environment would, or runs where a service account, a sandbox or a share runs, and
+// asserts that the victim's files survive, that the export ends as it should, and what
+// standard error says. Runs are held at a step by strace, which stops them (SIGSTOP)
+// until the case lets them go on (SIGCONT): each case waits for a condition, never for
+// a clock. Checked from outside with setpriv, unshare, bindfs, fuse2fs, mkfs.ext2,
+// setfacl, stat and python3.
+
+#include "SafeOutputsSupport.h"
+#include "platform/output/RecordFiles.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using tlyviewtest::TRun;
+using tlyviewtest::asNobody;
+using tlyviewtest::runAsNobody;
+using tlyviewtest::tlyview;
+
+class HostileNeighbours : public tlyviewtest::SafeOutputs {
+protected:
+    void SetUp() override
+    {
+        SafeOutputs::SetUp();
+        REQUIRE_TOOL("unshare");
+        REQUIRE_TOOL("setpriv");
+        REQUIRE_TOOL("strace");
+        REQUIRE_TOOL("sh");
+        REQUIRE_TOOL("/usr/bin/python3");
+        REQUIRE_TOOL("bindfs");
+        REQUIRE_TOOL("fuse2fs");
+        REQUIRE_TOOL("mkfs.ext2");
+        REQUIRE_TOOL("setfacl");
+        REQUIRE_TOOL("stat");
+        ASSERT_EQ(::geteuid(), 0u) << "namespaces, mounts and a second user need the test's root rights";
+        srq = exampleStaticReport(false);
+        ASSERT_FALSE(srq.isEmpty());
+        // The other users reach the private home.
+        ::chmod(QFile::encodeName(file("")).constData(), 0755);
+        sharedTemp = folderOf(file("shared-sticky-tmp"), 0, 0, 01777);
+    }
+
+    struct TCase {
+        const char* name;
+        std::function<void()> check;
+    };
+    template <std::size_t N>
+    static void check(const TCase (&Cases)[N])
+    {
+        for (const TCase& c : Cases) {
+            SCOPED_TRACE(c.name);
+            c.check();
+        }
+    }
+
+    // The example as a static report, and the option that exports it.
+    QString srq;
+    const QString pdf = QStringLiteral("/exporttofile=");
+    // A temporary folder everyone may use, as /tmp is.
+    QString sharedTemp;
+
+    // A command under strace that stops (SIGSTOP) as the call Injection names returns
+    // (stopAfter), its log Log.
+    static QStringList held(const QString& injection, const QString& log)
+    {
+        // A log of an earlier run would tell of its stop.
+        QFile::remove(log);
+        return QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
+                           QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                           QStringLiteral("trace=") + injection.left(injection.indexOf(u':')), QStringLiteral("-e"),
+                           QStringLiteral("inject=") + injection};
+    }
+    // Waits until the run P started is held, as its log Log says.
+    static bool heldNow(QProcess& p, const QString& log)
+    {
+        return waitUntil(p, [&] { return heldIn(log); });
+    }
+    // Lets the run P started go on.
+    static void goOn(QProcess& p) { ::kill(pid_t(runBelow(p.processId())), SIGCONT); }
+    // A process number that no process on the host has.
+    static qint64 freeProcessNumber()
+    {
+        for (qint64 n = 3000000; n > 100000; n -= 977)
+            if (::kill(pid_t(n), 0) != 0 && errno == ESRCH)
+                return n;
+        return qint64(0);
+    }
+    // Command run in a PID namespace of its own, where the program it runs gets the
+    // process number Number.
+    static QStringList inNamespace(qint64 number, const QStringList& command)
+    {
+        return QStringList{QStringLiteral("unshare"), QStringLiteral("--pid"), QStringLiteral("--fork"),
+                           QStringLiteral("--mount-proc"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("echo %1 > /proc/sys/kernel/ns_last_pid && exec \"$@\"").arg(number - 1),
+                           QStringLiteral("sh")} +
+               command;
+    }
+    static bool startCommand(QProcess& p, const QStringList& command, const QProcessEnvironment& env)
+    {
+        p.setProcessEnvironment(env);
+        p.start(command.first(), command.mid(1));
+        return p.waitForStarted();
+    }
+    static TRun finished(QProcess& p)
+    {
+        TRun r;
+        if (!p.waitForFinished(180000))
+            p.kill();
+        p.waitForFinished();
+        r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.Err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    static TRun runCommand(const QStringList& command, const QProcessEnvironment& env)
+    {
+        QProcess p;
+        return startCommand(p, command, env) ? finished(p) : TRun{};
+    }
+    static QStringList workingNames(const QString& folder, const QString& pattern)
+    {
+        return listed(folder).filter(QRegularExpression(pattern));
+    }
+    // A folder made for a case: its owner and mode.
+    static QString folderOf(const QString& path, uid_t owner, gid_t group, mode_t mode)
+    {
+        QDir().mkpath(path);
+        ::chown(QFile::encodeName(path).constData(), owner, group);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    }
+    // A user of the machine, by number (without a passwd entry but nobody's), with a
+    // home of their own and the environment of their runs.
+    struct TUser {
+        uid_t Id;
+        QString Home;
+        QProcessEnvironment Env;
+    };
+    TUser user(uid_t id, const QString& name) const
+    {
+        TUser u{id, folderOf(file("homes/") + name, id, id, 0700), environment()};
+        ::chmod(QFile::encodeName(file("homes")).constData(), 0755);
+        u.Env.insert(QStringLiteral("HOME"), u.Home);
+        u.Env.insert(QStringLiteral("TMPDIR"), sharedTemp);
+        u.Env.remove(QStringLiteral("XDG_STATE_HOME"));
+        u.Env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        return u;
+    }
+    // A command run as the user Id, in the groups Groups besides their own.
+    static QStringList asUser(uid_t id, const QStringList& command, const QString& groups = {})
+    {
+        return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(id), QStringLiteral("--regid=%1").arg(id),
+                           groups.isEmpty() ? QStringLiteral("--clear-groups") : QStringLiteral("--groups=") + groups} +
+               command;
+    }
+    // An HTML pair in the folder Folder, made by the user U, and replaced by them: the
+    // second export needs the journal of its commit. Both end 0 and the pair is whole.
+    void replacesAPair(const TUser& u, const QString& folder, const QStringList& around = {}) const
+    {
+        const QString document = folder + QStringLiteral("/rep.html");
+        for (int round = 0; round < 2; ++round) {
+            const TRun r = runCommand(around + asUser(u.Id, {tlyview(), srq, pdf + document}), u.Env);
+            EXPECT_EQ(r.Status, 0) << "round " << round << "\n" << qPrintable(r.Err);
+        }
+        const auto [referred, pictures] = picturesOf(document);
+        EXPECT_FALSE(referred.isEmpty());
+        EXPECT_EQ(referred, pictures);
+        EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+    }
+    // The records folder a run of the user U keeps (their state folder): whether it was made.
+    static bool stateFolderUsed(const QString& home)
+    {
+        return QFileInfo::exists(home + QStringLiteral("/.local/state/tallyra-viewer/working"));
+    }
+    // A mount for the life of a case.
+    struct TMount {
+        QString path;
+        ~TMount()
+        {
+            if (!path.isEmpty())
+                ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+        }
+    };
+    // A run in a PID namespace of its own exporting to Target, held by Injection; once
+    // held, a run on the host exports to Other, its working names Named (their first
+    // number the process's in the namespace) still there after; the run ends 0.
+    void survivesTheHost(const QString& injection, const QString& target, const std::function<QStringList()>& named,
+                         const QString& other)
+    {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        const qint64 number = freeProcessNumber();
+        ASSERT_GT(number, 0);
+        const QString log = target + QStringLiteral(".log");
+        QProcess a;
+        ASSERT_TRUE(startCommand(a, inNamespace(number, held(injection, log) + QStringList{tlyview(), srq, pdf + target}),
+                                 environment()));
+        ASSERT_TRUE(heldNow(a, log)) << "the run in the namespace never began its work";
+        // Its number there, which the tracer's own children moved on a little, is no
+        // process's on the host.
+        const QString name = named().value(0);
+        const qint64 inside =
+            QRegularExpression(QStringLiteral("_(\\d+)_\\w{6}$")).match(name).captured(1).toLongLong();
+        EXPECT_TRUE(inside >= number && ::kill(pid_t(inside), 0) != 0 && errno == ESRCH)
+            << inside << " is a process on the host too";
+        const TRun b = run(example({pdf + other}));
+        EXPECT_EQ(b.Status, 0) << qPrintable(b.Err);
+        EXPECT_FALSE(b.Err.contains(QStringLiteral("Left in place"))) << qPrintable(b.Err);
+        EXPECT_EQ(named().size(), 1) << "still working when the other run came";
+        goOn(a);
+        const TRun r = finished(a);
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+    }
+};
+
+// A run in a PID namespace of its own, whose process number means nothing on the host
+// (the number is one no host process has): a run on the host exporting into the same
+// folder, or the same temporary folder, leaves its working folder alone, and it ends
+// with every picture and part.
+TEST_F(HostileNeighbours, RunsInAnotherPidNamespaceKeepWhatTheyMake)
+{
+    const TCase cases[] = {
+        {"a run in another PID namespace keeps its pictures from a run on the host",
+         [&] {
+             // Held among its pictures (the check boxes are links of one file).
+             const QString folder = file("ns-html");
+             const QString pattern = QStringLiteral("^\\.rep_files\\.tly_(\\d+)_\\w{6}$");
+             survivesTheHost(stopAfter("linkat", 20), folder + QStringLiteral("/rep.html"),
+                             [&] { return workingNames(folder, pattern); }, folder + QStringLiteral("/other.pdf"));
+             const auto [referred, pictures] = picturesOf(folder + QStringLiteral("/rep.html"));
+             EXPECT_FALSE(referred.isEmpty());
+             EXPECT_EQ(referred, pictures);
+         }},
+        {"a run in another PID namespace keeps its spreadsheet's working folder",
+         [&] {
+             // Held once its working folder is made and recorded, at its first part.
+             const QString folder = file("ns-xlsx");
+             const QString pattern = QStringLiteral("^_xrxlsx_(\\d+)_\\w{6}$");
+             survivesTheHost(stopAfter("mkdirat", 2), folder + QStringLiteral("/a.xlsx"),
+                             [&] { return workingNames(file("tmp"), pattern); }, folder + QStringLiteral("/b.xlsx"));
+             int status = -1;
+             tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])"),
+                                  folder + QStringLiteral("/a.xlsx")},
+                                 &status);
+             EXPECT_EQ(status, 0) << "the spreadsheet is whole";
+         }},
+    };
+    check(cases);
+}
+
+// A co-user of a temporary folder anyone may write moves the spreadsheet's working
+// folder away and puts one of its own under the name, its parts links to the user's
+// file: nothing of it is written or read, and the file stays.
+TEST_F(HostileNeighbours, ACoUserOfTheTemporaryFolderGetsNothingWrittenOrRead)
+{
+    const TCase cases[] = {
+        {"a co-user of the temporary folder swaps the spreadsheet's working folder",
+         [&] {
+             const QString shared = file("shared-tmp");
+             QDir().mkpath(shared);
+             ::chmod(QFile::encodeName(shared).constData(), 0777);
+             const QString victim = file("thesis.txt");
+             tlytest::writeFile(victim, "the user's thesis\n");
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("TMPDIR"), shared);
+             // The state folder is made first, so that the second folder made is the
+             // first part's, inside the working folder.
+             QDir().mkpath(file("state/tallyra-viewer/working"));
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, held(stopAfter("mkdirat", 2), file("swap.log")) +
+                                             QStringList{tlyview(), srq, pdf + file("swap.xlsx")},
+                                      env));
+             ASSERT_TRUE(heldNow(a, file("swap.log")));
+             const QString working = workingNames(shared, QStringLiteral("^_xrxlsx_\\d+_\\w{6}$")).value(0);
+             ASSERT_FALSE(working.isEmpty());
+             // The co-user's folder under the name, each part a link to the user's file.
+             const QString script = QStringLiteral(
+                 "cd \"$1\" && mv \"$2\" moved && mkdir -p \"$2/_rels\" \"$2/xl/worksheets\" \"$2/docProps\" && "
+                 "for p in _rels/.rels '[Content_Types].xml' xl/workbook.xml xl/styles.xml xl/sharedStrings.xml "
+                 "xl/worksheets/sheet1.xml docProps/app.xml docProps/core.xml; do ln -s \"$3\" \"$2/$p\"; done");
+             EXPECT_EQ(runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), shared,
+                                    working, victim}),
+                       0);
+             goOn(a);
+             const TRun r = finished(a);
+             EXPECT_EQ(tlytest::readFile(victim), QByteArray("the user's thesis\n"));
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             int status = -1;
+             tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])"),
+                                  file("swap.xlsx")},
+                                 &status);
+             EXPECT_EQ(status, 0) << "the spreadsheet is whole";
+             EXPECT_EQ(QFileInfo(shared + u'/' + working + QStringLiteral("/_rels/.rels")).symLinkTarget(), victim)
+                 << "the co-user's folder is left as it was";
+             EXPECT_EQ(listed(shared + QStringLiteral("/moved")), QStringList()) << "emptied through its descriptor";
+         }},
+    };
+    check(cases);
+}
+
+// A link at the target, in a folder others may write, is not followed, for the user and
+// for root, whoever owns it: the export ends 3 naming the link and why, and nothing is
+// written anywhere.
+TEST_F(HostileNeighbours, ALinkAtTheTargetIsFollowedOnlyWhereNobodyElseCouldPutIt)
+{
+    const TCase cases[] = {
+        {"a co-user's link at the target leads the user's export nowhere",
+         [&] {
+             const TUser u = user(4242, QStringLiteral("linked"));
+             const QString thesis = u.Home + QStringLiteral("/thesis.txt");
+             tlytest::writeFile(thesis, "the user's thesis\n");
+             ::chown(QFile::encodeName(thesis).constData(), u.Id, u.Id);
+             const QString shared = folderOf(file("shared-links"), 0, 0, 0777);
+             for (const char* name : {"out.pdf", "out.html"}) {
+                 const QString target = shared + u'/' + QString::fromLatin1(name);
+                 EXPECT_EQ(runAsNobody({QStringLiteral("ln"), QStringLiteral("-sf"), thesis, target}), 0);
+                 const QStringList before = listed(shared);
+                 const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env);
+                 EXPECT_EQ(r.Status, 3) << name << "\n" << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%1\" is in a "
+                                                           "folder others may write")
+                                                .arg(target)))
+                     << name << "\n" << qPrintable(r.Err);
+                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n")) << name;
+                 EXPECT_EQ(listed(u.Home).filter(QStringLiteral("thesis")), QStringList{QStringLiteral("thesis.txt")})
+                     << name << ": nothing written there";
+                 EXPECT_EQ(listed(shared), before) << name;
+             }
+         }},
+        {"a member's link in root's team folder leads root's export nowhere",
+         [&] {
+             const QString team = folderOf(file("team"), 0, 12345, 02775);
+             const QString secret = folderOf(file("root-only"), 0, 0, 0700) + QStringLiteral("/secret.txt");
+             tlytest::writeFile(secret, "root's alone\n");
+             ::chmod(QFile::encodeName(secret).constData(), 0640);
+             const QString target = team + QStringLiteral("/nightly.pdf");
+             const QStringList member = asUser(65534, {QStringLiteral("ln"), QStringLiteral("-s"), secret, target},
+                                               QStringLiteral("12345"));
+             ASSERT_EQ(runCommand(member, environment()).Status, 0);
+             const TRun r = run(example({pdf + target}));
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1\" is in a folder others may write").arg(target)))
+                 << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(secret), QByteArray("root's alone\n"));
+             EXPECT_EQ(QFileInfo(secret).permissions() & QFileDevice::ReadOther, 0);
+             EXPECT_EQ(listed(team), QStringList{QStringLiteral("nightly.pdf")});
+         }},
+    };
+    check(cases);
+}
+
+// A state folder below one others may write, or on a read-only disk, a service account
+// without a home or a passwd entry, a home of root's, a read-only home, a home below a
+// level with search permission only, a user namespace that maps only the user, a
+// user-private group with umask 002: the export of an HTML pair over an old one ends
+// 0, the pair whole; a forged journal is never read. Where nothing private can be had,
+// the export ends 3 before a picture is written, naming the level at fault and the
+// way out.
+TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
+{
+    const TCase cases[] = {
+        {"a state folder below one others may write is not trusted, nor its forged journal read",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             const QString open = file("open-state");
+             QDir().mkpath(open + QStringLiteral("/tallyra-viewer/working"));
+             ::chmod(QFile::encodeName(open).constData(), 0777);
+             // A journal a co-user planted, naming a folder of the user's beside the pair.
+             const QString thesis = old.Folder + QStringLiteral("/thesis");
+             QDir().mkpath(thesis);
+             tlytest::writeFile(thesis + QStringLiteral("/chapter1.txt"), "the user's chapter");
+             struct stat folder {};
+             ::stat(QFile::encodeName(old.Folder).constData(), &folder);
+             tlytest::writeFile(open + QStringLiteral("/tallyra-viewer/working/journal-0-commit"),
+                                QStringLiteral("tallyra-journal commit\nhost %1\nprocess 1\nfolder %2-%3\n"
+                                               "folder-name %4\nfolder-temporary %4\nfolder-aside %4\nfolder-new -\n")
+                                    .arg(QString::fromLatin1(rtl::HostName()))
+                                    .arg(quint64(folder.st_dev), 0, 16)
+                                    .arg(quint64(folder.st_ino), 0, 16)
+                                    .arg(QString::fromLatin1(QByteArray("thesis").toHex()))
+                                    .toUtf8());
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), open);
+             // The journal is kept in a private folder of the runtime folder instead.
+             const TRun r = runCommand(QStringList{tlyview()} + old.Arguments, env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(old.Document);
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(tlytest::readFile(thesis + QStringLiteral("/chapter1.txt")), "the user's chapter");
+             EXPECT_TRUE(QFileInfo::exists(open + QStringLiteral("/tallyra-viewer/working/journal-0-commit")));
+         }},
+        {"a read-only state folder is passed over at once",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             const QString state = file("ro-state");
+             QDir().mkpath(state);
+             ASSERT_EQ(::mount("tmpfs", QFile::encodeName(state).constData(), "tmpfs", 0, "size=64k,mode=0700"), 0)
+                 << std::strerror(errno);
+             const TMount unmount{state};
+             QDir().mkpath(state + QStringLiteral("/tallyra-viewer/working"));
+             ::chmod(QFile::encodeName(state + QStringLiteral("/tallyra-viewer")).constData(), 0700);
+             ::chmod(QFile::encodeName(state + QStringLiteral("/tallyra-viewer/working")).constData(), 0700);
+             ASSERT_EQ(::mount(nullptr, QFile::encodeName(state).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                 << std::strerror(errno);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+             const TRun r = runCommand(QStringList{tlyview()} + old.Arguments, env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(old.Document);
+             EXPECT_EQ(referred, pictures);
+         }},
+        {"where nothing private can be had, the export ends before a picture is written",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             // The state home, the temporary folder and the runtime folder the program
+             // makes in it: all below a folder anyone may write.
+             const QString open = folderOf(file("open-all"), 0, 0, 0777);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), open + QStringLiteral("/state"));
+             env.insert(QStringLiteral("TMPDIR"), open);
+             const QString log = file("nothing-private.log");
+             const TRun r = runCommand(QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
+                                                   QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                   QStringLiteral("-o"), log, QStringLiteral("-e"), QStringLiteral("trace=mkdirat"),
+                                                   tlyview()} +
+                                           old.Arguments,
+                                       env);
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\": the journal of the change "
+                                                       "cannot be kept in the state folder \"%2/state/tallyra-viewer/working\". "
+                                                       "\"%2\" (owner root, mode 0777): Other users may write into it. ")
+                                            .arg(old.Folder, open)))
+                 << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Set XDG_STATE_HOME to a folder of this user's alone."))) << qPrintable(r.Err);
+             EXPECT_FALSE(tlytest::readFile(log).contains(".rep_files.tly_")) << "a pictures folder was begun";
+             EXPECT_TRUE(sameBytes(old.Document, file("old.html")));
+             EXPECT_EQ(listed(old.Pictures), old.OldPictures);
+         }},
+        {"a service account without a home replaces its pair",
+         [&] {
+             TUser u = user(65534, QStringLiteral("nobody"));
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             replacesAPair(u, folderOf(file("svc-out"), u.Id, u.Id, 0755));
+             EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent")));
+         }},
+        {"a user without a passwd entry or a home replaces their pair",
+         [&] {
+             TUser u = user(4243, QStringLiteral("nameless"));
+             u.Env.remove(QStringLiteral("HOME"));
+             replacesAPair(u, folderOf(file("nameless-out"), u.Id, u.Id, 0755));
+         }},
+        {"a home of root's, as www-data has, does not stop the user's exports",
+         [&] {
+             TUser u = user(4244, QStringLiteral("www"));
+             folderOf(u.Home, 0, 0, 0755);
+             replacesAPair(u, folderOf(file("www-out"), u.Id, u.Id, 0755));
+         }},
+        {"a read-only home does not stop the user's exports",
+         [&] {
+             TUser u = user(4245, QStringLiteral("readonly"));
+             ::chmod(QFile::encodeName(u.Home).constData(), 0555);
+             replacesAPair(u, folderOf(file("readonly-out"), u.Id, u.Id, 0755));
+         }},
+        {"a home on a read-only disk does not stop the user's exports",
+         [&] {
+             TUser u = user(4246, QStringLiteral("rodisk"));
+             ASSERT_EQ(::mount(QFile::encodeName(u.Home).constData(), QFile::encodeName(u.Home).constData(), nullptr,
+                               MS_BIND, nullptr),
+                       0)
+                 << std::strerror(errno);
+             const TMount unmount{u.Home};
+             ASSERT_EQ(::mount(nullptr, QFile::encodeName(u.Home).constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                               nullptr),
+                       0)
+                 << std::strerror(errno);
+             replacesAPair(u, folderOf(file("rodisk-out"), u.Id, u.Id, 0755));
+         }},
+        {"a home below a level with search permission only keeps its state folder",
+         [&] {
+             TUser u = user(4247, QStringLiteral("searched"));
+             const QString level = folderOf(file("homes/searched-level"), 0, 0, 0711);
+             const QString home = folderOf(level + QStringLiteral("/home"), u.Id, u.Id, 0700);
+             u.Env.insert(QStringLiteral("HOME"), home);
+             replacesAPair(u, folderOf(file("searched-out"), u.Id, u.Id, 0755));
+             EXPECT_TRUE(stateFolderUsed(home));
+         }},
+        {"a user namespace that maps only the user keeps its state folder",
+         [&] {
+             const TUser u = user(4248, QStringLiteral("sandboxed"));
+             replacesAPair(u, folderOf(file("sandbox-out"), u.Id, u.Id, 0755),
+                           {});
+             EXPECT_TRUE(stateFolderUsed(u.Home));
+             const QString again = folderOf(file("sandbox-out-2"), u.Id, u.Id, 0755);
+             for (int round = 0; round < 2; ++round) {
+                 const TRun r = runCommand(asUser(u.Id, {QStringLiteral("unshare"), QStringLiteral("--user"),
+                                                         QStringLiteral("--map-current-user"), tlyview(), srq,
+                                                         pdf + again + QStringLiteral("/rep.html")}),
+                                           u.Env);
+                 EXPECT_EQ(r.Status, 0) << "round " << round << "\n" << qPrintable(r.Err);
+             }
+             const auto [referred, pictures] = picturesOf(again + QStringLiteral("/rep.html"));
+             EXPECT_EQ(referred, pictures);
+         }},
+        {"a user-private group with umask 002 keeps its state folder",
+         [&] {
+             // Root's group has root alone for a member: as a user-private group has. The
+             // home and the folder in it that other programs made under the umask.
+             const QString home = folderOf(file("homes/private-group"), 0, 0, 0775);
+             folderOf(home + QStringLiteral("/.local"), 0, 0, 0775);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("HOME"), home);
+             env.remove(QStringLiteral("XDG_STATE_HOME"));
+             const QString folder = file("private-group-out");
+             QDir().mkpath(folder);
+             for (int round = 0; round < 2; ++round) {
+                 const TRun r = runCommand({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("umask 002 && exec \"$@\""),
+                                            QStringLiteral("sh"), tlyview(), srq, pdf + folder + QStringLiteral("/rep.html")},
+                                           env);
+                 EXPECT_EQ(r.Status, 0) << "round " << round << "\n" << qPrintable(r.Err);
+             }
+             EXPECT_EQ(QFileInfo(home + QStringLiteral("/.local")).permissions() & QFileDevice::WriteGroup,
+                       QFileDevice::WriteGroup);
+             EXPECT_TRUE(stateFolderUsed(home));
+         }},
+    };
+    check(cases);
+}
+
+// No /proc/self/fd, a share that shows every file as one user's (bindfs): every kind
+// ends 0, nothing left beside the pair.
+TEST_F(HostileNeighbours, SharesAndSystemsWithoutProcTakeEveryKindWhole)
+{
+    const TCase cases[] = {
+        {"without /proc/self/fd the folder's lock and the new files are made all the same",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             const QStringList before = listed(old.Folder);
+             // The sanitizers read their options from /proc/self/environ: only the
+             // descriptors' folder, which names an unnamed file, is hidden.
+             const TRun r = runCommand(QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"),
+                                                   QStringLiteral("-c"),
+                                                   QStringLiteral("mount -t tmpfs -o mode=0500 none /proc/$$/fd && exec \"$@\""),
+                                                   QStringLiteral("sh"), tlyview()} +
+                                           old.Arguments,
+                                       environment());
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(old.Document);
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(listed(old.Folder), before) << "nothing left beside the pair";
+         }},
+        {"a share that shows every file as another user's takes every kind whole",
+         [&] {
+             const QString source = file("share-source");
+             const QString share = file("share");
+             QDir().mkpath(source);
+             QDir().mkpath(share);
+             ASSERT_EQ(runCommand({QStringLiteral("bindfs"), QStringLiteral("--force-user=nobody"),
+                                   QStringLiteral("--force-group=nogroup"), source, share},
+                                  environment())
+                           .Status,
+                       0);
+             const TMount unmount{share};
+             for (const char* name : {"a.pdf", "a.xlsx", "a.txt", "a.html", "a.html"}) {
+                 const TRun r = run({srq, pdf + share + u'/' + QString::fromLatin1(name)});
+                 EXPECT_EQ(r.Status, 0) << name << "\n" << qPrintable(r.Err);
+             }
+             EXPECT_EQ(QFileInfo(share + QStringLiteral("/a.pdf")).ownerId(), 65534u);
+             EXPECT_EQ(listed(share), (QStringList{QStringLiteral("a.html"), QStringLiteral("a.pdf"), QStringLiteral("a.txt"),
+                                                   QStringLiteral("a.xlsx"), QStringLiteral("a_files")}));
+             const auto [referred, pictures] = picturesOf(share + QStringLiteral("/a.html"));
+             EXPECT_EQ(referred, pictures);
+         }},
+    };
+    check(cases);
+}
+
+// One user's runs on one target: the later one stays, and the earlier ends 0. The
+// folder's lock file: a file of the user's renamed to its name stays, as does another
+// user's in a sticky folder; a writer the folder admits by an ACL alone waits its turn.
+// Two users replacing one HTML pair in a folder both may write take turns, and the one
+// that finds the other's pair refuses it; the pair stands whole.
+TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
+{
+    const TCase cases[] = {
+        {"one user's runs on one target: the later one stays, and the earlier ends 0",
+         [&] {
+             const QString folder = file("one-target");
+             const QString target = folder + QStringLiteral("/same.pdf");
+             QDir().mkpath(folder);
+             // Its own state folder, so that the records' renames come as counted: the
+             // record of the new file's working name, then the rename over the target.
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), file("one-target-state"));
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, held(stopAfter("renameat", 2), file("earlier.log")) +
+                                             QStringList{tlyview(), srq, pdf + target},
+                                      env));
+             ASSERT_TRUE(heldNow(a, file("earlier.log")));
+             const QByteArray earlier = tlytest::readFile(target);
+             ASSERT_FALSE(earlier.isEmpty()) << "held before its file took the target's place";
+             const TRun later = run(example({pdf + target}));
+             EXPECT_EQ(later.Status, 0) << qPrintable(later.Err);
+             const QByteArray latest = tlytest::readFile(target);
+             goOn(a);
+             const TRun r = finished(a);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(target), latest) << "the later one stays";
+             EXPECT_NE(latest, earlier);
+             EXPECT_EQ(listed(folder), QStringList{QStringLiteral("same.pdf")});
+         }},
+        {"a file of the user's renamed to the lock's name stays, and so does another user's in a sticky folder",
+         [&] {
+             const struct {
+                 const char* name;
+                 mode_t mode;
+                 uid_t owner;  // of the file under the lock's name
+             } folders[] = {{"lock-shared", 0777, 0}, {"lock-sticky", 01777, 65534}};
+             for (const auto& f : folders) {
+                 const QString folder = folderOf(file(f.name), 0, 0, f.mode);
+                 const QString budget = folder + QStringLiteral("/budget.txt");
+                 tlytest::writeFile(budget, "the budget\n");
+                 ::chown(QFile::encodeName(budget).constData(), f.owner, f.owner);
+                 // Renamed by someone who may write the folder.
+                 EXPECT_EQ(runAsNobody({QStringLiteral("mv"), budget, folder + QStringLiteral("/.tallyra-viewer.lock")}), 0);
+                 for (int round = 0; round < 2; ++round) {
+                     const TRun r = run({srq, pdf + folder + QStringLiteral("/rep.html")});
+                     EXPECT_EQ(r.Status, 0) << f.name << "\n" << qPrintable(r.Err);
+                 }
+                 EXPECT_EQ(tlytest::readFile(folder + QStringLiteral("/.tallyra-viewer.lock")), "the budget\n") << f.name;
+                 EXPECT_EQ(QFileInfo(folder + QStringLiteral("/.tallyra-viewer.lock")).ownerId(), f.owner) << f.name;
+             }
+         }},
+        {"a writer the folder admits by an ACL alone waits its turn at the lock",
+         [&] {
+             const QString folder = folderOf(file("acl-folder"), 0, 0, 0755);
+             tlytest::runProgram(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:65534:rwx"), folder});
+             const QString document = folder + QStringLiteral("/rep.html");
+             // Root's run held once it holds the folder's lock: its own state folder, so
+             // that the flock calls come as counted (the journal and the record of the
+             // new folder, the record of the new document, the journal and the record of
+             // the lock file's working name; then the lock).
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), file("acl-root-state"));
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, held(stopAfter("flock", 6), file("acl.log")) + QStringList{tlyview(), srq, pdf + document},
+                                      env));
+             ASSERT_TRUE(heldNow(a, file("acl.log")));
+             const rtl::TDescriptor lock(::open(QFile::encodeName(folder + QStringLiteral("/.tallyra-viewer.lock")).constData(),
+                                           O_RDONLY | O_CLOEXEC));
+             ASSERT_TRUE(lock);
+             ASSERT_NE(::flock(lock.Get(), LOCK_EX | LOCK_NB), 0) << "held before the lock was";
+             TUser u = user(65534, QStringLiteral("acl-nobody"));
+             const QString theirLog = u.Home + QStringLiteral("/strace.log");
+             u.Env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+             QProcess b;
+             ASSERT_TRUE(startCommand(b,
+                                      asUser(u.Id, {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                    QStringLiteral("-o"), theirLog, QStringLiteral("-e"), QStringLiteral("trace=flock"),
+                                                    tlyview(), srq, pdf + folder + QStringLiteral("/theirs.html")}),
+                                      u.Env));
+             EXPECT_TRUE(waitUntil(b, [&] { return tlytest::readFile(theirLog).contains("EAGAIN"); }))
+                 << "the writer by ACL never waited its turn";
+             goOn(a);
+             EXPECT_EQ(finished(a).Status, 0);
+             const TRun theirs = finished(b);
+             EXPECT_EQ(theirs.Status, 0) << qPrintable(theirs.Err);
+             EXPECT_FALSE(theirs.Err.contains(QStringLiteral("Permission denied"))) << qPrintable(theirs.Err);
+         }},
+        {"two users replacing one HTML pair take turns, and the pair stands whole",
+         [&] {
+             const QString folder = file("both");
+             QDir().mkpath(folder);
+             ::chmod(QFile::encodeName(folder).constData(), 0777);
+             const QString document = folder + QStringLiteral("/rep.html");
+             // The second user's own state folder, and a copy of the report it can read.
+             const QString theirState = file("nobody-state");
+             QDir().mkpath(theirState);
+             ::chown(QFile::encodeName(theirState).constData(), 65534, 65534);
+             ::chmod(QFile::encodeName(theirState).constData(), 0700);
+             ::chmod(QFile::encodeName(srq).constData(), 0644);
+             // The victim's run held in its commit once it holds the folder's lock,
+             // before its new folder takes its place: its own state folder, so that the
+             // flock calls come as counted (as the case before counts them).
+             QProcessEnvironment victimEnv = environment();
+             victimEnv.insert(QStringLiteral("XDG_STATE_HOME"), file("both-victim-state"));
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, held(stopAfter("flock", 6), file("both.log")) + QStringList{tlyview(), srq, pdf + document},
+                                      victimEnv));
+             ASSERT_TRUE(heldNow(a, file("both.log"))) << "the victim's commit never began";
+             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/rep_files")));
+             // The other user's run, its lock calls noted.
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), theirState);
+             env.insert(QStringLiteral("TMPDIR"), sharedTemp);
+             // The leak checker cannot work under a tracer.
+             env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+             const QString theirLog = theirState + QStringLiteral("/strace.log");
+             QProcess b;
+             ASSERT_TRUE(startCommand(b,
+                                      asNobody(QStringList{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                           QStringLiteral("-o"), theirLog, QStringLiteral("-e"),
+                                                           QStringLiteral("trace=flock"), tlyview(), srq, pdf + document}),
+                                      env));
+             EXPECT_TRUE(waitUntil(b, [&] { return tlytest::readFile(theirLog).contains("EAGAIN"); }))
+                 << "the other user's run never waited its turn";
+             goOn(a);
+             const TRun first = finished(a);
+             const TRun second = finished(b);
+             EXPECT_EQ(first.Status, 0) << qPrintable(first.Err);
+             EXPECT_EQ(second.Status, 3) << qPrintable(second.Err);
+             EXPECT_TRUE(second.Err.contains(QStringLiteral("Cannot create file \"%1/rep_files\". Not a folder of this user")
+                                                 .arg(folder)))
+                 << qPrintable(second.Err);
+             EXPECT_EQ(QFileInfo(document).ownerId(), 0u) << "the victim's";
+             const auto [referred, pictures] = picturesOf(document);
+             EXPECT_FALSE(referred.isEmpty());
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+         }},
+    };
+    check(cases);
+}
+
+// A file system without birth time: a killed commit's journal, replayed once the user
+// emptied the folder and put a pair of their own there under the inode number the
+// killed run's new pictures folder had, touches none of it.
+TEST_F(HostileNeighbours, AKilledCommitOnAFileSystemWithoutProofTakesNothingOfTheUsers)
+{
+    const TCase cases[] = {
+        {"on file systems without birth time a killed commit's journal removes nothing the user made",
+         [&] {
+             const QString image = file("ext2.img");
+             int status = -1;
+             tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
+             ASSERT_EQ(status, 0);
+             // 128-byte inodes keep no birth time.
+             tlytest::runProgram(QStringLiteral("mkfs.ext2"),
+                                 {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-I"), QStringLiteral("128"), image},
+                                 &status);
+             ASSERT_EQ(status, 0);
+             const struct {
+                 const char* name;
+                 QStringList mount;  // the disk at "%1"
+             } disks[] = {
+                 // The kernel's driver numbers the lives of its inodes.
+                 {"mounted by the kernel", {QStringLiteral("mount"), QStringLiteral("-o"), QStringLiteral("loop"), image}},
+                 // fuse2fs tells a node by neither.
+                 {"mounted by fuse2fs", {QStringLiteral("fuse2fs"), image}},
+             };
+             for (const auto& d : disks) {
+                 SCOPED_TRACE(d.name);
+                 const QString disk = file("ext2");
+                 QDir().mkpath(disk);
+                 ASSERT_EQ(runCommand(d.mount + QStringList{disk}, environment()).Status, 0);
+                 const TMount unmount{disk};
+                 const QString folder = disk + QStringLiteral("/exp");
+                 QDir(folder).removeRecursively();
+                 QDir().mkpath(folder);
+                 const QStringList arguments{srq, pdf + folder + QStringLiteral("/rep.html")};
+                 ASSERT_EQ(run(arguments).Status, 0);
+                 // Killed once its journal is on the disk (the document's sync, the
+                 // journal's, its folder's), the new pictures under their working name.
+                 QProcess a;
+                 ASSERT_TRUE(startCommand(a, held(stopAfter("fsync", 3), file("ext2.log")) + QStringList{tlyview()} + arguments,
+                                          environment()));
+                 ASSERT_TRUE(heldNow(a, file("ext2.log")));
+                 const QString fresh = workingNames(folder, QStringLiteral("^\\.rep_files\\.tly_\\d+_\\w{6}$")).value(0);
+                 ASSERT_FALSE(fresh.isEmpty());
+                 const QString freshInode =
+                     tlytest::runProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%i"), folder + u'/' + fresh})
+                         .trimmed();
+                 ::kill(pid_t(runBelow(a.processId())), SIGKILL);
+                 finished(a);
+                 // The user empties the folder and puts a pair of their own there, its
+                 // pictures folder under the inode number the new one had: files take
+                 // the numbers below it first.
+                 for (const QString& name : listed(folder)) {
+                     QDir(folder + u'/' + name).removeRecursively();
+                     QFile::remove(folder + u'/' + name);
+                 }
+                 QString taken;
+                 for (int i = 0; i < 200; ++i) {
+                     const QString placeholder = folder + QStringLiteral("/p%1").arg(i);
+                     tlytest::writeFile(placeholder, "");
+                     if (tlytest::runProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%i"), placeholder})
+                             .trimmed() == freshInode) {
+                         taken = placeholder;
+                         break;
+                     }
+                 }
+                 ASSERT_FALSE(taken.isEmpty()) << "the inode number never came free";
+                 QFile::remove(taken);
+                 QDir().mkpath(folder + QStringLiteral("/rep_files"));
+                 tlytest::writeFile(folder + QStringLiteral("/rep_files/mine.txt"), "the user's own picture");
+                 tlytest::writeFile(folder + QStringLiteral("/rep.html"), "the user's own page");
+                 for (const QString& name : listed(folder).filter(QRegularExpression(QStringLiteral("^p\\d+$"))))
+                     QFile::remove(folder + u'/' + name);
+                 ASSERT_EQ(tlytest::runProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%i"),
+                                                                        folder + QStringLiteral("/rep_files")})
+                               .trimmed(),
+                           freshInode);
+                 // The next output made there finds the journal.
+                 const TRun next = run({srq, pdf + folder + QStringLiteral("/other.pdf")});
+                 EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+                 EXPECT_EQ(tlytest::readFile(folder + QStringLiteral("/rep_files/mine.txt")), "the user's own picture");
+                 EXPECT_EQ(tlytest::readFile(folder + QStringLiteral("/rep.html")), "the user's own page");
+                 EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("other.pdf"), QStringLiteral("rep.html"),
+                                                        QStringLiteral("rep_files")}));
+             }
+         }},
+    };
+    check(cases);
+}
+
+} // namespace
