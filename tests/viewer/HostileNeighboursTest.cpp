@@ -192,6 +192,26 @@ protected:
                 ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
         }
     };
+    // A run of Command in Env held once the folders changed places, before the document's
+    // rename (the lock file's name, the try to move without replacing, then the swap), and
+    // killed there.
+    void killedBetweenTheRenames(const QStringList& command, const QProcessEnvironment& env, const QString& log)
+    {
+        QProcess a;
+        ASSERT_TRUE(startCommand(a, held(stopAfter("renameat2", 3), log) + command, env));
+        ASSERT_TRUE(heldNow(a, log)) << "the commit never began";
+        ::kill(pid_t(runBelow(a.processId())), SIGKILL);
+        finished(a);
+    }
+    // A command that runs Command under the umask 002, as a user-private group's
+    // set-up has it.
+    static QStringList underUmask002(const QStringList& command)
+    {
+        return QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("umask 002 && exec \"$@\""),
+                           QStringLiteral("sh")} +
+               command;
+    }
+
     // A run in a PID namespace of its own exporting to Target, held by Injection; once
     // held, a run on the host exports to Other, its working names Named (their first
     // number the process's in the namespace) still there after; the run ends 0.
@@ -356,6 +376,99 @@ TEST_F(HostileNeighbours, ALinkAtTheTargetIsFollowedOnlyWhereNobodyElseCouldPutI
              EXPECT_EQ(tlytest::readFile(secret), QByteArray("root's alone\n"));
              EXPECT_EQ(QFileInfo(secret).permissions() & QFileDevice::ReadOther, 0);
              EXPECT_EQ(listed(team), QStringList{QStringLiteral("nightly.pdf")});
+         }},
+        {"the user's own link, moved onto the target in a team folder, is not followed",
+         [&] {
+             const TUser u = user(4249, QStringLiteral("moved-link"));
+             const QString privateFolder = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
+             const QString thesis = privateFolder + QStringLiteral("/thesis.txt");
+             tlytest::writeFile(thesis, "the user's thesis\n");
+             ::chown(QFile::encodeName(thesis).constData(), u.Id, u.Id);
+             for (const mode_t mode : {mode_t(0777), mode_t(02777)}) {
+                 const QString team = folderOf(file("team-moved-") + QString::number(mode, 8), 0, 0, mode);
+                 for (const char* name : {"out.pdf", "out.html", "out.xlsx"}) {
+                     SCOPED_TRACE(name);
+                     // The user's own link, kept in the team folder, moved onto the
+                     // export's name by a co-user who cannot read what it leads to.
+                     const QString notes = team + QStringLiteral("/notes");
+                     ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("ln"), QStringLiteral("-s"), thesis, notes}), u.Env).Status, 0);
+                     const QString target = team + u'/' + QString::fromLatin1(name);
+                     ASSERT_EQ(runAsNobody({QStringLiteral("mv"), notes, target}), 0);
+                     const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env);
+                     EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                     EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%1\" is in a "
+                                                               "folder others may write")
+                                                    .arg(target)))
+                         << qPrintable(r.Err);
+                     EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n"));
+                     EXPECT_EQ(listed(privateFolder), QStringList{QStringLiteral("thesis.txt")}) << "nothing written there";
+                     EXPECT_EQ(listed(team), QStringList{QString::fromLatin1(name)});
+                     QFile::remove(target);
+                 }
+             }
+         }},
+        {"a link exchanged while the run reads it: the one looked at is the one followed",
+         [&] {
+             const QString folder = folderOf(file("exchanged"), 0, 0, 0755);
+             const QString mine = folder + QStringLiteral("/mine.pdf");
+             tlytest::writeFile(mine, "last night's\n");
+             const QString secret = folderOf(file("exchanged-secret"), 0, 0, 0700) + QStringLiteral("/secret.txt");
+             tlytest::writeFile(secret, "root's alone\n");
+             const QString target = folder + QStringLiteral("/out.pdf");
+             const QString other = folder + QStringLiteral("/other");
+             ASSERT_TRUE(QFile::link(mine, target));
+             ASSERT_TRUE(QFile::link(secret, other));
+             // Held once it looked at the link it holds open, before it reads where the
+             // link leads: the first status asked of a node under that name.
+             const QString log = file("exchanged.log");
+             QFile::remove(log);
+             QProcess a;
+             ASSERT_TRUE(startCommand(a,
+                                      {QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
+                                       QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-P"),
+                                       target, QStringLiteral("-e"), QStringLiteral("trace=newfstatat"), QStringLiteral("-e"),
+                                       QStringLiteral("inject=newfstatat:signal=SIGSTOP:when=1"), tlyview(), srq, pdf + target},
+                                      environment()));
+             ASSERT_TRUE(heldNow(a, log));
+             ASSERT_TRUE(tlytest::readFile(log).contains("S_IFLNK")) << qPrintable(QString::fromUtf8(tlytest::readFile(log)));
+             // The two names exchanged at once, as renameat2 does.
+             ASSERT_EQ(runCommand({QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                                   QStringLiteral("import ctypes, os, sys\n"
+                                                  "libc = ctypes.CDLL(None, use_errno=True)\n"
+                                                  "sys.exit(libc.renameat2(-100, os.fsencode(sys.argv[1]), -100, "
+                                                  "os.fsencode(sys.argv[2]), 2))"),
+                                   target, other},
+                                  environment())
+                           .Status,
+                       0);
+             goOn(a);
+             const TRun r = finished(a);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_TRUE(tlytest::readFile(mine).startsWith("%PDF")) << "the link looked at was followed";
+             EXPECT_EQ(tlytest::readFile(secret), QByteArray("root's alone\n"));
+             EXPECT_EQ(QFileInfo(target).symLinkTarget(), secret) << "the link put there meanwhile stays as it is";
+         }},
+        {"a link with more than one name is never followed",
+         [&] {
+             const QString secret = folderOf(file("hard-secret"), 0, 0, 0700) + QStringLiteral("/secret.txt");
+             tlytest::writeFile(secret, "root's alone\n");
+             // A link root made, and another name of that very link, made where
+             // fs.protected_hardlinks lets anyone make one, in a folder nobody else may
+             // write.
+             const QString rootLink = folderOf(file("hard-links"), 0, 0, 0755) + QStringLiteral("/to-secret");
+             ASSERT_TRUE(QFile::link(secret, rootLink));
+             const QString target = folderOf(file("hard-out"), 0, 0, 0755) + QStringLiteral("/out.pdf");
+             ASSERT_EQ(::linkat(AT_FDCWD, QFile::encodeName(rootLink).constData(), AT_FDCWD,
+                                QFile::encodeName(target).constData(), 0),
+                       0)
+                 << std::strerror(errno);
+             const TRun r = run({srq, pdf + target});
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%1\" has more than one "
+                                                       "name")
+                                            .arg(target)))
+                 << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(secret), QByteArray("root's alone\n"));
          }},
     };
     check(cases);
@@ -537,6 +650,87 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
                        QFileDevice::WriteGroup);
              EXPECT_TRUE(stateFolderUsed(home));
          }},
+        {"a squatted runtime folder and no home: a killed commit is put right by the next run",
+         [&] {
+             TUser u = user(4252, QStringLiteral("squatted"));
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             // A co-user's folder under the name the program's own runtime folder takes.
+             folderOf(sharedTemp + QStringLiteral("/runtime-4252"), 65534, 65534, 0700);
+             const QString folder = folderOf(file("squatted-out"), u.Id, u.Id, 0755);
+             const QString document = folder + QStringLiteral("/rep.html");
+             ASSERT_EQ(runCommand(asUser(u.Id, {tlyview(), srq, pdf + document}), u.Env).Status, 0);
+             tlytest::writeFile(folder + QStringLiteral("/rep_files/xrrepexp999999.png"), "of the old pair");
+             const QByteArray oldDocument = tlytest::readFile(document);
+             const QStringList oldPictures = listed(folder + QStringLiteral("/rep_files"));
+             killedBetweenTheRenames(asUser(u.Id, {tlyview(), srq, pdf + document}), u.Env, file("squatted.log"));
+             // Its journal is where the next run of the user looks.
+             const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + folder + QStringLiteral("/other.pdf")}), u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(document), oldDocument);
+             EXPECT_EQ(listed(folder + QStringLiteral("/rep_files")), oldPictures);
+             EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("other.pdf"), QStringLiteral("rep.html"),
+                                                    QStringLiteral("rep_files")}));
+             EXPECT_EQ(listed(sharedTemp + QStringLiteral("/tallyra-viewer-4252/working")), QStringList())
+                 << "the records kept in the temporary folder's private place, and gone";
+         }},
+        {"a full state disk gives way to the runtime folder, whose journal is found once there is room",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             const QString state = file("full-state");
+             QDir().mkpath(state);
+             ASSERT_EQ(::mount("tmpfs", QFile::encodeName(state).constData(), "tmpfs", 0, "size=64k,mode=0700"), 0)
+                 << std::strerror(errno);
+             const TMount unmount{state};
+             QDir().mkpath(state + QStringLiteral("/tallyra-viewer/working"));
+             {
+                 QFile filler(state + QStringLiteral("/filler"));
+                 ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+                 const QByteArray block(4096, 'x');
+                 while (filler.write(block) == block.size()) {
+                 }
+             }
+             const QString runtime = folderOf(file("full-runtime"), 0, 0, 0700);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+             const TRun r = runCommand(QStringList{tlyview()} + old.Arguments, env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             tlytest::writeFile(old.Pictures + QStringLiteral("/xrrepexp999999.png"), "of the old pair");
+             const QByteArray oldDocument = tlytest::readFile(old.Document);
+             const QStringList oldPictures = listed(old.Pictures);
+             killedBetweenTheRenames(QStringList{tlyview()} + old.Arguments, env, file("full.log"));
+             const QString records = runtime + QStringLiteral("/tallyra-viewer/working");
+             EXPECT_EQ(listed(records).filter(QStringLiteral("journal-")).size(), 1) << qPrintable(listed(records).join(u' '));
+             // Room again: the next export in that folder finds the journal all the same.
+             ASSERT_TRUE(QFile::remove(state + QStringLiteral("/filler")));
+             const TRun next = runCommand({tlyview(), srq, pdf + old.Folder + QStringLiteral("/other.pdf")}, env);
+             EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+             EXPECT_EQ(tlytest::readFile(old.Document), oldDocument);
+             EXPECT_EQ(listed(old.Pictures), oldPictures);
+             EXPECT_EQ(workingNames(old.Folder, QStringLiteral("^\\.")), QStringList()) << "nothing beside the pair";
+             EXPECT_EQ(listed(records).filter(QStringLiteral("journal-")), QStringList());
+         }},
+        {"in a user namespace, a co-user's sticky folder below the top is no place for records",
+         [&] {
+             TUser u = user(4253, QStringLiteral("ns-sticky"));
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             const QString theirs = folderOf(file("their-sticky"), 65534, 65534, 01777);
+             u.Env.insert(QStringLiteral("TMPDIR"), theirs);
+             const QString folder = folderOf(file("ns-sticky-out"), u.Id, u.Id, 0755);
+             const QStringList command = asUser(u.Id, {QStringLiteral("unshare"), QStringLiteral("--user"),
+                                                       QStringLiteral("--map-current-user"), tlyview(), srq,
+                                                       pdf + folder + QStringLiteral("/rep.html")});
+             // No old pair: no journal needed.
+             const TRun first = runCommand(command, u.Env);
+             EXPECT_EQ(first.Status, 0) << qPrintable(first.Err);
+             // Over the pair, none can be kept where nobody else could take it away.
+             const TRun second = runCommand(command, u.Env);
+             EXPECT_EQ(second.Status, 3) << qPrintable(second.Err);
+             EXPECT_TRUE(second.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\"").arg(folder)))
+                 << qPrintable(second.Err);
+             EXPECT_EQ(listed(theirs).filter(QStringLiteral("tallyra-viewer")), QStringList());
+         }},
     };
     check(cases);
 }
@@ -583,6 +777,27 @@ TEST_F(HostileNeighbours, SharesAndSystemsWithoutProcTakeEveryKindWhole)
              EXPECT_EQ(QFileInfo(share + QStringLiteral("/a.pdf")).ownerId(), 65534u);
              EXPECT_EQ(listed(share), (QStringList{QStringLiteral("a.html"), QStringLiteral("a.pdf"), QStringLiteral("a.txt"),
                                                    QStringLiteral("a.xlsx"), QStringLiteral("a_files")}));
+             const auto [referred, pictures] = picturesOf(share + QStringLiteral("/a.html"));
+             EXPECT_EQ(referred, pictures);
+         }},
+        {"a share that shows every mode open replaces the pair and leaves nothing beside it",
+         [&] {
+             const QString source = file("open-share-source");
+             const QString share = file("open-share");
+             QDir().mkpath(source);
+             QDir().mkpath(share);
+             ASSERT_EQ(runCommand({QStringLiteral("bindfs"), QStringLiteral("--perms=a+rwX"), source, share}, environment()).Status,
+                       0);
+             const TMount unmount{share};
+             for (int round = 0; round < 3; ++round) {
+                 const TRun r = run({srq, pdf + share + QStringLiteral("/a.html")});
+                 EXPECT_EQ(r.Status, 0) << round << "\n" << qPrintable(r.Err);
+                 EXPECT_FALSE(r.Err.contains(QStringLiteral("Left in place"))) << round << "\n" << qPrintable(r.Err);
+             }
+             EXPECT_EQ(QFileInfo(share + QStringLiteral("/a_files")).permissions() & QFileDevice::WriteOther,
+                       QFileDevice::WriteOther)
+                 << "every mode shown open";
+             EXPECT_EQ(listed(share), (QStringList{QStringLiteral("a.html"), QStringLiteral("a_files")}));
              const auto [referred, pictures] = picturesOf(share + QStringLiteral("/a.html"));
              EXPECT_EQ(referred, pictures);
          }},
@@ -823,6 +1038,104 @@ TEST_F(HostileNeighbours, AKilledCommitOnAFileSystemWithoutProofTakesNothingOfTh
                  EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("other.pdf"), QStringLiteral("rep.html"),
                                                         QStringLiteral("rep_files")}));
              }
+         }},
+        {"on ramfs a commit killed between its renames is undone by renames alone, and its new nodes named",
+         [&] {
+             const QString disk = file("ramfs");
+             QDir().mkpath(disk);
+             ASSERT_EQ(::mount("none", QFile::encodeName(disk).constData(), "ramfs", 0, "mode=0755"), 0) << std::strerror(errno);
+             const TMount unmount{disk};
+             const QString folder = folderOf(disk + QStringLiteral("/exp"), 0, 0, 0755);
+             const QString document = folder + QStringLiteral("/rep.html");
+             ASSERT_EQ(run({srq, pdf + document}).Status, 0);
+             tlytest::writeFile(folder + QStringLiteral("/rep_files/xrrepexp999999.png"), "of the old pair");
+             const QByteArray oldDocument = tlytest::readFile(document);
+             const QStringList oldPictures = listed(folder + QStringLiteral("/rep_files"));
+             killedBetweenTheRenames({tlyview(), srq, pdf + document}, environment(), file("ramfs.log"));
+             for (int round = 0; round < 2; ++round) {
+                 const TRun next = run({srq, pdf + folder + QStringLiteral("/other.pdf")});
+                 EXPECT_EQ(next.Status, 0) << round << "\n" << qPrintable(next.Err);
+                 EXPECT_EQ(tlytest::readFile(document), oldDocument) << round;
+                 EXPECT_EQ(listed(folder + QStringLiteral("/rep_files")), oldPictures) << round;
+                 // Nothing proves the new document and pictures this program's: they stay,
+                 // named on every export there.
+                 const QStringList hidden =
+                     workingNames(folder, QStringLiteral("^\\.rep(\\.html|_files)\\.tly_\\d+_\\w{6}$"));
+                 EXPECT_EQ(hidden.size(), 2) << round << ": " << qPrintable(listed(folder).join(u' '));
+                 for (const QString& name : hidden)
+                     EXPECT_TRUE(next.Err.contains(QStringLiteral("Left in place: \"%1/%2\" is named like what an interrupted "
+                                                                  "run leaves")
+                                                       .arg(folder, name)))
+                         << round << "\n" << qPrintable(next.Err);
+             }
+         }},
+    };
+    check(cases);
+}
+
+// An old pictures folder goes by the pictures an export writes there and nothing else:
+// a tree a team mate moves into it (in a team folder under a user-private group's umask
+// 002, where it is the group's to write) stays whole, the folder with it under its aside
+// name, named by every later export there until the user moves the tree out.
+TEST_F(HostileNeighbours, AnOldPicturesFolderLosesOnlyThePicturesAnExportWrote)
+{
+    const TCase cases[] = {
+        {"a tree a team mate moves into the old pictures folder stays, named by every later export",
+         [&] {
+             const QString team = folderOf(file("team-pictures"), 0, 4260, 02775);
+             const TUser u = user(4250, QStringLiteral("team-user"));
+             const uid_t mate = 4251;
+             const QString project = team + QStringLiteral("/proj");
+             ASSERT_EQ(runCommand(asUser(u.Id, underUmask002({QStringLiteral("mkdir"), QStringLiteral("-p"),
+                                                               project + QStringLiteral("/private")}),
+                                         QStringLiteral("4260")),
+                                  u.Env)
+                           .Status,
+                       0);
+             ::chmod(QFile::encodeName(project + QStringLiteral("/private")).constData(), 0755);
+             const QString data = project + QStringLiteral("/private/data.txt");
+             tlytest::writeFile(data, "the user's data\n");
+             ::chown(QFile::encodeName(data).constData(), u.Id, u.Id);
+             const QString document = team + QStringLiteral("/rep.html");
+             const auto exportTo = [&](const QString& target) {
+                 return runCommand(asUser(u.Id, underUmask002({tlyview(), srq, pdf + target}), QStringLiteral("4260")), u.Env);
+             };
+             ASSERT_EQ(exportTo(document).Status, 0);
+             EXPECT_EQ(QFileInfo(team + QStringLiteral("/rep_files")).permissions() & QFileDevice::WriteGroup,
+                       QFileDevice::WriteGroup);
+             // The team mate moves the user's project into the pictures folder.
+             ASSERT_EQ(runCommand(asUser(mate, {QStringLiteral("mv"), project, team + QStringLiteral("/rep_files/proj")},
+                                         QStringLiteral("4260")),
+                                  environment())
+                           .Status,
+                       0);
+             const TRun r = exportTo(document);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(document);
+             EXPECT_EQ(referred, pictures);
+             const QStringList aside = workingNames(team, QStringLiteral("^\\.rep_files\\.tly_\\d+_\\w{6}$"));
+             ASSERT_EQ(aside.size(), 1) << qPrintable(listed(team).join(u' '));
+             const QString kept = team + u'/' + aside.first();
+             EXPECT_EQ(listed(kept), QStringList{QStringLiteral("proj")}) << "the old pictures went, the tree stays";
+             EXPECT_EQ(tlytest::readFile(kept + QStringLiteral("/proj/private/data.txt")), QByteArray("the user's data\n"));
+             const QString named = QStringLiteral("Left in place: \"%1\" holds what this program does not write there "
+                                                  "(\"proj\"); it is removed once that is moved out of it.")
+                                       .arg(kept);
+             EXPECT_TRUE(r.Err.contains(named)) << qPrintable(r.Err);
+             // Every later export there names it, until the user moves the tree out.
+             const TRun later = exportTo(team + QStringLiteral("/other.pdf"));
+             EXPECT_EQ(later.Status, 0) << qPrintable(later.Err);
+             EXPECT_TRUE(later.Err.contains(named)) << qPrintable(later.Err);
+             ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("mv"), kept + QStringLiteral("/proj"), project},
+                                         QStringLiteral("4260")),
+                                  u.Env)
+                           .Status,
+                       0);
+             const TRun after = exportTo(team + QStringLiteral("/other.pdf"));
+             EXPECT_EQ(after.Status, 0) << qPrintable(after.Err);
+             EXPECT_FALSE(after.Err.contains(QStringLiteral("Left in place"))) << qPrintable(after.Err);
+             EXPECT_EQ(workingNames(team, QStringLiteral("^\\.")), QStringList());
+             EXPECT_EQ(tlytest::readFile(data), QByteArray("the user's data\n"));
          }},
     };
     check(cases);

@@ -797,6 +797,67 @@ TEST_F(SafeOutputs, AWriteToAFullDiskNamesTheFileAndTheSystemsReason)
     }
 }
 
+// Where a run can have no temporary file, no descriptor or no runtime folder of its own,
+// the message says why, naming the folder or the limit, and Qt adds nothing of its own:
+// $TMPDIR naming a folder that is not there (the HTML and spreadsheet exports need
+// scratch files there), XDG_RUNTIME_DIR naming another user's folder (as su and sudo
+// leave it), a process that may hold no more than 14 files replacing an HTML pair.
+TEST_F(SafeOutputs, WithoutATemporaryFileOrADescriptorTheMessageSaysWhy)
+{
+    REQUIRE_TOOL("env");
+    REQUIRE_TOOL("bash");
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    const QString missing = file("no-such-folder");
+    const QString theirs = file("their-runtime");
+    QDir().mkpath(theirs);
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0) << "another user's folder needs root";
+    ::chmod(QFile::encodeName(theirs).constData(), 0700);
+    const TOldPair old = oldHtmlPair();
+    ASSERT_FALSE(old.OldPictures.isEmpty());
+    const struct {
+        const char* name;
+        QStringList wrapper;
+        QStringList arguments;
+        int status;
+        QString says;
+    } cases[] = {
+        {"a temporary folder that is not there, HTML",
+         {QStringLiteral("env"), QStringLiteral("TMPDIR=") + missing},
+         {srq, QStringLiteral("/exporttofile=") + file("a.html")},
+         3,
+         QStringLiteral("Cannot create a temporary file in \"%1\". No such file or directory").arg(missing)},
+        {"a temporary folder that is not there, XLSX",
+         {QStringLiteral("env"), QStringLiteral("TMPDIR=") + missing},
+         {srq, QStringLiteral("/exporttofile=") + file("a.xlsx")},
+         3,
+         QStringLiteral("Cannot create a temporary file in \"%1\". No such file or directory").arg(missing)},
+        {"another user's runtime folder",
+         {QStringLiteral("env"), QStringLiteral("XDG_RUNTIME_DIR=") + theirs},
+         {srq, QStringLiteral("/exporttofile=") + file("a.pdf")},
+         0,
+         {}},
+        {"no descriptor left for the journal",
+         {QStringLiteral("bash"), QStringLiteral("-c"), QStringLiteral("ulimit -n 14 && exec \"$0\" \"$@\"")},
+         old.Arguments,
+         3,
+         QStringLiteral("Too many open files: the process has as many open files as it may (at most 14, as ulimit -n "
+                        "sets).")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tlyviewtest::TRunWith with;
+        with.Wrapper = c.wrapper;
+        const TRun r = run(c.arguments, with);
+        EXPECT_EQ(r.Status, c.status) << qPrintable(r.Err);
+        if (!c.says.isEmpty())
+            EXPECT_TRUE(r.Err.contains(c.says)) << qPrintable(r.Err);
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("QStandardPaths"))) << qPrintable(r.Err);
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("Set XDG_STATE_HOME"))) << qPrintable(r.Err);
+    }
+    EXPECT_EQ(listed(theirs), QStringList()) << "nothing of this user's in the other's folder";
+}
+
 } // namespace
 
 

@@ -113,22 +113,28 @@ QString UsePrivateRuntimeFolder()
     if (!Runtime.isEmpty() && ::stat(Runtime.constData(), &Given) == 0 && S_ISDIR(Given.st_mode) &&
         Given.st_uid == ::geteuid())
         return {};
-    QByteArray Temp = qgetenv("TMPDIR");
-    if (Temp.isEmpty())
-        Temp = "/tmp";
-    QByteArray Folder = Temp + "/runtime-" + QByteArray::number(::geteuid());
-    // A folder made here gets its mode whatever the umask; one found is taken as it is.
-    if (::mkdir(Folder.constData(), 0700) == 0)
-        ::chmod(Folder.constData(), 0700);
-    if (!IsPrivateFolder(Folder)) {
+    // In the temporary folder, or in /tmp where $TMPDIR names none that can hold it.
+    const QByteArray Temp = qgetenv("TMPDIR");
+    QByteArray Folder;
+    for (const QByteArray& In : {Temp.isEmpty() ? QByteArray("/tmp") : Temp, QByteArray("/tmp")}) {
+        Folder = In + "/runtime-" + QByteArray::number(::geteuid());
+        // A folder made here gets its mode whatever the umask; one found is taken as it is.
+        if (::mkdir(Folder.constData(), 0700) == 0)
+            ::chmod(Folder.constData(), 0700);
+        if (IsPrivateFolder(Folder))
+            break;
         QByteArray Template = Folder + "-XXXXXX";
-        if (!::mkdtemp(Template.data()))
-            return {};
-        Folder = Template;
-        if (FreshRuntimeFolder.isEmpty())
-            std::atexit(RemoveFreshRuntimeFolder);
-        FreshRuntimeFolder = Folder;
+        if (::mkdtemp(Template.data())) {
+            Folder = Template;
+            if (FreshRuntimeFolder.isEmpty())
+                std::atexit(RemoveFreshRuntimeFolder);
+            FreshRuntimeFolder = Folder;
+            break;
+        }
+        Folder.clear();
     }
+    if (Folder.isEmpty())
+        return {};
     qputenv("XDG_RUNTIME_DIR", Folder);
     return rtl::DecodeFileName(Folder);
 }
