@@ -269,6 +269,16 @@ TEST(OutputFile, ATargetThatIsNoRegularFileIsRefusedUntouched)
     EXPECT_EQ(statOf(QStringLiteral("%F %t:%T"), path("null")), device);
     EXPECT_EQ(device, QStringLiteral("character special file 1:3"));
     EXPECT_EQ(statOf(QStringLiteral("%F"), path("fifo")), QStringLiteral("fifo"));
+    // A name that ends in "/" names a folder, whether there is one or not.
+    for (const char* name : {"new.pdf/", "folder/"}) {
+        try {
+            TOutputFile file(path(name));
+            ADD_FAILURE() << name << " taken as a target";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". Is a directory").arg(path(name).chopped(1)))
+                << name;
+        }
+    }
     EXPECT_EQ(listed(dir.path()), before) << "nothing was made beside them";
     ::close(listening);
 }
@@ -1366,6 +1376,40 @@ TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
     ASSERT_TRUE(QDir(base + QStringLiteral("/private/tallyra-viewer")).removeRecursively());
     EXPECT_EQ(QString::fromLocal8Bit(OpenRecordsFolder().Path), made);
     EXPECT_EQ(statOf(QStringLiteral("%a %U"), made), QStringLiteral("700 root"));
+}
+
+// Who besides the user may put a name into a folder decides whether a link found there
+// is followed: only where nobody else may (its owner, its mode, a user-private group and
+// its access ACL), or where the folder is sticky. And what an old pictures folder loses:
+// only what is named as the HTML export names its pictures.
+TEST(FolderTrust, WhoMayPutANameIntoAFolderAndWhatAnOutputFolderHolds)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "another user's folder is made with the test's root rights";
+    REQUIRE_TOOL("setfacl");
+    QTemporaryDir dir;
+    const auto folder = [&](const char* name, mode_t mode, uid_t owner = 0, gid_t group = 0) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, group), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    const QString acl = folder("acl", 0755);
+    tlytest::runProgram(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:65534:rwx"), acl});
+    const QStringList folders{folder("private", 0700), folder("readable", 0755), folder("open", 0777),
+                              folder("team", 02775, 0, 12345), folder("sticky", 01777), folder("their-sticky", 01777, 65534),
+                              folder("theirs", 0755, 65534), folder("users-own-group", 0775), acl};
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("FolderWriters"), folders),
+              (QStringList{QStringLiteral("UserOrRoot"), QStringLiteral("UserOrRoot"), QStringLiteral("Others"),
+                           QStringLiteral("Others"), QStringLiteral("Sticky"), QStringLiteral("OtherOwner"),
+                           QStringLiteral("OtherOwner"), QStringLiteral("UserOrRoot"), QStringLiteral("Others")}));
+    const QStringList names{QStringLiteral("xrrepexp000001.png"), QStringLiteral("xrrepexp000042.jpg"),
+                            QStringLiteral("xrrepexp1234567.png"), QStringLiteral("xrrepexp00001.png"),
+                            QStringLiteral("xrrepexp000001.gif"), QStringLiteral("xrrepexp00000a.png"),
+                            QStringLiteral("notes.txt"), QStringLiteral("Xrrepexp000001.png")};
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("IsOutputFolderFileName"), names),
+              (QStringList{QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("no"),
+                           QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")}));
 }
 
 // Files of equal bytes in a working folder are names of one file where the file system

@@ -2,15 +2,19 @@
 
 #include "tools/xrprobe/Probe.h"
 
-#include "platform/rtl/rtlFileNames.h"
+#include "platform/output/FolderTrust.h"
+#include "platform/output/Nodes.h"
 #include "platform/output/OutputFile.h"
 #include "platform/output/OutputFolder.h"
-#include "platform/output/SameBytesFiles.h"
+#include "platform/output/OutputFolderFiles.h"
 #include "platform/output/OutputTarget.h"
-#include "platform/output/Nodes.h"
+#include "platform/output/SameBytesFiles.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +36,35 @@ XRPROBE(OpenRegularFile)
 XRPROBE(CheckOutputTarget)
 {
     return rtl::CheckOutputTarget(args.text(0));
+}
+
+// A file name: "yes" when it is one an output folder holds (a picture of an HTML
+// export), else "no".
+XRPROBE(IsOutputFolderFileName)
+{
+    return rtl::IsOutputFolderFileName(rtl::EncodeFileName(args.text(0))) ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// A folder's path: who besides the user may put a name into it, as its owner, mode,
+// group and access ACL say ("UserOrRoot", "Sticky", "Others", "OtherOwner"), or the
+// reason it cannot be looked at.
+XRPROBE(FolderWriters)
+{
+    const QByteArray path = rtl::EncodeFileName(args.text(0));
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return rtl::FileErrorReason(errno);
+    switch (rtl::FolderWriters(info, path, [&] { return rtl::OpenNamedFolder(path); })) {
+    case rtl::TFolderWriters::UserOrRoot:
+        return QStringLiteral("UserOrRoot");
+    case rtl::TFolderWriters::Sticky:
+        return QStringLiteral("Sticky");
+    case rtl::TFolderWriters::Others:
+        return QStringLiteral("Others");
+    case rtl::TFolderWriters::OtherOwner:
+        break;
+    }
+    return QStringLiteral("OtherOwner");
 }
 
 // Path, bytes (hex digits): the bytes written as the file's new content through an
