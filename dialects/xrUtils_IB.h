@@ -72,9 +72,11 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
 // Names are written for the InterBase kind whichever member reads them: a name that is
 // not all upper case, or holds a character that needs quotes, in double quotes.
 
-// The timing text of an RDB$TRIGGER_TYPE code: the phase and every event of the code
-// ("AFTER UPDATE" for 4, "BEFORE INSERT OR UPDATE" for 17); a code that is no table
-// trigger's keeps its number.
+// The timing text of an RDB$TRIGGER_TYPE code: a table trigger's phase and every event
+// of the code ("AFTER UPDATE" for 4, "BEFORE INSERT OR UPDATE" for 17), a database
+// trigger's event ("ON CONNECT" for 8192), a DDL trigger's phase and statements
+// ("BEFORE CREATE TABLE" for 16386, "AFTER ANY DDL STATEMENT"); a code of none of them
+// keeps its number.
 QString IBTriggerTypeText(const QString& Code);
 
 // Separator follows each statement's ";" (a separator ";" already taken as empty).
