@@ -41,15 +41,17 @@ struct TIBColumnType {
     QString SegmentLength;
     QString CharacterSet;
     QString Collation;
+    // An array's bounds, "lower:upper" for each dimension in order, joined by ", ".
+    QString Dimensions;
     QString IdentityType;  // Firebird: ALWAYS or BY DEFAULT
     QString IdentityParams;
     bool TypeNameOnly = false;
     bool AttributesOnly = false;
 };
 
-// The column's type words and attribute clauses (SEGMENT SIZE, CHARACTER SET, DEFAULT,
-// NOT NULL, COLLATE), or COMPUTED BY for a computed column. Conversion errors of the
-// numeric texts reach the caller.
+// The column's type words, an array's bounds and attribute clauses (SEGMENT SIZE,
+// CHARACTER SET, DEFAULT, NOT NULL, COLLATE), or COMPUTED BY for a computed column.
+// Conversion errors of the numeric texts reach the caller.
 QString IBColumnTypeText(const TIBColumnType& Column);
 // The column block of the table and, when ColDefs is given, one TxrColDef per column;
 // ColumnNames, when given, receives the columns that are not computed. A catalog

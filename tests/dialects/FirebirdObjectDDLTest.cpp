@@ -20,8 +20,8 @@ namespace {
 // The shop: keys named and unnamed, a check, a key of two columns referenced in its
 // own order, an identity column, a computed column, an inactive descending index and
 // an expression index; global temporary tables whose rows live for the connection and
-// for the transaction, one referencing the other; an external table (%FEED% stands
-// for its file); a view, an exception holding a quote, a
+// for the transaction, one referencing the other; a table of array columns and an
+// external table (%FEED% stands for its file); a view, an exception holding a quote, a
 // generator with a value, a role with privileges and a member, a procedure with input
 // and output parameters, an AFTER UPDATE trigger and an inactive trigger of two
 // events, a trigger on connecting and one on two DDL statements; privileges held by
@@ -53,6 +53,8 @@ CREATE GLOBAL TEMPORARY TABLE VISITS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_
 CREATE GLOBAL TEMPORARY TABLE CART (ID INTEGER NOT NULL PRIMARY KEY, VISIT_ID INTEGER REFERENCES VISITS (ID),
   QTY INTEGER CHECK (QTY > 0)) ON COMMIT DELETE ROWS;
 CREATE INDEX IDX_CART_QTY ON CART (QTY);
+CREATE TABLE SHELVES (ID INTEGER NOT NULL PRIMARY KEY, SLOTS INTEGER[1:3, 0:2], LABELS VARCHAR(8)[-1:1]
+  CHARACTER SET WIN1252, WEIGHTS NUMERIC(6, 2)[4] NOT NULL);
 CREATE TABLE PRICE_FEED EXTERNAL FILE '%FEED%' (CODE CHAR(10), PRICE CHAR(12), EOL CHAR(1));
 CREATE DESCENDING INDEX IDX_ORDERS_PLACED ON ORDERS (PLACED);
 ALTER INDEX IDX_ORDERS_PLACED INACTIVE;
@@ -159,7 +161,7 @@ TEST(FirebirdObjectDDL, EveryObjectTypeRoundTrips)
             object("TABLE", "CUSTOMERS", withoutGrants), object("TABLE", "ORDERS", withoutGrants),
             object("TABLE", "LINES", withoutGrants),     object("TABLE", "LINE_NOTES", withoutGrants),
             object("TABLE", "VISITS", withoutGrants),    object("TABLE", "CART", withoutGrants),
-            object("TABLE", "PRICE_FEED", withoutGrants),
+            object("TABLE", "SHELVES", withoutGrants),   object("TABLE", "PRICE_FEED", withoutGrants),
             object("EXCEPTION", "E_NO_ORDER"),           object("SEQUENCE", "G_ORDERS"),
             object("VIEW", "BIG_ORDERS"),                object("PROCEDURE", "ORDER_TOTAL"),
             object("TRIGGER", "ORDERS_AU"),              object("TRIGGER", "ORDERS_BIU"),
@@ -176,12 +178,16 @@ TEST(FirebirdObjectDDL, EveryObjectTypeRoundTrips)
         setup.AfterRun = [&](const QString& copy) {
             // What the extract leaves out, or may write alike for two objects: the
             // generator's value, the index's state, each relation's kind and file, the
-            // triggers' type codes, how the temporary tables keep rows.
+            // bounds of array columns (an extract writes a negative bound as a large
+            // number), the triggers' type codes, how the temporary tables keep rows.
             const QStringList queries{
                 QStringLiteral("SELECT GEN_ID(G_ORDERS, 0) FROM RDB$DATABASE"),
                 QStringLiteral("SELECT RDB$INDEX_INACTIVE FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_ORDERS_PLACED'"),
                 QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$RELATION_TYPE, RDB$EXTERNAL_FILE FROM "
                                "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"),
+                QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), d.RDB$DIMENSION, "
+                               "d.RDB$LOWER_BOUND, d.RDB$UPPER_BOUND FROM RDB$RELATION_FIELDS rf JOIN "
+                               "RDB$FIELD_DIMENSIONS d ON d.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE ORDER BY 1, 2, 3"),
                 QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_TYPE, RDB$TRIGGER_INACTIVE, "
                                "RDB$TRIGGER_SEQUENCE, RDB$RELATION_NAME FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0 "
                                "ORDER BY 1"),
