@@ -10,6 +10,8 @@
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <QHash>
+#include <QVector>
+#include <algorithm>
 
 // Both members of the family test reserved words with the InterBase list.
 QString IBMakeSafeName(const QString& Name)
@@ -123,6 +125,9 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
         if (length.isEmpty() && (word == u"VARCHAR" || word == u"TEXT" || word == u"CSTRING"))
             length = Column.FieldLength;
         result = word + (length.isEmpty() ? QString() : u'(' + length + u')');
+        // Bounds stand between the type and its attributes: CHAR(3)[4] CHARACTER SET ...
+        if (!Column.Dimensions.isEmpty())
+            result += u'[' + Column.Dimensions + u']';
     }
     if (!Column.ComputedSource.isEmpty())
         result += QStringLiteral("COMPUTED BY ") + EncloseInBrackets(Column.ComputedSource, u'(');
@@ -188,8 +193,9 @@ const QString ibColumnQuery = QStringLiteral(
     "f.rdb$character_set_id    and rdb$collation_id = rf.rdb$collation_id) as COLLATION_NAME, "
     "COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) AS DEFAULT_SOURCE, COALESCE(rf.RDB$NULL_FLAG, "
     "f.RDB$NULL_FLAG) AS NOT_NULL, f.RDB$FIELD_SUB_TYPE as FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH, "
-    "f.rdb$computed_source as COMPUTED_SOURCE%IDENTITY% FROM RDB$RELATION_FIELDS rf LEFT JOIN RDB$FIELDS f ON "
-    "rf.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME LEFT JOIN RDB$TYPES t ON t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND "
+    "f.rdb$computed_source as COMPUTED_SOURCE, f.RDB$DIMENSIONS as DIMENSIONS%IDENTITY% FROM RDB$RELATION_FIELDS rf "
+    "LEFT JOIN RDB$FIELDS f ON rf.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME LEFT JOIN RDB$TYPES t ON t.RDB$FIELD_NAME = "
+    "'RDB$FIELD_TYPE' AND "
     "t.RDB$TYPE = f.RDB$FIELD_TYPE LEFT JOIN rdb$character_sets cs on (cs.rdb$character_set_id = "
     "f.rdb$character_set_id) WHERE rf.RDB$RELATION_NAME = :TableName ORDER BY 1, 2");
 
@@ -212,23 +218,34 @@ QString ibColumnSQL(TIBFamily family, bool identityColumns)
     return sql;
 }
 
-QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList* columnNames, TIBFamily family)
+// One column of the relation as its catalog row gives it; the type text waits for an
+// array's bounds, which another query reads.
+struct TIBColumnRow {
+    QString Name;
+    TIBColumnType Column;
+    bool Array = false;
+};
+
+TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList* columnNames, TIBFamily family)
 {
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
-    const QString name = field("FIELD_NAME");
-    TIBColumnType column;
+    TIBColumnRow row;
+    row.Name = field("FIELD_NAME");
+    TIBColumnType& column = row.Column;
     column.ComputedSource = field("COMPUTED_SOURCE");
     if (colDefs)
-        column.ColDef = colDefs->AddItem({.Name = name, .Size = -1, .Scale = -1, .Computed = column.ComputedSource});
+        column.ColDef =
+            colDefs->AddItem({.Name = row.Name, .Size = -1, .Scale = -1, .Computed = column.ComputedSource});
     column.DefaultSource = field("DEFAULT_SOURCE");
     if (column.DefaultSource.toLower().startsWith(u"default "))
         column.DefaultSource = column.DefaultSource.mid(8);
     if (column.ComputedSource.isEmpty() && columnNames)
-        columnNames->append(name);
+        columnNames->append(row.Name);
     IBReadColumnType(data, column);
     column.NotNull = field("NOT_NULL") == u"1";
     column.BytesPerChar = field("BYTES_PER_CHARACTER");
     column.Collation = field("COLLATION_NAME");
+    row.Array = LeadingInteger(field("DIMENSIONS")) > 0;
     if (family == TIBFamily::Firebird) {
         const QString kind = field("IDENTITY_TYPE");
         if (!kind.isEmpty()) {
@@ -238,8 +255,25 @@ QString ibColumnLine(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList
             column.IdentityParams = SequenceOptionsToStr(options, QStringLiteral(" = "), false);
         }
     }
-    return QStringLiteral("  ") + QuoteCatalogName(name, ddIB) + u' ' +
-           IBFamilyColumnTypeText(column, family);
+    return row;
+}
+
+// The bounds of the relation's array columns, by column name: "lower:upper" for each
+// dimension in order, joined by ", ".
+QHash<QString, QString> ibArrayBounds(rtl::TDataSet& dataset, const TBoundParams& params)
+{
+    QHash<QString, QStringList> bounds;
+    ForEachRow(dataset,
+               QStringLiteral("SELECT rf.RDB$FIELD_NAME, d.RDB$LOWER_BOUND, d.RDB$UPPER_BOUND FROM RDB$RELATION_FIELDS "
+                              "rf JOIN RDB$FIELD_DIMENSIONS d ON d.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE "
+                              "rf.RDB$RELATION_NAME = :TableName ORDER BY rf.RDB$FIELD_NAME, d.RDB$DIMENSION"),
+               params, [&bounds](const rtl::TDataSet& row) {
+                   bounds[FieldText(row, 0)] << FieldText(row, 1) + u':' + FieldText(row, 2);
+               });
+    QHash<QString, QString> joined;
+    for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)
+        joined.insert(it.key(), it.value().join(QStringLiteral(", ")));
+    return joined;
 }
 
 } // namespace
@@ -266,19 +300,36 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
     const TBoundParams params{{QStringLiteral("TableName"), TableName, rtl::ftWideString}};
     QStringList lines;
     try {
-        const TCloseOnExit closer(Dataset);
-        try {
-            OpenCatalogQuery(Dataset, sql, params);
-        } catch (const std::exception& e) {
-            // SQLCODE -206, a column the catalog does not have: InterBase before 6 has
-            // no RDB$FIELD_PRECISION.
-            if (DatabaseErrorCode(e) != u"-206")
-                throw;
-            sql.replace(QStringLiteral("f.RDB$FIELD_PRECISION"), QStringLiteral("-1"), Qt::CaseInsensitive);
-            OpenCatalogQuery(Dataset, sql, params);
+        QVector<TIBColumnRow> rows;
+        {
+            const TCloseOnExit closer(Dataset);
+            try {
+                OpenCatalogQuery(Dataset, sql, params);
+            } catch (const std::exception& e) {
+                // SQLCODE -206, a column the catalog does not have: InterBase before 6 has
+                // no RDB$FIELD_PRECISION.
+                if (DatabaseErrorCode(e) != u"-206")
+                    throw;
+                sql.replace(QStringLiteral("f.RDB$FIELD_PRECISION"), QStringLiteral("-1"), Qt::CaseInsensitive);
+                OpenCatalogQuery(Dataset, sql, params);
+            }
+            for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
+                rows << ibColumnRow(Dataset, ColDefs, ColumnNames, Family);
         }
-        for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
-            lines << ibColumnLine(Dataset, ColDefs, ColumnNames, Family);
+        // An array column written without its bounds would be a plain one.
+        if (std::any_of(rows.cbegin(), rows.cend(), [](const TIBColumnRow& row) { return row.Array; })) {
+            const QHash<QString, QString> bounds = ibArrayBounds(Dataset, params);
+            for (TIBColumnRow& row : rows) {
+                if (!row.Array)
+                    continue;
+                row.Column.Dimensions = bounds.value(row.Name);
+                if (row.Column.Dimensions.isEmpty())
+                    throw rtl::Exception(QStringLiteral("The bounds of array column %1 cannot be read").arg(row.Name));
+            }
+        }
+        for (const TIBColumnRow& row : rows)
+            lines << QStringLiteral("  ") + QuoteCatalogName(row.Name, ddIB) + u' ' +
+                         IBFamilyColumnTypeText(row.Column, Family);
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;

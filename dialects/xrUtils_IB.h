@@ -41,15 +41,17 @@ struct TIBColumnType {
     QString SegmentLength;
     QString CharacterSet;
     QString Collation;
+    // An array's bounds, "lower:upper" for each dimension in order, joined by ", ".
+    QString Dimensions;
     QString IdentityType;  // Firebird: ALWAYS or BY DEFAULT
     QString IdentityParams;
     bool TypeNameOnly = false;
     bool AttributesOnly = false;
 };
 
-// The column's type words and attribute clauses (SEGMENT SIZE, CHARACTER SET, DEFAULT,
-// NOT NULL, COLLATE), or COMPUTED BY for a computed column. Conversion errors of the
-// numeric texts reach the caller.
+// The column's type words, an array's bounds and attribute clauses (SEGMENT SIZE,
+// CHARACTER SET, DEFAULT, NOT NULL, COLLATE), or COMPUTED BY for a computed column.
+// Conversion errors of the numeric texts reach the caller.
 QString IBColumnTypeText(const TIBColumnType& Column);
 // The column block of the table and, when ColDefs is given, one TxrColDef per column;
 // ColumnNames, when given, receives the columns that are not computed. A catalog
@@ -72,9 +74,11 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
 // Names are written for the InterBase kind whichever member reads them: a name that is
 // not all upper case, or holds a character that needs quotes, in double quotes.
 
-// The timing text of an RDB$TRIGGER_TYPE code: the phase and every event of the code
-// ("AFTER UPDATE" for 4, "BEFORE INSERT OR UPDATE" for 17); a code that is no table
-// trigger's keeps its number.
+// The timing text of an RDB$TRIGGER_TYPE code: a table trigger's phase and every event
+// of the code ("AFTER UPDATE" for 4, "BEFORE INSERT OR UPDATE" for 17), a database
+// trigger's event ("ON CONNECT" for 8192), a DDL trigger's phase and statements
+// ("BEFORE CREATE TABLE" for 16386, "AFTER ANY DDL STATEMENT"); a code of none of them
+// keeps its number.
 QString IBTriggerTypeText(const QString& Code);
 
 // Separator follows each statement's ";" (a separator ";" already taken as empty).

@@ -4,6 +4,7 @@
 #include "database/xrUtils_DDL.h"
 #include "dialects/xrUtils_FB.h"
 #include "dialects/xrUtils_IB_Generator.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrIdentifierQuoting.h"
@@ -216,14 +217,74 @@ void ibConstraintSection(TIBObject& object, QString& result, const char* title, 
                       {[&] { result += IBGetTableConstraints(object.Dataset, request, nullptr); }});
 }
 
+// How CREATE TABLE makes a relation of the kind RDB$RELATIONS gives: the words before
+// its name, between it and the columns, and after the columns.
+struct TIBTableForm {
+    QString Create = QStringLiteral("CREATE TABLE ");
+    QString BeforeColumns;
+    QString AfterColumns;
+};
+
+// The relation's row of RDB$RELATIONS as a form of CREATE TABLE. Every section reads the
+// catalog by the table's name: one the catalog does not hold would be a script of
+// empty sections. A relation the server makes itself, or of a kind no statement makes,
+// has no script: written as a table, its copy would be another object.
+TIBTableForm ibTableForm(TIBObject& object)
+{
+    const TBoundParams params = object.SourceParam(QStringLiteral("ObjectName"));
+    const QString sql = QStringLiteral(
+        "SELECT RDB$EXTERNAL_FILE, RDB$SYSTEM_FLAG%1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :ObjectName");
+    QString externalFile, systemFlag, relationType;
+    bool relationTypes = object.Family == TIBFamily::Firebird;
+    auto read = [&](const rtl::TDataSet& row) {
+        externalFile = FieldText(row, 0);
+        systemFlag = FieldText(row, 1);
+        if (relationTypes)
+            relationType = FieldText(row, 2);
+    };
+    bool found = false;
+    try {
+        found = WithFirstRow(object.Dataset, sql.arg(relationTypes ? QStringLiteral(", RDB$RELATION_TYPE") : QString()),
+                             params, read);
+    } catch (const std::exception& e) {
+        // SQLCODE -206, a column the catalog does not have: Firebird before 2.5 keeps no
+        // relation types.
+        if (!relationTypes || DatabaseErrorCode(e) != u"-206")
+            throw;
+        relationTypes = false;
+        found = WithFirstRow(object.Dataset, sql.arg(QString()), params, read);
+    }
+    if (!found)
+        RaiseObjectNotFound(object.ObjectType, object.SourceDDLName);
+    auto refuse = [&object](const QString& why) {
+        throw rtl::Exception(QStringLiteral("%1 %2 %3").arg(object.ObjectType, object.SourceDDLName, why));
+    };
+    if (relationType == u"3")
+        refuse(QStringLiteral("is a virtual table of the server, which no script creates"));
+    if (systemFlag == u"1")
+        refuse(QStringLiteral("is a system table of the server, which no script creates"));
+    TIBTableForm form;
+    // 0 a table, 1 a view (asked for as a table), 2 an external table; 4 and 5 global
+    // temporary tables whose rows live for the connection or for the transaction.
+    if (relationType == u"2" || !externalFile.isEmpty()) {
+        form.BeforeColumns =
+            QStringLiteral(" EXTERNAL FILE ") +
+            SQLStringLiteral(externalFile, object.Family == TIBFamily::Firebird ? ddFB : ddIB);
+    } else if (relationType == u"4" || relationType == u"5") {
+        form.Create = QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ");
+        form.AfterColumns = relationType == u"4" ? QStringLiteral(" ON COMMIT PRESERVE ROWS")
+                                                 : QStringLiteral(" ON COMMIT DELETE ROWS");
+    } else if (!relationType.isEmpty() && relationType != u"0" && relationType != u"1") {
+        refuse(QStringLiteral("has an unknown relation type (%1)").arg(relationType));
+    }
+    return form;
+}
+
 } // namespace
 
 QString IBTableDDL(TIBObject& Object)
 {
-    // Every section reads the catalog by the table's name: one the catalog does not
-    // hold would be a script of empty sections.
-    Object.RequireObject(
-        QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :ObjectName"));
+    const TIBTableForm form = ibTableForm(Object);
     const TDDLOptions* options = Object.Request.Options;
     const bool inlineMode = Object.On(&TDDLOptions::InlineConstraints);
     QStringList columnNames;
@@ -237,7 +298,7 @@ QString IBTableDDL(TIBObject& Object)
         if (block.isEmpty()) {
             result += CannotExtractDDLText();
         } else {
-            result += QStringLiteral("CREATE TABLE ") + Object.TargetDDLName + QStringLiteral(" (\r\n");
+            result += form.Create + Object.TargetDDLName + form.BeforeColumns + QStringLiteral(" (\r\n");
             QString constraints;
             if (inlineMode) {
                 TIBConstraintRequest request = ibConstraintRequest(Object);
@@ -256,8 +317,8 @@ QString IBTableDDL(TIBObject& Object)
                 }
             }
             result += constraints.isEmpty() ? block : rtl::TrimRight(block) + QStringLiteral(",\r\n") + constraints;
-            result += QStringLiteral(");") + Object.Separator + QStringLiteral("\r\nCOMMIT;") + Object.Separator +
-                      QStringLiteral("\r\n");
+            result += u')' + form.AfterColumns + u';' + Object.Separator + QStringLiteral("\r\nCOMMIT;") +
+                      Object.Separator + QStringLiteral("\r\n");
             // RDB$IDENTITY_TYPE came with Firebird 3.
             if (Object.Family == TIBFamily::Firebird && FBIsVersion3OrLater(Object.Dataset)) {
                 QString restarts;

@@ -3,6 +3,7 @@
 
 #include "dialects/xrUtils_FB.h"
 #include "dialects/xrUtils_IB_Generator.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
 
 namespace {
@@ -40,14 +41,12 @@ void objectGrants(TIBObject& object, QString& result, const QString& grantsOnObj
 
 // ---- trigger event codes ------------------------------------------------------------------
 
-QString IBTriggerTypeText(const QString& Code)
+namespace {
+
+// A table trigger's code plus one holds the phase in its lowest bit and up to three
+// events of two bits each above it (1 INSERT, 2 UPDATE, 3 DELETE).
+QString tableTriggerText(qint64 code)
 {
-    bool ok = false;
-    const qint64 code = Code.trimmed().toLongLong(&ok);
-    // A table trigger's code plus one holds the phase in its lowest bit and up to three
-    // events of two bits each above it (1 INSERT, 2 UPDATE, 3 DELETE).
-    if (!ok || code < 1 || code + 1 >= 128)
-        return Code;
     const qint64 bits = code + 1;
     static const char* const events[] = {nullptr, "INSERT", "UPDATE", "DELETE"};
     QStringList words;
@@ -59,12 +58,89 @@ QString IBTriggerTypeText(const QString& Code)
             continue;
         }
         if (ended)
-            return Code;
+            return {};
         words << QLatin1String(events[event]);
     }
     if (words.isEmpty())
-        return Code;
+        return {};
     return ((bits & 1) ? QStringLiteral("AFTER ") : QStringLiteral("BEFORE ")) + words.join(QStringLiteral(" OR "));
+}
+
+// Database triggers: 8192 and the event's number.
+constexpr qint64 databaseTrigger = 8192;
+// DDL triggers: this bit, the phase in the lowest bit (set for AFTER), a bit for each
+// statement; ANY DDL STATEMENT sets every statement bit the server has room for.
+constexpr qint64 ddlTrigger = 16384;
+constexpr qint64 anyDDLStatement = 0x7FFFFFFFFFFFDFFE;
+
+QString databaseTriggerText(qint64 code)
+{
+    static const char* const events[] = {"ON CONNECT", "ON DISCONNECT", "ON TRANSACTION START",
+                                         "ON TRANSACTION COMMIT", "ON TRANSACTION ROLLBACK"};
+    const qint64 event = code - databaseTrigger;
+    return event >= 0 && event < qint64(std::size(events)) ? QLatin1String(events[event]) : QString();
+}
+
+// The statement of each bit of a DDL trigger's code, as Firebird 3 numbers them: bits 1
+// to 12, then from bit 16 on (bits 13 and 14 are the kinds' marks, 15 is left free).
+struct TDDLEvent {
+    int Bit;
+    const char* Statement;
+};
+constexpr TDDLEvent ddlEvents[] = {
+    {1, "CREATE TABLE"},         {2, "ALTER TABLE"},          {3, "DROP TABLE"},
+    {4, "CREATE PROCEDURE"},     {5, "ALTER PROCEDURE"},      {6, "DROP PROCEDURE"},
+    {7, "CREATE FUNCTION"},      {8, "ALTER FUNCTION"},       {9, "DROP FUNCTION"},
+    {10, "CREATE TRIGGER"},      {11, "ALTER TRIGGER"},       {12, "DROP TRIGGER"},
+    {16, "CREATE EXCEPTION"},    {17, "ALTER EXCEPTION"},     {18, "DROP EXCEPTION"},
+    {19, "CREATE VIEW"},         {20, "ALTER VIEW"},          {21, "DROP VIEW"},
+    {22, "CREATE DOMAIN"},       {23, "ALTER DOMAIN"},        {24, "DROP DOMAIN"},
+    {25, "CREATE ROLE"},         {26, "ALTER ROLE"},          {27, "DROP ROLE"},
+    {28, "CREATE INDEX"},        {29, "ALTER INDEX"},         {30, "DROP INDEX"},
+    {31, "CREATE SEQUENCE"},     {32, "ALTER SEQUENCE"},      {33, "DROP SEQUENCE"},
+    {34, "CREATE USER"},         {35, "ALTER USER"},          {36, "DROP USER"},
+    {37, "CREATE COLLATION"},    {38, "DROP COLLATION"},      {39, "ALTER CHARACTER SET"},
+    {40, "CREATE PACKAGE"},      {41, "ALTER PACKAGE"},       {42, "DROP PACKAGE"},
+    {43, "CREATE PACKAGE BODY"}, {44, "DROP PACKAGE BODY"},   {45, "CREATE MAPPING"},
+    {46, "ALTER MAPPING"},       {47, "DROP MAPPING"},
+};
+
+QString ddlTriggerText(qint64 code)
+{
+    const QString phase = (code & 1) ? QStringLiteral("AFTER ") : QStringLiteral("BEFORE ");
+    if ((code & ~qint64(1)) == anyDDLStatement)
+        return phase + QStringLiteral("ANY DDL STATEMENT");
+    qint64 rest = code & ~(ddlTrigger | 1);
+    QStringList statements;
+    for (const TDDLEvent& event : ddlEvents) {
+        const qint64 bit = qint64(1) << event.Bit;
+        if (rest & bit) {
+            statements << QLatin1String(event.Statement);
+            rest &= ~bit;
+        }
+    }
+    // A bit of no statement known here: the code is a later server's.
+    if (statements.isEmpty() || rest != 0)
+        return {};
+    return phase + statements.join(QStringLiteral(" OR "));
+}
+
+} // namespace
+
+QString IBTriggerTypeText(const QString& Code)
+{
+    bool ok = false;
+    const qint64 code = Code.trimmed().toLongLong(&ok);
+    if (!ok || code < 1)
+        return Code;
+    QString text;
+    if (code < 127)
+        text = tableTriggerText(code);
+    else if (code & ddlTrigger)
+        text = (code & databaseTrigger) ? QString() : ddlTriggerText(code);
+    else
+        text = databaseTriggerText(code);
+    return text.isEmpty() ? Code : text;
 }
 
 // ---- views ----------------------------------------------------------------------------------
@@ -318,17 +394,24 @@ QString IBTriggerDDL(TIBObject& Object)
         data.First();
         if (data.Eof())
             RaiseObjectNotFound(QStringLiteral("TRIGGER"), Object.SourceDDLName);
+        // A trigger the script could not write as the server holds it has none: a code
+        // still a number would make a statement no server takes.
+        const QString code = FieldText(data, QStringLiteral("RDB$TRIGGER_TYPE"));
+        const QString timing = IBTriggerTypeText(code);
+        if (timing == code)
+            throw rtl::Exception(QStringLiteral("TRIGGER %1 has an unknown trigger type (%2)")
+                                     .arg(Object.SourceDDLName, code.isEmpty() ? QStringLiteral("NULL") : code));
+        // A database or DDL trigger is on no table.
+        const QString table = FieldText(data, QStringLiteral("RDB$RELATION_NAME"));
         result = Object.DropStatement(QStringLiteral("TRIGGER")) + QStringLiteral("CREATE TRIGGER ") +
-                 Object.TargetDDLName + QStringLiteral("\r\nFOR ") +
-                 Object.DDLName(QStringLiteral("TABLE"), FieldText(data, QStringLiteral("RDB$RELATION_NAME"))) +
-                 QStringLiteral("\r\n");
+                 Object.TargetDDLName + QStringLiteral("\r\n") +
+                 (table.isEmpty() ? QString()
+                                  : QStringLiteral("FOR ") + Object.DDLName(QStringLiteral("TABLE"), table) +
+                                        QStringLiteral("\r\n"));
         const bool inactive = FieldText(data, QStringLiteral("RDB$TRIGGER_INACTIVE")) == u"1";
         result += inactive ? QStringLiteral("INACTIVE\r\n") : QStringLiteral("ACTIVE\r\n");
         Object.Attribute(QStringLiteral("STATUS"), inactive ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"));
-        const QString code = FieldText(data, QStringLiteral("RDB$TRIGGER_TYPE"));
-        const QString timing = code.isEmpty() ? QString() : IBTriggerTypeText(code);
-        if (!timing.isEmpty())
-            result += timing + QStringLiteral("\r\n");
+        result += timing + QStringLiteral("\r\n");
         const QString sequence = rtl::TrimLeft(FieldRawText(data, QStringLiteral("RDB$TRIGGER_SEQUENCE")));
         if (!sequence.isEmpty())
             result += QStringLiteral("POSITION ") + sequence + QStringLiteral("\r\n");
