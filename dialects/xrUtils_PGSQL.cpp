@@ -65,6 +65,12 @@ QString PGQuoteName(const QString& Name, const QString& DefaultSchema, bool OneP
     return JoinNameParts(object, schema, database, pgQuotePart);
 }
 
+QString PGQualifiedName(const QString& Schema, const QString& Object)
+{
+    const QString object = PGQuoteName(Object, {}, true);
+    return Schema.isEmpty() ? object : PGQuoteName(Schema, {}, true) + u'.' + object;
+}
+
 bool PGRoleNeedsQuoting(const QString& Name)
 {
     if (Name.isEmpty() || Name == u"PUBLIC" || pgIsQuoted(Name))
@@ -329,7 +335,7 @@ QString PGColumnTypeText(const TPGColumnType& Column)
     }
     if (!Column.NoAttributes) {
         if (!Column.Collation.isEmpty()) {
-            text += QStringLiteral(" COLLATE ") + PGQuoteName(Column.Collation, QString(), true);
+            text += QStringLiteral(" COLLATE ") + PGQualifiedName(Column.CollationSchema, Column.Collation);
             if (def)
                 def->Collation = Column.Collation;
         }
@@ -375,6 +381,13 @@ QString PGColumnTypeText(const TPGColumnType& Column)
     return text.trimmed();
 }
 
+QString PGTypeTextSQL(const QString& Type, const QString& Namespace, const QString& Arguments)
+{
+    return QStringLiteral("CASE WHEN %2.nspname <> 'pg_catalog' AND pg_catalog.pg_type_is_visible(%1.oid) THEN "
+                          "pg_catalog.quote_ident(%2.nspname) || '.' ELSE '' END || pg_catalog.format_type(%3)")
+        .arg(Type, Namespace, Arguments);
+}
+
 namespace {
 
 QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
@@ -384,8 +397,12 @@ QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
         "WHEN 'int4' THEN 'integer' WHEN 'int8' THEN 'bigint' WHEN 'bpchar' THEN 'char' WHEN 'varchar' THEN "
         "'varchar' WHEN 'float4' THEN 'real' WHEN 'float8' THEN 'double precision' WHEN 'bool' THEN 'boolean' ELSE "
         "t.typname END AS FIELD_TYPE, ");
-    sql += version >= 9 ? QStringLiteral("pg_catalog.format_type(atttypid, atttypmod) AS FIELD_TYPE_ALT, ")
-                        : QStringLiteral("NULL AS FIELD_TYPE_ALT, ");
+    // "char" is not character: the reader's own spelling would make it so.
+    sql += version >= 9
+               ? PGTypeTextSQL(QStringLiteral("t"), QStringLiteral("tn"), QStringLiteral("atttypid, atttypmod")) +
+                     QStringLiteral(" AS FIELD_TYPE_ALT, (tn.nspname = 'pg_catalog' AND t.typname <> 'char') AS "
+                                    "common_type, ")
+               : QStringLiteral("NULL AS FIELD_TYPE_ALT, ");
     if (version >= 10)
         sql += QStringLiteral("attidentity, ");
     if (version >= 12)
@@ -401,9 +418,10 @@ QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
         "a.attnotnull THEN 'NO' ELSE 'YES' END AS is_nullable, pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) AS "
         "DEFAULT_SOURCE, cd.description AS comment, null AS collation, 0 AS identity_start FROM pg_catalog.pg_class c "
         "JOIN pg_catalog.pg_namespace nsp on nsp.oid = c.relnamespace JOIN pg_catalog.pg_attribute a ON (a.attnum > 0 "
-        "AND a.attrelid = c.oid) JOIN pg_catalog.pg_type t ON (t.oid = a.atttypid) LEFT JOIN pg_catalog.pg_attrdef ad "
-        "ON (ad.adrelid = c.oid AND ad.adnum = a.attnum AND a.atthasdef) LEFT JOIN pg_catalog.pg_description cd ON "
-        "(cd.objoid = c.oid AND cd.objsubid = a.attnum) ");
+        "AND a.attrelid = c.oid) JOIN pg_catalog.pg_type t ON (t.oid = a.atttypid) JOIN pg_catalog.pg_namespace tn "
+        "ON (tn.oid = t.typnamespace) LEFT JOIN pg_catalog.pg_attrdef ad ON (ad.adrelid = c.oid AND ad.adnum = "
+        "a.attnum AND a.atthasdef) LEFT JOIN pg_catalog.pg_description cd ON (cd.objoid = c.oid AND cd.objsubid = "
+        "a.attnum) ");
     auto replaceFirst = [&sql](const QString& from, const QString& to) {
         const qsizetype at = sql.indexOf(from);
         if (at >= 0)
@@ -419,9 +437,14 @@ QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
                                 "sd.classid = CAST('pg_catalog.pg_class' AS pg_catalog.regclass) AND sd.refobjid = "
                                 "c.oid AND sd.refobjsubid = a.attnum AND sd.deptype = 'a') AS owns_sequence, "));
     if (version >= 9) {
-        replaceFirst(QStringLiteral("null AS collation"), QStringLiteral("coll.collname AS collation"));
+        // A collation outside pg_catalog is named with its schema: another schema may
+        // hold one of the same name that compares otherwise.
+        replaceFirst(QStringLiteral("null AS collation"),
+                     QStringLiteral("coll.collname AS collation, CASE WHEN collnsp.nspname <> 'pg_catalog' THEN "
+                                    "collnsp.nspname END AS collation_schema"));
         sql += QStringLiteral("LEFT JOIN pg_catalog.pg_collation coll ON (coll.oid = a.attcollation AND a.attcollation "
-                              "<> t.typcollation) ");
+                              "<> t.typcollation) LEFT JOIN pg_catalog.pg_namespace collnsp ON (collnsp.oid = "
+                              "coll.collnamespace) ");
     }
     if (version >= 10) {
         replaceFirst(QStringLiteral("0 AS identity_start"),
@@ -456,8 +479,8 @@ QString pgTypeName(const QString& type)
     return names.value(type, type);
 }
 
-// The types whose name and size the reader writes itself; from version 9 every other
-// one is written as format_type gives it, modifiers included (bit(8), money, point,
+// The types of pg_catalog whose name and size the reader writes itself; from version 9
+// every other one is written as format_type gives it, modifiers included (bit(8), money, point,
 // timestamp(3) with time zone, integer[]).
 bool writtenByReader(const QString& type)
 {
@@ -476,9 +499,14 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepSequences,
     TPGColumnType column;
     column.ColumnName = name;
     QString type = rtl::LowerCase(FieldText(data, 2));
-    const QString alternative = field("FIELD_TYPE_ALT").toLower();
+    // The server's own text of the type, as the script must write it: a name in
+    // capitals is another type than the one in lower case.
+    const QString alternative = field("FIELD_TYPE_ALT");
+    const bool commonType = version < 9 || FieldFlag(data, QStringLiteral("common_type"));
     column.Default = field("DEFAULT_SOURCE");
     column.Collation = field("collation");
+    if (version >= 9)
+        column.CollationSchema = field("collation_schema");
     const QString generated = version >= 12 ? field("attgenerated") : QString();
     const QString identity = version >= 10 ? field("attidentity") : QString();
     column.Precision = field("FIELD_PRECISION");
@@ -489,7 +517,7 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepSequences,
     // A default on a sequence that no column, or another one, owns is written as the
     // server gives it: the column takes its values from that sequence, keeps its
     // nullability, and no sequence of its own is made.
-    const bool serial = integerType && column.Default.startsWith(u"nextval(") &&
+    const bool serial = commonType && integerType && column.Default.startsWith(u"nextval(") &&
                         FieldFlag(data, QStringLiteral("owns_sequence"));
     if (serial && !keepSequences) {
         type = type == u"bigint" ? QStringLiteral("bigserial")
@@ -498,7 +526,7 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepSequences,
     } else {
         type = pgTypeName(type);
     }
-    if (version >= 9 && !writtenByReader(type) && !alternative.isEmpty()) {
+    if (version >= 9 && (!commonType || !writtenByReader(type)) && !alternative.isEmpty()) {
         type = alternative;
         column.Precision.clear();
         column.Scale.clear();

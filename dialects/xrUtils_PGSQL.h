@@ -19,6 +19,8 @@ bool PGNeedsQuoting(const QString& Name);
 // The name with its parts in double quotes where needed; without OnePart it is split
 // (a name without a dot takes DefaultSchema) and the parts joined by ".".
 QString PGQuoteName(const QString& Name, const QString& DefaultSchema, bool OnePart);
+// schema.object with each part quoted as one name where needed; no schema, no prefix.
+QString PGQualifiedName(const QString& Schema, const QString& Object);
 bool PGRoleNeedsQuoting(const QString& Name);
 // The role name, in double quotes when needed ("PUBLIC" never).
 QString PGQuoteRoleName(const QString& Name);
@@ -66,6 +68,13 @@ QString PGForeignKeyActionText(const QString& Letter);
 // of its own, indented by two blanks.
 QString PGFormatRoutineSignature(const QString& Definition);
 
+// The SQL expression of a type's text as a script writes it: format_type's (Arguments
+// are its own), with the schema in front of a type outside pg_catalog where format_type
+// leaves it out because the reading session finds the type by its name: the script
+// may run where another type of that name is found first. Type and Namespace are the
+// aliases of the type's pg_type and pg_namespace rows.
+QString PGTypeTextSQL(const QString& Type, const QString& Namespace, const QString& Arguments);
+
 // One PostgreSQL column as the catalog describes it, for PGColumnTypeText.
 struct TPGColumnType {
     QString ColumnName;
@@ -79,6 +88,9 @@ struct TPGColumnType {
     bool NotNull = false;
     QString Comment;
     QString Collation;
+    // The collation's schema, written before it; empty for one that is found wherever
+    // the script runs (pg_catalog's).
+    QString CollationSchema;
     QString IdentityKind;  // ALWAYS or BY DEFAULT
     QString IdentityOptions;
     QString IdentitySequence;  // schema.name as written: named in the identity clause
@@ -94,9 +106,11 @@ QString PGColumnTypeText(const TPGColumnType& Column);
 // The column block of the table, by oid (TableId) or by name and schema (bound, a name
 // not found is tried once in lower case unless quoted), and one TxrColDef per column;
 // OwnColumnsOnly leaves out inherited columns. The query follows the server's version
-// (9, 10, 12 on); sizes come from the type modifier only. An integer column whose
-// default takes the next value of a sequence the column owns is serial; any other
-// default on a sequence stays as the server gives it. A failing version probe raises;
+// (9, 10, 12 on); sizes come from the type modifier only. From version 9 a type other
+// than pg_catalog's common ones is written as format_type gives it, letter case and
+// quotes kept, with its schema unless it is pg_catalog's; so is a collation. An integer
+// column whose default takes the next value of a sequence the column owns is serial;
+// any other default on a sequence stays as the server gives it. A failing version probe raises;
 // a lost connection reaches the caller; any other failure gives an empty block
 // (definitions appended before stay).
 QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
@@ -138,6 +152,9 @@ struct TPGIndexRequest {
     // script writes those constraints itself.
     QString SkipConstraintKinds;
     bool IfNotExists = false;
+    // Only the table's own indexes, not those made on it as partitions of its parent's
+    // (servers 11 and later).
+    bool LocalOnly = false;
 };
 // CREATE INDEX statements (the primary key as ALTER TABLE ... ADD CONSTRAINT) of the
 // source table for the target; IndexAttrs, when given, is emptied and filled. Errors
@@ -151,6 +168,9 @@ struct TPGConstraintRequest : TDDLConstraintSwitches {
     // Only the table's own constraints, not those it takes from a parent (servers 11
     // and later).
     bool LocalOnly = false;
+    // Not the copies of a foreign key to a partitioned table that the server keeps on
+    // the referencing table, one per partition referenced (servers 11 and later).
+    bool WithoutReferenceCopies = false;
 };
 // The constraints asked for, the server's definition written as it stands; Attrs,
 // when given, is emptied and filled (foreign-key actions apart). Errors reach the

@@ -121,6 +121,9 @@ QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request
     TDDLIndexReader reader;
     reader.SQL = pgIndexListQuery +
                  pgTableCondition(Request.Names, split, QStringLiteral("c"), QStringLiteral("ns"), reader.Params);
+    if (Request.LocalOnly)
+        reader.SQL += QStringLiteral("AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_inherits ih WHERE ih.inhrelid = "
+                                     "i.indexrelid) ");
     reader.Order = QStringLiteral("ORDER BY i.indexrelid");
     reader.Selection = Request.Selection;
     reader.Conditions = pgIndexConditions;
@@ -199,9 +202,18 @@ QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest
     // written again (a partition's copies of its parent's keys carry conparentid).
     if (Request.LocalOnly)
         sql += QStringLiteral(" AND a.conislocal AND a.conparentid = 0 ");
+    // Adding the foreign key makes them again.
+    if (Request.WithoutReferenceCopies)
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint pa WHERE pa.oid = a.conparentid "
+                              "AND pa.conrelid = a.conrelid) ");
+    // Only the kinds asked for: a constraint trigger has a row of its own ("t"), which
+    // is its trigger's.
+    QStringList wantedKinds;
     for (const auto& [wanted, letter] : kinds)
-        if (!wanted)
-            sql += QStringLiteral(" AND contype <> '") + QLatin1String(letter) + QStringLiteral("' ");
+        if (wanted)
+            wantedKinds << u'\'' + QLatin1String(letter) + u'\'';
+    sql += QStringLiteral(" AND contype IN (") +
+           (wantedKinds.isEmpty() ? QStringLiteral("NULL") : wantedKinds.join(u',')) + QStringLiteral(") ");
     sql += QStringLiteral("group by a.oid, a.conname, a.contype, a.confdeltype, a.confupdtype, a.condeferrable, "
                           "a.condeferred order by case contype when 'p' then '1' when 'f' then '2'||conname else "
                           "'3' end, a.oid");

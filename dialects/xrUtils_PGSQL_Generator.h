@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVector>
+#include <optional>
 
 // One object being scripted: the request as the caller gave it and what the prologue
 // made of it. Names held here are bare (no enclosing quotes): they are bound into
@@ -29,6 +30,9 @@ struct TPGObject : TDDLObject {
     // A trigger's table, bare, when its name is given as "trigger ON table"; the
     // schema is then the table's.
     QString SourceTable;
+    // A routine's argument types as its name gives them ("ov(integer, text)"), for the
+    // server to read; none when the name has no list.
+    std::optional<QString> SourceArguments;
     int Version = 0;
     int RedshiftVersion = 0;
     TDbEngine Engine = dbtUnknown;
@@ -51,8 +55,6 @@ struct TPGObject : TDDLObject {
 QString PGGeneratePartitionDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request,
                                const TDBTablePartitionAttr& Partition, int PartitionLevel);
 
-// schema.object with each part quoted as one name where needed; no schema, no prefix.
-QString PGQualifiedName(const QString& Schema, const QString& Object);
 // "-- " + title + CR LF.
 QString PGSectionLine(const QString& Title);
 // Text + Separator, unless the text already ends with the separator's first character.
@@ -62,6 +64,36 @@ QString PGWithSeparator(const QString& Text, const QString& Separator);
 QStringList PGSplitOptionItems(const QString& Text);
 // An option item's name and value, split at the first "=".
 void PGSplitOptionItem(const QString& Item, QString& Name, QString& Value);
+
+// The parameters of a relation's reloptions (the catalog's array text) as a WITH list
+// writes them, name='value' joined by ", ", each name after Prefix ("toast." for those
+// of a table's TOAST table); a view's check_option goes to CheckOption, when given,
+// instead of the list.
+QString PGStorageParameters(const QString& Options, const QString& Prefix = {}, QString* CheckOption = nullptr);
+
+// What a table carries beside its columns, constraints and indexes, as the catalog gives
+// it. Read on servers 10 and later (not Redshift) for a table found by its oid.
+struct TPGTableProperties {
+    bool Read = false;
+    bool Unlogged = false;
+    QString Parameters;       // the WITH list, its TOAST table's included
+    QString OfType;           // the composite type the table is of, as written
+    QString ReplicaIdentity;  // the catalog's letter
+    QString ReplicaIndex;     // the index of the identity "i"
+    bool RowSecurity = false;
+    bool ForceRowSecurity = false;
+};
+TPGTableProperties PGTableProperties(TPGObject& Object);
+// "\r\nWITH (...)" of the storage parameters; empty without them.
+QString PGWithParameters(const TPGTableProperties& Properties);
+// After CREATE TABLE: the composite type the table is of (ALTER TABLE ... OF), and its
+// columns' storage and compression where they are not their types' defaults.
+QString PGTableAfterCreate(TPGObject& Object, const TPGTableProperties& Properties);
+// After the indexes: the table's rules with their state, its row-level security and
+// policies, and its replica identity. A copy under another name leaves out the rules
+// (their text names the source table) and an identity on an index (the copy's index
+// has another name), each named in a comment line.
+QString PGTableRulesAndSecurity(TPGObject& Object, const TPGTableProperties& Properties);
 
 // Sets on the object's dataset the query of one sequence, by schema and name, that
 // PGSequenceDDL reads; its next value is where the sequence goes on.

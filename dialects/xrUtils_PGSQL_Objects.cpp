@@ -41,17 +41,28 @@ QString PGViewDDL(TPGObject& Object)
     QString result;
     {
         TBoundParams params;
-        const QString sql = QStringLiteral("SELECT pg_catalog.pg_get_viewdef(c.oid) AS view_def, c.oid FROM "
-                                           "pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON (n.oid = "
-                                           "c.relnamespace) WHERE c.relkind = 'v' ") +
+        const QString sql = QStringLiteral("SELECT pg_catalog.pg_get_viewdef(c.oid) AS view_def, c.oid, "
+                                           "CAST(c.reloptions AS text) AS view_options FROM pg_catalog.pg_class c "
+                                           "JOIN pg_catalog.pg_namespace n ON (n.oid = c.relnamespace) WHERE "
+                                           "c.relkind = 'v' ") +
                             relationCondition(Object, params);
         const TCloseOnExit closer(data);
         OpenCatalogQuery(data, sql, params);
         data.First();
         if (data.Eof())
             RaiseObjectNotFound(QStringLiteral("VIEW"), Object.QualifiedSource());
-        const QString text = QStringLiteral("CREATE OR REPLACE VIEW ") + name + QStringLiteral(" AS\r\n") +
-                             FieldText(data, 0);
+        QString checkOption;
+        const QString options = PGStorageParameters(FieldText(data, 2), {}, &checkOption);
+        QString definition = FieldText(data, 0);
+        // The check option is a clause after the query, not a parameter.
+        if (!checkOption.isEmpty()) {
+            if (definition.endsWith(u';'))
+                definition.chop(1);
+            definition += QStringLiteral("\r\n  WITH ") + checkOption.toUpper() + QStringLiteral(" CHECK OPTION");
+        }
+        const QString text = QStringLiteral("CREATE OR REPLACE VIEW ") + name +
+                             (options.isEmpty() ? QString() : QStringLiteral(" WITH (") + options + u')') +
+                             QStringLiteral(" AS\r\n") + definition;
         if (Object.ObjectId.isEmpty())
             Object.ObjectId = FieldText(data, 1);
         result = QStringLiteral("-- Create view\r\n") + PGWithSeparator(text, Object.Separator()) +
@@ -105,17 +116,31 @@ struct TTriggerRow {
     QString Table;
     QString Enabled;
     QString Text;
+    QString TableKind;
+    // The trigger of a partitioned table that the server copied onto this partition;
+    // empty for a trigger of the table's own.
+    QString ParentOid;
 };
 
 // The rows of the trigger asked for: by its oid, else by its name in its schema and on
 // its table when the name gives one.
 QVector<TTriggerRow> triggerRows(TPGObject& object)
 {
-    QString sql = QStringLiteral(
-        "SELECT t.oid, n.nspname AS event_object_schema, c.relname AS event_object_table, t.tgenabled, "
-        "pg_catalog.pg_get_triggerdef(t.oid) as trigger_text FROM pg_catalog.pg_namespace n, pg_catalog.pg_class c, "
-        "pg_catalog.pg_trigger t WHERE (n.oid = c.relnamespace) AND (c.oid = t.tgrelid) AND (NOT t.tgisinternal) AND "
-        "(NOT pg_is_other_temp_schema(n.oid)) ");
+    // From server 13 on a partition's copy of its parent's trigger is no internal one:
+    // it names the trigger it was made from, which names its own up to the table's.
+    const QString parent =
+        object.Version >= 13
+            ? QStringLiteral("(WITH RECURSIVE up(oid, parent) AS (SELECT t.oid, t.tgparentid UNION ALL SELECT "
+                             "pt.oid, pt.tgparentid FROM pg_catalog.pg_trigger pt JOIN up ON pt.oid = up.parent) "
+                             "SELECT up.oid FROM up WHERE up.parent = 0 AND up.oid <> t.oid)")
+            : QStringLiteral("NULL");
+    QString sql = QStringLiteral("SELECT t.oid, n.nspname AS event_object_schema, c.relname AS event_object_table, "
+                                 "t.tgenabled, pg_catalog.pg_get_triggerdef(t.oid) as trigger_text, c.relkind AS "
+                                 "table_kind, ") +
+                  parent +
+                  QStringLiteral(" AS parent_trigger FROM pg_catalog.pg_namespace n, pg_catalog.pg_class c, "
+                                 "pg_catalog.pg_trigger t WHERE (n.oid = c.relnamespace) AND (c.oid = t.tgrelid) AND "
+                                 "(NOT t.tgisinternal) AND (NOT pg_is_other_temp_schema(n.oid)) ");
     TBoundParams params;
     if (!object.ObjectId.isEmpty()) {
         sql += QStringLiteral("AND t.oid = :ObjectId ");
@@ -134,9 +159,29 @@ QVector<TTriggerRow> triggerRows(TPGObject& object)
         rows.append({FieldText(data, 0), FieldRawText(data, QStringLiteral("event_object_schema")),
                      FieldRawText(data, QStringLiteral("event_object_table")),
                      FieldText(data, QStringLiteral("tgenabled")).toUpper(),
-                     FieldText(data, QStringLiteral("trigger_text"))});
+                     FieldText(data, QStringLiteral("trigger_text")), FieldText(data, QStringLiteral("table_kind")),
+                     FieldText(data, QStringLiteral("parent_trigger"))});
     });
     return rows;
+}
+
+// A partition's copy of its parent's trigger is made with the partition: asked for by
+// itself it would be made twice. The caller is told which trigger to ask for instead.
+[[noreturn]] void raiseTriggerCopy(TPGObject& object, const TTriggerRow& copy)
+{
+    QString parent;
+    WithFirstRow(object.Dataset,
+                 QStringLiteral("SELECT t.tgname, n.nspname, c.relname FROM pg_catalog.pg_trigger t JOIN "
+                                "pg_catalog.pg_class c ON c.oid = t.tgrelid JOIN pg_catalog.pg_namespace n ON n.oid = "
+                                "c.relnamespace WHERE t.oid = :ParentOid"),
+                 {{QStringLiteral("ParentOid"), copy.ParentOid}}, [&parent](const rtl::TDataSet& data) {
+                     parent = PGQuoteName(FieldRawText(data, 0), {}, true) + QStringLiteral(" ON ") +
+                              PGQualifiedName(FieldRawText(data, 1), FieldRawText(data, 2));
+                 });
+    throw rtl::Exception(QStringLiteral("Trigger %1 ON %2 is the server's copy of trigger %3, made with the "
+                                        "partition: script that one")
+                             .arg(PGQuoteName(object.SourceObject, {}, true),
+                                  PGQualifiedName(copy.TableSchema, copy.Table), parent));
 }
 
 // Where the name stands in the server's CREATE [CONSTRAINT] TRIGGER text: a quoted name
@@ -172,13 +217,21 @@ bool triggerNameSpan(const QString& text, qsizetype& start, qsizetype& length)
 
 QString PGTriggerDDL(TPGObject& Object)
 {
-    const QVector<TTriggerRow> rows = triggerRows(Object);
+    QVector<TTriggerRow> rows = triggerRows(Object);
     if (rows.isEmpty())
         RaiseObjectNotFound(QStringLiteral("TRIGGER"),
                             PGQualifiedName(Object.SourceSchema, Object.SourceObject) +
                                 (Object.SourceTable.isEmpty()
                                      ? QString()
                                      : QStringLiteral(" ON ") + PGQualifiedName(Object.SourceSchema, Object.SourceTable)));
+    // The copies that a partitioned table's trigger has on its partitions come with it.
+    QVector<TTriggerRow> own;
+    for (const TTriggerRow& row : rows)
+        if (row.ParentOid.isEmpty())
+            own.append(row);
+    if (own.isEmpty())
+        raiseTriggerCopy(Object, rows.front());
+    rows = own;
     // A name alone may stand for triggers on several tables: none of them is the one
     // asked for more than the others.
     QStringList tables;
@@ -193,8 +246,9 @@ QString PGTriggerDDL(TPGObject& Object)
     QString text = row.Text;
     const QString quotedName = PGQuoteName(Object.TargetObject, {}, true);
     // From server 14 on the statement replaces the trigger of the server's own name;
-    // before, the target's name takes the place of the server's.
-    if (Object.Version >= 14) {
+    // before, the target's name takes the place of the server's. A constraint trigger
+    // cannot be replaced: it is made as before 14.
+    if (Object.Version >= 14 && !text.startsWith(QStringLiteral("CREATE CONSTRAINT TRIGGER"))) {
         if (!text.toLower().contains(QStringLiteral("or replace"))) {
             const qsizetype at = text.indexOf(QStringLiteral("CREATE"));
             if (at >= 0)
@@ -224,7 +278,8 @@ QString PGTriggerDDL(TPGObject& Object)
                            : enabled == u"R" ? QStringLiteral("ENABLE REPLICA")
                            : enabled == u"O" ? QStringLiteral("ENABLE")
                                              : enabled;
-    if (mapped.size() > 1)
+    // A view's INSTEAD OF trigger has no state to set: ALTER TABLE takes no view.
+    if (mapped.size() > 1 && row.TableKind != u"v")
         result += QStringLiteral("\r\nALTER TABLE ") + PGQualifiedName(row.TableSchema, row.Table) +
                   QStringLiteral("\r\n  ") + mapped + QStringLiteral(" TRIGGER ") + quotedName +
                   Object.Separator() + QStringLiteral("\r\n");
@@ -356,6 +411,79 @@ QString routineQuery(const TPGObject& object)
     return sql + QStringLiteral("WHERE n.nspname = :SchemaName AND p.proname = :ObjectName");
 }
 
+// An argument list as pg_get_function_identity_arguments writes it: ", " between the
+// arguments, blanks elsewhere as written.
+QString identityList(const QString& arguments)
+{
+    QStringList items = arguments.split(u',');
+    for (QString& item : items)
+        item = item.simplified();
+    return items.join(QStringLiteral(", "));
+}
+
+// The oid of the routine the name stands for. Overloads share a name: a name without
+// arguments must be the only routine of its name, and a name with them is the one
+// whose identity arguments they are, as written or as the server reads the types
+// ("int" is integer, a schema may be named or not).
+QString routineOid(TPGObject& object)
+{
+    const bool aggregate = object.ObjectType == u"AGGREGATE";
+    // Redshift has no identity arguments; its argument types say the same.
+    QString sql = QStringLiteral("SELECT p.oid, ") +
+                  (object.Redshift() ? QStringLiteral("pg_catalog.oidvectortypes(p.proargtypes)")
+                                     : QStringLiteral("pg_catalog.pg_get_function_identity_arguments(p.oid)")) +
+                  QStringLiteral(" FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = "
+                                 "p.pronamespace WHERE n.nspname = :SchemaName AND p.proname = :ObjectName ");
+    if (aggregate)
+        sql += QStringLiteral("AND EXISTS (SELECT 1 FROM pg_catalog.pg_aggregate a WHERE a.aggfnoid = p.oid) ");
+    struct TCandidate {
+        QString Oid;
+        QString Arguments;
+    };
+    QVector<TCandidate> candidates;
+    const TBoundParams params{{QStringLiteral("SchemaName"), object.SourceSchema},
+                              {QStringLiteral("ObjectName"), object.SourceObject}};
+    ForEachRow(object.Dataset, sql + QStringLiteral("ORDER BY p.oid"), params, [&candidates](const rtl::TDataSet& data) {
+        candidates.append({FieldText(data, 0), FieldText(data, 1)});
+    });
+    const QString name = object.QualifiedSource();
+    auto signature = [&name](const QString& arguments) { return name + u'(' + arguments + u')'; };
+    if (!object.SourceArguments) {
+        if (candidates.isEmpty())
+            RaiseObjectNotFound(object.ObjectType, name);
+        if (candidates.size() > 1) {
+            QStringList signatures;
+            for (const TCandidate& candidate : candidates)
+                signatures << signature(candidate.Arguments);
+            throw rtl::Exception(QStringLiteral("%1 %2 has more than one signature (%3): name it with its argument "
+                                                "types, as %4, or by its ObjectId")
+                                     .arg(object.ObjectType, name, signatures.join(QStringLiteral(", ")),
+                                          signatures.front()));
+        }
+        return candidates.front().Oid;
+    }
+    const QString asked = identityList(*object.SourceArguments);
+    for (const TCandidate& candidate : candidates)
+        if (identityList(candidate.Arguments) == asked)
+            return candidate.Oid;
+    // The server reads the types as it reads them in a statement; a type it does not
+    // know is its error.
+    const QString oid =
+        candidates.isEmpty()
+            ? QString()
+            : QueryFirstValue(object.Dataset,
+                              object.Version >= 10 && !object.Redshift()
+                                  ? QStringLiteral("SELECT CAST(pg_catalog.to_regprocedure(:Signature) AS "
+                                                   "pg_catalog.oid)")
+                                  : QStringLiteral("SELECT CAST(CAST(:Signature AS pg_catalog.regprocedure) AS "
+                                                   "pg_catalog.oid)"),
+                              {{QStringLiteral("Signature"), signature(*object.SourceArguments)}});
+    for (const TCandidate& candidate : candidates)
+        if (candidate.Oid == oid)
+            return oid;
+    RaiseObjectNotFound(object.ObjectType, signature(*object.SourceArguments));
+}
+
 struct TRoutine {
     QString Owner;
     QString Kind;
@@ -479,6 +607,8 @@ QString PGRoutineDDL(TPGObject& Object)
     QString result;
     const QString prefix =
         Object.SourceSchema.isEmpty() ? QString() : PGQuoteName(Object.TargetSchema, {}, true) + u'.';
+    if (Object.ObjectId.isEmpty())
+        Object.ObjectId = routineOid(Object);
     {
         QString sql = aggregate ? aggregateQuery() : routineQuery(Object);
         TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema},

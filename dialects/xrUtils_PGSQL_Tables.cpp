@@ -22,12 +22,6 @@ QString TPGObject::QualifiedSource() const
     return PGQualifiedName(SourceSchema, SourceObject);
 }
 
-QString PGQualifiedName(const QString& Schema, const QString& Object)
-{
-    const QString object = PGQuoteName(Object, {}, true);
-    return Schema.isEmpty() ? object : PGQuoteName(Schema, {}, true) + u'.' + object;
-}
-
 QString PGSectionLine(const QString& Title)
 {
     return DDLSectionLine(Title, TDDLCommentStyle::Line);
@@ -83,6 +77,7 @@ void PGSplitOptionItem(const QString& Item, QString& Name, QString& Value)
 namespace {
 
 struct TTableFlags {
+    QString Kind;  // the catalog's relkind
     bool Foreign = false;
     bool Partitioned = false;
     bool HasParent = false;
@@ -149,6 +144,7 @@ TTableFlags readTable(TPGObject& object)
         RaiseObjectNotFound(QStringLiteral("TABLE"), object.ObjectId.isEmpty() ? object.QualifiedSource()
                                                                                 : object.ObjectId);
     const QString kind = rtl::LowerCase(FieldText(data, QStringLiteral("TABLE_TYPE")));
+    flags.Kind = kind;
     flags.Foreign = kind == u"f";
     if (kind == u"p") {
         flags.Partitioned = true;
@@ -184,12 +180,21 @@ TPGTableNames tableNames(const TPGObject& object)
 
 // Whether the table's statements leave out the constraints it takes from its parent:
 // a child created after its parent's constraints exist gets them on creation. Only a
-// partition scripted with its constraints in sections comes before them (its parent's
-// sections follow the partitions) and writes its own, which its parent then takes.
+// partition scripted with its parent, with its constraints in sections, comes before
+// them (its parent's sections follow the partitions) and writes its own, which its
+// parent then takes.
 bool localConstraintsOnly(const TPGObject& object, const TTableFlags& flags)
 {
     return flags.HasParent && object.Version >= 11 &&
-           (object.On(&TDDLOptions::InlineConstraints) || !flags.IsPartition);
+           (object.On(&TDDLOptions::InlineConstraints) || !flags.IsPartition || !object.PartitionMode());
+}
+
+// Whether the table's index statements leave out the indexes it takes from its
+// parent's: a partition scripted by itself is made after its parent, whose indexes
+// come to it on creation.
+bool localIndexesOnly(const TPGObject& object, const TTableFlags& flags)
+{
+    return flags.IsPartition && !object.PartitionMode();
 }
 
 // The constraints written inside CREATE TABLE when InlineConstraints asks for them.
@@ -199,6 +204,7 @@ QString inlineConstraints(const TPGObject& object, const TTableFlags& flags)
         return {};
     TPGConstraintRequest request;
     request.LocalOnly = localConstraintsOnly(object, flags);
+    request.WithoutReferenceCopies = object.Version >= 11 && !object.Redshift();
     request.Names = tableNames(object);
     request.Indent = QStringLiteral("  ");
     request.Separator = object.Separator();
@@ -254,8 +260,8 @@ QString foreignServerClause(const TPGObject& object)
 // Under its own name the table keeps the source's sequences: those its serial columns
 // own come first and the columns keep their defaults on them, and each identity names
 // its own. A copy beside the original gets new ones from the server.
-QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const QVector<TPGColumnSequence>& sequences,
-                      std::unique_ptr<TxrColDefs>& colDefs)
+QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const TPGTableProperties& properties,
+                      const QVector<TPGColumnSequence>& sequences, std::unique_ptr<TxrColDefs>& colDefs)
 {
     const TObjectDDLRequest& request = object.Request;
     const QString name = object.QualifiedTarget();
@@ -265,8 +271,10 @@ QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const QVector
     if (keepSequences)
         result += PGOwnedSequences(object, sequences);
     result += title(object, "Create partition", "Create table");
-    result += QStringLiteral("\r\nCREATE ") + (flags.Foreign ? QStringLiteral("FOREIGN ") : QString()) +
-              QStringLiteral("TABLE ") + PGIfNotExists(request.Options) + name;
+    result += QStringLiteral("\r\nCREATE ") + (properties.Unlogged ? QStringLiteral("UNLOGGED ") : QString()) +
+              (flags.Foreign ? QStringLiteral("FOREIGN ") : QString()) + QStringLiteral("TABLE ") +
+              PGIfNotExists(request.Options) + name;
+    const QString parameters = PGWithParameters(properties);
     // The block the caller read makes its serial columns new sequences.
     QString columnBlock = keepSequences ? QString() : request.ColumnBlock;
     auto readColumns = [&](bool ownOnly) {
@@ -292,7 +300,7 @@ QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const QVector
         result += QStringLiteral("\r\n") + flags.Bound;
         if (flags.Partitioned)
             result += QStringLiteral("\r\nPARTITION BY ") + flags.PartitionKey;
-        return result + object.Separator() + QStringLiteral("\r\n");
+        return result + parameters + object.Separator() + QStringLiteral("\r\n");
     }
     if (flags.HasParent) {
         result += QStringLiteral(" (\r\n");
@@ -305,7 +313,7 @@ QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const QVector
         } else {
             result += columnBlock;
         }
-        return result + QStringLiteral(")\r\nINHERITS (") + flags.ParentName + u')' + object.Separator() +
+        return result + QStringLiteral(")\r\nINHERITS (") + flags.ParentName + u')' + parameters + object.Separator() +
                QStringLiteral("\r\n") + PGSequencesFollowColumns(object, sequences, keepSequences);
     }
     if (columnBlock.isEmpty())
@@ -329,7 +337,7 @@ QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const QVector
         result += QStringLiteral("\r\nPARTITION BY ") + flags.PartitionKey;
     if (flags.Foreign && !object.ObjectId.isEmpty())
         result += foreignServerClause(object);
-    return result + object.Separator() + QStringLiteral("\r\n") +
+    return result + parameters + object.Separator() + QStringLiteral("\r\n") +
            PGSequencesFollowColumns(object, sequences, keepSequences);
 }
 
@@ -461,10 +469,21 @@ QString PGTableDDL(TPGObject& Object)
     const bool grants = Object.On(&TDDLOptions::IncludeGrants);
     const QVector<TPGColumnSequence> sequences =
         (create || grants) && !flags.IsPartition ? PGColumnSequences(Object) : QVector<TPGColumnSequence>();
+    // Only a table has them: a view scripted as a table is made a plain one, and a
+    // foreign table's are its server's.
+    const bool properties = create && (flags.Kind == u"r" || flags.Kind == u"p");
+    const TPGTableProperties tableProperties = properties ? PGTableProperties(Object) : TPGTableProperties();
     std::unique_ptr<TxrColDefs> colDefs;
     QString result;
-    if (create)
-        result = pgCreateTable(Object, flags, sequences, colDefs);
+    if (create) {
+        result = pgCreateTable(Object, flags, tableProperties, sequences, colDefs);
+        if (!result.isEmpty())
+            result += PGTableAfterCreate(Object, tableProperties);
+        if (properties && !tableProperties.Read && !Object.Redshift())
+            result += QStringLiteral("-- Left out (not read from a server before 10): UNLOGGED, storage parameters, "
+                                     "column storage and compression, OF type, rules, row level security, replica "
+                                     "identity\r\n");
+    }
     if (flags.Partitioned && Object.On(&TDDLOptions::IncludePartitions))
         result += partitionsBlock(Object);
     if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName)
@@ -489,6 +508,7 @@ QString PGTableDDL(TPGObject& Object)
     constraints.Names = tableNames(Object);
     constraints.Separator = Object.Separator();
     constraints.LocalOnly = localConstraintsOnly(Object, flags);
+    constraints.WithoutReferenceCopies = Object.Version >= 11 && !Object.Redshift();
     const bool checkUnique = Object.On(&TDDLOptions::IncludeCheckUnique);
     if (checkUnique && !inlineMode) {
         result += title(Object, "Create partition check constraints", "Create check constraints");
@@ -499,6 +519,7 @@ QString PGTableDDL(TPGObject& Object)
     TPGIndexRequest indexes;
     indexes.Names = tableNames(Object);
     indexes.Terminator = Object.Separator();
+    indexes.LocalOnly = localIndexesOnly(Object, flags);
     if (Object.On(&TDDLOptions::IncludePrimaryKey) && flags.HasIndexes && !inlineMode) {
         result += title(Object, "Create partition primary key", "Create primary key");
         indexes.Selection = TIndexSelection::PrimaryKey;
@@ -521,6 +542,8 @@ QString PGTableDDL(TPGObject& Object)
         RunGuardedSection(result, Object.Dataset,
                           {[&] { result += PGGetTableIndexes(Object.Dataset, indexes, nullptr); }});
     }
+    if (tableProperties.Read)
+        result += PGTableRulesAndSecurity(Object, tableProperties);
     if (grants) {
         result += PGGetGrants(Object, false);
         // Under its own name the table keeps its identities' sequences.
@@ -573,6 +596,31 @@ QString triggerPart(const QString& name, QString& table)
     return name;
 }
 
+bool routineType(const QString& type)
+{
+    return type == u"FUNCTION" || type == u"PROCEDURE" || type == u"AGGREGATE";
+}
+
+// "name(argument types)" (the parenthesis outside quotes) split into the name and the
+// text between the parentheses; any other name is the routine's alone.
+QString routinePart(const QString& name, std::optional<QString>& arguments)
+{
+    arguments.reset();
+    const QString trimmed = name.trimmed();
+    if (!trimmed.endsWith(u')'))
+        return name;
+    bool quoted = false;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        if (trimmed[i] == u'"')
+            quoted = !quoted;
+        if (quoted || trimmed[i] != u'(')
+            continue;
+        arguments = trimmed.mid(i + 1, trimmed.size() - i - 2).trimmed();
+        return trimmed.left(i).trimmed();
+    }
+    return name;
+}
+
 // A trigger's name and schema, with its table when the name gives one: the table's
 // schema, else the trigger's, is the schema of both.
 void splitTriggerName(rtl::TDataSet& dataset, const QString& name, const QString& schema, QString& object,
@@ -620,6 +668,14 @@ void pgPrepareNames(TPGObject& object)
                          object.SourceSchema, object.SourceTable);
         splitTriggerName(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject,
                          object.TargetSchema, targetTable);
+    } else if (routineType(object.ObjectType)) {
+        // The routine written is the source's, with its own arguments: a list in the
+        // target's name changes nothing.
+        std::optional<QString> targetArguments;
+        splitName(object.Dataset, routinePart(request.SourceName, object.SourceArguments), request.SourceSchema,
+                  object.SourceObject, object.SourceSchema);
+        splitName(object.Dataset, routinePart(request.TargetName, targetArguments), request.TargetSchema,
+                  object.TargetObject, object.TargetSchema);
     } else {
         splitName(object.Dataset, request.SourceName, request.SourceSchema, object.SourceObject, object.SourceSchema);
         splitName(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject, object.TargetSchema);
@@ -652,8 +708,9 @@ QString PGGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Request)
     TObjectDDLRequest request = Request;
     QString name = Request.SourceName;
     QString schema;
-    // A trigger's name may name its table too: the prologue splits it.
-    if (Request.ObjectType == u"TRIGGER") {
+    // A trigger's name may name its table too, a routine's its arguments: the prologue
+    // splits them.
+    if (Request.ObjectType == u"TRIGGER" || routineType(Request.ObjectType)) {
         schema = Request.SourceSchema;
     } else if (!unsplitType(Request.ObjectType)) {
         QString object;

@@ -953,10 +953,10 @@ TEST(PostgresObjectDDL, TriggerNameBeforeServer14IsTheTargets)
 
 namespace {
 
-// The rental fixture: what no script writes, and the schema itself.
-void readRentalFixture(QString& prelude, QString& schema)
+// A fixture of schema and objects: what no script writes, and the objects themselves.
+void readFixtureParts(const char* name, QString& prelude, QString& schema)
 {
-    QFile file(dialecttest::fixture("postgres-rental.sql"));
+    QFile file(dialecttest::fixture(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     const QString marker = QStringLiteral("-- end of what no script writes\n");
@@ -979,7 +979,7 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
     TLY_REQUIRE_SERVER("PG");
     TPostgresAdapter adapter;
     QString prelude, schema;
-    readRentalFixture(prelude, schema);
+    readFixtureParts("postgres-rental.sql", prelude, schema);
     const TScratchDatabase source(adapter, QStringLiteral("rental"));
     const TClientRun fixture = adapter.Run(source.Name(), prelude + schema, false);
     ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
@@ -1052,6 +1052,105 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
         EXPECT_FALSE(trip.Scripts.value(5).contains(QStringLiteral("CREATE SEQUENCE")))
             << trip.Scripts.value(5).toStdString();
     }
+}
+
+namespace {
+
+// The objects of the whole-objects fixture in the order their scripts run: the
+// partitioned table without its partitions, its partition by itself; a function by each
+// spelling of its signature.
+QVector<TObject> wholeObjects(const TDDLOptions& layout)
+{
+    auto object = [](const char* type, const char* name, const char* schema = "public") {
+        return TObject{QLatin1String(type), QString::fromUtf8(name), QLatin1String(schema)};
+    };
+    TObject events = object("TABLE", "events");
+    events.Options = layout;
+    events.Options->IncludePartitions = false;
+    return {
+        object("TABLE", "till", "\"Kasse\""),
+        object("FUNCTION", "ov(integer)"),
+        object("FUNCTION", "ov(text)"),
+        object("FUNCTION", "ov(integer,  text)"),
+        object("FUNCTION", "public.ov(public.mood)", ""),
+        object("FUNCTION", "ov(public.\"Mood\")"),
+        object("TABLE", "accounts"),
+        object("FUNCTION", "check_balance"),
+        object("TRIGGER", "balance_checked"),
+        object("VIEW", "rich_accounts"),
+        object("VIEW", "own_accounts"),
+        object("VIEW", "account_names"),
+        object("FUNCTION", "account_names_insert"),
+        object("TRIGGER", "account_names_insert"),
+        events,
+        object("TABLE", "events_2024"),
+        object("FUNCTION", "event_stamp"),
+        object("TRIGGER", "event_stamp"),
+        object("TABLE", "event_notes"),
+        object("TABLE", "scratch"),
+        object("TABLE", "pairs"),
+    };
+}
+
+} // namespace
+
+// Each object is scripted whole and as itself: a type or collation in capitals or in
+// another schema is not its twin, a function is the overload its signature names, row
+// security, view options, rules and storage come along, and nothing the server makes
+// with another object (a partition's keys and indexes, its copy of its parent's
+// trigger, a foreign key's copies per partition) is made twice. The scripts run in an
+// empty database, and pg_dump describes it as it describes the source.
+TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole reader(adapter);
+    QString prelude, schema;
+    readFixtureParts("postgres-whole-objects.sql", prelude, schema);
+    schema.replace(QStringLiteral("READER"), reader.quoted());
+    const TScratchDatabase source(adapter, QStringLiteral("whole"));
+    const TClientRun fixture = adapter.Run(source.Name(), prelude + schema, false);
+    ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
+        const TRoundTrip trip =
+            RoundTrip(adapter, source.Name(), wholeObjects(layout.Options), layout.Options, {prelude, {}, {}});
+        expectSameDescriptions(trip);
+    }
+
+    auto object = [](const char* type, const char* name) {
+        return TObject{QLatin1String(type), QString::fromUtf8(name), QStringLiteral("public")};
+    };
+    // The server reads the types of a signature: int is integer.
+    EXPECT_EQ(ScriptObject(adapter, source.Name(), object("FUNCTION", "ov(int)"), AllSectionsButDrop()),
+              ScriptObject(adapter, source.Name(), object("FUNCTION", "ov(integer)"), AllSectionsButDrop()));
+    const std::pair<TObject, QString> refused[] = {
+        {object("FUNCTION", "ov"),
+         QStringLiteral("FUNCTION public.ov has more than one signature (public.ov(integer), public.ov(text), "
+                        "public.ov(a integer, b text), public.ov(mood), public.ov(\"Mood\")): name it with its "
+                        "argument types, as public.ov(integer), or by its ObjectId")},
+        {object("FUNCTION", "ov(boolean)"), QStringLiteral("FUNCTION public.ov(boolean) not found")},
+        {object("FUNCTION", "ov(no_such_type)"), QStringLiteral("ERROR:  type \"no_such_type\" does not exist")},
+        {object("TRIGGER", "event_stamp ON events_2024"),
+         QStringLiteral("Trigger event_stamp ON public.events_2024 is the server's copy of trigger event_stamp ON "
+                        "public.events, made with the partition: script that one")},
+    };
+    for (const auto& [asked, message] : refused)
+        EXPECT_EQ(ScriptError(adapter, source.Name(), asked), message) << asked.Name.toStdString();
+
+    // Beside its original, a copy runs without the rules and the replica identity that
+    // name the original's table and index, and says so.
+    const TDDLOptions options = AllSectionsButDrop();
+    const QString copy = scriptAs(
+        adapter, source.Name(),
+        copyRequest(QStringLiteral("TABLE"), QStringLiteral("pairs"), QStringLiteral("pairs_copy"), QStringLiteral("public"),
+                    &options),
+        false);
+    EXPECT_TRUE(copy.contains(QStringLiteral(
+        "-- Left out: RULE pairs_keep, RULE pairs_told, REPLICA IDENTITY USING INDEX pairs_b\r\n")))
+        << copy.toStdString();
+    const TClientRun run = adapter.Run(source.Name(), copy, false);
+    EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << copy.toStdString();
 }
 
 namespace {
@@ -1133,6 +1232,8 @@ TEST(PostgresObjectDDL, HostileNamesRoundTrip)
         {"FUNCTION", "\"no.such\"", false, "FUNCTION public.\"no.such\" not found"},
         {"PROCEDURE", "\"no.such\"", false, "PROCEDURE public.\"no.such\" not found"},
         {"AGGREGATE", "\"no.such\"", false, "AGGREGATE public.\"no.such\" not found"},
+        {"FUNCTION", "\"no.such\"(integer)", false, "FUNCTION public.\"no.such\"(integer) not found"},
+        {"PROCEDURE", "\"no.such\"()", false, "PROCEDURE public.\"no.such\"() not found"},
         {"TRIGGER", "\"no.such\"", false, "TRIGGER public.\"no.such\" not found"},
         {"ROLE", "\"no.such\"", false, "ROLE \"no.such\" not found"},
         {"USER", "\"no.such\"", false, "USER \"no.such\" not found"},
