@@ -133,6 +133,41 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
+// The places of the records of this process and of the probes it runs, private to a
+// test for its life: what runs of other tests keep there neither counts among the calls
+// a test counts nor is taken for what its runs left.
+class TPrivateRecords {
+public:
+    TPrivateRecords()
+    {
+        for (const char* name : {"XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+            saved_.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv("XDG_STATE_HOME", QFile::encodeName(places_.filePath(QStringLiteral("state"))));
+        qputenv("TMPDIR", QFile::encodeName(places_.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    ~TPrivateRecords()
+    {
+        for (const auto& [name, set, value] : saved_) {
+            if (set)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+    TPrivateRecords(const TPrivateRecords&) = delete;
+    TPrivateRecords& operator=(const TPrivateRecords&) = delete;
+
+private:
+    struct TSaved {
+        const char* Name;
+        bool Set;
+        QByteArray Value;
+    };
+    QTemporaryDir places_;
+    QList<TSaved> saved_;
+};
+
 // xrprobe run with the cases given, under strace that delivers SIGKILL as the process
 // enters the Nth call of the system call named: a run killed at that very step. The
 // leak checker cannot work under a tracer and is left out. Not with strace's seccomp
@@ -1019,6 +1054,7 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
 TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextOutputComes)
 {
     REQUIRE_TOOL("strace");
+    const TPrivateRecords privateRecords;
     const struct {
         const char* step;
         const char* call;
@@ -1031,7 +1067,7 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         {"once the new folder is made, before its record", "flock", 3, false, 2, false},
         {"while the new folder goes to the disk", "syncfs", 1, false, 1, false},
         {"while the folder's lock file is made", "renameat2", 1, false, 1, false},
-        {"once the journal is written whole", "fsync", 5, false, 1, false},
+        {"once the journal is written whole", "fsync", 3, false, 1, false},
         {"before the folders change places", "renameat2", 3, false, 1, false},
         {"before the document takes its place", "renameat", 8, false, 1, false},
         {"once the document has its place", "unlinkat", 5, false, 1, true},
