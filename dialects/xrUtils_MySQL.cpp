@@ -397,9 +397,9 @@ QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, c
         for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
             columns.append(mySQLColumnRow(Dataset, writeComment));
         // MariaDB gives a default as a DEFAULT clause takes it, MySQL the value alone.
-        const bool defaultsAreSQL =
-            std::any_of(columns.cbegin(), columns.cend(), [](const TMySQLColumnType& c) { return !c.Default.isEmpty(); }) &&
-            MySQLIsMariaDB(Dataset);
+        const bool hasDefault = std::any_of(columns.cbegin(), columns.cend(),
+                                            [](const TMySQLColumnType& c) { return !c.Default.isEmpty(); });
+        const bool defaultsAreSQL = hasDefault && MySQLIsMariaDB(Dataset);
         const QString tableName =
             MySQLQuoteName(database, QString(), true) + u'.' + MySQLQuoteName(object, QString(), true);
         for (TMySQLColumnType& column : columns) {

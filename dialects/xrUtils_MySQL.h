@@ -172,8 +172,9 @@ struct TMySQLIndexRequest {
 };
 // CREATE INDEX statements of the source table for the target (the primary key as
 // ALTER TABLE ... ADD PRIMARY KEY), prefix lengths kept; FULLTEXT and SPATIAL indexes
-// keep their kind (a SPATIAL index takes no prefix length, though the catalog gives one). Indexes, when given, is emptied and filled. Names are generated
-// from the target ("idx_", 64 characters at most, unique) when the two tables differ.
+// keep their kind (a SPATIAL index takes no prefix length, though the catalog gives
+// one). Indexes, when given, is emptied and filled. Names are generated from the
+// target ("idx_", 64 characters at most, unique) when the two tables differ.
 // Errors reach the caller; the dataset is closed.
 QString MySQLGetTableIndexes(rtl::TDataSet& Dataset, const TMySQLIndexRequest& Request, TDBIndexAttrs* Indexes);
 

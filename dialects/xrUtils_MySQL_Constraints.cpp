@@ -279,9 +279,9 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
     // keys' rules, the checks) only to some logins, and a login that may read the table
     // finds none there; its CREATE TABLE shows them to every such login.
     const bool mariaDB = version.contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
-    const QVector<TMySQLShownConstraint> shown =
-        mariaDB ? MySQLReadShownTable(MySQLShowCreateTable(Dataset, split.SourceDatabase, split.SourceTable)).Constraints
-                : QVector<TMySQLShownConstraint>();
+    QVector<TMySQLShownConstraint> shown;
+    if (mariaDB)
+        shown = MySQLReadShownTable(MySQLShowCreateTable(Dataset, split.SourceDatabase, split.SourceTable)).Constraints;
     for (const auto& [letter, wanted] : passes) {
         if (!wanted)
             continue;
@@ -298,10 +298,11 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
                                                : mysqlCheckQuery(version);
             if (sql.isEmpty())
                 continue;
-            constraints = ReadConstraintRows(
-                Dataset, sql,
-                {{QStringLiteral("SchemaName"), split.SourceDatabase}, {QStringLiteral("TableName"), split.SourceTable}},
-                [&kind](const rtl::TDataSet& data) { return mysqlConstraintRow(data, kind); });
+            const TBoundParams params{{QStringLiteral("SchemaName"), split.SourceDatabase},
+                                      {QStringLiteral("TableName"), split.SourceTable}};
+            constraints = ReadConstraintRows(Dataset, sql, params, [&kind](const rtl::TDataSet& data) {
+                return mysqlConstraintRow(data, kind);
+            });
         }
         int checkCounter = 0;
         for (TDDLConstraintRows rows : constraints) {

@@ -85,8 +85,9 @@ QString viewDDL(TMySQLObject& object)
     // information_schema gives a view's text only to a login that may see it (SHOW
     // VIEW); the server's own refusal says so.
     if (definition.isEmpty()) {
-        QueryReturnsRow(object.Dataset, QStringLiteral("SHOW CREATE VIEW ") + EncloseIdentifier(object.SourceDatabase, ddMYSQL) +
-                                            u'.' + EncloseIdentifier(object.SourceObject, ddMYSQL));
+        QueryReturnsRow(object.Dataset, QStringLiteral("SHOW CREATE VIEW ") +
+                                            EncloseIdentifier(object.SourceDatabase, ddMYSQL) + u'.' +
+                                            EncloseIdentifier(object.SourceObject, ddMYSQL));
         throw rtl::Exception(QStringLiteral("VIEW %1 shows no definition").arg(object.Source()));
     }
     definition += checkOptionClause(checkOption);
@@ -344,7 +345,10 @@ struct TShownTable {
     QString Text;
     TMySQLShownTable Table;
 
-    bool Versioned() const { return Table.Options.contains(QStringLiteral("WITH SYSTEM VERSIONING"), Qt::CaseInsensitive); }
+    bool Versioned() const
+    {
+        return Table.Options.contains(QStringLiteral("WITH SYSTEM VERSIONING"), Qt::CaseInsensitive);
+    }
 };
 
 // What the Create step wrote.

@@ -217,8 +217,9 @@ TEST(MySQLObjectDDL, WhatOnlyTheServersStatementsHoldRoundTrips)
         EXPECT_TRUE(trip.Source.contains(QStringLiteral("ENGINE=Aria")));
         EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
         // Aria's page checksums are no option the script writes: it says so.
-        EXPECT_TRUE(trip.Scripts.value(3).contains(QStringLiteral(";\r\n-- Table options left out: PAGE_CHECKSUM=1\r\n")))
-            << trip.Scripts.value(3).toStdString();
+        const QString& notes = trip.Scripts.value(3);
+        EXPECT_TRUE(notes.contains(QStringLiteral(";\r\n-- Table options left out: PAGE_CHECKSUM=1\r\n")))
+            << notes.toStdString();
     }
     // A copy under another name takes the invisible columns' values too.
     const TDDLOptions options = AllSectionsButDrop();
@@ -229,7 +230,8 @@ TEST(MySQLObjectDDL, WhatOnlyTheServersStatementsHoldRoundTrips)
                                               QStringLiteral("hidden_copy"), source.Name(), &options));
     const TClientRun run = adapter.Run(source.Name(), copy, false);
     ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << copy.toStdString();
-    EXPECT_EQ(adapter.Query(source.Name(), QStringLiteral("SELECT group_concat(secret, counter ORDER BY id) FROM hidden_copy")),
+    EXPECT_EQ(adapter.Query(source.Name(),
+                            QStringLiteral("SELECT group_concat(secret, counter ORDER BY id) FROM hidden_copy")),
               QStringLiteral("a10,b20\n"));
     EXPECT_FALSE(script.contains(QStringLiteral("SELECT *"))) << script.toStdString();
 }
@@ -988,7 +990,8 @@ TEST(MySQLObjectDDL, AServerThatFoldsNamesFindsThemInEveryLookup)
         const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, layout.Options);
         ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
         EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
-        EXPECT_TRUE(trip.Scripts.value(0).contains(QStringLiteral("PRIMARY KEY (`ID`)"))) << trip.Scripts.value(0).toStdString();
+        EXPECT_TRUE(trip.Scripts.value(0).contains(QStringLiteral("PRIMARY KEY (`ID`)")))
+            << trip.Scripts.value(0).toStdString();
         EXPECT_TRUE(trip.Scripts.value(2).startsWith(QStringLiteral("-- Create view\r\n")));
     }
     QStringList attributes;
