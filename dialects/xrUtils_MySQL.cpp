@@ -9,6 +9,8 @@
 #include "xrcommon/xrSQLReservedWords.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 // Besides letters, digits and "_", only "$" stands in a bare name: a "." would split it
@@ -123,6 +125,22 @@ bool MySQLHasInformationSchema(rtl::TDataSet& Dataset)
     return MSSQLHasInformationSchema(Dataset);
 }
 
+bool MySQLIsMariaDB(rtl::TDataSet& Dataset)
+{
+    return MySQLGetServerVersion(Dataset).contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
+}
+
+void MySQLNamesAsStored(rtl::TDataSet& Dataset, std::initializer_list<QString*> Names)
+{
+    if (std::all_of(Names.begin(), Names.end(), [](const QString* name) { return *name == name->toLower(); }))
+        return;
+    // The server folds names with its character set's rules, beyond ASCII too.
+    if (QueryFirstValue(Dataset, QStringLiteral("SELECT @@lower_case_table_names")) != u"1")
+        return;
+    for (QString* name : Names)
+        *name = name->toLower();
+}
+
 bool MySQLFoldsTableNames(rtl::TDataSet& Dataset)
 {
     return CatalogValueOr(false, [&] {
@@ -138,12 +156,14 @@ QString MySQLGetTableComment(const QString& QualifiedName, const QString& Object
         QString object = ObjectName, database = Database, leftmost;
         if (!QualifiedName.isEmpty())
             MySQLSplitObjectName(QualifiedName, Database, &Dataset, false, object, database, leftmost);
+        object = UnencloseName(object, u'`', u'`');
+        database = UnencloseName(database, u'`', u'`');
+        MySQLNamesAsStored(Dataset, {&object, &database});
         return QueryFirstValue(Dataset,
                                QStringLiteral("SELECT TABLE_COMMENT FROM information_schema.TABLES c WHERE "
                                               "c.TABLE_SCHEMA = CAST(:SchemaName AS BINARY) AND c.TABLE_NAME = "
                                               "CAST(:TableName AS BINARY)"),
-                               {{QStringLiteral("SchemaName"), UnencloseName(database, u'`', u'`')},
-                                {QStringLiteral("TableName"), UnencloseName(object, u'`', u'`')}});
+                               {{QStringLiteral("SchemaName"), database}, {QStringLiteral("TableName"), object}});
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;
@@ -224,8 +244,13 @@ QString MySQLColumnTypeText(const TMySQLColumnType& Column)
         };
         if (!Column.GenerationExpression.isEmpty()) {
             collationPart();
-            text += QStringLiteral(" GENERATED ALWAYS AS ") + EncloseInBrackets(Column.GenerationExpression, u'(') +
-                    (Column.Stored ? QStringLiteral(" STORED") : QString());
+            // The server keeps these itself; they have no expression to enclose.
+            const bool periodColumn = Column.GenerationExpression == u"ROW START" ||
+                                      Column.GenerationExpression == u"ROW END";
+            text += QStringLiteral(" GENERATED ALWAYS AS ") +
+                    (periodColumn ? Column.GenerationExpression
+                                  : EncloseInBrackets(Column.GenerationExpression, u'(') +
+                                        (Column.Stored ? QStringLiteral(" STORED") : QString()));
             if (def) {
                 def->Computed = Column.GenerationExpression;
                 def->ComputedStored = Column.Stored;
@@ -236,9 +261,12 @@ QString MySQLColumnTypeText(const TMySQLColumnType& Column)
             notNullPart();
             if (!Column.Default.isEmpty()) {
                 const QString value = RemoveEnclosingChars(Column.Default, u'(', u')');
+                // MariaDB's text is already the clause's: stripped and quoted again, (1 + 2)
+                // would lose the parentheses an expression needs and uuid() become a text.
                 text += QStringLiteral(" DEFAULT ") +
-                        QuoteDefaultValue(value, SQLTypeToFieldType(Column.FieldType, ddMYSQL), Column.FieldType,
-                                          ddMYSQL);
+                        (Column.DefaultIsSQL ? Column.Default
+                                             : QuoteDefaultValue(value, SQLTypeToFieldType(Column.FieldType, ddMYSQL),
+                                                                 Column.FieldType, ddMYSQL));
                 if (def)
                     def->DefaultValue = value;
             }
@@ -254,6 +282,10 @@ QString MySQLColumnTypeText(const TMySQLColumnType& Column)
         }
         if (!Column.OnUpdate.isEmpty())
             text += u' ' + Column.OnUpdate;
+        if (Column.Invisible)
+            text += QStringLiteral(" INVISIBLE");
+        if (Column.WithoutVersioning)
+            text += QStringLiteral(" WITHOUT SYSTEM VERSIONING");
         if (def) {
             def->SQLType = Column.FieldType;
             def->DataType = SQLTypeToFieldType(Column.FieldType, ddMYSQL);
@@ -276,8 +308,8 @@ const QString mySQLColumns = QStringLiteral(
     "CAST(t.table_schema AS BINARY) AND c.TABLE_CATALOG = t.TABLE_CATALOG WHERE c.table_name = CAST(:TableName AS "
     "BINARY) AND c.table_schema = CAST(:SchemaName AS BINARY) ");
 
-// What follows the line's column name, from the current row.
-QString mySQLColumnText(const rtl::TDataSet& data, bool writeComment, TxrColDefs* colDefs)
+// The column of the current row, its text not yet written.
+TMySQLColumnType mySQLColumnRow(const rtl::TDataSet& data, bool writeComment)
 {
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
     TMySQLColumnType column;
@@ -293,7 +325,6 @@ QString mySQLColumnText(const rtl::TDataSet& data, bool writeComment, TxrColDefs
     column.Precision = field("FIELD_PRECISION");
     column.Scale = field("FIELD_SCALE");
     column.CharLength = field("CHARACT_LENGTH");
-    const QString extra = field("EXTRA");
     column.GenerationExpression = field("GENERATION_EXPRESSION");
     column.Collation = field("COLLATION_NAME");
     column.CharacterSet = field("CHARACTER_SET_NAME");
@@ -301,18 +332,25 @@ QString mySQLColumnText(const rtl::TDataSet& data, bool writeComment, TxrColDefs
     column.NotNull = field("is_nullable").toUpper() != u"YES";
     // The next value of the table's counter is where the column starts.
     column.IdentityParams = QStringLiteral("START = ") + field("IDENTITY_START");
-    const QString lowerExtra = extra.toLower();
-    if (lowerExtra == u"auto_increment") {
-        column.Identity = extra;
-    } else if (const qsizetype at = lowerExtra.indexOf(u"on update"); at >= 0) {
-        // MySQL 8 writes "DEFAULT_GENERATED on update CURRENT_TIMESTAMP".
-        column.OnUpdate = extra.mid(at);
-    } else if (lowerExtra.contains(u"generated") && !column.GenerationExpression.isEmpty()) {
-        column.Stored = !lowerExtra.contains(u"virtual");
+    // MariaDB lists several attributes, "auto_increment, INVISIBLE".
+    for (const QString& item : field("EXTRA").split(u',')) {
+        const QString extra = item.trimmed();
+        const QString lowerExtra = extra.toLower();
+        if (lowerExtra == u"auto_increment") {
+            column.Identity = extra;
+        } else if (const qsizetype at = lowerExtra.indexOf(u"on update"); at >= 0) {
+            // MySQL 8 writes "DEFAULT_GENERATED on update CURRENT_TIMESTAMP".
+            column.OnUpdate = extra.mid(at);
+        } else if (lowerExtra.contains(u"generated") && !column.GenerationExpression.isEmpty()) {
+            column.Stored = !lowerExtra.contains(u"virtual");
+        } else if (lowerExtra == u"invisible") {
+            column.Invisible = true;
+        } else if (lowerExtra == u"without system versioning") {
+            column.WithoutVersioning = true;
+        }
     }
     column.WriteComment = writeComment;
-    column.ColDefs = colDefs;
-    return MySQLColumnTypeText(column);
+    return column;
 }
 
 } // namespace
@@ -355,14 +393,23 @@ QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, c
             database = rtl::LowerCase(database);
             open();
         }
+        QVector<TMySQLColumnType> columns;
+        for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
+            columns.append(mySQLColumnRow(Dataset, writeComment));
+        // MariaDB gives a default as a DEFAULT clause takes it, MySQL the value alone.
+        const bool hasDefault = std::any_of(columns.cbegin(), columns.cend(),
+                                            [](const TMySQLColumnType& c) { return !c.Default.isEmpty(); });
+        const bool defaultsAreSQL = hasDefault && MySQLIsMariaDB(Dataset);
         const QString tableName =
             MySQLQuoteName(database, QString(), true) + u'.' + MySQLQuoteName(object, QString(), true);
-        for (Dataset.First(); !Dataset.Eof(); Dataset.Next()) {
-            const QString name = MySQLQuoteName(FieldText(Dataset, QStringLiteral("FIELD_NAME")), QString(), true);
+        for (TMySQLColumnType& column : columns) {
+            column.DefaultIsSQL = defaultsAreSQL;
+            column.ColDefs = ColDefs;
+            const QString name = MySQLQuoteName(column.ColumnName, QString(), true);
             const QString start = CommentsMode ? QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" MODIFY ")
                                   : ColumnName.isEmpty() ? QStringLiteral("  ")
                                                          : QString();
-            const QString line = start + name + u' ' + mySQLColumnText(Dataset, writeComment, ColDefs);
+            const QString line = start + name + u' ' + MySQLColumnTypeText(column);
             if (CommentsMode)
                 text += line + Separator + QStringLiteral("\r\n");
             else

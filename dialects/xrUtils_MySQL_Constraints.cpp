@@ -41,6 +41,7 @@ TMySQLSplitNames mysqlSplitNames(rtl::TDataSet& dataset, const TMySQLTableNames&
             if (database->isEmpty())
                 *database = current;
     }
+    MySQLNamesAsStored(dataset, {&split.SourceTable, &split.SourceDatabase, &split.TargetTable, &split.TargetDatabase});
     return split;
 }
 
@@ -96,8 +97,9 @@ void mysqlReadIndexColumns(rtl::TDataSet& dataset, const TMySQLSplitNames& split
         QStringLiteral("ORDER BY SEQ_IN_INDEX");
     ForEachRow(dataset, sql, params, [&](const rtl::TDataSet& data) {
         const QString column = FieldText(data, QStringLiteral("col_name"));
-        // A prefix length is part of the index: a TEXT column has no index without it.
-        const QString prefix = FieldText(data, QStringLiteral("sub_part"));
+        // A prefix length is part of the index: a TEXT column has no index without it. A
+        // SPATIAL index's is the catalog's own (32), which the server refuses to be given.
+        const QString prefix = index.Kind == u"SPATIAL" ? QString() : FieldText(data, QStringLiteral("sub_part"));
         // 'D' marks a key kept in descending order; without it the copy would sort ascending.
         const bool descending = FieldText(data, QStringLiteral("collation")) == u"D";
         index.Columns << column;
@@ -190,10 +192,9 @@ const QString mysqlUniqueQuery = QStringLiteral(
     "CAST(kcu.CONSTRAINT_NAME AS BINARY) ) WHERE tc.constraint_type = 'UNIQUE' AND tc.table_schema = "
     "CAST(:SchemaName AS BINARY) AND tc.table_name = CAST(:TableName AS BINARY) ORDER BY 2, 3, 1, 4");
 
-// The check query the server knows, or none before version 8.
-QString mysqlCheckQuery(rtl::TDataSet& dataset)
+// The check query the server of the version knows, or none before version 8.
+QString mysqlCheckQuery(const QString& version)
 {
-    const QString version = MySQLGetServerVersion(dataset);
     const qsizetype dot = version.indexOf(u'.');
     bool ok = false;
     const int major = dot > 0 ? version.left(dot).toInt(&ok) : 0;
@@ -232,6 +233,30 @@ TDDLConstraintRows mysqlConstraintRow(const rtl::TDataSet& data, const QString& 
     return rows;
 }
 
+// A key or constraint that MariaDB's own CREATE TABLE shows, as the catalog's rows
+// would give it; a foreign key to a table of the same database names that database.
+TDDLConstraintRows shownConstraintRows(const TMySQLShownConstraint& shown, const QString& database)
+{
+    TDDLConstraintRows rows;
+    TDDLConstraint& constraint = rows.Constraint;
+    constraint.Kind = shown.Kind;
+    constraint.Name = shown.Name;
+    constraint.Columns = shown.KeyParts;
+    constraint.Check = shown.Check;
+    if (!shown.Tail.isEmpty())
+        constraint.Clauses = u' ' + shown.Tail;
+    rows.Columns = shown.Columns;
+    rows.RefColumns = shown.RefColumns;
+    if (shown.Kind == u"f") {
+        rows.RefObject = shown.RefTable;
+        constraint.RefTable = constraint.RefTableName =
+            MySQLQualifiedName(shown.RefDatabase.isEmpty() ? database : shown.RefDatabase, shown.RefTable);
+        constraint.DeleteRule = shown.DeleteRule;
+        constraint.UpdateRule = shown.UpdateRule;
+    }
+    return rows;
+}
+
 } // namespace
 
 QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintRequest& Request,
@@ -247,21 +272,39 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
     const QString targetTable = split.TargetTable.toLower();
     rtl::TStringList used;
     QString result;
+    if (!Request.PrimaryKey && !Request.ForeignKeys && !Request.Check && !Request.Unique)
+        return result;
+    const QString version = MySQLGetServerVersion(Dataset);
+    // MariaDB's information_schema lists constraints (TABLE_CONSTRAINTS, the foreign
+    // keys' rules, the checks) only to some logins, and a login that may read the table
+    // finds none there; its CREATE TABLE shows them to every such login.
+    const bool mariaDB = version.contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
+    QVector<TMySQLShownConstraint> shown;
+    if (mariaDB)
+        shown = MySQLReadShownTable(MySQLShowCreateTable(Dataset, split.SourceDatabase, split.SourceTable)).Constraints;
     for (const auto& [letter, wanted] : passes) {
         if (!wanted)
             continue;
         const QString kind = QLatin1String(letter);
-        QString sql = kind == u"p"   ? mysqlPrimaryKeyQuery
-                      : kind == u"f" ? mysqlForeignKeyQuery
-                      : kind == u"u" ? mysqlUniqueQuery
-                                     : mysqlCheckQuery(Dataset);
-        if (sql.isEmpty())
-            continue;
+        QVector<TDDLConstraintRows> constraints;
+        if (mariaDB) {
+            for (const TMySQLShownConstraint& constraint : shown)
+                if (constraint.Kind == kind)
+                    constraints << shownConstraintRows(constraint, split.SourceDatabase);
+        } else {
+            const QString sql = kind == u"p"   ? mysqlPrimaryKeyQuery
+                                : kind == u"f" ? mysqlForeignKeyQuery
+                                : kind == u"u" ? mysqlUniqueQuery
+                                               : mysqlCheckQuery(version);
+            if (sql.isEmpty())
+                continue;
+            const TBoundParams params{{QStringLiteral("SchemaName"), split.SourceDatabase},
+                                      {QStringLiteral("TableName"), split.SourceTable}};
+            constraints = ReadConstraintRows(Dataset, sql, params, [&kind](const rtl::TDataSet& data) {
+                return mysqlConstraintRow(data, kind);
+            });
+        }
         int checkCounter = 0;
-        const QVector<TDDLConstraintRows> constraints = ReadConstraintRows(
-            Dataset, sql,
-            {{QStringLiteral("SchemaName"), split.SourceDatabase}, {QStringLiteral("TableName"), split.SourceTable}},
-            [&kind](const rtl::TDataSet& data) { return mysqlConstraintRow(data, kind); });
         for (TDDLConstraintRows rows : constraints) {
             const QString& catalogName = rows.Constraint.Name;
             const bool userNamed = kind == u"u" || (kind == u"c" && !catalogName.contains(QStringLiteral("_chk_"))) ||
@@ -282,7 +325,8 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
                                                    .toLower());
                 name = AddUniqueName(made, mysqlMaxIdentifier, used);
             }
-            rows.Constraint.Columns = QuotedNameList(rows.Columns, MySQLQuotePart);
+            if (rows.Constraint.Columns.isEmpty())
+                rows.Constraint.Columns = QuotedNameList(rows.Columns, MySQLQuotePart);
             rows.Constraint.RefColumns = QuotedNameList(rows.RefColumns, MySQLQuotePart);
             WriteDDLConstraint(result, Request, MySQLQualifiedName(split.TargetDatabase, split.TargetTable),
                                Request.Separator, userNamed && kind != u"p" ? MySQLQuotePart(name) : QString(),

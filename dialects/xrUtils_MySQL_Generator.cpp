@@ -6,8 +6,10 @@
 #include "dialects/xrDialectQuery.h"
 #include "dialects/xrObjectDDL.h"
 #include "dialects/xrUtils_MySQL.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
+#include "xrcommon/xrIdentifierQuoting.h"
 #include "xrcommon/xrSQLParser.h"
 #include "xrcommon/xrStrUtils.h"
 
@@ -59,20 +61,38 @@ QString viewSecurityClause(const QString& securityType)
     return QStringLiteral("SQL SECURITY ") + securityType + u' ';
 }
 
+// WITH CASCADED or WITH LOCAL CHECK OPTION, as the view was made; empty for none.
+QString checkOptionClause(const QString& checkOption)
+{
+    if (checkOption.isEmpty() || checkOption.compare(u"NONE", Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral(" WITH ") + checkOption.toUpper() + QStringLiteral(" CHECK OPTION");
+}
+
 QString viewDDL(TMySQLObject& object)
 {
-    QString definition, securityType;
+    QString definition, securityType, checkOption;
     if (!WithFirstRow(object.Dataset,
-                      QStringLiteral("SELECT VIEW_DEFINITION, SECURITY_TYPE FROM information_schema.VIEWS v WHERE "
-                                     "TABLE_SCHEMA = CAST(:SchemaName AS BINARY) AND TABLE_NAME = CAST(:ObjectName AS "
-                                     "BINARY)"),
+                      QStringLiteral("SELECT VIEW_DEFINITION, SECURITY_TYPE, CHECK_OPTION FROM information_schema.VIEWS "
+                                     "v WHERE TABLE_SCHEMA = CAST(:SchemaName AS BINARY) AND TABLE_NAME = "
+                                     "CAST(:ObjectName AS BINARY)"),
                       object.SourceParams(), [&](const rtl::TDataSet& row) {
                           definition = FieldText(row, 0);
                           securityType = FieldText(row, 1);
+                          checkOption = FieldText(row, 2);
                       }))
         RaiseObjectNotFound(QStringLiteral("VIEW"), object.Source());
+    // information_schema gives a view's text only to a login that may see it (SHOW
+    // VIEW); the server's own refusal says so.
+    if (definition.isEmpty()) {
+        QueryReturnsRow(object.Dataset, QStringLiteral("SHOW CREATE VIEW ") +
+                                            EncloseIdentifier(object.SourceDatabase, ddMYSQL) + u'.' +
+                                            EncloseIdentifier(object.SourceObject, ddMYSQL));
+        throw rtl::Exception(QStringLiteral("VIEW %1 shows no definition").arg(object.Source()));
+    }
+    definition += checkOptionClause(checkOption);
     const QString& separator = object.Separator();
-    if (!definition.isEmpty() && !separator.isEmpty() && definition.back() != separator.front())
+    if (!separator.isEmpty() && definition.back() != separator.front())
         definition += separator;
     return MySQLDropStatement(object.Target(), QStringLiteral("VIEW"), object.Request.Options, separator) +
            mysqlSectionLine("Create view") + QStringLiteral("CREATE ") + viewSecurityClause(securityType) +
@@ -184,6 +204,49 @@ QString accountPart(const QString& part)
     return part.isEmpty() || HasNonIdentifierChar(part) ? SQLStringLiteral(part, ddMYSQL) : part;
 }
 
+// Whether MariaDB holds the account locked: it keeps the lock in mysql.global_priv's
+// JSON, which its mysql.user does not show. A server before the table (10.4) locks no
+// account; a login that may not read the table gets the server's refusal.
+bool mariaDBAccountLocked(rtl::TDataSet& dataset, const TBoundParams& account)
+{
+    try {
+        return IsYesText(QueryFirstValue(dataset,
+                                         QStringLiteral("SELECT JSON_VALUE(Priv, '$.account_locked') FROM "
+                                                        "mysql.global_priv WHERE User = :UserName AND Host = :HostName"),
+                                         account));
+    } catch (const std::exception& e) {
+        if (IsDatabaseErrorNumber(e, 1146))
+            return false;
+        throw;
+    }
+}
+
+// The account's grants as the server shows them, each made for Target: the line that
+// holds only its login (GRANT USAGE with its password or plugin) is the CREATE USER's
+// and never written; a global grant option it carries is.
+QString accountGrants(TMySQLObject& object, const QString& user, const QString& host, const QString& target)
+{
+    const QString shown = EncloseIdentifier(user, ddMYSQL) + u'@' + EncloseIdentifier(host, ddMYSQL);
+    const QString usage = QStringLiteral("GRANT USAGE ON *.* TO ") + shown;
+    QString result;
+    // SHOW takes no bound values.
+    ForEachRow(object.Dataset,
+               QStringLiteral("SHOW GRANTS FOR ") + SQLStringLiteral(user, ddMYSQL) + u'@' +
+                   SQLStringLiteral(host, ddMYSQL),
+               {}, [&](const rtl::TDataSet& data) {
+                   QString grant = FieldRawText(data, 0).trimmed();
+                   if (grant.startsWith(usage)) {
+                       if (!grant.contains(QStringLiteral(" WITH GRANT OPTION")))
+                           return;
+                       grant = usage + QStringLiteral(" WITH GRANT OPTION");
+                   }
+                   grant.replace(QStringLiteral(" TO ") + shown, QStringLiteral(" TO ") + target)
+                       .replace(QStringLiteral(" FOR ") + shown, QStringLiteral(" FOR ") + target);
+                   result += grant + object.Separator() + QStringLiteral("\r\n");
+               });
+    return result;
+}
+
 QString userDDL(TMySQLObject& object)
 {
     QString result;
@@ -191,27 +254,41 @@ QString userDDL(TMySQLObject& object)
     splitAccount(object.Request.SourceName, sourceUser, sourceHost);
     splitAccount(object.Request.TargetName, targetUser, targetHost);
     rtl::TDataSet& data = object.Dataset;
-    const TCloseOnExit closer(data);
-    OpenCatalogQuery(data, QStringLiteral("SELECT * FROM mysql.user WHERE User = :UserName AND Host = :HostName"),
-                     {{QStringLiteral("UserName"), sourceUser}, {QStringLiteral("HostName"), sourceHost}});
-    data.First();
-    if (data.Eof())
-        RaiseObjectNotFound(QStringLiteral("USER"), object.Request.SourceName);
-    QString account = accountPart(targetUser);
+    const TBoundParams account{{QStringLiteral("UserName"), sourceUser}, {QStringLiteral("HostName"), sourceHost}};
+    QString host, lockedText;
+    bool lockField = false;
+    {
+        const TCloseOnExit closer(data);
+        OpenCatalogQuery(data, QStringLiteral("SELECT * FROM mysql.user WHERE User = :UserName AND Host = :HostName"),
+                         account);
+        data.First();
+        if (data.Eof())
+            RaiseObjectNotFound(QStringLiteral("USER"), object.Request.SourceName);
+        host = FieldText(data, QStringLiteral("Host"));
+        // MySQL's table has the column.
+        const rtl::TField* locked = data.FindField(QStringLiteral("account_locked"));
+        lockField = locked;
+        lockedText = locked && !locked->IsNull() ? locked->AsString().trimmed().toUpper() : QString();
+    }
+    if (!lockField)
+        lockedText = mariaDBAccountLocked(data, account) ? QStringLiteral("Y") : QStringLiteral("N");
+    QString target = accountPart(targetUser);
     if (!targetHost.isEmpty())
-        account += u'@' + accountPart(targetHost);
+        target += u'@' + accountPart(targetHost);
     // The password is never read: the placeholder stops the script until one is
     // put in, so no account is made with a password that the script gave away.
-    QString statement = MySQLDropStatement(account, QStringLiteral("USER"), object.Request.Options,
+    QString statement = MySQLDropStatement(target, QStringLiteral("USER"), object.Request.Options,
                                            object.Separator()) +
-                        QStringLiteral("CREATE USER ") + account + QStringLiteral("\r\n  IDENTIFIED BY :PASSWORD");
-    // MySQL's table has the column; MariaDB keeps the lock elsewhere.
-    const rtl::TField* locked = data.FindField(QStringLiteral("account_locked"));
-    const QString lockedText = locked && !locked->IsNull() ? locked->AsString().trimmed().toUpper() : QString();
+                        QStringLiteral("CREATE USER ") + target + QStringLiteral("\r\n  IDENTIFIED BY :PASSWORD");
     if (lockedText == u"Y")
         statement += QStringLiteral("\r\n  ACCOUNT LOCK");
     result += statement + object.Separator() + QStringLiteral("\r\n");
-    object.Attribute(QStringLiteral("Host"), FieldText(data, QStringLiteral("Host")));
+    if (object.On(&TDDLOptions::IncludeGrants)) {
+        result += mysqlSectionLine("Grant privileges");
+        RunGuardedSection(result, data,
+                          {[&] { result += accountGrants(object, sourceUser, sourceHost, target); }});
+    }
+    object.Attribute(QStringLiteral("Host"), host);
     if (lockedText == u"Y")
         object.Attribute(QStringLiteral("Status"), QStringLiteral("LOCKED"));
     else if (!lockedText.isEmpty())
@@ -263,14 +340,46 @@ TMySQLConstraintRequest mysqlConstraintRequest(const TMySQLObject& object)
     return request;
 }
 
+// The server's own CREATE TABLE of the source, as read for the script.
+struct TShownTable {
+    QString Text;
+    TMySQLShownTable Table;
+
+    bool Versioned() const
+    {
+        return Table.Options.contains(QStringLiteral("WITH SYSTEM VERSIONING"), Qt::CaseInsensitive);
+    }
+};
+
 // What the Create step wrote.
 struct TCreateStep {
     QString Text;
     bool PrimaryKeyInside = false;
+    bool UniqueInside = false;
     TDBConstraintAttrs Constraints;  // the constraints written inside CREATE TABLE
 };
 
-TCreateStep mysqlCreateTable(TMySQLObject& object, TColumnDefinitions& columns)
+// The column block with each column's own check constraint (MariaDB's) after its
+// line's clauses, where the check must stand: the catalog's column text holds none.
+QString withColumnChecks(const QString& block, const QHash<QString, QString>& checks)
+{
+    if (checks.isEmpty())
+        return block;
+    QStringList lines = block.split(QStringLiteral("\r\n"));
+    for (QString& line : lines)
+        for (auto check = checks.cbegin(); check != checks.cend(); ++check) {
+            if (!line.startsWith(QStringLiteral("  ") + MySQLQuotePart(check.key()) + u' '))
+                continue;
+            const bool comma = line.endsWith(u',');
+            if (comma)
+                line.chop(1);
+            line += u' ' + check.value() + (comma ? QStringLiteral(",") : QString());
+            break;
+        }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+TCreateStep mysqlCreateTable(TMySQLObject& object, TColumnDefinitions& columns, const TShownTable& shown)
 {
     TCreateStep step;
     QString block = object.Request.ColumnBlock;
@@ -294,7 +403,14 @@ TCreateStep mysqlCreateTable(TMySQLObject& object, TColumnDefinitions& columns)
     // key cannot wait for a section of its own.
     if (!request.PrimaryKey && hasAutoIncrement(columns.Defs()))
         request.PrimaryKey = true;
+    // A system-versioned table takes no new primary or unique key once it is made (the
+    // server adds its row_end to such keys).
+    if (shown.Versioned()) {
+        request.PrimaryKey = request.PrimaryKey || object.On(&TDDLOptions::IncludePrimaryKey);
+        request.Unique = request.Unique || object.On(&TDDLOptions::IncludeCheckUnique);
+    }
     step.PrimaryKeyInside = request.PrimaryKey;
+    step.UniqueInside = request.Unique;
     QString lines;
     if (request.PrimaryKey || request.ForeignKeys || request.Unique) {
         try {
@@ -304,10 +420,15 @@ TCreateStep mysqlCreateTable(TMySQLObject& object, TColumnDefinitions& columns)
                 throw;
             lines.clear();
             step.Constraints.clear();
-            step.PrimaryKeyInside = false;
+            step.PrimaryKeyInside = step.UniqueInside = false;
         }
     }
-    step.Text += lines.isEmpty() ? block : rtl::TrimRight(block) + QStringLiteral(",\r\n") + lines;
+    // A system-versioned table's period names its row start and end columns when they
+    // are the table's own.
+    QString body = rtl::TrimRight(withColumnChecks(block, shown.Table.ColumnChecks));
+    for (const QString& period : shown.Table.Periods)
+        body += QStringLiteral(",\r\n  ") + period;
+    step.Text += body + (lines.isEmpty() ? QStringLiteral("\r\n") : QStringLiteral(",\r\n") + lines);
     step.Text += QStringLiteral(")\r\n");
     return step;
 }
@@ -325,25 +446,18 @@ QString defaultCollationOptions(const rtl::TDataSet& data)
            QStringLiteral("COLLATE = ") + collation + QStringLiteral("\r\n");
 }
 
-// A name in back-quotes whatever it holds, for a statement that takes no bound values.
-QString backQuoted(const QString& name)
-{
-    return u'`' + QString(name).replace(QStringLiteral("`"), QStringLiteral("``")) + u'`';
-}
-
 // The server's own CREATE TABLE of the source. information_schema shows a login only
 // the columns and keys it may read and leaves the rest out without a word; the server
 // shows its statement only to a login that may see the whole table. So a table it will
-// not show has no script: its refusal reaches the caller.
-QString showCreateTable(TMySQLObject& object)
+// not show has no script: its refusal reaches the caller. A view scripted as a table
+// has no table statement to read.
+TShownTable showCreateTable(TMySQLObject& object, bool view)
 {
-    const QString table = object.SourceDatabase.isEmpty()
-                              ? backQuoted(object.SourceObject)
-                              : backQuoted(object.SourceDatabase) + u'.' + backQuoted(object.SourceObject);
-    QString created;
-    WithFirstRow(object.Dataset, QStringLiteral("SHOW CREATE TABLE ") + table, {},
-                 [&](const rtl::TDataSet& data) { created = FieldRawText(data, 1); });
-    return created;
+    TShownTable shown;
+    shown.Text = MySQLShowCreateTable(object.Dataset, object.SourceDatabase, object.SourceObject);
+    if (!view)
+        shown.Table = MySQLReadShownTable(shown.Text);
+    return shown;
 }
 
 // The partitioning of the source table as the server shows it (Created): the lines
@@ -359,11 +473,48 @@ QString partitionClause(const QString& created)
     return match.hasMatch() ? rtl::TrimRight(match.captured(1)) + QStringLiteral("\r\n") : QString();
 }
 
-// AUTO_INCREMENT, the default character set and collation, COMMENT and the
-// partitioning (of the server's own statement, Created) after the closing parenthesis;
-// true when the comment was read here (written or empty).
-bool tableOptions(TMySQLObject& object, QString& result, const QString& created)
+// The table options of the server's statement as the script writes them: the engine
+// and row format as shown, system versioning, and the names of those it leaves out.
+// A table's counter, character set, collation and comment come from the catalog.
+struct TShownOptions {
+    QString Engine;
+    QString RowFormat;
+    bool Versioned = false;
+    QStringList LeftOut;
+};
+
+TShownOptions shownOptions(const TMySQLShownTable& table)
 {
+    static const QStringList fromCatalog{QStringLiteral("AUTO_INCREMENT"), QStringLiteral("DEFAULT CHARSET"),
+                                         QStringLiteral("CHARSET"),        QStringLiteral("DEFAULT CHARACTER SET"),
+                                         QStringLiteral("CHARACTER SET"),  QStringLiteral("COLLATE"),
+                                         QStringLiteral("DEFAULT COLLATE"), QStringLiteral("COMMENT")};
+    TShownOptions options;
+    for (const QString& option : table.Options) {
+        const qsizetype equals = option.indexOf(u'=');
+        const QString name = (equals < 0 ? option : option.left(equals)).trimmed().toUpper();
+        const QString value = equals < 0 ? QString() : option.mid(equals + 1).trimmed();
+        if (name == u"ENGINE")
+            options.Engine = value;
+        else if (name == u"ROW_FORMAT")
+            options.RowFormat = value;
+        else if (name == u"WITH SYSTEM VERSIONING")
+            options.Versioned = true;
+        else if (!fromCatalog.contains(name))
+            options.LeftOut << option;
+    }
+    return options;
+}
+
+// ENGINE, AUTO_INCREMENT, the default character set and collation, ROW_FORMAT,
+// COMMENT, WITH SYSTEM VERSIONING and the partitioning (of the server's own statement)
+// after the closing parenthesis, then a comment line naming the options left out;
+// true when the comment was read here (written or empty).
+bool tableOptions(TMySQLObject& object, QString& result, const TShownTable& shown)
+{
+    const TShownOptions options = shownOptions(shown.Table);
+    if (!options.Engine.isEmpty())
+        result += QStringLiteral("ENGINE = ") + options.Engine + QStringLiteral("\r\n");
     bool commentRead = false;
     bool partitioned = false;
     RunGuardedSection(result, object.Dataset, {[&] {
@@ -389,6 +540,8 @@ bool tableOptions(TMySQLObject& object, QString& result, const QString& created)
             object.Attribute(QStringLiteral("AUTO_INCREMENT"), QString::number(next));
         }
         result += defaultCollationOptions(data);
+        if (!options.RowFormat.isEmpty())
+            result += QStringLiteral("ROW_FORMAT = ") + options.RowFormat + QStringLiteral("\r\n");
         if (object.On(&TDDLOptions::IncludeComments)) {
             const QString comment = FieldText(data, 0);
             if (!comment.isEmpty()) {
@@ -399,19 +552,23 @@ bool tableOptions(TMySQLObject& object, QString& result, const QString& created)
         }
         partitioned = FieldText(data, QStringLiteral("CREATE_OPTIONS")).contains(u"partitioned", Qt::CaseInsensitive);
     }});
+    if (options.Versioned)
+        result += QStringLiteral("WITH SYSTEM VERSIONING\r\n");
     if (partitioned)
-        result += partitionClause(created);
+        result += partitionClause(shown.Text);
     result = rtl::TrimRight(result) + object.Separator() + QStringLiteral("\r\n");
+    if (!options.LeftOut.isEmpty())
+        result += QStringLiteral("-- Table options left out: ") + options.LeftOut.join(u' ') + QStringLiteral("\r\n");
     return commentRead;
 }
 
-// INSERT ... SELECT from the source; generated columns take no values, so a table
-// that has some names the others.
-QString mysqlDataCopy(TMySQLObject& object, TColumnDefinitions& columns)
+// INSERT ... SELECT from the source; generated columns take no values and SELECT *
+// leaves invisible ones out, so a table that has some names its columns.
+QString mysqlDataCopy(TMySQLObject& object, TColumnDefinitions& columns, const TShownTable& shown)
 {
     QString result = mysqlSectionLine("Copy table data") + QStringLiteral("INSERT INTO ") + object.Target();
     const TxrColDefs& defs = columns.Defs();
-    if (defs.Count() > 0 && defs.HasComputed()) {
+    if (defs.Count() > 0 && (defs.HasComputed() || !shown.Table.InvisibleColumns.isEmpty())) {
         const QString list = defs.GetCommaSeparated(false, 80);
         return result + QStringLiteral(" (") + list + QStringLiteral(")\r\nSELECT ") + list + QStringLiteral(" FROM ") +
                object.Source() + object.Separator() + QStringLiteral("\r\n");
@@ -455,35 +612,39 @@ void mysqlConstraintSection(TMySQLObject& object, QString& result, const char* t
                       }});
 }
 
-// A table whose CREATE TABLE the script does not write must be there all the same: one
-// the catalog does not hold has no script.
-void requireTable(TMySQLObject& object)
+// The kind of object the catalog holds under the table's name: one it does not hold
+// has no script, nor has a sequence, which MariaDB lists among the tables with the
+// columns of its state. Returns whether it is a view (scripted as a table when asked
+// for so).
+bool requireTable(TMySQLObject& object)
 {
-    if (!QueryReturnsRow(object.Dataset,
-                         QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = CAST(:SchemaName "
-                                        "AS BINARY) AND TABLE_NAME = CAST(:ObjectName AS BINARY)"),
-                         object.SourceParams()))
+    const QString type = QueryFirstValue(object.Dataset,
+                                         QStringLiteral("SELECT TABLE_TYPE FROM information_schema.TABLES WHERE "
+                                                        "TABLE_SCHEMA = CAST(:SchemaName AS BINARY) AND TABLE_NAME = "
+                                                        "CAST(:ObjectName AS BINARY)"),
+                                         object.SourceParams());
+    if (type.isEmpty() || type.compare(u"SEQUENCE", Qt::CaseInsensitive) == 0)
         RaiseObjectNotFound(QStringLiteral("TABLE"), object.Source());
+    return type.compare(u"VIEW", Qt::CaseInsensitive) == 0;
 }
 
 QString mysqlTableDDL(TMySQLObject& object)
 {
     const TDDLOptions* options = object.Request.Options;
     const bool inlineMode = object.On(&TDDLOptions::InlineConstraints);
+    const bool view = requireTable(object);
+    const TShownTable shown = showCreateTable(object, view);
     TColumnDefinitions columns(object);
     TCreateStep create;
     if (!options || options->IncludeCreate)
-        create = mysqlCreateTable(object, columns);
+        create = mysqlCreateTable(object, columns, shown);
     QString result = create.Text;
     const bool created = !result.isEmpty();
-    if (!created)
-        requireTable(object);
-    const QString shown = showCreateTable(object);
     bool commentWritten = false;
     if (created)
         commentWritten = tableOptions(object, result, shown);
     if (object.On(&TDDLOptions::IncludeData) && !object.SameName)
-        result += mysqlDataCopy(object, columns);
+        result += mysqlDataCopy(object, columns, shown);
     if (object.On(&TDDLOptions::IncludeComments) && !commentWritten)
         result += objectComments(object);
     if (object.On(&TDDLOptions::IncludeColumnComments) && !created)
@@ -494,7 +655,8 @@ QString mysqlTableDDL(TMySQLObject& object)
     const TMySQLConstraintRequest base = mysqlConstraintRequest(object);
     if (object.On(&TDDLOptions::IncludeCheckUnique) && !inlineMode) {
         TMySQLConstraintRequest request = base;
-        request.Unique = request.Check = true;
+        request.Check = true;
+        request.Unique = !create.UniqueInside;
         mysqlConstraintSection(object, result, "Create check constraints", request, written);
     }
     if (object.On(&TDDLOptions::IncludePrimaryKey) && !inlineMode && !create.PrimaryKeyInside) {
@@ -531,7 +693,8 @@ const TDDLBranch<TMySQLObject> mySQLBranches[] = {
     {u"FUNCTION", routineDDL},    {u"USER", userDDL},
 };
 
-// A user's name is user@host, no database's.
+// A user's name is user@host, no database's. A server that folds names holds tables,
+// views and databases under their names in lower case, and routines as they were made.
 void mysqlPrepareNames(TMySQLObject& object)
 {
     const TObjectDDLRequest& request = object.Request;
@@ -542,6 +705,11 @@ void mysqlPrepareNames(TMySQLObject& object)
                    object.SourceDatabase);
     mysqlSplitBare(object.Dataset, request.TargetName, request.TargetSchema, object.TargetObject,
                    object.TargetDatabase);
+    if (object.ObjectType == u"TABLE" || object.ObjectType == u"VIEW")
+        MySQLNamesAsStored(object.Dataset, {&object.SourceObject, &object.SourceDatabase, &object.TargetObject,
+                                            &object.TargetDatabase});
+    else
+        MySQLNamesAsStored(object.Dataset, {&object.SourceDatabase, &object.TargetDatabase});
 }
 
 const TDDLGenerator<TMySQLObject> mySQLGenerator{TObjectTypeCase::AsGiven, mySQLBranches, mysqlPrepareNames};
@@ -571,13 +739,16 @@ QString MySQLGetObjectDDL(rtl::TDataSet& Dataset, const TObjectDDLRequest& Reque
         name = found.isEmpty() ? object : found + u'.' + object;
         if (!found.isEmpty())
             database = found;
+        QString storedObject = UnencloseName(object, u'`', u'`');
+        QString storedDatabase = UnencloseName(found, u'`', u'`');
+        if (Request.ObjectType == u"TABLE")
+            MySQLNamesAsStored(Dataset, {&storedObject, &storedDatabase});
         request.ObjectType = TableOrView(
             Dataset, Request.ObjectType,
             {{},
              QStringLiteral("SELECT 1 FROM information_schema.VIEWS WHERE TABLE_SCHEMA = CAST(:SchemaName AS BINARY) "
                             "AND TABLE_NAME = CAST(:ObjectName AS BINARY)"),
-             {{QStringLiteral("SchemaName"), UnencloseName(found, u'`', u'`')},
-              {QStringLiteral("ObjectName"), UnencloseName(object, u'`', u'`')}}},
+             {{QStringLiteral("SchemaName"), storedDatabase}, {QStringLiteral("ObjectName"), storedObject}}},
             Request.Attributes);
     }
     request.SetObject(name, database);

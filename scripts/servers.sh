@@ -47,24 +47,46 @@ start_postgres() {
   export TLY_TEST_PG_SUPERUSER=postgres TLY_TEST_PG_CRON_DATABASE=tly_cron
 }
 
-start_mariadb() {
-  local dir="$SERVERS_DIR/my" port i
-  port=$(free_port)
-  mkdir -p "$dir"
-  mariadb-install-db --user=root --datadir="$dir/data" --auth-root-authentication-method=normal >"$SERVERS_DIR/my-init.log" 2>&1
+# mariadbd on DIR's data folder and PORT, with further server options; not waited for.
+launch_mariadb() {
+  local dir="$1" port="$2"; shift 2
   mariadbd --user=root --datadir="$dir/data" --port="$port" --bind-address=127.0.0.1 \
-    --socket="$dir/sock" --skip-name-resolve --pid-file="$dir/pid" --log-error="$dir/log" >/dev/null 2>&1 &
-  for i in $(seq 1 60); do
+    --socket="$dir/sock" --skip-name-resolve --pid-file="$dir/pid" --log-error="$dir/log" "$@" >/dev/null 2>&1 &
+}
+
+# Waits until the server on PORT answers, then gives it the tests' users and database.
+ready_mariadb() {
+  local port="$1" i
+  for i in $(seq 1 120); do
     mariadb -h 127.0.0.1 -P "$port" -u root -e 'select 1' >/dev/null 2>&1 && break
-    sleep 0.5
+    sleep 0.25
   done
   mariadb -h 127.0.0.1 -P "$port" -u root -e \
     "delete from mysql.global_priv where user=''; flush privileges;
      create database tly character set utf8mb4; create user 'tly'@'%' identified by 'tly'; grant all on *.* to 'tly'@'%';
      create user 'tly_one'@'%' identified by 'tly'; grant all on tly.* to 'tly_one'@'%';"
+}
+
+# Two servers: the tests' own, and a small one that keeps table and database names in
+# lower case (lower_case_table_names=1, as Windows and macOS servers do) for the tests
+# of names asked in another case. The second starts on a copy of the first's fresh data
+# folder, which costs a fraction of a second where installing again costs seconds.
+start_mariadb() {
+  local dir="$SERVERS_DIR/my" fold="$SERVERS_DIR/myfold" port fold_port
+  port=$(free_port)
+  fold_port=$(free_port)
+  mkdir -p "$dir" "$fold"
+  mariadb-install-db --user=root --datadir="$dir/data" --auth-root-authentication-method=normal >"$SERVERS_DIR/my-init.log" 2>&1
+  cp -a "$dir/data" "$fold/data"
+  launch_mariadb "$dir" "$port"
+  launch_mariadb "$fold" "$fold_port" --lower-case-table-names=1 --innodb-buffer-pool-size=16M
+  ready_mariadb "$port"
   export TLY_TEST_MY_HOST=127.0.0.1 TLY_TEST_MY_PORT=$port TLY_TEST_MY_USER=tly TLY_TEST_MY_PASSWORD=tly
   # A user of its own for a test that counts its sessions while other tests run.
   export TLY_TEST_MY_DATABASE=tly TLY_TEST_MY_SESSION_USER=tly_one
+  ready_mariadb "$fold_port" || echo "warning: the MariaDB that folds names did not start"
+  export TLY_TEST_MY_FOLD_HOST=127.0.0.1 TLY_TEST_MY_FOLD_PORT=$fold_port TLY_TEST_MY_FOLD_USER=tly
+  export TLY_TEST_MY_FOLD_PASSWORD=tly TLY_TEST_MY_FOLD_DATABASE=tly
 }
 
 start_firebird() {
@@ -127,10 +149,11 @@ stop_servers() {
   [ -n "$SERVERS_DIR" ] && [ -d "$SERVERS_DIR" ] || return 0
   stop_cups
   stop_pg_cluster "$SERVERS_DIR/pg"
-  if [ -f "$SERVERS_DIR/my/pid" ]; then
-    kill "$(cat "$SERVERS_DIR/my/pid")" 2>/dev/null || true
-    sleep 1
-  fi
+  local pidfile
+  for pidfile in "$SERVERS_DIR/my/pid" "$SERVERS_DIR/myfold/pid"; do
+    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
+  done
+  [ -f "$SERVERS_DIR/my/pid" ] && sleep 1
   rm -rf "$SERVERS_DIR"
 }
 

@@ -58,21 +58,27 @@ INSERT INTO orders (id, customer_id, placed, amount, note) VALUES (1, 1, '2024-0
   (2, 2, '2024-06-01', 20, NULL);
 )sql";
 
-QVector<TObject> shopObjects()
+// Objects of one type, each in the connection's database.
+QVector<TObject> objectsOf(const char* type, std::initializer_list<const char*> names)
 {
-    auto object = [](const char* type, const char* name) {
-        return TObject{QLatin1String(type), QLatin1String(name), QString()};
-    };
-    return {object("TABLE", "customers"), object("TABLE", "orders"), object("VIEW", "big_orders"),
-            object("PROCEDURE", "archive"), object("FUNCTION", "doubled")};
+    QVector<TObject> objects;
+    for (const char* name : names)
+        objects << TObject{QLatin1String(type), QLatin1String(name), QString()};
+    return objects;
 }
 
-// A scratch database holding the shop.
-class TShop {
+QVector<TObject> shopObjects()
+{
+    return objectsOf("TABLE", {"customers", "orders"}) + objectsOf("VIEW", {"big_orders"}) +
+           objectsOf("PROCEDURE", {"archive"}) + objectsOf("FUNCTION", {"doubled"});
+}
+
+// A scratch database holding a fixture's objects, made by the report's login.
+class TFixtureDatabase {
 public:
-    TShop(TMariaDBAdapter& Adapter, const QString& Hint) : database_(Adapter, Hint)
+    TFixtureDatabase(TMariaDBAdapter& Adapter, const QString& Hint, const char* Fixture) : database_(Adapter, Hint)
     {
-        const TClientRun run = Adapter.Run(database_.Name(), QString::fromUtf8(shopFixture), false);
+        const TClientRun run = Adapter.Run(database_.Name(), QString::fromUtf8(Fixture), false);
         EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString();
     }
     const QString& Name() const { return database_.Name(); }
@@ -129,13 +135,23 @@ TObjectDDLRequest copyRequest(const QString& type, const QString& source, const 
     return request;
 }
 
+// A user's script run by root with the placeholder replaced by the password, as sed would.
+TClientRun runWithPassword(const QString& script, const QString& password)
+{
+    return RunClient(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QStringLiteral("sed \"s/:PASSWORD/'%3'/\" | mariadb -h %1 -P %2 -u root")
+                                                .arg(servertest::env("TLY_TEST_MY_HOST"),
+                                                     servertest::env("TLY_TEST_MY_PORT"), password)},
+                     script.toUtf8());
+}
+
 } // namespace
 
 TEST(MySQLObjectDDL, TablesViewsAndRoutinesRoundTrip)
 {
     TLY_REQUIRE_SERVER("MY");
     TMariaDBAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("shop"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("shop"), shopFixture);
     for (const bool inlineConstraints : {false, true}) {
         SCOPED_TRACE(inlineConstraints ? "constraints inside CREATE TABLE" : "constraints in sections");
         TDDLOptions options = AllSectionsButDrop();
@@ -154,6 +170,175 @@ TEST(MySQLObjectDDL, TablesViewsAndRoutinesRoundTrip)
         EXPECT_FALSE(orders.contains(QStringLiteral("INDEX orders_customer"))) << orders.toStdString();
         EXPECT_FALSE(trip.Scripts.value(0).contains(QStringLiteral("INDEX customers_code")));
         EXPECT_TRUE(orders.contains(QStringLiteral("CREATE INDEX orders_note ON ")));
+    }
+}
+
+namespace {
+
+// What only the server's own statements hold: defaults that are literals or
+// expressions, a column's own check, invisible columns, a spatial index, the engines
+// and row format, system versioning (implicit, and with period columns of its own, a
+// unique key and an auto_increment key, which such a table takes only when made) and
+// views with check options.
+const char* const shownFixture = R"sql(
+CREATE TABLE defaults (id int NOT NULL, a int DEFAULT (1+2), b char(36) DEFAULT uuid(), c bit(3) DEFAULT b'101',
+  d varchar(10) DEFAULT 'x''y', e decimal(5,2) DEFAULT 1.50, f datetime DEFAULT current_timestamp ON UPDATE current_timestamp,
+  g json DEFAULT '{}', h int COMMENT 'positive' CHECK (h > 0), PRIMARY KEY (id));
+CREATE TABLE hidden (id int NOT NULL, secret varchar(10) INVISIBLE DEFAULT 's', counter int NOT NULL INVISIBLE DEFAULT 0,
+  PRIMARY KEY (id));
+CREATE TABLE places (id int NOT NULL, spot point NOT NULL, PRIMARY KEY (id), SPATIAL INDEX (spot));
+CREATE TABLE notes (id int NOT NULL, body text, PRIMARY KEY (id)) ENGINE=Aria;
+CREATE TABLE fixed_rows (id int NOT NULL, code char(4), PRIMARY KEY (id)) ENGINE=MyISAM ROW_FORMAT=FIXED;
+CREATE TABLE prices (id int NOT NULL AUTO_INCREMENT, code varchar(10), amount int, PRIMARY KEY (id),
+  UNIQUE KEY prices_code (code)) WITH SYSTEM VERSIONING;
+CREATE TABLE stock (id int NOT NULL, amount int, valid_from timestamp(6) GENERATED ALWAYS AS ROW START INVISIBLE,
+  valid_to timestamp(6) GENERATED ALWAYS AS ROW END INVISIBLE, note varchar(20) WITHOUT SYSTEM VERSIONING,
+  PERIOD FOR SYSTEM_TIME (valid_from, valid_to), PRIMARY KEY (id, valid_to)) WITH SYSTEM VERSIONING;
+CREATE VIEW positive AS SELECT id, h FROM defaults WHERE h > 10 WITH LOCAL CHECK OPTION;
+CREATE VIEW large AS SELECT id, h FROM positive WHERE h > 100 WITH CASCADED CHECK OPTION;
+INSERT INTO hidden (id, secret, counter) VALUES (1, 'a', 10), (2, 'b', 20);
+)sql";
+
+} // namespace
+
+TEST(MySQLObjectDDL, WhatOnlyTheServersStatementsHoldRoundTrips)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("shown"), shownFixture);
+    const QVector<TObject> objects =
+        objectsOf("TABLE", {"defaults", "hidden", "places", "notes", "fixed_rows", "prices", "stock"}) +
+        objectsOf("VIEW", {"positive", "large"});
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, layout.Options);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source.contains(QStringLiteral("WITH CASCADED CHECK OPTION")));
+        EXPECT_TRUE(trip.Source.contains(QStringLiteral("ENGINE=Aria")));
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+        // Aria's page checksums are no option the script writes: it says so.
+        const QString& notes = trip.Scripts.value(3);
+        EXPECT_TRUE(notes.contains(QStringLiteral(";\r\n-- Table options left out: PAGE_CHECKSUM=1\r\n")))
+            << notes.toStdString();
+    }
+    // A copy under another name takes the invisible columns' values too.
+    const TDDLOptions options = AllSectionsButDrop();
+    const QString script = ScriptObject(adapter, source.Name(),
+                                        {QStringLiteral("TABLE"), QStringLiteral("hidden"), QString()}, options);
+    const QString copy = scriptAs(adapter, source.Name(),
+                                  copyRequest(QStringLiteral("TABLE"), QStringLiteral("hidden"),
+                                              QStringLiteral("hidden_copy"), source.Name(), &options));
+    const TClientRun run = adapter.Run(source.Name(), copy, false);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << copy.toStdString();
+    EXPECT_EQ(adapter.Query(source.Name(),
+                            QStringLiteral("SELECT group_concat(secret, counter ORDER BY id) FROM hidden_copy")),
+              QStringLiteral("a10,b20\n"));
+    EXPECT_FALSE(script.contains(QStringLiteral("SELECT *"))) << script.toStdString();
+}
+
+namespace {
+
+// A small film rental database: auto_increment keys, foreign keys with their rules,
+// one named by the server, a check, a unique key and an index. The server lists a
+// table's foreign keys by name and its indexes as they were made: the keys' own
+// indexes and the index are made in the order the scripts make them.
+const char* const rentalFixture = R"sql(
+CREATE TABLE language (language_id tinyint unsigned NOT NULL AUTO_INCREMENT, name char(20) NOT NULL,
+  last_update timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(), PRIMARY KEY (language_id));
+CREATE TABLE film (film_id smallint unsigned NOT NULL AUTO_INCREMENT, title varchar(128) NOT NULL,
+  language_id tinyint unsigned NOT NULL, original_language_id tinyint unsigned DEFAULT NULL,
+  rental_rate decimal(4,2) NOT NULL DEFAULT 4.99, rating enum('G','PG','PG-13','R','NC-17') DEFAULT 'G',
+  PRIMARY KEY (film_id),
+  FOREIGN KEY (original_language_id) REFERENCES language (language_id) ON DELETE SET NULL,
+  CONSTRAINT fk_film_language FOREIGN KEY (language_id) REFERENCES language (language_id) ON UPDATE CASCADE,
+  CONSTRAINT film_rate CHECK (rental_rate >= 0));
+CREATE TABLE customer (customer_id smallint unsigned NOT NULL AUTO_INCREMENT, email varchar(50) DEFAULT NULL,
+  active boolean NOT NULL DEFAULT TRUE, PRIMARY KEY (customer_id), UNIQUE KEY uq_email (email));
+CREATE TABLE rental (rental_id int NOT NULL AUTO_INCREMENT, film_id smallint unsigned NOT NULL,
+  customer_id smallint unsigned NOT NULL, PRIMARY KEY (rental_id),
+  CONSTRAINT fk_rental_customer FOREIGN KEY (customer_id) REFERENCES customer (customer_id) ON UPDATE CASCADE,
+  CONSTRAINT fk_rental_film FOREIGN KEY (film_id) REFERENCES film (film_id) ON DELETE RESTRICT ON UPDATE CASCADE);
+CREATE INDEX idx_title ON film (title);
+INSERT INTO language (name) VALUES ('English'), ('German');
+INSERT INTO film (title, language_id) VALUES ('Alien', 1);
+INSERT INTO customer (email) VALUES ('ann@example.com');
+INSERT INTO rental (film_id, customer_id) VALUES (1, 1);
+)sql";
+
+// A login of the test's own with its grants, dropped with it.
+class TLogin {
+public:
+    TLogin(TMariaDBAdapter& Adapter, const QString& Name, const QString& Grants) : adapter_(Adapter), name_(Name)
+    {
+        drop();
+        const TClientRun made = adapter_.Run(
+            QString(), QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'tly'; ").arg(name_) + Grants, true);
+        EXPECT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    }
+    ~TLogin() { drop(); }
+    TLogin(const TLogin&) = delete;
+    TLogin& operator=(const TLogin&) = delete;
+
+    // The rows of a query as this login sees them.
+    QString Query(const QString& Database, const QString& Sql) const
+    {
+        return RunClient(QStringLiteral("mariadb"),
+                         {QStringLiteral("-h"), servertest::env("TLY_TEST_MY_HOST"), QStringLiteral("-P"),
+                          servertest::env("TLY_TEST_MY_PORT"), QStringLiteral("-u"), name_, QStringLiteral("-ptly"),
+                          QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"), Sql, Database})
+            .Output;
+    }
+
+private:
+    void drop() { adapter_.Run(QString(), QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(name_), true); }
+    TMariaDBAdapter& adapter_;
+    QString name_;
+};
+
+} // namespace
+
+// A login that may read the tables, or only write them, is shown their whole statements
+// by the server, keys and all, though information_schema lists it no constraint: its
+// scripts are the owner's.
+TEST(MySQLObjectDDL, ALoginThatMayReadTheTablesScriptsTheirKeys)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("rental"), rentalFixture);
+    const QVector<TObject> objects = objectsOf("TABLE", {"language", "film", "customer", "rental"});
+    const QVector<TLayout> layouts = BothLayouts();
+    struct Case {
+        const char* name;
+        const char* privilege;
+        bool wholeDatabase;
+        const TLayout& layout;
+    };
+    const Case cases[] = {
+        {"SELECT on the database", "SELECT", true, layouts[0]},
+        {"SELECT on each table", "SELECT", false, layouts[1]},
+        {"INSERT on each table", "INSERT", false, layouts[0]},
+    };
+    const QString login = QStringLiteral("tly_reads_%1").arg(QCoreApplication::applicationPid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString grants;
+        for (const TObject& object : objects)
+            if (!c.wholeDatabase || grants.isEmpty())
+                grants += QStringLiteral("GRANT %1 ON %2.%3 TO '%4'@'%';")
+                              .arg(QLatin1String(c.privilege), source.Name(),
+                                   c.wholeDatabase ? QStringLiteral("*") : object.Name, login);
+        const TLogin reads(adapter, login, grants);
+        // information_schema lists this login none of the tables' constraints.
+        EXPECT_EQ(reads.Query(source.Name(), QStringLiteral("SELECT count(*) FROM information_schema.TABLE_CONSTRAINTS "
+                                                            "WHERE TABLE_SCHEMA = database()")),
+                  QStringLiteral("0\n"));
+        TMariaDBAdapter reader;
+        reader.ReadAs(login, QStringLiteral("tly"));
+        const TRoundTrip trip = RoundTrip(reader, source.Name(), objects, c.layout.Options);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source.contains(QStringLiteral("FOREIGN KEY (`original_language_id`) REFERENCES `language` "
+                                                        "(`language_id`) ON DELETE SET NULL")));
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
     }
 }
 
@@ -280,7 +465,7 @@ TEST(MySQLObjectDDL, CopiesUnderNewNamesRunBesideTheOriginal)
 {
     TLY_REQUIRE_SERVER("MY");
     TMariaDBAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("copies"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("copies"), shopFixture);
     const TDDLOptions options = AllSectionsButDrop();
     const QString longName = QStringLiteral("orders_with_a_name_that_reaches_the_limit_of_identifiers_xyzw");
     ASSERT_EQ(longName.size(), 61);
@@ -351,15 +536,14 @@ TEST(MySQLObjectDDL, UsersStopAtTheirPasswordPlaceholder)
                              .arg(user),
                          true)
                     .Succeeded());
-    TObjectDDLRequest request;
-    request.ObjectType = QStringLiteral("USER");
-    request.SourceName = user + QStringLiteral("@%");
-    request.TargetName = copy + QStringLiteral("@%");
-    request.Separator = QStringLiteral(";");
     QStringList attributes;
-    const QString script = scriptAs(adapter, QString(), request, false, &attributes);
+    const QString script =
+        scriptAs(adapter, QString(),
+                 copyRequest(QStringLiteral("USER"), user + QStringLiteral("@%"), copy + QStringLiteral("@%"), QString(),
+                             nullptr),
+                 false, &attributes);
     EXPECT_EQ(script, QStringLiteral("CREATE USER '%1'@'%'\r\n  IDENTIFIED BY :PASSWORD;\r\n").arg(copy));
-    EXPECT_EQ(attributes, QStringList{QStringLiteral("Host=%")});
+    EXPECT_EQ(attributes, (QStringList{QStringLiteral("Host=%"), QStringLiteral("Status=UNLOCKED")}));
 
     const TClientRun unedited = adapter.Run(QString(), script, true);
     EXPECT_FALSE(unedited.Succeeded());
@@ -367,12 +551,7 @@ TEST(MySQLObjectDDL, UsersStopAtTheirPasswordPlaceholder)
     const QString count = QStringLiteral("SELECT count(*) FROM mysql.user WHERE User = '%1'").arg(copy);
     EXPECT_EQ(adapter.Query(QString(), count), QStringLiteral("0\n"));
 
-    // The placeholder replaced as sed would.
-    const TClientRun given = RunClient(
-        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sed \"s/:PASSWORD/'Secret 1'/\" | mariadb -h %1 -P %2 -u root")
-                                                         .arg(servertest::env("TLY_TEST_MY_HOST"),
-                                                              servertest::env("TLY_TEST_MY_PORT"))},
-        script.toUtf8());
+    const TClientRun given = runWithPassword(script, QStringLiteral("Secret 1"));
     ASSERT_TRUE(given.Succeeded()) << given.Errors.toStdString();
     // The copy holds the original's password; its connection limit is no part of the
     // script.
@@ -396,14 +575,14 @@ TEST(MySQLObjectDDL, EntryAttributesAndProbe)
 {
     TLY_REQUIRE_SERVER("MY");
     TMariaDBAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("entry"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("entry"), shopFixture);
     QStringList attributes;
     const QString customers = ScriptObject(adapter, shop.Name(), {QStringLiteral("TABLE"), QStringLiteral("customers"), QString()},
                                            AllSectionsButDrop(), &attributes);
     EXPECT_EQ(attributes, (QStringList{QStringLiteral("AUTO_INCREMENT=3"), QStringLiteral("COMMENTS=Customers, it's said")}));
     // The auto_increment column's key is made with the table.
-    EXPECT_TRUE(customers.contains(QStringLiteral("  PRIMARY KEY (id)\r\n)\r\nAUTO_INCREMENT = 3\r\nCOMMENT = "
-                                                  "'Customers, it''s said';\r\n")))
+    EXPECT_TRUE(customers.contains(QStringLiteral("  PRIMARY KEY (id)\r\n)\r\nENGINE = InnoDB\r\nAUTO_INCREMENT = "
+                                                  "3\r\nCOMMENT = 'Customers, it''s said';\r\n")))
         << customers.toStdString();
     EXPECT_FALSE(customers.contains(QStringLiteral("-- Add object comments")));
     EXPECT_FALSE(customers.contains(QStringLiteral("-- Create primary key")));
@@ -568,7 +747,7 @@ TEST(MySQLObjectDDL, PartitioningInMySQL8sVersionComment)
     request.Options = &createOnly;
     EXPECT_EQ(MySQLGenerateObjectDDL(*mysql8, request),
               QStringLiteral("-- Create table\r\nCREATE TABLE shop.rentals (\r\n  id int NOT NULL,\r\n  rented date NOT "
-                             "NULL\r\n)\r\n/*!50100 PARTITION BY RANGE (year(`rented`))\n(PARTITION p2005 VALUES LESS "
+                             "NULL\r\n)\r\nENGINE = InnoDB\r\n/*!50100 PARTITION BY RANGE (year(`rented`))\n(PARTITION p2005 VALUES LESS "
                              "THAN (2006) ENGINE = InnoDB,\n PARTITION p_later VALUES LESS THAN MAXVALUE ENGINE = "
                              "InnoDB) */;\r\n"));
     EXPECT_TRUE(mysql8.unanswered().isEmpty()) << mysql8.unanswered().join(u'\n').toStdString();
@@ -669,9 +848,10 @@ TEST(MySQLObjectDDL, HostileNamesRoundTrip)
 
 // On a server that tells names apart by case (lower_case_table_names 0, Linux's
 // default), a table or database named in another case is not found, never another
-// table's under its name; so is a table the login may not see. A table the login may
-// read only some columns of has no script, which would be a part of it called whole:
-// the server's refusal reaches the caller.
+// table's under its name; so is a table the login may not see, and a sequence asked
+// for as a table. A table the login may read only some columns of, or a view whose text
+// it may not see, has no script, which would be a part of it called whole: the
+// server's refusal reaches the caller.
 TEST(MySQLObjectDDL, TablesInAnotherCaseOrPartlyHiddenAreNotScripted)
 {
     TLY_REQUIRE_SERVER("MY");
@@ -681,7 +861,8 @@ TEST(MySQLObjectDDL, TablesInAnotherCaseOrPartlyHiddenAreNotScripted)
     const TClientRun made = adapter.Run(
         source.Name(),
         QStringLiteral("CREATE TABLE t1 (a int, secret_col int); CREATE TABLE T2 (b int); CREATE TABLE t2 (c int);\n"
-                       "CREATE TABLE staff (id int PRIMARY KEY, name varchar(20), salary int);\n"),
+                       "CREATE TABLE staff (id int PRIMARY KEY, name varchar(20), salary int);\n"
+                       "CREATE VIEW v1 AS SELECT a FROM t1; CREATE SEQUENCE counter;\n"),
         false);
     ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
     const QString login = QStringLiteral("tly_limited_%1").arg(QCoreApplication::applicationPid());
@@ -691,7 +872,7 @@ TEST(MySQLObjectDDL, TablesInAnotherCaseOrPartlyHiddenAreNotScripted)
                     .Run(QString(),
                          QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'tly'; GRANT SELECT ON %2.t1 TO '%1'@'%'; "
                                         "GRANT SELECT ON %2.t2 TO '%1'@'%'; GRANT SELECT (id, name) ON %2.staff TO "
-                                        "'%1'@'%';")
+                                        "'%1'@'%'; GRANT SELECT ON %2.v1 TO '%1'@'%';")
                              .arg(login, source.Name()),
                          true)
                     .Succeeded());
@@ -719,6 +900,13 @@ TEST(MySQLObjectDDL, TablesInAnotherCaseOrPartlyHiddenAreNotScripted)
              {QStringLiteral("TABLE"), QStringLiteral("staff"), source.Name()},
              QStringLiteral("SHOW command denied to user '%1'@'127.0.0.1' for table `%2`.`staff`")
                  .arg(login, source.Name())},
+            {"a sequence asked for as a table", **owner,
+             {QStringLiteral("TABLE"), QStringLiteral("counter"), source.Name()},
+             QStringLiteral("TABLE %1.counter not found").arg(source.Name())},
+            {"a view the login may read but not see the text of", *limited,
+             {QStringLiteral("VIEW"), QStringLiteral("v1"), source.Name()},
+             QStringLiteral("SHOW VIEW command denied to user '%1'@'127.0.0.1' for table `%2`.`v1`")
+                 .arg(login, source.Name())},
         };
         for (const Case& c : cases)
             EXPECT_EQ(ScriptError(c.dataset, ddMYSQL, c.object), c.message) << c.name;
@@ -736,7 +924,8 @@ TEST(MySQLObjectDDL, TablesInAnotherCaseOrPartlyHiddenAreNotScripted)
         request.Options = &createOnly;
         EXPECT_EQ(
             MySQLGetObjectDDL(*limited, request),
-            QStringLiteral("-- Create table\r\nCREATE TABLE %1.t2 (\r\n  c int(11)\r\n);\r\n").arg(source.Name()));
+            QStringLiteral("-- Create table\r\nCREATE TABLE %1.t2 (\r\n  c int(11)\r\n)\r\nENGINE = InnoDB;\r\n")
+                .arg(source.Name()));
     }
     cleanUp();
 }
@@ -747,7 +936,7 @@ TEST(MySQLObjectDDL, ServerErrorsReachTheCaller)
 {
     TLY_REQUIRE_SERVER("MY");
     TMariaDBAdapter adapter;
-    const TShop shop(adapter, QStringLiteral("refused"));
+    const TFixtureDatabase shop(adapter, QStringLiteral("refused"), shopFixture);
     const QString reader = QStringLiteral("tly_reader_%1").arg(QCoreApplication::applicationPid());
     auto cleanUp = [&] { adapter.Run(QString(), QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(reader), true); };
     cleanUp();
@@ -769,5 +958,97 @@ TEST(MySQLObjectDDL, ServerErrorsReachTheCaller)
             EXPECT_TRUE(message.contains(QStringLiteral("command denied"))) << type << ": " << message.toStdString();
         }
     }
+    cleanUp();
+}
+
+// A server that keeps table and database names in lower case (lower_case_table_names
+// 1, as on Windows and macOS) holds L1.VW and L1.BASE as l1.vw and l1.base: every
+// lookup asks for them so. A view asked for as a table stays the view, the view is
+// found, and the tables keep their keys, indexes and comment.
+TEST(MySQLObjectDDL, AServerThatFoldsNamesFindsThemInEveryLookup)
+{
+    TLY_REQUIRE_SERVER("MY_FOLD");
+    TMariaDBAdapter adapter(QStringLiteral("MY_FOLD"));
+    ASSERT_EQ(adapter.Query(QString(), QStringLiteral("SELECT @@lower_case_table_names")), QStringLiteral("1\n"));
+    const TScratchDatabase source(adapter, QStringLiteral("fold"));
+    const TClientRun made = adapter.Run(
+        source.Name(),
+        QStringLiteral("CREATE TABLE BASE (ID int NOT NULL AUTO_INCREMENT, Code varchar(10) NOT NULL, PRIMARY KEY (ID), "
+                       "UNIQUE KEY Base_Code (Code)) COMMENT 'Base';\n"
+                       "CREATE TABLE Part (ID int NOT NULL, Base_ID int, Made date, PRIMARY KEY (ID),"
+                       " CONSTRAINT Part_Base FOREIGN KEY (Base_ID) REFERENCES BASE (ID) ON DELETE CASCADE);\n"
+                       "CREATE INDEX Part_Made ON Part (Made);\n"
+                       "CREATE VIEW VW AS SELECT ID, Code FROM BASE;\n"),
+        false);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    const QString database = source.Name().toUpper();
+    const QVector<TObject> objects{{QStringLiteral("TABLE"), QStringLiteral("BASE"), database},
+                                   {QStringLiteral("TABLE"), QStringLiteral("Part"), database},
+                                   {QStringLiteral("TABLE"), QStringLiteral("VW"), database}};
+    for (const TLayout& layout : BothLayouts()) {
+        SCOPED_TRACE(layout.Name);
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), objects, layout.Options);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+        EXPECT_TRUE(trip.Scripts.value(0).contains(QStringLiteral("PRIMARY KEY (`ID`)")))
+            << trip.Scripts.value(0).toStdString();
+        EXPECT_TRUE(trip.Scripts.value(2).startsWith(QStringLiteral("-- Create view\r\n")));
+    }
+    QStringList attributes;
+    const QString asTable =
+        ScriptObject(adapter, source.Name(), objects[2], AllSectionsButDrop(), &attributes);
+    EXPECT_EQ(attributes, QStringList{QStringLiteral("TYPE=VIEW")});
+    EXPECT_EQ(ScriptObject(adapter, source.Name(), {QStringLiteral("VIEW"), QStringLiteral("VW"), database},
+                           AllSectionsButDrop()),
+              asTable);
+}
+
+// A locked account is scripted locked (MariaDB keeps the lock apart from mysql.user),
+// and with its grants where they are asked for: on a database, on a table's column
+// with the grant option, a role and the role it takes by default. With a password put
+// in, the script makes the account again under another name.
+TEST(MySQLObjectDDL, ALockedAccountKeepsItsLockAndGrants)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TScratchDatabase database(adapter, QStringLiteral("grants"));
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString user = QStringLiteral("tly_locked_%1").arg(pid);
+    const QString copy = QStringLiteral("tly_locked_copy_%1").arg(pid);
+    const QString role = QStringLiteral("tly_role_%1").arg(pid);
+    auto cleanUp = [&] {
+        adapter.Run(QString(),
+                    QStringLiteral("DROP USER IF EXISTS '%1'@'%', '%2'@'%'; DROP ROLE IF EXISTS %3;").arg(user, copy, role),
+                    true);
+    };
+    cleanUp();
+    ASSERT_TRUE(adapter
+                    .Run(database.Name(),
+                         QStringLiteral("CREATE TABLE t (a int, b int); CREATE ROLE %3;\n"
+                                        "CREATE USER '%1'@'%' IDENTIFIED BY 'Secret 1' ACCOUNT LOCK;\n"
+                                        "GRANT SELECT ON %2.* TO '%1'@'%';\n"
+                                        "GRANT INSERT (a) ON %2.t TO '%1'@'%' WITH GRANT OPTION;\n"
+                                        "GRANT %3 TO '%1'@'%'; SET DEFAULT ROLE %3 FOR '%1'@'%';\n")
+                             .arg(user, database.Name(), role),
+                         true)
+                    .Succeeded());
+    const TDDLOptions options = AllSectionsButDrop();
+    QStringList attributes;
+    const QString script =
+        scriptAs(adapter, QString(),
+                 copyRequest(QStringLiteral("USER"), user + QStringLiteral("@%"), copy + QStringLiteral("@%"), QString(),
+                             &options),
+                 false, &attributes);
+    EXPECT_EQ(attributes, (QStringList{QStringLiteral("Host=%"), QStringLiteral("Status=LOCKED")}));
+    EXPECT_FALSE(script.contains(QStringLiteral("PASSWORD '"))) << script.toStdString();
+    const TClientRun given = runWithPassword(script, QStringLiteral("Secret 1"));
+    ASSERT_TRUE(given.Succeeded()) << given.Errors.toStdString() << script.toStdString();
+    auto shown = [&](const QString& name) {
+        return adapter
+            .Query(QString(), QStringLiteral("SHOW CREATE USER '%1'@'%'; SHOW GRANTS FOR '%1'@'%'").arg(name))
+            .replace(name, QStringLiteral("U"));
+    };
+    EXPECT_TRUE(shown(user).contains(QStringLiteral("ACCOUNT LOCK")));
+    EXPECT_EQ(shown(copy), shown(user));
     cleanUp();
 }

@@ -6,11 +6,24 @@
 
 #include "RoundTrip.h"
 
+#include <utility>
 
 namespace roundtrip {
 
 class TMariaDBAdapter : public TServerAdapter {
 public:
+    // The server of the test command's variables TLY_TEST_<Server>_*: "MY", or "MY_FOLD"
+    // for the one that keeps names in lower case.
+    explicit TMariaDBAdapter(QString Server = QStringLiteral("MY")) : server_(std::move(Server)) {}
+
+    // The objects are read by this login instead of the report's own; the scripts still
+    // run as the report's own login, which may make what they make.
+    void ReadAs(const QString& User, const QString& Password)
+    {
+        readUser_ = User;
+        readPassword_ = Password;
+    }
+
     TDBDrv Kind() const override { return ddMYSQL; }
 
     QString CreateDatabase(const QString& Hint) override
@@ -81,26 +94,35 @@ public:
 
     std::unique_ptr<dialecttest::ServerDataset> Dataset(const QString& Database, bool Privileged) override
     {
+        const bool other = !Privileged && !readUser_.isEmpty();
         QString params = QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3")
-                             .arg(servertest::env("TLY_TEST_MY_PORT"), Database, user(Privileged));
+                             .arg(setting("PORT"), Database, other ? readUser_ : user(Privileged));
         if (!Privileged)
-            params += QStringLiteral(";Password=") + servertest::env("TLY_TEST_MY_PASSWORD");
+            params += QStringLiteral(";Password=") + (other ? readPassword_ : setting("PASSWORD"));
         return std::make_unique<dialecttest::ServerDataset>(QStringLiteral("MySQL"), params);
     }
 
 private:
-    static QString user(bool privileged)
+    QString setting(const char* key) const
     {
-        return privileged ? QStringLiteral("root") : servertest::env("TLY_TEST_MY_USER");
+        return tlytest::serverSetting(server_, QLatin1String(key));
     }
-    static QStringList connection(bool privileged)
+    QString user(bool privileged) const
     {
-        QStringList args{QStringLiteral("-h"), servertest::env("TLY_TEST_MY_HOST"), QStringLiteral("-P"),
-                         servertest::env("TLY_TEST_MY_PORT"), QStringLiteral("-u"), user(privileged)};
+        return privileged ? QStringLiteral("root") : setting("USER");
+    }
+    QStringList connection(bool privileged) const
+    {
+        QStringList args{QStringLiteral("-h"), setting("HOST"), QStringLiteral("-P"), setting("PORT"),
+                         QStringLiteral("-u"), user(privileged)};
         if (!privileged)
-            args << QStringLiteral("-p") + servertest::env("TLY_TEST_MY_PASSWORD");
+            args << QStringLiteral("-p") + setting("PASSWORD");
         return args;
     }
+
+    QString server_;
+    QString readUser_;
+    QString readPassword_;
 };
 
 } // namespace roundtrip
