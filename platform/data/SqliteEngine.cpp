@@ -3,7 +3,6 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -15,9 +14,24 @@ namespace {
 constexpr double JulianDayOfZero = 2415018.5;
 constexpr double UnixEpochDay = 25569.0;
 
+// An error of the database file itself ("file is not a database") names the file,
+// which the client's text does not.
 [[noreturn]] void raiseSQLite(sqlite3* db)
 {
-    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    switch (sqlite3_errcode(db) & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        if (const char* name = sqlite3_db_filename(db, "main"); name && *name)
+            message += QStringLiteral(": ") + ShownFileName(DecodeFileName(QByteArray(name)));
+        break;
+    default:
+        break;
+    }
+    throw EDatabaseError(message);
 }
 
 struct Statement {
@@ -229,9 +243,9 @@ void TSQLiteConnection::Open()
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db_);
         db_ = nullptr;
-        if ((rc & 0xFF) == SQLITE_CANTOPEN && !QFileInfo::exists(fileName_))
+        if ((rc & 0xFF) == SQLITE_CANTOPEN && FileKindOf(fileName_) == TFileKind::None)
             throw EDatabaseNotFound(DatabaseFileNotFoundMessage.arg(ShownFileName(fileName_)));
-        throw EConnectFailed(message);
+        throw EConnectFailed(inMemory ? message : message + QStringLiteral(": ") + ShownFileName(fileName_));
     }
 }
 

@@ -102,7 +102,7 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
     // The path as the system resolves it from here: relative to the current folder, with
     // its ".." left for the system (a ".." after a link leads elsewhere than on paper).
     QByteArray path = EncodeFileName(QDir::isAbsolutePath(FileName) ? FileName
-                                                                    : QDir::currentPath() + QLatin1Char('/') + FileName);
+                                                                    : CurrentFolder() + QLatin1Char('/') + FileName);
     // A name that ends in "/" names a folder.
     if (path.size() > 1 && path.endsWith('/')) {
         if (Kind == TTargetKind::File)

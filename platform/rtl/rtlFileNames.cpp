@@ -4,8 +4,10 @@
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <cerrno>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace rtl {
 
@@ -56,11 +58,41 @@ QByteArray EncodeFileName(const QString& Name)
     return bytes + QStringView(Name).mid(from).toUtf8();
 }
 
+QString CurrentFolder()
+{
+    QByteArray Buffer(PATH_MAX, '\0');
+    while (::getcwd(Buffer.data(), size_t(Buffer.size())) == nullptr) {
+        if (errno != ERANGE)
+            return QString();
+        Buffer.resize(Buffer.size() * 2);
+    }
+    return DecodeFileName(QByteArray(Buffer.constData()));
+}
+
+bool SetCurrentFolder(const QString& Folder)
+{
+    return !Folder.isEmpty() && ::chdir(EncodeFileName(Folder).constData()) == 0;
+}
+
+QString AbsoluteFileName(const QString& Name)
+{
+    if (Name.isEmpty())
+        return Name;
+    return QDir::cleanPath(Name.startsWith(QLatin1Char('/')) ? Name : CurrentFolder() + QLatin1Char('/') + Name);
+}
+
+QString AbsoluteFolderOf(const QString& Name)
+{
+    const QString Whole = AbsoluteFileName(Name);
+    const qsizetype Slash = Whole.lastIndexOf(QLatin1Char('/'));
+    return Slash <= 0 ? QStringLiteral("/") : Whole.left(Slash);
+}
+
 QString ShownFileName(const QString& Name)
 {
     // A name from outside may hold a line break or a tab, which must not pass for a
     // line or a column of the message it stands in.
-    return EscapeControlCharacters(QDir::cleanPath(QFileInfo(Name).absoluteFilePath()), false);
+    return EscapeControlCharacters(AbsoluteFileName(Name), false);
 }
 
 TFileKind FileKindOf(const QString& Path)

@@ -13,6 +13,16 @@ namespace rtl {
 
 QString DecodeFileName(const QByteArray& Name);
 QByteArray EncodeFileName(const QString& Name);
+// The folder the process works in, by its bytes; empty when it cannot be told.
+QString CurrentFolder();
+// Makes it the one the process works in; false when it cannot.
+bool SetCurrentFolder(const QString& Folder);
+// The name made absolute from the current folder, without "." and ".." parts and
+// doubled "/" (empty stays empty). Qt's own goes through its codec, which turns a byte
+// the name keeps into U+FFFD.
+QString AbsoluteFileName(const QString& Name);
+// The folder that holds the file Name names, made absolute as above.
+QString AbsoluteFolderOf(const QString& Name);
 // The name as messages show it: absolute, without "." and ".." parts, its control
 // characters (line breaks and tabs too) and the bytes it keeps that are no UTF-8
 // escaped (EscapeControlCharacters).

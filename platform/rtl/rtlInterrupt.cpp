@@ -1,5 +1,6 @@
 #include "platform/rtl/rtlInterrupt.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -19,6 +20,9 @@ volatile std::sig_atomic_t asked = 0;
 // handlers are installed and never closed: a handler may run at any moment.
 int wakeRead = -1;
 int wakeWrite = -1;
+
+// The TInterruptChecksHeld scopes open.
+std::atomic<int> checksHeld = 0;
 
 constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -117,8 +121,18 @@ QString InterruptMessage(int Signal)
 
 void CheckInterrupted()
 {
-    if (const int signal = InterruptSignal())
+    if (const int signal = InterruptSignal(); signal != 0 && checksHeld == 0)
         throw EInterrupted(InterruptMessage(signal));
+}
+
+TInterruptChecksHeld::TInterruptChecksHeld()
+{
+    ++checksHeld;
+}
+
+TInterruptChecksHeld::~TInterruptChecksHeld()
+{
+    --checksHeld;
 }
 
 } // namespace rtl

@@ -38,7 +38,18 @@ inline bool InterruptRequested()
 void ResetInterrupt();
 // "Interrupted by signal TERM" (INT, HUP; another signal by its number).
 QString InterruptMessage(int Signal);
-// EInterrupted with InterruptMessage when a signal came.
+// EInterrupted with InterruptMessage when a signal came, outside a TInterruptChecksHeld.
 void CheckInterrupted();
+
+// Within its scope CheckInterrupted raises nothing, though the signal stays noted: for a
+// write that is part of ending as the signal asks (the settings a program keeps), which
+// the signal must not turn into a failure.
+class TInterruptChecksHeld {
+public:
+    TInterruptChecksHeld();
+    ~TInterruptChecksHeld();
+    TInterruptChecksHeld(const TInterruptChecksHeld&) = delete;
+    TInterruptChecksHeld& operator=(const TInterruptChecksHeld&) = delete;
+};
 
 } // namespace rtl

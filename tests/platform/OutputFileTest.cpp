@@ -569,6 +569,14 @@ TEST(Interrupt, ASignalIsOnlyNotedAndNamedInTheMessage)
         } catch (const EInterrupted& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("Interrupted by signal HUP"));
         }
+        // A write that is part of ending (the settings) is not stopped; the note stays.
+        {
+            const TInterruptChecksHeld held;
+            const TInterruptChecksHeld nested;
+            EXPECT_NO_THROW(CheckInterrupted());
+        }
+        EXPECT_THROW(CheckInterrupted(), EInterrupted);
+        EXPECT_EQ(InterruptSignal(), SIGHUP);
     }
     EXPECT_EQ(InterruptSignal(), 0);
     {

@@ -872,6 +872,28 @@ TEST_F(WindowScreen, ASignalEndsTheProgramThoughItsSettingsCannotBeWritten)
     EXPECT_EQ(tlytest::readFile(Settings), Bytes);
 }
 
+// A signal while the export options dialog is open ends the program as it does with
+// any other dialog open: with 0 and nothing said; the dialog's part of the settings and
+// the window's are written.
+TEST_F(WindowScreen, ASignalWithTheExportOptionsOpenEndsQuietlyWithTheSettingsWritten)
+{
+    const QString Settings = Home.filePath(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"));
+    const QString W = start({Report});
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    chooseFromDropDown(W, SaveButton, 1);
+    const QString Options = waitForWindow(QStringLiteral("Export options"));
+    ASSERT_FALSE(Options.isEmpty()) << seen().toStdString();
+    // Written anew as the program ends, or not at all.
+    ASSERT_TRUE(QFile::remove(Settings));
+    ::kill(pid_t(Viewer.processId()), SIGTERM);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(Viewer.exitCode(), 0);
+    // Nothing before what the leak checker may add.
+    EXPECT_EQ(viewerOutput("viewer.err").section(QStringLiteral("-----"), 0, 0).toStdString(), "");
+    EXPECT_TRUE(QString::fromUtf8(tlytest::readFile(Settings)).contains(QStringLiteral("[Settings]")));
+}
+
 // A printer choice of the command line, titled after what it asks, that the person
 // cancels ends the run as every other question cancelled: with 4 and what was not done.
 TEST_F(WindowScreen, ACancelledPrinterChoiceEndsWithFour)

@@ -130,6 +130,14 @@ TEST(CommandLine, OptionTableMatchesInOrderWithItsOccurrenceRules)
          {"--password=TypoSecret1", "/DbPassword=Typo2", "-Password Typo3", "/staticpasswordTypo4", "/password=ok"},
          QString(invalid) + "\"--password=\"\\r\\n\"/DbPassword=\"\\r\\n\"-Password\"\\r\\n\"/staticpassword\""},
         {"lists are not checked after an option error", {"/nope", "/varnames=a%#%b"}, QString(invalid) + "\"/nope\""},
+        // A list a print would void: unattended, the whole report would go to paper.
+        {"a page list that cannot be read is refused, the report's length unknown",
+         {"/pages=99999999999", "/pages=2147483648", "/pages=3,99999999999", "/pages=abc", "/pages=2;4", "/pages=1 3"},
+         QString(invalid) + "\"/pages=99999999999\"\\r\\n\"/pages=2147483648\"\\r\\n\"/pages=3,99999999999\"\\r\\n"
+                            "\"/pages=abc\"\\r\\n\"/pages=2;4\"\\r\\n\"/pages=1 3\""},
+        {"a readable page list, open ranges and blanks at its ends; the first counts",
+         {"/pages= 8-,-2 ", "/pages=1"}, "ReportPath=|Pages=8-,-2"},
+        {"an empty page list is none", {"/pages=", "/pages=3"}, "ReportPath=|Pages=3"},
         {"missing action file", {"/actionfile=/nonexistent/a.txt", "/print"},
          QString(invalid) + "File /nonexistent/a.txt does not exist."},
     };
@@ -264,6 +272,12 @@ TEST(CommandLine, PageListsNarrowThePrintedPages)
     }
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("ParsePageList"), {QStringLiteral("1,3-4\t10")}),
               QStringList({QStringLiteral("1,3,4\t1\t4")}));
+    // What the command line refuses is what these lists void whatever the page count.
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("IsReadablePageList"),
+                                {QStringLiteral("2;3"), QStringLiteral("1-99999999999"), QStringLiteral("2 ,3"),
+                                 QStringLiteral("7-5"), QStringLiteral("-3,"), QString()}),
+              QStringList({QStringLiteral("False"), QStringLiteral("False"), QStringLiteral("False"),
+                           QStringLiteral("True"), QStringLiteral("True"), QStringLiteral("True")}));
 }
 
 TEST(CommandLine, ExportKindFromExactWordsElseTheExtension)

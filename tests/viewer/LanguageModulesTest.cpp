@@ -32,11 +32,11 @@ struct PromptRecorder {
 TEST(LanguageModules, TextTableHoldsEveryIdOnce)
 {
     const QVector<TViewerText>& texts = ViewerTexts();
-    EXPECT_EQ(texts.size(), 225);
+    EXPECT_EQ(texts.size(), 226);
     QSet<int> ids;
     for (const TViewerText& t : texts)
         ids.insert(t.Id);
-    EXPECT_EQ(ids.size(), 225);
+    EXPECT_EQ(ids.size(), 226);
     EXPECT_EQ(ViewerTextDefault(50000), QStringLiteral("6.4.2.1"));
     EXPECT_EQ(ViewerTextDefault(40782), QStringLiteral("Page %s of %s"));
     EXPECT_EQ(ViewerTextDefault(20452), QStringLiteral("Location of Tallyra:"));
@@ -84,7 +84,7 @@ print(len(found), found.get('50000'), ' '.join(problems))
         const QString out = tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
                                                 {QStringLiteral("-c"), QString::fromLatin1(script), table.fileName(), dump},
                                                 &code);
-        EXPECT_EQ(out.trimmed().toStdString(), "225 6.4.2.1") << language;
+        EXPECT_EQ(out.trimmed().toStdString(), "226 6.4.2.1") << language;
     }
 }
 

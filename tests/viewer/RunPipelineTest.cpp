@@ -195,7 +195,10 @@ TEST_F(RunPipeline, ClosingAfterThreeDatabasesFreesEveryConnectionAndDropsATempo
     }
 }
 
-TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptStopsTheRun)
+// A macro without a value (none given, the prompt cancelled) stays in the SQL as
+// written and the query is sent: "<<" and ">>" are shift operators, and where the text
+// is no valid SQL the server's own error says so.
+TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndATokenWithoutOneStaysAsWritten)
 {
     const QString year = QString::number(QDate::currentDate().year());
     const struct {
@@ -204,7 +207,7 @@ TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptStopsTheR
         QStringList arguments;
         std::optional<QString> typed;  // the person's answer; none: Cancel
         const char* sql;               // the template's text
-        QString row;                   // what the dataset gives; empty: the run stopped at the macro
+        QString rows;                  // the dataset's rows, joined by " "; empty: the query failed
         int prompts;
     } cases[] = {
         {"direct option", true, {QStringLiteral("-querymacro_v=[7]")}, std::nullopt, "select <<V>> as v", QStringLiteral("7"), 0},
@@ -213,10 +216,14 @@ TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptStopsTheR
         {"system macro", false, {}, std::nullopt, "select <<SYSTEM_YEAR>> as y", year, 0},
         {"system names are exact", false, {}, std::nullopt, "select <<system_year>> as y", QString(), 1},
         {"typed, every occurrence, case ignored", false, {}, QStringLiteral("2"), "select <<V>> * <<v>> as v", QStringLiteral("4"), 1},
-        {"cancelled", false, {}, std::nullopt, "select <<V>> as v", QString(), 1},
+        {"cancelled: the server refuses the token", false, {}, std::nullopt, "select <<V>> as v", QString(), 1},
+        {"cancelled: shift operators run as written", false, {}, std::nullopt,
+         "select 1<<x>>1 as v from (select 1 as x union all select 2 union all select 3)", QStringLiteral("1 2 4"), 1},
+        {"given: the token is a macro", true, {QStringLiteral("/querymacro_x=[2]")}, std::nullopt,
+         "select 1<<x>>1 as v", QStringLiteral("121"), 0},
         {"lists outside a command-line run ask", false,
-         {QStringLiteral("/sqlmacronames=V"), QStringLiteral("/sqlmacrovalues=1")}, std::nullopt, "select <<V>> as v",
-         QString(), 1},
+         {QStringLiteral("/sqlmacronames=V"), QStringLiteral("/sqlmacrovalues=1")}, QStringLiteral("5"),
+         "select <<V>> as v", QStringLiteral("5"), 1},
         {"inside a string it is no macro", false, {}, QStringLiteral("x"), "select '<<V>>' as v", QStringLiteral("<<V>>"), 0},
     };
     for (const auto& c : cases) {
@@ -227,15 +234,12 @@ TEST_F(RunPipeline, MacroValuesComeFromTheRightPlaceAndACancelledPromptStopsTheR
         host.runState.CommandLine.ProgramArguments = c.arguments;
         host.setPath(writeTemplate(QStringLiteral("m.drq"), rdstQuery, QString::fromLatin1(c.sql)));
         const QString error = errorOf([&] { host.run(); });
-        if (!c.row.isEmpty()) {
+        if (!c.rows.isEmpty()) {
             EXPECT_EQ(error, QString()) << c.name;
-            EXPECT_EQ(rowsOf(host.report), QStringList{c.row}) << c.name;
+            EXPECT_EQ(rowsOf(host.report).join(u' '), c.rows) << c.name;
             EXPECT_EQ(host.calls.size(), 2) << c.name;
         } else {
-            // Stopped where the value was refused: no query went to the database, so
-            // nothing failed, and nothing was formatted.
-            EXPECT_EQ(error, QString()) << c.name;
-            EXPECT_EQ(host.report.DataOptions()->Dataset(), nullptr) << c.name;
+            EXPECT_TRUE(error.contains(QLatin1String("syntax error"))) << c.name << ": " << qPrintable(error);
             EXPECT_TRUE(host.calls.isEmpty()) << c.name;
         }
         EXPECT_EQ(prompts.asked.size(), c.prompts) << c.name;

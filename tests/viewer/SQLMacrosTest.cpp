@@ -108,13 +108,16 @@ TEST(SQLMacros, APersonIsAskedLastAndCancelLeavesTheToken)
     EXPECT_FALSE(GetSQLMacroValue(ddSQLite, QStringLiteral("Region"), value, {}, false));
     EXPECT_EQ(value, QStringLiteral("before"));
 
-    // Unattended, nobody is asked: the question is counted instead.
+    // Unattended, nobody is asked: the line is said, but not counted as a cancelled
+    // question, since the token stays in the query and the query's outcome is the run's.
     SetUnattendedMode(true);
     tlytest::ensureGuiApplication();
     runtest::TRecordingHost host;
-    EXPECT_FALSE(GetSQLMacroValue(ddSQLite, QStringLiteral("Region"), value, {}, false));
+    const QString said = runtest::standardErrorOf(
+        [&] { EXPECT_FALSE(GetSQLMacroValue(ddSQLite, QStringLiteral("Region"), value, {}, false)); });
+    EXPECT_EQ(said, QStringLiteral("Value required.: <<Region>> :\n"));
     EXPECT_EQ(cancel.asked.size(), 1);
-    EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, 1);
+    EXPECT_EQ(host.runState.CommandLine.UnattendedPrompts, 0);
     SetUnattendedMode(false);
     SetRunPrompts(nullptr);
 

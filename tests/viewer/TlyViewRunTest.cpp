@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -308,13 +310,18 @@ QString deadDisplay()
 // standard error (every line of it ended by LF) and what it wrote: a ".gif" export and
 // the word GIF give a GIF picture (identify reads it); a display that cannot be opened
 // leaves a run that needs no person to end as it would without one, and ends one that
-// needs the window with 3 and the way out; /printfolder writes a relative target where
-// the program was started; a macro value nobody gives stops the run before its query;
-// a query parameter without a value says which options give it.
+// needs the window with 3 and the way out, as does a screen the X server lacks;
+// /printfolder writes a relative target where the program was started; a macro token
+// nobody gives a value stays in the query as written (a shift operator runs, the
+// server refuses the rest); a query parameter without a value says which options give
+// it; a target whose name ends in "/" is a folder; a report, an action file and a
+// /printfolder folder named by bytes that are no UTF-8 are opened by them; a page list
+// that cannot be read ends the run before any printer is asked.
 TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
 {
     REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("identify");
+    REQUIRE_TOOL("Xvfb");
     const QString db = exampleDatabase();
     const auto onTheExample = [&db](TConnectionAttrs& a) {
         a.Initialize(dbtFireDAC, ddSQLite, dntFile);
@@ -325,6 +332,39 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
                            onTheExample);
     runtest::writeTemplate(file("parameter.drq"), rdstQuery, QStringLiteral("select name from regions where name = :region"),
                            onTheExample);
+    runtest::writeTemplate(file("shift.drq"), rdstQuery,
+                           QStringLiteral("select 1<<x>>1 as v from (select 1 as x union all select 2)"), onTheExample);
+    // Names that are no UTF-8, given as bytes: the wrapper's printf turns its first
+    // argument ("\377") into them.
+    QDir().mkpath(file("bytes"));
+    const QString bytes = file("bytes");
+    const QByteArray folderBytes = QFile::encodeName(bytes);
+    ASSERT_TRUE(QFile::copy(tlytest::sourcePath(QStringLiteral("examples/sales.drq")), file("bytes/plain.drq")));
+    ASSERT_EQ(::rename((folderBytes + "/plain.drq").constData(), (folderBytes + "/r\xff.drq").constData()), 0);
+    ASSERT_EQ(::mkdir((folderBytes + "/p\xfd").constData(), 0755), 0);
+    {
+        QFile actions(file("bytes/actions.txt"));
+        ASSERT_TRUE(actions.open(QIODevice::WriteOnly));
+        actions.write(QFile::encodeName(tlytest::sourcePath(QStringLiteral("examples/sales.drq"))) + "\n/changedb=" +
+                      QFile::encodeName(exampleDatabase()) + "\n/exporttofile=" +
+                      QFile::encodeName(file("out/act.pdf")) + "\n");
+    }
+    ASSERT_EQ(::rename((folderBytes + "/actions.txt").constData(), (folderBytes + "/a\xfe.txt").constData()), 0);
+    const QStringList asBytes{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                              QStringLiteral("p=$0; a=$(printf \"$1\"); shift; exec \"$p\" \"$a\" \"$@\"")};
+    // A private X server of one screen, for a DISPLAY naming a screen it lacks.
+    QProcess server;
+    server.start(tool("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                QStringLiteral("640x480x24")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(10000))
+        number += server.readAllStandardOutput();
+    ASSERT_FALSE(number.trimmed().isEmpty()) << server.readAllStandardError().constData();
+    const QString missingScreen = QStringLiteral(":") + QString::fromLatin1(number.trimmed()) + QStringLiteral(".5");
+    const QStringList screenless{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"),
+                                 QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY=") + missingScreen};
     QDir().mkpath(file("out"));
     QDir().mkpath(file("start"));
     QDir().mkpath(file("listed"));
@@ -373,8 +413,45 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
          {QStringLiteral("/printfolder"), file("listed"), QStringLiteral("/exporttofile=list.txt")},
          {.Folder = file("start")}, 0, {},
          [&] { return exists("start/list.txt") + u' ' + exists("listed/list.txt"); }, "written missing"},
-        {"a macro value nobody gives", {file("macro.drq"), QStringLiteral("/exporttofile=") + file("out/m.txt")}, {}, 4,
-         QStringLiteral("Value required.: <<FILTER>> :\n"), [&] { return exists("out/m.txt"); }, "missing"},
+        {"a shift operator, no macro given: the query runs as written",
+         {file("shift.drq"), QStringLiteral("/exporttofile=") + file("out/s.txt")}, {}, 0,
+         QStringLiteral("Value required.: <<x>> :\n"), [&] { return exists("out/s.txt"); }, "written"},
+        {"a macro value nobody gives: the server refuses the token",
+         {file("macro.drq"), QStringLiteral("/exporttofile=") + file("out/m.txt")}, {}, 3,
+         QStringLiteral("Value required.: <<FILTER>> :\nnear \"<<\": syntax error\n"),
+         [&] { return exists("out/m.txt"); }, "missing"},
+        {"a target that ends in \"/\"", example({QStringLiteral("/exporttofile=") + file("out/t.pdf/")}), {}, 3,
+         QStringLiteral("Is a directory: ") + file("out/t.pdf") + QStringLiteral("/\n"),
+         [&] { return exists("out/t.pdf"); }, "missing"},
+        {"a report named by bytes",
+         {QStringLiteral("r\\377.drq"), QStringLiteral("/changedb=") + db,
+          QStringLiteral("/exporttofile=") + file("out/u.pdf")},
+         {.Wrapper = asBytes, .Folder = bytes}, 0, {}, [&] { return exists("out/u.pdf"); }, "written"},
+        {"an action file named by bytes", {QStringLiteral("/actionfile=a\\376.txt")},
+         {.Wrapper = asBytes, .Folder = bytes}, 0, {}, [&] { return exists("out/act.pdf"); }, "written"},
+        {"a folder to list named by bytes",
+         {QStringLiteral("p\\375"), QStringLiteral("/printfolder"),
+          QStringLiteral("/exporttofile=") + file("out/list.txt")},
+         {.Wrapper = asBytes, .Folder = bytes}, 0, {}, [&] { return exists("out/list.txt"); }, "written"},
+        {"a missing export folder named by bytes",
+         {QStringLiteral("/exporttofile=d\\376/o.pdf"), tlytest::sourcePath(QStringLiteral("examples/sales.drq")),
+          QStringLiteral("/changedb=") + db},
+         {.Wrapper = asBytes, .Folder = bytes}, 3,
+         QStringLiteral("Cannot write the file.\nMessage:\n\nCannot create file \"") + bytes +
+             QStringLiteral("/d\\xfe/o.pdf\". No such file or directory\n"),
+         [] { return QString(); }, ""},
+        {"a page list that cannot be read, with a printer nobody has",
+         example({QStringLiteral("/print"), QStringLiteral("/printername=nosuch"), QStringLiteral("/pages=2;4")}), {},
+         2,
+         QStringLiteral("Invalid command line parameters.\n\n\"/pages=2;4\"\n"), [] { return QString(); }, ""},
+        {"an export where DISPLAY names a screen the server lacks",
+         example({QStringLiteral("/exporttofile=") + file("out/e.pdf")}), {.Wrapper = screenless}, 0, {},
+         [&] { return exists("out/e.pdf"); }, "written"},
+        {"a report to look at where DISPLAY names a screen the server lacks", example({}), {.Wrapper = screenless}, 3,
+         QStringLiteral("The window cannot be shown: the X display \"%1\" (DISPLAY) cannot be opened. Name the display "
+                        "to use in DISPLAY, or run without a window with QT_QPA_PLATFORM=offscreen.\n")
+             .arg(missingScreen),
+         [] { return QString(); }, ""},
         {"a query parameter without its value",
          {file("parameter.drq"), QStringLiteral("/exporttofile=") + file("out/p.txt")}, {}, 4,
          QStringLiteral("Query parameter: region: its value is missing (give it with /sqlparamnames=, "
@@ -388,6 +465,10 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
         EXPECT_EQ(r.Err.toStdString(), c.err.toStdString());
         EXPECT_EQ(c.wrote().toStdString(), c.wanted);
     }
+    server.terminate();
+    server.waitForFinished(10000);
+    // Qt's own removal of the home cannot name what is no UTF-8.
+    tlytest::runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), bytes});
 }
 
 // An X server resets when its last client leaves, and drops a connection that comes in
@@ -834,6 +915,18 @@ TEST_F(TlyViewRun, APageListWithoutAPageOfTheReportSendsNoJob)
         ASSERT_FALSE(job.isEmpty()) << c.name << ": no job reached the queue's device";
         EXPECT_EQ(printedPages(job).join(u'|').toStdString(), c.printed) << c.name;
     }
+    // The message comes from the language module, as every other text does.
+    const QString settings = file("config/Tallyra Works/Tallyra Viewer/6.ini");
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    QFile ini(settings);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Settings]\nLanguage=2\n");
+    ini.close();
+    const TRun german = run(example({QStringLiteral("/print"), QStringLiteral("/printername=") + queue,
+                                     QStringLiteral("/pages=50-60"), QStringLiteral("/closewhendone")}));
+    EXPECT_EQ(german.Status, 3);
+    EXPECT_EQ(german.Err.trimmed().toStdString(),
+              "Die Seitenliste \u201e50-60\u201c enth\u00e4lt keine Seite des Berichts, der 10 Seite(n) hat.");
 }
 
 // A landscape template on the test scheduler's default queue, whose paper is portrait
@@ -1034,6 +1127,13 @@ TEST_F(TlyViewRun, StatusFourOnlyWhenTheServerAskedForAPassword)
     TLY_REQUIRE_SERVER("ODBC");
     const QString folder = file("x.sqlite");
     ASSERT_TRUE(QDir().mkpath(folder));
+    const QString noDatabase = file("no\tdatabase.sqlite");
+    {
+        QFile garbage(noDatabase);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    const QString noDatabaseShown = file("no\\tdatabase.sqlite");
     const auto server = [](TDBDrv drv, const char* id, const char* kind, const QString& port) {
         return [=](TConnectionAttrs& a) {
             a.Initialize(dbtFireDAC, drv, dntAlias);
@@ -1060,7 +1160,8 @@ TEST_F(TlyViewRun, StatusFourOnlyWhenTheServerAskedForAPassword)
         std::function<void(TConnectionAttrs&)> attrs;
         QStringList more;
         int status;
-        const char* stderrHolds;
+        QString stderrHolds;
+        const char* sql = "select 1 as a";  // SQLite reads its file's header only for a table
     } cases[] = {
         {"PostgreSQL refusing the password", server(ddPGSQL, "PG", "PG", pgPort),
          {QStringLiteral("/password=wrong")}, 3,
@@ -1086,17 +1187,36 @@ TEST_F(TlyViewRun, StatusFourOnlyWhenTheServerAskedForAPassword)
              a.SetParamValue(cprDatabase, folder);
              a.SetParamValue(cprUserName, QStringLiteral("bob"));
          },
-         {}, 3, "unable to open database file"},
+         {}, 3, QStringLiteral("unable to open database file: ") + folder + u'\n'},
+        {"SQLite on a file that is no database",
+         [&](TConnectionAttrs& a) {
+             a.Initialize(dbtFireDAC, ddSQLite, dntFile);
+             a.SetParamValue(cprDriverID, QStringLiteral("SQLite"));
+             a.SetParamValue(cprDatabase, noDatabase);
+         },
+         {}, 3, QStringLiteral("file is not a database: ") + noDatabaseShown + u'\n',
+         "select name as a from sqlite_master"},
     };
     int n = 0;
     for (const auto& c : cases) {
         const QString report = file("status") + QString::number(++n) + QStringLiteral(".drq");
-        runtest::writeTemplate(report, rdstQuery, QStringLiteral("select 1 as a"), c.attrs);
+        runtest::writeTemplate(report, rdstQuery, QString::fromLatin1(c.sql), c.attrs);
         const TRun r = run(QStringList{report, QStringLiteral("/exporttofile=") + file("o.pdf")} + c.more);
         EXPECT_EQ(r.Status, c.status) << c.name << "\n" << qPrintable(r.Err);
-        EXPECT_TRUE(r.Err.contains(QLatin1String(c.stderrHolds))) << c.name << "\n" << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(c.stderrHolds)) << c.name << "\n" << qPrintable(r.Err);
         EXPECT_FALSE(QFileInfo::exists(file("o.pdf"))) << c.name;
+    }    // A report that is no template is named, escaped, before the reader's own words.
+    const QString notATemplate = file("not\ta template.drq");
+    {
+        QFile text(notATemplate);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("these are no report's words\n");
     }
+    const TRun r = run({notATemplate, QStringLiteral("/exporttofile=") + file("o.pdf")});
+    EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+    EXPECT_EQ(r.Err.toStdString(), (QStringLiteral("Cannot read the report \"") + file("not\\ta template.drq") +
+                                    QStringLiteral("\".\n\nXRR-00004: Invalid report structure.\n"))
+                                       .toStdString());
 }
 
 // While a run waits on its database, other users see no password on its command line.

@@ -27,7 +27,7 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
     // Looked at by the names' own bytes: Qt's file classes would look for another
     // name where a name is no UTF-8.
     const auto isFile = [](const QString& Name) { return rtl::FileKindOf(Name) == rtl::TFileKind::File; };
-    Path = Given.isEmpty() ? Given : QFileInfo(Given).absoluteFilePath();
+    Path = rtl::AbsoluteFileName(Given);
     if (!PrintFolder) {
         if (!Path.isEmpty() && QFileInfo(Path).suffix().isEmpty() && !isFile(Path)) {
             if (isFile(Path + QStringLiteral(".drq")))
@@ -46,8 +46,8 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
         Error = quotedLine(29, Path);
         return false;
     }
-    const QString Folder = Kind == rtl::TFileKind::Folder ? Path : QFileInfo(Path).absolutePath();
-    if (!QDir::setCurrent(Folder)) {
+    const QString Folder = Kind == rtl::TFileKind::Folder ? Path : rtl::AbsoluteFolderOf(Path);
+    if (!rtl::SetCurrentFolder(Folder)) {
         Error = ViewerText(82);
         return false;
     }
@@ -61,7 +61,7 @@ void anchorOutputs(TRunOptions& Options)
 {
     for (QString* Target : {&Options.ExportToFile, &Options.PrintToFile})
         if (!Target->isEmpty())
-            *Target = QFileInfo(*Target).absoluteFilePath();
+            *Target = rtl::AbsoluteFileName(*Target);
 }
 
 // What a run the person stopped did not do: the outputs asked for, else the
@@ -109,6 +109,13 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         Host.OptionsParsed(State.RunOptions);
     if (Parsed.Errors.Err)
         return paramError(Parsed.Errors.Details);
+    // A target whose name ends in "/" names a folder: the export's kind is read from the
+    // name and its path is made without the "/", so it would become a file of another kind.
+    if (const QString& Target = State.RunOptions.ExportToFile; Target.endsWith(QLatin1Char('/'))) {
+        ShowPromptDlg(QStringLiteral("Is a directory: ") + rtl::ShownFileName(Target) + QLatin1Char('/'), pbOK,
+                      piError);
+        return esRunFailed;
+    }
     if (Parsed.PrintFolder)
         anchorOutputs(State.RunOptions);
     QString Error;

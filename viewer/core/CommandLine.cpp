@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlSystem.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/core/PageList.h"
 #include "viewer/core/UIServices.h"
 #include "xrcommon/xrUtils.h"
 #include "xrreport/model/xrReportUtils.h"
@@ -221,7 +222,15 @@ const std::vector<TOption>& optionTable()
         {"/print", K::Flag, flag(&O::PrintRequested)},
         {"/collate", K::Flag, flag(&O::Collate)},
         {"/stretchprint", K::Flag, flag(&O::StretchPrint)},
-        {"/pages=", K::Value, firstText(&O::Pages, true)},
+        // A list a print would void is refused here, where a print dialog prints every
+        // page: unattended, one mistyped number would send the whole report to paper.
+        {"/pages=", K::Value,
+         [](TOptionContext& C) {
+             if (!IsReadablePageList(C.Value.trimmed()))
+                 AddBadParam(C.Parsed.Errors, C.Rebuilt);
+             else
+                 setFirst(C.Options.Pages, C.Value.trimmed());
+         }},
         {"/copies=", K::Value,
          [](TOptionContext& C) {
              int N = 0;
@@ -434,8 +443,8 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
     if (First != ProgramArguments.end()) {
         Result.ActionFile = First->mid(1 + Key.size()).trimmed();
         // Any file but a folder: a named pipe may hand the lines over.
-        const QFileInfo Info(Result.ActionFile);
-        if (!Info.exists() || Info.isDir()) {
+        const rtl::TFileKind Kind = rtl::FileKindOf(Result.ActionFile);
+        if (Kind == rtl::TFileKind::None || Kind == rtl::TFileKind::Folder) {
             Result.Err = true;
             Result.ErrMsg = ViewerText(93).replace(QStringLiteral("%s"), rtl::ShownFileName(Result.ActionFile));
             return Result;

@@ -218,6 +218,7 @@ const TViewerText Texts[] = {
     {40801, "This link may open a file or start a program. Do you want to open it?"},
     {40802, "The settings could not be saved."},
     {40803, "The settings file %s is larger than %s bytes: it was not read and is left as it is, and the default settings apply without being saved."},
+    {40804, "The page list \"%s\" holds no page of the report, which has %s page(s)."},
     {41001, "Static report (SRQ)"},
     {41002, "PDF"},
     {41003, "XLSX"},

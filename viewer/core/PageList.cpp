@@ -65,6 +65,14 @@ TPrintedPages ParsePageList(const QString& PageList, int PageCount)
     return Result;
 }
 
+bool IsReadablePageList(const QString& PageList)
+{
+    QSet<int> Entries;
+    int Lo = 0;
+    int Hi = 0;
+    return readEntries(PageList, 0, Entries, Lo, Hi);
+}
+
 std::optional<QString> PageListOfChoice(const QList<std::pair<int, int>>& Ranges, TPageSet Set, int PageCount)
 {
     const QList<std::pair<int, int>> Spans = Ranges.isEmpty() ? QList<std::pair<int, int>>{{1, PageCount}} : Ranges;

@@ -18,6 +18,9 @@ struct TPrintedPages {
 // page is printed; so does an empty list or a report of one page. First and last narrow
 // to the list's lowest and highest entries within the report.
 TPrintedPages ParsePageList(const QString& PageList, int PageCount);
+// False for a list ParsePageList voids whatever the page count: a character other than
+// digits, "-" and ",", or a number too large to read. An empty list is readable.
+bool IsReadablePageList(const QString& PageList);
 
 // Which pages of a choice print, as a print dialog offers it: all, or only those whose
 // page number is odd or even.

@@ -9,6 +9,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -187,10 +188,11 @@ bool removesComments(const TDBConnectionInfo& Item, TDbEngine Engine, const QStr
            Drv == ddLotus || Drv == ddExcel;
 }
 
-// Every macro of SQL replaced by its value; false when a value was refused (its prompt
-// cancelled): the text would still hold the macro, which no database takes, so the
-// run stops there instead of sending it.
-bool substituteMacros(QString& SQL, TDBDrv Drv)
+// Every macro of SQL replaced by its value. A token that gets none (no option gave one,
+// the prompt was cancelled) stays as written: "<<" and ">>" are shift operators in
+// several dialects, so "1<<x>>1" may be valid SQL, and where it is not the server's own
+// error names the mistake.
+void substituteMacros(QString& SQL, TDBDrv Drv)
 {
     const QString Text = SQL;
     for (const TSQLToken& Token : GetSQLTokens(Text, ddBdeStd, {.TokenType = sqlMarker, .NoDuplicates = true})) {
@@ -201,11 +203,9 @@ bool substituteMacros(QString& SQL, TDBDrv Drv)
         if (Name.startsWith(QLatin1Char('<')) || Name.endsWith(QLatin1Char('>')))
             continue;
         QString Value;
-        if (!GetSQLMacroValue(Drv, Name, Value))
-            return false;
-        SQL = ReplaceAllText(SQL, QStringLiteral("<<") + Name + QStringLiteral(">>"), Value, true);
+        if (GetSQLMacroValue(Drv, Name, Value))
+            SQL = ReplaceAllText(SQL, QStringLiteral("<<") + Name + QStringLiteral(">>"), Value, true);
     }
-    return true;
 }
 
 rtl::TDataSetEngineTag engineTag(TDbEngine Engine)
@@ -250,6 +250,26 @@ QString withDatabaseShown(const QString& Message, const TConnectionAttrs& Attrs)
     const QString Name = Attrs.GetParamValue(cprDatabase);
     const QString Shown = rtl::EscapeControlCharacters(Name, false);
     return Shown == Name ? Message : QString(Message).replace(Name, Shown);
+}
+
+// Loads the report at Path. What its content raises ("XRR-00004: Invalid report
+// structure.") names no file: the report's name goes before it. A file that cannot be
+// opened is named by its own message.
+template <typename Load>
+void loadNamed(const QString& Path, Load&& Loading)
+{
+    const auto named = [&Path](const rtl::Exception& E) {
+        return QStringLiteral("Cannot read the report \"%1\".\r\n\r\n").arg(rtl::ShownFileName(Path)) + E.Message();
+    };
+    try {
+        Loading();
+    } catch (const rtl::EFOpenError&) {
+        throw;
+    } catch (const rtl::EStreamError& E) {
+        throw rtl::EReadError(named(E));
+    } catch (const rtl::EParserError& E) {
+        throw rtl::EReadError(named(E));
+    }
 }
 
 // Frees every component of class T that Owner owns, closed first.
@@ -323,7 +343,7 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
     TXRReport& Report = Host.Report();
     if (QFileInfo(Path).suffix().toLower() == QLatin1String("srq")) {
         Report.Clear();
-        Report.HeaderFromFile(Path);
+        loadNamed(Path, [&] { Report.HeaderFromFile(Path); });
         const bool Given = Options.CommandLineRun && Options.RunOptions.StaticPassword == Report.StaticPassword;
         if (!Report.StaticPassword.isEmpty() && !Given &&
             !RunPrompts().CheckStaticPassword(Path, Report.StaticPassword)) {
@@ -332,7 +352,7 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
         }
     } else {
         Report.Clear();
-        Report.LoadFromFile(Path);
+        loadNamed(Path, [&] { Report.LoadFromFile(Path); });
         // The load goes on past a block it cannot read; a command-line run says what
         // it left out, as warnings that leave the status alone.
         if (Options.CommandLineRun)
@@ -429,8 +449,7 @@ bool CreateReportDataset(IReportHost& Host, TxrReportDataOptions& DataOptions, r
                   : DataOptions.DatasetText();
     if (removesComments(Item, Engine, SQL))
         SQL = RemoveSQLComments(SQL, Item.DBDriver());
-    if (!substituteMacros(SQL, Item.DBDriver()))
-        return false;
+    substituteMacros(SQL, Item.DBDriver());
 
     auto Built = std::make_unique<rtl::TDataSet>();
     {

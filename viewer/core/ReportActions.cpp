@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlScopeGuard.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/ExportOptions.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/PageList.h"
@@ -26,6 +27,11 @@ TPrinterChooser RunPrinterChooser()
     };
 }
 
+QString PageListWithoutPageMessage(const QString& Pages, int PageCount)
+{
+    return rtl::Format(ViewerText(40804), {Pages, QString::number(PageCount)});
+}
+
 bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress)
@@ -34,7 +40,7 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
     const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
     // An empty job would reach the printer as a blank sheet.
     if (Printed.Pages.isEmpty())
-        throw rtl::Exception(PageListWithoutPageMessage.arg(Pages).arg(R.PageCount));
+        throw rtl::Exception(PageListWithoutPageMessage(Pages, R.PageCount));
     const qint32 SavedPage = R.CurrentPage;
     // Pages go to the printer's canvas; the picture only lends its font to the bitmap
     // a page is drawn on when it is fitted to the paper.

@@ -25,8 +25,7 @@ TPrinterChooser RunPrinterChooser();
 // the result. Progress, when given, gets the share done (PrintedPercent) after each page.
 // A list that holds no page of the report opens no job: PageListWithoutPageMessage is
 // raised, as an export's range that starts past the last page is refused.
-inline const QString PageListWithoutPageMessage =
-    QStringLiteral("The page list \"%1\" holds no page of the report, which has %2 page(s).");
+QString PageListWithoutPageMessage(const QString& Pages, int PageCount);
 bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestFile, const QString& Pages,
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress = {});

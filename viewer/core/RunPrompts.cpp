@@ -15,7 +15,9 @@ IRunPrompts* Installed = nullptr;
 
 bool TUnattendedPrompts::EnterValue(const QString& Caption, const QString& Prompt, QString&)
 {
-    AnswerUnattended(Caption, Prompt);
+    // Said, but not counted as a cancelled question: the macro's token stays in the SQL
+    // and the query's outcome is the run's.
+    WriteStandardError(Caption + QStringLiteral(": ") + Prompt);
     return false;
 }
 

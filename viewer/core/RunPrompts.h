@@ -41,7 +41,8 @@ public:
 };
 
 // The answers without a person: each question answered Cancel, its line written and
-// counted (AnswerUnattended).
+// counted (AnswerUnattended); a macro's value only said, since its token then stays in
+// the SQL and the run goes on.
 class TUnattendedPrompts : public IRunPrompts {
 public:
     bool EnterValue(const QString& Caption, const QString& Prompt, QString& Value) override;

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 // True when a value was found (Value set); false when the person asked refused it (or
-// nobody was there to ask), which stops the run before its query is sent.
+// nobody was there to ask), which leaves the macro's token in the SQL as written.
 // The command line is the installed host's (none without a host).
 bool GetSQLMacroValue(TDBDrv DBDrv, const QString& Name, QString& Value);
 // The same with the program's arguments given: the ones the command-line run reads.

@@ -3,6 +3,7 @@
 #include "platform/RegIniFile.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/UIServices.h"
@@ -92,6 +93,9 @@ QStringList recentNamesInMenuOrder(const rtl::TRegIniFile& Ini)
 void SaveSettingsFile(rtl::TRegIniFile& Ini)
 {
     try {
+        // A signal ends the program, and the settings are kept as it ends: a dialog
+        // the signal closed writes its part as the close box would.
+        const rtl::TInterruptChecksHeld Kept;
         Ini.UpdateFile();
     } catch (const rtl::Exception& E) {
         ShowPromptDlg(ViewerText(40802) + QStringLiteral("\r\n") + E.Message(), pbOK, piError);

@@ -35,8 +35,8 @@ namespace {
 // that come meanwhile, so closing it first could leave Qt's own connection refused.
 xcb_connection_t* HeldDisplay = nullptr;
 
-// The X server at Name accepts us as a client: it answered the connection's set-up; the
-// connection is held then (HeldDisplay). A server resetting as its last client left
+// The X server at Name accepts us as a client: it answered the connection's set-up and
+// has the screen Name asks for; the connection is held then (HeldDisplay). A server resetting as its last client left
 // drops a connection after accepting it; it is asked again for up to a second then,
 // where a display nobody serves refuses the connection itself.
 bool xDisplayOpens(const QByteArray& Name)
@@ -46,8 +46,14 @@ bool xDisplayOpens(const QByteArray& Name)
     constexpr int Attempts = 20;
     for (int Attempt = 1;; ++Attempt) {
         errno = 0;
-        xcb_connection_t* Connection = xcb_connect(Name.constData(), nullptr);
+        int Screen = 0;
+        xcb_connection_t* Connection = xcb_connect(Name.constData(), &Screen);
         if (xcb_connection_has_error(Connection) == 0) {
+            // A screen the server lacks (":0.5" on a server of one) makes Qt abort.
+            if (Screen < 0 || Screen >= xcb_setup_roots_length(xcb_get_setup(Connection))) {
+                xcb_disconnect(Connection);
+                return false;
+            }
             ReleaseDisplayCheck();
             HeldDisplay = Connection;
             return true;

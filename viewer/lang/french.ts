@@ -1034,6 +1034,11 @@
         <translation>Le fichier de paramètres %s dépasse %s octets : il n&apos;a pas été lu et reste tel quel, et les paramètres par défaut s&apos;appliquent sans être enregistrés.</translation>
     </message>
     <message>
+        <source>40804</source>
+        <extracomment>The page list &quot;%s&quot; holds no page of the report, which has %s page(s).</extracomment>
+        <translation>La liste de pages « %s » ne contient aucune page du rapport, qui compte %s page(s).</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Rapport statique (SRQ)</translation>

@@ -1034,6 +1034,11 @@
         <translation>Die Einstellungsdatei %s ist größer als %s Bytes: Sie wurde nicht gelesen und bleibt unverändert; es gelten die Standardeinstellungen, ohne gespeichert zu werden.</translation>
     </message>
     <message>
+        <source>40804</source>
+        <extracomment>The page list &quot;%s&quot; holds no page of the report, which has %s page(s).</extracomment>
+        <translation>Die Seitenliste „%s“ enthält keine Seite des Berichts, der %s Seite(n) hat.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Statischer Bericht (SRQ)</translation>

@@ -1034,6 +1034,11 @@
         <translation>Plik ustawień %s jest większy niż %s bajtów: nie został odczytany i pozostaje bez zmian, a obowiązują ustawienia domyślne, które nie zostaną zapisane.</translation>
     </message>
     <message>
+        <source>40804</source>
+        <extracomment>The page list &quot;%s&quot; holds no page of the report, which has %s page(s).</extracomment>
+        <translation>Lista stron „%s” nie zawiera żadnej strony raportu, który ma %s stron(y).</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Raport statyczny (SRQ)</translation>

@@ -1034,6 +1034,11 @@
         <translation>El archivo de configuración %s ocupa más de %s bytes: no se ha leído y se deja tal cual, y se aplica la configuración predeterminada sin guardarla.</translation>
     </message>
     <message>
+        <source>40804</source>
+        <extracomment>The page list &quot;%s&quot; holds no page of the report, which has %s page(s).</extracomment>
+        <translation>La lista de páginas «%s» no contiene ninguna página del informe, que tiene %s página(s).</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Informe estático (SRQ)</translation>

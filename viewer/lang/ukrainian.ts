@@ -1034,6 +1034,11 @@
         <translation>Файл налаштувань %s більший за %s байтів: його не прочитано й залишено як є, діють типові налаштування, які не зберігаються.</translation>
     </message>
     <message>
+        <source>40804</source>
+        <extracomment>The page list &quot;%s&quot; holds no page of the report, which has %s page(s).</extracomment>
+        <translation>Список сторінок «%s» не містить жодної сторінки звіту, який має %s сторінок.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Статичний звіт (SRQ)</translation>

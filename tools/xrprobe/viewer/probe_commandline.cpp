@@ -109,6 +109,11 @@ XRPROBE(ParsePageList)
     return QStringList{pages.join(QLatin1Char(',')), QString::number(printed.First), QString::number(printed.Last)};
 }
 
+XRPROBE(IsReadablePageList)
+{
+    return IsReadablePageList(args.text(0)) ? QStringLiteral("True") : QStringLiteral("False");
+}
+
 XRPROBE(ExportKindOf)
 {
     return ExportKindOf(args.text(0), args.text(1));
