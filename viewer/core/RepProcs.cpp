@@ -237,10 +237,11 @@ void anchorDatabaseFile(TConnectionAttrs& Attrs)
 {
     if (Attrs.DBKind() != dntFile || !Attrs.GetParamValue(cprServer).trimmed().isEmpty())
         return;
-    const QFileInfo Database(Attrs.GetParamValue(cprDatabase).trimmed());
-    if (Database.filePath().isEmpty() || !Database.isRelative() || !Database.isFile())
+    const QString Database = Attrs.GetParamValue(cprDatabase).trimmed();
+    if (Database.isEmpty() || Database.startsWith(QLatin1Char('/')) ||
+        rtl::FileKindOf(Database) != rtl::TFileKind::File)
         return;
-    Attrs.SetParamValue(cprDatabase, Database.absoluteFilePath());
+    Attrs.SetParamValue(cprDatabase, rtl::AbsoluteFileName(Database));
 }
 
 // A client's message that quotes the database's name (Firebird's "for file "PATH"")

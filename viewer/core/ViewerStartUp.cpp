@@ -36,9 +36,10 @@ namespace {
 xcb_connection_t* HeldDisplay = nullptr;
 
 // The X server at Name accepts us as a client: it answered the connection's set-up and
-// has the screen Name asks for; the connection is held then (HeldDisplay). A server resetting as its last client left
-// drops a connection after accepting it; it is asked again for up to a second then,
-// where a display nobody serves refuses the connection itself.
+// has the screen Name asks for; the connection is held then (HeldDisplay). A server
+// resetting as its last client left drops a connection after accepting it; it is asked
+// again for up to a second then, where a display nobody serves refuses the connection
+// itself.
 bool xDisplayOpens(const QByteArray& Name)
 {
     if (Name.isEmpty())
