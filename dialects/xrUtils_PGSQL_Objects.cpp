@@ -658,13 +658,25 @@ QString PGRoutineDDL(TPGObject& Object)
         result += PGSectionLine(QStringLiteral("Grant object privileges"));
         // GRANT knows no AGGREGATE: an aggregate is granted as a function.
         const QString grantKind = aggregate ? QStringLiteral("FUNCTION") : type;
+        // The routine's own ACL, which every login may read: the information schema lists
+        // a login only the grants it gave or got. Where the ACL holds no EXECUTE for
+        // PUBLIC, which a new routine has, that is revoked.
+        const bool fromAcl = !Object.ObjectId.isEmpty() && Object.Version >= 10 && !Object.Redshift();
         RunGuardedSection(result, data, {[&] {
                               QString sql = QStringLiteral(
                                   "SELECT lower(privilege_type), grantee, is_grantable FROM "
                                   "information_schema.role_routine_grants WHERE grantee <> grantor AND routine_schema "
                                   "= :SchemaName ");
                               TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema}};
-                              if (!Object.ObjectId.isEmpty()) {
+                              if (fromAcl) {
+                                  sql = QStringLiteral(
+                                      "SELECT lower(a.privilege_type), CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE "
+                                      "pg_catalog.pg_get_userbyid(a.grantee) END AS grantee, CASE WHEN "
+                                      "a.is_grantable THEN 'YES' ELSE 'NO' END FROM pg_catalog.pg_proc p, "
+                                      "pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', "
+                                      "p.proowner))) a WHERE p.oid = :RoutineOid AND a.grantee <> a.grantor ");
+                                  params = {{QStringLiteral("RoutineOid"), Object.ObjectId}};
+                              } else if (!Object.ObjectId.isEmpty()) {
                                   sql += QStringLiteral("AND specific_name = :SpecificName ");
                                   params.append({QStringLiteral("SpecificName"),
                                                  Object.SourceObject + u'_' + Object.ObjectId});
@@ -676,13 +688,21 @@ QString PGRoutineDDL(TPGObject& Object)
                               QString text;
                               const TCloseOnExit closer(data);
                               OpenCatalogQuery(data, sql, params);
-                              for (data.First(); !data.Eof(); data.Next())
+                              bool publicExecutes = false;
+                              for (data.First(); !data.Eof(); data.Next()) {
+                                  publicExecutes = publicExecutes || (FieldText(data, 1) == u"PUBLIC" &&
+                                                                      FieldText(data, 0) == u"execute");
                                   text += QStringLiteral("GRANT ") + FieldText(data, 0) + QStringLiteral(" ON ") +
                                           grantKind + u' ' + signature + QStringLiteral(" TO ") +
                                           PGQuoteRoleName(FieldText(data, 1)) +
                                           (FieldText(data, 2) == u"YES" ? QStringLiteral(" WITH GRANT OPTION")
                                                                         : QString()) +
                                           Object.Separator() + QStringLiteral("\r\n");
+                              }
+                              if (fromAcl && !publicExecutes)
+                                  text.prepend(QStringLiteral("REVOKE ALL ON ") + grantKind + u' ' + signature +
+                                               QStringLiteral(" FROM PUBLIC") + Object.Separator() +
+                                               QStringLiteral("\r\n"));
                               result += text;
                           }});
         if (!routine.Owner.isEmpty())

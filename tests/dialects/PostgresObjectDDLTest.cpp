@@ -1138,6 +1138,31 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
     for (const auto& [asked, message] : refused)
         EXPECT_EQ(ScriptError(adapter, source.Name(), asked), message) << asked.Name.toStdString();
 
+    // A login that neither gave nor got the routine's grants gets them all the same, the
+    // revoke from PUBLIC too: the routine's ACL is in the catalog every login reads.
+    {
+        const TReaderRole login(adapter, QStringLiteral("tly_login_"), true);
+        ServerDataset limited(QStringLiteral("PG"),
+                              QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
+                                  .arg(servertest::env("TLY_TEST_PG_PORT"), source.Name(), login.Name(),
+                                       servertest::env("TLY_TEST_PG_PASSWORD")));
+        const TDDLOptions options = AllSectionsButDrop();
+        for (const char* name : {"ov(text)", "ov(integer)"}) {
+            TObjectDDLRequest request;
+            request.Drv = ddPGSQL;
+            request.ObjectType = QStringLiteral("FUNCTION");
+            request.SetObject(QLatin1String(name), QStringLiteral("public"));
+            request.Separator = QStringLiteral(";");
+            request.Options = &options;
+            const QString owners = ScriptObject(adapter, source.Name(), object("FUNCTION", name), options);
+            EXPECT_EQ(PGGetObjectDDL(*limited, request), owners) << name;
+        }
+        EXPECT_TRUE(ScriptObject(adapter, source.Name(), object("FUNCTION", "ov(text)"), options)
+                        .contains(QStringLiteral("REVOKE ALL ON FUNCTION public.ov(text) FROM PUBLIC;\r\nGRANT "
+                                                 "execute ON FUNCTION public.ov(text) TO ") +
+                                  reader.quoted()));
+    }
+
     // Beside its original, a copy runs without the rules and the replica identity that
     // name the original's table and index, and says so.
     const TDDLOptions options = AllSectionsButDrop();
