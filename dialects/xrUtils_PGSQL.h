@@ -185,8 +185,9 @@ void PGGetTablePartitions(rtl::TDataSet& Dataset, const TPGTableNames& Names, co
 // set on Dataset (fields oid, next_val, start_val, min_val, max_val, increment,
 // cache_size, cycle_option, data_type, and identity_owned where the query has it); a
 // sequence that an identity column owns gets only ALTER SEQUENCE IF EXISTS ... RESTART
-// WITH, and IdentityOwned, when given, says so. An empty Oid is filled from the row;
-// empty when the query gives no row.
+// WITH, and IdentityOwned, when given, says so. Without next_val the RESTART gives way
+// to a "-- Left out:" line. An empty Oid is filled from the row; empty when the query
+// gives no row.
 QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& SequenceName, const QString& Terminator,
                       rtl::TDataSet& Dataset, const TDDLOptions* Options, rtl::TStringList* Attributes,
                       bool* IdentityOwned = nullptr);

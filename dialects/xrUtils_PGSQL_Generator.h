@@ -96,8 +96,11 @@ QString PGTableAfterCreate(TPGObject& Object, const TPGTableProperties& Properti
 QString PGTableRulesAndSecurity(TPGObject& Object, const TPGTableProperties& Properties);
 
 // Sets on the object's dataset the query of one sequence, by schema and name, that
-// PGSequenceDDL reads; its next value is where the sequence goes on.
+// PGSequenceDDL reads; its next value is where the sequence goes on, NULL where the
+// login may not read the sequence (from server 10 on).
 void PGSetSequenceQuery(const TPGObject& Object, const QString& Schema, const QString& Name);
+// The comment line of a script that leaves out where a sequence goes on.
+QString PGSequencePositionLeftOut(const QString& Schema, const QString& Name);
 
 // A sequence that belongs to a column of the table: one the column owns and takes its
 // default from (a serial column), or the column's identity.

@@ -215,6 +215,9 @@ QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& Sequen
                Terminator + QStringLiteral("\r\n");
     };
 
+    // No next value: the login may not read the position, and the script says so.
+    const QString leftOut = PGSequencePositionLeftOut(Schema, SequenceName);
+
     QString result;
     const rtl::TField* identity = Dataset.FindField(QStringLiteral("identity_owned"));
     const bool identityOwned = identity && IsYesText(identity->AsString());
@@ -225,7 +228,8 @@ QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& Sequen
         // would be a second sequence that the column never takes its values from. Its
         // script carries it on once its table's script has made it, and before that
         // does nothing (the table's script restarts it too).
-        result = PGSectionLine(QStringLiteral("Restart sequences")) + restart(QStringLiteral("IF EXISTS "));
+        result = PGSectionLine(QStringLiteral("Restart sequences")) +
+                 (next.isEmpty() ? leftOut : restart(QStringLiteral("IF EXISTS ")));
     } else {
         result = PGDropStatement({}, name, QStringLiteral("SEQUENCE"), Options, Terminator, false);
         result += PGSectionLine(QStringLiteral("Create sequence"));
@@ -244,7 +248,7 @@ QString PGSequenceDDL(QString& Oid, const QString& Schema, const QString& Sequen
         // The engines render the flag as t/f, true/false or 1/0.
         result += (IsYesText(cycle) ? QString() : QStringLiteral("NO ")) + QStringLiteral("CYCLE") + Terminator +
                   QStringLiteral("\r\n");
-        result += QStringLiteral("\r\n") + restart(QString());
+        result += QStringLiteral("\r\n") + (next.isEmpty() ? leftOut : restart(QString()));
     }
     if (Attributes) {
         Attributes->Add(QStringLiteral("next_value=") + next);

@@ -291,24 +291,42 @@ QString PGTriggerDDL(TPGObject& Object)
 void PGSetSequenceQuery(const TPGObject& Object, const QString& Schema, const QString& Name)
 {
     rtl::TDataSet& data = Object.Dataset;
-    // The sequence itself is read as a relation: its name is an identifier, quoted.
-    const QString relation = EncloseIdentifier(Schema, ddPGSQL) + u'.' + EncloseIdentifier(Name, ddPGSQL);
-    const QString parameters = QStringLiteral("(pg_catalog.pg_sequence_parameters(c.oid))");
-    QString sql = QStringLiteral("select c.oid, (select case when s.is_called then s.last_value::numeric + ") +
-                  parameters + QStringLiteral(".increment else s.last_value end from ") + relation +
-                  QStringLiteral(" s) as next_val, ") + parameters + QStringLiteral(".start_value as start_val, ") +
-                  parameters + QStringLiteral(".minimum_value as min_val, nullif(") + parameters +
-                  QStringLiteral(".maximum_value, 9223372036854775807) as max_val, ") + parameters +
-                  QStringLiteral(".increment, ") + parameters + QStringLiteral(".cache_size, ") + parameters +
-                  QStringLiteral(".cycle_option, ");
-    sql += Object.Version >= 10 ? QStringLiteral("pg_catalog.format_type(") + parameters +
-                                      QStringLiteral(".data_type, NULL) as data_type, ")
-                                : QStringLiteral("NULL as data_type, ");
+    QString from = QStringLiteral("from pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_namespace n ON n.oid = "
+                                  "c.relnamespace ");
+    const QString where =
+        QStringLiteral("WHERE n.nspname = :SchemaName AND c.relname = :ObjectName AND relkind = 'S'");
+    QString sql;
+    // The position is read from the sequence itself, which takes SELECT on it. From 10
+    // on a login without it gets the definition from pg_sequence, which every login
+    // reads, and no position (next_val NULL); asked first, as a failed read fails the
+    // section.
+    if (Object.Version >= 10 &&
+        IsYesText(QueryFirstValue(
+            data, QStringLiteral("select NOT pg_catalog.has_sequence_privilege(c.oid, 'SELECT') ") + from + where,
+            {{QStringLiteral("SchemaName"), Schema}, {QStringLiteral("ObjectName"), Name}}))) {
+        sql = QStringLiteral("select c.oid, NULL as next_val, s.seqstart as start_val, s.seqmin as min_val, "
+                             "nullif(s.seqmax, 9223372036854775807) as max_val, s.seqincrement as increment, "
+                             "s.seqcache as cache_size, s.seqcycle as cycle_option, "
+                             "pg_catalog.format_type(s.seqtypid, NULL) as data_type, ");
+        from += QStringLiteral("JOIN pg_catalog.pg_sequence s ON s.seqrelid = c.oid ");
+    } else {
+        // The sequence itself is read as a relation: its name is an identifier, quoted.
+        const QString relation = EncloseIdentifier(Schema, ddPGSQL) + u'.' + EncloseIdentifier(Name, ddPGSQL);
+        const QString parameters = QStringLiteral("(pg_catalog.pg_sequence_parameters(c.oid))");
+        sql = QStringLiteral("select c.oid, (select case when s.is_called then s.last_value::numeric + ") +
+              parameters + QStringLiteral(".increment else s.last_value end from ") + relation +
+              QStringLiteral(" s) as next_val, ") + parameters + QStringLiteral(".start_value as start_val, ") +
+              parameters + QStringLiteral(".minimum_value as min_val, nullif(") + parameters +
+              QStringLiteral(".maximum_value, 9223372036854775807) as max_val, ") + parameters +
+              QStringLiteral(".increment, ") + parameters + QStringLiteral(".cache_size, ") + parameters +
+              QStringLiteral(".cycle_option, ");
+        sql += Object.Version >= 10 ? QStringLiteral("pg_catalog.format_type(") + parameters +
+                                          QStringLiteral(".data_type, NULL) as data_type, ")
+                                    : QStringLiteral("NULL as data_type, ");
+    }
     sql += QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_depend d WHERE d.classid = CAST('pg_catalog.pg_class' "
                           "AS pg_catalog.regclass) AND d.objid = c.oid AND d.deptype = 'i') as identity_owned ");
-    sql += QStringLiteral("from pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                          "WHERE n.nspname = :SchemaName AND c.relname = :ObjectName AND relkind = 'S'");
-    SetQuerySQLText(sql, data);
+    SetQuerySQLText(sql + from + where, data);
     SetQueryParamValue(data, QStringLiteral("SchemaName"), Schema, rtl::ftUnknown);
     SetQueryParamValue(data, QStringLiteral("ObjectName"), Name, rtl::ftUnknown);
 }

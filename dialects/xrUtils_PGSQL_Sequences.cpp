@@ -5,7 +5,8 @@
 
 namespace {
 
-// The value a sequence of the source gives next, and whether it was used at all.
+// The value a sequence of the source gives next (empty where the login may not read
+// it), and whether it was used at all.
 bool sequenceNextValue(TPGObject& object, const TPGColumnSequence& sequence, QString& next)
 {
     PGSetSequenceQuery(object, sequence.Schema, sequence.Name);
@@ -20,6 +21,12 @@ bool sequenceNextValue(TPGObject& object, const TPGColumnSequence& sequence, QSt
 }
 
 } // namespace
+
+QString PGSequencePositionLeftOut(const QString& Schema, const QString& Name)
+{
+    return QStringLiteral("-- Left out: the position of sequence ") + PGQualifiedName(Schema, Name) +
+           QStringLiteral(", which this login may not read\r\n");
+}
 
 QVector<TPGColumnSequence> PGColumnSequences(TPGObject& Object)
 {
@@ -83,6 +90,10 @@ QString PGSequencesFollowColumns(TPGObject& Object, const QVector<TPGColumnSeque
                               QString next;
                               if (!sequenceNextValue(Object, sequence, next))
                                   return;
+                              if (next.isEmpty()) {
+                                  restarts += PGSequencePositionLeftOut(sequence.Schema, sequence.Name);
+                                  return;
+                              }
                               restarts += sequence.Identity
                                               ? QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") +
                                                     column + QStringLiteral(" RESTART WITH ") + next

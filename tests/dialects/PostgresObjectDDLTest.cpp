@@ -1089,6 +1089,7 @@ QVector<TObject> wholeObjects(const TDDLOptions& layout)
         object("TABLE", "event_notes"),
         object("TABLE", "scratch"),
         object("TABLE", "pairs"),
+        object("TABLE", "tickets"),
     };
 }
 
@@ -1161,6 +1162,48 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
                         .contains(QStringLiteral("REVOKE ALL ON FUNCTION public.ov(text) FROM PUBLIC;\r\nGRANT "
                                                  "execute ON FUNCTION public.ov(text) TO ") +
                                   reader.quoted()));
+
+        // A login that reads the table but not its serial column's sequence makes the
+        // sequence from its definition, which the catalog shows every login, and says
+        // that it leaves out the position; its scripts run, beside the original too.
+        const TClientRun granted = adapter.Run(
+            source.Name(), QStringLiteral("GRANT SELECT ON public.tickets TO ") + u'"' + login.Name() + u'"', false);
+        ASSERT_TRUE(granted.Succeeded()) << granted.Errors.toStdString();
+        const QString leftOut = QStringLiteral(
+            "-- Left out: the position of sequence public.tickets_id_seq, which this login may not read\r\n");
+        auto limitedScript = [&](TObjectDDLRequest request) {
+            request.Drv = ddPGSQL;
+            request.Separator = QStringLiteral(";");
+            request.Options = &options;
+            const QString script = PGGenerateObjectDDL(*limited, request);
+            EXPECT_TRUE(script.contains(leftOut)) << script.toStdString();
+            EXPECT_FALSE(script.contains(QStringLiteral("Cannot extract DDL"))) << script.toStdString();
+            return script;
+        };
+        for (const char* type : {"TABLE", "SEQUENCE"}) {
+            const QString script = limitedScript(copyRequest(
+                QLatin1String(type), QLatin1String(type == std::string_view("TABLE") ? "tickets" : "tickets_id_seq"),
+                QLatin1String(type == std::string_view("TABLE") ? "tickets" : "tickets_id_seq"),
+                QStringLiteral("public"), &options));
+            const TScratchDatabase empty(adapter, QStringLiteral("serial"));
+            const TClientRun run = adapter.Run(empty.Name(), script, false);
+            EXPECT_TRUE(run.Succeeded()) << type << run.Errors.toStdString() << script.toStdString();
+            if (type == std::string_view("TABLE"))
+                EXPECT_TRUE(adapter.Run(empty.Name(), QStringLiteral("INSERT INTO public.tickets (note) VALUES ('c')"),
+                                        false)
+                                .Succeeded());
+        }
+        const QString copy = limitedScript(copyRequest(QStringLiteral("TABLE"), QStringLiteral("tickets"),
+                                                       QStringLiteral("tickets_copy"), QStringLiteral("public"),
+                                                       &options));
+        const TClientRun run = adapter.Run(source.Name(), copy + QStringLiteral("\nDROP TABLE public.tickets_copy;"),
+                                           false);
+        EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << copy.toStdString();
+        // The owner's script goes on where the source's sequence would.
+        const QString owners = ScriptObject(adapter, source.Name(), object("TABLE", "tickets"), options);
+        EXPECT_TRUE(owners.contains(QStringLiteral("ALTER SEQUENCE public.tickets_id_seq\r\n  RESTART WITH 3;")))
+            << owners.toStdString();
+        EXPECT_FALSE(owners.contains(QStringLiteral("-- Left out:"))) << owners.toStdString();
     }
 
     // Beside its original, a copy runs without the rules and the replica identity that
