@@ -809,7 +809,8 @@ TEST_F(HostileNeighbours, SharesAndSystemsWithoutProcTakeEveryKindWhole)
 // folder's lock file: a file of the user's renamed to its name stays, as does another
 // user's in a sticky folder; a writer the folder admits by an ACL alone waits its turn.
 // Two users replacing one HTML pair in a folder both may write take turns, and the one
-// that finds the other's pair refuses it; the pair stands whole.
+// that finds the other's pair refuses it; the pair stands whole. A journal whose fresh
+// file another run sweeps away before it is locked is made anew.
 TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
 {
     const TCase cases[] = {
@@ -947,6 +948,60 @@ TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
              EXPECT_FALSE(referred.isEmpty());
              EXPECT_EQ(referred, pictures);
              EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+         }},
+        {"a journal made as another run sweeps the records folder is made anew, and the run ends 0",
+         [&] {
+             // Two old pairs, each replaced by a run that journals its commit in one state folder.
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), file("sweep-state"));
+             const QString mine = file("sweep-mine");
+             const QString theirs = file("sweep-theirs");
+             for (const QString& folder : {mine, theirs}) {
+                 QDir().mkpath(folder);
+                 const TRun r = runCommand({tlyview(), srq, pdf + folder + QStringLiteral("/rep.html")}, env);
+                 ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+             }
+             const QString records = QFileInfo(file("sweep-state/tallyra-viewer/working")).canonicalFilePath();
+             ASSERT_FALSE(records.isEmpty());
+             const QString log = file("sweep.log");
+             QFile::remove(log);
+             const auto stops = [&] { return tlytest::readFile(log).count("--- stopped by SIGSTOP ---"); };
+             const auto fresh = [&] { return workingNames(records, QStringLiteral("^new-")); };
+             // Held at each call it makes in the records folder, until its journal's fresh
+             // file is there, made and not yet locked.
+             QProcess a;
+             ASSERT_TRUE(startCommand(a,
+                                      {QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
+                                       QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                       QStringLiteral("-o"), log, QStringLiteral("-P"), records, QStringLiteral("-e"),
+                                       QStringLiteral("trace=openat"), QStringLiteral("-e"),
+                                       QStringLiteral("inject=openat:signal=SIGSTOP:when=1+"), tlyview(), srq,
+                                       pdf + mine + QStringLiteral("/rep.html")},
+                                      env));
+             qsizetype seen = 0;
+             for (;;) {
+                 ASSERT_TRUE(waitUntil(a, [&] { return stops() > seen; })) << "the run never made its journal";
+                 seen = stops();
+                 if (!fresh().isEmpty())
+                     break;
+                 goOn(a);
+             }
+             const TRun sweeper = runCommand({tlyview(), srq, pdf + theirs + QStringLiteral("/rep.html")}, env);
+             EXPECT_EQ(sweeper.Status, 0) << qPrintable(sweeper.Err);
+             EXPECT_TRUE(fresh().isEmpty()) << "the other run took the fresh file it could lock";
+             for (;;) {
+                 goOn(a);
+                 if (!waitUntil(a, [&] { return stops() > seen; }))
+                     break;
+                 seen = stops();
+             }
+             const TRun r = finished(a);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(mine + QStringLiteral("/rep.html"));
+             EXPECT_FALSE(referred.isEmpty());
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(listed(mine), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+             EXPECT_TRUE(fresh().isEmpty());
          }},
     };
     check(cases);
