@@ -231,9 +231,22 @@ bool TFolderLock::tryOnce(int& Error)
     }
     TDescriptor fd(::openat(folder_, FolderLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd && errno == ENOENT) {
-        fd = make(Error);
-        if (!fd)
+        const TDescriptor made = make(Error);
+        if (!made)
             return false;
+        // Taken by its name, as every other run takes it: where the name came as a
+        // second link (a FUSE mount without RENAME_NOREPLACE, as fuse2fs's), the node
+        // made is another node to the kernel than the one the name opens, and a lock
+        // on it keeps no other run out.
+        fd.Reset(::openat(folder_, FolderLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd && errno != ENOENT) {
+            // A lock this run cannot hold is not left in the folder.
+            const int reason = errno;
+            if (IsNode(folder_, FolderLockName, made.Get()))
+                ::unlinkat(folder_, FolderLockName, 0);
+            Error = reason == ELOOP ? SymbolicLinkError : reason;
+            return false;
+        }
     }
     struct stat info {};
     if (!fd || ::fstat(fd.Get(), &info) != 0) {

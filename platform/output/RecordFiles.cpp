@@ -15,6 +15,8 @@ namespace {
 
 // A record is a few short lines; anything longer is no record of ours.
 constexpr qsizetype RecordBytes = 4096;
+// Fresh files lost to other runs' sweeps before one is kept.
+constexpr int FreshAttempts = 16;
 
 } // namespace
 
@@ -47,13 +49,28 @@ TDescriptor WriteLockedRecord(int Records, const QByteArray& Name, const QByteAr
                       QByteArray::number(qint64(::getpid())) + '\n';
     for (const auto& [key, value] : Lines)
         text += key + ' ' + value + '\n';
-    const QByteArray fresh = NewRecordPrefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    TDescriptor fd(::openat(Records, fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd) {
-        Error = errno;
-        return {};
+    // Another run of the user's removes a fresh file it can lock as one whose maker was
+    // killed: one taken in the moment between its making and its lock is made anew.
+    QByteArray fresh;
+    TDescriptor fd;
+    for (int attempt = 0; attempt < FreshAttempts; ++attempt) {
+        fresh = NewRecordPrefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        fd.Reset(::openat(Records, fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd) {
+            Error = errno;
+            return {};
+        }
+        Error = ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (Error == 0 && IsNode(Records, fresh, fd.Get()))
+            break;
+        if (Error == 0)
+            Error = ENOENT;
+        else if (Error != EWOULDBLOCK)
+            break;
+        if (IsNode(Records, fresh, fd.Get()))
+            ::unlinkat(Records, fresh.constData(), 0);
+        fd.Reset();
     }
-    Error = ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     if (Error == 0)
         Error = WriteAllTo(fd.Get(), text.constData(), std::size_t(text.size()));
     if (Error == 0 && Durable && ::fsync(fd.Get()) != 0)

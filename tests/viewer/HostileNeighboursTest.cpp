@@ -809,7 +809,9 @@ TEST_F(HostileNeighbours, SharesAndSystemsWithoutProcTakeEveryKindWhole)
 // folder's lock file: a file of the user's renamed to its name stays, as does another
 // user's in a sticky folder; a writer the folder admits by an ACL alone waits its turn.
 // Two users replacing one HTML pair in a folder both may write take turns, and the one
-// that finds the other's pair refuses it; the pair stands whole.
+// that finds the other's pair refuses it; the pair stands whole. On a FUSE mount that
+// names the lock by a second link, runs wait their turn all the same. A journal whose fresh
+// file another run sweeps away before it is locked is made anew.
 TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
 {
     const TCase cases[] = {
@@ -947,6 +949,106 @@ TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
              EXPECT_FALSE(referred.isEmpty());
              EXPECT_EQ(referred, pictures);
              EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+         }},
+        {"on a FUSE mount that names the lock by a second link, a run waits its turn at it",
+         [&] {
+             const QString image = file("lock-ext2.img");
+             int status = -1;
+             tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
+             ASSERT_EQ(status, 0);
+             tlytest::runProgram(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), image}, &status);
+             ASSERT_EQ(status, 0);
+             const QString disk = file("lock-ext2");
+             QDir().mkpath(disk);
+             // fuse2fs moves nothing without replacing: the lock gets its name as a link.
+             ASSERT_EQ(runCommand({QStringLiteral("fuse2fs"), image, disk}, environment()).Status, 0);
+             const TMount unmount{disk};
+             const QString folder = disk + QStringLiteral("/exp");
+             QDir().mkpath(folder);
+             const QStringList arguments{srq, pdf + folder + QStringLiteral("/rep.html")};
+             ASSERT_EQ(run(arguments).Status, 0);
+             // Held in the lock: its name tried without replacing, then the pictures folder's.
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, held(stopAfter("renameat2", 2), file("fuse-lock.log")) + QStringList{tlyview()} + arguments,
+                                      environment()));
+             ASSERT_TRUE(heldNow(a, file("fuse-lock.log")));
+             const QString theirLog = file("fuse-lock-second.log");
+             QProcess b;
+             // Only the calls on the lock file: the other run's records refuse a lock too.
+             ASSERT_TRUE(startCommand(b,
+                                      QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
+                                                  QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                  QStringLiteral("-o"), theirLog, QStringLiteral("-P"),
+                                                  folder + QStringLiteral("/.tallyra-viewer.lock"), QStringLiteral("-e"),
+                                                  QStringLiteral("trace=flock"), tlyview()} +
+                                          arguments,
+                                      environment()));
+             EXPECT_TRUE(waitUntil(b, [&] { return tlytest::readFile(theirLog).contains("EAGAIN"); }))
+                 << "the second run never waited its turn";
+             goOn(a);
+             const TRun first = finished(a);
+             const TRun second = finished(b);
+             EXPECT_EQ(first.Status, 0) << qPrintable(first.Err);
+             EXPECT_EQ(second.Status, 0) << qPrintable(second.Err);
+             EXPECT_TRUE(first.Err.isEmpty() && second.Err.isEmpty()) << qPrintable(first.Err + second.Err);
+             const auto [referred, pictures] = picturesOf(folder + QStringLiteral("/rep.html"));
+             EXPECT_FALSE(referred.isEmpty());
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+         }},
+        {"a journal made as another run sweeps the records folder is made anew, and the run ends 0",
+         [&] {
+             // Two old pairs, each replaced by a run that journals its commit in one state folder.
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), file("sweep-state"));
+             const QString mine = file("sweep-mine");
+             const QString theirs = file("sweep-theirs");
+             for (const QString& folder : {mine, theirs}) {
+                 QDir().mkpath(folder);
+                 const TRun r = runCommand({tlyview(), srq, pdf + folder + QStringLiteral("/rep.html")}, env);
+                 ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+             }
+             const QString records = QFileInfo(file("sweep-state/tallyra-viewer/working")).canonicalFilePath();
+             ASSERT_FALSE(records.isEmpty());
+             const QString log = file("sweep.log");
+             QFile::remove(log);
+             const auto stops = [&] { return tlytest::readFile(log).count("--- stopped by SIGSTOP ---"); };
+             const auto fresh = [&] { return workingNames(records, QStringLiteral("^new-")); };
+             // Held at each call it makes in the records folder, until its journal's fresh
+             // file is there, made and not yet locked.
+             QProcess a;
+             ASSERT_TRUE(startCommand(a,
+                                      {QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
+                                       QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                       QStringLiteral("-o"), log, QStringLiteral("-P"), records, QStringLiteral("-e"),
+                                       QStringLiteral("trace=openat"), QStringLiteral("-e"),
+                                       QStringLiteral("inject=openat:signal=SIGSTOP:when=1+"), tlyview(), srq,
+                                       pdf + mine + QStringLiteral("/rep.html")},
+                                      env));
+             qsizetype seen = 0;
+             for (;;) {
+                 ASSERT_TRUE(waitUntil(a, [&] { return stops() > seen; })) << "the run never made its journal";
+                 seen = stops();
+                 if (!fresh().isEmpty())
+                     break;
+                 goOn(a);
+             }
+             const TRun sweeper = runCommand({tlyview(), srq, pdf + theirs + QStringLiteral("/rep.html")}, env);
+             EXPECT_EQ(sweeper.Status, 0) << qPrintable(sweeper.Err);
+             EXPECT_TRUE(fresh().isEmpty()) << "the other run took the fresh file it could lock";
+             for (;;) {
+                 goOn(a);
+                 if (!waitUntil(a, [&] { return stops() > seen; }))
+                     break;
+                 seen = stops();
+             }
+             const TRun r = finished(a);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             const auto [referred, pictures] = picturesOf(mine + QStringLiteral("/rep.html"));
+             EXPECT_FALSE(referred.isEmpty());
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(listed(mine), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
+             EXPECT_TRUE(fresh().isEmpty());
          }},
     };
     check(cases);
