@@ -760,6 +760,26 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
                  << qPrintable(second.Err);
              EXPECT_EQ(listed(theirs).filter(QStringLiteral("tallyra-viewer")), QStringList());
          }},
+        {"a runtime folder name a co-user took: killed runs leave no fresh ones behind",
+         [&] {
+             const TUser u = user(4254, QStringLiteral("runtime-taken"));
+             const QString taken = sharedTemp + QStringLiteral("/runtime-4254");
+             ASSERT_EQ(runAsNobody({QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("0777"), taken}), 0);
+             const QString folder = folderOf(file("runtime-taken-out"), u.Id, u.Id, 0755);
+             const QStringList command{tlyview(), srq, pdf + folder + QStringLiteral("/rep.pdf")};
+             const QString fresh = QStringLiteral("^runtime-4254-");
+             // Killed as the finished file gets its name, twice: each run made a fresh folder.
+             for (int round = 0; round < 2; ++round) {
+                 const TRun killed = runCommand(held(QStringLiteral("linkat:signal=KILL:when=1"), file("runtime-taken.log")) +
+                                                    asUser(u.Id, command),
+                                                u.Env);
+                 EXPECT_NE(killed.Status, 0) << qPrintable(killed.Err);
+             }
+             const TRun r = runCommand(asUser(u.Id, command), u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_EQ(workingNames(sharedTemp, fresh), QStringList()) << "the fresh folders of ended runs are gone";
+             EXPECT_TRUE(QFileInfo(taken).isDir()) << "the co-user's folder stays";
+         }},
     };
     check(cases);
 }
