@@ -20,8 +20,8 @@ enum class TFolderWriters {
     // only where that group is the user's own with no other member (a user-private
     // group) and no access ACL lets anyone else in.
     UserOrRoot,
-    // Others may add names, but not move or remove the user's or root's: a sticky
-    // folder of the user's or root's.
+    // Others may add names (a link of the user's moved in from elsewhere too), but not
+    // move or remove the user's or root's: a sticky folder of the user's or root's.
     Sticky,
     // Others may add, move and remove names.
     Others,

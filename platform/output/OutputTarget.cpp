@@ -73,9 +73,11 @@ QString linkRefusal(const struct stat& link, int folder, const QByteArray& folde
     case TFolderWriters::UserOrRoot:
         return {};
     case TFolderWriters::Sticky:
-        if (link.st_uid == ::geteuid() || link.st_uid == 0)
-            return {};
-        return QStringLiteral("belongs to another user (%1)").arg(OwnerName(link.st_uid));
+        // A co-user may move a link of the user's or root's into a sticky folder from any
+        // folder they may write on that file system: its owner proves nothing there.
+        if (link.st_uid != ::geteuid() && link.st_uid != 0)
+            return QStringLiteral("belongs to another user (%1)").arg(OwnerName(link.st_uid));
+        break;
     case TFolderWriters::Others:
     case TFolderWriters::OtherOwner:
         break;

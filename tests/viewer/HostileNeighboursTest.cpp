@@ -407,6 +407,35 @@ TEST_F(HostileNeighbours, ALinkAtTheTargetIsFollowedOnlyWhereNobodyElseCouldPutI
                  }
              }
          }},
+        {"the user's own link, moved into a sticky folder onto the target, is not followed",
+         [&] {
+             const TUser u = user(4250, QStringLiteral("moved-into-sticky"));
+             const QString privateFolder = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
+             const QString thesis = privateFolder + QStringLiteral("/thesis.txt");
+             tlytest::writeFile(thesis, "the user's thesis\n");
+             ::chown(QFile::encodeName(thesis).constData(), u.Id, u.Id);
+             // The link is kept in a team folder, from which a co-user may move it into
+             // a sticky one of the same file system under any free name.
+             const QString team = folderOf(file("team-for-sticky"), 0, 0, 0777);
+             const QString sticky = folderOf(file("sticky-moved"), 0, 0, 01777);
+             for (const char* name : {"out.pdf", "out.html"}) {
+                 SCOPED_TRACE(name);
+                 const QString notes = team + QStringLiteral("/notes");
+                 ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("ln"), QStringLiteral("-s"), thesis, notes}), u.Env).Status, 0);
+                 const QString target = sticky + u'/' + QString::fromLatin1(name);
+                 ASSERT_EQ(runAsNobody({QStringLiteral("mv"), notes, target}), 0);
+                 const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env);
+                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%1\" is in a "
+                                                           "folder others may write")
+                                                .arg(target)))
+                     << qPrintable(r.Err);
+                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n"));
+                 EXPECT_EQ(listed(privateFolder), QStringList{QStringLiteral("thesis.txt")}) << "nothing written there";
+                 EXPECT_EQ(listed(sticky), QStringList{QString::fromLatin1(name)});
+                 QFile::remove(target);
+             }
+         }},
         {"a link exchanged while the run reads it: the one looked at is the one followed",
          [&] {
              const QString folder = folderOf(file("exchanged"), 0, 0, 0755);
@@ -730,6 +759,26 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
              EXPECT_TRUE(second.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\"").arg(folder)))
                  << qPrintable(second.Err);
              EXPECT_EQ(listed(theirs).filter(QStringLiteral("tallyra-viewer")), QStringList());
+         }},
+        {"a runtime folder name a co-user took: killed runs leave no fresh ones behind",
+         [&] {
+             const TUser u = user(4254, QStringLiteral("runtime-taken"));
+             const QString taken = sharedTemp + QStringLiteral("/runtime-4254");
+             ASSERT_EQ(runAsNobody({QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("0777"), taken}), 0);
+             const QString folder = folderOf(file("runtime-taken-out"), u.Id, u.Id, 0755);
+             const QStringList command{tlyview(), srq, pdf + folder + QStringLiteral("/rep.pdf")};
+             const QString fresh = QStringLiteral("^runtime-4254-");
+             // Killed as the finished file gets its name, twice: each run made a fresh folder.
+             for (int round = 0; round < 2; ++round) {
+                 const TRun killed = runCommand(held(QStringLiteral("linkat:signal=KILL:when=1"), file("runtime-taken.log")) +
+                                                    asUser(u.Id, command),
+                                                u.Env);
+                 EXPECT_NE(killed.Status, 0) << qPrintable(killed.Err);
+             }
+             const TRun r = runCommand(asUser(u.Id, command), u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_EQ(workingNames(sharedTemp, fresh), QStringList()) << "the fresh folders of ended runs are gone";
+             EXPECT_TRUE(QFileInfo(taken).isDir()) << "the co-user's folder stays";
          }},
     };
     check(cases);
