@@ -377,20 +377,23 @@ TEST_F(HostileNeighbours, ALinkAtTheTargetIsFollowedOnlyWhereNobodyElseCouldPutI
              EXPECT_EQ(QFileInfo(secret).permissions() & QFileDevice::ReadOther, 0);
              EXPECT_EQ(listed(team), QStringList{QStringLiteral("nightly.pdf")});
          }},
-        {"the user's own link, moved onto the target in a team folder, is not followed",
+        // A co-user may move a link of the user's from any folder they may write into a
+        // team folder, or into a sticky one of the same file system under a free name.
+        {"the user's own link, moved onto the target in a team or a sticky folder, is not followed",
          [&] {
              const TUser u = user(4249, QStringLiteral("moved-link"));
              const QString privateFolder = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
              const QString thesis = privateFolder + QStringLiteral("/thesis.txt");
              tlytest::writeFile(thesis, "the user's thesis\n");
              ::chown(QFile::encodeName(thesis).constData(), u.Id, u.Id);
-             for (const mode_t mode : {mode_t(0777), mode_t(02777)}) {
+             const QString kept = folderOf(file("team-kept"), 0, 0, 0777);
+             for (const mode_t mode : {mode_t(0777), mode_t(02777), mode_t(01777)}) {
                  const QString team = folderOf(file("team-moved-") + QString::number(mode, 8), 0, 0, mode);
                  for (const char* name : {"out.pdf", "out.html", "out.xlsx"}) {
-                     SCOPED_TRACE(name);
-                     // The user's own link, kept in the team folder, moved onto the
-                     // export's name by a co-user who cannot read what it leads to.
-                     const QString notes = team + QStringLiteral("/notes");
+                     SCOPED_TRACE(QString::number(mode, 8).toStdString() + ' ' + name);
+                     // The user's own link, moved onto the export's name by a co-user who
+                     // cannot read what it leads to.
+                     const QString notes = kept + QStringLiteral("/notes");
                      ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("ln"), QStringLiteral("-s"), thesis, notes}), u.Env).Status, 0);
                      const QString target = team + u'/' + QString::fromLatin1(name);
                      ASSERT_EQ(runAsNobody({QStringLiteral("mv"), notes, target}), 0);
@@ -405,35 +408,6 @@ TEST_F(HostileNeighbours, ALinkAtTheTargetIsFollowedOnlyWhereNobodyElseCouldPutI
                      EXPECT_EQ(listed(team), QStringList{QString::fromLatin1(name)});
                      QFile::remove(target);
                  }
-             }
-         }},
-        {"the user's own link, moved into a sticky folder onto the target, is not followed",
-         [&] {
-             const TUser u = user(4250, QStringLiteral("moved-into-sticky"));
-             const QString privateFolder = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
-             const QString thesis = privateFolder + QStringLiteral("/thesis.txt");
-             tlytest::writeFile(thesis, "the user's thesis\n");
-             ::chown(QFile::encodeName(thesis).constData(), u.Id, u.Id);
-             // The link is kept in a team folder, from which a co-user may move it into
-             // a sticky one of the same file system under any free name.
-             const QString team = folderOf(file("team-for-sticky"), 0, 0, 0777);
-             const QString sticky = folderOf(file("sticky-moved"), 0, 0, 01777);
-             for (const char* name : {"out.pdf", "out.html"}) {
-                 SCOPED_TRACE(name);
-                 const QString notes = team + QStringLiteral("/notes");
-                 ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("ln"), QStringLiteral("-s"), thesis, notes}), u.Env).Status, 0);
-                 const QString target = sticky + u'/' + QString::fromLatin1(name);
-                 ASSERT_EQ(runAsNobody({QStringLiteral("mv"), notes, target}), 0);
-                 const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env);
-                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
-                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%1\" is in a "
-                                                           "folder others may write")
-                                                .arg(target)))
-                     << qPrintable(r.Err);
-                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n"));
-                 EXPECT_EQ(listed(privateFolder), QStringList{QStringLiteral("thesis.txt")}) << "nothing written there";
-                 EXPECT_EQ(listed(sticky), QStringList{QString::fromLatin1(name)});
-                 QFile::remove(target);
              }
          }},
         {"a link exchanged while the run reads it: the one looked at is the one followed",
