@@ -39,6 +39,8 @@ struct TPGObject : TDDLObject {
     // The partition the generator writes of its parent table, and its level.
     const TDBTablePartitionAttr* Partition = nullptr;
     int PartitionLevel = 0;
+    // Begun once the names are found: the branch reads with every name qualified.
+    std::optional<TPGQualifiedReading> Reading;
 
     bool Redshift() const { return RedshiftVersion >= 1; }
     bool PartitionMode() const { return Partition && !Partition->ObjName.isEmpty(); }
@@ -135,6 +137,11 @@ QString PGIdentitySequenceGrants(const TPGObject& Object, const QVector<TPGColum
 // r, or empty).
 QString PGTablePrivilegesQuery(const QString& TableCondition, const QString& OuterCondition);
 QString PGColumnPrivilegesQuery(const QString& TableCondition, const QString& OuterCondition);
+
+// The oid of the routine the source's name stands for, its argument types read as the
+// caller's session reads them; a bare name that overloads share is an error naming
+// their signatures.
+QString PGRoutineOid(TPGObject& Object);
 
 // The branches by object type.
 QString PGTableDDL(TPGObject& Object);

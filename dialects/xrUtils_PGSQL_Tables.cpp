@@ -652,7 +652,8 @@ const TDDLBranch<TPGObject> pgBranches[] = {
 };
 
 // Roles, publications and subscriptions have no schema; the server's version decides
-// the catalog queries.
+// the catalog queries. What the names stand for is found before the branch reads with
+// every name qualified: the caller named it in its own session.
 void pgPrepareNames(TPGObject& object)
 {
     const TObjectDDLRequest& request = object.Request;
@@ -682,6 +683,9 @@ void pgPrepareNames(TPGObject& object)
     }
     object.Engine = GetDatasetEngine(&object.Dataset);
     object.Version = PGGetServerMajorVersion(object.Dataset, object.RedshiftVersion);
+    if (routineType(object.ObjectType) && object.ObjectId.isEmpty())
+        object.ObjectId = PGRoutineOid(object);
+    object.Reading.emplace(object.Dataset);
 }
 
 const TDDLGenerator<TPGObject> pgGenerator{TObjectTypeCase::AsGiven, pgBranches, pgPrepareNames};

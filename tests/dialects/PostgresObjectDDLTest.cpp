@@ -948,6 +948,13 @@ TEST(PostgresObjectDDL, TriggerNameBeforeServer14IsTheTargets)
                       written + QStringLiteral(";\r\n"))
             << c.name;
         EXPECT_TRUE(server.unanswered().isEmpty()) << server.unanswered().join(u'\n').toStdString();
+        // The trigger is read inside a transaction of its own whose search_path is empty.
+        const QStringList log = server.log();
+        ASSERT_EQ(log.size(), 5) << log.join(u'\n').toStdString();
+        EXPECT_EQ(log.mid(1, 2), (QStringList{QStringLiteral("BEGIN"),
+                                              QStringLiteral("SELECT pg_catalog.set_config('search_path', '', true)")}));
+        EXPECT_TRUE(log[3].startsWith(QStringLiteral("SELECT t.oid, "))) << log[3].toStdString();
+        EXPECT_EQ(log[4], QStringLiteral("ROLLBACK"));
     }
 }
 
@@ -1043,7 +1050,7 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
                                                              : QStringLiteral("4\n3\n3\n3\n4|1020\n5|\n70\n"));
         // The actor's column is written with its own default, not as a serial one.
         EXPECT_TRUE(trip.Scripts.value(8).contains(
-            QStringLiteral("  actor_id integer NOT NULL DEFAULT nextval('actor_actor_id_seq'::regclass),\r\n")))
+            QStringLiteral("  actor_id integer NOT NULL DEFAULT nextval('public.actor_actor_id_seq'::regclass),\r\n")))
             << trip.Scripts.value(8).toStdString();
         // The identity names its sequence; the sequence's own script carries it on.
         EXPECT_TRUE(trip.Scripts.value(11).contains(
@@ -1219,6 +1226,135 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
         << copy.toStdString();
     const TClientRun run = adapter.Run(source.Name(), copy, false);
     EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << copy.toStdString();
+}
+
+namespace {
+
+// A dataset of a login of the test's own on the database.
+std::unique_ptr<ServerDataset> loginDataset(const QString& database, const QString& login)
+{
+    return std::make_unique<ServerDataset>(
+        QStringLiteral("PG"), QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
+                                  .arg(servertest::env("TLY_TEST_PG_PORT"), database, login,
+                                       servertest::env("TLY_TEST_PG_PASSWORD")));
+}
+
+// The object's script as the login reads it, with every section but DROP.
+QString scriptOn(rtl::TDataSet& dataset, const TObject& object)
+{
+    const TDDLOptions options = AllSectionsButDrop();
+    TObjectDDLRequest request;
+    request.Drv = ddPGSQL;
+    request.ObjectType = object.Type;
+    request.SetObject(object.Name, object.Schema);
+    request.Separator = QStringLiteral(";");
+    request.Options = &options;
+    return PGGetObjectDDL(dataset, request);
+}
+
+// Both databases hold them: the schemas, the domain (no script makes one) and a twin
+// in public of each object, which a name without its schema would find in the copy.
+const char* const searchPathPrelude = R"sql(
+CREATE SCHEMA app AUTHORIZATION tly;
+CREATE DOMAIN app.ty AS integer CHECK (VALUE > 0);
+CREATE SCHEMA ACCT AUTHORIZATION ACCT;
+CREATE DOMAIN public.ty AS text;
+CREATE TABLE public.t (id integer PRIMARY KEY, via text);
+CREATE FUNCTION public.trgf() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN NEW.via := 'public'; RETURN NEW; END$$;
+CREATE FUNCTION public.ok(v integer) RETURNS boolean LANGUAGE sql AS 'SELECT true';
+CREATE TABLE public.p (id integer PRIMARY KEY);
+CREATE SEQUENCE public.c_id_seq START 500;
+)sql";
+
+// The objects themselves: app's made by the database's owner, whose search_path the
+// database sets to app first; ACCT's by the login of that name, whose own schema the
+// default search_path puts first.
+const char* const searchPathObjects = R"sql(
+SET ROLE tly;
+CREATE TABLE app.t (id integer PRIMARY KEY, via text);
+CREATE FUNCTION app.trgf() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN NEW.via := 'app'; RETURN NEW; END$$;
+CREATE TRIGGER tg BEFORE INSERT ON app.t FOR EACH ROW EXECUTE FUNCTION app.trgf();
+CREATE VIEW app.v AS SELECT id, via FROM app.t;
+CREATE FUNCTION app.f(x app.ty) RETURNS integer LANGUAGE sql AS 'SELECT x + 1';
+CREATE FUNCTION app.ok(v integer) RETURNS boolean LANGUAGE sql AS 'SELECT v > 0';
+CREATE TABLE app.c (v integer CONSTRAINT c_v_check CHECK (app.ok(v)));
+RESET ROLE;
+SET ROLE ACCT;
+CREATE TABLE ACCT.p (id integer PRIMARY KEY);
+CREATE TABLE ACCT.c (id serial PRIMARY KEY, p integer REFERENCES ACCT.p (id));
+RESET ROLE;
+)sql";
+
+} // namespace
+
+// Where an object's schema is on the search_path of the login that scripts it (set by
+// the database, or the login's own schema, which "$user" puts first), the server leaves
+// the schema off what it renders. The scripts name it all the same: run by another
+// login into a copy that holds a twin in public of each object, the copy's objects bind
+// to their own schema's, and pg_dump describes the copy as it describes the source.
+TEST(PostgresObjectDDL, NamesOnTheSearchPathKeepTheirSchemas)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole login(adapter, QStringLiteral("tly_acct_"), true);
+    const QString acct = login.Name();
+    const QString prelude = QString::fromUtf8(searchPathPrelude).replace(QStringLiteral("ACCT"), acct);
+    const TScratchDatabase source(adapter, QStringLiteral("paths"));
+    const TClientRun made = adapter.Run(
+        source.Name(),
+        prelude + QString::fromUtf8(searchPathObjects).replace(QStringLiteral("ACCT"), acct) +
+            QStringLiteral("ALTER DATABASE %1 SET search_path = app, public;").arg(source.Name()),
+        true);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+
+    auto app = [](const char* type, const char* name) {
+        return TObject{QLatin1String(type), QLatin1String(name), QStringLiteral("app"), true};
+    };
+    const QVector<TObject> appObjects{app("TABLE", "t"), app("FUNCTION", "trgf"), app("TRIGGER", "tg"),
+                                      app("VIEW", "v"),  app("FUNCTION", "f"),    app("FUNCTION", "ok"),
+                                      app("TABLE", "c")};
+    const QVector<TObject> acctObjects{{QStringLiteral("TABLE"), QStringLiteral("p"), acct, true},
+                                       {QStringLiteral("TABLE"), QStringLiteral("c"), acct, true}};
+    QStringList scripts;
+    {
+        const auto owner = adapter.Dataset(source.Name(), false);
+        for (const TObject& object : appObjects)
+            scripts << scriptOn(**owner, object);
+        const auto own = loginDataset(source.Name(), acct);
+        for (const TObject& object : acctObjects)
+            scripts << scriptOn(**own, object);
+    }
+    const TScratchDatabase copy(adapter, QStringLiteral("paths"));
+    ASSERT_TRUE(adapter.Run(copy.Name(), prelude, true).Succeeded());
+    const QString failure = RunScripts(adapter, copy.Name(), appObjects + acctObjects, scripts);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QString expected = adapter.Describe(source.Name());
+    const QString copied = adapter.Describe(copy.Name());
+    EXPECT_TRUE(expected == copied) << DescriptionDiff(expected, copied).toStdString();
+
+    // The copy's objects call, read and refer to their own schema's.
+    struct Use {
+        const char* label;
+        const char* statements;
+        const char* output;  // nullptr: the server refuses the statement
+    };
+    const Use uses[] = {
+        {"the trigger runs app's function", "INSERT INTO app.t VALUES (1) RETURNING via", "app\n"},
+        {"the view reads app's table", "SELECT via FROM app.v", "app\n"},
+        {"the function takes app's domain", "SELECT app.f(1)", "2\n"},
+        {"the check calls app's function", "INSERT INTO app.c VALUES (-1)", nullptr},
+        {"the serial takes the schema's sequence",
+         "INSERT INTO ACCT.p VALUES (1); INSERT INTO ACCT.c (p) VALUES (1) RETURNING id", "1\n"},
+        {"the foreign key refers to the schema's table", "INSERT INTO public.p VALUES (2); INSERT INTO ACCT.c (p) "
+                                                         "VALUES (2)", nullptr},
+    };
+    for (const Use& use : uses) {
+        const TClientRun run = adapter.Run(copy.Name(), QString::fromUtf8(use.statements).replace(QStringLiteral("ACCT"), acct),
+                                           true, {QStringLiteral("-At")});
+        EXPECT_EQ(run.Succeeded(), use.output != nullptr) << use.label << run.Errors.toStdString();
+        if (use.output)
+            EXPECT_EQ(run.Output, QLatin1String(use.output)) << use.label;
+    }
 }
 
 namespace {
