@@ -137,6 +137,13 @@ QString PGIdentitySequenceGrants(const TPGObject& Object, const QVector<TPGColum
 // r, or empty).
 QString PGTablePrivilegesQuery(const QString& TableCondition, const QString& OuterCondition);
 QString PGColumnPrivilegesQuery(const QString& TableCondition, const QString& OuterCondition);
+// The routines' privileges from their access lists (a routine without one has the
+// owner's default: EXECUTE for PUBLIC), which every login reads, where the information
+// schema lists a login only the grants it gave or got: per grant routine_schema,
+// routine_name, identity_args, privilege_type (lower case), grantee (PUBLIC by that
+// name) and is_grantable (YES or NO), restricted by Condition (on p, the routine, and
+// a, the grant; bound values).
+QString PGRoutinePrivilegesQuery(const QString& Condition);
 
 // The oid of the routine the source's name stands for, its argument types read as the
 // caller's session reads them; a bare name that overloads share is an error naming

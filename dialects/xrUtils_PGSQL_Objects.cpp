@@ -688,12 +688,9 @@ QString PGRoutineDDL(TPGObject& Object)
                                   "= :SchemaName ");
                               TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema}};
                               if (fromAcl) {
-                                  sql = QStringLiteral(
-                                      "SELECT lower(a.privilege_type), CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE "
-                                      "pg_catalog.pg_get_userbyid(a.grantee) END AS grantee, CASE WHEN "
-                                      "a.is_grantable THEN 'YES' ELSE 'NO' END FROM pg_catalog.pg_proc p, "
-                                      "pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', "
-                                      "p.proowner))) a WHERE p.oid = :RoutineOid AND a.grantee <> a.grantor ");
+                                  sql = QStringLiteral("SELECT privilege_type, grantee, is_grantable FROM (") +
+                                        PGRoutinePrivilegesQuery(QStringLiteral("AND p.oid = :RoutineOid")) +
+                                        QStringLiteral(") g ");
                                   params = {{QStringLiteral("RoutineOid"), Object.ObjectId}};
                               } else if (!Object.ObjectId.isEmpty()) {
                                   sql += QStringLiteral("AND specific_name = :SpecificName ");

@@ -190,6 +190,15 @@ QString scriptAs(TPostgresAdapter& adapter, const QString& database, TObjectDDLR
     return script;
 }
 
+// A dataset of a login of the test's own on the database.
+std::unique_ptr<ServerDataset> loginDataset(const QString& database, const QString& login)
+{
+    return std::make_unique<ServerDataset>(
+        QStringLiteral("PG"), QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
+                                  .arg(servertest::env("TLY_TEST_PG_PORT"), database, login,
+                                       servertest::env("TLY_TEST_PG_PASSWORD")));
+}
+
 TObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
                                 const QString& schema, const TDDLOptions* options)
 {
@@ -399,6 +408,67 @@ TEST(PostgresObjectDDL, RolesAndUsersMatchTheirOriginals)
         EXPECT_EQ(login.Output, copy + u'\n') << login.Errors.toStdString();
     }
     cleanUp();
+}
+
+// A role's grants on routines and its default privileges of every kind: the script of
+// a login that neither gave nor got them equals the owner's, and run under another
+// name into a database holding the same objects it grants the copy what the original
+// holds, as pg_dump shows it.
+TEST(PostgresObjectDDL, RoleGrantsAreWholeWhoeverReadsThem)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole granted(adapter, QStringLiteral("tly_granted_"));
+    const TReaderRole limited(adapter, QStringLiteral("tly_limited_"), true);
+    const QString copyName = QStringLiteral("tly_granted_copy_%1").arg(QCoreApplication::applicationPid());
+    auto dropCopy = [&] {
+        adapter.Run(QStringLiteral("postgres"), QStringLiteral("DROP ROLE IF EXISTS ") + copyName, true);
+    };
+    dropCopy();
+    const QString objects = QStringLiteral(
+        "CREATE SCHEMA s; CREATE FUNCTION s.fa(integer) RETURNS integer LANGUAGE sql AS 'SELECT 1'; "
+        "CREATE PROCEDURE s.pr() LANGUAGE sql AS 'SELECT 1';");
+    const QString grants = QStringLiteral(
+        "GRANT EXECUTE ON FUNCTION s.fa(integer) TO ROLE; GRANT EXECUTE ON PROCEDURE s.pr() TO ROLE WITH GRANT OPTION; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT SELECT, INSERT ON TABLES TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT USAGE ON SEQUENCES TO ROLE WITH GRANT OPTION; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT SELECT ON SEQUENCES TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT EXECUTE ON FUNCTIONS TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES GRANT EXECUTE ON FUNCTIONS TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT USAGE ON TYPES TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES GRANT USAGE, CREATE ON SCHEMAS TO ROLE;");
+    {
+        const TScratchDatabase source(adapter, QStringLiteral("grants"));
+        const TClientRun made =
+            adapter.Run(source.Name(), objects + QString(grants).replace(QStringLiteral("ROLE"), granted.Name()), false);
+        ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+        const TDDLOptions options = AllSectionsButDrop();
+        TObjectDDLRequest request;
+        request.Drv = ddPGSQL;
+        request.ObjectType = QStringLiteral("ROLE");
+        request.SourceName = granted.Name();
+        request.TargetName = copyName;
+        request.Separator = QStringLiteral(";");
+        request.Options = &options;
+        const QString owners = scriptAs(adapter, source.Name(), request, false);
+        EXPECT_EQ(PGGenerateObjectDDL(**loginDataset(source.Name(), limited.Name()), request), owners);
+        for (const char* line :
+             {"GRANT execute ON ROUTINE s.fa(integer) TO ", "GRANT execute ON ROUTINE s.pr() TO ",
+              "ALTER DEFAULT PRIVILEGES FOR ROLE tly GRANT USAGE, CREATE ON SCHEMAS TO ",
+              "ALTER DEFAULT PRIVILEGES FOR ROLE tly IN SCHEMA s GRANT USAGE ON TYPES TO "})
+            EXPECT_TRUE(owners.contains(QLatin1String(line) + copyName)) << line << "\n" << owners.toStdString();
+
+        const TScratchDatabase copy(adapter, QStringLiteral("grants"));
+        ASSERT_TRUE(adapter.Run(copy.Name(), objects, false).Succeeded());
+        const TClientRun run = adapter.Run(copy.Name(), owners, true);
+        ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << owners.toStdString();
+        const QString expected = adapter.Describe(source.Name());
+        const QString copied = adapter.Describe(copy.Name()).replace(copyName, granted.Name());
+        EXPECT_TRUE(expected.contains(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE tly IN SCHEMA s GRANT ALL ON TYPES")))
+            << expected.toStdString();
+        EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
+    }
+    dropCopy();
 }
 
 namespace {
@@ -1229,15 +1299,6 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
 }
 
 namespace {
-
-// A dataset of a login of the test's own on the database.
-std::unique_ptr<ServerDataset> loginDataset(const QString& database, const QString& login)
-{
-    return std::make_unique<ServerDataset>(
-        QStringLiteral("PG"), QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
-                                  .arg(servertest::env("TLY_TEST_PG_PORT"), database, login,
-                                       servertest::env("TLY_TEST_PG_PASSWORD")));
-}
 
 // The object's script as the login reads it, with every section but DROP.
 QString scriptOn(rtl::TDataSet& dataset, const TObject& object)
