@@ -113,6 +113,16 @@ struct TPGColumnSequence {
     bool Identity = false;
 };
 
+// A sequence's comment; empty when it has none.
+QString PGSequenceComment(const TPGObject& Object, const QString& Schema, const QString& Name);
+// COMMENT ON SEQUENCE schema.name with the object's separator and CR LF.
+QString PGSequenceCommentStatement(const TPGObject& Object, const QString& Schema, const QString& Name,
+                                   const QString& Comment);
+// The comments of the identities' sequences among the table's, under their own names:
+// like their grants they come with the table, as the sequence's own script may run
+// before the table's makes it.
+QString PGIdentitySequenceComments(const TPGObject& Object, const QVector<TPGColumnSequence>& Sequences);
+
 // The sequences of the table's columns, in column order; none without the table's oid
 // or on Redshift, and none when the catalog cannot say.
 QVector<TPGColumnSequence> PGColumnSequences(TPGObject& Object);

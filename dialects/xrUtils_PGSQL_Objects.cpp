@@ -354,7 +354,20 @@ QString PGSequenceObjectDDL(TPGObject& Object)
     }
     if (result.isEmpty())
         RaiseObjectNotFound(QStringLiteral("SEQUENCE"), Object.QualifiedSource());
-    // An identity's sequence has its grants in its table's script, which makes it.
+    // An identity's sequence has its comment and grants in its table's script, which
+    // makes it.
+    if (Object.On(&TDDLOptions::IncludeComments) && !identityOwned) {
+        result += PGSectionLine(QStringLiteral("Add object comments"));
+        RunGuardedSection(result, data, {[&] {
+                              const QString comment =
+                                  PGSequenceComment(Object, Object.SourceSchema, Object.SourceObject);
+                              if (comment.isEmpty())
+                                  return;
+                              result += PGSequenceCommentStatement(Object, Object.TargetSchema, Object.TargetObject,
+                                                                   comment);
+                              Object.Attribute(QStringLiteral("COMMENTS"), comment);
+                          }});
+    }
     if (Object.On(&TDDLOptions::IncludeGrants) && !identityOwned)
         result += PGGetGrants(Object, true);
     if (!Object.Request.ObjectId.isEmpty())

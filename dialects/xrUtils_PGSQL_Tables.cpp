@@ -467,8 +467,10 @@ QString PGTableDDL(TPGObject& Object)
     const bool create = !request.Options || request.Options->IncludeCreate;
     const bool inlineMode = Object.On(&TDDLOptions::InlineConstraints);
     const bool grants = Object.On(&TDDLOptions::IncludeGrants);
-    const QVector<TPGColumnSequence> sequences =
-        (create || grants) && !flags.IsPartition ? PGColumnSequences(Object) : QVector<TPGColumnSequence>();
+    const bool comments = Object.On(&TDDLOptions::IncludeComments);
+    const QVector<TPGColumnSequence> sequences = (create || grants || comments) && !flags.IsPartition
+                                                     ? PGColumnSequences(Object)
+                                                     : QVector<TPGColumnSequence>();
     // Only a table has them: a view scripted as a table is made a plain one, and a
     // foreign table's are its server's.
     const bool properties = create && (flags.Kind == u"r" || flags.Kind == u"p");
@@ -488,7 +490,7 @@ QString PGTableDDL(TPGObject& Object)
         result += partitionsBlock(Object);
     if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName)
         RunGuardedSection(result, Object.Dataset, {[&] { result += pgDataCopy(Object, flags, colDefs.get()); }});
-    if (Object.On(&TDDLOptions::IncludeComments)) {
+    if (comments) {
         result += title(Object, "Add partition comments", "Add object comments");
         const QString comment =
             PGGetTableComment({}, Object.SourceObject, Object.SourceSchema, Object.ObjectId, Object.Dataset);
@@ -499,6 +501,10 @@ QString PGTableDDL(TPGObject& Object)
                       QStringLiteral("\r\n");
             Object.Attribute(QStringLiteral("COMMENTS"), comment);
         }
+        // Under its own name the table keeps its identities' sequences.
+        if (Object.SameName)
+            RunGuardedSection(result, Object.Dataset,
+                              {[&] { result += PGIdentitySequenceComments(Object, sequences); }});
     }
     if (Object.On(&TDDLOptions::IncludeColumnComments))
         result += pgColumnComments(Object, colDefs.get());

@@ -93,6 +93,8 @@ CREATE PROCEDURE sales.archive(p_before date) LANGUAGE plpgsql
   AS $$BEGIN DELETE FROM sales.orders WHERE placed < p_before; END$$;
 CREATE AGGREGATE sales.product(numeric) (SFUNC = numeric_mul, STYPE = numeric, INITCOND = '1');
 CREATE SEQUENCE sales.asc_seq INCREMENT 5 START 10 CACHE 3;
+COMMENT ON SEQUENCE sales.asc_seq IS 'Ascending, it''s said';
+COMMENT ON SEQUENCE sales.orders_id_seq IS 'Order numbers';
 SELECT nextval('sales.asc_seq'), nextval('sales.asc_seq');
 CREATE SEQUENCE sales.desc_seq INCREMENT -2 MAXVALUE 100 START 100;
 SELECT nextval('sales.desc_seq'), nextval('sales.desc_seq'), nextval('sales.desc_seq');
@@ -503,11 +505,30 @@ private:
     QString port_;
 };
 
+// A scratch database whose subscription "Book Sub" goes with it: a database that
+// holds a subscription cannot be dropped.
+class TSubscriberDatabase {
+public:
+    TSubscriberDatabase(TPostgresAdapter& Adapter, const QString& Hint) : adapter_(Adapter), database_(Adapter, Hint) {}
+    ~TSubscriberDatabase()
+    {
+        adapter_.Run(database_.Name(), QStringLiteral("DROP SUBSCRIPTION IF EXISTS \"Book Sub\";"), true);
+    }
+    TSubscriberDatabase(const TSubscriberDatabase&) = delete;
+    TSubscriberDatabase& operator=(const TSubscriberDatabase&) = delete;
+    const QString& Name() const { return database_.Name(); }
+
+private:
+    TPostgresAdapter& adapter_;
+    TScratchDatabase database_;
+};
+
 } // namespace
 
 // A subscription to a publication of a second cluster: read by the superuser, its
 // connection's password masked, and replayed in a fresh database once the original is
-// gone (its replication slot is the server's to hand out once).
+// gone (its replication slot is the server's to hand out once); one of the same name
+// without a slot, in another database, replayed in the publisher's cluster.
 TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
 {
     TLY_REQUIRE_SERVER("PG");
@@ -523,15 +544,26 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
     TPostgresAdapter adapter;
     const QString slot = QStringLiteral("tly_slot_%1").arg(QCoreApplication::applicationPid());
     const QString table = QStringLiteral("CREATE TABLE books (id integer PRIMARY KEY, title text);");
+    const QString subscription = QStringLiteral(
+        "CREATE SUBSCRIPTION \"Book Sub\" CONNECTION 'host=%1 port=%2 dbname=postgres user=postgres password=notused' "
+        "PUBLICATION book_feed WITH (%3);");
+    // Another database of the cluster holds a subscription of the same name, one
+    // without a slot: each database's is its own.
+    const TSubscriberDatabase slotless(adapter, QStringLiteral("slotless"));
+    ASSERT_TRUE(adapter
+                    .Run(slotless.Name(),
+                         table + subscription.arg(publisher.Dir(), publisher.Port(),
+                                                  QStringLiteral("slot_name = NONE, enabled = false, create_slot = "
+                                                                 "false")),
+                         true)
+                    .Succeeded());
     QString source, script;
     {
-        const TScratchDatabase subscriber(adapter, QStringLiteral("subscriber"));
+        const TSubscriberDatabase subscriber(adapter, QStringLiteral("subscriber"));
         const TClientRun fixture = adapter.Run(
             subscriber.Name(),
-            table + QStringLiteral("CREATE SUBSCRIPTION \"Book Sub\" CONNECTION 'host=%1 port=%2 dbname=postgres "
-                                   "user=postgres password=notused' PUBLICATION book_feed WITH (slot_name = '%3', "
-                                   "synchronous_commit = 'off');")
-                        .arg(publisher.Dir(), publisher.Port(), slot),
+            table + subscription.arg(publisher.Dir(), publisher.Port(),
+                                     QStringLiteral("slot_name = '%1', synchronous_commit = 'off'").arg(slot)),
             true);
         ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
         QStringList attributes;
@@ -540,7 +572,7 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
                               AllSectionsButDrop(), &attributes);
         EXPECT_TRUE(script.contains(QStringLiteral("password=********'"))) << script.toStdString();
         EXPECT_FALSE(script.contains(QStringLiteral("notused")));
-        EXPECT_TRUE(attributes.contains(QStringLiteral("SLOT_NAME=") + slot));
+        EXPECT_TRUE(attributes.contains(QStringLiteral("SLOT_NAME=") + slot)) << script.toStdString();
         // The report's own login may not read a connection string: the server's refusal
         // reaches the caller, in its words.
         const QString refused = ScriptError(
@@ -550,13 +582,30 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
         source = adapter.Describe(subscriber.Name());
         ASSERT_TRUE(adapter.Run(subscriber.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true).Succeeded());
     }
-    const TScratchDatabase copy(adapter, QStringLiteral("subscriber"));
-    const TClientRun run = adapter.Run(copy.Name(), table + script, true);
-    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
-    const QString copied = adapter.Describe(copy.Name()).replace(QStringLiteral("password=********"),
-                                                                 QStringLiteral("password=notused"));
-    EXPECT_TRUE(copied == source) << DescriptionDiff(source, copied).toStdString();
-    adapter.Run(copy.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true);
+    {
+        const TSubscriberDatabase copy(adapter, QStringLiteral("subscriber"));
+        const TClientRun run = adapter.Run(copy.Name(), table + script, true);
+        ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+        const QString copied = adapter.Describe(copy.Name()).replace(QStringLiteral("password=********"),
+                                                                     QStringLiteral("password=notused"));
+        EXPECT_TRUE(copied == source) << DescriptionDiff(source, copied).toStdString();
+    }
+
+    // The one without a slot runs into an empty database of another cluster, the
+    // publisher's, which it reaches as the original does.
+    const QString slotlessScript = ScriptObject(
+        adapter, slotless.Name(), {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), true},
+        AllSectionsButDrop());
+    ASSERT_TRUE(remote.Run(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE ") + TPostgresAdapter::user(), true)
+                    .Succeeded());
+    const TSubscriberDatabase copy(remote, QStringLiteral("slotless"));
+    const TClientRun run = remote.Run(copy.Name(), table + slotlessScript, true);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << slotlessScript.toStdString();
+    const QString expected = adapter.Describe(slotless.Name());
+    const QString copied = remote.Describe(copy.Name()).replace(QStringLiteral("password=********"),
+                                                                QStringLiteral("password=notused"));
+    EXPECT_TRUE(expected.contains(QStringLiteral("slot_name = NONE"))) << expected.toStdString();
+    EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
 }
 
 // A job of the cron extension, scripted by name with its user as schema, replaces the
