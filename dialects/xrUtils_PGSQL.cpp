@@ -10,6 +10,7 @@
 #include "xrcommon/xrStrUtils.h"
 
 #include <QHash>
+#include <optional>
 
 namespace {
 
@@ -579,7 +580,9 @@ QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QStrin
     }
     QStringList lines;
     try {
-        const TPGQualifiedReading reading(Dataset);
+        std::optional<TPGQualifiedReading> reading;
+        if (redshift == 0)
+            reading.emplace(Dataset);
         const TCloseOnExit closer(Dataset);
         OpenCatalogQuery(Dataset, sql, params);
         if (Dataset.IsEmpty() && !byId) {

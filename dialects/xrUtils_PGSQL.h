@@ -53,8 +53,10 @@ int PGGetServerMajorVersion(rtl::TDataSet& Dataset, int& RedshiftMajor);
 // body) stay as written. The setting lasts for the reads' own transaction, never
 // beyond: the connection runs every other statement as before, also after a read
 // failed. Names that the caller gave are found before it begins, as the caller's
-// session reads them (a one-part name takes the current schema). Nested, the outer
-// one serves; a dataset without a connection reads as it does.
+// session reads them (a one-part name takes the current schema). The generator reads
+// every object inside one, and so does the column reader; neither begins one on
+// Redshift. Nested, the outer one serves; a dataset without a connection reads as it
+// does.
 class TPGQualifiedReading {
 public:
     explicit TPGQualifiedReading(rtl::TDataSet& Dataset);
@@ -179,7 +181,8 @@ struct TPGIndexRequest {
 };
 // CREATE INDEX statements (the primary key as ALTER TABLE ... ADD CONSTRAINT) of the
 // source table for the target; IndexAttrs, when given, is emptied and filled. Errors
-// reach the caller; the dataset is closed.
+// reach the caller; the dataset is closed. The server's definitions name what they
+// name as the dataset's reading does (the generator's names every schema).
 QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request, TDBIndexAttrs* IndexAttrs);
 
 // Separator ends each ALTER TABLE statement; Indent begins every line of a constraint.
@@ -193,9 +196,10 @@ struct TPGConstraintRequest : TDDLConstraintSwitches {
     // the referencing table, one per partition referenced (servers 11 and later).
     bool WithoutReferenceCopies = false;
 };
-// The constraints asked for, the server's definition written as it stands; Attrs,
-// when given, is emptied and filled (foreign-key actions apart). Errors reach the
-// caller; the dataset is closed.
+// The constraints asked for, the server's definition written as it stands (named as
+// the dataset's reading names them, as with the indexes); Attrs, when given, is
+// emptied and filled (foreign-key actions apart). Errors reach the caller; the dataset
+// is closed.
 QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest& Request,
                               TDBConstraintAttrs* Attrs);
 // The partitions of the source table (by ParentOid when given), with the target as

@@ -118,7 +118,6 @@ TDDLIndexRows pgIndexRow(const rtl::TDataSet& data)
 QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request, TDBIndexAttrs* IndexAttrs)
 {
     const TPGSplitNames split = pgSplitNames(Dataset, Request.Names);
-    const TPGQualifiedReading reading(Dataset);
     TDDLIndexReader reader;
     reader.SQL = pgIndexListQuery +
                  pgTableCondition(Request.Names, split, QStringLiteral("c"), QStringLiteral("ns"), reader.Params);
@@ -181,7 +180,6 @@ QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest
                               TDBConstraintAttrs* Attrs)
 {
     const TPGSplitNames split = pgSplitNames(Dataset, Request.Names);
-    const TPGQualifiedReading reading(Dataset);
     TBoundParams params;
     QString sql = QStringLiteral(
         "select a.conname,a.contype,pg_catalog.pg_get_constraintdef(a.oid) as expr,string_agg(c.attname, ',' order "
@@ -281,7 +279,6 @@ void PGGetTablePartitions(rtl::TDataSet& Dataset, const TPGTableNames& Names, co
                           TDBTablePartitionAttrs& Partitions)
 {
     const TPGSplitNames split = pgSplitNames(Dataset, Names);
-    const TPGQualifiedReading reading(Dataset);
     const bool sameTable = rtl::UpperCase(split.SourceObject) == rtl::UpperCase(split.TargetObject) &&
                            rtl::UpperCase(split.SourceSchema) == rtl::UpperCase(split.TargetSchema);
     TBoundParams params;

@@ -39,7 +39,8 @@ struct TPGObject : TDDLObject {
     // The partition the generator writes of its parent table, and its level.
     const TDBTablePartitionAttr* Partition = nullptr;
     int PartitionLevel = 0;
-    // Begun once the names are found: the branch reads with every name qualified.
+    // Begun once the names are found: the branch reads with every name qualified (not
+    // on Redshift, which is read as the login's session reads it).
     std::optional<TPGQualifiedReading> Reading;
 
     bool Redshift() const { return RedshiftVersion >= 1; }

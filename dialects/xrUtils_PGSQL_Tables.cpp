@@ -691,7 +691,8 @@ void pgPrepareNames(TPGObject& object)
     object.Version = PGGetServerMajorVersion(object.Dataset, object.RedshiftVersion);
     if (routineType(object.ObjectType) && object.ObjectId.isEmpty())
         object.ObjectId = PGRoutineOid(object);
-    object.Reading.emplace(object.Dataset);
+    if (!object.Redshift())
+        object.Reading.emplace(object.Dataset);
 }
 
 const TDDLGenerator<TPGObject> pgGenerator{TObjectTypeCase::AsGiven, pgBranches, pgPrepareNames};
