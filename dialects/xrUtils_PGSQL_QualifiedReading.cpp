@@ -3,6 +3,7 @@
 
 #include "dialects/xrUtils_PGSQL.h"
 
+#include "dialects/xrDDLScript.h"
 #include "platform/data/SQLConnection.h"
 
 namespace {
@@ -91,6 +92,9 @@ TPGQualifiedReading::TPGQualifiedReading(rtl::TDataSet& Dataset) : dataset_(Data
         return;
     caller_ = connection;
     reads_ = std::make_unique<TEmptiedSearchPath>(*connection);
+    // Without a text, the dataset has no parameters to find again on the other
+    // connection: the swap cannot fail halfway.
+    ClearPendingQuery(Dataset);
     Dataset.SetConnection(reads_.get());
 }
 
@@ -98,10 +102,6 @@ TPGQualifiedReading::~TPGQualifiedReading()
 {
     if (!caller_)
         return;
-    try {
-        dataset_.SetConnection(caller_);
-    } catch (...) {
-        // The connection is set before the statement's parameters are read again; a
-        // failure of that reading leaves nothing of the reads behind.
-    }
+    ClearPendingQuery(dataset_);
+    dataset_.SetConnection(caller_);
 }
