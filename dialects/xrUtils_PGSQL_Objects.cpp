@@ -475,9 +475,10 @@ QString PGRoutineOid(TPGObject& Object)
     QVector<TCandidate> candidates;
     const TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema},
                               {QStringLiteral("ObjectName"), Object.SourceObject}};
-    ForEachRow(Object.Dataset, sql + QStringLiteral("ORDER BY p.oid"), params, [&candidates](const rtl::TDataSet& data) {
-        candidates.append({FieldText(data, 0), FieldText(data, 1)});
-    });
+    ForEachRow(Object.Dataset, sql + QStringLiteral("ORDER BY p.oid"), params,
+               [&candidates](const rtl::TDataSet& data) {
+                   candidates.append({FieldText(data, 0), FieldText(data, 1)});
+               });
     const QString name = Object.QualifiedSource();
     auto signature = [&name](const QString& arguments) { return name + u'(' + arguments + u')'; };
     if (!Object.SourceArguments) {

@@ -142,8 +142,8 @@ QString roleGrants(const TPGObject& object, const QString& role)
     // (defaclrole). The role's own entries are the defaults it has anyway.
     result += pgGrantSection(
         object, "Grant default object privileges",
-        QStringLiteral("SELECT n.nspname, o.rolname, d.defaclobjtype, a.is_grantable, string_agg(a.privilege_type, ', ' "
-                       "ORDER BY a.n) FROM pg_catalog.pg_default_acl d JOIN pg_catalog.pg_roles o ON o.oid = "
+        QStringLiteral("SELECT n.nspname, o.rolname, d.defaclobjtype, a.is_grantable, string_agg(a.privilege_type, "
+                       "', ' ORDER BY a.n) FROM pg_catalog.pg_default_acl d JOIN pg_catalog.pg_roles o ON o.oid = "
                        "d.defaclrole LEFT JOIN pg_catalog.pg_namespace n ON n.oid = d.defaclnamespace, "
                        "pg_catalog.aclexplode(d.defaclacl) WITH ORDINALITY a(grantor, grantee, privilege_type, "
                        "is_grantable, n) JOIN pg_catalog.pg_roles r ON r.oid = a.grantee WHERE r.rolname = :RoleName "
@@ -158,7 +158,8 @@ QString roleGrants(const TPGObject& object, const QString& role)
                                     : kind == u"n" ? QStringLiteral("SCHEMAS")
                                                    : QString();
             if (objects.isEmpty())
-                throw rtl::Exception(QStringLiteral("Default privileges on objects of kind '%1' are not known").arg(kind));
+                throw rtl::Exception(
+                    QStringLiteral("Default privileges on objects of kind '%1' are not known").arg(kind));
             return QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE ") + PGQuoteRoleName(FieldText(data, 1)) +
                    (schema.isEmpty() ? QString() : QStringLiteral(" IN SCHEMA ") + PGQuoteName(schema, {}, true)) +
                    QStringLiteral(" GRANT ") + FieldText(data, 4) + QStringLiteral(" ON ") + objects +

@@ -30,11 +30,12 @@ QString PGSequencePositionLeftOut(const QString& Schema, const QString& Name)
 
 QString PGSequenceComment(const TPGObject& Object, const QString& Schema, const QString& Name)
 {
-    return QueryFirstValue(Object.Dataset,
-                           QStringLiteral("SELECT pg_catalog.obj_description(c.oid, 'pg_class') FROM pg_catalog.pg_class "
-                                          "c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = "
-                                          "'S' AND n.nspname = :SchemaName AND c.relname = :ObjectName"),
-                           {{QStringLiteral("SchemaName"), Schema}, {QStringLiteral("ObjectName"), Name}});
+    return QueryFirstValue(
+        Object.Dataset,
+        QStringLiteral("SELECT pg_catalog.obj_description(c.oid, 'pg_class') FROM pg_catalog.pg_class c JOIN "
+                       "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'S' AND n.nspname = "
+                       ":SchemaName AND c.relname = :ObjectName"),
+        {{QStringLiteral("SchemaName"), Schema}, {QStringLiteral("ObjectName"), Name}});
 }
 
 QString PGSequenceCommentStatement(const TPGObject& Object, const QString& Schema, const QString& Name,

@@ -442,7 +442,8 @@ TEST(PostgresObjectDDL, RoleGrantsAreWholeWhoeverReadsThem)
     {
         const TScratchDatabase source(adapter, QStringLiteral("grants"));
         const TClientRun made =
-            adapter.Run(source.Name(), objects + QString(grants).replace(QStringLiteral("ROLE"), granted.Name()), false);
+            adapter.Run(source.Name(), objects + QString(grants).replace(QStringLiteral("ROLE"), granted.Name()),
+                        false);
         ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
         const TDDLOptions options = AllSectionsButDrop();
         TObjectDDLRequest request;
@@ -466,7 +467,8 @@ TEST(PostgresObjectDDL, RoleGrantsAreWholeWhoeverReadsThem)
         ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << owners.toStdString();
         const QString expected = adapter.Describe(source.Name());
         const QString copied = adapter.Describe(copy.Name()).replace(copyName, granted.Name());
-        EXPECT_TRUE(expected.contains(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE tly IN SCHEMA s GRANT ALL ON TYPES")))
+        EXPECT_TRUE(expected.contains(
+            QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE tly IN SCHEMA s GRANT ALL ON TYPES")))
             << expected.toStdString();
         EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
     }
@@ -1070,8 +1072,9 @@ TEST(PostgresObjectDDL, TriggerNameBeforeServer14IsTheTargets)
         // The trigger is read inside a transaction of its own whose search_path is empty.
         const QStringList log = server.log();
         ASSERT_EQ(log.size(), 5) << log.join(u'\n').toStdString();
-        EXPECT_EQ(log.mid(1, 2), (QStringList{QStringLiteral("BEGIN"),
-                                              QStringLiteral("SELECT pg_catalog.set_config('search_path', '', true)")}));
+        EXPECT_EQ(log.mid(1, 2),
+                  (QStringList{QStringLiteral("BEGIN"),
+                               QStringLiteral("SELECT pg_catalog.set_config('search_path', '', true)")}));
         EXPECT_TRUE(log[3].startsWith(QStringLiteral("SELECT t.oid, "))) << log[3].toStdString();
         EXPECT_EQ(log[4], QStringLiteral("ROLLBACK"));
     }
@@ -1459,8 +1462,8 @@ TEST(PostgresObjectDDL, NamesOnTheSearchPathKeepTheirSchemas)
                                                          "VALUES (2)", nullptr},
     };
     for (const Use& use : uses) {
-        const TClientRun run = adapter.Run(copy.Name(), QString::fromUtf8(use.statements).replace(QStringLiteral("ACCT"), acct),
-                                           true, {QStringLiteral("-At")});
+        const QString statements = QString::fromUtf8(use.statements).replace(QStringLiteral("ACCT"), acct);
+        const TClientRun run = adapter.Run(copy.Name(), statements, true, {QStringLiteral("-At")});
         EXPECT_EQ(run.Succeeded(), use.output != nullptr) << use.label << run.Errors.toStdString();
         if (use.output)
             EXPECT_EQ(run.Output, QLatin1String(use.output)) << use.label;
