@@ -723,10 +723,7 @@ TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
                                  .arg(columns.quoted()),
                              false)
                         .Succeeded());
-        ServerDataset limited(QStringLiteral("PG"),
-                              QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
-                                  .arg(servertest::env("TLY_TEST_PG_PORT"), source.Name(), columns.Name(),
-                                       servertest::env("TLY_TEST_PG_PASSWORD")));
+        const auto limited = loginDataset(source.Name(), columns.Name());
         const TObject orders{QStringLiteral("TABLE"), QStringLiteral("orders"), QStringLiteral("sales")};
         TObjectDDLRequest request;
         request.Drv = ddPGSQL;
@@ -738,7 +735,7 @@ TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
         const QString owners = ScriptObject(adapter, source.Name(), orders, options);
         EXPECT_TRUE(owners.contains(QStringLiteral("GRANT SELECT ON sales.orders TO ") + reader.quoted()))
             << owners.toStdString();
-        EXPECT_EQ(PGGetObjectDDL(*limited, request), owners);
+        EXPECT_EQ(PGGetObjectDDL(**limited, request), owners);
         adapter.Run(source.Name(), QStringLiteral("DROP OWNED BY %1;").arg(columns.quoted()), true);
     }
 
@@ -1272,10 +1269,7 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
     // revoke from PUBLIC too: the routine's ACL is in the catalog every login reads.
     {
         const TReaderRole login(adapter, QStringLiteral("tly_login_"), true);
-        ServerDataset limited(QStringLiteral("PG"),
-                              QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
-                                  .arg(servertest::env("TLY_TEST_PG_PORT"), source.Name(), login.Name(),
-                                       servertest::env("TLY_TEST_PG_PASSWORD")));
+        const auto limited = loginDataset(source.Name(), login.Name());
         const TDDLOptions options = AllSectionsButDrop();
         for (const char* name : {"ov(text)", "ov(integer)"}) {
             TObjectDDLRequest request;
@@ -1285,7 +1279,7 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
             request.Separator = QStringLiteral(";");
             request.Options = &options;
             const QString owners = ScriptObject(adapter, source.Name(), object("FUNCTION", name), options);
-            EXPECT_EQ(PGGetObjectDDL(*limited, request), owners) << name;
+            EXPECT_EQ(PGGetObjectDDL(**limited, request), owners) << name;
         }
         EXPECT_TRUE(ScriptObject(adapter, source.Name(), object("FUNCTION", "ov(text)"), options)
                         .contains(QStringLiteral("REVOKE ALL ON FUNCTION public.ov(text) FROM PUBLIC;\r\nGRANT "
@@ -1304,7 +1298,7 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
             request.Drv = ddPGSQL;
             request.Separator = QStringLiteral(";");
             request.Options = &options;
-            const QString script = PGGenerateObjectDDL(*limited, request);
+            const QString script = PGGenerateObjectDDL(**limited, request);
             EXPECT_TRUE(script.contains(leftOut)) << script.toStdString();
             EXPECT_FALSE(script.contains(QStringLiteral("Cannot extract DDL"))) << script.toStdString();
             return script;
@@ -1333,6 +1327,8 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
         EXPECT_TRUE(owners.contains(QStringLiteral("ALTER SEQUENCE public.tickets_id_seq\r\n  RESTART WITH 3;")))
             << owners.toStdString();
         EXPECT_FALSE(owners.contains(QStringLiteral("-- Left out:"))) << owners.toStdString();
+        // A role that holds a grant in a database cannot be dropped.
+        adapter.Run(source.Name(), QStringLiteral("DROP OWNED BY %1;").arg(login.quoted()), true);
     }
 
     // Beside its original, a copy runs without the rules and the replica identity that
