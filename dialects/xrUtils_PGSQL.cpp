@@ -10,6 +10,7 @@
 #include "xrcommon/xrStrUtils.h"
 
 #include <QHash>
+#include <optional>
 
 namespace {
 
@@ -381,13 +382,6 @@ QString PGColumnTypeText(const TPGColumnType& Column)
     return text.trimmed();
 }
 
-QString PGTypeTextSQL(const QString& Type, const QString& Namespace, const QString& Arguments)
-{
-    return QStringLiteral("CASE WHEN %2.nspname <> 'pg_catalog' AND pg_catalog.pg_type_is_visible(%1.oid) THEN "
-                          "pg_catalog.quote_ident(%2.nspname) || '.' ELSE '' END || pg_catalog.format_type(%3)")
-        .arg(Type, Namespace, Arguments);
-}
-
 namespace {
 
 QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
@@ -398,11 +392,9 @@ QString pgColumnQuery(int version, bool byId, bool ownColumnsOnly)
         "'varchar' WHEN 'float4' THEN 'real' WHEN 'float8' THEN 'double precision' WHEN 'bool' THEN 'boolean' ELSE "
         "t.typname END AS FIELD_TYPE, ");
     // "char" is not character: the reader's own spelling would make it so.
-    sql += version >= 9
-               ? PGTypeTextSQL(QStringLiteral("t"), QStringLiteral("tn"), QStringLiteral("atttypid, atttypmod")) +
-                     QStringLiteral(" AS FIELD_TYPE_ALT, (tn.nspname = 'pg_catalog' AND t.typname <> 'char') AS "
-                                    "common_type, ")
-               : QStringLiteral("NULL AS FIELD_TYPE_ALT, ");
+    sql += version >= 9 ? QStringLiteral("pg_catalog.format_type(atttypid, atttypmod) AS FIELD_TYPE_ALT, (tn.nspname "
+                                         "= 'pg_catalog' AND t.typname <> 'char') AS common_type, ")
+                        : QStringLiteral("NULL AS FIELD_TYPE_ALT, ");
     if (version >= 10)
         sql += QStringLiteral("attidentity, ");
     if (version >= 12)
@@ -588,6 +580,9 @@ QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QStrin
     }
     QStringList lines;
     try {
+        std::optional<TPGQualifiedReading> reading;
+        if (redshift == 0)
+            reading.emplace(Dataset);
         const TCloseOnExit closer(Dataset);
         OpenCatalogQuery(Dataset, sql, params);
         if (Dataset.IsEmpty() && !byId) {

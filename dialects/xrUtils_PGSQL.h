@@ -11,6 +11,11 @@
 #include "xrcommon/xrTypes.h"
 
 #include <QString>
+#include <memory>
+
+namespace rtl {
+class TSQLConnection;
+}
 
 // One part: quoted when it begins with "$" or a digit, holds an upper-case ASCII
 // letter or a character other than ASCII letters, digits, "$" and "_" (a "." or "#"
@@ -40,6 +45,31 @@ QString PGGetServerVersionText(rtl::TDataSet& Dataset, QString& RedshiftVersion)
 // PostgreSQL's major version (8 when version() does not begin "PostgreSQL ");
 // RedshiftMajor receives Redshift's or 0. Errors reach the caller.
 int PGGetServerMajorVersion(rtl::TDataSet& Dataset, int& RedshiftMajor);
+// While it lives, the dataset reads the catalog with the search_path emptied, as a dump
+// reads it: the server then writes every name it renders (a view's query, a trigger's
+// function, a default's sequence, a type, the function a check calls) with its schema,
+// pg_catalog's apart, whatever search_path the login or the database sets, and the
+// script binds to the objects it names wherever it runs. Stored texts (a function's
+// body) stay as written. The setting lasts for the reads' own transaction, never
+// beyond: the connection runs every other statement as before, also after a read
+// failed. Names that the caller gave are found before it begins, as the caller's
+// session reads them (a one-part name takes the current schema). The generator reads
+// every object inside one, and so does the column reader; neither begins one on
+// Redshift. Nested, the outer one serves; a dataset without a connection reads as it
+// does.
+class TPGQualifiedReading {
+public:
+    explicit TPGQualifiedReading(rtl::TDataSet& Dataset);
+    ~TPGQualifiedReading();
+    TPGQualifiedReading(const TPGQualifiedReading&) = delete;
+    TPGQualifiedReading& operator=(const TPGQualifiedReading&) = delete;
+
+private:
+    rtl::TDataSet& dataset_;
+    rtl::TSQLConnection* caller_ = nullptr;
+    std::unique_ptr<rtl::TSQLConnection> reads_;
+};
+
 // A table's, view's or foreign table's comment by oid, or by schema and name; empty
 // when none, or when its query fails (a lost connection reaches the caller).
 QString PGGetTableComment(const QString& FullName, const QString& ObjectName, const QString& Schema,
@@ -67,13 +97,6 @@ QString PGForeignKeyActionText(const QString& Letter);
 // The definition with each column of its RETURNS TABLE list after the first on a line
 // of its own, indented by two blanks.
 QString PGFormatRoutineSignature(const QString& Definition);
-
-// The SQL expression of a type's text as a script writes it: format_type's (Arguments
-// are its own), with the schema in front of a type outside pg_catalog where format_type
-// leaves it out because the reading session finds the type by its name: the script
-// may run where another type of that name is found first. Type and Namespace are the
-// aliases of the type's pg_type and pg_namespace rows.
-QString PGTypeTextSQL(const QString& Type, const QString& Namespace, const QString& Arguments);
 
 // One PostgreSQL column as the catalog describes it, for PGColumnTypeText.
 struct TPGColumnType {
@@ -158,7 +181,8 @@ struct TPGIndexRequest {
 };
 // CREATE INDEX statements (the primary key as ALTER TABLE ... ADD CONSTRAINT) of the
 // source table for the target; IndexAttrs, when given, is emptied and filled. Errors
-// reach the caller; the dataset is closed.
+// reach the caller; the dataset is closed. The server's definitions name what they
+// name as the dataset's reading does (the generator's names every schema).
 QString PGGetTableIndexes(rtl::TDataSet& Dataset, const TPGIndexRequest& Request, TDBIndexAttrs* IndexAttrs);
 
 // Separator ends each ALTER TABLE statement; Indent begins every line of a constraint.
@@ -172,9 +196,10 @@ struct TPGConstraintRequest : TDDLConstraintSwitches {
     // the referencing table, one per partition referenced (servers 11 and later).
     bool WithoutReferenceCopies = false;
 };
-// The constraints asked for, the server's definition written as it stands; Attrs,
-// when given, is emptied and filled (foreign-key actions apart). Errors reach the
-// caller; the dataset is closed.
+// The constraints asked for, the server's definition written as it stands (named as
+// the dataset's reading names them, as with the indexes); Attrs, when given, is
+// emptied and filled (foreign-key actions apart). Errors reach the caller; the dataset
+// is closed.
 QString PGGetTableConstraints(rtl::TDataSet& Dataset, const TPGConstraintRequest& Request,
                               TDBConstraintAttrs* Attrs);
 // The partitions of the source table (by ParentOid when given), with the target as

@@ -39,6 +39,9 @@ struct TPGObject : TDDLObject {
     // The partition the generator writes of its parent table, and its level.
     const TDBTablePartitionAttr* Partition = nullptr;
     int PartitionLevel = 0;
+    // Begun once the names are found: the branch reads with every name qualified (not
+    // on Redshift, which is read as the login's session reads it).
+    std::optional<TPGQualifiedReading> Reading;
 
     bool Redshift() const { return RedshiftVersion >= 1; }
     bool PartitionMode() const { return Partition && !Partition->ObjName.isEmpty(); }
@@ -111,6 +114,16 @@ struct TPGColumnSequence {
     bool Identity = false;
 };
 
+// A sequence's comment; empty when it has none.
+QString PGSequenceComment(const TPGObject& Object, const QString& Schema, const QString& Name);
+// COMMENT ON SEQUENCE schema.name with the object's separator and CR LF.
+QString PGSequenceCommentStatement(const TPGObject& Object, const QString& Schema, const QString& Name,
+                                   const QString& Comment);
+// The comments of the identities' sequences among the table's, under their own names:
+// like their grants they come with the table, as the sequence's own script may run
+// before the table's makes it.
+QString PGIdentitySequenceComments(const TPGObject& Object, const QVector<TPGColumnSequence>& Sequences);
+
 // The sequences of the table's columns, in column order; none without the table's oid
 // or on Redshift, and none when the catalog cannot say.
 QVector<TPGColumnSequence> PGColumnSequences(TPGObject& Object);
@@ -135,6 +148,18 @@ QString PGIdentitySequenceGrants(const TPGObject& Object, const QVector<TPGColum
 // r, or empty).
 QString PGTablePrivilegesQuery(const QString& TableCondition, const QString& OuterCondition);
 QString PGColumnPrivilegesQuery(const QString& TableCondition, const QString& OuterCondition);
+// The routines' privileges from their access lists (a routine without one has the
+// owner's default: EXECUTE for PUBLIC), which every login reads, where the information
+// schema lists a login only the grants it gave or got: per grant routine_schema,
+// routine_name, identity_args, privilege_type (lower case), grantee (PUBLIC by that
+// name) and is_grantable (YES or NO), restricted by Condition (on p, the routine, and
+// a, the grant; bound values).
+QString PGRoutinePrivilegesQuery(const QString& Condition);
+
+// The oid of the routine the source's name stands for, its argument types read as the
+// caller's session reads them; a bare name that overloads share is an error naming
+// their signatures.
+QString PGRoutineOid(TPGObject& Object);
 
 // The branches by object type.
 QString PGTableDDL(TPGObject& Object);

@@ -96,6 +96,19 @@ QString PGColumnPrivilegesQuery(const QString& TableCondition, const QString& Ou
            QLatin1String(roleConditions) + OuterCondition;
 }
 
+QString PGRoutinePrivilegesQuery(const QString& Condition)
+{
+    return QStringLiteral(
+               "SELECT n.nspname AS routine_schema, p.proname AS routine_name, "
+               "pg_catalog.pg_get_function_identity_arguments(p.oid) AS identity_args, lower(a.privilege_type) AS "
+               "privilege_type, CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END "
+               "AS grantee, CASE WHEN a.is_grantable THEN 'YES' ELSE 'NO' END AS is_grantable FROM "
+               "pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace, "
+               "pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', p.proowner))) a WHERE a.grantee "
+               "<> a.grantor ") +
+           Condition;
+}
+
 namespace {
 
 // The relation by its name and schema, for the privilege queries.

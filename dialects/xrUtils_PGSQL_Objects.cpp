@@ -354,7 +354,20 @@ QString PGSequenceObjectDDL(TPGObject& Object)
     }
     if (result.isEmpty())
         RaiseObjectNotFound(QStringLiteral("SEQUENCE"), Object.QualifiedSource());
-    // An identity's sequence has its grants in its table's script, which makes it.
+    // An identity's sequence has its comment and grants in its table's script, which
+    // makes it.
+    if (Object.On(&TDDLOptions::IncludeComments) && !identityOwned) {
+        result += PGSectionLine(QStringLiteral("Add object comments"));
+        RunGuardedSection(result, data, {[&] {
+                              const QString comment =
+                                  PGSequenceComment(Object, Object.SourceSchema, Object.SourceObject);
+                              if (comment.isEmpty())
+                                  return;
+                              result += PGSequenceCommentStatement(Object, Object.TargetSchema, Object.TargetObject,
+                                                                   comment);
+                              Object.Attribute(QStringLiteral("COMMENTS"), comment);
+                          }});
+    }
     if (Object.On(&TDDLOptions::IncludeGrants) && !identityOwned)
         result += PGGetGrants(Object, true);
     if (!Object.Request.ObjectId.isEmpty())
@@ -439,16 +452,17 @@ QString identityList(const QString& arguments)
     return items.join(QStringLiteral(", "));
 }
 
-// The oid of the routine the name stands for. Overloads share a name: a name without
-// arguments must be the only routine of its name, and a name with them is the one
-// whose identity arguments they are, as written or as the server reads the types
-// ("int" is integer, a schema may be named or not).
-QString routineOid(TPGObject& object)
+} // namespace
+
+// Overloads share a name: a name without arguments must be the only routine of its
+// name, and a name with them is the one whose identity arguments they are, as written
+// or as the server reads the types ("int" is integer, a schema may be named or not).
+QString PGRoutineOid(TPGObject& Object)
 {
-    const bool aggregate = object.ObjectType == u"AGGREGATE";
+    const bool aggregate = Object.ObjectType == u"AGGREGATE";
     // Redshift has no identity arguments; its argument types say the same.
     QString sql = QStringLiteral("SELECT p.oid, ") +
-                  (object.Redshift() ? QStringLiteral("pg_catalog.oidvectortypes(p.proargtypes)")
+                  (Object.Redshift() ? QStringLiteral("pg_catalog.oidvectortypes(p.proargtypes)")
                                      : QStringLiteral("pg_catalog.pg_get_function_identity_arguments(p.oid)")) +
                   QStringLiteral(" FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = "
                                  "p.pronamespace WHERE n.nspname = :SchemaName AND p.proname = :ObjectName ");
@@ -459,28 +473,29 @@ QString routineOid(TPGObject& object)
         QString Arguments;
     };
     QVector<TCandidate> candidates;
-    const TBoundParams params{{QStringLiteral("SchemaName"), object.SourceSchema},
-                              {QStringLiteral("ObjectName"), object.SourceObject}};
-    ForEachRow(object.Dataset, sql + QStringLiteral("ORDER BY p.oid"), params, [&candidates](const rtl::TDataSet& data) {
-        candidates.append({FieldText(data, 0), FieldText(data, 1)});
-    });
-    const QString name = object.QualifiedSource();
+    const TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema},
+                              {QStringLiteral("ObjectName"), Object.SourceObject}};
+    ForEachRow(Object.Dataset, sql + QStringLiteral("ORDER BY p.oid"), params,
+               [&candidates](const rtl::TDataSet& data) {
+                   candidates.append({FieldText(data, 0), FieldText(data, 1)});
+               });
+    const QString name = Object.QualifiedSource();
     auto signature = [&name](const QString& arguments) { return name + u'(' + arguments + u')'; };
-    if (!object.SourceArguments) {
+    if (!Object.SourceArguments) {
         if (candidates.isEmpty())
-            RaiseObjectNotFound(object.ObjectType, name);
+            RaiseObjectNotFound(Object.ObjectType, name);
         if (candidates.size() > 1) {
             QStringList signatures;
             for (const TCandidate& candidate : candidates)
                 signatures << signature(candidate.Arguments);
             throw rtl::Exception(QStringLiteral("%1 %2 has more than one signature (%3): name it with its argument "
                                                 "types, as %4, or by its ObjectId")
-                                     .arg(object.ObjectType, name, signatures.join(QStringLiteral(", ")),
+                                     .arg(Object.ObjectType, name, signatures.join(QStringLiteral(", ")),
                                           signatures.front()));
         }
         return candidates.front().Oid;
     }
-    const QString asked = identityList(*object.SourceArguments);
+    const QString asked = identityList(*Object.SourceArguments);
     for (const TCandidate& candidate : candidates)
         if (identityList(candidate.Arguments) == asked)
             return candidate.Oid;
@@ -489,18 +504,20 @@ QString routineOid(TPGObject& object)
     const QString oid =
         candidates.isEmpty()
             ? QString()
-            : QueryFirstValue(object.Dataset,
-                              object.Version >= 10 && !object.Redshift()
+            : QueryFirstValue(Object.Dataset,
+                              Object.Version >= 10 && !Object.Redshift()
                                   ? QStringLiteral("SELECT CAST(pg_catalog.to_regprocedure(:Signature) AS "
                                                    "pg_catalog.oid)")
                                   : QStringLiteral("SELECT CAST(CAST(:Signature AS pg_catalog.regprocedure) AS "
                                                    "pg_catalog.oid)"),
-                              {{QStringLiteral("Signature"), signature(*object.SourceArguments)}});
+                              {{QStringLiteral("Signature"), signature(*Object.SourceArguments)}});
     for (const TCandidate& candidate : candidates)
         if (candidate.Oid == oid)
             return oid;
-    RaiseObjectNotFound(object.ObjectType, signature(*object.SourceArguments));
+    RaiseObjectNotFound(Object.ObjectType, signature(*Object.SourceArguments));
 }
+
+namespace {
 
 struct TRoutine {
     QString Owner;
@@ -625,8 +642,6 @@ QString PGRoutineDDL(TPGObject& Object)
     QString result;
     const QString prefix =
         Object.SourceSchema.isEmpty() ? QString() : PGQuoteName(Object.TargetSchema, {}, true) + u'.';
-    if (Object.ObjectId.isEmpty())
-        Object.ObjectId = routineOid(Object);
     {
         QString sql = aggregate ? aggregateQuery() : routineQuery(Object);
         TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema},
@@ -687,12 +702,9 @@ QString PGRoutineDDL(TPGObject& Object)
                                   "= :SchemaName ");
                               TBoundParams params{{QStringLiteral("SchemaName"), Object.SourceSchema}};
                               if (fromAcl) {
-                                  sql = QStringLiteral(
-                                      "SELECT lower(a.privilege_type), CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE "
-                                      "pg_catalog.pg_get_userbyid(a.grantee) END AS grantee, CASE WHEN "
-                                      "a.is_grantable THEN 'YES' ELSE 'NO' END FROM pg_catalog.pg_proc p, "
-                                      "pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', "
-                                      "p.proowner))) a WHERE p.oid = :RoutineOid AND a.grantee <> a.grantor ");
+                                  sql = QStringLiteral("SELECT privilege_type, grantee, is_grantable FROM (") +
+                                        PGRoutinePrivilegesQuery(QStringLiteral("AND p.oid = :RoutineOid")) +
+                                        QStringLiteral(") g ");
                                   params = {{QStringLiteral("RoutineOid"), Object.ObjectId}};
                               } else if (!Object.ObjectId.isEmpty()) {
                                   sql += QStringLiteral("AND specific_name = :SpecificName ");

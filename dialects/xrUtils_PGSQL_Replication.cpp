@@ -175,10 +175,14 @@ QString PGSubscriptionDDL(TPGObject& Object)
     const QString quoted = EncloseIdentifier(Object.TargetObject, ddPGSQL);
     QString result;
     const TCloseOnExit closer(data);
+    // The databases of a cluster share one catalog of subscriptions, each with names of
+    // its own: the one asked for is this database's.
     OpenCatalogQuery(data,
                      QStringLiteral("SELECT  oid, (subowner::regrole)::varchar(64) AS OWNER_NAME,subenabled, "
                                     "subconninfo, subslotname, subsynccommit, subpublications::TEXT as "
-                                    "publications FROM pg_catalog.pg_subscription WHERE subname = :Name"),
+                                    "publications FROM pg_catalog.pg_subscription WHERE subname = :Name AND subdbid = "
+                                    "(SELECT oid FROM pg_catalog.pg_database WHERE datname = "
+                                    "pg_catalog.current_database())"),
                      {{QStringLiteral("Name"), Object.SourceObject}});
     data.First();
     if (data.Eof())
@@ -197,13 +201,15 @@ QString PGSubscriptionDDL(TPGObject& Object)
         Object.ObjectId = FieldText(data, 0);
     result += PGDropStatement({}, quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options,
                               Object.Separator(), false);
+    // A subscription without a slot (slot_name = NONE, never enabled) is made without
+    // one: the server takes NONE only with create_slot = false.
     result += PGSectionLine(QStringLiteral("Create subscription")) + QStringLiteral("CREATE SUBSCRIPTION ") +
               quoted + QStringLiteral("\r\n  CONNECTION ") + SQLStringLiteral(connection, ddPGSQL) +
               QStringLiteral("\r\n  PUBLICATION ") + publications.join(QStringLiteral(", ")) +
               QStringLiteral("\r\n  WITH (\r\n    enabled = ") +
               (enabled ? QStringLiteral("true") : QStringLiteral("false")) +
               QStringLiteral(",\r\n    slot_name = ") +
-              (slot.isEmpty() ? QStringLiteral("NONE") : SQLStringLiteral(slot, ddPGSQL)) +
+              (slot.isEmpty() ? QStringLiteral("NONE,\r\n    create_slot = false") : SQLStringLiteral(slot, ddPGSQL)) +
               QStringLiteral(",\r\n    synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL) +
               QStringLiteral("\r\n  )") + Object.Separator() + QStringLiteral("\r\n");
     if (!owner.isEmpty()) {

@@ -137,33 +137,43 @@ QString roleGrants(const TPGObject& object, const QString& role)
                    PGQuoteName(FieldText(data, 0), {}, true) + QStringLiteral(" TO ") + role +
                    withGrantOption(data, "is_grantable");
         });
-    // FOR ROLE names the role whose new objects get the defaults (defaclrole).
+    // Every kind of object the defaults are for, each in its schema where it has one
+    // (those for schemas have none); FOR ROLE names the role whose new objects get them
+    // (defaclrole). The role's own entries are the defaults it has anyway.
     result += pgGrantSection(
         object, "Grant default object privileges",
-        QStringLiteral("SELECT * FROM (select n.nspname, r.rolname, da.defaclobjtype as objtype, "
-                       "coalesce(nullif(trim(both '\"' from s[1]), ''), 'public') as grantee, s[2] as privileges, s[3] "
-                       "as grantor from pg_catalog.pg_default_acl da left join pg_catalog.pg_namespace n on "
-                       "da.defaclnamespace = n.oid join pg_catalog.pg_roles r on r.oid = da.defaclrole, "
-                       "unnest(da.defaclacl::text[]) acl, regexp_split_to_array(acl, '=|/') s) x WHERE grantee = "
-                       ":RoleName AND objtype IN ('r', 'f') ORDER BY 1, 2, 3"),
+        QStringLiteral("SELECT n.nspname, o.rolname, d.defaclobjtype, a.is_grantable, string_agg(a.privilege_type, "
+                       "', ' ORDER BY a.n) FROM pg_catalog.pg_default_acl d JOIN pg_catalog.pg_roles o ON o.oid = "
+                       "d.defaclrole LEFT JOIN pg_catalog.pg_namespace n ON n.oid = d.defaclnamespace, "
+                       "pg_catalog.aclexplode(d.defaclacl) WITH ORDINALITY a(grantor, grantee, privilege_type, "
+                       "is_grantable, n) JOIN pg_catalog.pg_roles r ON r.oid = a.grantee WHERE r.rolname = :RoleName "
+                       "AND a.grantee <> a.grantor GROUP BY 1, 2, 3, 4 ORDER BY 1 NULLS FIRST, 2, 3, 4"),
         params, [&](const rtl::TDataSet& data) {
             const QString schema = FieldText(data, 0);
+            const QString kind = FieldText(data, 2);
+            const QString objects = kind == u"r"   ? QStringLiteral("TABLES")
+                                    : kind == u"S" ? QStringLiteral("SEQUENCES")
+                                    : kind == u"f" ? QStringLiteral("FUNCTIONS")
+                                    : kind == u"T" ? QStringLiteral("TYPES")
+                                    : kind == u"n" ? QStringLiteral("SCHEMAS")
+                                                   : QString();
+            if (objects.isEmpty())
+                throw rtl::Exception(
+                    QStringLiteral("Default privileges on objects of kind '%1' are not known").arg(kind));
             return QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE ") + PGQuoteRoleName(FieldText(data, 1)) +
                    (schema.isEmpty() ? QString() : QStringLiteral(" IN SCHEMA ") + PGQuoteName(schema, {}, true)) +
-                   QStringLiteral(" GRANT ") + PGAclPrivilegeNames(FieldText(data, 4), object.PrivilegeKind()) +
-                   QStringLiteral(" ON ") + (FieldText(data, 2) == u"f" ? QStringLiteral("FUNCTIONS") : QStringLiteral("TABLES")) +
-                   QStringLiteral(" TO ") + role;
+                   QStringLiteral(" GRANT ") + FieldText(data, 4) + QStringLiteral(" ON ") + objects +
+                   QStringLiteral(" TO ") + role + withGrantOption(data, "is_grantable");
         });
-    // A routine is named by its identity arguments, as the server spells their types.
+    // A routine is named by its identity arguments, as the server spells their types;
+    // its grants come from its access list, which every login reads.
     const QString routineKind = object.Version >= 11 ? QStringLiteral("ROUTINE") : QStringLiteral("FUNCTION");
     result += pgGrantSection(
         object, "Grant object privileges",
-        QStringLiteral("SELECT lower(g.privilege_type), g.is_grantable, n.nspname, p.proname, "
-                       "pg_catalog.pg_get_function_identity_arguments(p.oid) FROM pg_catalog.pg_proc p JOIN "
-                       "pg_catalog.pg_namespace n on n.oid = p.pronamespace JOIN information_schema.role_routine_grants "
-                       "g on g.routine_name = p.proname and g.routine_schema = n.nspname and g.specific_name = "
-                       "p.proname || '_' || p.oid WHERE g.grantee <> g.grantor AND g.grantee = :RoleName ORDER BY "
-                       "g.routine_name, g.privilege_type"),
+        QStringLiteral("SELECT privilege_type, is_grantable, routine_schema, routine_name, identity_args FROM (") +
+            PGRoutinePrivilegesQuery(QStringLiteral(
+                "AND a.grantee = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = :RoleName)")) +
+            QStringLiteral(") g ORDER BY routine_schema, routine_name, identity_args, privilege_type"),
         params, [&](const rtl::TDataSet& data) {
             return QStringLiteral("GRANT ") + FieldText(data, 0) + QStringLiteral(" ON ") + routineKind + u' ' +
                    PGQualifiedName(FieldText(data, 2), FieldText(data, 3)) + u'(' + FieldText(data, 4) +

@@ -28,6 +28,34 @@ QString PGSequencePositionLeftOut(const QString& Schema, const QString& Name)
            QStringLiteral(", which this login may not read\r\n");
 }
 
+QString PGSequenceComment(const TPGObject& Object, const QString& Schema, const QString& Name)
+{
+    return QueryFirstValue(
+        Object.Dataset,
+        QStringLiteral("SELECT pg_catalog.obj_description(c.oid, 'pg_class') FROM pg_catalog.pg_class c JOIN "
+                       "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'S' AND n.nspname = "
+                       ":SchemaName AND c.relname = :ObjectName"),
+        {{QStringLiteral("SchemaName"), Schema}, {QStringLiteral("ObjectName"), Name}});
+}
+
+QString PGSequenceCommentStatement(const TPGObject& Object, const QString& Schema, const QString& Name,
+                                   const QString& Comment)
+{
+    return PGCommentStatement(PGQualifiedName(Schema, Name), {}, {}, QStringLiteral("SEQUENCE"), Comment,
+                              Object.Separator()) +
+           QStringLiteral("\r\n");
+}
+
+QString PGIdentitySequenceComments(const TPGObject& Object, const QVector<TPGColumnSequence>& Sequences)
+{
+    QString result;
+    for (const TPGColumnSequence& sequence : Sequences)
+        if (sequence.Identity)
+            if (const QString comment = PGSequenceComment(Object, sequence.Schema, sequence.Name); !comment.isEmpty())
+                result += PGSequenceCommentStatement(Object, sequence.Schema, sequence.Name, comment);
+    return result;
+}
+
 QVector<TPGColumnSequence> PGColumnSequences(TPGObject& Object)
 {
     if (Object.ObjectId.isEmpty() || Object.Redshift())

@@ -26,15 +26,12 @@ TPGTableProperties PGTableProperties(TPGObject& Object)
     TPGTableProperties properties;
     if (Object.Redshift() || Object.Version < 10 || Object.ObjectId.isEmpty())
         return properties;
-    const QString sql =
-        QStringLiteral("SELECT c.relpersistence, CAST(c.reloptions AS text), CAST(tc.reloptions AS text), CASE WHEN "
-                       "c.reloftype <> 0 THEN ") +
-        PGTypeTextSQL(QStringLiteral("ty"), QStringLiteral("tn"), QStringLiteral("c.reloftype, NULL")) +
-        QStringLiteral(" END, c.relreplident, (SELECT ic.relname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class "
-                       "ic ON ic.oid = i.indexrelid WHERE i.indrelid = c.oid AND i.indisreplident), c.relrowsecurity, "
-                       "c.relforcerowsecurity FROM pg_catalog.pg_class c LEFT JOIN pg_catalog.pg_class tc ON tc.oid = "
-                       "c.reltoastrelid LEFT JOIN pg_catalog.pg_type ty ON ty.oid = c.reloftype LEFT JOIN "
-                       "pg_catalog.pg_namespace tn ON tn.oid = ty.typnamespace WHERE c.oid = :ObjectId");
+    const QString sql = QStringLiteral(
+        "SELECT c.relpersistence, CAST(c.reloptions AS text), CAST(tc.reloptions AS text), CASE WHEN c.reloftype <> 0 "
+        "THEN pg_catalog.format_type(c.reloftype, NULL) END, c.relreplident, (SELECT ic.relname FROM "
+        "pg_catalog.pg_index i JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid WHERE i.indrelid = c.oid AND "
+        "i.indisreplident), c.relrowsecurity, c.relforcerowsecurity FROM pg_catalog.pg_class c LEFT JOIN "
+        "pg_catalog.pg_class tc ON tc.oid = c.reltoastrelid WHERE c.oid = :ObjectId");
     properties.Read = WithFirstRow(Object.Dataset, sql, {{QStringLiteral("ObjectId"), Object.ObjectId}},
                                    [&properties](const rtl::TDataSet& data) {
                                        properties.Unlogged = FieldText(data, 0) == u"u";

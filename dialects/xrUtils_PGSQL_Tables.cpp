@@ -467,8 +467,10 @@ QString PGTableDDL(TPGObject& Object)
     const bool create = !request.Options || request.Options->IncludeCreate;
     const bool inlineMode = Object.On(&TDDLOptions::InlineConstraints);
     const bool grants = Object.On(&TDDLOptions::IncludeGrants);
-    const QVector<TPGColumnSequence> sequences =
-        (create || grants) && !flags.IsPartition ? PGColumnSequences(Object) : QVector<TPGColumnSequence>();
+    const bool comments = Object.On(&TDDLOptions::IncludeComments);
+    const QVector<TPGColumnSequence> sequences = (create || grants || comments) && !flags.IsPartition
+                                                     ? PGColumnSequences(Object)
+                                                     : QVector<TPGColumnSequence>();
     // Only a table has them: a view scripted as a table is made a plain one, and a
     // foreign table's are its server's.
     const bool properties = create && (flags.Kind == u"r" || flags.Kind == u"p");
@@ -488,7 +490,7 @@ QString PGTableDDL(TPGObject& Object)
         result += partitionsBlock(Object);
     if (Object.On(&TDDLOptions::IncludeData) && !Object.SameName)
         RunGuardedSection(result, Object.Dataset, {[&] { result += pgDataCopy(Object, flags, colDefs.get()); }});
-    if (Object.On(&TDDLOptions::IncludeComments)) {
+    if (comments) {
         result += title(Object, "Add partition comments", "Add object comments");
         const QString comment =
             PGGetTableComment({}, Object.SourceObject, Object.SourceSchema, Object.ObjectId, Object.Dataset);
@@ -499,6 +501,10 @@ QString PGTableDDL(TPGObject& Object)
                       QStringLiteral("\r\n");
             Object.Attribute(QStringLiteral("COMMENTS"), comment);
         }
+        // Under its own name the table keeps its identities' sequences.
+        if (Object.SameName)
+            RunGuardedSection(result, Object.Dataset,
+                              {[&] { result += PGIdentitySequenceComments(Object, sequences); }});
     }
     if (Object.On(&TDDLOptions::IncludeColumnComments))
         result += pgColumnComments(Object, colDefs.get());
@@ -652,7 +658,8 @@ const TDDLBranch<TPGObject> pgBranches[] = {
 };
 
 // Roles, publications and subscriptions have no schema; the server's version decides
-// the catalog queries.
+// the catalog queries. What the names stand for is found before the branch reads with
+// every name qualified: the caller named it in its own session.
 void pgPrepareNames(TPGObject& object)
 {
     const TObjectDDLRequest& request = object.Request;
@@ -682,6 +689,10 @@ void pgPrepareNames(TPGObject& object)
     }
     object.Engine = GetDatasetEngine(&object.Dataset);
     object.Version = PGGetServerMajorVersion(object.Dataset, object.RedshiftVersion);
+    if (routineType(object.ObjectType) && object.ObjectId.isEmpty())
+        object.ObjectId = PGRoutineOid(object);
+    if (!object.Redshift())
+        object.Reading.emplace(object.Dataset);
 }
 
 const TDDLGenerator<TPGObject> pgGenerator{TObjectTypeCase::AsGiven, pgBranches, pgPrepareNames};

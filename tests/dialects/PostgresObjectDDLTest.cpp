@@ -93,6 +93,8 @@ CREATE PROCEDURE sales.archive(p_before date) LANGUAGE plpgsql
   AS $$BEGIN DELETE FROM sales.orders WHERE placed < p_before; END$$;
 CREATE AGGREGATE sales.product(numeric) (SFUNC = numeric_mul, STYPE = numeric, INITCOND = '1');
 CREATE SEQUENCE sales.asc_seq INCREMENT 5 START 10 CACHE 3;
+COMMENT ON SEQUENCE sales.asc_seq IS 'Ascending, it''s said';
+COMMENT ON SEQUENCE sales.orders_id_seq IS 'Order numbers';
 SELECT nextval('sales.asc_seq'), nextval('sales.asc_seq');
 CREATE SEQUENCE sales.desc_seq INCREMENT -2 MAXVALUE 100 START 100;
 SELECT nextval('sales.desc_seq'), nextval('sales.desc_seq'), nextval('sales.desc_seq');
@@ -188,6 +190,15 @@ QString scriptAs(TPostgresAdapter& adapter, const QString& database, TObjectDDLR
     if (attributes)
         *attributes = lines.ToQStringList();
     return script;
+}
+
+// A dataset of a login of the test's own on the database.
+std::unique_ptr<ServerDataset> loginDataset(const QString& database, const QString& login)
+{
+    return std::make_unique<ServerDataset>(
+        QStringLiteral("PG"), QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
+                                  .arg(servertest::env("TLY_TEST_PG_PORT"), database, login,
+                                       servertest::env("TLY_TEST_PG_PASSWORD")));
 }
 
 TObjectDDLRequest copyRequest(const QString& type, const QString& source, const QString& target,
@@ -401,6 +412,69 @@ TEST(PostgresObjectDDL, RolesAndUsersMatchTheirOriginals)
     cleanUp();
 }
 
+// A role's grants on routines and its default privileges of every kind: the script of
+// a login that neither gave nor got them equals the owner's, and run under another
+// name into a database holding the same objects it grants the copy what the original
+// holds, as pg_dump shows it.
+TEST(PostgresObjectDDL, RoleGrantsAreWholeWhoeverReadsThem)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole granted(adapter, QStringLiteral("tly_granted_"));
+    const TReaderRole limited(adapter, QStringLiteral("tly_limited_"), true);
+    const QString copyName = QStringLiteral("tly_granted_copy_%1").arg(QCoreApplication::applicationPid());
+    auto dropCopy = [&] {
+        adapter.Run(QStringLiteral("postgres"), QStringLiteral("DROP ROLE IF EXISTS ") + copyName, true);
+    };
+    dropCopy();
+    const QString objects = QStringLiteral(
+        "CREATE SCHEMA s; CREATE FUNCTION s.fa(integer) RETURNS integer LANGUAGE sql AS 'SELECT 1'; "
+        "CREATE PROCEDURE s.pr() LANGUAGE sql AS 'SELECT 1';");
+    const QString grants = QStringLiteral(
+        "GRANT EXECUTE ON FUNCTION s.fa(integer) TO ROLE; GRANT EXECUTE ON PROCEDURE s.pr() TO ROLE WITH GRANT OPTION; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT SELECT, INSERT ON TABLES TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT USAGE ON SEQUENCES TO ROLE WITH GRANT OPTION; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT SELECT ON SEQUENCES TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT EXECUTE ON FUNCTIONS TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES GRANT EXECUTE ON FUNCTIONS TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT USAGE ON TYPES TO ROLE; "
+        "ALTER DEFAULT PRIVILEGES GRANT USAGE, CREATE ON SCHEMAS TO ROLE;");
+    {
+        const TScratchDatabase source(adapter, QStringLiteral("grants"));
+        const TClientRun made =
+            adapter.Run(source.Name(), objects + QString(grants).replace(QStringLiteral("ROLE"), granted.Name()),
+                        false);
+        ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+        const TDDLOptions options = AllSectionsButDrop();
+        TObjectDDLRequest request;
+        request.Drv = ddPGSQL;
+        request.ObjectType = QStringLiteral("ROLE");
+        request.SourceName = granted.Name();
+        request.TargetName = copyName;
+        request.Separator = QStringLiteral(";");
+        request.Options = &options;
+        const QString owners = scriptAs(adapter, source.Name(), request, false);
+        EXPECT_EQ(PGGenerateObjectDDL(**loginDataset(source.Name(), limited.Name()), request), owners);
+        for (const char* line :
+             {"GRANT execute ON ROUTINE s.fa(integer) TO ", "GRANT execute ON ROUTINE s.pr() TO ",
+              "ALTER DEFAULT PRIVILEGES FOR ROLE tly GRANT USAGE, CREATE ON SCHEMAS TO ",
+              "ALTER DEFAULT PRIVILEGES FOR ROLE tly IN SCHEMA s GRANT USAGE ON TYPES TO "})
+            EXPECT_TRUE(owners.contains(QLatin1String(line) + copyName)) << line << "\n" << owners.toStdString();
+
+        const TScratchDatabase copy(adapter, QStringLiteral("grants"));
+        ASSERT_TRUE(adapter.Run(copy.Name(), objects, false).Succeeded());
+        const TClientRun run = adapter.Run(copy.Name(), owners, true);
+        ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << owners.toStdString();
+        const QString expected = adapter.Describe(source.Name());
+        const QString copied = adapter.Describe(copy.Name()).replace(copyName, granted.Name());
+        EXPECT_TRUE(expected.contains(
+            QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE tly IN SCHEMA s GRANT ALL ON TYPES")))
+            << expected.toStdString();
+        EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
+    }
+    dropCopy();
+}
+
 namespace {
 
 // A throw-away cluster started as the test command starts its own, stopped and removed
@@ -433,11 +507,30 @@ private:
     QString port_;
 };
 
+// A scratch database whose subscription "Book Sub" goes with it: a database that
+// holds a subscription cannot be dropped.
+class TSubscriberDatabase {
+public:
+    TSubscriberDatabase(TPostgresAdapter& Adapter, const QString& Hint) : adapter_(Adapter), database_(Adapter, Hint) {}
+    ~TSubscriberDatabase()
+    {
+        adapter_.Run(database_.Name(), QStringLiteral("DROP SUBSCRIPTION IF EXISTS \"Book Sub\";"), true);
+    }
+    TSubscriberDatabase(const TSubscriberDatabase&) = delete;
+    TSubscriberDatabase& operator=(const TSubscriberDatabase&) = delete;
+    const QString& Name() const { return database_.Name(); }
+
+private:
+    TPostgresAdapter& adapter_;
+    TScratchDatabase database_;
+};
+
 } // namespace
 
 // A subscription to a publication of a second cluster: read by the superuser, its
 // connection's password masked, and replayed in a fresh database once the original is
-// gone (its replication slot is the server's to hand out once).
+// gone (its replication slot is the server's to hand out once); one of the same name
+// without a slot, in another database, replayed in the publisher's cluster.
 TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
 {
     TLY_REQUIRE_SERVER("PG");
@@ -453,15 +546,26 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
     TPostgresAdapter adapter;
     const QString slot = QStringLiteral("tly_slot_%1").arg(QCoreApplication::applicationPid());
     const QString table = QStringLiteral("CREATE TABLE books (id integer PRIMARY KEY, title text);");
+    const QString subscription = QStringLiteral(
+        "CREATE SUBSCRIPTION \"Book Sub\" CONNECTION 'host=%1 port=%2 dbname=postgres user=postgres password=notused' "
+        "PUBLICATION book_feed WITH (%3);");
+    // Another database of the cluster holds a subscription of the same name, one
+    // without a slot: each database's is its own.
+    const TSubscriberDatabase slotless(adapter, QStringLiteral("slotless"));
+    ASSERT_TRUE(adapter
+                    .Run(slotless.Name(),
+                         table + subscription.arg(publisher.Dir(), publisher.Port(),
+                                                  QStringLiteral("slot_name = NONE, enabled = false, create_slot = "
+                                                                 "false")),
+                         true)
+                    .Succeeded());
     QString source, script;
     {
-        const TScratchDatabase subscriber(adapter, QStringLiteral("subscriber"));
+        const TSubscriberDatabase subscriber(adapter, QStringLiteral("subscriber"));
         const TClientRun fixture = adapter.Run(
             subscriber.Name(),
-            table + QStringLiteral("CREATE SUBSCRIPTION \"Book Sub\" CONNECTION 'host=%1 port=%2 dbname=postgres "
-                                   "user=postgres password=notused' PUBLICATION book_feed WITH (slot_name = '%3', "
-                                   "synchronous_commit = 'off');")
-                        .arg(publisher.Dir(), publisher.Port(), slot),
+            table + subscription.arg(publisher.Dir(), publisher.Port(),
+                                     QStringLiteral("slot_name = '%1', synchronous_commit = 'off'").arg(slot)),
             true);
         ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
         QStringList attributes;
@@ -470,7 +574,7 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
                               AllSectionsButDrop(), &attributes);
         EXPECT_TRUE(script.contains(QStringLiteral("password=********'"))) << script.toStdString();
         EXPECT_FALSE(script.contains(QStringLiteral("notused")));
-        EXPECT_TRUE(attributes.contains(QStringLiteral("SLOT_NAME=") + slot));
+        EXPECT_TRUE(attributes.contains(QStringLiteral("SLOT_NAME=") + slot)) << script.toStdString();
         // The report's own login may not read a connection string: the server's refusal
         // reaches the caller, in its words.
         const QString refused = ScriptError(
@@ -480,13 +584,30 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
         source = adapter.Describe(subscriber.Name());
         ASSERT_TRUE(adapter.Run(subscriber.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true).Succeeded());
     }
-    const TScratchDatabase copy(adapter, QStringLiteral("subscriber"));
-    const TClientRun run = adapter.Run(copy.Name(), table + script, true);
-    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
-    const QString copied = adapter.Describe(copy.Name()).replace(QStringLiteral("password=********"),
-                                                                 QStringLiteral("password=notused"));
-    EXPECT_TRUE(copied == source) << DescriptionDiff(source, copied).toStdString();
-    adapter.Run(copy.Name(), QStringLiteral("DROP SUBSCRIPTION \"Book Sub\";"), true);
+    {
+        const TSubscriberDatabase copy(adapter, QStringLiteral("subscriber"));
+        const TClientRun run = adapter.Run(copy.Name(), table + script, true);
+        ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+        const QString copied = adapter.Describe(copy.Name()).replace(QStringLiteral("password=********"),
+                                                                     QStringLiteral("password=notused"));
+        EXPECT_TRUE(copied == source) << DescriptionDiff(source, copied).toStdString();
+    }
+
+    // The one without a slot runs into an empty database of another cluster, the
+    // publisher's, which it reaches as the original does.
+    const QString slotlessScript = ScriptObject(
+        adapter, slotless.Name(), {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), true},
+        AllSectionsButDrop());
+    ASSERT_TRUE(remote.Run(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE ") + TPostgresAdapter::user(), true)
+                    .Succeeded());
+    const TSubscriberDatabase copy(remote, QStringLiteral("slotless"));
+    const TClientRun run = remote.Run(copy.Name(), table + slotlessScript, true);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << slotlessScript.toStdString();
+    const QString expected = adapter.Describe(slotless.Name());
+    const QString copied = remote.Describe(copy.Name()).replace(QStringLiteral("password=********"),
+                                                                QStringLiteral("password=notused"));
+    EXPECT_TRUE(expected.contains(QStringLiteral("slot_name = NONE"))) << expected.toStdString();
+    EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
 }
 
 // A job of the cron extension, scripted by name with its user as schema, replaces the
@@ -602,10 +723,7 @@ TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
                                  .arg(columns.quoted()),
                              false)
                         .Succeeded());
-        ServerDataset limited(QStringLiteral("PG"),
-                              QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
-                                  .arg(servertest::env("TLY_TEST_PG_PORT"), source.Name(), columns.Name(),
-                                       servertest::env("TLY_TEST_PG_PASSWORD")));
+        const auto limited = loginDataset(source.Name(), columns.Name());
         const TObject orders{QStringLiteral("TABLE"), QStringLiteral("orders"), QStringLiteral("sales")};
         TObjectDDLRequest request;
         request.Drv = ddPGSQL;
@@ -617,7 +735,7 @@ TEST(PostgresObjectDDL, EntryChecksViewsAndKnowsItsTypes)
         const QString owners = ScriptObject(adapter, source.Name(), orders, options);
         EXPECT_TRUE(owners.contains(QStringLiteral("GRANT SELECT ON sales.orders TO ") + reader.quoted()))
             << owners.toStdString();
-        EXPECT_EQ(PGGetObjectDDL(*limited, request), owners);
+        EXPECT_EQ(PGGetObjectDDL(**limited, request), owners);
         adapter.Run(source.Name(), QStringLiteral("DROP OWNED BY %1;").arg(columns.quoted()), true);
     }
 
@@ -948,6 +1066,14 @@ TEST(PostgresObjectDDL, TriggerNameBeforeServer14IsTheTargets)
                       written + QStringLiteral(";\r\n"))
             << c.name;
         EXPECT_TRUE(server.unanswered().isEmpty()) << server.unanswered().join(u'\n').toStdString();
+        // The trigger is read inside a transaction of its own whose search_path is empty.
+        const QStringList log = server.log();
+        ASSERT_EQ(log.size(), 5) << log.join(u'\n').toStdString();
+        EXPECT_EQ(log.mid(1, 2),
+                  (QStringList{QStringLiteral("BEGIN"),
+                               QStringLiteral("SELECT pg_catalog.set_config('search_path', '', true)")}));
+        EXPECT_TRUE(log[3].startsWith(QStringLiteral("SELECT t.oid, "))) << log[3].toStdString();
+        EXPECT_EQ(log[4], QStringLiteral("ROLLBACK"));
     }
 }
 
@@ -1043,7 +1169,7 @@ TEST(PostgresObjectDDL, SequencesNoColumnOwnsStayTheColumnsDefaults)
                                                              : QStringLiteral("4\n3\n3\n3\n4|1020\n5|\n70\n"));
         // The actor's column is written with its own default, not as a serial one.
         EXPECT_TRUE(trip.Scripts.value(8).contains(
-            QStringLiteral("  actor_id integer NOT NULL DEFAULT nextval('actor_actor_id_seq'::regclass),\r\n")))
+            QStringLiteral("  actor_id integer NOT NULL DEFAULT nextval('public.actor_actor_id_seq'::regclass),\r\n")))
             << trip.Scripts.value(8).toStdString();
         // The identity names its sequence; the sequence's own script carries it on.
         EXPECT_TRUE(trip.Scripts.value(11).contains(
@@ -1143,10 +1269,7 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
     // revoke from PUBLIC too: the routine's ACL is in the catalog every login reads.
     {
         const TReaderRole login(adapter, QStringLiteral("tly_login_"), true);
-        ServerDataset limited(QStringLiteral("PG"),
-                              QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;User_Name=%3;Password=%4")
-                                  .arg(servertest::env("TLY_TEST_PG_PORT"), source.Name(), login.Name(),
-                                       servertest::env("TLY_TEST_PG_PASSWORD")));
+        const auto limited = loginDataset(source.Name(), login.Name());
         const TDDLOptions options = AllSectionsButDrop();
         for (const char* name : {"ov(text)", "ov(integer)"}) {
             TObjectDDLRequest request;
@@ -1156,7 +1279,7 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
             request.Separator = QStringLiteral(";");
             request.Options = &options;
             const QString owners = ScriptObject(adapter, source.Name(), object("FUNCTION", name), options);
-            EXPECT_EQ(PGGetObjectDDL(*limited, request), owners) << name;
+            EXPECT_EQ(PGGetObjectDDL(**limited, request), owners) << name;
         }
         EXPECT_TRUE(ScriptObject(adapter, source.Name(), object("FUNCTION", "ov(text)"), options)
                         .contains(QStringLiteral("REVOKE ALL ON FUNCTION public.ov(text) FROM PUBLIC;\r\nGRANT "
@@ -1175,7 +1298,7 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
             request.Drv = ddPGSQL;
             request.Separator = QStringLiteral(";");
             request.Options = &options;
-            const QString script = PGGenerateObjectDDL(*limited, request);
+            const QString script = PGGenerateObjectDDL(**limited, request);
             EXPECT_TRUE(script.contains(leftOut)) << script.toStdString();
             EXPECT_FALSE(script.contains(QStringLiteral("Cannot extract DDL"))) << script.toStdString();
             return script;
@@ -1204,6 +1327,8 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
         EXPECT_TRUE(owners.contains(QStringLiteral("ALTER SEQUENCE public.tickets_id_seq\r\n  RESTART WITH 3;")))
             << owners.toStdString();
         EXPECT_FALSE(owners.contains(QStringLiteral("-- Left out:"))) << owners.toStdString();
+        // A role that holds a grant in a database cannot be dropped.
+        adapter.Run(source.Name(), QStringLiteral("DROP OWNED BY %1;").arg(login.quoted()), true);
     }
 
     // Beside its original, a copy runs without the rules and the replica identity that
@@ -1219,6 +1344,126 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
         << copy.toStdString();
     const TClientRun run = adapter.Run(source.Name(), copy, false);
     EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << copy.toStdString();
+}
+
+namespace {
+
+// The object's script as the login reads it, with every section but DROP.
+QString scriptOn(rtl::TDataSet& dataset, const TObject& object)
+{
+    const TDDLOptions options = AllSectionsButDrop();
+    TObjectDDLRequest request;
+    request.Drv = ddPGSQL;
+    request.ObjectType = object.Type;
+    request.SetObject(object.Name, object.Schema);
+    request.Separator = QStringLiteral(";");
+    request.Options = &options;
+    return PGGetObjectDDL(dataset, request);
+}
+
+// Both databases hold them: the schemas, the domain (no script makes one) and a twin
+// in public of each object, which a name without its schema would find in the copy.
+const char* const searchPathPrelude = R"sql(
+CREATE SCHEMA app AUTHORIZATION tly;
+CREATE DOMAIN app.ty AS integer CHECK (VALUE > 0);
+CREATE SCHEMA ACCT AUTHORIZATION ACCT;
+CREATE DOMAIN public.ty AS text;
+CREATE TABLE public.t (id integer PRIMARY KEY, via text);
+CREATE FUNCTION public.trgf() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN NEW.via := 'public'; RETURN NEW; END$$;
+CREATE FUNCTION public.ok(v integer) RETURNS boolean LANGUAGE sql AS 'SELECT true';
+CREATE TABLE public.p (id integer PRIMARY KEY);
+CREATE SEQUENCE public.c_id_seq START 500;
+)sql";
+
+// The objects themselves: app's made by the database's owner, whose search_path the
+// database sets to app first; ACCT's by the login of that name, whose own schema the
+// default search_path puts first.
+const char* const searchPathObjects = R"sql(
+SET ROLE tly;
+CREATE TABLE app.t (id integer PRIMARY KEY, via text);
+CREATE FUNCTION app.trgf() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN NEW.via := 'app'; RETURN NEW; END$$;
+CREATE TRIGGER tg BEFORE INSERT ON app.t FOR EACH ROW EXECUTE FUNCTION app.trgf();
+CREATE VIEW app.v AS SELECT id, via FROM app.t;
+CREATE FUNCTION app.f(x app.ty) RETURNS integer LANGUAGE sql AS 'SELECT x + 1';
+CREATE FUNCTION app.ok(v integer) RETURNS boolean LANGUAGE sql AS 'SELECT v > 0';
+CREATE TABLE app.c (v integer CONSTRAINT c_v_check CHECK (app.ok(v)));
+RESET ROLE;
+SET ROLE ACCT;
+CREATE TABLE ACCT.p (id integer PRIMARY KEY);
+CREATE TABLE ACCT.c (id serial PRIMARY KEY, p integer REFERENCES ACCT.p (id));
+RESET ROLE;
+)sql";
+
+} // namespace
+
+// Where an object's schema is on the search_path of the login that scripts it (set by
+// the database, or the login's own schema, which "$user" puts first), the server leaves
+// the schema off what it renders. The scripts name it all the same: run by another
+// login into a copy that holds a twin in public of each object, the copy's objects bind
+// to their own schema's, and pg_dump describes the copy as it describes the source.
+TEST(PostgresObjectDDL, NamesOnTheSearchPathKeepTheirSchemas)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TReaderRole login(adapter, QStringLiteral("tly_acct_"), true);
+    const QString acct = login.Name();
+    const QString prelude = QString::fromUtf8(searchPathPrelude).replace(QStringLiteral("ACCT"), acct);
+    const TScratchDatabase source(adapter, QStringLiteral("paths"));
+    const TClientRun made = adapter.Run(
+        source.Name(),
+        prelude + QString::fromUtf8(searchPathObjects).replace(QStringLiteral("ACCT"), acct) +
+            QStringLiteral("ALTER DATABASE %1 SET search_path = app, public;").arg(source.Name()),
+        true);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+
+    auto app = [](const char* type, const char* name) {
+        return TObject{QLatin1String(type), QLatin1String(name), QStringLiteral("app"), true};
+    };
+    const QVector<TObject> appObjects{app("TABLE", "t"), app("FUNCTION", "trgf"), app("TRIGGER", "tg"),
+                                      app("VIEW", "v"),  app("FUNCTION", "f"),    app("FUNCTION", "ok"),
+                                      app("TABLE", "c")};
+    const QVector<TObject> acctObjects{{QStringLiteral("TABLE"), QStringLiteral("p"), acct, true},
+                                       {QStringLiteral("TABLE"), QStringLiteral("c"), acct, true}};
+    QStringList scripts;
+    {
+        const auto owner = adapter.Dataset(source.Name(), false);
+        for (const TObject& object : appObjects)
+            scripts << scriptOn(**owner, object);
+        const auto own = loginDataset(source.Name(), acct);
+        for (const TObject& object : acctObjects)
+            scripts << scriptOn(**own, object);
+    }
+    const TScratchDatabase copy(adapter, QStringLiteral("paths"));
+    ASSERT_TRUE(adapter.Run(copy.Name(), prelude, true).Succeeded());
+    const QString failure = RunScripts(adapter, copy.Name(), appObjects + acctObjects, scripts);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QString expected = adapter.Describe(source.Name());
+    const QString copied = adapter.Describe(copy.Name());
+    EXPECT_TRUE(expected == copied) << DescriptionDiff(expected, copied).toStdString();
+
+    // The copy's objects call, read and refer to their own schema's.
+    struct Use {
+        const char* label;
+        const char* statements;
+        const char* output;  // nullptr: the server refuses the statement
+    };
+    const Use uses[] = {
+        {"the trigger runs app's function", "INSERT INTO app.t VALUES (1) RETURNING via", "app\n"},
+        {"the view reads app's table", "SELECT via FROM app.v", "app\n"},
+        {"the function takes app's domain", "SELECT app.f(1)", "2\n"},
+        {"the check calls app's function", "INSERT INTO app.c VALUES (-1)", nullptr},
+        {"the serial takes the schema's sequence",
+         "INSERT INTO ACCT.p VALUES (1); INSERT INTO ACCT.c (p) VALUES (1) RETURNING id", "1\n"},
+        {"the foreign key refers to the schema's table", "INSERT INTO public.p VALUES (2); INSERT INTO ACCT.c (p) "
+                                                         "VALUES (2)", nullptr},
+    };
+    for (const Use& use : uses) {
+        const QString statements = QString::fromUtf8(use.statements).replace(QStringLiteral("ACCT"), acct);
+        const TClientRun run = adapter.Run(copy.Name(), statements, true, {QStringLiteral("-At")});
+        EXPECT_EQ(run.Succeeded(), use.output != nullptr) << use.label << run.Errors.toStdString();
+        if (use.output)
+            EXPECT_EQ(run.Output, QLatin1String(use.output)) << use.label;
+    }
 }
 
 namespace {
