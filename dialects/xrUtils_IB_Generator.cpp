@@ -9,6 +9,9 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 
+#include <QHash>
+#include <optional>
+
 // ---- shared working values ----------------------------------------------------------
 
 QString TIBObject::DropStatement(const QString& ObjectWord) const
@@ -46,75 +49,172 @@ void TIBObject::RequireObject(const QString& SQL) const
 
 namespace {
 
-// The word before a grantee of an RDB$USER_TYPE: objects that hold privileges.
-QString granteeWord(const QString& userType)
+// The word before a grantee of an RDB$USER_TYPE, for every kind Firebird's GRANT takes:
+// a user or role of another kind's name would otherwise be taken for the other, and a
+// routine's name for a user's. InterBase writes its users and roles bare, as its GRANT
+// has no words for them. No value for a code without words.
+std::optional<QString> granteeWord(const QString& userType, const QString& user, TIBFamily family)
 {
-    if (userType == u"1")
-        return QStringLiteral("VIEW");
-    if (userType == u"2")
-        return QStringLiteral("TRIGGER");
-    if (userType == u"5")
-        return QStringLiteral("PROCEDURE");
-    return {};
+    static const QHash<QString, QString> objects{
+        {QStringLiteral("1"), QStringLiteral("VIEW")},      {QStringLiteral("2"), QStringLiteral("TRIGGER")},
+        {QStringLiteral("5"), QStringLiteral("PROCEDURE")}, {QStringLiteral("15"), QStringLiteral("FUNCTION")},
+        {QStringLiteral("18"), QStringLiteral("PACKAGE")}};
+    static const QHash<QString, QString> logins{{QStringLiteral("8"), QStringLiteral("USER")},
+                                                {QStringLiteral("12"), QStringLiteral("GROUP")},
+                                                {QStringLiteral("13"), QStringLiteral("ROLE")}};
+    if (family == TIBFamily::InterBase) {
+        if (userType == u"8" || userType == u"13")
+            return QString();
+        if (userType == u"1" || userType == u"2" || userType == u"5")
+            return objects.value(userType);
+        return std::nullopt;
+    }
+    // PUBLIC is every user, no user of that name.
+    if (userType == u"8" && user == u"PUBLIC")
+        return QString();
+    if (objects.contains(userType))
+        return objects.value(userType);
+    if (logins.contains(userType))
+        return logins.value(userType);
+    return std::nullopt;
 }
+
+// The object types of DDL privileges (RDB$OBJECT_TYPE 21 to 32) as GRANT names them;
+// 20 is the database itself.
+const QHash<QString, QString>& ddlObjectTypes()
+{
+    static const QHash<QString, QString> types{
+        {QStringLiteral("21"), QStringLiteral("TABLE")},     {QStringLiteral("22"), QStringLiteral("VIEW")},
+        {QStringLiteral("23"), QStringLiteral("PROCEDURE")}, {QStringLiteral("24"), QStringLiteral("FUNCTION")},
+        {QStringLiteral("25"), QStringLiteral("PACKAGE")},   {QStringLiteral("26"), QStringLiteral("SEQUENCE")},
+        {QStringLiteral("27"), QStringLiteral("DOMAIN")},    {QStringLiteral("28"), QStringLiteral("EXCEPTION")},
+        {QStringLiteral("29"), QStringLiteral("ROLE")},      {QStringLiteral("30"), QStringLiteral("CHARACTER SET")},
+        {QStringLiteral("31"), QStringLiteral("COLLATION")}, {QStringLiteral("32"), QStringLiteral("FILTER")}};
+    return types;
+}
+
+// What a privilege row grants, up to " TO ": the privilege on its object, each kind
+// in its own words (SELECT (COL) ON T, EXECUTE ON FUNCTION F, USAGE ON SEQUENCE S,
+// CREATE TABLE, ALTER ANY VIEW, DROP DATABASE). Empty for a letter that grants
+// nothing of the kind (a role's membership); no value for an object type without words.
+std::optional<QString> grantedPrivilege(const TIBObject& object, const QString& letter, const QString& objectType,
+                                        const QString& name, const QString& field)
+{
+    // A DDL privilege is on a kind of object, or on the database.
+    if (objectType == u"20" || ddlObjectTypes().contains(objectType)) {
+        const bool database = objectType == u"20";
+        const QString kind = database ? QStringLiteral("DATABASE") : ddlObjectTypes().value(objectType);
+        if (letter == u"C")
+            return QStringLiteral("CREATE ") + kind;
+        if (letter == u"L")
+            return (database ? QStringLiteral("ALTER ") : QStringLiteral("ALTER ANY ")) + kind;
+        if (letter == u"O")
+            return (database ? QStringLiteral("DROP ") : QStringLiteral("DROP ANY ")) + kind;
+        return QString();
+    }
+    static const QHash<QString, QString> words{{QStringLiteral("0"), QString()},
+                                               {QStringLiteral("5"), QStringLiteral("PROCEDURE ")},
+                                               {QStringLiteral("7"), QStringLiteral("EXCEPTION ")},
+                                               {QStringLiteral("14"), QStringLiteral("SEQUENCE ")},
+                                               {QStringLiteral("15"), QStringLiteral("FUNCTION ")},
+                                               {QStringLiteral("18"), QStringLiteral("PACKAGE ")}};
+    if (!words.contains(objectType))
+        return std::nullopt;
+    // USAGE is the one privilege on sequences and exceptions.
+    const QString privilege =
+        letter == u"G" ? QStringLiteral("USAGE")
+                       : (object.Family == TIBFamily::Firebird ? FBPrivilegeName(letter) : IBPrivilegeName(letter));
+    if (privilege.isEmpty())
+        return QString();
+    const QString columnPart =
+        field.isEmpty() ? QString() : QStringLiteral(" (") + object.QuotedIdentifier(field) + u')';
+    return privilege + columnPart + QStringLiteral(" ON ") + words.value(objectType) + name;
+}
+
+// A grant the script has no words for.
+class EUnknownGrant : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
 
 } // namespace
 
-QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee,
-                         const QString& ObjectWord)
+QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee)
 {
     const rtl::TDataSet& data = Object.Dataset;
-    const QString letter = FieldText(data, QStringLiteral("RDB$PRIVILEGE")).left(1).toUpper();
-    const QString privilege = Object.Family == TIBFamily::Firebird ? FBPrivilegeName(letter) : IBPrivilegeName(letter);
-    if (privilege.isEmpty())
+    const QString objectType = FieldText(data, QStringLiteral("RDB$OBJECT_TYPE"));
+    const QString name = ObjectName.isEmpty()
+                             ? Object.DDLName(QStringLiteral("TABLE"), FieldText(data, QStringLiteral("RDB$RELATION_NAME")))
+                             : ObjectName;
+    const std::optional<QString> privilege =
+        grantedPrivilege(Object, FieldText(data, QStringLiteral("RDB$PRIVILEGE")).left(1).toUpper(), objectType, name,
+                         FieldText(data, QStringLiteral("RDB$FIELD_NAME")));
+    if (!privilege)
+        throw EUnknownGrant(QStringLiteral("%1 %2 has a privilege on %3 of an unknown object type (%4)")
+                                .arg(Object.ObjectType, Object.SourceDDLName, name, objectType));
+    if (privilege->isEmpty())
         return {};
-    const QString field = FieldText(data, QStringLiteral("RDB$FIELD_NAME"));
-    const QString columnPart =
-        field.isEmpty() ? QString() : QStringLiteral(" (") + Object.QuotedIdentifier(field) + u')';
-    const QString word = granteeWord(FieldText(data, QStringLiteral("RDB$USER_TYPE")));
+    const QString userType = FieldText(data, QStringLiteral("RDB$USER_TYPE"));
+    const QString user = Grantee.isEmpty() ? FieldText(data, QStringLiteral("RDB$USER")) : QString();
+    const std::optional<QString> word = granteeWord(userType, user, Object.Family);
+    // Routines, views and triggers are named as objects of their kind, users, roles and
+    // groups as identifiers.
+    const bool objectGrantee = word && (*word == u"VIEW" || *word == u"TRIGGER" || *word == u"PROCEDURE" ||
+                                        *word == u"FUNCTION" || *word == u"PACKAGE");
     QString grantee = Grantee;
-    if (grantee.isEmpty()) {
-        const QString user = FieldText(data, QStringLiteral("RDB$USER"));
-        grantee = Object.DDLName(word.isEmpty() ? QStringLiteral("USER") : word, user);
-    }
+    if (grantee.isEmpty())
+        grantee = user == u"PUBLIC" ? user : Object.DDLName(objectGrantee ? *word : QStringLiteral("USER"), user);
+    if (!word)
+        throw EUnknownGrant(QStringLiteral("%1 %2 has a privilege granted to %3 of an unknown grantee type (%4)")
+                                .arg(Object.ObjectType, Object.SourceDDLName, grantee, userType));
     const QString option = FieldText(data, QStringLiteral("RDB$GRANT_OPTION")) == u"1"
                                ? QStringLiteral(" WITH GRANT OPTION")
                                : QString();
-    return QStringLiteral("GRANT ") + privilege + columnPart + QStringLiteral(" ON ") + ObjectWord + ObjectName +
-           QStringLiteral(" TO ") + (word.isEmpty() ? QString() : word + u' ') + grantee + option + u';' +
-           Object.Separator + QStringLiteral("\r\n");
+    return QStringLiteral("GRANT ") + *privilege + QStringLiteral(" TO ") + (word->isEmpty() ? QString() : *word + u' ') +
+           grantee + option + u';' + Object.Separator + QStringLiteral("\r\n");
 }
 
 void IBGrantRows(const TIBObject& Object, QString& Result, const QString& SQL, const QString& ObjectName,
-                 const QString& Grantee, const QString& ObjectWord)
+                 const QString& Grantee)
 {
     rtl::TDataSet& data = Object.Dataset;
+    // A grant the script has no words for ends the script: left out, the copy would
+    // lack a right the source gives, and the script would not say so.
+    std::optional<EUnknownGrant> refusal;
     RunGuardedSection(Result, data, {[&] {
                           const TCloseOnExit closer(data);
                           OpenCatalogQuery(data, SQL, Object.SourceParam(QStringLiteral("ObjectName")));
-                          for (data.First(); !data.Eof(); data.Next()) {
-                              QString object = ObjectName;
-                              QString objectWord = ObjectWord;
-                              if (object.isEmpty()) {
-                                  object = Object.DDLName(QStringLiteral("TABLE"),
-                                                          FieldText(data, QStringLiteral("RDB$RELATION_NAME")));
-                                  // A procedure's EXECUTE is granted ON PROCEDURE.
-                                  const rtl::TField* type = data.FindField(QStringLiteral("RDB$OBJECT_TYPE"));
-                                  if (type && !type->IsNull() && type->AsString().trimmed() == u"5")
-                                      objectWord = QStringLiteral("PROCEDURE ");
+                          for (data.First(); !data.Eof() && !refusal; data.Next()) {
+                              try {
+                                  Result += IBGrantStatement(Object, ObjectName, Grantee);
+                              } catch (const EUnknownGrant& e) {
+                                  refusal = e;
                               }
-                              Result += IBGrantStatement(Object, object, Grantee, objectWord);
                           }
                       }});
+    if (refusal)
+        throw *refusal;
+}
+
+// The privileges granted on an object of an RDB$OBJECT_TYPE: a procedure's EXECUTE, a
+// sequence's or exception's USAGE.
+QString IBObjectPrivilegesQuery(int ObjectType)
+{
+    return QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
+                          "PRV.RDB$PRIVILEGE, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV WHERE "
+                          "PRV.RDB$OBJECT_TYPE = %1 AND PRV.RDB$RELATION_NAME = :ObjectName AND PRV.RDB$PRIVILEGE "
+                          "<> 'M' ORDER BY PRV.RDB$USER_TYPE, PRV.RDB$USER, PRV.RDB$PRIVILEGE, PRV.RDB$FIELD_NAME, "
+                          "PRV.RDB$GRANT_OPTION")
+        .arg(ObjectType);
 }
 
 QString IBRelationPrivilegesQuery()
 {
     return QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
-           "PRV.RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL WHERE "
+           "PRV.RDB$PRIVILEGE, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL WHERE "
            "PRV.RDB$RELATION_NAME = :ObjectName AND REL.RDB$RELATION_NAME = "
-           "PRV.RDB$RELATION_NAME AND PRV.RDB$PRIVILEGE <> 'M' ORDER BY PRV.RDB$USER_TYPE, "
-           "PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION");
+           "PRV.RDB$RELATION_NAME AND PRV.RDB$OBJECT_TYPE = 0 AND PRV.RDB$PRIVILEGE <> 'M' ORDER BY "
+           "PRV.RDB$USER_TYPE, PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION");
 }
 
 // ---- the TABLE script -----------------------------------------------------------------

@@ -40,21 +40,22 @@ struct TIBObject : TDDLObject {
 };
 
 // The GRANT statement of the current privilege row (fields RDB$PRIVILEGE,
-// RDB$FIELD_NAME, RDB$USER_TYPE, RDB$GRANT_OPTION and, unless Grantee is given,
-// RDB$USER) on Object; empty for a letter without a privilege word. ObjectWord goes
-// before the object ("PROCEDURE " for an EXECUTE privilege on one).
-QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee = QString(),
-                         const QString& ObjectWord = QString());
+// RDB$FIELD_NAME, RDB$USER_TYPE, RDB$GRANT_OPTION, RDB$OBJECT_TYPE and, unless Grantee
+// is given, RDB$USER) on ObjectName, or on the row's RDB$RELATION_NAME when that is
+// empty, each kind of object and grantee named by its word; empty for a letter that
+// grants nothing. Raises, naming the grant, for an object or grantee type without words.
+QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee = QString());
 // The GRANT statements of a privilege query's rows (its one parameter :ObjectName bound
-// to the source), each on ObjectWord + ObjectName (or on each row's RDB$RELATION_NAME,
-// ON PROCEDURE when its RDB$OBJECT_TYPE says so, when ObjectName is empty) and to each
-// row's grantee (or Grantee); a failing query leaves "/* Cannot extract DDL */" after
-// what was written.
+// to the source), as IBGrantStatement writes them; a failing query leaves "/* Cannot
+// extract DDL */" after what was written, and a grant without words raises.
 void IBGrantRows(const TIBObject& Object, QString& Result, const QString& SQL, const QString& ObjectName,
-                 const QString& Grantee = QString(), const QString& ObjectWord = QString());
+                 const QString& Grantee = QString());
 
 // The privileges granted on a table or view (parameter :ObjectName).
 QString IBRelationPrivilegesQuery();
+// The privileges granted on an object of an RDB$OBJECT_TYPE (5 a procedure, 7 an
+// exception, 14 a sequence; parameter :ObjectName).
+QString IBObjectPrivilegesQuery(int ObjectType);
 
 // The branches by object type.
 QString IBTableDDL(TIBObject& Object);

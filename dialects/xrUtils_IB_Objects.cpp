@@ -6,6 +6,8 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
 
+#include <optional>
+
 namespace {
 
 QString grantSectionLine()
@@ -14,27 +16,30 @@ QString grantSectionLine()
 }
 
 // The privileges an object holds (a view's, trigger's or procedure's, by its user
-// type), granted to the target.
+// type), on objects of every kind, granted to the target.
 QString heldPrivilegesQuery(int userType)
 {
     return QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
-                          "PRV.RDB$PRIVILEGE, PRV.RDB$RELATION_NAME FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL "
-                          "WHERE PRV.RDB$RELATION_NAME = REL.RDB$RELATION_NAME AND PRV.RDB$USER = :ObjectName AND "
-                          "PRV.RDB$USER_TYPE = %1 AND PRV.RDB$PRIVILEGE <> 'M' ORDER BY PRV.RDB$USER, "
-                          "PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION")
+                          "PRV.RDB$PRIVILEGE, PRV.RDB$RELATION_NAME, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV "
+                          "WHERE PRV.RDB$USER = :ObjectName AND PRV.RDB$USER_TYPE = %1 AND PRV.RDB$PRIVILEGE <> 'M' "
+                          "ORDER BY PRV.RDB$OBJECT_TYPE, PRV.RDB$RELATION_NAME, PRV.RDB$PRIVILEGE, PRV.RDB$FIELD_NAME, "
+                          "PRV.RDB$GRANT_OPTION")
         .arg(userType);
 }
 
-// The grants of a procedure or trigger after its statement: those on the object (for
-// a procedure), then those it holds, granted to the target.
-void objectGrants(TIBObject& object, QString& result, const QString& grantsOnObject, int heldUserType)
+// The grants after an object's statement: those on the object (of its RDB$OBJECT_TYPE,
+// when it has one), then those it holds (by its user type, when it may hold any),
+// granted to the target.
+void objectGrants(TIBObject& object, QString& result, std::optional<int> objectType, std::optional<int> heldUserType)
 {
     result += grantSectionLine();
-    if (!grantsOnObject.isEmpty()) {
-        IBGrantRows(object, result, grantsOnObject, object.TargetDDLName, QString(), QStringLiteral("PROCEDURE "));
-        result += QStringLiteral("\r\n");
+    if (objectType) {
+        IBGrantRows(object, result, IBObjectPrivilegesQuery(*objectType), object.TargetDDLName);
+        if (heldUserType)
+            result += QStringLiteral("\r\n");
     }
-    IBGrantRows(object, result, heldPrivilegesQuery(heldUserType), QString(), object.TargetDDLName);
+    if (heldUserType)
+        IBGrantRows(object, result, heldPrivilegesQuery(*heldUserType), QString(), object.TargetDDLName);
 }
 
 } // namespace
@@ -199,8 +204,8 @@ QString IBRoleDDL(TIBObject& Object)
     IBGrantRows(Object, result,
                 QStringLiteral("SELECT PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, PRV.RDB$PRIVILEGE, "
                                "PRV.RDB$RELATION_NAME, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV WHERE "
-                               "PRV.RDB$USER = :ObjectName AND PRV.RDB$USER_TYPE = 13 ORDER BY PRV.RDB$USER, "
-                               "PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION"),
+                               "PRV.RDB$USER = :ObjectName AND PRV.RDB$USER_TYPE = 13 ORDER BY PRV.RDB$OBJECT_TYPE, "
+                               "PRV.RDB$RELATION_NAME, PRV.RDB$PRIVILEGE, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION"),
                 QString(), Object.TargetDDLName);
     result += QStringLiteral("\r\n");
     rtl::TDataSet& data = Object.Dataset;
@@ -233,21 +238,23 @@ QString IBRoleDDL(TIBObject& Object)
 QString IBExceptionDDL(TIBObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
-    const TCloseOnExit closer(data);
-    OpenCatalogQuery(data,
-                     QStringLiteral("SELECT RDB$MESSAGE AS A_TEXT, RDB$SYSTEM_FLAG FROM RDB$EXCEPTIONS WHERE "
-                                    "RDB$EXCEPTION_NAME = :ObjectName"),
-                     Object.SourceParam(QStringLiteral("ObjectName")));
-    data.First();
-    if (data.Eof())
+    QString message, systemFlag;
+    if (!WithFirstRow(data,
+                      QStringLiteral("SELECT RDB$MESSAGE AS A_TEXT, RDB$SYSTEM_FLAG FROM RDB$EXCEPTIONS WHERE "
+                                     "RDB$EXCEPTION_NAME = :ObjectName"),
+                      Object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
+                          message = rtl::TrimRight(FieldRawText(row, QStringLiteral("A_TEXT")));
+                          systemFlag = FieldText(row, QStringLiteral("RDB$SYSTEM_FLAG"));
+                      }))
         RaiseObjectNotFound(QStringLiteral("EXCEPTION"), Object.SourceDDLName);
-    const QString message = rtl::TrimRight(FieldRawText(data, QStringLiteral("A_TEXT")));
     const TDBDrv literalKind = Object.Family == TIBFamily::Firebird ? ddFB : ddIB;
-    const QString result = Object.DropStatement(QStringLiteral("EXCEPTION")) + QStringLiteral("CREATE EXCEPTION ") +
-                           Object.TargetDDLName + u' ' + SQLStringLiteral(message, literalKind) + u';' +
-                           Object.Separator + QStringLiteral("\r\n");
+    QString result = Object.DropStatement(QStringLiteral("EXCEPTION")) + QStringLiteral("CREATE EXCEPTION ") +
+                     Object.TargetDDLName + u' ' + SQLStringLiteral(message, literalKind) + u';' + Object.Separator +
+                     QStringLiteral("\r\n");
     Object.Attribute(QStringLiteral("MESSAGE"), message);
-    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
+    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), systemFlag);
+    if (Object.On(&TDDLOptions::IncludeGrants))
+        objectGrants(Object, result, 7, std::nullopt);
     return result;
 }
 
@@ -289,12 +296,14 @@ QString IBSequenceDDL(TIBObject& Object)
     // never pasted as it came.
     const QString value = QueryFirstValue(data, QStringLiteral("SELECT GEN_ID(") + Object.SourceDDLName +
                                                     QStringLiteral(", 0) FROM RDB$DATABASE"));
-    const QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
-                           Object.TargetDDLName + options + u';' + Object.Separator + QStringLiteral("\r\n") +
-                           QStringLiteral("SET GENERATOR ") + Object.TargetDDLName + QStringLiteral(" TO ") + value +
-                           u';' + Object.Separator + QStringLiteral("\r\n");
+    QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
+                     Object.TargetDDLName + options + u';' + Object.Separator + QStringLiteral("\r\n") +
+                     QStringLiteral("SET GENERATOR ") + Object.TargetDDLName + QStringLiteral(" TO ") + value + u';' +
+                     Object.Separator + QStringLiteral("\r\n");
     Object.Attribute(QStringLiteral("GEN_ID"), value);
     Object.Attribute(QStringLiteral("SYSTEM_FLAG"), systemFlag);
+    if (Object.On(&TDDLOptions::IncludeGrants))
+        objectGrants(Object, result, 14, std::nullopt);
     return result;
 }
 
@@ -367,13 +376,7 @@ QString IBProcedureDDL(TIBObject& Object)
     }
     if (Object.On(&TDDLOptions::IncludeGrants)) {
         result += Object.Separator + QStringLiteral("\r\n");
-        objectGrants(Object, result,
-                     QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
-                                    "PRV.RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES PRV, RDB$PROCEDURES PRC WHERE "
-                                    "PRV.RDB$OBJECT_TYPE = 5 AND PRV.RDB$RELATION_NAME = PRC.RDB$PROCEDURE_NAME AND "
-                                    "PRC.RDB$PROCEDURE_NAME = :ObjectName AND PRV.RDB$PRIVILEGE = 'X' ORDER BY "
-                                    "PRV.RDB$USER_TYPE, PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION"),
-                     5);
+        objectGrants(Object, result, 5, 5);
     }
     return result;
 }
@@ -425,7 +428,7 @@ QString IBTriggerDDL(TIBObject& Object)
     }
     if (Object.On(&TDDLOptions::IncludeGrants)) {
         result += Object.Separator + QStringLiteral("\r\n");
-        objectGrants(Object, result, QString(), 2);
+        objectGrants(Object, result, std::nullopt, 2);
     }
     return result;
 }

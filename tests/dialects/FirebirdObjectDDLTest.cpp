@@ -529,15 +529,17 @@ TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
     const TFixtureDatabase sequences(adapter, QStringLiteral("sequences"), sequencesFixture);
     struct Case {
         const char* name;
-        const char* script;
+        const char* ddlName;
+        const char* script;  // before the grants, which are the owner's
     };
     const Case cases[] = {
-        {"S_PLAIN", "CREATE GENERATOR S_PLAIN;\r\nSET GENERATOR S_PLAIN TO 0;\r\n"},
-        {"S_START", "CREATE GENERATOR S_START START WITH 100;\r\nSET GENERATOR S_START TO 100;\r\n"},
-        {"S_STEP", "CREATE GENERATOR S_STEP START WITH 5 INCREMENT BY 3;\r\nSET GENERATOR S_STEP TO 8;\r\n"},
-        {"S_DOWN", "CREATE GENERATOR S_DOWN START WITH -1 INCREMENT BY -2;\r\nSET GENERATOR S_DOWN TO -1;\r\n"},
-        {"\"g\"", "CREATE GENERATOR \"\"\"g\"\"\";\r\nSET GENERATOR \"\"\"g\"\"\" TO 7;\r\n"},
-        {"G", "CREATE GENERATOR G;\r\nSET GENERATOR G TO 100;\r\n"},
+        {"S_PLAIN", "S_PLAIN", "CREATE GENERATOR S_PLAIN;\r\nSET GENERATOR S_PLAIN TO 0;\r\n"},
+        {"S_START", "S_START", "CREATE GENERATOR S_START START WITH 100;\r\nSET GENERATOR S_START TO 100;\r\n"},
+        {"S_STEP", "S_STEP", "CREATE GENERATOR S_STEP START WITH 5 INCREMENT BY 3;\r\nSET GENERATOR S_STEP TO 8;\r\n"},
+        {"S_DOWN", "S_DOWN",
+         "CREATE GENERATOR S_DOWN START WITH -1 INCREMENT BY -2;\r\nSET GENERATOR S_DOWN TO -1;\r\n"},
+        {"\"g\"", "\"\"\"g\"\"\"", "CREATE GENERATOR \"\"\"g\"\"\";\r\nSET GENERATOR \"\"\"g\"\"\" TO 7;\r\n"},
+        {"G", "G", "CREATE GENERATOR G;\r\nSET GENERATOR G TO 100;\r\n"},
     };
     QVector<TObject> objects;
     for (const Case& c : cases)
@@ -555,7 +557,12 @@ TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
         << trip.Source.toStdString();
     EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
     for (qsizetype i = 0; i < objects.size(); ++i)
-        EXPECT_EQ(trip.Scripts.value(i), QString::fromUtf8(cases[i].script)) << cases[i].name;
+        EXPECT_EQ(trip.Scripts.value(i),
+                  QString::fromUtf8(cases[i].script) +
+                      QStringLiteral("/* Grant object privileges */\r\nGRANT USAGE ON SEQUENCE %1 TO USER %2 WITH GRANT "
+                                     "OPTION;\r\n")
+                          .arg(QString::fromUtf8(cases[i].ddlName), servertest::env("TLY_TEST_FB_USER")))
+            << cases[i].name;
     // Asked for as a caller would quote it, "g" is no catalog name.
     EXPECT_EQ(ScriptError(adapter, sequences.Name(), object("SEQUENCE", "\"\"\"g\"\"\"")),
               QStringLiteral("SEQUENCE \"\"\"\"\"\"\"g\"\"\"\"\"\"\" not found"));
@@ -650,7 +657,7 @@ TEST(FirebirdObjectDDL, ALoginWithAColumnPrivilegeGetsTheWholeTable)
         rtl::TDataSetEngineTag::IBX);
     TDDLOptions options = AllSectionsButDrop();
     const QString owners = ScriptObject(adapter, shop.Name(), object("TABLE", "ORDERS"), options);
-    EXPECT_TRUE(owners.contains(QStringLiteral("GRANT SELECT ON ORDERS TO R_CLERK;"))) << owners.toStdString();
+    EXPECT_TRUE(owners.contains(QStringLiteral("GRANT SELECT ON ORDERS TO ROLE R_CLERK;"))) << owners.toStdString();
     TObjectDDLRequest request;
     request.ObjectType = QStringLiteral("TABLE");
     request.SetObject(QStringLiteral("ORDERS"), QString());
@@ -802,6 +809,43 @@ TEST(InterBaseObjectDDL, ParameterTypesOfNewerServersByTheirTypeNames)
     }
 }
 
+// A grant whose grantee or object is of a kind the script has no words for is refused
+// in words, whichever member of the family reads it: left out, the copy would lack a
+// right the source gives, and written without its kind it would go to another grantee.
+TEST(InterBaseObjectDDL, GrantsOfUnknownKindsAreRefused)
+{
+    struct Case {
+        const char* type;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"EXCEPTION", "E_LATER",
+         "EXCEPTION E_LATER has a privilege granted to LATER_THING of an unknown grantee type (99)"},
+        {"ROLE", "R_LATER", "ROLE R_LATER has a privilege on LATER_THING of an unknown object type (99)"},
+    };
+    TDDLOptions options;
+    options.IncludeGrants = true;
+    for (auto generate : {FBGenerateObjectDDL, IBGenerateObjectDDL}) {
+        for (const Case& c : cases) {
+            dialecttest::ReplayDataset replay(dialecttest::fixture("firebird-unknown-grant-kinds.json"));
+            TObjectDDLRequest request;
+            request.ObjectType = QLatin1String(c.type);
+            request.SourceName = request.TargetName = QLatin1String(c.name);
+            request.Separator = QStringLiteral(";");
+            request.Options = &options;
+            QString message;
+            try {
+                generate(*replay, request);
+            } catch (const std::exception& e) {
+                message = QString::fromUtf8(e.what());
+            }
+            EXPECT_EQ(message, QLatin1String(c.message)) << c.type;
+            EXPECT_TRUE(replay.unanswered().isEmpty()) << replay.unanswered().join(u'\n').toStdString();
+        }
+    }
+}
+
 namespace {
 
 // Every hostile name as a table (its key column and a check constraint named alike, a
@@ -873,5 +917,169 @@ TEST(FirebirdObjectDDL, HostileNamesRoundTrip)
         ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
         EXPECT_FALSE(trip.Source.isEmpty()) << "the source describes nothing";
         EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    }
+}
+
+namespace {
+
+// A function and a package, which hold privileges and are granted some: no script here
+// makes them, so the copy is given them first, as the source has them.
+const char* const routinesPrelude = R"sql(
+SET TERM ^ ;
+CREATE FUNCTION FF RETURNS INTEGER AS BEGIN RETURN 1; END^
+CREATE PACKAGE PK AS BEGIN FUNCTION PF RETURNS INTEGER; END^
+CREATE PACKAGE BODY PK AS BEGIN FUNCTION PF RETURNS INTEGER AS BEGIN RETURN 1; END END^
+SET TERM ; ^
+)sql";
+
+// The objects that privileges are on, and the grantees that are objects.
+const char* const grantObjects = R"sql(
+CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER);
+CREATE SEQUENCE SQ;
+CREATE EXCEPTION EX 'refused';
+CREATE VIEW V AS SELECT ID FROM T;
+SET TERM ^ ;
+CREATE PROCEDURE PP AS BEGIN END^
+CREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN END^
+SET TERM ; ^
+)sql";
+
+// Grants to every kind of grantee that Firebird 3's GRANT takes, on a table, a view, a
+// procedure, a sequence and an exception, each carried by the script of what it is on
+// (and the script of the object that holds it); a procedure holding the right to run a
+// function and a package and to use a sequence, a trigger the right to use an
+// exception. (No column of the table is granted: Firebird 3 stops on a bugcheck, "bad
+// ACL", when a column grant joins a table's grant to a package.)
+const char* const granteesFixture = R"sql(
+CREATE ROLE R1;
+GRANT SELECT ON T TO USER U1;
+GRANT SELECT ON T TO PUBLIC;
+GRANT SELECT ON T TO ROLE R1 WITH GRANT OPTION;
+GRANT SELECT ON T TO PROCEDURE PP;
+GRANT SELECT ON T TO FUNCTION FF;
+GRANT INSERT ON T TO PACKAGE PK;
+GRANT SELECT ON T TO TRIGGER TR;
+GRANT SELECT ON T TO VIEW V;
+GRANT SELECT ON T TO GROUP STAFF;
+GRANT SELECT ON V TO FUNCTION FF;
+GRANT EXECUTE ON PROCEDURE PP TO FUNCTION FF;
+GRANT EXECUTE ON PROCEDURE PP TO PACKAGE PK;
+GRANT EXECUTE ON PROCEDURE PP TO ROLE R1;
+GRANT EXECUTE ON FUNCTION FF TO PROCEDURE PP;
+GRANT EXECUTE ON PACKAGE PK TO PROCEDURE PP;
+GRANT USAGE ON SEQUENCE SQ TO USER U1 WITH GRANT OPTION;
+GRANT USAGE ON SEQUENCE SQ TO ROLE R1;
+GRANT USAGE ON SEQUENCE SQ TO FUNCTION FF;
+GRANT USAGE ON SEQUENCE SQ TO PACKAGE PK;
+GRANT USAGE ON EXCEPTION EX TO ROLE R1;
+GRANT USAGE ON EXCEPTION EX TO FUNCTION FF;
+CREATE SEQUENCE SQ2;
+CREATE EXCEPTION EX2 'also refused';
+GRANT USAGE ON SEQUENCE SQ2 TO PROCEDURE PP;
+GRANT USAGE ON EXCEPTION EX2 TO TRIGGER TR;
+)sql";
+
+// A role with privileges of every kind: on a table, to run a procedure, a function and
+// a package, to use a sequence and an exception, and to make, change and drop objects
+// of every kind and the database (%DDL% stands for the DDL grants); and a member.
+const char* const roleKindsFixture = R"sql(
+CREATE ROLE R2;
+GRANT SELECT ON T TO R2;
+GRANT EXECUTE ON PROCEDURE PP TO R2;
+GRANT EXECUTE ON FUNCTION FF TO R2;
+GRANT EXECUTE ON PACKAGE PK TO R2 WITH GRANT OPTION;
+GRANT USAGE ON SEQUENCE SQ TO R2;
+GRANT USAGE ON EXCEPTION EX TO R2 WITH GRANT OPTION;
+GRANT ALTER DATABASE TO R2;
+GRANT DROP DATABASE TO R2;
+%DDL%
+GRANT R2 TO U3;
+)sql";
+
+// The rows of RDB$USER_PRIVILEGES but those of the server's own objects, without who
+// granted each, which is whoever ran the script.
+const char* const privilegesQuery =
+    "SELECT TRIM(RDB$USER) || ' ' || RDB$USER_TYPE || ' ' || TRIM(RDB$PRIVILEGE) || ' ' || "
+    "COALESCE(RDB$GRANT_OPTION, 0) || ' ' || TRIM(RDB$RELATION_NAME) || ' ' || RDB$OBJECT_TYPE || ' ' || "
+    "COALESCE(TRIM(RDB$FIELD_NAME), '') FROM RDB$USER_PRIVILEGES WHERE RDB$OBJECT_TYPE NOT IN (11, 17) AND NOT "
+    "(RDB$RELATION_NAME STARTING WITH 'RDB$' OR RDB$RELATION_NAME STARTING WITH 'MON$' OR RDB$RELATION_NAME "
+    "STARTING WITH 'SEC$' OR RDB$RELATION_NAME = 'SQL$DEFAULT') ORDER BY 1;";
+
+} // namespace
+
+// Each grant goes to the kind of grantee it was given to and is on the kind of object
+// it is on: the copy's RDB$USER_PRIVILEGES is the source's, row for row. A role's
+// privileges of every kind come with the role's script; those on a procedure, sequence
+// or exception with that object's script, and those an object holds with its own.
+TEST(FirebirdObjectDDL, GrantsKeepTheKindsOfTheirGranteesAndObjects)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    TDDLOptions withoutGrants = AllSectionsButDrop();
+    withoutGrants.IncludeGrants = false;
+    TDDLOptions grantsOnly;
+    grantsOnly.IncludeGrants = true;
+    QString ddlGrants;
+    const char* const kinds[] = {"TABLE",     "VIEW",          "PROCEDURE", "FUNCTION", "PACKAGE", "SEQUENCE",
+                                 "EXCEPTION", "CHARACTER SET", "COLLATION", "FILTER",   "DOMAIN",  "ROLE"};
+    for (const char* kind : kinds)
+        ddlGrants += QStringLiteral("GRANT CREATE %1 TO R2;\nGRANT ALTER ANY %1 TO R2;\nGRANT DROP ANY %1 TO R2 WITH "
+                                    "GRANT OPTION;\n")
+                         .arg(QLatin1String(kind));
+    struct Case {
+        const char* name;
+        QString fixture;
+        QVector<TObject> objects;
+        QStringList lines;  // lines the scripts write, in the script of the object given
+    };
+    const Case cases[] = {
+        {"grantees of every kind",
+         QLatin1String(granteesFixture),
+         {object("ROLE", "R1", withoutGrants), object("TABLE", "T", withoutGrants),
+          object("SEQUENCE", "SQ2", withoutGrants), object("EXCEPTION", "EX2", withoutGrants), object("TRIGGER", "TR"),
+          object("VIEW", "V"), object("PROCEDURE", "PP"), object("SEQUENCE", "SQ"), object("EXCEPTION", "EX"),
+          object("TABLE", "T", grantsOnly)},
+         {QStringLiteral("GRANT SELECT ON T TO FUNCTION FF;"), QStringLiteral("GRANT INSERT ON T TO PACKAGE PK;"),
+          QStringLiteral("GRANT SELECT ON T TO PUBLIC;"), QStringLiteral("GRANT SELECT ON T TO USER U1;"),
+          QStringLiteral("GRANT SELECT ON T TO GROUP STAFF;"),
+          QStringLiteral("GRANT SELECT ON T TO ROLE R1 WITH GRANT OPTION;"),
+          QStringLiteral("GRANT EXECUTE ON PROCEDURE PP TO FUNCTION FF;"),
+          QStringLiteral("GRANT EXECUTE ON FUNCTION FF TO PROCEDURE PP;"),
+          QStringLiteral("GRANT EXECUTE ON PACKAGE PK TO PROCEDURE PP;"),
+          QStringLiteral("GRANT USAGE ON SEQUENCE SQ2 TO PROCEDURE PP;"),
+          QStringLiteral("GRANT USAGE ON SEQUENCE SQ TO PACKAGE PK;"),
+          QStringLiteral("GRANT USAGE ON EXCEPTION EX TO FUNCTION FF;"),
+          QStringLiteral("GRANT USAGE ON EXCEPTION EX2 TO TRIGGER TR;")}},
+        {"a role's privileges of every kind",
+         QString::fromLatin1(roleKindsFixture).replace(QStringLiteral("%DDL%"), ddlGrants),
+         {object("TABLE", "T", withoutGrants), object("VIEW", "V", withoutGrants),
+          object("PROCEDURE", "PP", withoutGrants), object("TRIGGER", "TR", withoutGrants),
+          object("SEQUENCE", "SQ", withoutGrants), object("EXCEPTION", "EX", withoutGrants), object("ROLE", "R2")},
+         {QStringLiteral("GRANT EXECUTE ON FUNCTION FF TO ROLE R2;"),
+          QStringLiteral("GRANT EXECUTE ON PACKAGE PK TO ROLE R2 WITH GRANT OPTION;"),
+          QStringLiteral("GRANT USAGE ON SEQUENCE SQ TO ROLE R2;"),
+          QStringLiteral("GRANT USAGE ON EXCEPTION EX TO ROLE R2 WITH GRANT OPTION;"),
+          QStringLiteral("GRANT CREATE TABLE TO ROLE R2;"), QStringLiteral("GRANT ALTER ANY FILTER TO ROLE R2;"),
+          QStringLiteral("GRANT DROP ANY CHARACTER SET TO ROLE R2 WITH GRANT OPTION;"),
+          QStringLiteral("GRANT ALTER DATABASE TO ROLE R2;")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFixtureDatabase source(adapter, QStringLiteral("grants"),
+                                      (QLatin1String(routinesPrelude) + QLatin1String(grantObjects) + c.fixture)
+                                          .toUtf8()
+                                          .constData());
+        TRoundTripSetup setup;
+        setup.Prelude = QLatin1String(routinesPrelude);
+        setup.AfterRun = [&](const QString& copy) {
+            EXPECT_EQ(adapter.Value(copy, QLatin1String(privilegesQuery)),
+                      adapter.Value(source.Name(), QLatin1String(privilegesQuery)));
+        };
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), c.objects, AllSectionsButDrop(), setup);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+        const QString scripts = trip.Scripts.join(QString());
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(scripts.contains(line + QStringLiteral("\r\n"))) << line.toStdString();
     }
 }
