@@ -217,6 +217,36 @@ QString IBRelationPrivilegesQuery()
            "PRV.RDB$USER_TYPE, PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION");
 }
 
+// ---- identity columns -------------------------------------------------------------------
+
+QString IBIdentityRestarts(const TIBObject& Object, const QVector<TIBIdentityPosition>& Positions)
+{
+    QString statements;
+    for (const TIBIdentityPosition& position : Positions) {
+        const QString restart =
+            QStringLiteral("EXECUTE STATEMENT ") +
+            SQLStringLiteral(QStringLiteral("ALTER TABLE ") + position.TableDDLName + QStringLiteral(" ALTER COLUMN ") +
+                                 Object.QuotedIdentifier(position.Column) + QStringLiteral(" RESTART WITH "),
+                             ddFB) +
+            QStringLiteral(" || IIF(FIREBIRD_3, %1, %2);\r\n")
+                .arg(position.Current)
+                .arg(position.Current + position.Increment);
+        if (position.Table.isEmpty())
+            statements += QStringLiteral("  ") + restart;
+        else
+            statements += QStringLiteral("  IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = %1 "
+                                         "AND RDB$FIELD_NAME = %2 AND RDB$IDENTITY_TYPE IS NOT NULL)) THEN\r\n    ")
+                              .arg(SQLStringLiteral(position.Table, ddFB), SQLStringLiteral(position.Column, ddFB)) +
+                          restart;
+    }
+    if (statements.isEmpty())
+        return {};
+    return QStringLiteral("SET TERM ^ ;\r\nEXECUTE BLOCK AS\r\n  DECLARE FIREBIRD_3 BOOLEAN;\r\nBEGIN\r\n"
+                          "  /* Firebird 3 gives the value after RESTART WITH next, later versions that value */\r\n"
+                          "  FIREBIRD_3 = rdb$get_context('SYSTEM', 'ENGINE_VERSION') STARTING WITH '3.';\r\n") +
+           statements + QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;") + Object.Separator + QStringLiteral("\r\n");
+}
+
 // ---- the TABLE script -----------------------------------------------------------------
 
 namespace {
@@ -253,16 +283,10 @@ QString ibDataCopy(TIBObject& object, const QStringList& columnNames)
            object.Separator + QStringLiteral("\r\n");
 }
 
-// One identity column of the source and where its generator stands.
-struct TIdentityPosition {
-    QString Column;
-    qint64 Current = 0;    // GEN_ID(generator, 0)
-    qint64 Increment = 1;
-};
-
-QVector<TIdentityPosition> identityPositions(TIBObject& object)
+// The source's identity columns, for the target.
+QVector<TIBIdentityPosition> identityPositions(TIBObject& object)
 {
-    QVector<TIdentityPosition> positions;
+    QVector<TIBIdentityPosition> positions;
     QStringList generators;
     ForEachRow(object.Dataset,
                QStringLiteral("SELECT rf.RDB$FIELD_NAME, rf.RDB$GENERATOR_NAME, gen.RDB$GENERATOR_INCREMENT FROM "
@@ -271,7 +295,8 @@ QVector<TIdentityPosition> identityPositions(TIBObject& object)
                               "IS NOT NULL ORDER BY rf.RDB$FIELD_POSITION"),
                object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
                    const qint64 increment = FieldText(row, 2).toLongLong();
-                   positions.append({FieldText(row, 0), 0, increment == 0 ? 1 : increment});
+                   positions.append({object.TargetDDLName, QString(), FieldText(row, 0), 0,
+                                     increment == 0 ? 1 : increment});
                    generators << FieldText(row, 1);
                });
     // The generator stands in the query as an identifier, its catalog name quoted.
@@ -281,32 +306,6 @@ QVector<TIdentityPosition> identityPositions(TIBObject& object)
                                                 QStringLiteral(", 0) FROM RDB$DATABASE"))
                 .toLongLong();
     return positions;
-}
-
-// Each identity column of the new table goes on from the source's next value, which a
-// table loaded with the source's rows needs: their ids move no generator. Firebird 3
-// takes RESTART WITH n as the value before the next one, Firebird 4 and later as the
-// next value itself, so the block asks the engine that runs it which it is. The block
-// holds ";" and ends with a terminator of its own.
-QString identityRestarts(TIBObject& object)
-{
-    QString statements;
-    for (const TIdentityPosition& position : identityPositions(object))
-        statements += QStringLiteral("  EXECUTE STATEMENT ") +
-                      SQLStringLiteral(QStringLiteral("ALTER TABLE ") + object.TargetDDLName +
-                                           QStringLiteral(" ALTER COLUMN ") + object.QuotedIdentifier(position.Column) +
-                                           QStringLiteral(" RESTART WITH "),
-                                       ddFB) +
-                      QStringLiteral(" || IIF(FIREBIRD_3, %1, %2);\r\n")
-                          .arg(position.Current)
-                          .arg(position.Current + position.Increment);
-    if (statements.isEmpty())
-        return {};
-    return QStringLiteral("SET TERM ^ ;\r\nEXECUTE BLOCK AS\r\n  DECLARE FIREBIRD_3 BOOLEAN;\r\nBEGIN\r\n"
-                          "  /* Firebird 3 gives the value after RESTART WITH next, later versions that value */\r\n"
-                          "  FIREBIRD_3 = rdb$get_context('SYSTEM', 'ENGINE_VERSION') STARTING WITH '3.';\r\n") +
-           statements + QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;") + object.Separator +
-           QStringLiteral("\r\n");
 }
 
 // A constraint section: its title, then the statements once the routine returned.
@@ -422,7 +421,8 @@ QString IBTableDDL(TIBObject& Object)
             // RDB$IDENTITY_TYPE came with Firebird 3.
             if (Object.Family == TIBFamily::Firebird && FBIsVersion3OrLater(Object.Dataset)) {
                 QString restarts;
-                RunGuardedSection(restarts, Object.Dataset, {[&] { restarts += identityRestarts(Object); }});
+                RunGuardedSection(restarts, Object.Dataset,
+                                  {[&] { restarts += IBIdentityRestarts(Object, identityPositions(Object)); }});
                 if (!restarts.isEmpty())
                     result += ibSectionLine("Restart identity columns") + restarts;
             }

@@ -9,6 +9,7 @@
 #include "dialects/xrUtils_IB.h"
 
 #include <QString>
+#include <QVector>
 
 // One object being scripted: the request, the member of the family, and what the
 // prologue made of them.
@@ -56,6 +57,24 @@ QString IBRelationPrivilegesQuery();
 // The privileges granted on an object of an RDB$OBJECT_TYPE (5 a procedure, 7 an
 // exception, 14 a sequence; parameter :ObjectName).
 QString IBObjectPrivilegesQuery(int ObjectType);
+
+// An identity column and where its generator stands.
+struct TIBIdentityPosition {
+    QString TableDDLName;  // the table as the statements write it
+    // The table as the catalog holds it, when the column is restarted only where the
+    // database running the block has it as an identity; empty for a table the same
+    // script has just made.
+    QString Table;
+    QString Column;        // as the catalog holds it
+    qint64 Current = 0;    // GEN_ID(generator, 0)
+    qint64 Increment = 1;
+};
+// A block, between SET TERM lines as isql reads them, that restarts each identity
+// column so that it goes on from its source's next value, which a table loaded with
+// the source's rows needs: their ids move no generator. Firebird 3 takes RESTART WITH n
+// as the value before the next one, Firebird 4 and later as the next value itself, so
+// the block asks the engine that runs it which it is. Empty for no columns.
+QString IBIdentityRestarts(const TIBObject& Object, const QVector<TIBIdentityPosition>& Positions);
 
 // The branches by object type.
 QString IBTableDDL(TIBObject& Object);

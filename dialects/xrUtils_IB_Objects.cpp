@@ -270,6 +270,30 @@ QString sequenceOptions(const rtl::TDataSet& data)
            (increment.isEmpty() || increment == u"1" ? QString() : QStringLiteral(" INCREMENT BY ") + increment);
 }
 
+// An identity column's generator is its column's: made apart it would be a second
+// generator that the column never takes its values from, under a name the server
+// keeps for its own. The script carries the column on from where the source's stands,
+// as the table's script does, once the table is there, and before that does nothing:
+// it may run before or after the table's.
+QString identityGeneratorDDL(TIBObject& object, qint64 current, qint64 increment)
+{
+    TIBIdentityPosition position;
+    if (!WithFirstRow(object.Dataset,
+                      QStringLiteral("SELECT RDB$RELATION_NAME, RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE "
+                                     "RDB$GENERATOR_NAME = :ObjectName"),
+                      object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
+                          position.Table = FieldText(row, 0);
+                          position.Column = FieldText(row, 1);
+                      }))
+        throw rtl::Exception(
+            QStringLiteral("SEQUENCE %1 is an identity generator of no column").arg(object.SourceDDLName));
+    position.TableDDLName = object.DDLName(QStringLiteral("TABLE"), position.Table);
+    position.Current = current;
+    position.Increment = increment == 0 ? 1 : increment;
+    return DDLSectionLine(QStringLiteral("Restart identity columns"), TDDLCommentStyle::Block) +
+           IBIdentityRestarts(object, {position});
+}
+
 } // namespace
 
 QString IBSequenceDDL(TIBObject& Object)
@@ -280,7 +304,7 @@ QString IBSequenceDDL(TIBObject& Object)
     const bool startAndIncrement = Object.Family == TIBFamily::Firebird && FBIsVersion3OrLater(data);
     // The catalog row first: GEN_ID of a generator that is not there fails before any
     // row is read, in words that name no sequence.
-    QString options, systemFlag;
+    QString options, systemFlag, increment;
     if (!WithFirstRow(data,
                       QStringLiteral("SELECT RDB$SYSTEM_FLAG") +
                           (startAndIncrement ? QStringLiteral(", RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT")
@@ -288,20 +312,26 @@ QString IBSequenceDDL(TIBObject& Object)
                           QStringLiteral(" FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :ObjectName"),
                       Object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
                           systemFlag = FieldText(row, QStringLiteral("RDB$SYSTEM_FLAG"));
-                          if (startAndIncrement)
+                          if (startAndIncrement) {
                               options = sequenceOptions(row);
+                              increment = FieldText(row, QStringLiteral("RDB$GENERATOR_INCREMENT"));
+                          }
                       }))
         RaiseObjectNotFound(QStringLiteral("SEQUENCE"), Object.SourceDDLName);
     // The generator stands in the query as an identifier: its catalog name quoted,
     // never pasted as it came.
     const QString value = QueryFirstValue(data, QStringLiteral("SELECT GEN_ID(") + Object.SourceDDLName +
                                                     QStringLiteral(", 0) FROM RDB$DATABASE"));
+    Object.Attribute(QStringLiteral("GEN_ID"), value);
+    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), systemFlag);
+    // Firebird 3 keeps an identity column's generator under a name of its own choosing
+    // (RDB$n, system flag 6), which another database gives another generator or none.
+    if (startAndIncrement && systemFlag == u"6")
+        return identityGeneratorDDL(Object, value.toLongLong(), increment.toLongLong());
     QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
                      Object.TargetDDLName + options + u';' + Object.Separator + QStringLiteral("\r\n") +
                      QStringLiteral("SET GENERATOR ") + Object.TargetDDLName + QStringLiteral(" TO ") + value + u';' +
                      Object.Separator + QStringLiteral("\r\n");
-    Object.Attribute(QStringLiteral("GEN_ID"), value);
-    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), systemFlag);
     if (Object.On(&TDDLOptions::IncludeGrants))
         objectGrants(Object, result, 14, std::nullopt);
     return result;
