@@ -10,6 +10,7 @@
 #include "xrcommon/xrIdentifierQuoting.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 // ---- shared working values ----------------------------------------------------------
@@ -143,9 +144,10 @@ QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, con
 {
     const rtl::TDataSet& data = Object.Dataset;
     const QString objectType = FieldText(data, QStringLiteral("RDB$OBJECT_TYPE"));
-    const QString name = ObjectName.isEmpty()
-                             ? Object.DDLName(QStringLiteral("TABLE"), FieldText(data, QStringLiteral("RDB$RELATION_NAME")))
-                             : ObjectName;
+    const QString name =
+        ObjectName.isEmpty()
+            ? Object.DDLName(QStringLiteral("TABLE"), FieldText(data, QStringLiteral("RDB$RELATION_NAME")))
+            : ObjectName;
     const std::optional<QString> privilege =
         grantedPrivilege(Object, FieldText(data, QStringLiteral("RDB$PRIVILEGE")).left(1).toUpper(), objectType, name,
                          FieldText(data, QStringLiteral("RDB$FIELD_NAME")));
@@ -170,8 +172,9 @@ QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, con
     const QString option = FieldText(data, QStringLiteral("RDB$GRANT_OPTION")) == u"1"
                                ? QStringLiteral(" WITH GRANT OPTION")
                                : QString();
-    return QStringLiteral("GRANT ") + *privilege + QStringLiteral(" TO ") + (word->isEmpty() ? QString() : *word + u' ') +
-           grantee + option + u';' + Object.Separator + QStringLiteral("\r\n");
+    return QStringLiteral("GRANT ") + *privilege + QStringLiteral(" TO ") +
+           (word->isEmpty() ? QString() : *word + u' ') + grantee + option + u';' + Object.Separator +
+           QStringLiteral("\r\n");
 }
 
 void IBGrantRows(const TIBObject& Object, QString& Result, const QString& SQL, const QString& ObjectName,
@@ -245,6 +248,93 @@ QString IBIdentityRestarts(const TIBObject& Object, const QVector<TIBIdentityPos
                           "  /* Firebird 3 gives the value after RESTART WITH next, later versions that value */\r\n"
                           "  FIREBIRD_3 = rdb$get_context('SYSTEM', 'ENGINE_VERSION') STARTING WITH '3.';\r\n") +
            statements + QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;") + Object.Separator + QStringLiteral("\r\n");
+}
+
+// ---- domains ---------------------------------------------------------------------------------
+
+namespace {
+
+QString domainsBlock(TIBObject& Object, const QString& FieldSources)
+{
+    const TBoundParams params = Object.SourceParam(QStringLiteral("ObjectName"));
+    struct TDomain {
+        QString Name;
+        TIBColumnType Type;
+        bool Array = false;
+    };
+    QVector<TDomain> domains;
+    ForEachRow(
+        Object.Dataset,
+        QStringLiteral(
+            "SELECT f.RDB$FIELD_NAME AS FIELD_NAME, f.RDB$SYSTEM_FLAG AS FIELD_SYSTEM_FLAG, f.RDB$FIELD_TYPE AS "
+            "FIELD_TYPE, f.RDB$FIELD_SUB_TYPE AS FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH AS FIELD_LENGTH, "
+            "f.RDB$FIELD_PRECISION AS FIELD_PRECISION, f.RDB$FIELD_SCALE AS FIELD_SCALE, f.RDB$CHARACTER_LENGTH AS "
+            "CHARACT_LENGTH, f.RDB$SEGMENT_LENGTH AS SEGMENT_LENGTH, cs.RDB$CHARACTER_SET_NAME AS CHARACTER_SET, "
+            "cs.RDB$BYTES_PER_CHARACTER AS BYTES_PER_CHARACTER, co.RDB$COLLATION_NAME AS COLLATION_NAME, "
+            "f.RDB$DEFAULT_SOURCE AS DEFAULT_SOURCE, f.RDB$NULL_FLAG AS NOT_NULL, f.RDB$VALIDATION_SOURCE AS "
+            "CHECK_SOURCE, f.RDB$DIMENSIONS AS DIMENSIONS FROM RDB$FIELDS f LEFT JOIN RDB$CHARACTER_SETS cs ON "
+            "cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID LEFT JOIN RDB$COLLATIONS co ON co.RDB$CHARACTER_SET_ID = "
+            "f.RDB$CHARACTER_SET_ID AND co.RDB$COLLATION_ID = f.RDB$COLLATION_ID AND f.RDB$COLLATION_ID > 0 WHERE "
+            "f.RDB$FIELD_NAME IN (%1) ORDER BY f.RDB$FIELD_NAME")
+            .arg(FieldSources),
+        params, [&](const rtl::TDataSet& row) {
+            const QString name = FieldText(row, QStringLiteral("FIELD_NAME"));
+            if (!IBIsUserDomain(name, FieldText(row, QStringLiteral("FIELD_SYSTEM_FLAG"))))
+                return;
+            TDomain domain{name, {}, LeadingInteger(FieldText(row, QStringLiteral("DIMENSIONS"))) > 0};
+            IBReadColumnType(row, domain.Type);
+            domain.Type.BytesPerChar = FieldText(row, QStringLiteral("BYTES_PER_CHARACTER"));
+            domain.Type.Collation = FieldText(row, QStringLiteral("COLLATION_NAME"));
+            domain.Type.DefaultSource = IBDefaultValue(FieldText(row, QStringLiteral("DEFAULT_SOURCE")));
+            domain.Type.NotNull = FieldText(row, QStringLiteral("NOT_NULL")) == u"1";
+            domain.Type.Check = FieldText(row, QStringLiteral("CHECK_SOURCE"));
+            domains.append(domain);
+        });
+    if (domains.isEmpty())
+        return {};
+    // An array domain written without its bounds would be a plain one.
+    if (std::any_of(domains.cbegin(), domains.cend(), [](const TDomain& d) { return d.Array; })) {
+        const QHash<QString, QString> bounds =
+            IBArrayBounds(Object.Dataset,
+                          QStringLiteral("SELECT d.RDB$FIELD_NAME, d.RDB$LOWER_BOUND, d.RDB$UPPER_BOUND FROM "
+                                         "RDB$FIELD_DIMENSIONS d WHERE d.RDB$FIELD_NAME IN (%1) ORDER BY "
+                                         "d.RDB$FIELD_NAME, d.RDB$DIMENSION")
+                              .arg(FieldSources),
+                          params);
+        for (TDomain& domain : domains) {
+            if (!domain.Array)
+                continue;
+            domain.Type.Dimensions = bounds.value(domain.Name);
+            if (domain.Type.Dimensions.isEmpty())
+                throw rtl::Exception(QStringLiteral("The bounds of array domain %1 cannot be read").arg(domain.Name));
+        }
+    }
+    // Firebird 3 has no CREATE DOMAIN IF NOT EXISTS: the block looks for each domain
+    // first, so that the script runs where the domain is already made as well.
+    QString statements;
+    for (const TDomain& domain : domains)
+        statements +=
+            QStringLiteral("  IF (NOT EXISTS (SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = %1)) THEN\r\n"
+                           "    EXECUTE STATEMENT %2;\r\n")
+                .arg(SQLStringLiteral(domain.Name, ddFB),
+                     SQLStringLiteral(QStringLiteral("CREATE DOMAIN ") + Object.QuotedIdentifier(domain.Name) +
+                                          QStringLiteral(" AS ") + FBColumnTypeText(domain.Type),
+                                      ddFB));
+    return QStringLiteral("SET TERM ^ ;\r\nEXECUTE BLOCK AS\r\nBEGIN\r\n") + statements +
+           QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;") + Object.Separator + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString IBDomainsSection(TIBObject& Object, const QString& FieldSources)
+{
+    if (Object.Family != TIBFamily::Firebird)
+        return {};
+    QString block;
+    if (RunGuardedSection(block, Object.Dataset, {[&] { block = domainsBlock(Object, FieldSources); }}) &&
+        block.isEmpty())
+        return {};
+    return DDLSectionLine(QStringLiteral("Create domains"), TDDLCommentStyle::Block) + block;
 }
 
 // ---- the TABLE script -----------------------------------------------------------------
@@ -393,7 +483,12 @@ QString IBTableDDL(TIBObject& Object)
     if (!options || options->IncludeCreate) {
         if (block.isEmpty())
             block = columnBlockOf(Object, &columnNames);
-        result = Object.DropStatement(QStringLiteral("TABLE")) + ibSectionLine("Create table");
+        result = Object.DropStatement(QStringLiteral("TABLE"));
+        // The domains the columns are typed by come first: the column block names them.
+        if (!block.isEmpty())
+            result += IBDomainsSection(Object, QStringLiteral("SELECT rf.RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS rf "
+                                                              "WHERE rf.RDB$RELATION_NAME = :ObjectName"));
+        result += ibSectionLine("Create table");
         if (block.isEmpty()) {
             result += CannotExtractDDLText();
         } else {

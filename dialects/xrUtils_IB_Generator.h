@@ -76,6 +76,13 @@ struct TIBIdentityPosition {
 // the block asks the engine that runs it which it is. Empty for no columns.
 QString IBIdentityRestarts(const TIBObject& Object, const QVector<TIBIdentityPosition>& Positions);
 
+// Firebird: the section that makes each user domain the field sources of an object
+// are typed by (FieldSources: a query of them, its one parameter :ObjectName bound to
+// the source) where the database running it lacks one, in a block between SET TERM
+// lines; empty for none, and for InterBase, whose columns are written as their types.
+// A failing query leaves "/* Cannot extract DDL */" after the section's title.
+QString IBDomainsSection(TIBObject& Object, const QString& FieldSources);
+
 // The branches by object type.
 QString IBTableDDL(TIBObject& Object);
 QString IBViewDDL(TIBObject& Object);

@@ -348,6 +348,18 @@ QString parameterType(const TIBObject& object)
 {
     const rtl::TDataSet& data = object.Dataset;
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    // Firebird: a parameter declared by a column's type or by a domain is written so,
+    // as its base type it would take what the domain refuses.
+    if (data.FindField(QStringLiteral("PARAMETER_RELATION"))) {
+        const QString relation = field("PARAMETER_RELATION");
+        const QString column = field("PARAMETER_FIELD");
+        if (!relation.isEmpty() && !column.isEmpty())
+            return QStringLiteral("TYPE OF COLUMN ") + object.DDLName(QStringLiteral("TABLE"), relation) + u'.' +
+                   object.QuotedIdentifier(column);
+        if (IBIsUserDomain(field("FIELD_SOURCE"), field("FIELD_SYSTEM_FLAG")))
+            return (field("PARAMETER_MECHANISM") == u"1" ? QStringLiteral("TYPE OF ") : QString()) +
+                   object.QuotedIdentifier(field("FIELD_SOURCE"));
+    }
     TIBColumnType column;
     IBReadColumnType(data, column);
     const QString text = IBFamilyColumnTypeText(column, object.Family);
@@ -363,23 +375,39 @@ QString IBProcedureDDL(TIBObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
     QString result;
+    // Firebird names the domain or column a parameter is declared by.
+    bool declarations = Object.Family == TIBFamily::Firebird;
     {
         const TCloseOnExit closer(data);
-        OpenCatalogQuery(
-            data,
-            QStringLiteral("SELECT p.RDB$SYSTEM_FLAG, p.RDB$PROCEDURE_NAME, p.RDB$PROCEDURE_SOURCE, "
-                           "pp.RDB$PARAMETER_NAME, pp.RDB$PARAMETER_TYPE, f.RDB$FIELD_TYPE as FIELD_TYPE, "
-                           "t.rdb$type_name as TYPE_NAME, f.rdb$character_length as CHARACT_LENGTH, f.rdb$field_length "
-                           "as FIELD_LENGTH, f.RDB$FIELD_PRECISION as FIELD_PRECISION, f.RDB$FIELD_SCALE as "
-                           "FIELD_SCALE, cs.rdb$character_set_name as CHARACTER_SET, f.RDB$FIELD_SUB_TYPE as "
-                           "FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH FROM RDB$PROCEDURES p LEFT OUTER "
-                           "JOIN RDB$PROCEDURE_PARAMETERS pp ON (p.RDB$PROCEDURE_NAME = pp.RDB$PROCEDURE_NAME) LEFT "
-                           "OUTER JOIN RDB$FIELDS f ON (pp.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME) LEFT OUTER JOIN "
-                           "RDB$TYPES t ON (f.RDB$FIELD_TYPE = t.RDB$TYPE AND t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE') LEFT "
-                           "OUTER JOIN rdb$character_sets cs on (cs.rdb$character_set_id = f.rdb$character_set_id) "
-                           "WHERE p.RDB$PROCEDURE_NAME = :ObjectName ORDER BY pp.RDB$PARAMETER_TYPE, "
-                           "pp.RDB$PARAMETER_NUMBER"),
-            Object.SourceParam(QStringLiteral("ObjectName")));
+        const QString sql = QStringLiteral(
+            "SELECT p.RDB$SYSTEM_FLAG, p.RDB$PROCEDURE_NAME, p.RDB$PROCEDURE_SOURCE, pp.RDB$PARAMETER_NAME, "
+            "pp.RDB$PARAMETER_TYPE, f.RDB$FIELD_TYPE as FIELD_TYPE, t.rdb$type_name as TYPE_NAME, "
+            "f.rdb$character_length as CHARACT_LENGTH, f.rdb$field_length as FIELD_LENGTH, f.RDB$FIELD_PRECISION as "
+            "FIELD_PRECISION, f.RDB$FIELD_SCALE as FIELD_SCALE, cs.rdb$character_set_name as CHARACTER_SET, "
+            "f.RDB$FIELD_SUB_TYPE as FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH%1 FROM RDB$PROCEDURES p "
+            "LEFT OUTER JOIN RDB$PROCEDURE_PARAMETERS pp ON (p.RDB$PROCEDURE_NAME = pp.RDB$PROCEDURE_NAME) LEFT OUTER "
+            "JOIN RDB$FIELDS f ON (pp.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME) LEFT OUTER JOIN RDB$TYPES t ON "
+            "(f.RDB$FIELD_TYPE = t.RDB$TYPE AND t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE') LEFT OUTER JOIN "
+            "rdb$character_sets cs on (cs.rdb$character_set_id = f.rdb$character_set_id) WHERE p.RDB$PROCEDURE_NAME "
+            "= :ObjectName ORDER BY pp.RDB$PARAMETER_TYPE, pp.RDB$PARAMETER_NUMBER");
+        const TBoundParams params = Object.SourceParam(QStringLiteral("ObjectName"));
+        try {
+            OpenCatalogQuery(data,
+                             sql.arg(declarations ? QStringLiteral(
+                                                        ", pp.RDB$FIELD_SOURCE AS FIELD_SOURCE, f.RDB$SYSTEM_FLAG AS "
+                                                        "FIELD_SYSTEM_FLAG, pp.RDB$PARAMETER_MECHANISM AS "
+                                                        "PARAMETER_MECHANISM, pp.RDB$RELATION_NAME AS "
+                                                        "PARAMETER_RELATION, pp.RDB$FIELD_NAME AS PARAMETER_FIELD")
+                                                  : QString()),
+                             params);
+        } catch (const std::exception& e) {
+            // SQLCODE -206, a column the catalog does not have: Firebird before 2.1 keeps
+            // no parameter's domain or column.
+            if (!declarations || DatabaseErrorCode(e) != u"-206")
+                throw;
+            declarations = false;
+            OpenCatalogQuery(data, sql.arg(QString()), params);
+        }
         data.First();
         if (data.Eof())
             RaiseObjectNotFound(QStringLiteral("PROCEDURE"), Object.SourceDDLName);
@@ -401,9 +429,15 @@ QString IBProcedureDDL(TIBObject& Object)
         if (!outputs.isEmpty())
             header += QStringLiteral("RETURNS (\r\n") + outputs.join(QStringLiteral(",\r\n")) +
                       QStringLiteral("\r\n)\r\n");
-        result = Object.DropStatement(QStringLiteral("PROCEDURE")) + header + QStringLiteral("AS\r\n") + source +
-                 QStringLiteral("\r\n");
+        result = header + QStringLiteral("AS\r\n") + source + QStringLiteral("\r\n");
     }
+    // The domains the parameters are typed by come first; one of a column the
+    // parameter takes the type of comes with that column's table.
+    const QString parameterSources =
+        QStringLiteral("SELECT pp.RDB$FIELD_SOURCE FROM RDB$PROCEDURE_PARAMETERS pp WHERE pp.RDB$PROCEDURE_NAME = "
+                       ":ObjectName AND pp.RDB$RELATION_NAME IS NULL");
+    const QString domains = declarations ? IBDomainsSection(Object, parameterSources) : QString();
+    result = Object.DropStatement(QStringLiteral("PROCEDURE")) + domains + result;
     if (Object.On(&TDDLOptions::IncludeGrants)) {
         result += Object.Separator + QStringLiteral("\r\n");
         objectGrants(Object, result, 5, 5);
