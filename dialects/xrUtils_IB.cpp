@@ -124,20 +124,26 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
         }
         if (length.isEmpty() && (word == u"VARCHAR" || word == u"TEXT" || word == u"CSTRING"))
             length = Column.FieldLength;
-        result = word + (length.isEmpty() ? QString() : u'(' + length + u')');
-        // Bounds stand between the type and its attributes: CHAR(3)[4] CHARACTER SET ...
-        if (!Column.Dimensions.isEmpty())
-            result += u'[' + Column.Dimensions + u']';
+        if (!Column.Domain.isEmpty()) {
+            result = Column.Domain;
+        } else {
+            result = word + (length.isEmpty() ? QString() : u'(' + length + u')');
+            // Bounds stand between the type and its attributes: CHAR(3)[4] CHARACTER SET ...
+            if (!Column.Dimensions.isEmpty())
+                result += u'[' + Column.Dimensions + u']';
+        }
     }
     if (!Column.ComputedSource.isEmpty())
         result += QStringLiteral("COMPUTED BY ") + EncloseInBrackets(Column.ComputedSource, u'(');
     if (Column.TypeNameOnly)
         return result.contains(u' ') ? u'"' + result + u'"' : result;
     if (Column.ComputedSource.isEmpty()) {
-        if (!Column.SegmentLength.isEmpty() && word.startsWith(u"BLOB "))
+        const bool ownType = Column.Domain.isEmpty();
+        if (ownType && !Column.SegmentLength.isEmpty() && word.startsWith(u"BLOB "))
             result += QStringLiteral(" SEGMENT SIZE ") + Column.SegmentLength;
         if (!Column.CharacterSet.isEmpty() && Column.CharacterSet != u"NONE") {
-            result += QStringLiteral(" CHARACTER SET ") + Column.CharacterSet;
+            if (ownType)
+                result += QStringLiteral(" CHARACTER SET ") + Column.CharacterSet;
             if (def)
                 def->Charset = Column.CharacterSet;
         }
@@ -163,6 +169,8 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
             if (def)
                 def->Required = true;
         }
+        if (!Column.Check.isEmpty())
+            result += u' ' + Column.Check;
         if (!Column.Collation.isEmpty() && Column.Collation != u"NONE") {
             result += QStringLiteral(" COLLATE ") + Column.Collation;
             if (def)
@@ -193,24 +201,34 @@ const QString ibColumnQuery = QStringLiteral(
     "f.rdb$character_set_id    and rdb$collation_id = rf.rdb$collation_id) as COLLATION_NAME, "
     "COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) AS DEFAULT_SOURCE, COALESCE(rf.RDB$NULL_FLAG, "
     "f.RDB$NULL_FLAG) AS NOT_NULL, f.RDB$FIELD_SUB_TYPE as FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH, "
-    "f.rdb$computed_source as COMPUTED_SOURCE, f.RDB$DIMENSIONS as DIMENSIONS%IDENTITY% FROM RDB$RELATION_FIELDS rf "
+    "f.rdb$computed_source as COMPUTED_SOURCE, f.RDB$DIMENSIONS as DIMENSIONS%FIREBIRD% FROM RDB$RELATION_FIELDS rf "
     "LEFT JOIN RDB$FIELDS f ON rf.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME LEFT JOIN RDB$TYPES t ON t.RDB$FIELD_NAME = "
     "'RDB$FIELD_TYPE' AND "
     "t.RDB$TYPE = f.RDB$FIELD_TYPE LEFT JOIN rdb$character_sets cs on (cs.rdb$character_set_id = "
     "f.rdb$character_set_id) WHERE rf.RDB$RELATION_NAME = :TableName ORDER BY 1, 2");
 
+// Firebird reads a column's domain and what the column adds to it apart from what the
+// two give together; a domain's collation where it is not its character set's default.
+const QString fbDomainItems = QStringLiteral(
+    ", rf.RDB$FIELD_SOURCE AS FIELD_SOURCE, f.RDB$SYSTEM_FLAG AS FIELD_SYSTEM_FLAG, rf.RDB$DEFAULT_SOURCE AS "
+    "COLUMN_DEFAULT, rf.RDB$NULL_FLAG AS COLUMN_NOT_NULL, (select rdb$collation_name from rdb$collations where "
+    "rdb$character_set_id = f.rdb$character_set_id and rdb$collation_id = f.rdb$collation_id and rdb$collation_id > 0) "
+    "AS DOMAIN_COLLATION");
+
 QString ibColumnSQL(TIBFamily family, bool identityColumns)
 {
     QString sql = ibColumnQuery;
     if (family == TIBFamily::InterBase) {
-        sql.replace(QStringLiteral("%IDENTITY%"), QString());
+        sql.replace(QStringLiteral("%FIREBIRD%"), QString());
     } else if (!identityColumns) {
-        sql.replace(QStringLiteral("%IDENTITY%"),
-                    QStringLiteral(", NULL AS IDENTITY_TYPE, NULL AS IDENTITY_START, NULL AS IDENTITY_INC"));
+        sql.replace(QStringLiteral("%FIREBIRD%"),
+                    QStringLiteral(", NULL AS IDENTITY_TYPE, NULL AS IDENTITY_START, NULL AS IDENTITY_INC") +
+                        fbDomainItems);
     } else {
-        sql.replace(QStringLiteral("%IDENTITY%"),
+        sql.replace(QStringLiteral("%FIREBIRD%"),
                     QStringLiteral(", rf.RDB$IDENTITY_TYPE AS IDENTITY_TYPE, gen.RDB$INITIAL_VALUE AS IDENTITY_START, "
-                                   "gen.RDB$GENERATOR_INCREMENT AS IDENTITY_INC"));
+                                   "gen.RDB$GENERATOR_INCREMENT AS IDENTITY_INC") +
+                        fbDomainItems);
         sql.replace(QStringLiteral("RDB$RELATION_FIELDS rf "),
                     QStringLiteral("RDB$RELATION_FIELDS rf LEFT JOIN RDB$GENERATORS gen ON rf.RDB$IDENTITY_TYPE IS NOT "
                                    "NULL AND rf.RDB$GENERATOR_NAME = gen.RDB$GENERATOR_NAME "));
@@ -224,6 +242,11 @@ struct TIBColumnRow {
     QString Name;
     TIBColumnType Column;
     bool Array = false;
+    // What a column typed by a domain is, the domain's and its own together, for its
+    // definition; its type text holds only its own.
+    QString Default;
+    bool NotNull = false;
+    QString Collation;
 };
 
 TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList* columnNames, TIBFamily family)
@@ -236,9 +259,7 @@ TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QString
     if (colDefs)
         column.ColDef =
             colDefs->AddItem({.Name = row.Name, .Size = -1, .Scale = -1, .Computed = column.ComputedSource});
-    column.DefaultSource = field("DEFAULT_SOURCE");
-    if (column.DefaultSource.toLower().startsWith(u"default "))
-        column.DefaultSource = column.DefaultSource.mid(8);
+    column.DefaultSource = IBDefaultValue(field("DEFAULT_SOURCE"));
     if (column.ComputedSource.isEmpty() && columnNames)
         columnNames->append(row.Name);
     IBReadColumnType(data, column);
@@ -246,6 +267,16 @@ TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QString
     column.BytesPerChar = field("BYTES_PER_CHARACTER");
     column.Collation = field("COLLATION_NAME");
     row.Array = LeadingInteger(field("DIMENSIONS")) > 0;
+    if (family == TIBFamily::Firebird && IBIsUserDomain(field("FIELD_SOURCE"), field("FIELD_SYSTEM_FLAG"))) {
+        // Written as its base type, the column would take what the domain refuses.
+        column.Domain = QuoteCatalogName(field("FIELD_SOURCE"), ddIB);
+        row.Array = false;
+        row.Default = column.DefaultSource;
+        row.NotNull = column.NotNull;
+        row.Collation = column.Collation.isEmpty() ? field("DOMAIN_COLLATION") : column.Collation;
+        column.DefaultSource = IBDefaultValue(field("COLUMN_DEFAULT"));
+        column.NotNull = field("COLUMN_NOT_NULL") == u"1";
+    }
     if (family == TIBFamily::Firebird) {
         const QString kind = field("IDENTITY_TYPE");
         if (!kind.isEmpty()) {
@@ -258,25 +289,31 @@ TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QString
     return row;
 }
 
-// The bounds of the relation's array columns, by column name: "lower:upper" for each
-// dimension in order, joined by ", ".
-QHash<QString, QString> ibArrayBounds(rtl::TDataSet& dataset, const TBoundParams& params)
+} // namespace
+
+QString IBDefaultValue(const QString& DefaultSource)
+{
+    return DefaultSource.toLower().startsWith(u"default ") ? DefaultSource.mid(8) : DefaultSource;
+}
+
+bool IBIsUserDomain(const QString& FieldSource, const QString& SystemFlag)
+{
+    if (FieldSource.isEmpty() || (!SystemFlag.isEmpty() && SystemFlag != u"0"))
+        return false;
+    return !(FieldSource.startsWith(u"RDB$") && FieldSource.size() > 4 && FieldSource[4].isDigit());
+}
+
+QHash<QString, QString> IBArrayBounds(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params)
 {
     QHash<QString, QStringList> bounds;
-    ForEachRow(dataset,
-               QStringLiteral("SELECT rf.RDB$FIELD_NAME, d.RDB$LOWER_BOUND, d.RDB$UPPER_BOUND FROM RDB$RELATION_FIELDS "
-                              "rf JOIN RDB$FIELD_DIMENSIONS d ON d.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE "
-                              "rf.RDB$RELATION_NAME = :TableName ORDER BY rf.RDB$FIELD_NAME, d.RDB$DIMENSION"),
-               params, [&bounds](const rtl::TDataSet& row) {
-                   bounds[FieldText(row, 0)] << FieldText(row, 1) + u':' + FieldText(row, 2);
-               });
+    ForEachRow(Dataset, SQL, Params, [&bounds](const rtl::TDataSet& row) {
+        bounds[FieldText(row, 0)] << FieldText(row, 1) + u':' + FieldText(row, 2);
+    });
     QHash<QString, QString> joined;
     for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)
         joined.insert(it.key(), it.value().join(QStringLiteral(", ")));
     return joined;
 }
-
-} // namespace
 
 void IBReadColumnType(const rtl::TDataSet& Dataset, TIBColumnType& Column)
 {
@@ -318,7 +355,13 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
         }
         // An array column written without its bounds would be a plain one.
         if (std::any_of(rows.cbegin(), rows.cend(), [](const TIBColumnRow& row) { return row.Array; })) {
-            const QHash<QString, QString> bounds = ibArrayBounds(Dataset, params);
+            const QHash<QString, QString> bounds = IBArrayBounds(
+                Dataset,
+                QStringLiteral("SELECT rf.RDB$FIELD_NAME, d.RDB$LOWER_BOUND, d.RDB$UPPER_BOUND FROM "
+                               "RDB$RELATION_FIELDS rf JOIN RDB$FIELD_DIMENSIONS d ON d.RDB$FIELD_NAME = "
+                               "rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = :TableName ORDER BY "
+                               "rf.RDB$FIELD_NAME, d.RDB$DIMENSION"),
+                params);
             for (TIBColumnRow& row : rows) {
                 if (!row.Array)
                     continue;
@@ -327,9 +370,16 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
                     throw rtl::Exception(QStringLiteral("The bounds of array column %1 cannot be read").arg(row.Name));
             }
         }
-        for (const TIBColumnRow& row : rows)
+        for (const TIBColumnRow& row : rows) {
             lines << QStringLiteral("  ") + QuoteCatalogName(row.Name, ddIB) + u' ' +
                          IBFamilyColumnTypeText(row.Column, Family);
+            // A domain's column is defined by the domain and itself together.
+            if (TxrColDef* def = row.Column.ColDef; def && !row.Column.Domain.isEmpty()) {
+                def->DefaultValue = row.Default;
+                def->Required = row.NotNull;
+                def->Collation = row.Collation == u"NONE" ? QString() : row.Collation;
+            }
+        }
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;

@@ -5,9 +5,11 @@
 
 #include "database/xrMetadata.h"
 #include "dialects/xrDDLScript.h"
+#include "dialects/xrDialectQuery.h"
 #include "platform/data/DataSet.h"
 #include "xrcommon/xrTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,12 @@ struct TIBColumnType {
     QString Dimensions;
     QString IdentityType;  // Firebird: ALWAYS or BY DEFAULT
     QString IdentityParams;
+    // Firebird: the user domain the column is typed by, as DDL writes it. It stands in
+    // place of the type, bounds, segment size and character set, which the domain
+    // holds; the DEFAULT, NOT NULL and COLLATE that follow are the column's own.
+    QString Domain;
+    // A domain's CHECK clause as the catalog keeps it, written after NOT NULL.
+    QString Check;
     bool TypeNameOnly = false;
     bool AttributesOnly = false;
 };
@@ -60,6 +68,17 @@ QString IBColumnTypeText(const TIBColumnType& Column);
 // appended before stay).
 QString IBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                           QStringList* ColumnNames);
+
+// A catalog default source without its leading DEFAULT keyword (DEFAULT 'abc' gives
+// 'abc').
+QString IBDefaultValue(const QString& DefaultSource);
+// Whether a column or parameter's RDB$FIELD_SOURCE is a domain a user made: not one
+// of the server's (a system flag other than 0) nor one it made for a column or
+// parameter of its own type (RDB$ and a number).
+bool IBIsUserDomain(const QString& FieldSource, const QString& SystemFlag);
+// The bounds of array fields a query gives, one row per dimension in order (a key, the
+// lower and the upper bound): "lower:upper" for each dimension joined by ", ", by key.
+QHash<QString, QString> IBArrayBounds(rtl::TDataSet& Dataset, const QString& SQL, const TBoundParams& Params);
 
 // The shared code of both members.
 // The type fields of the current row of a column or parameter query (FIELD_TYPE,

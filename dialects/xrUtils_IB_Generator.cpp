@@ -9,6 +9,10 @@
 #include "platform/rtl/rtlStrUtils.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
 // ---- shared working values ----------------------------------------------------------
 
 QString TIBObject::DropStatement(const QString& ObjectWord) const
@@ -46,75 +50,291 @@ void TIBObject::RequireObject(const QString& SQL) const
 
 namespace {
 
-// The word before a grantee of an RDB$USER_TYPE: objects that hold privileges.
-QString granteeWord(const QString& userType)
+// The word before a grantee of an RDB$USER_TYPE, for every kind Firebird's GRANT takes:
+// a user or role of another kind's name would otherwise be taken for the other, and a
+// routine's name for a user's. InterBase writes its users and roles bare, as its GRANT
+// has no words for them. No value for a code without words.
+std::optional<QString> granteeWord(const QString& userType, const QString& user, TIBFamily family)
 {
-    if (userType == u"1")
-        return QStringLiteral("VIEW");
-    if (userType == u"2")
-        return QStringLiteral("TRIGGER");
-    if (userType == u"5")
-        return QStringLiteral("PROCEDURE");
-    return {};
+    static const QHash<QString, QString> objects{
+        {QStringLiteral("1"), QStringLiteral("VIEW")},      {QStringLiteral("2"), QStringLiteral("TRIGGER")},
+        {QStringLiteral("5"), QStringLiteral("PROCEDURE")}, {QStringLiteral("15"), QStringLiteral("FUNCTION")},
+        {QStringLiteral("18"), QStringLiteral("PACKAGE")}};
+    static const QHash<QString, QString> logins{{QStringLiteral("8"), QStringLiteral("USER")},
+                                                {QStringLiteral("12"), QStringLiteral("GROUP")},
+                                                {QStringLiteral("13"), QStringLiteral("ROLE")}};
+    if (family == TIBFamily::InterBase) {
+        if (userType == u"8" || userType == u"13")
+            return QString();
+        if (userType == u"1" || userType == u"2" || userType == u"5")
+            return objects.value(userType);
+        return std::nullopt;
+    }
+    // PUBLIC is every user, no user of that name.
+    if (userType == u"8" && user == u"PUBLIC")
+        return QString();
+    if (objects.contains(userType))
+        return objects.value(userType);
+    if (logins.contains(userType))
+        return logins.value(userType);
+    return std::nullopt;
 }
+
+// The object types of DDL privileges (RDB$OBJECT_TYPE 21 to 32) as GRANT names them;
+// 20 is the database itself.
+const QHash<QString, QString>& ddlObjectTypes()
+{
+    static const QHash<QString, QString> types{
+        {QStringLiteral("21"), QStringLiteral("TABLE")},     {QStringLiteral("22"), QStringLiteral("VIEW")},
+        {QStringLiteral("23"), QStringLiteral("PROCEDURE")}, {QStringLiteral("24"), QStringLiteral("FUNCTION")},
+        {QStringLiteral("25"), QStringLiteral("PACKAGE")},   {QStringLiteral("26"), QStringLiteral("SEQUENCE")},
+        {QStringLiteral("27"), QStringLiteral("DOMAIN")},    {QStringLiteral("28"), QStringLiteral("EXCEPTION")},
+        {QStringLiteral("29"), QStringLiteral("ROLE")},      {QStringLiteral("30"), QStringLiteral("CHARACTER SET")},
+        {QStringLiteral("31"), QStringLiteral("COLLATION")}, {QStringLiteral("32"), QStringLiteral("FILTER")}};
+    return types;
+}
+
+// What a privilege row grants, up to " TO ": the privilege on its object, each kind
+// in its own words (SELECT (COL) ON T, EXECUTE ON FUNCTION F, USAGE ON SEQUENCE S,
+// CREATE TABLE, ALTER ANY VIEW, DROP DATABASE). Empty for a letter that grants
+// nothing of the kind (a role's membership); no value for an object type without words.
+std::optional<QString> grantedPrivilege(const TIBObject& object, const QString& letter, const QString& objectType,
+                                        const QString& name, const QString& field)
+{
+    // A DDL privilege is on a kind of object, or on the database.
+    if (objectType == u"20" || ddlObjectTypes().contains(objectType)) {
+        const bool database = objectType == u"20";
+        const QString kind = database ? QStringLiteral("DATABASE") : ddlObjectTypes().value(objectType);
+        if (letter == u"C")
+            return QStringLiteral("CREATE ") + kind;
+        if (letter == u"L")
+            return (database ? QStringLiteral("ALTER ") : QStringLiteral("ALTER ANY ")) + kind;
+        if (letter == u"O")
+            return (database ? QStringLiteral("DROP ") : QStringLiteral("DROP ANY ")) + kind;
+        return QString();
+    }
+    static const QHash<QString, QString> words{{QStringLiteral("0"), QString()},
+                                               {QStringLiteral("5"), QStringLiteral("PROCEDURE ")},
+                                               {QStringLiteral("7"), QStringLiteral("EXCEPTION ")},
+                                               {QStringLiteral("14"), QStringLiteral("SEQUENCE ")},
+                                               {QStringLiteral("15"), QStringLiteral("FUNCTION ")},
+                                               {QStringLiteral("18"), QStringLiteral("PACKAGE ")}};
+    if (!words.contains(objectType))
+        return std::nullopt;
+    // USAGE is the one privilege on sequences and exceptions.
+    const QString privilege =
+        letter == u"G" ? QStringLiteral("USAGE")
+                       : (object.Family == TIBFamily::Firebird ? FBPrivilegeName(letter) : IBPrivilegeName(letter));
+    if (privilege.isEmpty())
+        return QString();
+    const QString columnPart =
+        field.isEmpty() ? QString() : QStringLiteral(" (") + object.QuotedIdentifier(field) + u')';
+    return privilege + columnPart + QStringLiteral(" ON ") + words.value(objectType) + name;
+}
+
+// A grant the script has no words for.
+class EUnknownGrant : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
 
 } // namespace
 
-QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee,
-                         const QString& ObjectWord)
+QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee)
 {
     const rtl::TDataSet& data = Object.Dataset;
-    const QString letter = FieldText(data, QStringLiteral("RDB$PRIVILEGE")).left(1).toUpper();
-    const QString privilege = Object.Family == TIBFamily::Firebird ? FBPrivilegeName(letter) : IBPrivilegeName(letter);
-    if (privilege.isEmpty())
+    const QString objectType = FieldText(data, QStringLiteral("RDB$OBJECT_TYPE"));
+    const QString name =
+        ObjectName.isEmpty()
+            ? Object.DDLName(QStringLiteral("TABLE"), FieldText(data, QStringLiteral("RDB$RELATION_NAME")))
+            : ObjectName;
+    const std::optional<QString> privilege =
+        grantedPrivilege(Object, FieldText(data, QStringLiteral("RDB$PRIVILEGE")).left(1).toUpper(), objectType, name,
+                         FieldText(data, QStringLiteral("RDB$FIELD_NAME")));
+    if (!privilege)
+        throw EUnknownGrant(QStringLiteral("%1 %2 has a privilege on %3 of an unknown object type (%4)")
+                                .arg(Object.ObjectType, Object.SourceDDLName, name, objectType));
+    if (privilege->isEmpty())
         return {};
-    const QString field = FieldText(data, QStringLiteral("RDB$FIELD_NAME"));
-    const QString columnPart =
-        field.isEmpty() ? QString() : QStringLiteral(" (") + Object.QuotedIdentifier(field) + u')';
-    const QString word = granteeWord(FieldText(data, QStringLiteral("RDB$USER_TYPE")));
+    const QString userType = FieldText(data, QStringLiteral("RDB$USER_TYPE"));
+    const QString user = Grantee.isEmpty() ? FieldText(data, QStringLiteral("RDB$USER")) : QString();
+    const std::optional<QString> word = granteeWord(userType, user, Object.Family);
+    // Routines, views and triggers are named as objects of their kind, users, roles and
+    // groups as identifiers.
+    const bool objectGrantee = word && (*word == u"VIEW" || *word == u"TRIGGER" || *word == u"PROCEDURE" ||
+                                        *word == u"FUNCTION" || *word == u"PACKAGE");
     QString grantee = Grantee;
-    if (grantee.isEmpty()) {
-        const QString user = FieldText(data, QStringLiteral("RDB$USER"));
-        grantee = Object.DDLName(word.isEmpty() ? QStringLiteral("USER") : word, user);
-    }
+    if (grantee.isEmpty())
+        grantee = user == u"PUBLIC" ? user : Object.DDLName(objectGrantee ? *word : QStringLiteral("USER"), user);
+    if (!word)
+        throw EUnknownGrant(QStringLiteral("%1 %2 has a privilege granted to %3 of an unknown grantee type (%4)")
+                                .arg(Object.ObjectType, Object.SourceDDLName, grantee, userType));
     const QString option = FieldText(data, QStringLiteral("RDB$GRANT_OPTION")) == u"1"
                                ? QStringLiteral(" WITH GRANT OPTION")
                                : QString();
-    return QStringLiteral("GRANT ") + privilege + columnPart + QStringLiteral(" ON ") + ObjectWord + ObjectName +
-           QStringLiteral(" TO ") + (word.isEmpty() ? QString() : word + u' ') + grantee + option + u';' +
-           Object.Separator + QStringLiteral("\r\n");
+    return QStringLiteral("GRANT ") + *privilege + QStringLiteral(" TO ") +
+           (word->isEmpty() ? QString() : *word + u' ') + grantee + option + u';' + Object.Separator +
+           QStringLiteral("\r\n");
 }
 
 void IBGrantRows(const TIBObject& Object, QString& Result, const QString& SQL, const QString& ObjectName,
-                 const QString& Grantee, const QString& ObjectWord)
+                 const QString& Grantee)
 {
     rtl::TDataSet& data = Object.Dataset;
+    // A grant the script has no words for ends the script: left out, the copy would
+    // lack a right the source gives, and the script would not say so.
+    std::optional<EUnknownGrant> refusal;
     RunGuardedSection(Result, data, {[&] {
                           const TCloseOnExit closer(data);
                           OpenCatalogQuery(data, SQL, Object.SourceParam(QStringLiteral("ObjectName")));
-                          for (data.First(); !data.Eof(); data.Next()) {
-                              QString object = ObjectName;
-                              QString objectWord = ObjectWord;
-                              if (object.isEmpty()) {
-                                  object = Object.DDLName(QStringLiteral("TABLE"),
-                                                          FieldText(data, QStringLiteral("RDB$RELATION_NAME")));
-                                  // A procedure's EXECUTE is granted ON PROCEDURE.
-                                  const rtl::TField* type = data.FindField(QStringLiteral("RDB$OBJECT_TYPE"));
-                                  if (type && !type->IsNull() && type->AsString().trimmed() == u"5")
-                                      objectWord = QStringLiteral("PROCEDURE ");
+                          for (data.First(); !data.Eof() && !refusal; data.Next()) {
+                              try {
+                                  Result += IBGrantStatement(Object, ObjectName, Grantee);
+                              } catch (const EUnknownGrant& e) {
+                                  refusal = e;
                               }
-                              Result += IBGrantStatement(Object, object, Grantee, objectWord);
                           }
                       }});
+    if (refusal)
+        throw *refusal;
+}
+
+// The privileges granted on an object of an RDB$OBJECT_TYPE: a procedure's EXECUTE, a
+// sequence's or exception's USAGE.
+QString IBObjectPrivilegesQuery(int ObjectType)
+{
+    return QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
+                          "PRV.RDB$PRIVILEGE, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV WHERE "
+                          "PRV.RDB$OBJECT_TYPE = %1 AND PRV.RDB$RELATION_NAME = :ObjectName AND PRV.RDB$PRIVILEGE "
+                          "<> 'M' ORDER BY PRV.RDB$USER_TYPE, PRV.RDB$USER, PRV.RDB$PRIVILEGE, PRV.RDB$FIELD_NAME, "
+                          "PRV.RDB$GRANT_OPTION")
+        .arg(ObjectType);
 }
 
 QString IBRelationPrivilegesQuery()
 {
     return QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
-           "PRV.RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL WHERE "
+           "PRV.RDB$PRIVILEGE, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL WHERE "
            "PRV.RDB$RELATION_NAME = :ObjectName AND REL.RDB$RELATION_NAME = "
-           "PRV.RDB$RELATION_NAME AND PRV.RDB$PRIVILEGE <> 'M' ORDER BY PRV.RDB$USER_TYPE, "
-           "PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION");
+           "PRV.RDB$RELATION_NAME AND PRV.RDB$OBJECT_TYPE = 0 AND PRV.RDB$PRIVILEGE <> 'M' ORDER BY "
+           "PRV.RDB$USER_TYPE, PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION");
+}
+
+// ---- identity columns -------------------------------------------------------------------
+
+QString IBIdentityRestarts(const TIBObject& Object, const QVector<TIBIdentityPosition>& Positions)
+{
+    QString statements;
+    for (const TIBIdentityPosition& position : Positions) {
+        const QString restart =
+            QStringLiteral("EXECUTE STATEMENT ") +
+            SQLStringLiteral(QStringLiteral("ALTER TABLE ") + position.TableDDLName + QStringLiteral(" ALTER COLUMN ") +
+                                 Object.QuotedIdentifier(position.Column) + QStringLiteral(" RESTART WITH "),
+                             ddFB) +
+            QStringLiteral(" || IIF(FIREBIRD_3, %1, %2);\r\n")
+                .arg(position.Current)
+                .arg(position.Current + position.Increment);
+        if (position.Table.isEmpty())
+            statements += QStringLiteral("  ") + restart;
+        else
+            statements += QStringLiteral("  IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = %1 "
+                                         "AND RDB$FIELD_NAME = %2 AND RDB$IDENTITY_TYPE IS NOT NULL)) THEN\r\n    ")
+                              .arg(SQLStringLiteral(position.Table, ddFB), SQLStringLiteral(position.Column, ddFB)) +
+                          restart;
+    }
+    if (statements.isEmpty())
+        return {};
+    return QStringLiteral("SET TERM ^ ;\r\nEXECUTE BLOCK AS\r\n  DECLARE FIREBIRD_3 BOOLEAN;\r\nBEGIN\r\n"
+                          "  /* Firebird 3 gives the value after RESTART WITH next, later versions that value */\r\n"
+                          "  FIREBIRD_3 = rdb$get_context('SYSTEM', 'ENGINE_VERSION') STARTING WITH '3.';\r\n") +
+           statements + QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;") + Object.Separator + QStringLiteral("\r\n");
+}
+
+// ---- domains ---------------------------------------------------------------------------------
+
+namespace {
+
+QString domainsBlock(TIBObject& Object, const QString& FieldSources)
+{
+    const TBoundParams params = Object.SourceParam(QStringLiteral("ObjectName"));
+    struct TDomain {
+        QString Name;
+        TIBColumnType Type;
+        bool Array = false;
+    };
+    QVector<TDomain> domains;
+    ForEachRow(
+        Object.Dataset,
+        QStringLiteral(
+            "SELECT f.RDB$FIELD_NAME AS FIELD_NAME, f.RDB$SYSTEM_FLAG AS FIELD_SYSTEM_FLAG, f.RDB$FIELD_TYPE AS "
+            "FIELD_TYPE, f.RDB$FIELD_SUB_TYPE AS FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH AS FIELD_LENGTH, "
+            "f.RDB$FIELD_PRECISION AS FIELD_PRECISION, f.RDB$FIELD_SCALE AS FIELD_SCALE, f.RDB$CHARACTER_LENGTH AS "
+            "CHARACT_LENGTH, f.RDB$SEGMENT_LENGTH AS SEGMENT_LENGTH, cs.RDB$CHARACTER_SET_NAME AS CHARACTER_SET, "
+            "cs.RDB$BYTES_PER_CHARACTER AS BYTES_PER_CHARACTER, co.RDB$COLLATION_NAME AS COLLATION_NAME, "
+            "f.RDB$DEFAULT_SOURCE AS DEFAULT_SOURCE, f.RDB$NULL_FLAG AS NOT_NULL, f.RDB$VALIDATION_SOURCE AS "
+            "CHECK_SOURCE, f.RDB$DIMENSIONS AS DIMENSIONS FROM RDB$FIELDS f LEFT JOIN RDB$CHARACTER_SETS cs ON "
+            "cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID LEFT JOIN RDB$COLLATIONS co ON co.RDB$CHARACTER_SET_ID = "
+            "f.RDB$CHARACTER_SET_ID AND co.RDB$COLLATION_ID = f.RDB$COLLATION_ID AND f.RDB$COLLATION_ID > 0 WHERE "
+            "f.RDB$FIELD_NAME IN (%1) ORDER BY f.RDB$FIELD_NAME")
+            .arg(FieldSources),
+        params, [&](const rtl::TDataSet& row) {
+            const QString name = FieldText(row, QStringLiteral("FIELD_NAME"));
+            if (!IBIsUserDomain(name, FieldText(row, QStringLiteral("FIELD_SYSTEM_FLAG"))))
+                return;
+            TDomain domain{name, {}, LeadingInteger(FieldText(row, QStringLiteral("DIMENSIONS"))) > 0};
+            IBReadColumnType(row, domain.Type);
+            domain.Type.BytesPerChar = FieldText(row, QStringLiteral("BYTES_PER_CHARACTER"));
+            domain.Type.Collation = FieldText(row, QStringLiteral("COLLATION_NAME"));
+            domain.Type.DefaultSource = IBDefaultValue(FieldText(row, QStringLiteral("DEFAULT_SOURCE")));
+            domain.Type.NotNull = FieldText(row, QStringLiteral("NOT_NULL")) == u"1";
+            domain.Type.Check = FieldText(row, QStringLiteral("CHECK_SOURCE"));
+            domains.append(domain);
+        });
+    if (domains.isEmpty())
+        return {};
+    // An array domain written without its bounds would be a plain one.
+    if (std::any_of(domains.cbegin(), domains.cend(), [](const TDomain& d) { return d.Array; })) {
+        const QHash<QString, QString> bounds =
+            IBArrayBounds(Object.Dataset,
+                          QStringLiteral("SELECT d.RDB$FIELD_NAME, d.RDB$LOWER_BOUND, d.RDB$UPPER_BOUND FROM "
+                                         "RDB$FIELD_DIMENSIONS d WHERE d.RDB$FIELD_NAME IN (%1) ORDER BY "
+                                         "d.RDB$FIELD_NAME, d.RDB$DIMENSION")
+                              .arg(FieldSources),
+                          params);
+        for (TDomain& domain : domains) {
+            if (!domain.Array)
+                continue;
+            domain.Type.Dimensions = bounds.value(domain.Name);
+            if (domain.Type.Dimensions.isEmpty())
+                throw rtl::Exception(QStringLiteral("The bounds of array domain %1 cannot be read").arg(domain.Name));
+        }
+    }
+    // Firebird 3 has no CREATE DOMAIN IF NOT EXISTS: the block looks for each domain
+    // first, so that the script runs where the domain is already made as well.
+    QString statements;
+    for (const TDomain& domain : domains)
+        statements +=
+            QStringLiteral("  IF (NOT EXISTS (SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = %1)) THEN\r\n"
+                           "    EXECUTE STATEMENT %2;\r\n")
+                .arg(SQLStringLiteral(domain.Name, ddFB),
+                     SQLStringLiteral(QStringLiteral("CREATE DOMAIN ") + Object.QuotedIdentifier(domain.Name) +
+                                          QStringLiteral(" AS ") + FBColumnTypeText(domain.Type),
+                                      ddFB));
+    return QStringLiteral("SET TERM ^ ;\r\nEXECUTE BLOCK AS\r\nBEGIN\r\n") + statements +
+           QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;") + Object.Separator + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString IBDomainsSection(TIBObject& Object, const QString& FieldSources)
+{
+    if (Object.Family != TIBFamily::Firebird)
+        return {};
+    QString block;
+    if (RunGuardedSection(block, Object.Dataset, {[&] { block = domainsBlock(Object, FieldSources); }}) &&
+        block.isEmpty())
+        return {};
+    return DDLSectionLine(QStringLiteral("Create domains"), TDDLCommentStyle::Block) + block;
 }
 
 // ---- the TABLE script -----------------------------------------------------------------
@@ -153,16 +373,10 @@ QString ibDataCopy(TIBObject& object, const QStringList& columnNames)
            object.Separator + QStringLiteral("\r\n");
 }
 
-// One identity column of the source and where its generator stands.
-struct TIdentityPosition {
-    QString Column;
-    qint64 Current = 0;    // GEN_ID(generator, 0)
-    qint64 Increment = 1;
-};
-
-QVector<TIdentityPosition> identityPositions(TIBObject& object)
+// The source's identity columns, for the target.
+QVector<TIBIdentityPosition> identityPositions(TIBObject& object)
 {
-    QVector<TIdentityPosition> positions;
+    QVector<TIBIdentityPosition> positions;
     QStringList generators;
     ForEachRow(object.Dataset,
                QStringLiteral("SELECT rf.RDB$FIELD_NAME, rf.RDB$GENERATOR_NAME, gen.RDB$GENERATOR_INCREMENT FROM "
@@ -171,7 +385,8 @@ QVector<TIdentityPosition> identityPositions(TIBObject& object)
                               "IS NOT NULL ORDER BY rf.RDB$FIELD_POSITION"),
                object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
                    const qint64 increment = FieldText(row, 2).toLongLong();
-                   positions.append({FieldText(row, 0), 0, increment == 0 ? 1 : increment});
+                   positions.append({object.TargetDDLName, QString(), FieldText(row, 0), 0,
+                                     increment == 0 ? 1 : increment});
                    generators << FieldText(row, 1);
                });
     // The generator stands in the query as an identifier, its catalog name quoted.
@@ -181,32 +396,6 @@ QVector<TIdentityPosition> identityPositions(TIBObject& object)
                                                 QStringLiteral(", 0) FROM RDB$DATABASE"))
                 .toLongLong();
     return positions;
-}
-
-// Each identity column of the new table goes on from the source's next value, which a
-// table loaded with the source's rows needs: their ids move no generator. Firebird 3
-// takes RESTART WITH n as the value before the next one, Firebird 4 and later as the
-// next value itself, so the block asks the engine that runs it which it is. The block
-// holds ";" and ends with a terminator of its own.
-QString identityRestarts(TIBObject& object)
-{
-    QString statements;
-    for (const TIdentityPosition& position : identityPositions(object))
-        statements += QStringLiteral("  EXECUTE STATEMENT ") +
-                      SQLStringLiteral(QStringLiteral("ALTER TABLE ") + object.TargetDDLName +
-                                           QStringLiteral(" ALTER COLUMN ") + object.QuotedIdentifier(position.Column) +
-                                           QStringLiteral(" RESTART WITH "),
-                                       ddFB) +
-                      QStringLiteral(" || IIF(FIREBIRD_3, %1, %2);\r\n")
-                          .arg(position.Current)
-                          .arg(position.Current + position.Increment);
-    if (statements.isEmpty())
-        return {};
-    return QStringLiteral("SET TERM ^ ;\r\nEXECUTE BLOCK AS\r\n  DECLARE FIREBIRD_3 BOOLEAN;\r\nBEGIN\r\n"
-                          "  /* Firebird 3 gives the value after RESTART WITH next, later versions that value */\r\n"
-                          "  FIREBIRD_3 = rdb$get_context('SYSTEM', 'ENGINE_VERSION') STARTING WITH '3.';\r\n") +
-           statements + QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;") + object.Separator +
-           QStringLiteral("\r\n");
 }
 
 // A constraint section: its title, then the statements once the routine returned.
@@ -294,7 +483,12 @@ QString IBTableDDL(TIBObject& Object)
     if (!options || options->IncludeCreate) {
         if (block.isEmpty())
             block = columnBlockOf(Object, &columnNames);
-        result = Object.DropStatement(QStringLiteral("TABLE")) + ibSectionLine("Create table");
+        result = Object.DropStatement(QStringLiteral("TABLE"));
+        // The domains the columns are typed by come first: the column block names them.
+        if (!block.isEmpty())
+            result += IBDomainsSection(Object, QStringLiteral("SELECT rf.RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS rf "
+                                                              "WHERE rf.RDB$RELATION_NAME = :ObjectName"));
+        result += ibSectionLine("Create table");
         if (block.isEmpty()) {
             result += CannotExtractDDLText();
         } else {
@@ -322,7 +516,8 @@ QString IBTableDDL(TIBObject& Object)
             // RDB$IDENTITY_TYPE came with Firebird 3.
             if (Object.Family == TIBFamily::Firebird && FBIsVersion3OrLater(Object.Dataset)) {
                 QString restarts;
-                RunGuardedSection(restarts, Object.Dataset, {[&] { restarts += identityRestarts(Object); }});
+                RunGuardedSection(restarts, Object.Dataset,
+                                  {[&] { restarts += IBIdentityRestarts(Object, identityPositions(Object)); }});
                 if (!restarts.isEmpty())
                     result += ibSectionLine("Restart identity columns") + restarts;
             }

@@ -9,6 +9,7 @@
 #include "dialects/xrUtils_IB.h"
 
 #include <QString>
+#include <QVector>
 
 // One object being scripted: the request, the member of the family, and what the
 // prologue made of them.
@@ -40,21 +41,47 @@ struct TIBObject : TDDLObject {
 };
 
 // The GRANT statement of the current privilege row (fields RDB$PRIVILEGE,
-// RDB$FIELD_NAME, RDB$USER_TYPE, RDB$GRANT_OPTION and, unless Grantee is given,
-// RDB$USER) on Object; empty for a letter without a privilege word. ObjectWord goes
-// before the object ("PROCEDURE " for an EXECUTE privilege on one).
-QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee = QString(),
-                         const QString& ObjectWord = QString());
+// RDB$FIELD_NAME, RDB$USER_TYPE, RDB$GRANT_OPTION, RDB$OBJECT_TYPE and, unless Grantee
+// is given, RDB$USER) on ObjectName, or on the row's RDB$RELATION_NAME when that is
+// empty, each kind of object and grantee named by its word; empty for a letter that
+// grants nothing. Raises, naming the grant, for an object or grantee type without words.
+QString IBGrantStatement(const TIBObject& Object, const QString& ObjectName, const QString& Grantee = QString());
 // The GRANT statements of a privilege query's rows (its one parameter :ObjectName bound
-// to the source), each on ObjectWord + ObjectName (or on each row's RDB$RELATION_NAME,
-// ON PROCEDURE when its RDB$OBJECT_TYPE says so, when ObjectName is empty) and to each
-// row's grantee (or Grantee); a failing query leaves "/* Cannot extract DDL */" after
-// what was written.
+// to the source), as IBGrantStatement writes them; a failing query leaves "/* Cannot
+// extract DDL */" after what was written, and a grant without words raises.
 void IBGrantRows(const TIBObject& Object, QString& Result, const QString& SQL, const QString& ObjectName,
-                 const QString& Grantee = QString(), const QString& ObjectWord = QString());
+                 const QString& Grantee = QString());
 
 // The privileges granted on a table or view (parameter :ObjectName).
 QString IBRelationPrivilegesQuery();
+// The privileges granted on an object of an RDB$OBJECT_TYPE (5 a procedure, 7 an
+// exception, 14 a sequence; parameter :ObjectName).
+QString IBObjectPrivilegesQuery(int ObjectType);
+
+// An identity column and where its generator stands.
+struct TIBIdentityPosition {
+    QString TableDDLName;  // the table as the statements write it
+    // The table as the catalog holds it, when the column is restarted only where the
+    // database running the block has it as an identity; empty for a table the same
+    // script has just made.
+    QString Table;
+    QString Column;        // as the catalog holds it
+    qint64 Current = 0;    // GEN_ID(generator, 0)
+    qint64 Increment = 1;
+};
+// A block, between SET TERM lines as isql reads them, that restarts each identity
+// column so that it goes on from its source's next value, which a table loaded with
+// the source's rows needs: their ids move no generator. Firebird 3 takes RESTART WITH n
+// as the value before the next one, Firebird 4 and later as the next value itself, so
+// the block asks the engine that runs it which it is. Empty for no columns.
+QString IBIdentityRestarts(const TIBObject& Object, const QVector<TIBIdentityPosition>& Positions);
+
+// Firebird: the section that makes each user domain the field sources of an object
+// are typed by (FieldSources: a query of them, its one parameter :ObjectName bound to
+// the source) where the database running it lacks one, in a block between SET TERM
+// lines; empty for none, and for InterBase, whose columns are written as their types.
+// A failing query leaves "/* Cannot extract DDL */" after the section's title.
+QString IBDomainsSection(TIBObject& Object, const QString& FieldSources);
 
 // The branches by object type.
 QString IBTableDDL(TIBObject& Object);

@@ -6,6 +6,8 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlStrUtils.h"
 
+#include <optional>
+
 namespace {
 
 QString grantSectionLine()
@@ -14,27 +16,30 @@ QString grantSectionLine()
 }
 
 // The privileges an object holds (a view's, trigger's or procedure's, by its user
-// type), granted to the target.
+// type), on objects of every kind, granted to the target.
 QString heldPrivilegesQuery(int userType)
 {
     return QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
-                          "PRV.RDB$PRIVILEGE, PRV.RDB$RELATION_NAME FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL "
-                          "WHERE PRV.RDB$RELATION_NAME = REL.RDB$RELATION_NAME AND PRV.RDB$USER = :ObjectName AND "
-                          "PRV.RDB$USER_TYPE = %1 AND PRV.RDB$PRIVILEGE <> 'M' ORDER BY PRV.RDB$USER, "
-                          "PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION")
+                          "PRV.RDB$PRIVILEGE, PRV.RDB$RELATION_NAME, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV "
+                          "WHERE PRV.RDB$USER = :ObjectName AND PRV.RDB$USER_TYPE = %1 AND PRV.RDB$PRIVILEGE <> 'M' "
+                          "ORDER BY PRV.RDB$OBJECT_TYPE, PRV.RDB$RELATION_NAME, PRV.RDB$PRIVILEGE, PRV.RDB$FIELD_NAME, "
+                          "PRV.RDB$GRANT_OPTION")
         .arg(userType);
 }
 
-// The grants of a procedure or trigger after its statement: those on the object (for
-// a procedure), then those it holds, granted to the target.
-void objectGrants(TIBObject& object, QString& result, const QString& grantsOnObject, int heldUserType)
+// The grants after an object's statement: those on the object (of its RDB$OBJECT_TYPE,
+// when it has one), then those it holds (by its user type, when it may hold any),
+// granted to the target.
+void objectGrants(TIBObject& object, QString& result, std::optional<int> objectType, std::optional<int> heldUserType)
 {
     result += grantSectionLine();
-    if (!grantsOnObject.isEmpty()) {
-        IBGrantRows(object, result, grantsOnObject, object.TargetDDLName, QString(), QStringLiteral("PROCEDURE "));
-        result += QStringLiteral("\r\n");
+    if (objectType) {
+        IBGrantRows(object, result, IBObjectPrivilegesQuery(*objectType), object.TargetDDLName);
+        if (heldUserType)
+            result += QStringLiteral("\r\n");
     }
-    IBGrantRows(object, result, heldPrivilegesQuery(heldUserType), QString(), object.TargetDDLName);
+    if (heldUserType)
+        IBGrantRows(object, result, heldPrivilegesQuery(*heldUserType), QString(), object.TargetDDLName);
 }
 
 } // namespace
@@ -199,8 +204,8 @@ QString IBRoleDDL(TIBObject& Object)
     IBGrantRows(Object, result,
                 QStringLiteral("SELECT PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, PRV.RDB$PRIVILEGE, "
                                "PRV.RDB$RELATION_NAME, PRV.RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES PRV WHERE "
-                               "PRV.RDB$USER = :ObjectName AND PRV.RDB$USER_TYPE = 13 ORDER BY PRV.RDB$USER, "
-                               "PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION"),
+                               "PRV.RDB$USER = :ObjectName AND PRV.RDB$USER_TYPE = 13 ORDER BY PRV.RDB$OBJECT_TYPE, "
+                               "PRV.RDB$RELATION_NAME, PRV.RDB$PRIVILEGE, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION"),
                 QString(), Object.TargetDDLName);
     result += QStringLiteral("\r\n");
     rtl::TDataSet& data = Object.Dataset;
@@ -233,21 +238,23 @@ QString IBRoleDDL(TIBObject& Object)
 QString IBExceptionDDL(TIBObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
-    const TCloseOnExit closer(data);
-    OpenCatalogQuery(data,
-                     QStringLiteral("SELECT RDB$MESSAGE AS A_TEXT, RDB$SYSTEM_FLAG FROM RDB$EXCEPTIONS WHERE "
-                                    "RDB$EXCEPTION_NAME = :ObjectName"),
-                     Object.SourceParam(QStringLiteral("ObjectName")));
-    data.First();
-    if (data.Eof())
+    QString message, systemFlag;
+    if (!WithFirstRow(data,
+                      QStringLiteral("SELECT RDB$MESSAGE AS A_TEXT, RDB$SYSTEM_FLAG FROM RDB$EXCEPTIONS WHERE "
+                                     "RDB$EXCEPTION_NAME = :ObjectName"),
+                      Object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
+                          message = rtl::TrimRight(FieldRawText(row, QStringLiteral("A_TEXT")));
+                          systemFlag = FieldText(row, QStringLiteral("RDB$SYSTEM_FLAG"));
+                      }))
         RaiseObjectNotFound(QStringLiteral("EXCEPTION"), Object.SourceDDLName);
-    const QString message = rtl::TrimRight(FieldRawText(data, QStringLiteral("A_TEXT")));
     const TDBDrv literalKind = Object.Family == TIBFamily::Firebird ? ddFB : ddIB;
-    const QString result = Object.DropStatement(QStringLiteral("EXCEPTION")) + QStringLiteral("CREATE EXCEPTION ") +
-                           Object.TargetDDLName + u' ' + SQLStringLiteral(message, literalKind) + u';' +
-                           Object.Separator + QStringLiteral("\r\n");
+    QString result = Object.DropStatement(QStringLiteral("EXCEPTION")) + QStringLiteral("CREATE EXCEPTION ") +
+                     Object.TargetDDLName + u' ' + SQLStringLiteral(message, literalKind) + u';' + Object.Separator +
+                     QStringLiteral("\r\n");
     Object.Attribute(QStringLiteral("MESSAGE"), message);
-    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
+    Object.Attribute(QStringLiteral("SYSTEM_FLAG"), systemFlag);
+    if (Object.On(&TDDLOptions::IncludeGrants))
+        objectGrants(Object, result, 7, std::nullopt);
     return result;
 }
 
@@ -263,6 +270,30 @@ QString sequenceOptions(const rtl::TDataSet& data)
            (increment.isEmpty() || increment == u"1" ? QString() : QStringLiteral(" INCREMENT BY ") + increment);
 }
 
+// An identity column's generator is its column's: made apart it would be a second
+// generator that the column never takes its values from, under a name the server
+// keeps for its own. The script carries the column on from where the source's stands,
+// as the table's script does, once the table is there, and before that does nothing:
+// it may run before or after the table's.
+QString identityGeneratorDDL(TIBObject& object, qint64 current, qint64 increment)
+{
+    TIBIdentityPosition position;
+    if (!WithFirstRow(object.Dataset,
+                      QStringLiteral("SELECT RDB$RELATION_NAME, RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE "
+                                     "RDB$GENERATOR_NAME = :ObjectName"),
+                      object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
+                          position.Table = FieldText(row, 0);
+                          position.Column = FieldText(row, 1);
+                      }))
+        throw rtl::Exception(
+            QStringLiteral("SEQUENCE %1 is an identity generator of no column").arg(object.SourceDDLName));
+    position.TableDDLName = object.DDLName(QStringLiteral("TABLE"), position.Table);
+    position.Current = current;
+    position.Increment = increment == 0 ? 1 : increment;
+    return DDLSectionLine(QStringLiteral("Restart identity columns"), TDDLCommentStyle::Block) +
+           IBIdentityRestarts(object, {position});
+}
+
 } // namespace
 
 QString IBSequenceDDL(TIBObject& Object)
@@ -273,7 +304,7 @@ QString IBSequenceDDL(TIBObject& Object)
     const bool startAndIncrement = Object.Family == TIBFamily::Firebird && FBIsVersion3OrLater(data);
     // The catalog row first: GEN_ID of a generator that is not there fails before any
     // row is read, in words that name no sequence.
-    QString options, systemFlag;
+    QString options, systemFlag, increment;
     if (!WithFirstRow(data,
                       QStringLiteral("SELECT RDB$SYSTEM_FLAG") +
                           (startAndIncrement ? QStringLiteral(", RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT")
@@ -281,20 +312,28 @@ QString IBSequenceDDL(TIBObject& Object)
                           QStringLiteral(" FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :ObjectName"),
                       Object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
                           systemFlag = FieldText(row, QStringLiteral("RDB$SYSTEM_FLAG"));
-                          if (startAndIncrement)
+                          if (startAndIncrement) {
                               options = sequenceOptions(row);
+                              increment = FieldText(row, QStringLiteral("RDB$GENERATOR_INCREMENT"));
+                          }
                       }))
         RaiseObjectNotFound(QStringLiteral("SEQUENCE"), Object.SourceDDLName);
     // The generator stands in the query as an identifier: its catalog name quoted,
     // never pasted as it came.
     const QString value = QueryFirstValue(data, QStringLiteral("SELECT GEN_ID(") + Object.SourceDDLName +
                                                     QStringLiteral(", 0) FROM RDB$DATABASE"));
-    const QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
-                           Object.TargetDDLName + options + u';' + Object.Separator + QStringLiteral("\r\n") +
-                           QStringLiteral("SET GENERATOR ") + Object.TargetDDLName + QStringLiteral(" TO ") + value +
-                           u';' + Object.Separator + QStringLiteral("\r\n");
     Object.Attribute(QStringLiteral("GEN_ID"), value);
     Object.Attribute(QStringLiteral("SYSTEM_FLAG"), systemFlag);
+    // Firebird 3 keeps an identity column's generator under a name of its own choosing
+    // (RDB$n, system flag 6), which another database gives another generator or none.
+    if (startAndIncrement && systemFlag == u"6")
+        return identityGeneratorDDL(Object, value.toLongLong(), increment.toLongLong());
+    QString result = Object.DropStatement(QStringLiteral("GENERATOR")) + QStringLiteral("CREATE GENERATOR ") +
+                     Object.TargetDDLName + options + u';' + Object.Separator + QStringLiteral("\r\n") +
+                     QStringLiteral("SET GENERATOR ") + Object.TargetDDLName + QStringLiteral(" TO ") + value + u';' +
+                     Object.Separator + QStringLiteral("\r\n");
+    if (Object.On(&TDDLOptions::IncludeGrants))
+        objectGrants(Object, result, 14, std::nullopt);
     return result;
 }
 
@@ -309,6 +348,18 @@ QString parameterType(const TIBObject& object)
 {
     const rtl::TDataSet& data = object.Dataset;
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    // Firebird: a parameter declared by a column's type or by a domain is written so,
+    // as its base type it would take what the domain refuses.
+    if (data.FindField(QStringLiteral("PARAMETER_RELATION"))) {
+        const QString relation = field("PARAMETER_RELATION");
+        const QString column = field("PARAMETER_FIELD");
+        if (!relation.isEmpty() && !column.isEmpty())
+            return QStringLiteral("TYPE OF COLUMN ") + object.DDLName(QStringLiteral("TABLE"), relation) + u'.' +
+                   object.QuotedIdentifier(column);
+        if (IBIsUserDomain(field("FIELD_SOURCE"), field("FIELD_SYSTEM_FLAG")))
+            return (field("PARAMETER_MECHANISM") == u"1" ? QStringLiteral("TYPE OF ") : QString()) +
+                   object.QuotedIdentifier(field("FIELD_SOURCE"));
+    }
     TIBColumnType column;
     IBReadColumnType(data, column);
     const QString text = IBFamilyColumnTypeText(column, object.Family);
@@ -324,23 +375,39 @@ QString IBProcedureDDL(TIBObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
     QString result;
+    // Firebird names the domain or column a parameter is declared by.
+    bool declarations = Object.Family == TIBFamily::Firebird;
     {
         const TCloseOnExit closer(data);
-        OpenCatalogQuery(
-            data,
-            QStringLiteral("SELECT p.RDB$SYSTEM_FLAG, p.RDB$PROCEDURE_NAME, p.RDB$PROCEDURE_SOURCE, "
-                           "pp.RDB$PARAMETER_NAME, pp.RDB$PARAMETER_TYPE, f.RDB$FIELD_TYPE as FIELD_TYPE, "
-                           "t.rdb$type_name as TYPE_NAME, f.rdb$character_length as CHARACT_LENGTH, f.rdb$field_length "
-                           "as FIELD_LENGTH, f.RDB$FIELD_PRECISION as FIELD_PRECISION, f.RDB$FIELD_SCALE as "
-                           "FIELD_SCALE, cs.rdb$character_set_name as CHARACTER_SET, f.RDB$FIELD_SUB_TYPE as "
-                           "FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH FROM RDB$PROCEDURES p LEFT OUTER "
-                           "JOIN RDB$PROCEDURE_PARAMETERS pp ON (p.RDB$PROCEDURE_NAME = pp.RDB$PROCEDURE_NAME) LEFT "
-                           "OUTER JOIN RDB$FIELDS f ON (pp.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME) LEFT OUTER JOIN "
-                           "RDB$TYPES t ON (f.RDB$FIELD_TYPE = t.RDB$TYPE AND t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE') LEFT "
-                           "OUTER JOIN rdb$character_sets cs on (cs.rdb$character_set_id = f.rdb$character_set_id) "
-                           "WHERE p.RDB$PROCEDURE_NAME = :ObjectName ORDER BY pp.RDB$PARAMETER_TYPE, "
-                           "pp.RDB$PARAMETER_NUMBER"),
-            Object.SourceParam(QStringLiteral("ObjectName")));
+        const QString sql = QStringLiteral(
+            "SELECT p.RDB$SYSTEM_FLAG, p.RDB$PROCEDURE_NAME, p.RDB$PROCEDURE_SOURCE, pp.RDB$PARAMETER_NAME, "
+            "pp.RDB$PARAMETER_TYPE, f.RDB$FIELD_TYPE as FIELD_TYPE, t.rdb$type_name as TYPE_NAME, "
+            "f.rdb$character_length as CHARACT_LENGTH, f.rdb$field_length as FIELD_LENGTH, f.RDB$FIELD_PRECISION as "
+            "FIELD_PRECISION, f.RDB$FIELD_SCALE as FIELD_SCALE, cs.rdb$character_set_name as CHARACTER_SET, "
+            "f.RDB$FIELD_SUB_TYPE as FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH%1 FROM RDB$PROCEDURES p "
+            "LEFT OUTER JOIN RDB$PROCEDURE_PARAMETERS pp ON (p.RDB$PROCEDURE_NAME = pp.RDB$PROCEDURE_NAME) LEFT OUTER "
+            "JOIN RDB$FIELDS f ON (pp.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME) LEFT OUTER JOIN RDB$TYPES t ON "
+            "(f.RDB$FIELD_TYPE = t.RDB$TYPE AND t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE') LEFT OUTER JOIN "
+            "rdb$character_sets cs on (cs.rdb$character_set_id = f.rdb$character_set_id) WHERE p.RDB$PROCEDURE_NAME "
+            "= :ObjectName ORDER BY pp.RDB$PARAMETER_TYPE, pp.RDB$PARAMETER_NUMBER");
+        const TBoundParams params = Object.SourceParam(QStringLiteral("ObjectName"));
+        try {
+            OpenCatalogQuery(data,
+                             sql.arg(declarations ? QStringLiteral(
+                                                        ", pp.RDB$FIELD_SOURCE AS FIELD_SOURCE, f.RDB$SYSTEM_FLAG AS "
+                                                        "FIELD_SYSTEM_FLAG, pp.RDB$PARAMETER_MECHANISM AS "
+                                                        "PARAMETER_MECHANISM, pp.RDB$RELATION_NAME AS "
+                                                        "PARAMETER_RELATION, pp.RDB$FIELD_NAME AS PARAMETER_FIELD")
+                                                  : QString()),
+                             params);
+        } catch (const std::exception& e) {
+            // SQLCODE -206, a column the catalog does not have: Firebird before 2.1 keeps
+            // no parameter's domain or column.
+            if (!declarations || DatabaseErrorCode(e) != u"-206")
+                throw;
+            declarations = false;
+            OpenCatalogQuery(data, sql.arg(QString()), params);
+        }
         data.First();
         if (data.Eof())
             RaiseObjectNotFound(QStringLiteral("PROCEDURE"), Object.SourceDDLName);
@@ -362,18 +429,18 @@ QString IBProcedureDDL(TIBObject& Object)
         if (!outputs.isEmpty())
             header += QStringLiteral("RETURNS (\r\n") + outputs.join(QStringLiteral(",\r\n")) +
                       QStringLiteral("\r\n)\r\n");
-        result = Object.DropStatement(QStringLiteral("PROCEDURE")) + header + QStringLiteral("AS\r\n") + source +
-                 QStringLiteral("\r\n");
+        result = header + QStringLiteral("AS\r\n") + source + QStringLiteral("\r\n");
     }
+    // The domains the parameters are typed by come first; one of a column the
+    // parameter takes the type of comes with that column's table.
+    const QString parameterSources =
+        QStringLiteral("SELECT pp.RDB$FIELD_SOURCE FROM RDB$PROCEDURE_PARAMETERS pp WHERE pp.RDB$PROCEDURE_NAME = "
+                       ":ObjectName AND pp.RDB$RELATION_NAME IS NULL");
+    const QString domains = declarations ? IBDomainsSection(Object, parameterSources) : QString();
+    result = Object.DropStatement(QStringLiteral("PROCEDURE")) + domains + result;
     if (Object.On(&TDDLOptions::IncludeGrants)) {
         result += Object.Separator + QStringLiteral("\r\n");
-        objectGrants(Object, result,
-                     QStringLiteral("SELECT PRV.RDB$USER, PRV.RDB$GRANT_OPTION, PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, "
-                                    "PRV.RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES PRV, RDB$PROCEDURES PRC WHERE "
-                                    "PRV.RDB$OBJECT_TYPE = 5 AND PRV.RDB$RELATION_NAME = PRC.RDB$PROCEDURE_NAME AND "
-                                    "PRC.RDB$PROCEDURE_NAME = :ObjectName AND PRV.RDB$PRIVILEGE = 'X' ORDER BY "
-                                    "PRV.RDB$USER_TYPE, PRV.RDB$USER, PRV.RDB$FIELD_NAME, PRV.RDB$GRANT_OPTION"),
-                     5);
+        objectGrants(Object, result, 5, 5);
     }
     return result;
 }
@@ -425,7 +492,7 @@ QString IBTriggerDDL(TIBObject& Object)
     }
     if (Object.On(&TDDLOptions::IncludeGrants)) {
         result += Object.Separator + QStringLiteral("\r\n");
-        objectGrants(Object, result, QString(), 2);
+        objectGrants(Object, result, std::nullopt, 2);
     }
     return result;
 }

@@ -529,15 +529,17 @@ TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
     const TFixtureDatabase sequences(adapter, QStringLiteral("sequences"), sequencesFixture);
     struct Case {
         const char* name;
-        const char* script;
+        const char* ddlName;
+        const char* script;  // before the grants, which are the owner's
     };
     const Case cases[] = {
-        {"S_PLAIN", "CREATE GENERATOR S_PLAIN;\r\nSET GENERATOR S_PLAIN TO 0;\r\n"},
-        {"S_START", "CREATE GENERATOR S_START START WITH 100;\r\nSET GENERATOR S_START TO 100;\r\n"},
-        {"S_STEP", "CREATE GENERATOR S_STEP START WITH 5 INCREMENT BY 3;\r\nSET GENERATOR S_STEP TO 8;\r\n"},
-        {"S_DOWN", "CREATE GENERATOR S_DOWN START WITH -1 INCREMENT BY -2;\r\nSET GENERATOR S_DOWN TO -1;\r\n"},
-        {"\"g\"", "CREATE GENERATOR \"\"\"g\"\"\";\r\nSET GENERATOR \"\"\"g\"\"\" TO 7;\r\n"},
-        {"G", "CREATE GENERATOR G;\r\nSET GENERATOR G TO 100;\r\n"},
+        {"S_PLAIN", "S_PLAIN", "CREATE GENERATOR S_PLAIN;\r\nSET GENERATOR S_PLAIN TO 0;\r\n"},
+        {"S_START", "S_START", "CREATE GENERATOR S_START START WITH 100;\r\nSET GENERATOR S_START TO 100;\r\n"},
+        {"S_STEP", "S_STEP", "CREATE GENERATOR S_STEP START WITH 5 INCREMENT BY 3;\r\nSET GENERATOR S_STEP TO 8;\r\n"},
+        {"S_DOWN", "S_DOWN",
+         "CREATE GENERATOR S_DOWN START WITH -1 INCREMENT BY -2;\r\nSET GENERATOR S_DOWN TO -1;\r\n"},
+        {"\"g\"", "\"\"\"g\"\"\"", "CREATE GENERATOR \"\"\"g\"\"\";\r\nSET GENERATOR \"\"\"g\"\"\" TO 7;\r\n"},
+        {"G", "G", "CREATE GENERATOR G;\r\nSET GENERATOR G TO 100;\r\n"},
     };
     QVector<TObject> objects;
     for (const Case& c : cases)
@@ -555,7 +557,12 @@ TEST(FirebirdObjectDDL, SequencesKeepTheirStartAndIncrement)
         << trip.Source.toStdString();
     EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
     for (qsizetype i = 0; i < objects.size(); ++i)
-        EXPECT_EQ(trip.Scripts.value(i), QString::fromUtf8(cases[i].script)) << cases[i].name;
+        EXPECT_EQ(trip.Scripts.value(i),
+                  QString::fromUtf8(cases[i].script) +
+                      QStringLiteral("/* Grant object privileges */\r\nGRANT USAGE ON SEQUENCE %1 TO USER %2 "
+                                     "WITH GRANT OPTION;\r\n")
+                          .arg(QString::fromUtf8(cases[i].ddlName), servertest::env("TLY_TEST_FB_USER")))
+            << cases[i].name;
     // Asked for as a caller would quote it, "g" is no catalog name.
     EXPECT_EQ(ScriptError(adapter, sequences.Name(), object("SEQUENCE", "\"\"\"g\"\"\"")),
               QStringLiteral("SEQUENCE \"\"\"\"\"\"\"g\"\"\"\"\"\"\" not found"));
@@ -650,7 +657,7 @@ TEST(FirebirdObjectDDL, ALoginWithAColumnPrivilegeGetsTheWholeTable)
         rtl::TDataSetEngineTag::IBX);
     TDDLOptions options = AllSectionsButDrop();
     const QString owners = ScriptObject(adapter, shop.Name(), object("TABLE", "ORDERS"), options);
-    EXPECT_TRUE(owners.contains(QStringLiteral("GRANT SELECT ON ORDERS TO R_CLERK;"))) << owners.toStdString();
+    EXPECT_TRUE(owners.contains(QStringLiteral("GRANT SELECT ON ORDERS TO ROLE R_CLERK;"))) << owners.toStdString();
     TObjectDDLRequest request;
     request.ObjectType = QStringLiteral("TABLE");
     request.SetObject(QStringLiteral("ORDERS"), QString());
@@ -802,6 +809,43 @@ TEST(InterBaseObjectDDL, ParameterTypesOfNewerServersByTheirTypeNames)
     }
 }
 
+// A grant whose grantee or object is of a kind the script has no words for is refused
+// in words, whichever member of the family reads it: left out, the copy would lack a
+// right the source gives, and written without its kind it would go to another grantee.
+TEST(InterBaseObjectDDL, GrantsOfUnknownKindsAreRefused)
+{
+    struct Case {
+        const char* type;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"EXCEPTION", "E_LATER",
+         "EXCEPTION E_LATER has a privilege granted to LATER_THING of an unknown grantee type (99)"},
+        {"ROLE", "R_LATER", "ROLE R_LATER has a privilege on LATER_THING of an unknown object type (99)"},
+    };
+    TDDLOptions options;
+    options.IncludeGrants = true;
+    for (auto generate : {FBGenerateObjectDDL, IBGenerateObjectDDL}) {
+        for (const Case& c : cases) {
+            dialecttest::ReplayDataset replay(dialecttest::fixture("firebird-unknown-grant-kinds.json"));
+            TObjectDDLRequest request;
+            request.ObjectType = QLatin1String(c.type);
+            request.SourceName = request.TargetName = QLatin1String(c.name);
+            request.Separator = QStringLiteral(";");
+            request.Options = &options;
+            QString message;
+            try {
+                generate(*replay, request);
+            } catch (const std::exception& e) {
+                message = QString::fromUtf8(e.what());
+            }
+            EXPECT_EQ(message, QLatin1String(c.message)) << c.type;
+            EXPECT_TRUE(replay.unanswered().isEmpty()) << replay.unanswered().join(u'\n').toStdString();
+        }
+    }
+}
+
 namespace {
 
 // Every hostile name as a table (its key column and a check constraint named alike, a
@@ -873,5 +917,328 @@ TEST(FirebirdObjectDDL, HostileNamesRoundTrip)
         ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
         EXPECT_FALSE(trip.Source.isEmpty()) << "the source describes nothing";
         EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    }
+}
+
+namespace {
+
+// A function and a package, which hold privileges and are granted some: no script here
+// makes them, so the copy is given them first, as the source has them.
+const char* const routinesPrelude = R"sql(
+SET TERM ^ ;
+CREATE FUNCTION FF RETURNS INTEGER AS BEGIN RETURN 1; END^
+CREATE PACKAGE PK AS BEGIN FUNCTION PF RETURNS INTEGER; END^
+CREATE PACKAGE BODY PK AS BEGIN FUNCTION PF RETURNS INTEGER AS BEGIN RETURN 1; END END^
+SET TERM ; ^
+)sql";
+
+// The objects that privileges are on, and the grantees that are objects.
+const char* const grantObjects = R"sql(
+CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER);
+CREATE SEQUENCE SQ;
+CREATE EXCEPTION EX 'refused';
+CREATE VIEW V AS SELECT ID FROM T;
+SET TERM ^ ;
+CREATE PROCEDURE PP AS BEGIN END^
+CREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN END^
+SET TERM ; ^
+)sql";
+
+// Grants to every kind of grantee that Firebird 3's GRANT takes, on a table, a view, a
+// procedure, a sequence and an exception, each carried by the script of what it is on
+// (and the script of the object that holds it); a procedure holding the right to run a
+// function and a package and to use a sequence, a trigger the right to use an
+// exception. (No column of the table is granted: Firebird 3 stops on a bugcheck, "bad
+// ACL", when a column grant joins a table's grant to a package.)
+const char* const granteesFixture = R"sql(
+CREATE ROLE R1;
+GRANT SELECT ON T TO USER U1;
+GRANT SELECT ON T TO PUBLIC;
+GRANT SELECT ON T TO ROLE R1 WITH GRANT OPTION;
+GRANT SELECT ON T TO PROCEDURE PP;
+GRANT SELECT ON T TO FUNCTION FF;
+GRANT INSERT ON T TO PACKAGE PK;
+GRANT SELECT ON T TO TRIGGER TR;
+GRANT SELECT ON T TO VIEW V;
+GRANT SELECT ON T TO GROUP STAFF;
+GRANT SELECT ON V TO FUNCTION FF;
+GRANT EXECUTE ON PROCEDURE PP TO FUNCTION FF;
+GRANT EXECUTE ON PROCEDURE PP TO PACKAGE PK;
+GRANT EXECUTE ON PROCEDURE PP TO ROLE R1;
+GRANT EXECUTE ON FUNCTION FF TO PROCEDURE PP;
+GRANT EXECUTE ON PACKAGE PK TO PROCEDURE PP;
+GRANT USAGE ON SEQUENCE SQ TO USER U1 WITH GRANT OPTION;
+GRANT USAGE ON SEQUENCE SQ TO ROLE R1;
+GRANT USAGE ON SEQUENCE SQ TO FUNCTION FF;
+GRANT USAGE ON SEQUENCE SQ TO PACKAGE PK;
+GRANT USAGE ON EXCEPTION EX TO ROLE R1;
+GRANT USAGE ON EXCEPTION EX TO FUNCTION FF;
+CREATE SEQUENCE SQ2;
+CREATE EXCEPTION EX2 'also refused';
+GRANT USAGE ON SEQUENCE SQ2 TO PROCEDURE PP;
+GRANT USAGE ON EXCEPTION EX2 TO TRIGGER TR;
+)sql";
+
+// A role with privileges of every kind: on a table, to run a procedure, a function and
+// a package, to use a sequence and an exception, and to make, change and drop objects
+// of every kind and the database (%DDL% stands for the DDL grants); and a member.
+const char* const roleKindsFixture = R"sql(
+CREATE ROLE R2;
+GRANT SELECT ON T TO R2;
+GRANT EXECUTE ON PROCEDURE PP TO R2;
+GRANT EXECUTE ON FUNCTION FF TO R2;
+GRANT EXECUTE ON PACKAGE PK TO R2 WITH GRANT OPTION;
+GRANT USAGE ON SEQUENCE SQ TO R2;
+GRANT USAGE ON EXCEPTION EX TO R2 WITH GRANT OPTION;
+GRANT ALTER DATABASE TO R2;
+GRANT DROP DATABASE TO R2;
+%DDL%
+GRANT R2 TO U3;
+)sql";
+
+// The rows of RDB$USER_PRIVILEGES but those of the server's own objects, without who
+// granted each, which is whoever ran the script.
+const char* const privilegesQuery =
+    "SELECT TRIM(RDB$USER) || ' ' || RDB$USER_TYPE || ' ' || TRIM(RDB$PRIVILEGE) || ' ' || "
+    "COALESCE(RDB$GRANT_OPTION, 0) || ' ' || TRIM(RDB$RELATION_NAME) || ' ' || RDB$OBJECT_TYPE || ' ' || "
+    "COALESCE(TRIM(RDB$FIELD_NAME), '') FROM RDB$USER_PRIVILEGES WHERE RDB$OBJECT_TYPE NOT IN (11, 17) AND NOT "
+    "(RDB$RELATION_NAME STARTING WITH 'RDB$' OR RDB$RELATION_NAME STARTING WITH 'MON$' OR RDB$RELATION_NAME "
+    "STARTING WITH 'SEC$' OR RDB$RELATION_NAME = 'SQL$DEFAULT') ORDER BY 1;";
+
+} // namespace
+
+// Each grant goes to the kind of grantee it was given to and is on the kind of object
+// it is on: the copy's RDB$USER_PRIVILEGES is the source's, row for row. A role's
+// privileges of every kind come with the role's script; those on a procedure, sequence
+// or exception with that object's script, and those an object holds with its own.
+TEST(FirebirdObjectDDL, GrantsKeepTheKindsOfTheirGranteesAndObjects)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    TDDLOptions withoutGrants = AllSectionsButDrop();
+    withoutGrants.IncludeGrants = false;
+    TDDLOptions grantsOnly;
+    grantsOnly.IncludeGrants = true;
+    QString ddlGrants;
+    const char* const kinds[] = {"TABLE",     "VIEW",          "PROCEDURE", "FUNCTION", "PACKAGE", "SEQUENCE",
+                                 "EXCEPTION", "CHARACTER SET", "COLLATION", "FILTER",   "DOMAIN",  "ROLE"};
+    for (const char* kind : kinds)
+        ddlGrants += QStringLiteral("GRANT CREATE %1 TO R2;\nGRANT ALTER ANY %1 TO R2;\nGRANT DROP ANY %1 TO R2 WITH "
+                                    "GRANT OPTION;\n")
+                         .arg(QLatin1String(kind));
+    struct Case {
+        const char* name;
+        QString fixture;
+        QVector<TObject> objects;
+        QStringList lines;  // lines the scripts write, in the script of the object given
+    };
+    const Case cases[] = {
+        {"grantees of every kind",
+         QLatin1String(granteesFixture),
+         {object("ROLE", "R1", withoutGrants), object("TABLE", "T", withoutGrants),
+          object("SEQUENCE", "SQ2", withoutGrants), object("EXCEPTION", "EX2", withoutGrants), object("TRIGGER", "TR"),
+          object("VIEW", "V"), object("PROCEDURE", "PP"), object("SEQUENCE", "SQ"), object("EXCEPTION", "EX"),
+          object("TABLE", "T", grantsOnly)},
+         {QStringLiteral("GRANT SELECT ON T TO FUNCTION FF;"), QStringLiteral("GRANT INSERT ON T TO PACKAGE PK;"),
+          QStringLiteral("GRANT SELECT ON T TO PUBLIC;"), QStringLiteral("GRANT SELECT ON T TO USER U1;"),
+          QStringLiteral("GRANT SELECT ON T TO GROUP STAFF;"),
+          QStringLiteral("GRANT SELECT ON T TO ROLE R1 WITH GRANT OPTION;"),
+          QStringLiteral("GRANT EXECUTE ON PROCEDURE PP TO FUNCTION FF;"),
+          QStringLiteral("GRANT EXECUTE ON FUNCTION FF TO PROCEDURE PP;"),
+          QStringLiteral("GRANT EXECUTE ON PACKAGE PK TO PROCEDURE PP;"),
+          QStringLiteral("GRANT USAGE ON SEQUENCE SQ2 TO PROCEDURE PP;"),
+          QStringLiteral("GRANT USAGE ON SEQUENCE SQ TO PACKAGE PK;"),
+          QStringLiteral("GRANT USAGE ON EXCEPTION EX TO FUNCTION FF;"),
+          QStringLiteral("GRANT USAGE ON EXCEPTION EX2 TO TRIGGER TR;")}},
+        {"a role's privileges of every kind",
+         QString::fromLatin1(roleKindsFixture).replace(QStringLiteral("%DDL%"), ddlGrants),
+         {object("TABLE", "T", withoutGrants), object("VIEW", "V", withoutGrants),
+          object("PROCEDURE", "PP", withoutGrants), object("TRIGGER", "TR", withoutGrants),
+          object("SEQUENCE", "SQ", withoutGrants), object("EXCEPTION", "EX", withoutGrants), object("ROLE", "R2")},
+         {QStringLiteral("GRANT EXECUTE ON FUNCTION FF TO ROLE R2;"),
+          QStringLiteral("GRANT EXECUTE ON PACKAGE PK TO ROLE R2 WITH GRANT OPTION;"),
+          QStringLiteral("GRANT USAGE ON SEQUENCE SQ TO ROLE R2;"),
+          QStringLiteral("GRANT USAGE ON EXCEPTION EX TO ROLE R2 WITH GRANT OPTION;"),
+          QStringLiteral("GRANT CREATE TABLE TO ROLE R2;"), QStringLiteral("GRANT ALTER ANY FILTER TO ROLE R2;"),
+          QStringLiteral("GRANT DROP ANY CHARACTER SET TO ROLE R2 WITH GRANT OPTION;"),
+          QStringLiteral("GRANT ALTER DATABASE TO ROLE R2;")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFixtureDatabase source(adapter, QStringLiteral("grants"),
+                                      (QLatin1String(routinesPrelude) + QLatin1String(grantObjects) + c.fixture)
+                                          .toUtf8()
+                                          .constData());
+        TRoundTripSetup setup;
+        setup.Prelude = QLatin1String(routinesPrelude);
+        setup.AfterRun = [&](const QString& copy) {
+            EXPECT_EQ(adapter.Value(copy, QLatin1String(privilegesQuery)),
+                      adapter.Value(source.Name(), QLatin1String(privilegesQuery)));
+        };
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), c.objects, AllSectionsButDrop(), setup);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+        const QString scripts = trip.Scripts.join(QString());
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(scripts.contains(line + QStringLiteral("\r\n"))) << line.toStdString();
+    }
+}
+
+// An identity column used three times, its generator named by the server.
+const char* const identityGeneratorFixture = R"sql(
+CREATE TABLE TICKETS (ID INTEGER GENERATED BY DEFAULT AS IDENTITY (START WITH 10) PRIMARY KEY, NOTE VARCHAR(10));
+COMMIT;
+INSERT INTO TICKETS (NOTE) VALUES ('a');
+INSERT INTO TICKETS (NOTE) VALUES ('b');
+INSERT INTO TICKETS (NOTE) VALUES ('c');
+)sql";
+
+// An identity column's generator asked for as a sequence is its column's: its script
+// makes no generator of its own under the server's name, and carries the column on
+// from where the source's stands whether it runs into an empty database (where it does
+// nothing), after the table's script or before it.
+TEST(FirebirdObjectDDL, AnIdentityGeneratorIsItsColumns)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("identitygen"), identityGeneratorFixture);
+    const QString generator = adapter.Value(
+        source.Name(), QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                      "RDB$RELATION_NAME = 'TICKETS' AND RDB$FIELD_NAME = 'ID';"));
+    ASSERT_TRUE(generator.startsWith(QStringLiteral("RDB$"))) << generator.toStdString();
+    const QString current =
+        adapter.Value(source.Name(), QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE;").arg(generator));
+    const QString nextId = QString::number(current.toLongLong() + 1);
+    const TObject sequence = object("SEQUENCE", generator.toUtf8().constData());
+    const TObject table = object("TABLE", "TICKETS");
+    struct Case {
+        const char* name;
+        QVector<TObject> objects;
+        bool table;  // the copy has the table, whose next id is the source's
+    };
+    const Case cases[] = {
+        {"into an empty database", {sequence}, false},
+        {"after the table's script", {table, sequence}, true},
+        {"before the table's script", {sequence, table}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRoundTripSetup setup;
+        setup.AfterRun = [&](const QString& copy) {
+            // No generator of the user's, the server's name or another.
+            EXPECT_EQ(adapter.Value(copy, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+                                                         "COALESCE(RDB$SYSTEM_FLAG, 0) = 0;")),
+                      QStringLiteral("0"));
+            if (c.table)
+                EXPECT_EQ(adapter.Value(copy, QStringLiteral("INSERT INTO TICKETS (NOTE) VALUES ('d') RETURNING ID;")),
+                          nextId);
+        };
+        const TRoundTrip trip = RoundTrip(adapter, source.Name(), c.objects, AllSectionsButDrop(), setup);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    }
+    const QString script = ScriptObject(adapter, source.Name(), sequence, AllSectionsButDrop());
+    EXPECT_TRUE(script.contains(
+        QStringLiteral("  IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TICKETS' AND "
+                       "RDB$FIELD_NAME = 'ID' AND RDB$IDENTITY_TYPE IS NOT NULL)) THEN\r\n    EXECUTE STATEMENT "
+                       "'ALTER TABLE TICKETS ALTER COLUMN ID RESTART WITH ' || IIF(FIREBIRD_3, %1, %2);\r\n")
+            .arg(current, nextId)))
+        << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("GENERATOR"))) << script.toStdString();
+}
+
+// Domains of every part a domain has: a default, NOT NULL and a check; a character set
+// and a collation; bounds; a segment size; a name that needs quotes.
+const char* const domainsFixture = R"sql(
+CREATE DOMAIN D_MONEY AS NUMERIC(10,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);
+CREATE DOMAIN D_NAME AS VARCHAR(20) CHARACTER SET WIN1252 COLLATE PXW_INTL850;
+CREATE DOMAIN D_CODE AS CHAR(3) DEFAULT 'abc' CHECK (VALUE STARTING WITH 'a');
+CREATE DOMAIN D_SLOTS AS INTEGER[2:4];
+CREATE DOMAIN D_FLAG AS BOOLEAN DEFAULT FALSE NOT NULL;
+CREATE DOMAIN "d_Text" AS BLOB SUB_TYPE TEXT SEGMENT SIZE 100 CHARACTER SET WIN1251;
+CREATE DOMAIN D_ID AS INTEGER;
+)sql";
+
+// Columns and parameters typed by those domains, some adding a default, NOT NULL or a
+// collation of their own; parameters of a domain's type only and of a column's type.
+const char* const domainUsersFixture = R"sql(
+CREATE TABLE PRICE_CHANGE (
+  ID D_ID GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
+  AMOUNT D_MONEY,
+  LIMIT_AMOUNT D_MONEY DEFAULT 5,
+  NAME D_NAME,
+  NAME_CS D_NAME NOT NULL COLLATE WIN1252,
+  CODE D_CODE,
+  SLOTS D_SLOTS,
+  FLAG D_FLAG,
+  NOTE "d_Text");
+SET TERM ^ ;
+CREATE PROCEDURE PRICE_CHECK (P_AMOUNT D_MONEY, P_TYPE_ONLY TYPE OF D_MONEY,
+  P_NAME TYPE OF COLUMN PRICE_CHANGE.NAME, P_CODE D_CODE)
+RETURNS (R_NAME D_NAME, R_AMOUNT TYPE OF COLUMN PRICE_CHANGE.AMOUNT)
+AS BEGIN R_NAME = :P_NAME; R_AMOUNT = :P_AMOUNT; SUSPEND; END^
+SET TERM ; ^
+)sql";
+
+// A column or parameter typed by a domain is written with the domain's name, and the
+// scripts make each domain they name where the database lacks it: they run into an
+// empty database and into one that has the domains, and the copy refuses what the
+// source refuses, takes what it takes and gives the defaults it gives.
+TEST(FirebirdObjectDDL, DomainsComeWithTheirColumnsAndParameters)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(
+        adapter, QStringLiteral("domains"),
+        (QLatin1String(domainsFixture) + QLatin1String(domainUsersFixture)).toUtf8().constData());
+    const char* const refused[] = {
+        "INSERT INTO PRICE_CHANGE (AMOUNT, NAME_CS) VALUES (-1, 'x');",             // the domain's check
+        "INSERT INTO PRICE_CHANGE (AMOUNT, NAME_CS) VALUES (NULL, 'x');",           // the domain's NOT NULL
+        "INSERT INTO PRICE_CHANGE (AMOUNT, NAME_CS) VALUES (1, NULL);",             // the column's NOT NULL
+        "INSERT INTO PRICE_CHANGE (AMOUNT, NAME_CS, FLAG) VALUES (1, 'x', NULL);",  // a boolean domain's NOT NULL
+        "INSERT INTO PRICE_CHANGE (AMOUNT, NAME_CS, CODE) VALUES (1, 'x', 'bcd');", // a character domain's check
+        "INSERT INTO PRICE_CHANGE (AMOUNT, NAME_CS, NAME) VALUES (1, 'x', '\u0416');", // the character set
+        "SELECT R_NAME FROM PRICE_CHECK(-1, 0, 'a', 'abc');",                       // a parameter's domain
+        "SELECT R_NAME FROM PRICE_CHECK(1, 0, 'a', 'bcd');",
+    };
+    const QString accepted = QStringLiteral(
+        "INSERT INTO PRICE_CHANGE (AMOUNT, NAME_CS) VALUES (1, 'x') RETURNING LIMIT_AMOUNT, CODE, FLAG;\n"
+        "SELECT R_NAME || ' ' || R_AMOUNT FROM PRICE_CHECK(2, -1, 'n', 'abc');");
+    for (const char* statement : refused)
+        ASSERT_FALSE(adapter.Run(source.Name(), QString::fromUtf8(statement), true).Succeeded()) << statement;
+    struct Case {
+        const char* name;
+        const char* prelude;
+    };
+    const Case cases[] = {{"into an empty database", ""}, {"into a database that has the domains", domainsFixture}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRoundTripSetup setup;
+        setup.Prelude = QLatin1String(c.prelude);
+        setup.AfterRun = [&](const QString& copy) {
+            for (const char* statement : refused)
+                EXPECT_FALSE(adapter.Run(copy, QString::fromUtf8(statement), true).Succeeded()) << statement;
+            EXPECT_EQ(adapter.Value(copy, accepted), adapter.Value(source.Name(), accepted));
+        };
+        const TRoundTrip trip =
+            RoundTrip(adapter, source.Name(), {object("TABLE", "PRICE_CHANGE"), object("PROCEDURE", "PRICE_CHECK")},
+                      AllSectionsButDrop(), setup);
+        ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+        EXPECT_TRUE(trip.Source.contains(QStringLiteral("CREATE DOMAIN D_MONEY AS NUMERIC(10, 2)")))
+            << trip.Source.toStdString();
+        EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+        const QString table = trip.Scripts.value(0);
+        const QString procedure = trip.Scripts.value(1);
+        for (const char* line : {"  AMOUNT D_MONEY,", "  LIMIT_AMOUNT D_MONEY DEFAULT 5,",
+                                 "  NAME_CS D_NAME NOT NULL COLLATE WIN1252,", "  NOTE \"d_Text\""})
+            EXPECT_TRUE(table.contains(QLatin1String(line) + QStringLiteral("\r\n"))) << line << table.toStdString();
+        EXPECT_TRUE(table.contains(QStringLiteral(
+            "  IF (NOT EXISTS (SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'D_MONEY')) THEN\r\n    EXECUTE "
+            "STATEMENT 'CREATE DOMAIN D_MONEY AS NUMERIC(10, 2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0)';\r\n")))
+            << table.toStdString();
+        for (const char* line : {"  P_AMOUNT D_MONEY,", "  P_TYPE_ONLY TYPE OF D_MONEY,",
+                                 "  P_NAME TYPE OF COLUMN PRICE_CHANGE.NAME,",
+                                 "  R_AMOUNT TYPE OF COLUMN PRICE_CHANGE.AMOUNT"})
+            EXPECT_TRUE(procedure.contains(QLatin1String(line) + QStringLiteral("\r\n")))
+                << line << procedure.toStdString();
     }
 }

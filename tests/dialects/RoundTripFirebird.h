@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace roundtrip {
 
@@ -49,16 +50,18 @@ public:
 
     // Procedure and trigger statements hold ";" in their bodies and end with no
     // terminator of their own: the client reads them up to a terminator set for them,
-    // before the grants that follow.
+    // after what comes before them (a block with SET TERM lines of its own) and before
+    // the grants that follow.
     QString ClientScript(const QString& ObjectType, const QString& Script) const override
     {
         if (ObjectType != u"PROCEDURE" && ObjectType != u"TRIGGER")
             return Script;
+        const qsizetype start = std::max<qsizetype>(0, Script.indexOf(QStringLiteral("CREATE ") + ObjectType + u' '));
         const QString grants = QStringLiteral("/* Grant object privileges */");
-        const qsizetype at = Script.indexOf(grants);
-        const QString statement = at < 0 ? Script : Script.left(at);
-        const QString rest = at < 0 ? QString() : Script.mid(at);
-        return QStringLiteral("SET TERM ^ ;\n") + statement + QStringLiteral("\n^\nSET TERM ; ^\n") + rest;
+        const qsizetype at = Script.indexOf(grants, start);
+        const qsizetype end = at < 0 ? Script.size() : at;
+        return Script.left(start) + QStringLiteral("SET TERM ^ ;\n") + Script.mid(start, end - start) +
+               QStringLiteral("\n^\nSET TERM ; ^\n") + Script.mid(end);
     }
 
     QString Describe(const QString& Database) override
