@@ -21,6 +21,7 @@
 #include "platform/rtl/rtlStrUtils.h"
 
 #include "support/OutsideTools.h"
+#include "support/QtWarnings.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -99,38 +100,6 @@ public:
 private:
     const int signals_[3] = {SIGTERM, SIGINT, SIGHUP};
     struct sigaction saved_[3] {};
-};
-
-// The warnings written while the object lives: what reaches standard error.
-class TWarnings {
-public:
-    TWarnings()
-    {
-        current() = this;
-        previous_ = qInstallMessageHandler(&TWarnings::handle);
-    }
-    ~TWarnings()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    TWarnings(const TWarnings&) = delete;
-    TWarnings& operator=(const TWarnings&) = delete;
-
-    QStringList Lines;
-
-private:
-    static TWarnings*& current()
-    {
-        static TWarnings* Current = nullptr;
-        return Current;
-    }
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& Message)
-    {
-        if (current())
-            current()->Lines << Message;
-    }
-    QtMessageHandler previous_ = nullptr;
 };
 
 // The places of the records of this process and of the probes it runs, private to a
@@ -440,7 +409,7 @@ TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemovedWhereTheirRecords
     ASSERT_TRUE(QDir().mkpath(folder + living));
     for (const char* other : {"_work_x_abcdef", "_work_12_abc", "_other_1_abcdef"})
         ASSERT_TRUE(QDir().mkpath(folder + QString::fromLatin1(other)));
-    TWarnings warnings;
+    tlytest::TWarnings warnings;
     EXPECT_EQ(RemoveAbandonedProcessFolders(folder, QStringLiteral("_work")), 1);
     QStringList expected{QFileInfo(mine).fileName(), living, lookalike, QStringLiteral("_work_x_abcdef"),
                          QStringLiteral("_work_12_abc"), QStringLiteral("_other_1_abcdef")};
@@ -1028,7 +997,7 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
     WriteNewFileIn(AT_FDCWD, QFile::encodeName(path(QStringLiteral("picture.png"))), path(QStringLiteral("picture.png")),
                    "a picture");
     EXPECT_EQ(listed(dir.path()).size(), 2 + 2 + kept.size() + 1 + 1);
-    TWarnings warnings;
+    tlytest::TWarnings warnings;
     {
         TOutputFile file(path(QStringLiteral("report.pdf")));
         file.WriteBytes("new");
