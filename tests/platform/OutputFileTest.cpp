@@ -19,6 +19,7 @@
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlScratchFile.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlSystem.h"
 
 #include "support/OutsideTools.h"
 #include "support/QtWarnings.h"
@@ -470,16 +471,39 @@ TEST(ScratchFile, OneThatCannotBeMadeIsNamedAsATemporaryFileInItsFolder)
     } restore;
     // One made first: the sanitizer's checks of its type need no descriptor later.
     { const TScratchFile first; }
-    // As many descriptors as are open now: the next one is refused.
-    const rlimit low{rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size() - 1),
-                     restore.saved.rlim_max};
+    // Descriptors above a gap, as some job runners pass them (10 and 251).
+    struct TInherited {
+        QList<int> opened;
+        TInherited()
+        {
+            for (const int number : {10, 251})
+                if (::fcntl(number, F_GETFD) < 0) {
+                    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                    if (null >= 0 && ::dup2(null, number) == number)
+                        opened << number;
+                    ::close(null);
+                }
+        }
+        ~TInherited()
+        {
+            for (const int number : opened)
+                ::close(number);
+        }
+    } inherited;
+    // Up to the lowest free descriptor: the next one is refused, whatever descriptors
+    // the test was started with above it (a job runner may pass some).
+    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    const rlimit low{rlim_t(lowestFree), restore.saved.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     try {
         TScratchFile file;
         ADD_FAILURE() << "made without a descriptor";
-    } catch (const EFCreateError& e) {
+    } catch (const EWriteError& e) {
         ::setrlimit(RLIMIT_NOFILE, &restore.saved);
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create a temporary file in \"%1\". Too many open files").arg(QDir::tempPath()));
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create a temporary file in \"%1\". Too many open files")
+                                   .arg(QDir::cleanPath(TempFolder())));
     }
 }
 
