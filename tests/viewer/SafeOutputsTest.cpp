@@ -775,10 +775,7 @@ TEST_F(SafeOutputs, AWriteToAFullDiskNamesTheFileAndTheSystemsReason)
     // Room for the old files and part of each new one: the smallest export, the XLSX
     // package with its pictures stored once, is 32 KB.
     ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=16k"), 0) << std::strerror(errno);
-    struct TUnmount {
-        QString path;
-        ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-    } unmount{disk};
+    const TMount unmount{disk};
     tlytest::writeFile(file("small.bin"), "last night's\n");
     for (const char* kind : {"PDF", "SRQ", "XLSX", "PNG", "HTML"}) {
         const QString target = disk + u'/' + QString::fromLatin1(kind) + QStringLiteral("/report.out");
@@ -799,7 +796,7 @@ TEST_F(SafeOutputs, AWriteToAFullDiskNamesTheFileAndTheSystemsReason)
 
 // Where a run can have no descriptor or no runtime folder of its own, the message says
 // why, naming the limit, and Qt adds nothing of its own: XDG_RUNTIME_DIR naming another
-// user's folder (as su and sudo leave it), a process that may hold no more than 14
+// user's folder (as su and sudo leave it), a process that may hold no more than 13
 // files replacing an HTML pair. ($TMPDIR naming no folder, or one the run cannot
 // write: AnUnusableTemporaryFolderIsPassedOverOrNamedAlikeByEveryKind.)
 TEST_F(SafeOutputs, WithoutADescriptorOrARuntimeFolderOfItsOwnTheMessageSaysWhy)
@@ -827,10 +824,14 @@ TEST_F(SafeOutputs, WithoutADescriptorOrARuntimeFolderOfItsOwnTheMessageSaysWhy)
          0,
          {}},
         {"no descriptor left for the journal",
-         {QStringLiteral("bash"), QStringLiteral("-c"), QStringLiteral("ulimit -n 14 && exec \"$0\" \"$@\"")},
+         // The descriptors a job runner may pass on are closed first: the limit counts
+         // the run's own alone.
+         {QStringLiteral("bash"), QStringLiteral("-c"),
+          QStringLiteral("for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && eval \"exec $fd<&-\"; done; "
+                         "ulimit -n 13 && exec \"$0\" \"$@\"")},
          old.Arguments,
          3,
-         QStringLiteral("Too many open files: the process has as many open files as it may (at most 14, as ulimit -n "
+         QStringLiteral("Too many open files: the process has as many open files as it may (at most 13, as ulimit -n "
                         "sets).")},
     };
     for (const auto& c : cases) {
@@ -864,10 +865,7 @@ TEST_F(SafeOutputs, AnUnusableTemporaryFolderIsPassedOverOrNamedAlikeByEveryKind
     QDir().mkpath(readOnly);
     ASSERT_EQ(::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY, "size=64k"), 0)
         << std::strerror(errno);
-    struct TUnmount {
-        QString path;
-        ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-    } unmount{readOnly};
+    const TMount unmount{readOnly};
     const QString missing = file("no-such-folder");
     const QStringList keepWorkingFiles{QStringLiteral("HTML"), QStringLiteral("TEXT"), QStringLiteral("XLS"),
                                        QStringLiteral("XLSX")};
@@ -1070,10 +1068,7 @@ TEST_F(SafeOutputs, AFailedWriteNamesTheFileItServesAndAValueNoPageHoldsIsTheTem
         // The temporary folder a small disk, full before the pages are.
         ASSERT_EQ(::mount("tmpfs", QFile::encodeName(temp).constData(), "tmpfs", 0, "size=64k"), 0)
             << std::strerror(errno);
-        struct TUnmount {
-            QString path;
-            ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-        } unmount{temp};
+        const TMount unmount{temp};
         const QString target = oldTarget(file("out/full"), "report.pdf");
         const TRun r = run(example({QStringLiteral("/exporttofile=") + target}));
         EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
