@@ -635,6 +635,9 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
         {"a user namespace that maps only the user keeps its state folder",
          [&] {
              const TUser u = user(4248, QStringLiteral("sandboxed"));
+             // Inside the namespace the test's sticky folder is an unmapped owner's: the
+             // runtime folder goes to the system's.
+             const TSystemPlaces gone(u.Id);
              replacesAPair(u, folderOf(file("sandbox-out"), u.Id, u.Id, 0755),
                            {});
              EXPECT_TRUE(stateFolderUsed(u.Home));
@@ -734,6 +737,7 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
         {"in a user namespace, a co-user's sticky folder below the top is no place for records",
          [&] {
              TUser u = user(4253, QStringLiteral("ns-sticky"));
+             const TSystemPlaces gone(u.Id);
              u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
              const QString theirs = folderOf(file("their-sticky"), 65534, 65534, 01777);
              u.Env.insert(QStringLiteral("TMPDIR"), theirs);
