@@ -15,6 +15,7 @@
 
 #include "platform/printing/Printer.h"
 #include "platform/output/RecordsPlaces.h"
+#include "platform/output/RuntimeFolder.h"
 #include "platform/printing/PrinterMetricsProvider.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlSystem.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     // the environment as it was given, before the runtime folder below or Qt changes it.
     rtl::KeepRecordsEnvironment();
     // The platform and the runtime folder are fixed when the application object is made.
-    UsePrivateRuntimeFolder();
+    rtl::UsePrivateRuntimeFolder();
     // A display that cannot be opened leaves the run that needs no person to go on
     // without it; one that needs the window ends saying why.
     const QString WindowUnavailable = ChoosePlatformWithoutDisplay();

@@ -1,5 +1,6 @@
 // The start-up of every benchmark program: the GUI application, the process-wide
 // services, then the runs.
+#include "platform/output/RuntimeFolder.h"
 #include "viewer/core/StartUp.h"
 
 #include <QGuiApplication>
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     // Fonts are measured in many runs, and that needs a GUI application (offscreen).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    UsePrivateRuntimeFolder();
+    rtl::UsePrivateRuntimeFolder();
     const QGuiApplication application(argc, argv);
     const TProcessServices services;
     ::benchmark::RunSpecifiedBenchmarks();

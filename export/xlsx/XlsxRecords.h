@@ -38,7 +38,8 @@ int XlsxPaperSize(const QString& Name);
 QString XlsxColor(rtl::TColor Color);
 // Removes the private folders that documents of runs that were killed left in the
 // temporary folder, where their records prove them this program's and their makers
-// gone (rtlWorkingNodes); returns how many.
+// gone (RemoveAbandonedProcessFolders, platform/output/WorkingFolder.h); returns how
+// many.
 int RemoveAbandonedXlsxTempFolders();
 
 // ---- cells, sheets and names ------------------------------------------------------

@@ -1,4 +1,5 @@
 // The start-up of every fuzz target: the process-wide services, before the first input.
+#include "platform/output/RuntimeFolder.h"
 #include "viewer/core/StartUp.h"
 
 #include <cstddef>
@@ -6,7 +7,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
-    UsePrivateRuntimeFolder();
+    rtl::UsePrivateRuntimeFolder();
     static const TProcessServices services;
     return 0;
 }

@@ -35,20 +35,19 @@ QByteArray pathIn(const QByteArray& folderPath, const QByteArray& name)
 // Removes in the open Folder the nodes that runs killed while they made them left
 // before their records were written, as their journals name them: a node under the
 // name the journal gave before it was made, and still as it was made (empty, this
-// user's), holds nothing of anyone's. Anything else under that name is left for the
-// leftovers' judgement.
+// user's), holds nothing of anyone's. It is judged and removed as the node the run
+// holds, so that nothing put under that name meanwhile goes in its place. Anything else
+// under that name is left for the leftovers' judgement.
 void finishMakings(int folder)
 {
     for (TJournal::TLeft& journal : TJournal::Abandoned("making", folder)) {
         const QByteArray name = QByteArray::fromHex(journal.Value("name"));
+        const TDescriptor node(IsPlainName(name) ? ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
         struct stat info {};
-        if (IsPlainName(name) && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            info.st_uid == ::geteuid()) {
-            if (S_ISDIR(info.st_mode))
-                ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
-            else if (S_ISREG(info.st_mode) && info.st_size == 0 && info.st_nlink == 1)
-                ::unlinkat(folder, name.constData(), 0);
-        }
+        if (node && ::fstat(node.Get(), &info) == 0 && info.st_uid == ::geteuid() &&
+            (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && info.st_size == 0 && info.st_nlink == 1)))
+            // A folder goes only while it is empty.
+            RemoveHeldNode(folder, name, node.Get());
         journal.Record.Drop();
     }
 }

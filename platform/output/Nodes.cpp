@@ -1,5 +1,6 @@
 #include "platform/output/Nodes.h"
 
+#include "platform/output/NodeRemoval.h"
 #include "platform/rtl/rtlRegularFile.h"
 
 #include <QList>
@@ -222,11 +223,20 @@ TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::fun
 
 std::optional<uid_t> ShownOwnerOfNewNodes(int Folder)
 {
-    const TDescriptor probe(::openat(Folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     struct stat info {};
-    if (!probe || ::fstat(probe.Get(), &info) != 0)
+    const TDescriptor probe(::openat(Folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (probe)
+        return ::fstat(probe.Get(), &info) == 0 ? std::optional<uid_t>(info.st_uid) : std::nullopt;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return std::nullopt;
-    return info.st_uid;
+    // A file system without unnamed files (FUSE) gets a file made under a fresh hidden
+    // name and removed at once, as the node held.
+    const TFreshNode made = MakeFreshNode(Folder, TNodeKind::File, 0600, [] { return WorkingName("owner"); });
+    if (!made)
+        return std::nullopt;
+    const bool shown = ::fstat(made.Fd.Get(), &info) == 0;
+    RemoveHeldNode(Folder, made.Name, made.Fd.Get());
+    return shown ? std::optional<uid_t>(info.st_uid) : std::nullopt;
 }
 
 } // namespace rtl

@@ -90,9 +90,11 @@ struct TFreshNode {
 TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
                          std::optional<uid_t> Shown = std::nullopt);
 // The owner that a file this process makes in the open Folder shows, told by a file
-// without a name (nothing is left of it, and nothing shows meanwhile): the user, or on a
-// share that shows every file as one user's (CIFS with uid=, NFS squashing, FUSE), that
-// user. None where the file system makes no file without a name.
+// without a name (nothing is left of it, and nothing shows meanwhile), or where the
+// file system makes none (FUSE), by one made under a fresh hidden name and removed at
+// once through the descriptor held: the user, or on a share that shows every file as
+// one user's (CIFS with uid=, NFS squashing, FUSE), that user. None where no file can
+// be made there.
 std::optional<uid_t> ShownOwnerOfNewNodes(int Folder);
 
 } // namespace rtl

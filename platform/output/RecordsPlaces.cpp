@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <cerrno>
@@ -211,22 +212,49 @@ TWalk walk(const QByteArray& path, int existing)
 }
 
 // A place: its path, and how many of its first levels are there already (the rest are
-// made when missing).
+// made when missing). A place of the temporary folder's sequence names the temporary
+// folder it is in (Sequence), and its own name there (Name).
 struct TPlace {
     QByteArray Path;
     int Existing = 0;
+    QByteArray Sequence;
+    QByteArray Name;
 };
+
+// The names of the user's own place in the temporary folder, in the order they are
+// taken: a name someone else took first (a co-user's folder, a link, a file) gives way
+// to the next, a few at most, so that nobody can refuse the user a place by taking one
+// name before the user's first run.
+constexpr int TemporaryPlaceNames = 4;
 
 // The state folder, or an empty path where neither its variable nor a home is set.
 TPlace statePlace()
 {
     const QByteArray stateHome = placeVariable(StateHomeVariable);
     if (!stateHome.isEmpty())
-        // The state home is made when missing, as the XDG rule asks.
-        return {stateHome + "/tallyra-viewer/working", levelsOf(stateHome) - 1};
+        // The state home and its missing levels are made, as the XDG rule asks.
+        return {stateHome + "/tallyra-viewer/working", 0, {}, {}};
     const QByteArray home = homeFolder();
     // A home never is.
-    return home.isEmpty() ? TPlace{} : TPlace{home + "/.local/state/tallyra-viewer/working", levelsOf(home)};
+    return home.isEmpty() ? TPlace{} : TPlace{home + "/.local/state/tallyra-viewer/working", levelsOf(home), {}, {}};
+}
+
+// The folder Sub of each name of the user's own place in the temporary folder Temp.
+QList<TPlace> temporaryPlaces(const QByteArray& temp, const QByteArray& sub)
+{
+    const QByteArray first = "tallyra-viewer-" + QByteArray::number(qint64(::geteuid()));
+    QList<TPlace> sequence;
+    for (int i = 0; i < TemporaryPlaceNames; ++i) {
+        const QByteArray name = i == 0 ? first : first + '.' + QByteArray::number(i);
+        sequence.append({below(temp, name) + '/' + sub, levelsOf(temp), temp, name});
+    }
+    return sequence;
+}
+
+QByteArray temporaryFolder()
+{
+    const QByteArray temp = placeVariable(TempVariable);
+    return temp.isEmpty() ? QByteArray("/tmp") : temp;
 }
 
 QList<TPlace> places()
@@ -234,12 +262,22 @@ QList<TPlace> places()
     QList<TPlace> all{statePlace()};
     const QByteArray runtime = placeVariable(RuntimeVariable);
     if (!runtime.isEmpty())
-        all.append({runtime + "/tallyra-viewer/working", levelsOf(runtime)});
-    QByteArray temp = placeVariable(TempVariable);
-    if (temp.isEmpty())
-        temp = "/tmp";
-    all.append({temp + "/tallyra-viewer-" + QByteArray::number(qint64(::geteuid())) + "/working", levelsOf(temp)});
-    return all;
+        all.append({runtime + "/tallyra-viewer/working", levelsOf(runtime), {}, {}});
+    return all + temporaryPlaces(temporaryFolder(), "working");
+}
+
+// Whether a walk that stopped at Level stopped at the place's own name in the temporary
+// folder or below it, where another name of the sequence may serve; a level above it
+// fails every name alike.
+bool takenName(const TPlace& place, const QByteArray& level)
+{
+    const QByteArray own = '/' + place.Name;
+    return !place.Name.isEmpty() && (level.endsWith(own) || level.contains(own + '/'));
+}
+
+TPlaceRefusal placeRefusal(const TPlace& place, const TWalk& w)
+{
+    return {place.Path, w.Error, w.Level, w.LevelSeen, w.LevelInfo.st_uid, w.LevelInfo.st_mode};
 }
 
 bool wantsRoom(int error)
@@ -263,39 +301,35 @@ int UseRecordsFolder(const std::function<int(TRecordsFolder&)>& Use, TRecordsRef
     const QList<TPlace> all = places();
     refusal.StatePath = all.first().Path;
     refusal.Error = ENOENT;
+    if (refusal.StatePath.isEmpty())
+        refusal.Places.append({{}, ENOENT, {}, false, 0, 0});
     int error = ENOENT;
+    QByteArray failedSequence;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (all[i].Path.isEmpty())
+        const TPlace& place = all[i];
+        if (place.Path.isEmpty() || (!failedSequence.isEmpty() && place.Sequence == failedSequence))
             continue;
-        TWalk w = walk(all[i].Path, all[i].Existing);
+        TWalk w = walk(place.Path, place.Existing);
         if (w.At) {
-            TRecordsFolder folder{std::move(w.At), all[i].Path};
+            TRecordsFolder folder{std::move(w.At), place.Path};
             error = Use(folder);
-            if (error == 0) {
-                if (Refusal && i == 0)
-                    refusal.Error = 0;
-                if (Refusal)
-                    *Refusal = refusal;
-                return 0;
-            }
-            if (i == 0) {
+            if (i == 0)
                 refusal.Error = error;
-                refusal.Level = all[i].Path;
-            }
+            if (error == 0)
+                break;
+            refusal.Places.append({place.Path, error, place.Path, false, 0, 0});
             if (!wantsRoom(error))
                 break;
         } else {
             error = w.Error;
-            if (i == 0) {
-                refusal.Error = w.Error;
-                refusal.Level = w.Level;
-                refusal.LevelSeen = w.LevelSeen;
-                refusal.LevelOwner = w.LevelInfo.st_uid;
-                refusal.LevelMode = w.LevelInfo.st_mode;
-            }
+            if (i == 0)
+                refusal.Error = error;
+            refusal.Places.append(placeRefusal(place, w));
             // Without a descriptor no other place opens either.
             if (error == EMFILE || error == ENFILE)
                 break;
+            if (!takenName(place, w.Level))
+                failedSequence = place.Sequence;
         }
     }
     if (Refusal)
@@ -334,26 +368,51 @@ void ForEachRecordsFolder(const std::function<void(TRecordsFolder&)>& Visit)
 QString RecordsFolderRefusal(const TRecordsRefusal& Refusal)
 {
     // Out of descriptors, every place fails alike: no folder is at fault.
-    if (Refusal.Error == EMFILE || Refusal.Error == ENFILE) {
+    if (!Refusal.Places.isEmpty() && (Refusal.Places.last().Error == EMFILE || Refusal.Places.last().Error == ENFILE)) {
         struct rlimit limit {};
         const QString most = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
                                  ? QStringLiteral(" (at most %1, as ulimit -n sets)").arg(quint64(limit.rlim_cur))
                                  : QString();
-        return FileErrorReason(Refusal.Error) + QStringLiteral(": the process has as many open files as it may") + most +
-               QLatin1Char('.');
+        return FileErrorReason(Refusal.Places.last().Error) +
+               QStringLiteral(": the process has as many open files as it may") + most + QLatin1Char('.');
     }
-    QString level;
-    if (!Refusal.Level.isEmpty()) {
-        level = QLatin1Char('"') + ShownFileName(DecodeFileName(Refusal.Level)) + QLatin1Char('"');
-        if (Refusal.LevelSeen)
-            level += QStringLiteral(" (owner %1, mode %2)")
-                         .arg(OwnerName(Refusal.LevelOwner))
-                         .arg(uint(Refusal.LevelMode & 07777), 4, 8, QLatin1Char('0'));
-        level += QStringLiteral(": ");
+    QStringList said;
+    for (const TPlaceRefusal& place : Refusal.Places) {
+        QString text;
+        // The state folder is named before: each other place is named here.
+        if (!said.isEmpty() || place.Path != Refusal.StatePath)
+            text = QStringLiteral("Nor in \"%1\": ").arg(ShownFileName(DecodeFileName(place.Path)));
+        if (!place.Level.isEmpty()) {
+            text += QLatin1Char('"') + ShownFileName(DecodeFileName(place.Level)) + QLatin1Char('"');
+            if (place.LevelSeen)
+                text += QStringLiteral(" (owner %1, mode %2)")
+                            .arg(OwnerName(place.LevelOwner))
+                            .arg(uint(place.LevelMode & 07777), 4, 8, QLatin1Char('0'));
+            text += QStringLiteral(": ");
+        }
+        said << text + FileErrorReason(place.Error) + QLatin1Char('.');
     }
-    return level + FileErrorReason(Refusal.Error) +
-           QStringLiteral(". Nor could a private folder be made in $XDG_RUNTIME_DIR or the temporary folder. "
-                          "Set XDG_STATE_HOME to a folder of this user's alone.");
+    said << QStringLiteral("Set XDG_STATE_HOME to a folder of this user's alone.");
+    return said.join(QLatin1Char(' '));
+}
+
+TRecordsFolder OpenOwnTemporaryFolder(const QByteArray& Sub)
+{
+    QList<QByteArray> temps{temporaryFolder()};
+    if (temps.first() != "/tmp")
+        temps.append("/tmp");
+    for (const QByteArray& temp : temps) {
+        for (const TPlace& place : temporaryPlaces(temp, Sub)) {
+            TWalk w = walk(place.Path, place.Existing);
+            if (w.At)
+                return {std::move(w.At), place.Path};
+            if (w.Error == EMFILE || w.Error == ENFILE)
+                return {};
+            if (!takenName(place, w.Level))
+                break;
+        }
+    }
+    return {};
 }
 
 } // namespace rtl

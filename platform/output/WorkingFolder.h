@@ -11,7 +11,7 @@ namespace rtl {
 
 // A private working folder of this run's in the folder Folder (the temporary one):
 // Prefix + "_" + this process's number + "_" + six random characters, mode 0700, made
-// anew and recorded as this program's (rtlWorkingNodes) while it lives. Everything in
+// anew and recorded as this program's (WorkingRecords) while it lives. Everything in
 // it is made and read through its descriptor: someone who may write the temporary
 // folder can move it away and put another under its name, but nothing of theirs is
 // ever written or read. It goes with the object, and its record with it.

@@ -4,8 +4,8 @@
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlSystem.h"
 
-#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstdlib>
@@ -17,13 +17,12 @@ namespace rtl {
 
 namespace {
 
-// The temporary folder scratch files go to. Qt names none where $TMPDIR names a folder
-// that is not there: the variable's own value is named then, in the message that says
-// no file can be made in it.
+// The temporary folder scratch files go to: the one every working file of a run goes
+// to, a variable that names no folder passed over (TempFolder).
 QString scratchFolder()
 {
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? qEnvironmentVariable("TMPDIR") : temp;
+    const QString temp = TempFolder();
+    return temp.size() > 1 && temp.endsWith(QLatin1Char('/')) ? temp.chopped(1) : temp;
 }
 
 } // namespace
@@ -43,9 +42,10 @@ TScratchFile::TScratchFile() : TStream(nullptr), folder_(scratchFolder())
             ::unlink(pattern.constData());
     }
     // The file has no name: the message says what it is and where it was to be, never
-    // that the folder could not be made.
+    // that the folder could not be made. It is a failure to write what the run keeps
+    // there, told for the output it serves by those who write one.
     const auto raise = [&](int reason) {
-        throw EFCreateError(
+        throw EWriteError(
             Format(QStringLiteral("Cannot create a temporary file in \"%s\". %s"), {ShownFileName(folder_), FileErrorReason(reason)}));
     };
     if (fd < 0)

@@ -12,8 +12,9 @@ namespace rtl {
 // later: made without a name where the file system can (else under a fresh name that
 // goes at once), readable and writable by its owner only, gone with the stream, so a
 // run that is killed leaves nothing. Only this stream uses it: it knows its size and
-// writes behind (see TStream). EFCreateError saying that a temporary file cannot be
-// made in the folder, and the system's reason, when it cannot be made.
+// writes behind (see TStream). It lies in the temporary folder every working file of a
+// run goes to (TempFolder). EWriteError saying that a temporary file cannot be made in
+// the folder, and the system's reason, when it cannot be made.
 class TScratchFile : public TStream {
 public:
     TScratchFile();

@@ -19,8 +19,10 @@
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlScratchFile.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlSystem.h"
 
 #include "support/OutsideTools.h"
+#include "support/QtWarnings.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -99,38 +101,6 @@ public:
 private:
     const int signals_[3] = {SIGTERM, SIGINT, SIGHUP};
     struct sigaction saved_[3] {};
-};
-
-// The warnings written while the object lives: what reaches standard error.
-class TWarnings {
-public:
-    TWarnings()
-    {
-        current() = this;
-        previous_ = qInstallMessageHandler(&TWarnings::handle);
-    }
-    ~TWarnings()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    TWarnings(const TWarnings&) = delete;
-    TWarnings& operator=(const TWarnings&) = delete;
-
-    QStringList Lines;
-
-private:
-    static TWarnings*& current()
-    {
-        static TWarnings* Current = nullptr;
-        return Current;
-    }
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& Message)
-    {
-        if (current())
-            current()->Lines << Message;
-    }
-    QtMessageHandler previous_ = nullptr;
 };
 
 // The places of the records of this process and of the probes it runs, private to a
@@ -440,7 +410,7 @@ TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemovedWhereTheirRecords
     ASSERT_TRUE(QDir().mkpath(folder + living));
     for (const char* other : {"_work_x_abcdef", "_work_12_abc", "_other_1_abcdef"})
         ASSERT_TRUE(QDir().mkpath(folder + QString::fromLatin1(other)));
-    TWarnings warnings;
+    tlytest::TWarnings warnings;
     EXPECT_EQ(RemoveAbandonedProcessFolders(folder, QStringLiteral("_work")), 1);
     QStringList expected{QFileInfo(mine).fileName(), living, lookalike, QStringLiteral("_work_x_abcdef"),
                          QStringLiteral("_work_12_abc"), QStringLiteral("_other_1_abcdef")};
@@ -501,16 +471,39 @@ TEST(ScratchFile, OneThatCannotBeMadeIsNamedAsATemporaryFileInItsFolder)
     } restore;
     // One made first: the sanitizer's checks of its type need no descriptor later.
     { const TScratchFile first; }
-    // As many descriptors as are open now: the next one is refused.
-    const rlimit low{rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size() - 1),
-                     restore.saved.rlim_max};
+    // Descriptors above a gap, as some job runners pass them (10 and 251).
+    struct TInherited {
+        QList<int> opened;
+        TInherited()
+        {
+            for (const int number : {10, 251})
+                if (::fcntl(number, F_GETFD) < 0) {
+                    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                    if (null >= 0 && ::dup2(null, number) == number)
+                        opened << number;
+                    ::close(null);
+                }
+        }
+        ~TInherited()
+        {
+            for (const int number : opened)
+                ::close(number);
+        }
+    } inherited;
+    // Up to the lowest free descriptor: the next one is refused, whatever descriptors
+    // the test was started with above it (a job runner may pass some).
+    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    const rlimit low{rlim_t(lowestFree), restore.saved.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     try {
         TScratchFile file;
         ADD_FAILURE() << "made without a descriptor";
-    } catch (const EFCreateError& e) {
+    } catch (const EWriteError& e) {
         ::setrlimit(RLIMIT_NOFILE, &restore.saved);
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create a temporary file in \"%1\". Too many open files").arg(QDir::tempPath()));
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create a temporary file in \"%1\". Too many open files")
+                                   .arg(QDir::cleanPath(TempFolder())));
     }
 }
 
@@ -1028,7 +1021,7 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
     WriteNewFileIn(AT_FDCWD, QFile::encodeName(path(QStringLiteral("picture.png"))), path(QStringLiteral("picture.png")),
                    "a picture");
     EXPECT_EQ(listed(dir.path()).size(), 2 + 2 + kept.size() + 1 + 1);
-    TWarnings warnings;
+    tlytest::TWarnings warnings;
     {
         TOutputFile file(path(QStringLiteral("report.pdf")));
         file.WriteBytes("new");

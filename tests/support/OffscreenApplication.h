@@ -2,7 +2,7 @@
 // Starts the test program's application object of the kind it needs on the offscreen
 // platform, unless a platform is set; only one application exists per process.
 
-#include "viewer/core/StartUp.h"
+#include "platform/output/RuntimeFolder.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +15,7 @@ bool startOffscreenApplication()
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // Started before main when a test unit holds a static one.
-        UsePrivateRuntimeFolder();
+        rtl::UsePrivateRuntimeFolder();
         static int argc = 1;
         static char name[] = "tests";
         static char* argv[] = {name, nullptr};

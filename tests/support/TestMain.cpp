@@ -1,4 +1,5 @@
 // The start-up of every test program: the process-wide services, then the tests.
+#include "platform/output/RuntimeFolder.h"
 #include "viewer/core/StartUp.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ void UsePrivateStateFolder()
 
 int main(int argc, char** argv)
 {
-    UsePrivateRuntimeFolder();
+    rtl::UsePrivateRuntimeFolder();
     UsePrivateStateFolder();
     ::testing::InitGoogleTest(&argc, argv);
     const TProcessServices services;

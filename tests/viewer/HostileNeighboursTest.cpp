@@ -183,15 +183,6 @@ protected:
     {
         return QFileInfo::exists(home + QStringLiteral("/.local/state/tallyra-viewer/working"));
     }
-    // A mount for the life of a case.
-    struct TMount {
-        QString path;
-        ~TMount()
-        {
-            if (!path.isEmpty())
-                ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
-        }
-    };
     // A run of Command in Env held once the folders changed places, before the document's
     // rename (the lock file's name, the try to move without replacing, then the swap), and
     // killed there.
@@ -210,6 +201,31 @@ protected:
         return QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("umask 002 && exec \"$@\""),
                            QStringLiteral("sh")} +
                command;
+    }
+
+    // The user's places in the system's temporary folder (/tmp), which a run takes where
+    // the one it was given cannot serve: gone before a case and after it.
+    struct TSystemPlaces {
+        uid_t Id;
+        explicit TSystemPlaces(uid_t id) : Id(id) { remove(); }
+        ~TSystemPlaces() { remove(); }
+        void remove() const
+        {
+            const QString first = QStringLiteral("/tmp/tallyra-viewer-%1").arg(Id);
+            for (const QString& suffix : {QString(), QStringLiteral(".1"), QStringLiteral(".2"), QStringLiteral(".3")})
+                QDir(first + suffix).removeRecursively();
+        }
+    };
+    // The mode bits of Path (not followed), 0 where it is not there.
+    static mode_t modeOf(const QString& path)
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+    // How many times the run strace logs to Log stopped.
+    static int stopsIn(const QString& log)
+    {
+        return int(tlytest::readFile(log).count("--- stopped by SIGSTOP ---"));
     }
 
     // A run in a PID namespace of its own exporting to Target, held by Injection; once
@@ -294,9 +310,10 @@ TEST_F(HostileNeighbours, ACoUserOfTheTemporaryFolderGetsNothingWrittenOrRead)
              tlytest::writeFile(victim, "the user's thesis\n");
              QProcessEnvironment env = environment();
              env.insert(QStringLiteral("TMPDIR"), shared);
-             // The state folder is made first, so that the second folder made is the
-             // first part's, inside the working folder.
+             // The state folder is made first, and a runtime folder is given, so that
+             // the second folder made is the first part's, inside the working folder.
              QDir().mkpath(file("state/tallyra-viewer/working"));
+             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folderOf(file("swap-runtime"), 0, 0, 0700));
              QProcess a;
              ASSERT_TRUE(startCommand(a, held(stopAfter("mkdirat", 2), file("swap.log")) +
                                              QStringList{tlyview(), srq, pdf + file("swap.xlsx")},
@@ -618,6 +635,9 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
         {"a user namespace that maps only the user keeps its state folder",
          [&] {
              const TUser u = user(4248, QStringLiteral("sandboxed"));
+             // Inside the namespace the test's sticky folder is an unmapped owner's: the
+             // runtime folder goes to the system's.
+             const TSystemPlaces gone(u.Id);
              replacesAPair(u, folderOf(file("sandbox-out"), u.Id, u.Id, 0755),
                            {});
              EXPECT_TRUE(stateFolderUsed(u.Home));
@@ -717,6 +737,7 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
         {"in a user namespace, a co-user's sticky folder below the top is no place for records",
          [&] {
              TUser u = user(4253, QStringLiteral("ns-sticky"));
+             const TSystemPlaces gone(u.Id);
              u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
              const QString theirs = folderOf(file("their-sticky"), 65534, 65534, 01777);
              u.Env.insert(QStringLiteral("TMPDIR"), theirs);
@@ -854,7 +875,9 @@ TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
              ASSERT_TRUE(heldNow(a, file("earlier.log")));
              const QByteArray earlier = tlytest::readFile(target);
              ASSERT_FALSE(earlier.isEmpty()) << "held before its file took the target's place";
-             const TRun later = run(example({pdf + target}));
+             // Its first page alone: a file that differs from the earlier one whatever
+             // second the two were made in.
+             const TRun later = run(example({pdf + target, QStringLiteral("/exportpageend=1")}));
              EXPECT_EQ(later.Status, 0) << qPrintable(later.Err);
              const QByteArray latest = tlytest::readFile(target);
              goOn(a);
@@ -1264,6 +1287,191 @@ TEST_F(HostileNeighbours, AnOldPicturesFolderLosesOnlyThePicturesAnExportWrote)
          }},
     };
     check(cases);
+}
+
+
+// The runtime folder the program makes for Qt, which Qt looks at again by its path, is
+// never made in a folder others may write without the sticky bit, nor set up by a
+// path: a co-user who swaps whatever the run made in the temporary folder for a link to
+// a file of the user's, while the run is held at its first making, changes nothing of
+// the user's, and Qt says nothing. The user's own runtime folder with another mode than
+// 0700 stays the runtime folder, and Qt's word on its mode is not shown.
+TEST_F(HostileNeighbours, TheRuntimeFolderIsMadeWhereNobodyElseMayRenameIt)
+{
+    TUser u = user(4261, QStringLiteral("runtime-victim"));
+    const TSystemPlaces gone(u.Id);
+    const QString thesis = u.Home + QStringLiteral("/thesis.txt");
+    tlytest::writeFile(thesis, "the user's thesis\n");
+    ASSERT_EQ(::chown(QFile::encodeName(thesis).constData(), u.Id, u.Id), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(thesis).constData(), 0644), 0);
+    const QString out = folderOf(file("runtime-out"), u.Id, u.Id, 0755);
+    // A run of the user with the temporary folder Temp, held at its first making of a
+    // folder; at each stop the co-user swaps each node of the user's there for a link
+    // to the thesis.
+    const auto heldAndSwapped = [&](const QString& temp) {
+        QProcessEnvironment env = u.Env;
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        const QString log = file("runtime-swap.log");
+        QProcess a;
+        EXPECT_TRUE(startCommand(a, held(QStringLiteral("mkdir,mkdirat:signal=SIGSTOP:when=1"), log) +
+                                        asUser(u.Id, {tlyview(), srq, pdf + out + QStringLiteral("/rep.pdf")}),
+                                 env));
+        const QString swap = QStringLiteral("cd \"$1\" && for n in *; do [ \"$(stat -c %u \"$n\")\" = %1 ] && "
+                                            "mv \"$n\" \"$n.moved\" && ln -s \"$2\" \"$n\"; done; true")
+                                 .arg(u.Id);
+        for (int handled = 0; waitUntil(a, [&] { return stopsIn(log) > handled; }); ++handled) {
+            runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"), swap, QStringLiteral("sh"), temp, thesis});
+            goOn(a);
+        }
+        return finished(a);
+    };
+    const TCase cases[] = {
+        {"a temporary folder anyone may write holds nothing the run made",
+         [&] {
+             const QString team = folderOf(file("team-tmp"), 0, 0, 0777);
+             const TRun r = heldAndSwapped(team);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_FALSE(r.Err.contains(QStringLiteral("QStandardPaths"))) << qPrintable(r.Err);
+             EXPECT_EQ(listed(team), QStringList()) << "made in the system's temporary folder instead";
+         }},
+        {"a sticky temporary folder holds the user's own place, out of the co-user's reach",
+         [&] {
+             const TRun r = heldAndSwapped(sharedTemp);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_FALSE(r.Err.contains(QStringLiteral("QStandardPaths"))) << qPrintable(r.Err);
+             const QFileInfo runtime(sharedTemp + QStringLiteral("/tallyra-viewer-4261/runtime"));
+             EXPECT_TRUE(runtime.isDir() && !runtime.isSymLink());
+             EXPECT_EQ(runtime.ownerId(), u.Id);
+             EXPECT_EQ(modeOf(runtime.filePath()), 0700u);
+         }},
+        {"the user's own runtime folder of mode 0755 or 0711 stays, and Qt's word on it is not shown",
+         [&] {
+             for (const mode_t mode : {mode_t(0755), mode_t(0711)}) {
+                 const QString own = folderOf(file("own-runtime-") + QString::number(mode, 8), u.Id, u.Id, mode);
+                 QProcessEnvironment env = u.Env;
+                 env.insert(QStringLiteral("XDG_RUNTIME_DIR"), own);
+                 const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + out + QStringLiteral("/rep.html")}), env);
+                 EXPECT_EQ(r.Status, 0) << mode << "\n" << qPrintable(r.Err);
+                 EXPECT_EQ(r.Err, QString()) << mode;
+                 EXPECT_EQ(modeOf(own), mode);
+             }
+         }},
+    };
+    check(cases);
+    EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n"));
+    EXPECT_EQ(modeOf(thesis), 0644u) << "the thesis keeps its mode";
+}
+
+// A co-user who takes the name of the user's place in the temporary folder before the
+// user's first run (a service account without a home or a runtime folder) refuses
+// nothing: the next name of the sequence serves, and the next run finds the records of
+// a killed one there. Where every name is taken, the export over a pair ends 3 naming
+// each place tried, with the level at fault, its owner and its mode.
+TEST_F(HostileNeighbours, ATakenPlaceNameGivesWayToTheNext)
+{
+    const TCase cases[] = {
+        {"a service account whose place a co-user took replaces its pair, and a killed commit is put right",
+         [&] {
+             TUser u = user(4262, QStringLiteral("svc-taken"));
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             const QString taken = sharedTemp + QStringLiteral("/tallyra-viewer-4262");
+             ASSERT_EQ(runAsNobody({QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("0755"), taken}), 0);
+             const QString folder = folderOf(file("svc-taken-out"), u.Id, u.Id, 0755);
+             replacesAPair(u, folder);
+             const QString document = folder + QStringLiteral("/rep.html");
+             const QByteArray oldDocument = tlytest::readFile(document);
+             const QStringList oldPictures = listed(folder + QStringLiteral("/rep_files"));
+             killedBetweenTheRenames(asUser(u.Id, {tlyview(), srq, pdf + document}), u.Env, file("svc-taken.log"));
+             const QString records = taken + QStringLiteral(".1/working");
+             EXPECT_EQ(listed(records).filter(QStringLiteral("journal-")).size(), 1) << qPrintable(listed(records).join(u' '));
+             const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + folder + QStringLiteral("/other.pdf")}), u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(document), oldDocument);
+             EXPECT_EQ(listed(folder + QStringLiteral("/rep_files")), oldPictures);
+             EXPECT_EQ(listed(records).filter(QStringLiteral("journal-")), QStringList());
+             EXPECT_EQ(listed(taken), QStringList()) << "the co-user's folder is left as it was";
+             EXPECT_EQ(QFileInfo(taken).ownerId(), 65534u);
+         }},
+        {"every name taken: the export over a pair names each place tried",
+         [&] {
+             TUser u = user(4263, QStringLiteral("all-taken"));
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             const QString first = sharedTemp + QStringLiteral("/tallyra-viewer-4263");
+             const QStringList names{first, first + QStringLiteral(".1"), first + QStringLiteral(".2"), first + QStringLiteral(".3")};
+             for (const QString& name : names)
+                 ASSERT_EQ(runAsNobody({QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("0755"), name}), 0);
+             const QString folder = folderOf(file("all-taken-out"), u.Id, u.Id, 0755);
+             const TSystemPlaces gone(u.Id);
+             const QStringList command = asUser(u.Id, {tlyview(), srq, pdf + folder + QStringLiteral("/rep.html")});
+             const TRun made = runCommand(command, u.Env);
+             EXPECT_EQ(made.Status, 0) << "no old pair, no journal needed\n" << qPrintable(made.Err);
+             const TRun r = runCommand(command, u.Env);
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("the journal of the change cannot be kept in the state folder "
+                                                       "\"/nonexistent/.local/state/tallyra-viewer/working\". "
+                                                       "\"/nonexistent\": No such file or directory.")))
+                 << qPrintable(r.Err);
+             for (const QString& name : names)
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Nor in \"%1/working\": \"%1\" (owner nobody, mode 0755): "
+                                                           "Not a folder of this user.")
+                                                .arg(name)))
+                     << qPrintable(name) << "\n" << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Set XDG_STATE_HOME to a folder of this user's alone."))) << qPrintable(r.Err);
+         }},
+    };
+    check(cases);
+}
+
+// A state home whose levels are not there yet is made, each missing level mode 0700, as
+// the XDG rule asks: the records go there, not to the temporary folder.
+TEST_F(HostileNeighbours, AStateHomeWhoseLevelsAreMissingIsMade)
+{
+    TUser u = user(4264, QStringLiteral("new-state"));
+    const QString state = u.Home + QStringLiteral("/not/yet/state");
+    u.Env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    replacesAPair(u, folderOf(file("new-state-out"), u.Id, u.Id, 0755));
+    for (const QString& level : {u.Home + QStringLiteral("/not"), u.Home + QStringLiteral("/not/yet"), state,
+                                 state + QStringLiteral("/tallyra-viewer/working")}) {
+        const QFileInfo made(level);
+        EXPECT_TRUE(made.isDir()) << qPrintable(level);
+        EXPECT_EQ(made.ownerId(), u.Id) << qPrintable(level);
+        EXPECT_EQ(modeOf(level), 0700u) << qPrintable(level);
+    }
+    EXPECT_FALSE(QFileInfo::exists(sharedTemp + QStringLiteral("/tallyra-viewer-4264/working")))
+        << "no records in the temporary folder";
+}
+
+// A temporary folder on a share that shows every node as another user's and makes no
+// file without a name (FUSE: bindfs with a forced owner): the spreadsheet's working
+// folder the run made is proven by the file it made there and holds, so every XLSX
+// export ends 0 and nothing is left in the folder; Qt says nothing of a runtime folder.
+TEST_F(HostileNeighbours, ATemporaryFolderOnAShareShowingAnotherOwnerServesTheSpreadsheets)
+{
+    const QString source = file("tmp-share-source");
+    const QString share = file("tmp-share");
+    QDir().mkpath(source);
+    QDir().mkpath(share);
+    ASSERT_EQ(runCommand({QStringLiteral("bindfs"), QStringLiteral("--force-user=nobody"), QStringLiteral("--force-group=nogroup"),
+                          source, share},
+                         environment())
+                  .Status,
+              0);
+    const TMount unmount{share};
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("TMPDIR"), share);
+    for (int round = 0; round < 2; ++round) {
+        const QString target = file("share-out-") + QString::number(round) + QStringLiteral(".xlsx");
+        const TRun r = runCommand({tlyview(), srq, pdf + target}, env);
+        EXPECT_EQ(r.Status, 0) << round << "\n" << qPrintable(r.Err);
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("QStandardPaths"))) << qPrintable(r.Err);
+        int status = -1;
+        tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
+                            {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])"),
+                             target},
+                            &status);
+        EXPECT_EQ(status, 0) << round << ": the spreadsheet is whole";
+    }
+    EXPECT_EQ(listed(share), QStringList()) << "nothing left in the temporary folder";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <sys/mount.h>
 #include <utility>
 
 namespace tlyviewtest {
@@ -22,6 +23,16 @@ protected:
         return tlytest::runProgram(QStringLiteral("ls"), {QStringLiteral("-A"), folder})
             .split(u'\n', Qt::SkipEmptyParts);
     }
+
+    // A mount for the life of a case.
+    struct TMount {
+        QString path;
+        ~TMount()
+        {
+            if (!path.isEmpty())
+                ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+        }
+    };
 
     static bool sameBytes(const QString& a, const QString& b)
     {

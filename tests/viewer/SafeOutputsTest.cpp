@@ -775,10 +775,7 @@ TEST_F(SafeOutputs, AWriteToAFullDiskNamesTheFileAndTheSystemsReason)
     // Room for the old files and part of each new one: the smallest export, the XLSX
     // package with its pictures stored once, is 32 KB.
     ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=16k"), 0) << std::strerror(errno);
-    struct TUnmount {
-        QString path;
-        ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-    } unmount{disk};
+    const TMount unmount{disk};
     tlytest::writeFile(file("small.bin"), "last night's\n");
     for (const char* kind : {"PDF", "SRQ", "XLSX", "PNG", "HTML"}) {
         const QString target = disk + u'/' + QString::fromLatin1(kind) + QStringLiteral("/report.out");
@@ -797,18 +794,17 @@ TEST_F(SafeOutputs, AWriteToAFullDiskNamesTheFileAndTheSystemsReason)
     }
 }
 
-// Where a run can have no temporary file, no descriptor or no runtime folder of its own,
-// the message says why, naming the folder or the limit, and Qt adds nothing of its own:
-// $TMPDIR naming a folder that is not there (the HTML and spreadsheet exports need
-// scratch files there), XDG_RUNTIME_DIR naming another user's folder (as su and sudo
-// leave it), a process that may hold no more than 14 files replacing an HTML pair.
-TEST_F(SafeOutputs, WithoutATemporaryFileOrADescriptorTheMessageSaysWhy)
+// Where a run can have no descriptor or no runtime folder of its own, the message says
+// why, naming the limit, and Qt adds nothing of its own: XDG_RUNTIME_DIR naming another
+// user's folder (as su and sudo leave it), a process that may hold no more than 13
+// files replacing an HTML pair. ($TMPDIR naming no folder, or one the run cannot
+// write: AnUnusableTemporaryFolderIsPassedOverOrNamedAlikeByEveryKind.)
+TEST_F(SafeOutputs, WithoutADescriptorOrARuntimeFolderOfItsOwnTheMessageSaysWhy)
 {
     REQUIRE_TOOL("env");
     REQUIRE_TOOL("bash");
     const QString srq = exampleStaticReport(false);
     ASSERT_FALSE(srq.isEmpty());
-    const QString missing = file("no-such-folder");
     const QString theirs = file("their-runtime");
     QDir().mkpath(theirs);
     ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0) << "another user's folder needs root";
@@ -822,26 +818,20 @@ TEST_F(SafeOutputs, WithoutATemporaryFileOrADescriptorTheMessageSaysWhy)
         int status;
         QString says;
     } cases[] = {
-        {"a temporary folder that is not there, HTML",
-         {QStringLiteral("env"), QStringLiteral("TMPDIR=") + missing},
-         {srq, QStringLiteral("/exporttofile=") + file("a.html")},
-         3,
-         QStringLiteral("Cannot create a temporary file in \"%1\". No such file or directory").arg(missing)},
-        {"a temporary folder that is not there, XLSX",
-         {QStringLiteral("env"), QStringLiteral("TMPDIR=") + missing},
-         {srq, QStringLiteral("/exporttofile=") + file("a.xlsx")},
-         3,
-         QStringLiteral("Cannot create a temporary file in \"%1\". No such file or directory").arg(missing)},
         {"another user's runtime folder",
          {QStringLiteral("env"), QStringLiteral("XDG_RUNTIME_DIR=") + theirs},
          {srq, QStringLiteral("/exporttofile=") + file("a.pdf")},
          0,
          {}},
         {"no descriptor left for the journal",
-         {QStringLiteral("bash"), QStringLiteral("-c"), QStringLiteral("ulimit -n 14 && exec \"$0\" \"$@\"")},
+         // The descriptors a job runner may pass on are closed first: the limit counts
+         // the run's own alone.
+         {QStringLiteral("bash"), QStringLiteral("-c"),
+          QStringLiteral("for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && eval \"exec $fd<&-\"; done; "
+                         "ulimit -n 13 && exec \"$0\" \"$@\"")},
          old.Arguments,
          3,
-         QStringLiteral("Too many open files: the process has as many open files as it may (at most 14, as ulimit -n "
+         QStringLiteral("Too many open files: the process has as many open files as it may (at most 13, as ulimit -n "
                         "sets).")},
     };
     for (const auto& c : cases) {
@@ -856,6 +846,63 @@ TEST_F(SafeOutputs, WithoutATemporaryFileOrADescriptorTheMessageSaysWhy)
         EXPECT_FALSE(r.Err.contains(QStringLiteral("Set XDG_STATE_HOME"))) << qPrintable(r.Err);
     }
     EXPECT_EQ(listed(theirs), QStringList()) << "nothing of this user's in the other's folder";
+}
+
+
+// A temporary folder the run cannot use is the same to every kind. One that is not
+// there is passed over, as a variable that names no folder is (the system's /tmp takes
+// its place): every kind ends 0. One the run cannot write into (a read-only disk) ends
+// every export of a report with status 3, naming the export and the folder, the old file
+// left as it was; of a static report, whose pages are the file itself, the kinds that
+// keep working files there (HTML, text, XLS, XLSX) end so and name them, and the others,
+// which keep none, end 0.
+TEST_F(SafeOutputs, AnUnusableTemporaryFolderIsPassedOverOrNamedAlikeByEveryKind)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "a read-only temporary folder is mounted with the test's root rights";
+    const QString srq = exampleStaticReport(false);
+    ASSERT_FALSE(srq.isEmpty());
+    const QString readOnly = file("read-only-tmp");
+    QDir().mkpath(readOnly);
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY, "size=64k"), 0)
+        << std::strerror(errno);
+    const TMount unmount{readOnly};
+    const QString missing = file("no-such-folder");
+    const QStringList keepWorkingFiles{QStringLiteral("HTML"), QStringLiteral("TEXT"), QStringLiteral("XLS"),
+                                       QStringLiteral("XLSX")};
+    for (const bool staticReport : {false, true}) {
+        for (const char* kindText : EveryKind) {
+            const QString kind = QString::fromLatin1(kindText);
+            for (const QString& temp : {missing, readOnly}) {
+                // A static report's kinds that keep no working files never look at it.
+                if (staticReport && !keepWorkingFiles.contains(kind) && temp == missing)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1 of a %2 report, TMPDIR %3")
+                                 .arg(kind, staticReport ? QStringLiteral("static") : QStringLiteral("formatted"), temp)
+                                 .toStdString());
+                const QString folder = file("out/tmp-") + kind;
+                QDir(folder).removeRecursively();
+                const QString target = oldTarget(folder);
+                const QStringList arguments{QStringLiteral("/exporttofile=") + target, QStringLiteral("/exportformat=") + kind};
+                const TRun r = run((staticReport ? QStringList{srq} : example({})) + arguments,
+                                   {.Wrapper = {QStringLiteral("env"), QStringLiteral("TMPDIR=") + temp}});
+                const bool refused = temp == readOnly && (!staticReport || keepWorkingFiles.contains(kind));
+                EXPECT_EQ(r.Status, refused ? 3 : 0) << qPrintable(r.Err);
+                if (!refused) {
+                    EXPECT_FALSE(sameBytes(target, file("old.bin")));
+                    continue;
+                }
+                const QString working = staticReport ? QStringLiteral("Cannot create a temporary file in \"%1\"")
+                                                     : QStringLiteral("Cannot write the pages of the report in the "
+                                                                      "temporary folder \"%1\"");
+                EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot write file \"%1\". %2. Read-only file system")
+                                               .arg(target, working.arg(readOnly))))
+                    << qPrintable(r.Err);
+                EXPECT_FALSE(r.Err.contains(QStringLiteral("RPT_"))) << qPrintable(r.Err);
+                EXPECT_TRUE(sameBytes(target, file("old.bin")));
+                EXPECT_EQ(listed(folder), QStringList{QStringLiteral("report.out")});
+            }
+        }
+    }
 }
 
 } // namespace
@@ -1021,10 +1068,7 @@ TEST_F(SafeOutputs, AFailedWriteNamesTheFileItServesAndAValueNoPageHoldsIsTheTem
         // The temporary folder a small disk, full before the pages are.
         ASSERT_EQ(::mount("tmpfs", QFile::encodeName(temp).constData(), "tmpfs", 0, "size=64k"), 0)
             << std::strerror(errno);
-        struct TUnmount {
-            QString path;
-            ~TUnmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-        } unmount{temp};
+        const TMount unmount{temp};
         const QString target = oldTarget(file("out/full"), "report.pdf");
         const TRun r = run(example({QStringLiteral("/exporttofile=") + target}));
         EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);

@@ -244,7 +244,7 @@ TEST_F(TlyViewRun, WithoutItsWindowModuleAProgramWithADisplayEndsSayingWhy)
 }
 
 // A batch run prints only its own lines: none from Qt about its runtime folder, which
-// the program makes private in its temporary folder.
+// the program makes private in its own place in the temporary folder.
 TEST_F(TlyViewRun, AnUnattendedExportPrintsNothingOfItsOwnAccord)
 {
     REQUIRE_TOOL("sqlite3");
@@ -256,7 +256,7 @@ TEST_F(TlyViewRun, AnUnattendedExportPrintsNothingOfItsOwnAccord)
         EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
         EXPECT_TRUE(r.Out.isEmpty()) << qPrintable(r.Out);
     }
-    const QFileInfo runtime(file("tmp/runtime-") + QString::number(::geteuid()));
+    const QFileInfo runtime(file("tmp/tallyra-viewer-") + QString::number(::geteuid()) + QStringLiteral("/runtime"));
     EXPECT_TRUE(runtime.isDir() && !runtime.isSymLink());
     EXPECT_EQ(runtime.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFormatSettings.h"
+#include "platform/output/RuntimeFolder.h"
 #include "viewer/core/StartUp.h"
 
 #include <QGuiApplication>
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     // Pictures and fonts need a GUI application; the probe never shows a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    UsePrivateRuntimeFolder();
+    rtl::UsePrivateRuntimeFolder();
     QGuiApplication app(argc, argv);
     const TProcessServices services;
 

@@ -3,8 +3,6 @@
 // targets): the process-wide services are installed here, in one place, and nowhere
 // else; nothing installs itself on first use or through a static object.
 
-#include <QString>
-
 #include <memory>
 
 namespace rtl {
@@ -32,14 +30,3 @@ public:
     TProcessServices(const TProcessServices&) = delete;
     TProcessServices& operator=(const TProcessServices&) = delete;
 };
-
-// Qt wants a private runtime folder and warns on every start without one, as in batch
-// jobs and CI, where XDG_RUNTIME_DIR is unset, and under su or sudo, which leave it
-// naming another user's. Then this sets it to runtime-<uid> in the temporary folder (or
-// in /tmp where $TMPDIR names no folder that can hold it): made with mode 0700, or
-// reused only when it is a real folder of ours with mode 0700;
-// when that name is taken otherwise, a fresh private folder beside it, removed at exit.
-// Called before the application object exists. Returns the folder it set, or an empty
-// text when the variable named a folder of the user's already or no folder could be
-// made.
-QString UsePrivateRuntimeFolder();

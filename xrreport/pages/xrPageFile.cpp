@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlSystem.h"
 #include "xrcommon/myutils.h"
@@ -21,6 +22,19 @@ constexpr int GuidAttempts = 16;
 {
     throw rtl::EFCreateError(
         rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {path, QString::fromLocal8Bit(std::strerror(error))}));
+}
+
+// The pages are a working file of the report run, in the temporary folder: one that
+// cannot be made there is told as one that cannot be written, naming the folder.
+QString pagesMessage(const QString& folder, const QString& reason)
+{
+    return rtl::Format(QStringLiteral("Cannot write the pages of the report in the temporary folder \"%s\". %s"),
+                       {rtl::ShownFileName(folder), reason});
+}
+
+[[noreturn]] void pagesCannotBeMade(const QString& path, int error)
+{
+    throw rtl::EWriteError(pagesMessage(QFileInfo(path).absolutePath(), rtl::FileErrorReason(error)));
 }
 
 int openExclusive(const QString& path)
@@ -52,13 +66,13 @@ std::unique_ptr<TPageFile> TPageFile::Create(const TGuidDigitsSource& NewGuid)
         if (fd >= 0)
             return std::unique_ptr<TPageFile>(new TPageFile(fd, path));
         if (errno != EEXIST)
-            createFailed(path, errno);
+            pagesCannotBeMade(path, errno);
     }
     // Made exclusively with mode 0600 in a folder where nobody can replace it.
     const QString path = CreateUniqueTempFile(QStringLiteral("xrdtr"), QStringLiteral(".tmp"));
     const int fd = ::open(rtl::EncodeFileName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        createFailed(path, errno);
+        pagesCannotBeMade(path, errno);
     return std::unique_ptr<TPageFile>(new TPageFile(fd, path));
 }
 
@@ -86,8 +100,7 @@ TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nul
 
 QString TPageFile::writeErrorMessage(const QString& Reason) const
 {
-    return rtl::Format(QStringLiteral("Cannot write the pages of the report in the temporary folder \"%s\". %s"),
-                       {rtl::ShownFileName(QFileInfo(fileName_).absolutePath()), Reason});
+    return pagesMessage(QFileInfo(fileName_).absolutePath(), Reason);
 }
 
 TPageFile::~TPageFile()

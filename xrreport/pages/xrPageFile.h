@@ -18,7 +18,9 @@ QString FreshGuidDigits();
 class TPageFile : public rtl::TStream {
 public:
     // "RPT_" + GUID digits + ".tmp" in the temporary folder (another GUID when the name
-    // is taken), or without GUIDs the first free "xrdtr" name. EFCreateError on failure.
+    // is taken), or without GUIDs the first free "xrdtr" name. Where it cannot be made,
+    // EWriteError saying that the pages cannot be written in the temporary folder, as a
+    // failed write says.
     static std::unique_ptr<TPageFile> Create(const TGuidDigitsSource& NewGuid = FreshGuidDigits);
     // The page file at a name the caller chose, made the same private way: an existing
     // file or link there is an error (EFCreateError), never replaced or followed.

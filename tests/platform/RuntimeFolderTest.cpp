@@ -1,0 +1,220 @@
+// The private runtime folder that every program names when XDG_RUNTIME_DIR names no
+// folder of the user's: "runtime" in the user's own place of the temporary folder, made
+// with mode 0700, reused where it is a real folder of the user's alone, a taken name of
+// the place giving way to the next; and the user's own folder kept, whatever its mode,
+// without Qt's word on that mode.
+
+#include "platform/output/RuntimeFolder.h"
+#include "support/QtWarnings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The variables the routine reads, set for one case and put back after it.
+class RuntimeFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        savedTemp_ = qgetenv("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+    }
+    void TearDown() override
+    {
+        restore("XDG_RUNTIME_DIR", savedRuntime_);
+        restore("TMPDIR", savedTemp_);
+    }
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    // The user's place in the temporary folder under the name Suffix gives
+    // ("tallyra-viewer-UID" and what follows it).
+    QByteArray place(const QByteArray& suffix = {}) const
+    {
+        return QFile::encodeName(temp_.path()) + "/tallyra-viewer-" + QByteArray::number(::geteuid()) + suffix;
+    }
+    // The folder the routine gives first.
+    QByteArray named() const { return place() + "/runtime"; }
+
+    QTemporaryDir temp_;
+    QByteArray savedRuntime_;
+    QByteArray savedTemp_;
+};
+
+mode_t modeOf(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+// A variable that names a folder of the user's stays; one that names another user's (as
+// su and sudo leave it) or none is no runtime folder of this user's, and is replaced.
+TEST_F(RuntimeFolder, AVariableNamingAFolderOfTheUsersIsLeftAlone)
+{
+    const QByteArray own = QFile::encodeName(temp_.path()) + "/own";
+    ASSERT_EQ(::mkdir(own.constData(), 0700), 0);
+    qputenv("XDG_RUNTIME_DIR", own);
+    EXPECT_EQ(rtl::UsePrivateRuntimeFolder(), QString());
+    EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), own);
+    EXPECT_EQ(modeOf(place()), 0u);
+
+    ASSERT_EQ(::geteuid(), 0u) << "another user's folder is made with the test's root rights";
+    const QByteArray theirs = QFile::encodeName(temp_.path()) + "/theirs";
+    ASSERT_EQ(::mkdir(theirs.constData(), 0700), 0);
+    ASSERT_EQ(::chown(theirs.constData(), 65534, 65534), 0);
+    for (const QByteArray& given : {QByteArray("/run/user/4242"), theirs}) {
+        qputenv("XDG_RUNTIME_DIR", given);
+        EXPECT_EQ(rtl::UsePrivateRuntimeFolder(), QFile::decodeName(named())) << given.constData();
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), named());
+    }
+}
+
+// The user's own folder with mode 0755 or 0711 is the user's session's (a Wayland
+// display is found through it): it stays, and Qt's line on its mode is passed over,
+// while every other message of Qt's, that line on any other folder too, goes on.
+TEST_F(RuntimeFolder, TheUsersOwnFolderOfAnotherModeIsKeptAndOnlyQtsLineOnItsModeIsPassedOver)
+{
+    for (const mode_t mode : {mode_t(0755), mode_t(0711)}) {
+        SCOPED_TRACE(mode);
+        const QByteArray own = QFile::encodeName(temp_.path()) + "/own-" + QByteArray::number(mode, 8);
+        ASSERT_EQ(::mkdir(own.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(own.constData(), mode), 0);
+        qputenv("XDG_RUNTIME_DIR", own);
+        tlytest::TWarnings messages;
+        EXPECT_EQ(rtl::UsePrivateRuntimeFolder(), QString());
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), own);
+        // Qt looks at the folder, says what it finds (the line passed over) and takes one
+        // of its own in its place.
+        EXPECT_NE(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)), own);
+        qWarning("QStandardPaths: wrong permissions on runtime directory /elsewhere, 0755 instead of 0700");
+        qWarning("another warning");
+        EXPECT_EQ(messages.Lines, (QStringList{QStringLiteral("QStandardPaths: wrong permissions on runtime directory "
+                                                              "/elsewhere, 0755 instead of 0700"),
+                                               QStringLiteral("another warning")}));
+        EXPECT_EQ(modeOf(own) & 07777, mode) << "the user's folder keeps its mode";
+    }
+}
+
+TEST_F(RuntimeFolder, TheNamedFolderIsMadeOrReusedWhenPrivate)
+{
+    // Before: the place and the folder in it, a folder of ours with mode 0700 each.
+    const auto ours = [](const QByteArray& place, const QByteArray& folder, mode_t mode) {
+        ASSERT_EQ(::mkdir(place.constData(), 0700), 0);
+        ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.constData(), mode), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QByteArray& place, const QByteArray& folder)> before;
+        mode_t umaskDuring;
+    } cases[] = {
+        {"none yet", [](const QByteArray&, const QByteArray&) {}, 022},
+        {"none yet, under a umask that would take the owner's bits", [](const QByteArray&, const QByteArray&) {}, 0277},
+        {"ours with mode 0750: set to 0700 through the folder held",
+         [&](const QByteArray& place, const QByteArray& folder) { ours(place, folder, 0750); }, 022},
+        {"ours with mode 0700, holding a file",
+         [&](const QByteArray& place, const QByteArray& folder) {
+             ours(place, folder, 0700);
+             QFile f(QFile::decodeName(folder + "/kept"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         022},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qunsetenv("XDG_RUNTIME_DIR");
+        QDir(QFile::decodeName(place())).removeRecursively();
+        c.before(place(), named());
+        const mode_t saved = ::umask(c.umaskDuring);
+        const QString folder = rtl::UsePrivateRuntimeFolder();
+        ::umask(saved);
+        EXPECT_EQ(folder, QFile::decodeName(named()));
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), named());
+        EXPECT_TRUE(S_ISDIR(modeOf(named())));
+        EXPECT_EQ(modeOf(named()) & 07777, 0700u);
+        EXPECT_EQ(modeOf(place()) & 07777, 0700u);
+    }
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(named() + "/kept")));
+    // A place of the user's that others may read, but not write, is the user's still.
+    QDir(QFile::decodeName(place())).removeRecursively();
+    ASSERT_EQ(::mkdir(place().constData(), 0755), 0);
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(rtl::UsePrivateRuntimeFolder(), QFile::decodeName(named()));
+    EXPECT_EQ(modeOf(place()) & 07777, 0755u) << "the routine never changes the place's own mode";
+}
+
+// A name of the place that someone else took (a link, a file, another user's folder, a
+// folder others may write) gives way to the next of the sequence, left as it is.
+TEST_F(RuntimeFolder, ATakenNameOfThePlaceGivesWayToTheNext)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "giving a folder to another user needs root";
+    const struct {
+        const char* name;
+        std::function<void(const QByteArray& path, const QByteArray& temp)> before;
+        mode_t modeAfter; // the name's own mode afterwards: the routine never changes it
+    } cases[] = {
+        {"a folder of the user's that others may write",
+         [](const QByteArray& path, const QByteArray&) {
+             ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+             ASSERT_EQ(::chmod(path.constData(), 0777), 0);
+         },
+         S_IFDIR | 0777},
+        {"a link to a private folder of ours",
+         [](const QByteArray& path, const QByteArray& temp) {
+             const QByteArray target = temp + "/elsewhere";
+             ASSERT_EQ(::mkdir(target.constData(), 0700), 0);
+             ASSERT_EQ(::symlink(target.constData(), path.constData()), 0);
+         },
+         S_IFLNK | 0777},
+        {"a file",
+         [](const QByteArray& path, const QByteArray&) {
+             QFile f(QFile::decodeName(path));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+         },
+         S_IFREG | 0600},
+        {"another user's folder",
+         [](const QByteArray& path, const QByteArray&) {
+             ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+             ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+         },
+         S_IFDIR | 0755},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QByteArray first = QFile::encodeName(temp.path()) + "/tallyra-viewer-" + QByteArray::number(::geteuid());
+        c.before(first, QFile::encodeName(temp.path()));
+        const QByteArray folder = QFile::encodeName(rtl::UsePrivateRuntimeFolder());
+        EXPECT_EQ(folder, first + ".1/runtime");
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), folder);
+        EXPECT_EQ(modeOf(folder), S_IFDIR | 0700u);
+        EXPECT_EQ(modeOf(first), c.modeAfter);
+        // The next run takes the same one.
+        qunsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(QFile::encodeName(rtl::UsePrivateRuntimeFolder()), folder);
+    }
+}
+
+} // namespace
