@@ -27,28 +27,7 @@ QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& targe
     int error = 0;
     return MakeUnderFreshName(
         [&] { return WorkingName(target); },
-        [&](const QByteArray& aside) {
-            if (::renameat2(folder, from.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0)
-                return 0;
-            if (errno != EINVAL && errno != ENOSYS)
-                return errno;
-            // A file system that cannot refuse to replace: a fresh random name is as good.
-            if (nodeThere(folder, aside))
-                return EEXIST;
-            return ::renameat(folder, from.constData(), folder, aside.constData()) == 0 ? 0 : errno;
-        },
-        error);
-}
-
-// Moves From into the free name To: without replacing anything where the file system
-// can refuse to, else only while To is not there.
-bool moveToFree(int folder, const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    return !nodeThere(folder, to) && ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+        [&](const QByteArray& aside) { return MoveToFreeName(folder, from, folder, aside) ? 0 : errno; }, error);
 }
 
 // Puts right in the open Folder what a commit of a pictures folder (and its document
@@ -114,11 +93,11 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& le
             } else if (asLeft) {
                 freshAt = stepAside(folder, j.FolderName, j.FolderName);
                 if (!freshAt.isEmpty() && !oldAt.isEmpty())
-                    moveToFree(folder, oldAt, j.FolderName);
+                    MoveToFreeName(folder, oldAt, folder, j.FolderName);
             }
         } else if (!oldAt.isEmpty() && !nodeThere(folder, j.FolderName)) {
             // Killed once the old folder stepped aside, before the new one had its name.
-            moveToFree(folder, oldAt, j.FolderName);
+            MoveToFreeName(folder, oldAt, folder, j.FolderName);
         }
         if (proven) {
             if (!freshAt.isEmpty())

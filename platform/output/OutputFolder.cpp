@@ -113,7 +113,7 @@ void TOutputFolder::discard() noexcept
     // it keeps it, recorded for later runs to name.
     if (fd_ && !tempName_.isEmpty()) {
         const TFolderRemoval removal = RemoveOutputFolder(parent_.Get(), tempName_, fd_.Get());
-        if (removal.OtherCount > 0) {
+        if (removal.Others.Count > 0) {
             NameFolderLeft(pathOf(tempName_), removal);
             record_.Keep();
         }
@@ -216,7 +216,7 @@ bool TOutputFolder::finish() noexcept
             if (named(parent, asideName_))
                 NameChangedMeanwhile(aside);
         } else if (const TFolderRemoval removal = RemoveOutputFolder(parent, asideName_, old_.Get()); !removal.Gone) {
-            if (removal.OtherCount > 0) {
+            if (removal.Others.Count > 0) {
                 // It holds what someone else put there: it stays under its aside name,
                 // this program's by its record, and every later export here names it.
                 NameFolderLeft(aside, removal);
