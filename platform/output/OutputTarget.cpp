@@ -195,7 +195,14 @@ int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::opt
         return SymbolicLinkError;
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
-    return info.st_uid == ::geteuid() || Shown == info.st_uid ? 0 : NotOwnFolderError;
+    if (info.st_uid != ::geteuid() && Shown != info.st_uid)
+        return NotOwnFolderError;
+    // What its owner made read-only is not replaced, as a read-only file is not: its
+    // pictures could not be removed from it. (A FUSE mount answers ENOENT where another
+    // run's folder took the name meanwhile: that one is looked at when it is replaced.)
+    if (::faccessat(Folder, Name.constData(), R_OK | W_OK | X_OK, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT)
+        return 0;
+    return errno;
 }
 
 QString CheckOutputTarget(const QString& FileName)

@@ -26,6 +26,7 @@ namespace {
 
 using tlyviewtest::TRun;
 using tlyviewtest::asNobody;
+using tlyviewtest::contentOf;
 using tlyviewtest::runAsNobody;
 using tlyviewtest::tlyview;
 
@@ -1264,6 +1265,39 @@ TEST_F(HostileNeighbours, AnOldPicturesFolderLosesOnlyThePicturesAnExportWrote)
          }},
     };
     check(cases);
+}
+
+// A pictures folder the user made read-only is refused before anything is written, as a
+// read-only document is: its pictures could not be removed from it, and it would stay
+// aside, named by every later export. Once the user may write it again, the pair is
+// replaced as ever.
+TEST_F(HostileNeighbours, AReadOnlyPicturesFolderIsRefusedBeforeAnythingIsWritten)
+{
+    ::chmod(QFile::encodeName(srq).constData(), 0644);
+    const TUser u = user(4270, QStringLiteral("read-only-pictures"));
+    const QString folder = u.Home + QStringLiteral("/out");
+    const QString document = folder + QStringLiteral("/rep.html");
+    const QString pictures = folder + QStringLiteral("/rep_files");
+    const auto exportAsUser = [&] { return runCommand(asUser(u.Id, {tlyview(), srq, pdf + document}), u.Env); };
+    ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("mkdir"), folder}), u.Env).Status, 0);
+    ASSERT_EQ(exportAsUser().Status, 0);
+    ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("chmod"), QStringLiteral("555"), pictures}), u.Env).Status, 0);
+    const QStringList before = listed(folder);
+    const QString content = contentOf(folder);
+    const QStringList temporary = listed(sharedTemp);
+    const TRun refused = exportAsUser();
+    EXPECT_EQ(refused.Status, 3);
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("Cannot create file \"%1\". Permission denied").arg(pictures)))
+        << qPrintable(refused.Err);
+    EXPECT_FALSE(refused.Err.contains(QStringLiteral("Left in place"))) << qPrintable(refused.Err);
+    EXPECT_EQ(listed(folder), before) << "nothing beside the pair";
+    EXPECT_EQ(contentOf(folder), content) << "the pair as it was";
+    EXPECT_EQ(listed(sharedTemp), temporary);
+    ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("chmod"), QStringLiteral("755"), pictures}), u.Env).Status, 0);
+    const TRun replaced = exportAsUser();
+    EXPECT_EQ(replaced.Status, 0) << qPrintable(replaced.Err);
+    EXPECT_TRUE(replaced.Err.isEmpty()) << qPrintable(replaced.Err);
+    EXPECT_EQ(listed(folder), before);
 }
 
 } // namespace
