@@ -17,6 +17,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -73,15 +75,18 @@ protected:
     QString sharedTemp;
 
     // A command under strace that stops (SIGSTOP) as the call Injection names returns
-    // (stopAfter), its log Log.
-    static QStringList held(const QString& injection, const QString& log)
+    // (stopAfter), its log Log; with Path, only the calls that name it (a name as given,
+    // or a descriptor of it) count.
+    static QStringList held(const QString& injection, const QString& log, const QString& path = {})
     {
         // A log of an earlier run would tell of its stop.
         QFile::remove(log);
-        return QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
-                           QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
-                           QStringLiteral("trace=") + injection.left(injection.indexOf(u':')), QStringLiteral("-e"),
-                           QStringLiteral("inject=") + injection};
+        QStringList command{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
+                            QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log};
+        if (!path.isEmpty())
+            command << QStringLiteral("-P") << path;
+        return command + QStringList{QStringLiteral("-e"), QStringLiteral("trace=") + injection.left(injection.indexOf(u':')),
+                                     QStringLiteral("-e"), QStringLiteral("inject=") + injection};
     }
     // Waits until the run P started is held, as its log Log says.
     static bool heldNow(QProcess& p, const QString& log)
@@ -193,6 +198,22 @@ protected:
                 ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
         }
     };
+    // A fresh ext2 disk image mounted by fuse2fs at the folder Name: that folder, for the
+    // case to unmount (TMount); empty where it could not be mounted.
+    QString fuseDisk(const char* name) const
+    {
+        const QString disk = file(name);
+        const QString image = disk + QStringLiteral(".img");
+        int status = -1;
+        tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
+        EXPECT_EQ(status, 0);
+        tlytest::runProgram(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), image}, &status);
+        EXPECT_EQ(status, 0);
+        QDir().mkpath(disk);
+        const TRun mounted = runCommand({QStringLiteral("fuse2fs"), image, disk}, environment());
+        EXPECT_EQ(mounted.Status, 0) << qPrintable(mounted.Err);
+        return mounted.Status == 0 ? disk : QString();
+    }
     // A run of Command in Env held once the folders changed places, before the document's
     // rename (the lock file's name, the try to move without replacing, then the swap), and
     // killed there.
@@ -976,16 +997,9 @@ TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
          }},
         {"on a FUSE mount that names the lock by a second link, a run waits its turn at it",
          [&] {
-             const QString image = file("lock-ext2.img");
-             int status = -1;
-             tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
-             ASSERT_EQ(status, 0);
-             tlytest::runProgram(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), image}, &status);
-             ASSERT_EQ(status, 0);
-             const QString disk = file("lock-ext2");
-             QDir().mkpath(disk);
              // fuse2fs moves nothing without replacing: the lock gets its name as a link.
-             ASSERT_EQ(runCommand({QStringLiteral("fuse2fs"), image, disk}, environment()).Status, 0);
+             const QString disk = fuseDisk("lock-ext2");
+             ASSERT_FALSE(disk.isEmpty());
              const TMount unmount{disk};
              const QString folder = disk + QStringLiteral("/exp");
              QDir().mkpath(folder);
@@ -1265,6 +1279,80 @@ TEST_F(HostileNeighbours, AnOldPicturesFolderLosesOnlyThePicturesAnExportWrote)
          }},
     };
     check(cases);
+}
+
+// Runs at once on a FUSE mount (fuse2fs): a node that lost its last name answers
+// nothing more there, not even to the descriptor that holds it. A run that looks at the
+// target while another run's file takes its place looks again, and ends 0 as runs at
+// once do elsewhere: the later one stays. The run is held by strace once it opened the
+// target, never raced; then runs of both kinds at once.
+TEST_F(HostileNeighbours, RunsAtOnceOnAFuseMountEndAsRunsAtOnceDoElsewhere)
+{
+    REQUIRE_TOOL("qpdf");
+    const QString disk = fuseDisk("fuse-ext2");
+    ASSERT_FALSE(disk.isEmpty());
+    const TMount unmount{disk};
+    const QString folder = disk + QStringLiteral("/exp");
+    QDir().mkpath(folder);
+    const QString document = folder + QStringLiteral("/rep.pdf");
+    const QString page = folder + QStringLiteral("/rep.html");
+    // Whether the PDF is whole, as qpdf reads it, and the HTML document has its pictures.
+    const auto whole = [&] {
+        int checked = -1;
+        tlytest::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), document}, &checked);
+        const auto [referred, pictures] = picturesOf(page);
+        return checked == 0 && !referred.isEmpty() && referred == pictures;
+    };
+    for (const QString& target : {document, page})
+        ASSERT_EQ(run({srq, pdf + target}).Status, 0);
+    const struct {
+        const char* name;
+        QString target;
+    } cases[] = {
+        {"a PDF run", document},
+        {"an HTML run", page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString log = file("fuse-held.log");
+        QProcess a;
+        // Held once it opened the target by its name in the folder.
+        ASSERT_TRUE(startCommand(a,
+                                 held(stopAfter("openat", 1), log, QFileInfo(c.target).fileName()) +
+                                     QStringList{tlyview(), srq, pdf + c.target},
+                                 environment()));
+        ASSERT_TRUE(heldNow(a, log));
+        // Another run's file takes the target's place.
+        const auto node = [&] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(c.target).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        const ino_t before = node();
+        const TRun other = run({srq, pdf + c.target});
+        EXPECT_EQ(other.Status, 0) << qPrintable(other.Err);
+        EXPECT_NE(node(), before);
+        goOn(a);
+        const TRun r = finished(a);
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+        EXPECT_TRUE(whole());
+        EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep.pdf"), QStringLiteral("rep_files")}));
+    }
+    // Eight of each kind at once, as a job runner starts them.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 16; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        ASSERT_TRUE(startCommand(*runs.back(), {tlyview(), srq, pdf + (i % 2 ? page : document)}, environment()));
+    }
+    for (auto& p : runs) {
+        const TRun r = finished(*p);
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+    }
+    EXPECT_TRUE(whole());
+    // What the FUSE library itself may leave for a file open as it was replaced aside,
+    // nothing of this program's is beside them.
+    EXPECT_EQ(listed(folder).filter(QRegularExpression(QStringLiteral("^(?!\\.fuse_hidden)"))),
+              (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep.pdf"), QStringLiteral("rep_files")}));
 }
 
 // A pictures folder the user made read-only is refused before anything is written, as a
