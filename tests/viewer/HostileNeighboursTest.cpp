@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -224,6 +225,49 @@ protected:
         ASSERT_TRUE(heldNow(a, log)) << "the commit never began";
         ::kill(pid_t(runBelow(a.processId())), SIGKILL);
         finished(a);
+    }
+    // A mount namespace of a case's own: a process that sleeps there holds it, runs enter
+    // it (nsenter) and the test looks into it through that process's root. What is
+    // mounted there goes with it, however the case ends.
+    class TMountNamespace {
+    public:
+        TMountNamespace()
+        {
+            holder_.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--propagation"),
+                                                      QStringLiteral("private"), QStringLiteral("sleep"), QStringLiteral("600")});
+            // Entered only once unshare made it and runs sleep there.
+            ready_ = holder_.waitForStarted() && waitUntil(holder_, [&] {
+                         return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(holder_.processId()))
+                             .endsWith(QLatin1String("/sleep"));
+                     });
+        }
+        ~TMountNamespace()
+        {
+            holder_.kill();
+            holder_.waitForFinished();
+        }
+        TMountNamespace(const TMountNamespace&) = delete;
+        TMountNamespace& operator=(const TMountNamespace&) = delete;
+
+        bool Ready() const { return ready_; }
+        // Command run in the namespace.
+        QStringList Enter(const QStringList& command) const
+        {
+            return QStringList{QStringLiteral("nsenter"), QStringLiteral("-t"), QString::number(holder_.processId()),
+                               QStringLiteral("-m"), QStringLiteral("--")} +
+                   command;
+        }
+        // Where the test sees Path of the namespace.
+        QString Seen(const QString& path) const { return QStringLiteral("/proc/%1/root").arg(holder_.processId()) + path; }
+
+    private:
+        QProcess holder_;
+        bool ready_ = false;
+    };
+    // The journals the runs of this fixture left in their state folder.
+    QStringList journalsLeft() const
+    {
+        return listed(file("state/tallyra-viewer/working")).filter(QRegularExpression(QStringLiteral("^journal-")));
     }
     // A command that runs Command under the umask 002, as a user-private group's
     // set-up has it.
@@ -1279,6 +1323,161 @@ TEST_F(HostileNeighbours, AnOldPicturesFolderLosesOnlyThePicturesAnExportWrote)
          }},
     };
     check(cases);
+}
+
+// An overlay (a container's image, a live system's root) whose lower layer holds the old
+// pair: the file system will not move a folder of that layer (EXDEV), so the old
+// pictures move one by one into a folder of their own, which stands aside for the old
+// folder once that is emptied and gone. The export replaces the pair; one killed as any
+// call of that way returns leaves the old pair or the new one whole once the next export
+// there comes, nothing beside it and no journal left. An old folder that holds what this
+// program does not write there stays as it was, named, and the export ends 3.
+TEST_F(HostileNeighbours, AnOverlaysLowerLayerPairIsReplacedAndAKillAtAnyStepLeavesAPairWhole)
+{
+    REQUIRE_TOOL("nsenter");
+    REQUIRE_TOOL("mount");
+    REQUIRE_TOOL("cp");
+    const TOldPair old = oldHtmlPair();
+    ASSERT_FALSE(old.OldPictures.isEmpty());
+    const QString oldPictures = contentOf(old.Pictures);
+    const QByteArray oldDocument = tlytest::readFile(file("old.html"));
+    const TMountNamespace ns;
+    ASSERT_TRUE(ns.Ready());
+    int overlays = 0;
+    // A fresh overlay whose lower layer holds a copy of the old pair, and Extra in its
+    // pictures folder: where the runs find it.
+    const auto overlay = [&](const QString& extra = {}) {
+        const QString root = file("overlay") + QStringLiteral("/%1").arg(++overlays);
+        for (const char* level : {"lower", "upper", "work", "merged"})
+            QDir().mkpath(root + u'/' + QLatin1String(level));
+        tlytest::runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), old.Folder + QStringLiteral("/."), root + QStringLiteral("/lower")});
+        if (!extra.isEmpty())
+            tlytest::writeFile(root + QStringLiteral("/lower/rep_files/") + extra, "the user's own");
+        const TRun mounted = runCommand(
+            ns.Enter({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("overlay"), QStringLiteral("overlay"),
+                      QStringLiteral("-o"),
+                      QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(root),
+                      root + QStringLiteral("/merged")}),
+            environment());
+        EXPECT_EQ(mounted.Status, 0) << qPrintable(mounted.Err);
+        return root + QStringLiteral("/merged");
+    };
+    const auto exportTo = [&](const QString& target, const QStringList& around = {}) {
+        return runCommand(ns.Enter(around + QStringList{tlyview(), srq, pdf + target}), environment());
+    };
+    // Whether the pair in Folder is the old one whole, or the new one whole.
+    const auto oldPair = [&](const QString& folder) {
+        return tlytest::readFile(ns.Seen(folder + QStringLiteral("/rep.html"))) == oldDocument &&
+               contentOf(ns.Seen(folder + QStringLiteral("/rep_files"))) == oldPictures;
+    };
+    const auto newPair = [&](const QString& folder) {
+        const auto [referred, pictures] = picturesOf(ns.Seen(folder + QStringLiteral("/rep.html")));
+        return !referred.isEmpty() && referred == pictures;
+    };
+    const QStringList pair{QStringLiteral("rep.html"), QStringLiteral("rep_files")};
+    {
+        SCOPED_TRACE("replaced");
+        const QString folder = overlay();
+        // The file system will not move the old folder of the lower layer.
+        const TRun moved = runCommand(ns.Enter({QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                                                QStringLiteral("import os, sys; os.rename(sys.argv[1], sys.argv[2])"),
+                                                folder + QStringLiteral("/rep_files"), folder + QStringLiteral("/moved")}),
+                                      environment());
+        ASSERT_NE(moved.Status, 0);
+        EXPECT_TRUE(moved.Err.contains(QStringLiteral("Invalid cross-device link"))) << qPrintable(moved.Err);
+        const TRun r = exportTo(folder + QStringLiteral("/rep.html"));
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+        EXPECT_TRUE(newPair(folder));
+        EXPECT_EQ(listed(ns.Seen(folder)), pair);
+        EXPECT_EQ(journalsLeft(), QStringList());
+    }
+    {
+        SCOPED_TRACE("an old folder that holds a file of the user's");
+        const QString folder = overlay(QStringLiteral("notes.txt"));
+        const TRun r = exportTo(folder + QStringLiteral("/rep.html"));
+        EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1/rep_files\". It holds what this program does "
+                                                  "not write there (\"notes.txt\"), and the file system cannot move it "
+                                                  "aside: Invalid cross-device link")
+                                       .arg(folder)))
+            << qPrintable(r.Err);
+        EXPECT_EQ(tlytest::readFile(ns.Seen(folder + QStringLiteral("/rep.html"))), oldDocument);
+        QStringList kept = old.OldPictures + QStringList{QStringLiteral("notes.txt")};
+        kept.sort();
+        EXPECT_TRUE(listed(ns.Seen(folder + QStringLiteral("/rep_files"))) == kept);
+        EXPECT_EQ(tlytest::readFile(ns.Seen(folder + QStringLiteral("/rep_files/xrrepexp999999.png"))), "of the old pair");
+        EXPECT_EQ(listed(ns.Seen(folder)), pair);
+        EXPECT_EQ(journalsLeft(), QStringList());
+    }
+    // Whether a folder aside holds N names: the folder the old pictures move into. The
+    // old folder holds one picture more than the new one, its marker.
+    const int count = int(old.OldPictures.size());
+    const auto aside = [&](const QString& folder) {
+        return workingNames(ns.Seen(folder), QStringLiteral("^\\.rep_files\\.tly_\\d+_\\w{6}$"));
+    };
+    const auto gathered = [&](const QString& folder, int n) {
+        const QStringList names = aside(folder);
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString& name) { return listed(ns.Seen(folder) + u'/' + name).size() == n; });
+    };
+    const auto holds = [&](const QString& folder, const char* name) {
+        return QFileInfo::exists(ns.Seen(folder) + u'/' + QLatin1String(name));
+    };
+    const struct {
+        const char* step;
+        // Killed as it comes to the When-th call named, that names Within in the
+        // overlay's folder ("": the folder itself; none: any call).
+        const char* call;
+        const char* within;
+        int when;
+        // What shows it was killed there.
+        std::function<bool(const QString&)> there;
+        bool replaced;
+    } kills[] = {
+        {"before the folder for the old pictures is made", "mkdirat", "", 2,
+         [&](const QString& f) { return aside(f).size() == 1 && listed(ns.Seen(f + QStringLiteral("/rep_files"))).size() == count; },
+         false},
+        {"before the journal names the folder made for the old pictures", "fchmod", nullptr, 3,
+         [&](const QString& f) { return gathered(f, 0) && aside(f).size() == 2; }, false},
+        {"before the first old picture moves", "renameat2", "/rep_files", 1,
+         [&](const QString& f) { return gathered(f, 0) && !journalsLeft().isEmpty(); }, false},
+        {"among the old pictures' moves", "renameat2", "/rep_files", count / 2,
+         [&](const QString& f) { return gathered(f, count / 2 - 1); }, false},
+        {"before the emptied old folder goes", "unlinkat", "", 1,
+         [&](const QString& f) { return listed(ns.Seen(f + QStringLiteral("/rep_files"))).isEmpty() && gathered(f, count); },
+         false},
+        {"before the new folder takes its name", "renameat2", "", 4,
+         [&](const QString& f) { return !holds(f, "rep_files") && gathered(f, count); }, false},
+        {"before the document takes its place", "renameat", "", 1,
+         [&](const QString& f) {
+             return holds(f, "rep_files") && !holds(f, "rep_files/xrrepexp999999.png") && gathered(f, count);
+         },
+         false},
+        {"once the document has its place", "unlinkat", "", 2,
+         [&](const QString& f) { return newPair(f) && gathered(f, count); }, true},
+        {"before the emptied folder of the old pictures goes", "unlinkat", "", 3,
+         [&](const QString& f) { return newPair(f) && gathered(f, 0); }, true},
+    };
+    for (const auto& k : kills) {
+        SCOPED_TRACE(k.step);
+        const QString folder = overlay();
+        const QString log = file("overlay.log");
+        const QString injection = QStringLiteral("%1:signal=KILL:when=%2").arg(QLatin1String(k.call)).arg(k.when);
+        const TRun killed = exportTo(folder + QStringLiteral("/rep.html"),
+                                     held(injection, log, k.within ? folder + QLatin1String(k.within) : QString()));
+        EXPECT_NE(killed.Status, 0);
+        QStringList seen;
+        for (const QString& name : listed(ns.Seen(folder)))
+            seen << name + u'(' + QString::number(listed(ns.Seen(folder) + u'/' + name).size()) + u')';
+        EXPECT_TRUE(k.there(folder)) << qPrintable(seen.join(u' '));
+        const TRun next = exportTo(folder + QStringLiteral("/other.pdf"));
+        EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+        EXPECT_TRUE(next.Err.isEmpty()) << qPrintable(next.Err);
+        EXPECT_EQ(listed(ns.Seen(folder)), QStringList{QStringLiteral("other.pdf")} + pair);
+        EXPECT_TRUE(k.replaced ? newPair(folder) : oldPair(folder));
+        EXPECT_EQ(journalsLeft(), QStringList());
+    }
 }
 
 // Runs at once on a FUSE mount (fuse2fs): a node that lost its last name answers
