@@ -135,6 +135,13 @@ protected:
         QProcess p;
         return startCommand(p, command, env) ? finished(p) : TRun{};
     }
+    // The inode of the file Path names (0 when none): which run's file it is, where runs
+    // in one second write the same bytes.
+    static ino_t inodeOf(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    }
     static QStringList workingNames(const QString& folder, const QString& pattern)
     {
         return listed(folder).filter(QRegularExpression(pattern));
@@ -919,15 +926,18 @@ TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
                                       env));
              ASSERT_TRUE(heldNow(a, file("earlier.log")));
              const QByteArray earlier = tlytest::readFile(target);
+             const ino_t earlierNode = inodeOf(target);
              ASSERT_FALSE(earlier.isEmpty()) << "held before its file took the target's place";
              const TRun later = run(example({pdf + target}));
              EXPECT_EQ(later.Status, 0) << qPrintable(later.Err);
              const QByteArray latest = tlytest::readFile(target);
+             const ino_t latestNode = inodeOf(target);
              goOn(a);
              const TRun r = finished(a);
              EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
              EXPECT_EQ(tlytest::readFile(target), latest) << "the later one stays";
-             EXPECT_NE(latest, earlier);
+             EXPECT_EQ(inodeOf(target), latestNode) << "the later one stays";
+             EXPECT_NE(latestNode, earlierNode);
              EXPECT_EQ(listed(folder), QStringList{QStringLiteral("same.pdf")});
          }},
         {"a file of the user's renamed to the lock's name stays, and so does another user's in a sticky folder",
@@ -1522,14 +1532,10 @@ TEST_F(HostileNeighbours, RunsAtOnceOnAFuseMountEndAsRunsAtOnceDoElsewhere)
                                  environment()));
         ASSERT_TRUE(heldNow(a, log));
         // Another run's file takes the target's place.
-        const auto node = [&] {
-            struct stat info {};
-            return ::stat(QFile::encodeName(c.target).constData(), &info) == 0 ? info.st_ino : ino_t(0);
-        };
-        const ino_t before = node();
+        const ino_t before = inodeOf(c.target);
         const TRun other = run({srq, pdf + c.target});
         EXPECT_EQ(other.Status, 0) << qPrintable(other.Err);
-        EXPECT_NE(node(), before);
+        EXPECT_NE(inodeOf(c.target), before);
         goOn(a);
         const TRun r = finished(a);
         EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
