@@ -2,6 +2,8 @@
 
 #include "platform/output/FolderLock.h"
 #include "platform/output/Leftovers.h"
+#include "platform/output/NodeRemoval.h"
+#include "platform/output/OutputFolderFiles.h"
 #include "platform/output/RecordFiles.h"
 #include "platform/output/WorkingRecords.h"
 
@@ -27,28 +29,7 @@ QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& targe
     int error = 0;
     return MakeUnderFreshName(
         [&] { return WorkingName(target); },
-        [&](const QByteArray& aside) {
-            if (::renameat2(folder, from.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0)
-                return 0;
-            if (errno != EINVAL && errno != ENOSYS)
-                return errno;
-            // A file system that cannot refuse to replace: a fresh random name is as good.
-            if (nodeThere(folder, aside))
-                return EEXIST;
-            return ::renameat(folder, from.constData(), folder, aside.constData()) == 0 ? 0 : errno;
-        },
-        error);
-}
-
-// Moves From into the free name To: without replacing anything where the file system
-// can refuse to, else only while To is not there.
-bool moveToFree(int folder, const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    return !nodeThere(folder, to) && ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+        [&](const QByteArray& aside) { return MoveToFreeName(folder, from, folder, aside) ? 0 : errno; }, error);
 }
 
 // Puts right in the open Folder what a commit of a pictures folder (and its document
@@ -60,10 +41,12 @@ bool moveToFree(int folder, const QByteArray& from, const QByteArray& to)
 // inode number (a birth time or a generation), that is proof, and what is proven new or
 // old is removed. Where it does not, the renames that put the old pair back are made
 // only where device and inode are the journal's, nothing is removed, and the new nodes
-// left are named as leftovers are.
+// left are named as leftovers are. Where the old folder's pictures were moving into a
+// folder of their own, they go back while the old folder is still there; once it is
+// gone, that folder stands aside for it.
 void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& left)
 {
-    const TCommitJournal j = TCommitJournal::FromLines(left);
+    TCommitJournal j = TCommitJournal::FromLines(left);
     const bool withDocument = !j.DocumentName.isEmpty();
     const bool working = ProcessOfWorkingName(j.FolderTemporary) > 0 && ProcessOfWorkingName(j.FolderAside) > 0 &&
                          IsPlainName(j.FolderTemporary) && IsPlainName(j.FolderAside);
@@ -73,16 +56,37 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& le
         left.Record.Drop();
         return;
     }
-    const bool proven =
-        j.FolderNew->Proven() && (!j.FolderOld || j.FolderOld->Proven()) && (!withDocument || j.DocumentNew->Proven());
-    // Whether Name holds the node Id: by its whole identity where that proves it, else
-    // by its device and inode alone.
-    const auto at = [&](const QByteArray& name, const std::optional<TNodeId>& id) {
-        if (!id)
-            return false;
-        const std::optional<TNodeId> there = NodeIdentity(folder, name);
-        return there && (proven ? *there == *id : there->Device == id->Device && there->Inode == id->Inode);
+    const bool proven = j.FolderNew->Proven() && (!j.FolderOld || j.FolderOld->Proven()) &&
+                        (!j.FolderGathered || j.FolderGathered->Proven()) && (!withDocument || j.DocumentNew->Proven());
+    // Whether the node There is the node Id: by its whole identity where that proves it,
+    // else by its device and inode alone.
+    const auto is = [&](const std::optional<TNodeId>& there, const std::optional<TNodeId>& id) {
+        return there && id && (proven ? *there == *id : there->Device == id->Device && there->Inode == id->Inode);
     };
+    // Whether Name holds the node Id.
+    const auto at = [&](const QByteArray& name, const std::optional<TNodeId>& id) {
+        return is(NodeIdentity(folder, name), id);
+    };
+    if (j.FolderGathered) {
+        // The record its making left, where it was killed before the journal named it.
+        ForgetWorkingNode(*j.FolderGathered);
+        if (at(j.FolderName, j.FolderOld)) {
+            // Killed while the old folder's pictures moved out of it: back they go, and
+            // the folder they went to goes once empty, as a new node does.
+            const TDescriptor old = OpenFolderAt(folder, j.FolderName);
+            const TDescriptor gathered = OpenFolderAt(folder, j.FolderAside);
+            if (old && gathered && is(NodeIdentity(old.Get()), j.FolderOld) &&
+                is(NodeIdentity(gathered.Get()), j.FolderGathered)) {
+                TakeOutputFolderFiles(gathered.Get(), [&](const QByteArray& file) {
+                    return MoveToFreeName(gathered.Get(), file, old.Get(), file);
+                });
+                if (proven)
+                    RemoveHeldNode(folder, j.FolderAside, gathered.Get());
+            }
+        } else {
+            j.FolderOld = j.FolderGathered;
+        }
+    }
     // Where the old folder went: the new one's name when the two were swapped, or a
     // name of its own when it stepped aside.
     const QByteArray oldAt = at(j.FolderTemporary, j.FolderOld) ? j.FolderTemporary
@@ -114,11 +118,11 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& le
             } else if (asLeft) {
                 freshAt = stepAside(folder, j.FolderName, j.FolderName);
                 if (!freshAt.isEmpty() && !oldAt.isEmpty())
-                    moveToFree(folder, oldAt, j.FolderName);
+                    MoveToFreeName(folder, oldAt, folder, j.FolderName);
             }
         } else if (!oldAt.isEmpty() && !nodeThere(folder, j.FolderName)) {
             // Killed once the old folder stepped aside, before the new one had its name.
-            moveToFree(folder, oldAt, j.FolderName);
+            MoveToFreeName(folder, oldAt, folder, j.FolderName);
         }
         if (proven) {
             if (!freshAt.isEmpty())
@@ -147,6 +151,8 @@ TJournal::TLines TCommitJournal::Lines(int Folder) const
         {"folder-temporary", FolderTemporary.toHex()}, {"folder-aside", FolderAside.toHex()},
         {"folder-new", idText(FolderNew)},      {"folder-old", idText(FolderOld)},
     };
+    if (FolderGathered)
+        lines.append({"folder-gathered", idText(FolderGathered)});
     if (!DocumentName.isEmpty())
         lines += {{"document-name", DocumentName.toHex()},
                   {"document-temporary", DocumentTemporary.toHex()},
@@ -162,6 +168,7 @@ TCommitJournal TCommitJournal::FromLines(const TJournal::TLeft& Journal)
     j.FolderAside = QByteArray::fromHex(Journal.Value("folder-aside"));
     j.FolderNew = NodeIdOf(Journal.Value("folder-new"));
     j.FolderOld = NodeIdOf(Journal.Value("folder-old"));
+    j.FolderGathered = NodeIdOf(Journal.Value("folder-gathered"));
     j.DocumentName = QByteArray::fromHex(Journal.Value("document-name"));
     j.DocumentTemporary = QByteArray::fromHex(Journal.Value("document-temporary"));
     j.DocumentNew = NodeIdOf(Journal.Value("document-new"));

@@ -14,13 +14,16 @@ namespace rtl {
 
 // What the journal of a commit names: the pictures folder's name, the new folder's
 // working name, the name the old one steps aside to, the identities of both, and with a
-// document, its name, its new file's working name and identity.
+// document, its name, its new file's working name and identity. Where the file system
+// cannot move the old folder (OutputFolder), also the folder made under the aside name
+// that its pictures move into, one by one, before it is removed.
 struct TCommitJournal {
     QByteArray FolderName;
     QByteArray FolderTemporary;
     QByteArray FolderAside;
     std::optional<TNodeId> FolderNew;
     std::optional<TNodeId> FolderOld;
+    std::optional<TNodeId> FolderGathered;
     QByteArray DocumentName;
     QByteArray DocumentTemporary;
     std::optional<TNodeId> DocumentNew;

@@ -132,9 +132,9 @@ bool RemoveProvenNode(int Folder, const QByteArray& FolderPath, const QByteArray
         return RemoveHeldNode(Folder, Name, node.Get());
     }
     const TFolderRemoval removal = RemoveOutputFolder(Folder, Name, node.Get());
-    if (removal.OtherCount > 0)
+    if (removal.Others.Count > 0)
         NameFolderLeft(pathIn(FolderPath, Name), removal);
-    errno = removal.OtherCount > 0 ? ENOTEMPTY : removal.Error;
+    errno = removal.Others.Count > 0 ? ENOTEMPTY : removal.Error;
     return removal.Gone;
 }
 

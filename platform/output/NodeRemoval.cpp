@@ -1,12 +1,9 @@
 #include "platform/output/NodeRemoval.h"
 
-#include "platform/output/OutputFolderFiles.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlFolderListing.h"
 #include "platform/rtl/rtlStrUtils.h"
 
-#include <QStringList>
-#include <algorithm>
 #include <QtGlobal>
 #include <cerrno>
 #include <fcntl.h>
@@ -16,9 +13,6 @@
 namespace rtl {
 
 namespace {
-
-// The names of what an output folder holds besides its files that a message shows.
-constexpr int ShownOthers = 5;
 
 bool removePrivateTreeIn(int folder, const QByteArray& name);
 
@@ -37,28 +31,12 @@ bool RemoveHeldNode(int Folder, const QByteArray& Name, int Node)
 TFolderRemoval RemoveOutputFolder(int Parent, const QByteArray& Name, int Folder)
 {
     TFolderRemoval removal;
-    const auto removeFiles = [&] {
-        removal.Others.clear();
-        removal.OtherCount = 0;
-        ForEachFolderEntry(Folder, [&](const QByteArray& entry) {
-            struct stat info {};
-            if (IsOutputFolderFileName(entry) && ::fstatat(Folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(info.st_mode) && ::unlinkat(Folder, entry.constData(), 0) == 0)
-                return;
-            // The first names in order, whatever order the folder lists them in.
-            const auto at = std::lower_bound(removal.Others.begin(), removal.Others.end(), entry);
-            if (removal.Others.size() < ShownOthers || at != removal.Others.end()) {
-                removal.Others.insert(at, entry);
-                if (removal.Others.size() > ShownOthers)
-                    removal.Others.removeLast();
-            }
-            ++removal.OtherCount;
-        });
-    };
     // Something put there after it was read keeps it there, and is named.
     for (int pass = 0; pass < 2 && !removal.Gone; ++pass) {
-        removeFiles();
-        if (removal.OtherCount > 0)
+        removal.Others = TakeOutputFolderFiles(Folder, [&](const QByteArray& file) {
+            return ::unlinkat(Folder, file.constData(), 0) == 0;
+        });
+        if (removal.Others.Count > 0)
             return removal;
         removal.Gone = RemoveHeldNode(Parent, Name, Folder);
         removal.Error = removal.Gone ? 0 : errno;
@@ -70,15 +48,9 @@ TFolderRemoval RemoveOutputFolder(int Parent, const QByteArray& Name, int Folder
 
 void NameFolderLeft(const QByteArray& Path, const TFolderRemoval& Removal)
 {
-    QStringList names;
-    for (const QByteArray& name : Removal.Others)
-        names << QLatin1Char('"') + EscapeControlCharacters(DecodeFileName(name), false) + QLatin1Char('"');
-    QString held = names.join(QStringLiteral(", "));
-    if (Removal.OtherCount > names.size())
-        held += QStringLiteral(" and %1 more").arg(Removal.OtherCount - names.size());
     qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" holds what this program does not write "
                                                   "there (%s); it is removed once that is moved out of it."),
-                                   {ShownFileName(DecodeFileName(Path)), held});
+                                   {ShownFileName(DecodeFileName(Path)), Removal.Others.Shown()});
 }
 
 void NameChangedMeanwhile(const QByteArray& Path)

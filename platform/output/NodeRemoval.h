@@ -5,10 +5,10 @@
 // else could have put anything there (a private folder of this run's) or by the names
 // this program gives its files (an output folder).
 
+#include "platform/output/OutputFolderFiles.h"
 #include "platform/rtl/rtlDescriptor.h"
 
 #include <QByteArray>
-#include <QList>
 
 namespace rtl {
 
@@ -20,16 +20,14 @@ bool RemoveHeldNode(int Folder, const QByteArray& Name, int Node);
 // What the removal of an output folder left.
 struct TFolderRemoval {
     bool Gone = false;
-    // The first few names in order that it holds and this program does not write there,
-    // and how many there are in all.
-    QList<QByteArray> Others;
-    int OtherCount = 0;
+    // What it holds that this program does not write there.
+    TOtherEntries Others;
     // Why it is not gone where it holds nothing else: an errno code (EEXIST: another
     // node has its name).
     int Error = 0;
 };
 // Removes, through the folder open as Folder, the regular files at its top level that
-// an output folder holds (OutputFolderFileName), then the folder itself, the entry Name
+// an output folder holds (OutputFolderFiles), then the folder itself, the entry Name
 // of the open Parent, while it is that folder and empty. Anything else there (a folder,
 // a link, a file of another name) stays, and the folder with it.
 TFolderRemoval RemoveOutputFolder(int Parent, const QByteArray& Name, int Folder);

@@ -182,6 +182,21 @@ QByteArray MakeUnderFreshName(const std::function<QByteArray()>& NextName,
     return {};
 }
 
+bool MoveToFreeName(int FromFolder, const QByteArray& From, int ToFolder, const QByteArray& To)
+{
+    if (::renameat2(FromFolder, From.constData(), ToFolder, To.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot refuse to replace.
+    struct stat there {};
+    if (::fstatat(ToFolder, To.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(FromFolder, From.constData(), ToFolder, To.constData()) == 0;
+}
+
 TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
                          std::optional<uid_t> Shown)
 {

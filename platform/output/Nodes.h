@@ -67,6 +67,12 @@ qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix);
 QByteArray MakeUnderFreshName(const std::function<QByteArray()>& NextName,
                               const std::function<int(const QByteArray&)>& Make, int& Error);
 
+// Moves the entry From of the open FromFolder to the name To in the open ToFolder, where
+// nothing has that name: without replacing anything where the file system can refuse
+// to, else only while To is not there. Whether it moved; errno says why not (EEXIST:
+// the name is taken).
+bool MoveToFreeName(int FromFolder, const QByteArray& From, int ToFolder, const QByteArray& To);
+
 enum class TNodeKind { File, Folder };
 
 // A node made anew, open, and the name it was made under (where none was made, the

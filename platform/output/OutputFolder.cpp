@@ -3,6 +3,7 @@
 #include "platform/output/CommitRecovery.h"
 #include "platform/output/FolderLock.h"
 #include "platform/output/NodeRemoval.h"
+#include "platform/output/OutputFolderFiles.h"
 #include "platform/output/OutputTarget.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,7 +115,7 @@ void TOutputFolder::discard() noexcept
     // it keeps it, recorded for later runs to name.
     if (fd_ && !tempName_.isEmpty()) {
         const TFolderRemoval removal = RemoveOutputFolder(parent_.Get(), tempName_, fd_.Get());
-        if (removal.OtherCount > 0) {
+        if (removal.Others.Count > 0) {
             NameFolderLeft(pathOf(tempName_), removal);
             record_.Keep();
         }
@@ -174,9 +176,84 @@ void TOutputFolder::swapIn()
                 ::renameat(parent, asideName_.constData(), parent, target);
         }
     }
+    // Where the old folder cannot be moved at all, its pictures can.
+    if (reason == EXDEV && old_) {
+        gatherAside(reason);
+        return;
+    }
     asideName_.clear();
     discard();
     raiseFolder(folderName_, reason);
+}
+
+void TOutputFolder::gatherAside(int Reason)
+{
+    const int parent = parent_.Get();
+    const QString folder = DecodeFileName(parentPath_);
+    TDescriptor gathered;
+    // Whatever fails puts back what moved, and the old folder stays as it was; where
+    // something could not go back, the journal stays for the next output here.
+    const auto putBack = [&] {
+        if (gathered) {
+            TakeOutputFolderFiles(gathered.Get(), [&](const QByteArray& file) {
+                return MoveToFreeName(gathered.Get(), file, old_.Get(), file);
+            });
+            if (!RemoveHeldNode(parent, asideName_, gathered.Get()))
+                journal_.Keep();
+        }
+        asideName_.clear();
+        discard();
+    };
+    TScopeGuard undo(putBack);
+    struct stat old {};
+    if (::fstat(old_.Get(), &old) != 0)
+        raiseFolder(folderName_, errno);
+    // A change of its own (its mode, as it is) gives it the identity it keeps from here
+    // on: a folder of an overlay's lower layer is copied up to the upper one, which it is
+    // known by once it changes.
+    (void)::fchmod(old_.Get(), old.st_mode & 07777);
+    TWorkingRecord record;
+    bool tried = false;
+    TFreshNode made = MakeRecordedNode(parent, TNodeKind::Folder, old.st_mode & 0777,
+                                       [&] { return std::exchange(tried, true) ? QByteArray() : asideName_; }, record,
+                                       shown_);
+    if (!made)
+        raiseFolder(folderName_, made.Error);
+    gathered = std::move(made.Fd);
+    (void)::fchmod(gathered.Get(), old.st_mode & 07777);
+    steps_.FolderOld = NodeIdentity(old_.Get());
+    steps_.FolderGathered = NodeIdentity(gathered.Get());
+    journal_.Write("commit", steps_.Lines(parent), folder);
+    // The journal names it now: the record would let a later run take it for a leftover
+    // once the old pictures are in it.
+    record.Forget();
+    TOtherEntries others;
+    for (int pass = 0; pass < 2; ++pass) {
+        others = TakeOutputFolderFiles(old_.Get(), [&](const QByteArray& file) {
+            return MoveToFreeName(old_.Get(), file, gathered.Get(), file);
+        });
+        if (others.Count > 0)
+            RaiseCreateError(folderName_, QStringLiteral("It holds what this program does not write there (%1), and "
+                                                         "the file system cannot move it aside: %2")
+                                              .arg(others.Shown(), FileErrorReason(Reason)));
+        if (RemoveHeldNode(parent, name_, old_.Get()))
+            break;
+        // Something put there after it was read is named at the next pass.
+        if (errno != ENOTEMPTY || pass == 1)
+            raiseFolder(folderName_, errno);
+    }
+    // The emptied old folder is gone: the one its pictures are in stands aside for it.
+    old_ = std::move(gathered);
+    if (!MoveToFreeName(parent, tempName_, parent, name_)) {
+        const int reason = errno;
+        if (!MoveToFreeName(parent, asideName_, parent, name_))
+            journal_.Keep();
+        undo.Dismiss();
+        putBack();
+        raiseFolder(folderName_, reason);
+    }
+    undo.Dismiss();
+    swap_ = TSwap::SteppedAside;
 }
 
 void TOutputFolder::swapBack() noexcept
@@ -216,7 +293,7 @@ bool TOutputFolder::finish() noexcept
             if (named(parent, asideName_))
                 NameChangedMeanwhile(aside);
         } else if (const TFolderRemoval removal = RemoveOutputFolder(parent, asideName_, old_.Get()); !removal.Gone) {
-            if (removal.OtherCount > 0) {
+            if (removal.Others.Count > 0) {
                 // It holds what someone else put there: it stays under its aside name,
                 // this program's by its record, and every later export here names it.
                 NameFolderLeft(aside, removal);
@@ -288,7 +365,7 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
         // the commit does not start. Where there is none, a killed run leaves nothing
         // of the user's to put right.
         if (Folder.old_ || (Document && named(parent, Document->name_))) {
-            TCommitJournal journal;
+            TCommitJournal& journal = Folder.steps_;
             journal.FolderName = Folder.name_;
             journal.FolderTemporary = Folder.tempName_;
             journal.FolderAside = Folder.asideName_;

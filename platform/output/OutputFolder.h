@@ -1,13 +1,17 @@
 #pragma once
 // A folder built under a new name beside its target and moved into place when whole,
 // with the document that refers to it (HTML's pictures): an existing folder there is
-// replaced, at once where the file system can swap two names. Every name is taken in the
-// target's folder, open from when the output was made; the new folder's files are
-// written through its own descriptor; and the old folder is removed by the files an
-// output folder holds (OutputFolderFiles), and only while it is still the folder that was
-// in the target's place. Anything else someone put in it stays, and the folder with it,
-// named by every later export in that folder until it is moved.
+// replaced, at once where the file system can swap two names, else by stepping aside;
+// where it cannot move the old folder at all (overlayfs, for a folder of a lower layer),
+// the old pictures move one by one into a folder made under the aside name, and the
+// emptied old folder is removed. Every name is taken in the target's folder, open from
+// when the output was made; the new folder's files are written through its own
+// descriptor; and the old folder is removed by the files an output folder holds
+// (OutputFolderFiles), and only while it is still the folder that was in the target's
+// place. Anything else someone put in it stays, and the folder with it, named by every
+// later export in that folder until it is moved.
 
+#include "platform/output/CommitRecovery.h"
 #include "platform/output/Journals.h"
 #include "platform/output/OutputFile.h"
 #include "platform/output/WorkingRecords.h"
@@ -63,6 +67,12 @@ private:
     // follow); the end, the old one removed.
     void prepare();
     void swapIn();
+    // Where the old folder cannot be moved (Reason): its pictures move into a folder
+    // made under the aside name, which stands aside for it once the emptied old folder
+    // is removed, and the new one takes its place. The journal names both folders before
+    // a picture moves. EFCreateError, the old folder as it was, where that cannot be
+    // done (the old folder holds what this program does not write there, say).
+    void gatherAside(int Reason);
     void swapBack() noexcept;
     // Whether the old folder is gone, or there was none, or it stays for what it holds;
     // false where it could not be removed now and the journal must stay.
@@ -87,6 +97,8 @@ private:
     TDescriptor old_;
     QByteArray asideName_;
     TSwap swap_ = TSwap::None;
+    // What the journal of the commit says, and the journal.
+    TCommitJournal steps_;
     TJournal journal_;
     bool committed_ = false;
 };

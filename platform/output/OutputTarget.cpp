@@ -19,6 +19,9 @@ namespace {
 
 // More links than this at a target make a loop, as the system counts.
 constexpr int MaxTargetLinks = 40;
+// How often the target is looked at again where runs at once each put a file in its
+// place while it was looked at, before giving up.
+constexpr int MaxReplacedTries = 100;
 
 [[noreturn]] void raiseTarget(const QString& fileName, int reason)
 {
@@ -50,6 +53,34 @@ QByteArray shownFolderPath(int folder, const QByteArray& lexical)
     if (size > 0 && size < path.size() && path.startsWith('/'))
         return path.left(size);
     return EncodeFileName(QDir::cleanPath(DecodeFileName(lexical)));
+}
+
+// The node the entry Name of the open Folder holds, open without following a link, its
+// status in Info and, for a regular file, in Unwritable why the user may not write it
+// (0 where they may); none (errno saying why, ENOENT where nothing is there) where it
+// cannot be had. On a FUSE mount a node answers nothing more once its last name is gone:
+// where another run's rename put its file in Name's place meanwhile, that file is the one
+// there, and is looked at instead.
+TDescriptor openTargetNode(int folder, const QByteArray& name, struct stat& info, int& unwritable)
+{
+    for (int tries = 0;; ++tries) {
+        TDescriptor node(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node)
+            return node;
+        if (::fstatat(node.Get(), "", &info, AT_EMPTY_PATH) == 0) {
+            unwritable = !S_ISREG(info.st_mode) || ::faccessat(folder, name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) == 0
+                             ? 0
+                             : errno;
+            if (unwritable != ENOENT)
+                return node;
+        }
+        if (errno != ENOENT || tries == MaxReplacedTries) {
+            // Not the ENOENT of a name with nothing there: the name never held one node
+            // long enough to be looked at.
+            errno = errno == ENOENT ? EAGAIN : errno;
+            return TDescriptor();
+        }
+    }
 }
 
 // Why an existing node is no file to replace, 0 when it is one.
@@ -124,8 +155,9 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
     for (;; ++links) {
         if (target.Name.isEmpty() || target.Name == "." || target.Name == "..")
             raiseTarget(FileName, links > 0 ? NotRegularFileError : EISDIR);
-        const TDescriptor node(::openat(target.Folder.Get(), target.Name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat info {};
+        int unwritable = 0;
+        const TDescriptor node = openTargetNode(target.Folder.Get(), target.Name, info, unwritable);
         if (!node) {
             if (errno != ENOENT)
                 raiseTarget(FileName, errno);
@@ -134,15 +166,12 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
                 raiseTarget(FileName, NotRegularFileError);
             break;
         }
-        if (::fstatat(node.Get(), "", &info, AT_EMPTY_PATH) != 0)
-            raiseTarget(FileName, errno);
         if (!S_ISLNK(info.st_mode)) {
             if (const int refusal = Kind == TTargetKind::File ? fileRefusal(info) : S_ISDIR(info.st_mode) ? 0 : ENOTDIR)
                 raiseTarget(FileName, refusal);
             // What its owner made read-only is not replaced, as it would not be written.
-            if (Kind == TTargetKind::File &&
-                ::faccessat(target.Folder.Get(), target.Name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
-                raiseTarget(FileName, errno);
+            if (Kind == TTargetKind::File && unwritable != 0)
+                raiseTarget(FileName, unwritable);
             break;
         }
         const QByteArray shownLink = joined(target.FolderPath, target.Name);
@@ -195,7 +224,14 @@ int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::opt
         return SymbolicLinkError;
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
-    return info.st_uid == ::geteuid() || Shown == info.st_uid ? 0 : NotOwnFolderError;
+    if (info.st_uid != ::geteuid() && Shown != info.st_uid)
+        return NotOwnFolderError;
+    // What its owner made read-only is not replaced, as a read-only file is not: its
+    // pictures could not be removed from it. (A FUSE mount answers ENOENT where another
+    // run's folder took the name meanwhile: that one is looked at when it is replaced.)
+    if (::faccessat(Folder, Name.constData(), R_OK | W_OK | X_OK, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT)
+        return 0;
+    return errno;
 }
 
 QString CheckOutputTarget(const QString& FileName)

@@ -39,7 +39,8 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind);
 // Why the entry Name of the open Folder is no target of Kind to replace, 0 when it is
 // one or is not there: looked at without following a link. A folder must be one whose
 // owner is the user, or Shown, the owner that a node this run made there and holds
-// shows (on a share that shows every node as one user's).
+// shows (on a share that shows every node as one user's), and that the user may read,
+// write and search; a file one the user may write.
 int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::optional<uid_t> Shown = std::nullopt);
 
 // The path a new file for FileName is put at, as ResolveOutputTarget finds it.

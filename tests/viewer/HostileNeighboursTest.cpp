@@ -13,10 +13,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -26,6 +29,7 @@ namespace {
 
 using tlyviewtest::TRun;
 using tlyviewtest::asNobody;
+using tlyviewtest::contentOf;
 using tlyviewtest::runAsNobody;
 using tlyviewtest::tlyview;
 
@@ -72,15 +76,18 @@ protected:
     QString sharedTemp;
 
     // A command under strace that stops (SIGSTOP) as the call Injection names returns
-    // (stopAfter), its log Log.
-    static QStringList held(const QString& injection, const QString& log)
+    // (stopAfter), its log Log; with Path, only the calls that name it (a name as given,
+    // or a descriptor of it) count.
+    static QStringList held(const QString& injection, const QString& log, const QString& path = {})
     {
         // A log of an earlier run would tell of its stop.
         QFile::remove(log);
-        return QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
-                           QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
-                           QStringLiteral("trace=") + injection.left(injection.indexOf(u':')), QStringLiteral("-e"),
-                           QStringLiteral("inject=") + injection};
+        QStringList command{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("strace"),
+                            QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log};
+        if (!path.isEmpty())
+            command << QStringLiteral("-P") << path;
+        return command + QStringList{QStringLiteral("-e"), QStringLiteral("trace=") + injection.left(injection.indexOf(u':')),
+                                     QStringLiteral("-e"), QStringLiteral("inject=") + injection};
     }
     // Waits until the run P started is held, as its log Log says.
     static bool heldNow(QProcess& p, const QString& log)
@@ -127,6 +134,13 @@ protected:
     {
         QProcess p;
         return startCommand(p, command, env) ? finished(p) : TRun{};
+    }
+    // The inode of the file Path names (0 when none): which run's file it is, where runs
+    // in one second write the same bytes.
+    static ino_t inodeOf(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
     }
     static QStringList workingNames(const QString& folder, const QString& pattern)
     {
@@ -183,6 +197,22 @@ protected:
     {
         return QFileInfo::exists(home + QStringLiteral("/.local/state/tallyra-viewer/working"));
     }
+    // A fresh ext2 disk image mounted by fuse2fs at the folder Name: that folder, for the
+    // case to unmount (TMount); empty where it could not be mounted.
+    QString fuseDisk(const char* name) const
+    {
+        const QString disk = file(name);
+        const QString image = disk + QStringLiteral(".img");
+        int status = -1;
+        tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
+        EXPECT_EQ(status, 0);
+        tlytest::runProgram(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), image}, &status);
+        EXPECT_EQ(status, 0);
+        QDir().mkpath(disk);
+        const TRun mounted = runCommand({QStringLiteral("fuse2fs"), image, disk}, environment());
+        EXPECT_EQ(mounted.Status, 0) << qPrintable(mounted.Err);
+        return mounted.Status == 0 ? disk : QString();
+    }
     // A run of Command in Env held once the folders changed places, before the document's
     // rename (the lock file's name, the try to move without replacing, then the swap), and
     // killed there.
@@ -193,6 +223,49 @@ protected:
         ASSERT_TRUE(heldNow(a, log)) << "the commit never began";
         ::kill(pid_t(runBelow(a.processId())), SIGKILL);
         finished(a);
+    }
+    // A mount namespace of a case's own: a process that sleeps there holds it, runs enter
+    // it (nsenter) and the test looks into it through that process's root. What is
+    // mounted there goes with it, however the case ends.
+    class TMountNamespace {
+    public:
+        TMountNamespace()
+        {
+            holder_.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--propagation"),
+                                                      QStringLiteral("private"), QStringLiteral("sleep"), QStringLiteral("600")});
+            // Entered only once unshare made it and runs sleep there.
+            ready_ = holder_.waitForStarted() && waitUntil(holder_, [&] {
+                         return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(holder_.processId()))
+                             .endsWith(QLatin1String("/sleep"));
+                     });
+        }
+        ~TMountNamespace()
+        {
+            holder_.kill();
+            holder_.waitForFinished();
+        }
+        TMountNamespace(const TMountNamespace&) = delete;
+        TMountNamespace& operator=(const TMountNamespace&) = delete;
+
+        bool Ready() const { return ready_; }
+        // Command run in the namespace.
+        QStringList Enter(const QStringList& command) const
+        {
+            return QStringList{QStringLiteral("nsenter"), QStringLiteral("-t"), QString::number(holder_.processId()),
+                               QStringLiteral("-m"), QStringLiteral("--")} +
+                   command;
+        }
+        // Where the test sees Path of the namespace.
+        QString Seen(const QString& path) const { return QStringLiteral("/proc/%1/root").arg(holder_.processId()) + path; }
+
+    private:
+        QProcess holder_;
+        bool ready_ = false;
+    };
+    // The journals the runs of this fixture left in their state folder.
+    QStringList journalsLeft() const
+    {
+        return listed(file("state/tallyra-viewer/working")).filter(QRegularExpression(QStringLiteral("^journal-")));
     }
     // A command that runs Command under the umask 002, as a user-private group's
     // set-up has it.
@@ -874,17 +947,20 @@ TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
                                       env));
              ASSERT_TRUE(heldNow(a, file("earlier.log")));
              const QByteArray earlier = tlytest::readFile(target);
+             const ino_t earlierNode = inodeOf(target);
              ASSERT_FALSE(earlier.isEmpty()) << "held before its file took the target's place";
              // Its first page alone: a file that differs from the earlier one whatever
              // second the two were made in.
              const TRun later = run(example({pdf + target, QStringLiteral("/exportpageend=1")}));
              EXPECT_EQ(later.Status, 0) << qPrintable(later.Err);
              const QByteArray latest = tlytest::readFile(target);
+             const ino_t latestNode = inodeOf(target);
              goOn(a);
              const TRun r = finished(a);
              EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
              EXPECT_EQ(tlytest::readFile(target), latest) << "the later one stays";
-             EXPECT_NE(latest, earlier);
+             EXPECT_EQ(inodeOf(target), latestNode) << "the later one stays";
+             EXPECT_NE(latestNode, earlierNode);
              EXPECT_EQ(listed(folder), QStringList{QStringLiteral("same.pdf")});
          }},
         {"a file of the user's renamed to the lock's name stays, and so does another user's in a sticky folder",
@@ -998,16 +1074,9 @@ TEST_F(HostileNeighbours, RunsAtOnceTakeTurnsAtTheFoldersLock)
          }},
         {"on a FUSE mount that names the lock by a second link, a run waits its turn at it",
          [&] {
-             const QString image = file("lock-ext2.img");
-             int status = -1;
-             tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
-             ASSERT_EQ(status, 0);
-             tlytest::runProgram(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), image}, &status);
-             ASSERT_EQ(status, 0);
-             const QString disk = file("lock-ext2");
-             QDir().mkpath(disk);
              // fuse2fs moves nothing without replacing: the lock gets its name as a link.
-             ASSERT_EQ(runCommand({QStringLiteral("fuse2fs"), image, disk}, environment()).Status, 0);
+             const QString disk = fuseDisk("lock-ext2");
+             ASSERT_FALSE(disk.isEmpty());
              const TMount unmount{disk};
              const QString folder = disk + QStringLiteral("/exp");
              QDir().mkpath(folder);
@@ -1472,6 +1541,264 @@ TEST_F(HostileNeighbours, ATemporaryFolderOnAShareShowingAnotherOwnerServesTheSp
         EXPECT_EQ(status, 0) << round << ": the spreadsheet is whole";
     }
     EXPECT_EQ(listed(share), QStringList()) << "nothing left in the temporary folder";
+}
+
+// An overlay (a container's image, a live system's root) whose lower layer holds the old
+// pair: the file system will not move a folder of that layer (EXDEV), so the old
+// pictures move one by one into a folder of their own, which stands aside for the old
+// folder once that is emptied and gone. The export replaces the pair; one killed as any
+// call of that way returns leaves the old pair or the new one whole once the next export
+// there comes, nothing beside it and no journal left. An old folder that holds what this
+// program does not write there stays as it was, named, and the export ends 3.
+TEST_F(HostileNeighbours, AnOverlaysLowerLayerPairIsReplacedAndAKillAtAnyStepLeavesAPairWhole)
+{
+    REQUIRE_TOOL("nsenter");
+    REQUIRE_TOOL("mount");
+    REQUIRE_TOOL("cp");
+    const TOldPair old = oldHtmlPair();
+    ASSERT_FALSE(old.OldPictures.isEmpty());
+    const QString oldPictures = contentOf(old.Pictures);
+    const QByteArray oldDocument = tlytest::readFile(file("old.html"));
+    const TMountNamespace ns;
+    ASSERT_TRUE(ns.Ready());
+    int overlays = 0;
+    // A fresh overlay whose lower layer holds a copy of the old pair, and Extra in its
+    // pictures folder: where the runs find it.
+    const auto overlay = [&](const QString& extra = {}) {
+        const QString root = file("overlay") + QStringLiteral("/%1").arg(++overlays);
+        for (const char* level : {"lower", "upper", "work", "merged"})
+            QDir().mkpath(root + u'/' + QLatin1String(level));
+        tlytest::runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), old.Folder + QStringLiteral("/."), root + QStringLiteral("/lower")});
+        if (!extra.isEmpty())
+            tlytest::writeFile(root + QStringLiteral("/lower/rep_files/") + extra, "the user's own");
+        const TRun mounted = runCommand(
+            ns.Enter({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("overlay"), QStringLiteral("overlay"),
+                      QStringLiteral("-o"),
+                      QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(root),
+                      root + QStringLiteral("/merged")}),
+            environment());
+        EXPECT_EQ(mounted.Status, 0) << qPrintable(mounted.Err);
+        return root + QStringLiteral("/merged");
+    };
+    const auto exportTo = [&](const QString& target, const QStringList& around = {}) {
+        return runCommand(ns.Enter(around + QStringList{tlyview(), srq, pdf + target}), environment());
+    };
+    // Whether the pair in Folder is the old one whole, or the new one whole.
+    const auto oldPair = [&](const QString& folder) {
+        return tlytest::readFile(ns.Seen(folder + QStringLiteral("/rep.html"))) == oldDocument &&
+               contentOf(ns.Seen(folder + QStringLiteral("/rep_files"))) == oldPictures;
+    };
+    const auto newPair = [&](const QString& folder) {
+        const auto [referred, pictures] = picturesOf(ns.Seen(folder + QStringLiteral("/rep.html")));
+        return !referred.isEmpty() && referred == pictures;
+    };
+    const QStringList pair{QStringLiteral("rep.html"), QStringLiteral("rep_files")};
+    {
+        SCOPED_TRACE("replaced");
+        const QString folder = overlay();
+        // The file system will not move the old folder of the lower layer.
+        const TRun moved = runCommand(ns.Enter({QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                                                QStringLiteral("import os, sys; os.rename(sys.argv[1], sys.argv[2])"),
+                                                folder + QStringLiteral("/rep_files"), folder + QStringLiteral("/moved")}),
+                                      environment());
+        ASSERT_NE(moved.Status, 0);
+        EXPECT_TRUE(moved.Err.contains(QStringLiteral("Invalid cross-device link"))) << qPrintable(moved.Err);
+        const TRun r = exportTo(folder + QStringLiteral("/rep.html"));
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+        EXPECT_TRUE(newPair(folder));
+        EXPECT_EQ(listed(ns.Seen(folder)), pair);
+        EXPECT_EQ(journalsLeft(), QStringList());
+    }
+    {
+        SCOPED_TRACE("an old folder that holds a file of the user's");
+        const QString folder = overlay(QStringLiteral("notes.txt"));
+        const TRun r = exportTo(folder + QStringLiteral("/rep.html"));
+        EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1/rep_files\". It holds what this program does "
+                                                  "not write there (\"notes.txt\"), and the file system cannot move it "
+                                                  "aside: Invalid cross-device link")
+                                       .arg(folder)))
+            << qPrintable(r.Err);
+        EXPECT_EQ(tlytest::readFile(ns.Seen(folder + QStringLiteral("/rep.html"))), oldDocument);
+        QStringList kept = old.OldPictures + QStringList{QStringLiteral("notes.txt")};
+        kept.sort();
+        EXPECT_TRUE(listed(ns.Seen(folder + QStringLiteral("/rep_files"))) == kept);
+        EXPECT_EQ(tlytest::readFile(ns.Seen(folder + QStringLiteral("/rep_files/xrrepexp999999.png"))), "of the old pair");
+        EXPECT_EQ(listed(ns.Seen(folder)), pair);
+        EXPECT_EQ(journalsLeft(), QStringList());
+    }
+    // Whether a folder aside holds N names: the folder the old pictures move into. The
+    // old folder holds one picture more than the new one, its marker.
+    const int count = int(old.OldPictures.size());
+    const auto aside = [&](const QString& folder) {
+        return workingNames(ns.Seen(folder), QStringLiteral("^\\.rep_files\\.tly_\\d+_\\w{6}$"));
+    };
+    const auto gathered = [&](const QString& folder, int n) {
+        const QStringList names = aside(folder);
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString& name) { return listed(ns.Seen(folder) + u'/' + name).size() == n; });
+    };
+    const auto holds = [&](const QString& folder, const char* name) {
+        return QFileInfo::exists(ns.Seen(folder) + u'/' + QLatin1String(name));
+    };
+    const struct {
+        const char* step;
+        // Killed as it comes to the When-th call named, that names Within in the
+        // overlay's folder ("": the folder itself; none: any call).
+        const char* call;
+        const char* within;
+        int when;
+        // What shows it was killed there.
+        std::function<bool(const QString&)> there;
+        bool replaced;
+    } kills[] = {
+        {"before the folder for the old pictures is made", "mkdirat", "", 2,
+         [&](const QString& f) { return aside(f).size() == 1 && listed(ns.Seen(f + QStringLiteral("/rep_files"))).size() == count; },
+         false},
+        {"before the journal names the folder made for the old pictures", "fchmod", nullptr, 3,
+         [&](const QString& f) { return gathered(f, 0) && aside(f).size() == 2; }, false},
+        {"before the first old picture moves", "renameat2", "/rep_files", 1,
+         [&](const QString& f) { return gathered(f, 0) && !journalsLeft().isEmpty(); }, false},
+        {"among the old pictures' moves", "renameat2", "/rep_files", count / 2,
+         [&](const QString& f) { return gathered(f, count / 2 - 1); }, false},
+        {"before the emptied old folder goes", "unlinkat", "", 1,
+         [&](const QString& f) { return listed(ns.Seen(f + QStringLiteral("/rep_files"))).isEmpty() && gathered(f, count); },
+         false},
+        {"before the new folder takes its name", "renameat2", "", 4,
+         [&](const QString& f) { return !holds(f, "rep_files") && gathered(f, count); }, false},
+        {"before the document takes its place", "renameat", "", 1,
+         [&](const QString& f) {
+             return holds(f, "rep_files") && !holds(f, "rep_files/xrrepexp999999.png") && gathered(f, count);
+         },
+         false},
+        {"once the document has its place", "unlinkat", "", 2,
+         [&](const QString& f) { return newPair(f) && gathered(f, count); }, true},
+        {"before the emptied folder of the old pictures goes", "unlinkat", "", 3,
+         [&](const QString& f) { return newPair(f) && gathered(f, 0); }, true},
+    };
+    for (const auto& k : kills) {
+        SCOPED_TRACE(k.step);
+        const QString folder = overlay();
+        const QString log = file("overlay.log");
+        const QString injection = QStringLiteral("%1:signal=KILL:when=%2").arg(QLatin1String(k.call)).arg(k.when);
+        const TRun killed = exportTo(folder + QStringLiteral("/rep.html"),
+                                     held(injection, log, k.within ? folder + QLatin1String(k.within) : QString()));
+        EXPECT_NE(killed.Status, 0);
+        QStringList seen;
+        for (const QString& name : listed(ns.Seen(folder)))
+            seen << name + u'(' + QString::number(listed(ns.Seen(folder) + u'/' + name).size()) + u')';
+        EXPECT_TRUE(k.there(folder)) << qPrintable(seen.join(u' '));
+        const TRun next = exportTo(folder + QStringLiteral("/other.pdf"));
+        EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+        EXPECT_TRUE(next.Err.isEmpty()) << qPrintable(next.Err);
+        EXPECT_EQ(listed(ns.Seen(folder)), QStringList{QStringLiteral("other.pdf")} + pair);
+        EXPECT_TRUE(k.replaced ? newPair(folder) : oldPair(folder));
+        EXPECT_EQ(journalsLeft(), QStringList());
+    }
+}
+
+// Runs at once on a FUSE mount (fuse2fs): a node that lost its last name answers
+// nothing more there, not even to the descriptor that holds it. A run that looks at the
+// target while another run's file takes its place looks again, and ends 0 as runs at
+// once do elsewhere: the later one stays. The run is held by strace once it opened the
+// target, never raced; then runs of both kinds at once.
+TEST_F(HostileNeighbours, RunsAtOnceOnAFuseMountEndAsRunsAtOnceDoElsewhere)
+{
+    REQUIRE_TOOL("qpdf");
+    const QString disk = fuseDisk("fuse-ext2");
+    ASSERT_FALSE(disk.isEmpty());
+    const TMount unmount{disk};
+    const QString folder = disk + QStringLiteral("/exp");
+    QDir().mkpath(folder);
+    const QString document = folder + QStringLiteral("/rep.pdf");
+    const QString page = folder + QStringLiteral("/rep.html");
+    // Whether the PDF is whole, as qpdf reads it, and the HTML document has its pictures.
+    const auto whole = [&] {
+        int checked = -1;
+        tlytest::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), document}, &checked);
+        const auto [referred, pictures] = picturesOf(page);
+        return checked == 0 && !referred.isEmpty() && referred == pictures;
+    };
+    for (const QString& target : {document, page})
+        ASSERT_EQ(run({srq, pdf + target}).Status, 0);
+    const struct {
+        const char* name;
+        QString target;
+    } cases[] = {
+        {"a PDF run", document},
+        {"an HTML run", page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString log = file("fuse-held.log");
+        QProcess a;
+        // Held once it opened the target by its name in the folder.
+        ASSERT_TRUE(startCommand(a,
+                                 held(stopAfter("openat", 1), log, QFileInfo(c.target).fileName()) +
+                                     QStringList{tlyview(), srq, pdf + c.target},
+                                 environment()));
+        ASSERT_TRUE(heldNow(a, log));
+        // Another run's file takes the target's place.
+        const ino_t before = inodeOf(c.target);
+        const TRun other = run({srq, pdf + c.target});
+        EXPECT_EQ(other.Status, 0) << qPrintable(other.Err);
+        EXPECT_NE(inodeOf(c.target), before);
+        goOn(a);
+        const TRun r = finished(a);
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+        EXPECT_TRUE(whole());
+        EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep.pdf"), QStringLiteral("rep_files")}));
+    }
+    // Eight of each kind at once, as a job runner starts them.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 16; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        ASSERT_TRUE(startCommand(*runs.back(), {tlyview(), srq, pdf + (i % 2 ? page : document)}, environment()));
+    }
+    for (auto& p : runs) {
+        const TRun r = finished(*p);
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+    }
+    EXPECT_TRUE(whole());
+    // What the FUSE library itself may leave for a file open as it was replaced aside,
+    // nothing of this program's is beside them.
+    EXPECT_EQ(listed(folder).filter(QRegularExpression(QStringLiteral("^(?!\\.fuse_hidden)"))),
+              (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep.pdf"), QStringLiteral("rep_files")}));
+}
+
+// A pictures folder the user made read-only is refused before anything is written, as a
+// read-only document is: its pictures could not be removed from it, and it would stay
+// aside, named by every later export. Once the user may write it again, the pair is
+// replaced as ever.
+TEST_F(HostileNeighbours, AReadOnlyPicturesFolderIsRefusedBeforeAnythingIsWritten)
+{
+    ::chmod(QFile::encodeName(srq).constData(), 0644);
+    const TUser u = user(4270, QStringLiteral("read-only-pictures"));
+    const QString folder = u.Home + QStringLiteral("/out");
+    const QString document = folder + QStringLiteral("/rep.html");
+    const QString pictures = folder + QStringLiteral("/rep_files");
+    const auto exportAsUser = [&] { return runCommand(asUser(u.Id, {tlyview(), srq, pdf + document}), u.Env); };
+    ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("mkdir"), folder}), u.Env).Status, 0);
+    ASSERT_EQ(exportAsUser().Status, 0);
+    ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("chmod"), QStringLiteral("555"), pictures}), u.Env).Status, 0);
+    const QStringList before = listed(folder);
+    const QString content = contentOf(folder);
+    const QStringList temporary = listed(sharedTemp);
+    const TRun refused = exportAsUser();
+    EXPECT_EQ(refused.Status, 3);
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("Cannot create file \"%1\". Permission denied").arg(pictures)))
+        << qPrintable(refused.Err);
+    EXPECT_FALSE(refused.Err.contains(QStringLiteral("Left in place"))) << qPrintable(refused.Err);
+    EXPECT_EQ(listed(folder), before) << "nothing beside the pair";
+    EXPECT_EQ(contentOf(folder), content) << "the pair as it was";
+    EXPECT_EQ(listed(sharedTemp), temporary);
+    ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("chmod"), QStringLiteral("755"), pictures}), u.Env).Status, 0);
+    const TRun replaced = exportAsUser();
+    EXPECT_EQ(replaced.Status, 0) << qPrintable(replaced.Err);
+    EXPECT_TRUE(replaced.Err.isEmpty()) << qPrintable(replaced.Err);
+    EXPECT_EQ(listed(folder), before);
 }
 
 } // namespace
