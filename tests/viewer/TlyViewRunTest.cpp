@@ -649,6 +649,9 @@ TEST_F(TlyViewRun, TextExportsWriteTheLocalesCodePage)
                             &code);
         ASSERT_EQ(code, 0) << "localedef uk_UA " << charset;
     }
+    // A locale folder with none in it: every locale named is one not installed.
+    QTemporaryDir noLocales;
+    ASSERT_TRUE(noLocales.isValid());
     QDir().mkpath(file("out"));
     // The report's texts, as UTF-16 keeps them all.
     const QString reference = file("out/reference.txt");
@@ -663,40 +666,61 @@ want = texts.encode(codec, 'replace').decode(codec)
 sheet = xlrd.open_workbook(xls)
 cells = [str(v) for r in range(sheet.sheet_by_index(0).nrows) for v in sheet.sheet_by_index(0).row_values(r)]
 kept = ('Дніпро Трейд' if windows == '1251' else '?????? ?????') in cells
+def lost(page):
+    return sum(1 for ch in texts if ch.encode(page, 'replace').decode(page) != ch)
 problems = []
 if raw.decode(codec) != want: problems.append('text differs')
 if raw.startswith(b'\xef\xbb\xbf'): problems.append('a mark')
 if str(sheet.codepage) != windows: problems.append('codepage %s' % sheet.codepage)
 if not kept: problems.append('xls names %r' % [c for c in cells if 'Трейд' in c or '??' in c][:2])
-print(' '.join(problems) or 'ok')
+print(' '.join(problems) or 'ok', lost(codec), lost('cp' + windows))
 )PY";
+    enum TLocales { Installed, Private, None };
     const struct {
         const char* locale;
-        bool privateLocale;
+        TLocales where;
         const char* codec;
+        const char* page;  // as the run names it
         const char* windows;
     } cases[] = {
-        {"C.UTF-8", false, "utf-8", "1252"},
-        {"uk_UA.UTF-8", true, "utf-8", "1251"},
-        {"uk_UA.KOI8-U", true, "koi8_u", "1251"},
-        {"C", false, "cp1252", "1252"},
+        {"C.UTF-8", Installed, "utf-8", "UTF-8", "1252"},
+        {"uk_UA.UTF-8", Private, "utf-8", "UTF-8", "1251"},
+        {"uk_UA.KOI8-U", Private, "koi8_u", "KOI8-U", "1251"},
+        {"C", Installed, "cp1252", "windows-1252", "1252"},
+        {"de_DE.UTF-8", None, "utf-8", "UTF-8", "1252"},
+        {"uk_UA.utf8", None, "utf-8", "UTF-8", "1251"},
     };
+    const QString lostLetters = QStringLiteral(" that %1 cannot hold were written as \"?\" in \"%2\".\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         const QString locale = QString::fromLatin1(c.locale);
-        const QString path = c.privateLocale ? locales.path() : QString();
+        const QString path = c.where == Private ? locales.path() : c.where == None ? noLocales.path() : QString();
         const QString text = file("out/") + locale + QStringLiteral(".txt");
         const QString xls = file("out/") + locale + QStringLiteral(".xls");
+        QStringList said;
         for (const QString& target : {text, xls}) {
             const TRun r = run(example({QStringLiteral("/exporttofile=") + target}), {.Locale = locale, .LocalePath = path});
             ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+            said << r.Err;
         }
         int status = -1;
-        EXPECT_EQ(python(check, {reference, text, xls, QString::fromLatin1(c.codec), QString::fromLatin1(c.windows)},
-                         &status)
-                      .trimmed()
-                      .toStdString(),
-                  "ok");
+        const QStringList out = python(check, {reference, text, xls, QString::fromLatin1(c.codec), QString::fromLatin1(c.windows)},
+                                       &status)
+                                    .trimmed()
+                                    .split(u' ');
+        ASSERT_EQ(out.size(), 3) << qPrintable(out.join(u' '));
+        EXPECT_EQ(out[0].toStdString(), "ok");
+        // Once, or not at all (the leak checker may add its own lines).
+        const int inText = out[1].toInt();
+        EXPECT_EQ(said[0].count(QStringLiteral("character(s)")), inText == 0 ? 0 : 1) << qPrintable(said[0]);
+        EXPECT_EQ(said[0].contains(QStringLiteral("%1 character(s)").arg(inText) +
+                                   lostLetters.arg(QString::fromLatin1(c.page), text)),
+                  inText != 0)
+            << qPrintable(said[0]);
+        // The cells of numbers are no texts: only whether letters were lost is counted.
+        const QString inSheet = lostLetters.arg(QStringLiteral("windows-") + QString::fromLatin1(c.windows), xls);
+        EXPECT_EQ(said[1].count(QStringLiteral("character(s)")), out[2].toInt() == 0 ? 0 : 1) << qPrintable(said[1]);
+        EXPECT_EQ(said[1].contains(inSheet), out[2].toInt() != 0) << qPrintable(said[1]);
     }
 }
 
