@@ -519,6 +519,8 @@ TEST_F(TlyViewRun, AnExportOnABareDisplayNeverLeavesItWithoutAClient)
     EXPECT_EQ(emptied, lastLeaving) << qPrintable(audit.join(u'\n'));
 }
 
+// Every file of the folder, those named by bytes that are no UTF-8 too (each such byte
+// shown as "\xfe"), as python's os module sees the folder.
 TEST_F(TlyViewRun, PrintFolderListsTheFolder)
 {
     QDir().mkpath(file("listed/sub"));
@@ -526,6 +528,14 @@ TEST_F(TlyViewRun, PrintFolderListsTheFolder)
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(int(qstrlen(name)), 'x'));
+    }
+    const QByteArray folder = QFile::encodeName(file("listed"));
+    for (const char* name : {"/f\xfe.txt", "/d\xff\xfe.drq", "/g\xfe"}) {
+        QFile f(file("listed/plain"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(int(qstrlen(name)), 'y'));
+        f.close();
+        ASSERT_EQ(::rename((folder + "/plain").constData(), (folder + name).constData()), 0);
     }
     const QString list = file("list.txt");
     const TRun r = run({QStringLiteral("/printfolder"), file("listed/b.txt"), QStringLiteral("/exporttofile=") + list,
@@ -537,13 +547,17 @@ TEST_F(TlyViewRun, PrintFolderListsTheFolder)
 import csv, os, sys
 rows = list(csv.reader(open(sys.argv[1], newline=""), delimiter=";"))
 folder = sys.argv[2]
+def shown(n):
+    return "".join("\\x%02x" % (ord(c) - 0xdc00) if 0xdc80 <= ord(c) <= 0xdcff else c for c in n)
 files = sorted((n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n))), key=str.lower)
-want = [[n, os.path.splitext(n)[1][1:].upper(), str(os.path.getsize(os.path.join(folder, n)))] for n in files]
+want = [[shown(n), os.path.splitext(n)[1][1:].upper(), str(os.path.getsize(os.path.join(folder, n)))] for n in files]
 got = [r[:3] for r in rows[1:]]
 print("ok" if got == want and b"\r\n" not in open(sys.argv[1], "rb").read() else "differ %r %r" % (got, want))
 )PY";
     int status = -1;
     EXPECT_EQ(python(check, {list, file("listed")}, &status).trimmed(), QStringLiteral("ok"));
+    // Qt's own removal of the home cannot name what is no UTF-8.
+    tlytest::runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), file("listed")});
 }
 
 // The example in the other kinds, each read by a reader of its own; the static report,
