@@ -108,6 +108,14 @@ TEST(LanguageModules, MissingOrBrokenModulesFallBackToEnglish)
     EXPECT_EQ(language, 0);
     EXPECT_EQ(prompts.messages.size(), 1);
 
+    // A folder under the module's name is said to be one.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("polish.lng")));
+    language = 3;
+    EXPECT_TRUE(LoadLanguageModule(true, language, dir.path(), true));
+    EXPECT_EQ(language, 0);
+    ASSERT_EQ(prompts.messages.size(), 2);
+    EXPECT_EQ(prompts.messages.takeLast(), QStringLiteral("Not a file but a folder:\r\n\"") + dir.path() + "/polish.lng\"");
+
     // A switch in the menu keeps the chosen number.
     language = 2;
     EXPECT_TRUE(LoadLanguageModule(false, language, dir.path(), false));
