@@ -316,9 +316,11 @@ QString deadDisplay()
 // /printfolder writes a relative target where the program was started; a macro token
 // nobody gives a value stays in the query as written (a shift operator runs, the
 // server refuses the rest); a query parameter without a value says which options give
-// it; a target whose name ends in "/" is a folder; a report, an action file and a
-// /printfolder folder named by bytes that are no UTF-8 are opened by them; a page list
-// that cannot be read ends the run before any printer is asked.
+// it; a target whose name ends in "/", ".", or ".." is a folder, shown as given; a
+// report, an action file and a /printfolder folder named by bytes that are no UTF-8 are
+// opened by them, and so are the paths an action file names by such bytes, under a
+// UTF-8 locale as under C, a missing one shown escaped; an action file may be a pipe; a
+// page list that cannot be read ends the run before any printer is asked.
 TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
 {
     REQUIRE_TOOL("sqlite3");
