@@ -185,8 +185,9 @@ void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrR
     const qint64 height = std::max<qint64>(0, n * h + (n - 1) * s);
     const qint64 maxSide = ExportPictureMaxSide(Kind);
     if (height > maxSide || w > maxSide)
-        throw rtl::Exception(
-            ExportPictureTooLargeMessage.arg(w).arg(height).arg(ExportKindToName(Kind)).arg(maxSide));
+        throw rtl::Exception(maxSide == rtl::kMaxBitmapSide
+                                 ? ExportPictureOverLimitMessage.arg(w).arg(height).arg(maxSide)
+                                 : ExportPictureTooLargeMessage.arg(w).arg(height).arg(ExportKindToName(Kind)).arg(maxSide));
     rtl::CheckBitmapSize(w, height);
     rtl::TBitmap result(w, static_cast<int>(height),
                         GrayScale ? rtl::TPixelFormat::pf24bit : rtl::TBitmap().PixelFormat());

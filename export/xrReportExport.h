@@ -108,10 +108,13 @@ void CheckExportPageStart(qint32 PageStart, qint32 PageCount);
 void ExportReportToFile(TXRCustomReport& Report, const QString& FileName, TxrReportExportType Kind,
                         const TxrReportExportOptions& Options);
 
-// The tallest picture each kind holds: JPEG's 16-bit sides stop at 65500, GIF's at 65535.
+// The tallest picture of each kind: JPEG's 16-bit sides stop at 65500, GIF's at 65535;
+// the other kinds hold more than this program draws (rtl::kMaxBitmapSide).
 qint64 ExportPictureMaxSide(TxrReportExportType Kind);
 inline const QString ExportPictureTooLargeMessage =
     QStringLiteral("A picture of %1 x %2 pixels is larger than %3 holds (%4 pixels a side). Export fewer pages.");
+inline const QString ExportPictureOverLimitMessage =
+    QStringLiteral("A picture of %1 x %2 pixels is beyond this program's limit of %3 pixels a side. Export fewer pages.");
 
 // Pages PageStart to PageEnd, one below the other, as one picture of the kind; with
 // SeparatorLines a black pixel row between pages, with GrayScale in shades of grey.

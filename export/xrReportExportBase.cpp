@@ -1,6 +1,7 @@
 #include "export/xrReportExportBase.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlScratchFile.h"
@@ -121,6 +122,9 @@ bool TxrReportExport::Execute()
     // Only now, whole, does the output take the target's place; bytes still waiting
     // in the file's buffer leave it here, so a full disk may show only here.
     CommitOutput();
+    // Once, not a line for each cell: the file is whole, but not every character made it.
+    if (replaced_ > 0 && ReportExportWarning)
+        ReportExportWarning(ExportReplacedCharactersMessage.arg(replaced_).arg(replacedIn_, rtl::ShownFileName(FileName)));
     return true;
 }
 
@@ -645,10 +649,27 @@ void TxrReportExport::WriteBOM()
 
 void TxrReportExport::WriteString(rtl::TStream& Stream, const QString& S)
 {
-    if (FEncodingObj == rtl::TTextEncoding::Ansi && !FCodePage.isEmpty())
-        Stream.WriteBytes(rtl::AnsiFromString(S, FCodePage));
-    else
-        Stream.WriteBytes(rtl::Encode(S, FEncodingObj));
+    if (FEncodingObj == rtl::TTextEncoding::Ansi && !FCodePage.isEmpty()) {
+        Stream.WriteBytes(CodePageBytes(S, FCodePage));
+        return;
+    }
+    const qsizetype before = replaced_;
+    Stream.WriteBytes(rtl::Encode(S, FEncodingObj, false, &replaced_));
+    countReplaced(before, FEncodingObj == rtl::TTextEncoding::Ascii ? QStringLiteral("ASCII") : rtl::AnsiCodePage());
+}
+
+QByteArray TxrReportExport::CodePageBytes(const QString& S, const QString& CodePage)
+{
+    const qsizetype before = replaced_;
+    QByteArray bytes = rtl::AnsiFromString(S, CodePage, &replaced_);
+    countReplaced(before, CodePage);
+    return bytes;
+}
+
+void TxrReportExport::countReplaced(qsizetype Before, const QString& Encoding)
+{
+    if (replaced_ > Before && replacedIn_.isEmpty())
+        replacedIn_ = Encoding;
 }
 
 void TxrReportExport::WriteStringLine(rtl::TStream& Stream, const QString& S)

@@ -53,6 +53,10 @@ inline const QString ExportUnknownEncodingMessage =
     QStringLiteral("The encoding \"%1\" is not known; the text is written in the system code page (%2).");
 // A warning of an export that goes on.
 using TReportExportWarningEvent = std::function<void(const QString& Message)>;
+// The warning, once the export is done, for the characters its encoding could not
+// hold: their count, the encoding, the file.
+inline const QString ExportReplacedCharactersMessage =
+    QStringLiteral("%1 character(s) that %2 cannot hold were written as \"?\" in \"%3\".");
 
 // Whether a link runs script (javascript:, vbscript:, data:), blanks and control
 // characters removed and letter case ignored. Every exporter leaves such a link out:
@@ -148,6 +152,9 @@ protected:
     void WriteBOM();
     void WriteString(rtl::TStream& Stream, const QString& S);
     void WriteStringLine(rtl::TStream& Stream, const QString& S);
+    // The bytes of S in CodePage; the characters it cannot hold are written "?" and
+    // counted for the warning Execute gives once the export is done.
+    QByteArray CodePageBytes(const QString& S, const QString& CodePage);
     void CollectCellPositions();
     void ReadPageAnchorsSize(qint32& Size);
 
@@ -193,6 +200,12 @@ protected:
     qint32 FPreviousTop = -10000;
 
 private:
+    // The characters written "?" so far, and the encoding that lacked them.
+    qsizetype replaced_ = 0;
+    QString replacedIn_;
+    // Counts what an encoding into Encoding replaced.
+    void countReplaced(qsizetype Before, const QString& Encoding);
+
     // Where a page's positions lie on the scratch file.
     struct TPageSlice {
         qint64 Offset = 0;

@@ -155,7 +155,7 @@ void TxrReportExportXls::writeCell(TXRPrintable& Obj)
     if (IsNumeric(text, true) && rtl::TryStrToFloat(text, value))
         writeRecord(XlsNumberRecord(FCurRow, FCurCol, value));
     else
-        writeRecord(XlsLabelRecord(FCurRow, FCurCol, rtl::AnsiFromString(text, rtl::WindowsCodePage())));
+        writeRecord(XlsLabelRecord(FCurRow, FCurCol, CodePageBytes(text, rtl::WindowsCodePage())));
 }
 
 void TxrReportExportXls::WriteObject(TXRPrintable& Obj, bool IsReportObject, const rtl::TRect& ObjRect,

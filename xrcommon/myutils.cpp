@@ -1,7 +1,9 @@
 #include "xrcommon/myutils.h"
 
+#include "platform/rtl/rtlDescriptor.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlFolderListing.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,65 +99,111 @@ struct ListRequest {
     std::set<std::pair<dev_t, ino_t>> visited;
 };
 
-QString detailedItem(const QString& mark, const QFileInfo& info, qint64 size, const QString& name)
+// What the listing tells of an entry, links followed.
+struct TListedEntry {
+    bool isDir = false;
+    bool isFile = false;
+    bool readOnly = false;
+    qint64 size = 0;
+    rtl::TDateTime written = 0.0;
+    rtl::TDateTime created = 0.0;
+    rtl::TDateTime accessed = 0.0;
+};
+
+rtl::TDateTime localTime(const struct statx_timestamp& t)
 {
-    static const QString stamp = QStringLiteral("yyyymmddhhnnsszzz");
-    return mark + rtl::FormatDateTime(stamp, fileTime(info, QFileDevice::FileBirthTime)) +
-           rtl::FormatDateTime(stamp, fileTime(info, QFileDevice::FileModificationTime)) +
-           rtl::FormatDateTime(stamp, fileTime(info, QFileDevice::FileAccessTime)) +
-           QStringLiteral("%1").arg(size, 15, 10, QChar(u'0')) + name;
+    return rtl::FromQDateTime(QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000));
 }
 
-void addEntry(ListRequest& request, const QFileInfo& info, const QString& name)
+// The entry Name of the folder open as Folder, looked at by its bytes; false when it
+// cannot be (a link to nothing).
+bool listedEntry(int folder, const QByteArray& name, TListedEntry& entry)
 {
-    const QString mark = info.isDir() ? QStringLiteral("0") : QStringLiteral("1");
-    const qint64 size = info.isDir() ? 0 : info.size();
+    struct statx info {};
+    if (::statx(folder, name.constData(), AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &info) != 0)
+        return false;
+    entry.isDir = S_ISDIR(info.stx_mode);
+    entry.isFile = S_ISREG(info.stx_mode);
+    entry.readOnly = !(info.stx_mode & S_IWUSR);
+    entry.size = entry.isDir ? 0 : qint64(info.stx_size);
+    entry.written = localTime(info.stx_mtime);
+    // Most Linux file systems keep no creation time for every file: the last write is
+    // the nearest stand-in, and never later than the true creation.
+    entry.created = info.stx_mask & STATX_BTIME ? localTime(info.stx_btime) : entry.written;
+    entry.accessed = localTime(info.stx_atime);
+    return true;
+}
+
+QString detailedItem(const QString& mark, const TListedEntry& entry, const QString& name)
+{
+    static const QString stamp = QStringLiteral("yyyymmddhhnnsszzz");
+    return mark + rtl::FormatDateTime(stamp, entry.created) + rtl::FormatDateTime(stamp, entry.written) +
+           rtl::FormatDateTime(stamp, entry.accessed) + QStringLiteral("%1").arg(entry.size, 15, 10, QChar(u'0')) +
+           name;
+}
+
+void addEntry(ListRequest& request, const TListedEntry& entry, const QString& name)
+{
+    const QString mark = entry.isDir ? QStringLiteral("0") : QStringLiteral("1");
     if (request.strings) {
-        request.strings->Add(request.options.Detailed ? detailedItem(mark, info, size, name) : name);
+        request.strings->Add(request.options.Detailed ? detailedItem(mark, entry, name) : name);
         return;
     }
-    request.matrix->append(TStringArray{
-        mark, name, QString::number(size),
-        rtl::DateTimeToStr(fileTime(info, QFileDevice::FileModificationTime)),
-        rtl::DateTimeToStr(fileTime(info, QFileDevice::FileBirthTime)),
-        rtl::DateTimeToStr(fileTime(info, QFileDevice::FileAccessTime))});
+    request.matrix->append(TStringArray{mark, name, QString::number(entry.size), rtl::DateTimeToStr(entry.written),
+                                        rtl::DateTimeToStr(entry.created), rtl::DateTimeToStr(entry.accessed)});
 }
 
 // Lists one folder; relative is the folder's path below the root, with a trailing "/"
-// ("" for the root itself).
+// ("" for the root itself). The names are read by their bytes through the folder's
+// descriptor: Qt's listing decodes them, and one that is no UTF-8 would be left out.
 void listFolder(ListRequest& request, const QString& folder, const QString& relative)
 {
+    const rtl::TDescriptor handle = rtl::OpenNamedFolder(rtl::EncodeFileName(folder));
     struct stat st {};
-    if (::stat(rtl::EncodeFileName(folder).constData(), &st) != 0 ||
-        !request.visited.insert({st.st_dev, st.st_ino}).second)
+    if (!handle || ::fstat(handle.Get(), &st) != 0 || !request.visited.insert({st.st_dev, st.st_ino}).second)
         return;
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                   QDir::NoDotAndDotDot,
-                                               QDir::Unsorted);
-    std::sort(names.begin(), names.end());
+    struct TName {
+        QString text;
+        QByteArray bytes;
+    };
+    std::vector<TName> names;
+    rtl::ForEachFolderEntry(handle.Get(), [&names](const QByteArray& name) {
+        names.push_back({rtl::DecodeFileName(name), name});
+    });
+    std::sort(names.begin(), names.end(), [](const TName& a, const TName& b) { return a.text < b.text; });
 
+    // Looked at once, when a mask first takes the name; one that cannot be looked at is
+    // neither a file nor a folder.
+    std::vector<std::optional<TListedEntry>> entries(names.size());
+    const auto entryOf = [&](size_t i) -> const TListedEntry& {
+        if (!entries[i]) {
+            TListedEntry entry;
+            entries[i] = listedEntry(handle.Get(), names[i].bytes, entry) ? entry : TListedEntry{};
+        }
+        return *entries[i];
+    };
     for (const QString& mask : request.masks) {
-        for (const QString& name : names) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const QString& name = names[i].text;
             if (!matchesMask(name, mask))
                 continue;
-            const QFileInfo info(folder + u'/' + name);
-            const bool isDir = info.isDir();
+            const TListedEntry& entry = entryOf(i);
             const TFolderListKind kind = request.options.Kind;
-            if (!(isDir ? kind != TFolderListKind::Files : (info.isFile() && kind != TFolderListKind::Folders)))
+            if (!(entry.isDir ? kind != TFolderListKind::Files : (entry.isFile && kind != TFolderListKind::Folders)))
                 continue;
             const bool hidden = name.startsWith(u'.');
-            const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner);
-            if ((hidden && !request.options.IncludeHidden) || (readOnly && !request.options.IncludeReadOnly))
+            if ((hidden && !request.options.IncludeHidden) || (entry.readOnly && !request.options.IncludeReadOnly))
                 continue;
-            addEntry(request, info, request.options.FullPaths ? AppendPathPart(folder, name) : relative + name);
+            addEntry(request, entry, request.options.FullPaths ? AppendPathPart(folder, name) : relative + name);
         }
     }
     if (!request.options.Recursive)
         return;
-    for (const QString& name : names) {
-        const QString path = AppendPathPart(folder, name);
-        if (!name.startsWith(u'.') && QFileInfo(path).isDir())
-            listFolder(request, path, relative + name + u'/');
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QString& name = names[i].text;
+        if (!name.startsWith(u'.') && entryOf(i).isDir)
+            listFolder(request, AppendPathPart(folder, name), relative + name + u'/');
     }
 }
 
@@ -229,7 +278,7 @@ void ListFolderFiles(const QString& RootFolder, const QString& Folder, const QSt
         clearOutput();
         return;
     }
-    if (!QFileInfo(Folder).isDir())
+    if (rtl::FileKindOf(Folder) != rtl::TFileKind::Folder)
         return;
     const QString root = AddTrailingBackslash(QDir::cleanPath(RootFolder));
     const QString folder = AddTrailingBackslash(QDir::cleanPath(Folder));

@@ -187,13 +187,15 @@ QByteArray utf8Bytes(const QString& text)
     return out;
 }
 
-QByteArray asciiBytes(const QString& text)
+QByteArray asciiBytes(const QString& text, qsizetype* replaced)
 {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         out.append(c < 0x80 ? static_cast<char>(c) : '?');
+        if (c >= 0x80 && replaced)
+            ++*replaced;
         if (isHighSurrogateAt(text, i))
             ++i;
     }
@@ -280,6 +282,22 @@ TLocaleCodePages CodePagesOfLocale(const QString& Codeset, const QString& Locale
     return pages;
 }
 
+namespace {
+
+// A locale name whose character set (after its ".", before an "@") is UTF-8, in any
+// letter case, with or without the hyphen.
+bool namesUtf8(const QString& LocaleName)
+{
+    const qsizetype dot = LocaleName.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QString codeset = LocaleName.mid(dot + 1).section(QLatin1Char('@'), 0, 0);
+    return codeset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
+           codeset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 TLocaleCodePages EnvironmentCodePages()
 {
     QString name;
@@ -293,6 +311,11 @@ TLocaleCodePages EnvironmentCodePages()
     if (locale) {
         codeset = QString::fromLatin1(nl_langinfo_l(CODESET, locale));
         freelocale(locale);
+    } else if (namesUtf8(name)) {
+        // An ssh client sends its LANG (de_DE.UTF-8) to a server that may not have that
+        // locale: the character set it names is the one the user's terminal and files
+        // are in all the same.
+        codeset = QStringLiteral("UTF-8");
     } else {
         name.clear();
     }
@@ -304,7 +327,7 @@ QByteArray AnsiFromString(const QString& text)
     return AnsiFromString(text, currentCodePage());
 }
 
-QByteArray AnsiFromString(const QString& text, const QString& codePage)
+QByteArray AnsiFromString(const QString& text, const QString& codePage, qsizetype* replaced)
 {
     std::lock_guard guard(converterLock);
     const CodePageConverter& converter = converterFor(codePage);
@@ -314,8 +337,11 @@ QByteArray AnsiFromString(const QString& text, const QString& codePage)
         // EINVAL: a lone high surrogate at the end.
         const qsizetype unit = offset / 2;
         const char16_t c = text[unit].unicode();
-        const char replacement = converter.isUndefinedC1(c) ? static_cast<char>(c) : '?';
+        const bool kept = converter.isUndefinedC1(c);
+        const char replacement = kept ? static_cast<char>(c) : '?';
         out.append(&replacement, 1);
+        if (!kept && replaced)
+            ++*replaced;
         return isHighSurrogateAt(text, unit) ? 4 : 2;
     });
     return out.data;
@@ -343,13 +369,13 @@ QString StringFromAnsi(const QByteArray& bytes, const QString& codePage)
     return utf16Text(out.data.constData(), out.data.size(), false);
 }
 
-QByteArray Encode(const QString& text, TTextEncoding encoding, bool withBom)
+QByteArray Encode(const QString& text, TTextEncoding encoding, bool withBom, qsizetype* replaced)
 {
     switch (encoding) {
     case TTextEncoding::Ansi:
-        return AnsiFromString(text);
+        return AnsiFromString(text, currentCodePage(), replaced);
     case TTextEncoding::Ascii:
-        return asciiBytes(text);
+        return asciiBytes(text, replaced);
     case TTextEncoding::Utf8:
         return withBom ? Utf8Bom + utf8Bytes(text) : utf8Bytes(text);
     case TTextEncoding::Utf16LE:

@@ -40,17 +40,21 @@ struct TLocaleCodePages {
 };
 TLocaleCodePages CodePagesOfLocale(const QString& Codeset, const QString& LocaleName);
 // The code pages of the locale the environment selects for characters (LC_ALL, else
-// LC_CTYPE, else LANG; LOCPATH honoured), as setlocale(LC_CTYPE, "") would; a locale
-// that is not installed counts as C.
+// LC_CTYPE, else LANG; LOCPATH honoured), as setlocale(LC_CTYPE, "") would. A locale
+// that is not installed counts as C, but for one whose name says UTF-8 (de_DE.UTF-8,
+// en_US.utf8): its character set is UTF-8 all the same.
 TLocaleCodePages EnvironmentCodePages();
 
-// The forms with a code page raise EEncodingError for an unknown one.
+// The forms with a code page raise EEncodingError for an unknown one. Replaced, when
+// given, is raised by the count of characters written as "?" (those the code page
+// cannot hold).
 QByteArray AnsiFromString(const QString& text);                       // the current code page
-QByteArray AnsiFromString(const QString& text, const QString& codePage);
+QByteArray AnsiFromString(const QString& text, const QString& codePage, qsizetype* replaced = nullptr);
 QString StringFromAnsi(const QByteArray& bytes);
 QString StringFromAnsi(const QByteArray& bytes, const QString& codePage);
 
-QByteArray Encode(const QString& text, TTextEncoding encoding, bool withBom = false);
+// Replaced as above, for ANSI and ASCII.
+QByteArray Encode(const QString& text, TTextEncoding encoding, bool withBom = false, qsizetype* replaced = nullptr);
 QString Decode(const QByteArray& bytes, TTextEncoding encoding);
 
 // The encoding a byte-order mark names, and its length; false without a mark.

@@ -95,6 +95,16 @@ QString ShownFileName(const QString& Name)
     return EscapeControlCharacters(AbsoluteFileName(Name), false);
 }
 
+QString ShownNameAsGiven(const QString& Name)
+{
+    // Cleaned of "//", "." or "..", a name would not be the one given, and "a.pdf/."
+    // would read as the file a.pdf.
+    const QString Folder = Name.isEmpty() || Name.startsWith(QLatin1Char('/')) ? QString() : CurrentFolder();
+    const QString Whole =
+        Folder.isEmpty() ? Name : Folder + (Folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + Name;
+    return EscapeControlCharacters(Whole, false);
+}
+
 TFileKind FileKindOf(const QString& Path)
 {
     struct stat info {};

@@ -27,6 +27,11 @@ QString AbsoluteFolderOf(const QString& Name);
 // characters (line breaks and tabs too) and the bytes it keeps that are no UTF-8
 // escaped (EscapeControlCharacters).
 QString ShownFileName(const QString& Name);
+// A name as the user gave it (an argument, a line of an action file), for a message
+// about that very name: made absolute (after the current folder when relative) but
+// otherwise as given, its doubled slashes, "." and ".." parts and a last "/" kept,
+// escaped as ShownFileName escapes.
+QString ShownNameAsGiven(const QString& Name);
 
 // What a path names, links followed: nothing (or nothing that can be reached), a
 // regular file, a folder, or another kind of node.

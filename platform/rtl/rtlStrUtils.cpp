@@ -672,17 +672,37 @@ QString Format(const QString& pattern, const QVector<QVariant>& args,
     return Formatter(pattern, args, settings).run();
 }
 
+namespace {
+
+// A byte of a name that is no UTF-8 (rtl::DecodeFileName) is shown as the byte.
+bool appendKeptByte(QString& result, char16_t c)
+{
+    if (c < 0xDC80 || c > 0xDCFF)
+        return false;
+    result += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QLatin1Char('0'));
+    return true;
+}
+
+} // namespace
+
+QString EscapeKeptBytes(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        if (!appendKeptByte(result, c.unicode()))
+            result += c;
+    return result;
+}
+
 QString EscapeControlCharacters(const QString& text, bool KeepLayout)
 {
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        // A byte of a name that is no UTF-8 (rtl::DecodeFileName) is shown as the byte.
-        if (c >= 0xDC80 && c <= 0xDCFF) {
-            result += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QLatin1Char('0'));
+        if (appendKeptByte(result, c))
             continue;
-        }
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
         const bool layout = c == u'\t' || c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n');
         if (!control || (layout && KeepLayout)) {

@@ -99,6 +99,9 @@ bool TryStrToBool(const QString& s, bool& value);
 // and "\r" too. A byte a file name keeps because it is no UTF-8 (see
 // rtl::DecodeFileName) is written "\xff" and the like too.
 QString EscapeControlCharacters(const QString& text, bool KeepLayout = true);
+// Only the bytes a name keeps that are no UTF-8 written "\xff" and the like: a name
+// shown where its other characters are text as any other (a report's cell).
+QString EscapeKeptBytes(const QString& text);
 // Overwrites the characters of a secret (a password) where they are stored and
 // empties the text. A text shared with other copies is only let go: the copy cleared
 // last is the one overwritten.

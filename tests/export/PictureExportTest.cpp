@@ -134,6 +134,20 @@ TEST(PictureExport, RangesAreCutAndTooTallPicturesRefused)
         EXPECT_EQ(e.Message(), ExportPictureTooLargeMessage.arg(794).arg(67380).arg(QStringLiteral("JPEG")).arg(65500));
     }
     EXPECT_FALSE(QFile::exists(jpeg));
+    // 934 pages are 1048882 pixels high: more than PNG, BMP and EMF would hold is
+    // refused at this program's own limit, named as such.
+    TExportTestReport tall;
+    a4Pages(tall, 934);
+    for (const TxrReportExportType kind : {retPng, retBmp, retEmf}) {
+        const QString path = dir.filePath(QStringLiteral("tall.") + ExportKindToName(kind));
+        try {
+            ExportPagesToPicture(tall, path, kind, false, false, 1, 934, {});
+            ADD_FAILURE() << "no error";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message(), ExportPictureOverLimitMessage.arg(794).arg(1048882).arg(1048576));
+        }
+        EXPECT_FALSE(QFile::exists(path));
+    }
     // A range ending beyond the last page takes the pages there are: one page here.
     QStringList progress;
     const QString png = dir.filePath(QStringLiteral("end.png"));

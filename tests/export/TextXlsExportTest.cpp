@@ -109,8 +109,9 @@ TEST(TextExport, GivesTheGridToPythonsCsvReader)
 }
 
 // Each encoding as named: python3 decodes the bytes with the codec of that name and
-// reads the report's texts, where the encoding cannot hold a character a "?"; a name no
-// code page answers to writes the system code page and says so.
+// reads the report's texts, where the encoding cannot hold a character a "?", said once
+// with their count; a name no code page answers to writes the system code page and
+// says so.
 TEST(TextExport, WritesTheEncodingItIsNamed)
 {
     const QString py = python();
@@ -122,18 +123,22 @@ TEST(TextExport, WritesTheEncodingItIsNamed)
         const char* mark;   // hex
         const char* codec;  // python's, for the bytes after the mark
         bool warned;
+        int replaced;       // "é", or the five Cyrillic letters
+        const char* lacking;
     };
     const Case cases[] = {
-        {"UTF-8 with its mark", QStringLiteral("utf8"), "efbbbf", "utf-8", false},
-        {"UTF-16 little endian with its mark", QStringLiteral("UTF-16"), "fffe", "utf-16-le", false},
-        {"a Cyrillic code page", QStringLiteral("windows-1251"), "", "cp1251", false},
-        {"a single-byte page of another name", QStringLiteral("KOI8-U"), "", "koi8_u", false},
-        {"ISO-8859-5", QStringLiteral("iso-8859-5"), "", "iso8859_5", false},
-        {"no name: the system code page", QString(), "", "cp1252", false},
-        {"ANSI: the system code page", QStringLiteral("ANSI"), "", "cp1252", false},
-        {"an unknown name: the system code page, told", QStringLiteral("no-such-page"), "", "cp1252", true},
+        {"UTF-8 with its mark", QStringLiteral("utf8"), "efbbbf", "utf-8", false, 0, ""},
+        {"UTF-16 little endian with its mark", QStringLiteral("UTF-16"), "fffe", "utf-16-le", false, 0, ""},
+        {"a Cyrillic code page", QStringLiteral("windows-1251"), "", "cp1251", false, 1, "windows-1251"},
+        {"a single-byte page of another name", QStringLiteral("KOI8-U"), "", "koi8_u", false, 1, "KOI8-U"},
+        {"ISO-8859-5", QStringLiteral("iso-8859-5"), "", "iso8859_5", false, 1, "iso-8859-5"},
+        {"ASCII", QStringLiteral("ascii"), "", "ascii", false, 6, "ASCII"},
+        {"no name: the system code page", QString(), "", "cp1252", false, 5, "windows-1252"},
+        {"ANSI: the system code page", QStringLiteral("ANSI"), "", "cp1252", false, 5, "windows-1252"},
+        {"an unknown name: the system code page, told", QStringLiteral("no-such-page"), "", "cp1252", true, 5,
+         "windows-1252"},
         {"UTF-7 would change the separators: the system code page, told", QStringLiteral("UTF-7"), "", "cp1252",
-         true},
+         true, 5, "windows-1252"},
     };
     const QString texts = QStringLiteral("Name;Value;Done\r\nCaf\u00E9 & <x>;42;T\r\n") + Cyrillic +
                           QStringLiteral(";3.25;F\r\np2;3,25;T\r\n;;end\r\n");
@@ -157,8 +162,12 @@ TEST(TextExport, WritesTheEncodingItIsNamed)
             py, {QStringLiteral("-c"), script, e.path, QString::fromLatin1(c.mark), QString::fromLatin1(c.codec), texts},
             &code);
         EXPECT_EQ(out.trimmed().toStdString(), "ok");
-        EXPECT_EQ(warnings, c.warned ? QStringList{ExportUnknownEncodingMessage.arg(c.encoding, QStringLiteral("windows-1252"))}
-                                     : QStringList());
+        QStringList told;
+        if (c.warned)
+            told << ExportUnknownEncodingMessage.arg(c.encoding, QStringLiteral("windows-1252"));
+        if (c.replaced > 0)
+            told << ExportReplacedCharactersMessage.arg(c.replaced).arg(QString::fromLatin1(c.lacking), e.path);
+        EXPECT_EQ(warnings, told);
     }
 }
 

@@ -123,28 +123,79 @@ TEST(Encoding, EveryByteAgreesWithPython)
     }
 }
 
+// Each character a code page cannot hold is one "?", and counted as one; a byte the page
+// leaves undefined keeps its place and is no loss.
 TEST(Encoding, UnmappableCharactersBecomeQuestionMarks)
 {
     struct Case {
         const char* codePage;
         QString text;
         const char* expected;
+        qsizetype replaced;
     };
     const Case cases[] = {
-        {"windows-1252", QStringLiteral("a中b"), "61 3F 62"},
-        {"windows-1252", QString::fromUtf8("x😀y"), "78 3F 79"},  // one mark for a surrogate pair
-        {"windows-1252", QString(QChar(0xD800)) + u'z', "3F 7A"},   // a lone surrogate
-        {"windows-1252", QStringLiteral("q") + QChar(0xDC00), "71 3F"},
-        {"windows-1252", QString(QChar(0xD83D)), "3F"},            // a high surrogate at the end
-        {"windows-1252", QString(QChar(0x81)) + QChar(0x80), "81 3F"},  // 81 is undefined, U+0080 is not 80
-        {"windows-1251", QStringLiteral("é€"), "3F 88"},
-        {"cp866", QString(QChar(0x81)), "3F"},
-        {"iso-8859-2", QString(QChar(0x81)) + QStringLiteral("ä"), "81 E4"},
-        {"windows-1252", QString(), ""},
+        {"windows-1252", QStringLiteral("a中b"), "61 3F 62", 1},
+        {"windows-1252", QString::fromUtf8("x😀y"), "78 3F 79", 1},  // one mark for a surrogate pair
+        {"windows-1252", QString(QChar(0xD800)) + u'z', "3F 7A", 1},   // a lone surrogate
+        {"windows-1252", QStringLiteral("q") + QChar(0xDC00), "71 3F", 1},
+        {"windows-1252", QString(QChar(0xD83D)), "3F", 1},            // a high surrogate at the end
+        {"windows-1252", QString(QChar(0x81)) + QChar(0x80), "81 3F", 1},  // 81 is undefined, U+0080 is not 80
+        {"windows-1251", QStringLiteral("é€"), "3F 88", 1},
+        {"cp866", QString(QChar(0x81)), "3F", 1},
+        {"iso-8859-2", QString(QChar(0x81)) + QStringLiteral("ä"), "81 E4", 0},
+        {"windows-1252", QString(), "", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(hex(AnsiFromString(c.text, QString::fromLatin1(c.codePage))), QString::fromLatin1(c.expected))
+    for (const Case& c : cases) {
+        qsizetype replaced = 0;
+        EXPECT_EQ(hex(AnsiFromString(c.text, QString::fromLatin1(c.codePage), &replaced)), QString::fromLatin1(c.expected))
             << c.codePage << " " << qPrintable(c.text);
+        EXPECT_EQ(replaced, c.replaced) << c.codePage << " " << qPrintable(c.text);
+    }
+    qsizetype replaced = 0;
+    EXPECT_EQ(hex(Encode(QString::fromUtf8("aé😀"), TTextEncoding::Ascii, false, &replaced)), QStringLiteral("61 3F 3F"));
+    EXPECT_EQ(replaced, 2);
+}
+
+// The locale the environment names: one that is not installed (none is, with LOCPATH
+// at an empty folder) counts as C, but for one whose name says UTF-8, in any letter
+// case, as the LANG an ssh client sends to a server that may lack it.
+TEST(Encoding, ALocaleNotInstalledIsUtf8WhereItsNameSaysSo)
+{
+    QTemporaryDir none;
+    ASSERT_TRUE(none.isValid());
+    const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"};
+    QList<QByteArray> saved;
+    for (const char* variable : variables)
+        saved << qgetenv(variable);
+    const struct {
+        const char* variable;
+        const char* locale;
+        const char* ansi;
+        const char* windows;
+    } cases[] = {
+        {"LANG", "de_DE.UTF-8", "UTF-8", "windows-1252"},
+        {"LC_ALL", "uk_UA.utf8", "UTF-8", "windows-1251"},
+        {"LC_CTYPE", "pl_PL.Utf-8@euro", "UTF-8", "windows-1250"},
+        {"LANG", "en_US.UTF8", "UTF-8", "windows-1252"},
+        {"LANG", "uk_UA.KOI8-U", "windows-1252", "windows-1252"},
+        {"LANG", "de_DE", "windows-1252", "windows-1252"},
+        {"LANG", "de_DE.UTF-16", "windows-1252", "windows-1252"},
+    };
+    for (const auto& c : cases) {
+        for (const char* variable : variables)
+            qunsetenv(variable);
+        qputenv("LOCPATH", QFile::encodeName(none.path()));
+        qputenv(c.variable, c.locale);
+        const TLocaleCodePages pages = EnvironmentCodePages();
+        EXPECT_EQ(pages.Ansi.toStdString(), c.ansi) << c.locale;
+        EXPECT_EQ(pages.Windows.toStdString(), c.windows) << c.locale;
+    }
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        if (saved[i].isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], saved[i]);
+    }
 }
 
 TEST(Encoding, CodePageSettingAndUnknownNames)

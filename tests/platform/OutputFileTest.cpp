@@ -748,6 +748,17 @@ TEST(FileNames, BytesThatAreNoUtf8AreKeptAsPythonKeepsThem)
     }
     // Standard error shows such a byte as the byte.
     EXPECT_EQ(EscapeControlCharacters(DecodeFileName("rep\xff.drq")), QStringLiteral("rep\\xff.drq"));
+    // A name as the user gave it: absolute, but with its slashes, "." and ".." as given;
+    // a name the program resolved is cleaned of them. A report's cell escapes only the
+    // bytes that are no text.
+    const QString here = CurrentFolder();
+    EXPECT_EQ(ShownNameAsGiven(QStringLiteral("ts//")), here + QStringLiteral("/ts//"));
+    EXPECT_EQ(ShownNameAsGiven(QStringLiteral("/a/./b/../c.pdf/.")), QStringLiteral("/a/./b/../c.pdf/."));
+    EXPECT_EQ(ShownNameAsGiven(DecodeFileName("d\xfe\n.pdf")), here + QStringLiteral("/d\\xfe\\n.pdf"));
+    EXPECT_EQ(ShownFileName(QStringLiteral("/a/./b/../c.pdf/.")), QStringLiteral("/a/c.pdf"));
+    EXPECT_EQ(EscapeKeptBytes(DecodeFileName("f\xfe\t.txt")), QStringLiteral("f\\xfe\t.txt"));
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("ShownNameAsGiven"), {QStringLiteral("2f612f2f62fe2f2e")}),
+              QStringList{QStringLiteral("/a//b\\\\xfe/.")});
     // A name made on disk by its bytes is found by them.
     QTemporaryDir dir;
     const QString name = dir.path() + u'/' + DecodeFileName("rep\xff.drq");

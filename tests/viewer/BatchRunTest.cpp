@@ -114,15 +114,24 @@ TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
          QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + d +
              QStringLiteral("/none\"")},
         {"a folder is no report", {d + QStringLiteral("/folder")}, {},
-         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + d +
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nNot a file but a folder:\r\n\"") + d +
              QStringLiteral("/folder\"")},
+        {"missing, shown as given", {d + QStringLiteral("//none/./")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + d +
+             QStringLiteral("//none/./\"")},
         {"options only", {QStringLiteral("/closewhendone")}, {},
-         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"\"")},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nThe command line names no report.")},
+        {"a folder list without its folder", {QStringLiteral("/printfolder")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nThe command line names no folder for "
+                        "/printfolder.")},
         {"bad option", {d + QStringLiteral("/both"), QStringLiteral("/copies=x")}, {},
          QStringLiteral("16:Invalid command line parameters.\r\n\r\n\"/copies=x\"")},
         {"missing action file", {QStringLiteral("/actionfile=") + d + QStringLiteral("/a.txt")}, {},
-         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile ") + d +
-             QStringLiteral("/a.txt does not exist.")},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile \"") + d +
+             QStringLiteral("/a.txt\" does not exist.")},
+        {"a folder as action file", {QStringLiteral("/actionfile=") + d + QStringLiteral("/folder")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nNot a file but a folder:\r\n\"") + d +
+             QStringLiteral("/folder\"")},
     };
     for (const auto& c : cases) {
         const TRecordedRun r = runWith(c.arguments);

@@ -1,6 +1,7 @@
 // Reading the command line: the option classifier, the option table through the probe,
 // action files written by iconv, the page lists of a print job and the export kinds.
 
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlSystem.h"
 #include "support/TestSupport.h"
 #include "viewer/core/CommandLine.h"
@@ -138,8 +139,11 @@ TEST(CommandLine, OptionTableMatchesInOrderWithItsOccurrenceRules)
         {"a readable page list, open ranges and blanks at its ends; the first counts",
          {"/pages= 8-,-2 ", "/pages=1"}, "ReportPath=|Pages=8-,-2"},
         {"an empty page list is none", {"/pages=", "/pages=3"}, "ReportPath=|Pages=3"},
-        {"missing action file", {"/actionfile=/nonexistent/a.txt", "/print"},
-         QString(invalid) + "File /nonexistent/a.txt does not exist."},
+        {"missing action file, its name quoted", {"/actionfile=/nonexistent/a.txt", "/print"},
+         QString(invalid) + "File \"/nonexistent/a.txt\" does not exist."},
+        {"a lone - is a part of the path", {"-", "r.drq"}, "ReportPath=- r.drq"},
+        {"entities in a path option's value too", {"/exporttofile=a&quot;b.pdf"},
+         "ReportPath=|ExportRequested=True|ExportToFile=a\"b.pdf"},
     };
     QList<QStringList> commandLines;
     for (const auto& c : cases)
@@ -203,6 +207,20 @@ TEST(CommandLine, ActionFilesReadTheirMarkAndKeepEachLineOnce)
     QStringList lines{QStringLiteral("stale")};
     EXPECT_THROW(LoadActionFileLines(dir.filePath(QStringLiteral("none.txt")), lines), rtl::EFOpenError);
     EXPECT_TRUE(lines.isEmpty());
+
+    // Neither marked nor UTF-8: a path is the bytes the file holds (each byte that is no
+    // UTF-8 kept as U+DC00 + the byte), every other value is read in the system code
+    // page (windows-1252 here).
+    const QString cp1252 = actionFile(dir, "cp1252.txt",
+                                      "/exporttofile=/tmp/Café.pdf\r\n/exportdoctitle=Café\r\n/tmp/Ré.drq\n"
+                                      "-ChangeDB=/tmp/Dé.sqlite\n/changedbname=Dé\n/PrintToFile=é.pdf\n/password=é\n",
+                                      "WINDOWS-1252");
+    LoadActionFileLines(cp1252, lines);
+    const auto bytes = [](const char* Name) { return rtl::DecodeFileName(QByteArray(Name)); };
+    EXPECT_EQ(lines, QStringList({bytes("/exporttofile=/tmp/Caf\xe9.pdf"), QStringLiteral("/exportdoctitle=Café"),
+                                  bytes("/tmp/R\xe9.drq"), bytes("-ChangeDB=/tmp/D\xe9.sqlite"),
+                                  QStringLiteral("/changedbname=Dé"), bytes("/PrintToFile=\xe9.pdf"),
+                                  QStringLiteral("/password=é")}));
 }
 
 TEST(CommandLine, ActionFileLinesComeFirstAndDoNotNest)

@@ -32,19 +32,19 @@ struct PromptRecorder {
 TEST(LanguageModules, TextTableHoldsEveryIdOnce)
 {
     const QVector<TViewerText>& texts = ViewerTexts();
-    EXPECT_EQ(texts.size(), 226);
     QSet<int> ids;
-    for (const TViewerText& t : texts)
+    for (const TViewerText& t : texts) {
+        EXPECT_FALSE(ids.contains(t.Id)) << "twice: " << t.Id;
         ids.insert(t.Id);
-    EXPECT_EQ(ids.size(), 226);
+    }
     EXPECT_EQ(ViewerTextDefault(50000), QStringLiteral("6.4.2.1"));
     EXPECT_EQ(ViewerTextDefault(40782), QStringLiteral("Page %s of %s"));
     EXPECT_EQ(ViewerTextDefault(20452), QStringLiteral("Location of Tallyra:"));
     EXPECT_EQ(ViewerTextDefault(3), QString());
 }
 
-// Every module, dumped by lconvert, translates every id of the table, keeping the
-// English text's %s/%d sequence, its "&" and the pattern after a "|".
+// Every module, dumped by lconvert, translates every id of the table once and no other,
+// keeping the English text's %s/%d sequence, its "&" and the pattern after a "|".
 TEST(LanguageModules, EveryModuleTranslatesTheWholeTableFaithfully)
 {
     if (!QFileInfo::exists(LConvert))
@@ -61,9 +61,10 @@ import re, sys, xml.etree.ElementTree as ET
 english = dict(l.rstrip('\n').split('\t', 1) for l in open(sys.argv[1], encoding='utf-8'))
 root = ET.parse(sys.argv[2]).getroot()
 found = {}
-for m in root.iter('message'):
-    found[m.findtext('source')] = m.findtext('translation') or ''
 problems = []
+for m in root.iter('message'):
+    if m.findtext('source') in found: problems.append(m.findtext('source') + ' twice')
+    found[m.findtext('source')] = m.findtext('translation') or ''
 for i, e in english.items():
     t = found.get(i)
     if not t: problems.append(i + ' missing'); continue
@@ -72,7 +73,7 @@ for i, e in english.items():
     if '|' in e and ('|' not in t or t[t.index('|'):] != e[e.index('|'):]): problems.append(i + ' pattern')
 extra = set(found) - set(english)
 if extra: problems.append('extra ' + ','.join(sorted(extra)))
-print(len(found), found.get('50000'), ' '.join(problems))
+print(found.get('50000'), ' '.join(problems))
 )";
     for (const char* language : {"ukrainian", "german", "polish", "french", "spanish"}) {
         const QString module = tlytest::programFolder() + QLatin1Char('/') + QString::fromLatin1(language) + ".lng";
@@ -84,7 +85,7 @@ print(len(found), found.get('50000'), ' '.join(problems))
         const QString out = tlytest::runProgram(QStringLiteral("/usr/bin/python3"),
                                                 {QStringLiteral("-c"), QString::fromLatin1(script), table.fileName(), dump},
                                                 &code);
-        EXPECT_EQ(out.trimmed().toStdString(), "226 6.4.2.1") << language;
+        EXPECT_EQ(out.trimmed().toStdString(), "6.4.2.1") << language;
     }
 }
 
@@ -106,6 +107,14 @@ TEST(LanguageModules, MissingOrBrokenModulesFallBackToEnglish)
     EXPECT_TRUE(LoadLanguageModule(true, language, dir.path(), false));
     EXPECT_EQ(language, 0);
     EXPECT_EQ(prompts.messages.size(), 1);
+
+    // A folder under the module's name is said to be one.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("polish.lng")));
+    language = 3;
+    EXPECT_TRUE(LoadLanguageModule(true, language, dir.path(), true));
+    EXPECT_EQ(language, 0);
+    ASSERT_EQ(prompts.messages.size(), 2);
+    EXPECT_EQ(prompts.messages.takeLast(), QStringLiteral("Not a file but a folder:\r\n\"") + dir.path() + "/polish.lng\"");
 
     // A switch in the menu keeps the chosen number.
     language = 2;

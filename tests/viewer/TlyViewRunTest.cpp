@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -84,9 +86,9 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
         {"a report named with a line break", {file("a\nb.drq")}, 2,
          QStringLiteral("File does not exist:\n\"") + file("a\\nb.drq") + QLatin1Char('"')},
         {"missing action file", {QStringLiteral("/actionfile=") + file("a.txt")}, 2,
-         QStringLiteral("File ") + file("a.txt") + QStringLiteral(" does not exist.")},
+         QStringLiteral("File \"") + file("a.txt") + QStringLiteral("\" does not exist.")},
         {"an action file named with a tab", {QStringLiteral("/actionfile=") + file("a\tb.txt")}, 2,
-         QStringLiteral("File ") + file("a\\tb.txt") + QStringLiteral(" does not exist.")},
+         QStringLiteral("File \"") + file("a\\tb.txt") + QStringLiteral("\" does not exist.")},
         {"missing folder", {QStringLiteral("/printfolder"), file("nothing") + QLatin1Char('/')}, 2,
          QStringLiteral("No such file or folder:")},
         {"report that cannot be loaded", {file("broken.drq"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
@@ -314,9 +316,11 @@ QString deadDisplay()
 // /printfolder writes a relative target where the program was started; a macro token
 // nobody gives a value stays in the query as written (a shift operator runs, the
 // server refuses the rest); a query parameter without a value says which options give
-// it; a target whose name ends in "/" is a folder; a report, an action file and a
-// /printfolder folder named by bytes that are no UTF-8 are opened by them; a page list
-// that cannot be read ends the run before any printer is asked.
+// it; a target whose name ends in "/", ".", or ".." is a folder, shown as given; a
+// report, an action file and a /printfolder folder named by bytes that are no UTF-8 are
+// opened by them, and so are the paths an action file names by such bytes, under a
+// UTF-8 locale as under C, a missing one shown escaped; an action file may be a pipe; a
+// page list that cannot be read ends the run before any printer is asked.
 TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
 {
     REQUIRE_TOOL("sqlite3");
@@ -350,6 +354,29 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
                       QFile::encodeName(file("out/act.pdf")) + "\n");
     }
     ASSERT_EQ(::rename((folderBytes + "/actions.txt").constData(), (folderBytes + "/a\xfe.txt").constData()), 0);
+    // Action files naming a report, a database and a target by bytes that are no UTF-8,
+    // one for each locale they are read under, and one naming a report that is missing.
+    ASSERT_TRUE(QFile::copy(exampleDatabase(), file("bytes/plain.sqlite")));
+    ASSERT_EQ(::rename((folderBytes + "/plain.sqlite").constData(), (folderBytes + "/d\xfe.sqlite").constData()), 0);
+    for (const char* locale : {"utf8", "c"}) {
+        QFile actions(file("bytes/names-") + QLatin1String(locale) + QStringLiteral(".txt"));
+        ASSERT_TRUE(actions.open(QIODevice::WriteOnly));
+        actions.write(folderBytes + "/r\xff.drq\n/changedb=" + folderBytes + "/d\xfe.sqlite\n/exporttofile=" + folderBytes +
+                      "/t\xfe-" + locale + ".pdf\n");
+    }
+    {
+        QFile actions(file("bytes/missing.txt"));
+        ASSERT_TRUE(actions.open(QIODevice::WriteOnly));
+        actions.write(folderBytes + "/m\xfe.drq\n");
+    }
+    const auto existsByBytes = [&folderBytes](const char* name) {
+        return ::access((folderBytes + '/' + name).constData(), F_OK) == 0 ? QStringLiteral("written")
+                                                                          : QStringLiteral("missing");
+    };
+    // The arguments after the program's path as the lines of an action file that a pipe
+    // hands over, as bash's process substitution makes one.
+    const QStringList throughAPipe{QStringLiteral("/bin/bash"), QStringLiteral("-c"),
+                                   QStringLiteral("p=$0; exec \"$p\" /actionfile=<(printf '%s\\n' \"$@\")")};
     const QStringList asBytes{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                               QStringLiteral("p=$0; a=$(printf \"$1\"); shift; exec \"$p\" \"$a\" \"$@\"")};
     // A private X server of one screen, for a DISPLAY naming a screen it lacks.
@@ -433,6 +460,29 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
          {QStringLiteral("p\\375"), QStringLiteral("/printfolder"),
           QStringLiteral("/exporttofile=") + file("out/list.txt")},
          {.Wrapper = asBytes, .Folder = bytes}, 0, {}, [&] { return exists("out/list.txt"); }, "written"},
+        {"an action file naming a report, a database and a target by bytes, under a UTF-8 locale",
+         {QStringLiteral("/actionfile=") + file("bytes/names-utf8.txt")}, {.Locale = QStringLiteral("C.UTF-8")}, 0, {},
+         [&] { return existsByBytes("t\xfe-utf8.pdf"); }, "written"},
+        {"the same under the C locale, whose code page would read the bytes as letters",
+         {QStringLiteral("/actionfile=") + file("bytes/names-c.txt")}, {.Locale = QStringLiteral("C")}, 0, {},
+         [&] { return existsByBytes("t\xfe-c.pdf"); }, "written"},
+        {"a report an action file names by bytes, missing: named escaped",
+         {QStringLiteral("/actionfile=") + file("bytes/missing.txt")}, {.Locale = QStringLiteral("C.UTF-8")}, 2,
+         QStringLiteral("Invalid command line parameters.\n\nFile does not exist:\n\"") + bytes +
+             QStringLiteral("/m\\xfe.drq\"\n"),
+         [] { return QString(); }, ""},
+        {"an action file read from a pipe",
+         example({QStringLiteral("/exporttofile=") + file("out/pipe.pdf")}), {.Wrapper = throughAPipe}, 0, {},
+         [&] { return exists("out/pipe.pdf"); }, "written"},
+        {"a target whose last name is empty, shown with its slashes as given",
+         example({QStringLiteral("/exporttofile=ts//")}), {.Folder = file("start")}, 3,
+         QStringLiteral("Is a directory: ") + file("start/ts//\n"), [&] { return exists("start/ts"); }, "missing"},
+        {"a target whose last name is \".\"", example({QStringLiteral("/exporttofile=out/a.pdf/.")}),
+         {.Folder = file("start")}, 3, QStringLiteral("Is a directory: ") + file("start/out/a.pdf/.\n"),
+         [&] { return exists("start/out/a.pdf"); }, "missing"},
+        {"a print file whose last name is \"..\"",
+         example({QStringLiteral("/print"), QStringLiteral("/printtofile=") + file("out/p.pdf/..")}), {}, 3,
+         QStringLiteral("Is a directory: ") + file("out/p.pdf/..\n"), [&] { return exists("out/p.pdf"); }, "missing"},
         {"a missing export folder named by bytes",
          {QStringLiteral("/exporttofile=d\\376/o.pdf"), tlytest::sourcePath(QStringLiteral("examples/sales.drq")),
           QStringLiteral("/changedb=") + db},
@@ -519,6 +569,8 @@ TEST_F(TlyViewRun, AnExportOnABareDisplayNeverLeavesItWithoutAClient)
     EXPECT_EQ(emptied, lastLeaving) << qPrintable(audit.join(u'\n'));
 }
 
+// Every file of the folder, those named by bytes that are no UTF-8 too (each such byte
+// shown as "\xfe"), as python's os module sees the folder.
 TEST_F(TlyViewRun, PrintFolderListsTheFolder)
 {
     QDir().mkpath(file("listed/sub"));
@@ -526,6 +578,14 @@ TEST_F(TlyViewRun, PrintFolderListsTheFolder)
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(int(qstrlen(name)), 'x'));
+    }
+    const QByteArray folder = QFile::encodeName(file("listed"));
+    for (const char* name : {"/f\xfe.txt", "/d\xff\xfe.drq", "/g\xfe"}) {
+        QFile f(file("listed/plain"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(int(qstrlen(name)), 'y'));
+        f.close();
+        ASSERT_EQ(::rename((folder + "/plain").constData(), (folder + name).constData()), 0);
     }
     const QString list = file("list.txt");
     const TRun r = run({QStringLiteral("/printfolder"), file("listed/b.txt"), QStringLiteral("/exporttofile=") + list,
@@ -537,13 +597,17 @@ TEST_F(TlyViewRun, PrintFolderListsTheFolder)
 import csv, os, sys
 rows = list(csv.reader(open(sys.argv[1], newline=""), delimiter=";"))
 folder = sys.argv[2]
+def shown(n):
+    return "".join("\\x%02x" % (ord(c) - 0xdc00) if 0xdc80 <= ord(c) <= 0xdcff else c for c in n)
 files = sorted((n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n))), key=str.lower)
-want = [[n, os.path.splitext(n)[1][1:].upper(), str(os.path.getsize(os.path.join(folder, n)))] for n in files]
+want = [[shown(n), os.path.splitext(n)[1][1:].upper(), str(os.path.getsize(os.path.join(folder, n)))] for n in files]
 got = [r[:3] for r in rows[1:]]
 print("ok" if got == want and b"\r\n" not in open(sys.argv[1], "rb").read() else "differ %r %r" % (got, want))
 )PY";
     int status = -1;
     EXPECT_EQ(python(check, {list, file("listed")}, &status).trimmed(), QStringLiteral("ok"));
+    // Qt's own removal of the home cannot name what is no UTF-8.
+    tlytest::runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), file("listed")});
 }
 
 // The example in the other kinds, each read by a reader of its own; the static report,
@@ -609,32 +673,36 @@ print("ok" if ok and size == "PNG 794" else size)
 }
 
 // An action file written by an older editor in the system code page (windows-1252 in
-// the C locale): its title and the file it names keep their letters.
-TEST_F(TlyViewRun, AnActionFileInTheSystemCodePageKeepsItsLetters)
+// the C locale): its title keeps its letters, and the file it names is the one its
+// bytes name, as a name on the command line is, not the letters the code page reads.
+TEST_F(TlyViewRun, AnActionFileInTheSystemCodePageKeepsItsLettersAndTheBytesOfItsNames)
 {
     REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("pdfinfo");
     QDir().mkpath(file("out"));
-    const QString output = file("out/") + QStringLiteral("Caf\u00E9.pdf");
+    const QByteArray output = QFile::encodeName(file("out/")) + "Caf\xe9.pdf";
     {
         QFile actions(file("actions.txt"));
         ASSERT_TRUE(actions.open(QIODevice::WriteOnly));
-        const QString lines = QStringLiteral("/exportdoctitle=Caf\u00E9\r\n/exporttofile=") + output + QStringLiteral("\r\n");
-        actions.write(lines.toLatin1());
+        actions.write("/exportdoctitle=Caf\xe9\r\n/exporttofile=" + output + "\r\n");
     }
     const TRun r = run(example({QStringLiteral("/actionfile=") + file("actions.txt")}), {.Locale = QStringLiteral("C")});
     ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
-    ASSERT_TRUE(QFileInfo::exists(output)) << qPrintable(QDir(file("out")).entryList().join(u' '));
+    // The only file there, by its bytes; pdfinfo reads it under a name Qt can pass on.
+    ASSERT_EQ(tlytest::runProgram(QStringLiteral("ls"), {QStringLiteral("-b"), file("out")}), QStringLiteral("Caf\\351.pdf\n"));
+    ASSERT_EQ(::rename(output.constData(), QFile::encodeName(file("out/cafe.pdf")).constData()), 0);
     int status = -1;
-    const QString info = tlytest::runProgram(QStringLiteral("pdfinfo"), {output}, &status);
+    const QString info = tlytest::runProgram(QStringLiteral("pdfinfo"), {file("out/cafe.pdf")}, &status);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Caf\u00E9\n")))) << qPrintable(info);
 }
 
 // The system code page is the locale's: with no encoding named, the text export is in
 // the locale's character set (UTF-8 without a mark, a single-byte locale's own page,
-// windows-1252 in C), so python3 reads the report's texts back with that codec, where
-// the code page lacks a letter a "?"; XLS names and uses the Windows code page of the
-// locale's language, as xlrd reads it.
+// windows-1252 in C; UTF-8 for a locale whose name says so though it is not
+// installed, as an ssh client's LANG may be), so python3 reads the report's texts back
+// with that codec, where the code page lacks a letter a "?"; XLS names and uses the
+// Windows code page of the locale's language, as xlrd reads it. Where letters were
+// lost, the run says so once on standard error, with their count.
 TEST_F(TlyViewRun, TextExportsWriteTheLocalesCodePage)
 {
     REQUIRE_TOOL("sqlite3");
@@ -649,6 +717,9 @@ TEST_F(TlyViewRun, TextExportsWriteTheLocalesCodePage)
                             &code);
         ASSERT_EQ(code, 0) << "localedef uk_UA " << charset;
     }
+    // A locale folder with none in it: every locale named is one not installed.
+    QTemporaryDir noLocales;
+    ASSERT_TRUE(noLocales.isValid());
     QDir().mkpath(file("out"));
     // The report's texts, as UTF-16 keeps them all.
     const QString reference = file("out/reference.txt");
@@ -663,40 +734,61 @@ want = texts.encode(codec, 'replace').decode(codec)
 sheet = xlrd.open_workbook(xls)
 cells = [str(v) for r in range(sheet.sheet_by_index(0).nrows) for v in sheet.sheet_by_index(0).row_values(r)]
 kept = ('Дніпро Трейд' if windows == '1251' else '?????? ?????') in cells
+def lost(page):
+    return sum(1 for ch in texts if ch.encode(page, 'replace').decode(page) != ch)
 problems = []
 if raw.decode(codec) != want: problems.append('text differs')
 if raw.startswith(b'\xef\xbb\xbf'): problems.append('a mark')
 if str(sheet.codepage) != windows: problems.append('codepage %s' % sheet.codepage)
 if not kept: problems.append('xls names %r' % [c for c in cells if 'Трейд' in c or '??' in c][:2])
-print(' '.join(problems) or 'ok')
+print(' '.join(problems) or 'ok', lost(codec), lost('cp' + windows))
 )PY";
+    enum TLocales { Installed, Private, None };
     const struct {
         const char* locale;
-        bool privateLocale;
+        TLocales where;
         const char* codec;
+        const char* page;  // as the run names it
         const char* windows;
     } cases[] = {
-        {"C.UTF-8", false, "utf-8", "1252"},
-        {"uk_UA.UTF-8", true, "utf-8", "1251"},
-        {"uk_UA.KOI8-U", true, "koi8_u", "1251"},
-        {"C", false, "cp1252", "1252"},
+        {"C.UTF-8", Installed, "utf-8", "UTF-8", "1252"},
+        {"uk_UA.UTF-8", Private, "utf-8", "UTF-8", "1251"},
+        {"uk_UA.KOI8-U", Private, "koi8_u", "KOI8-U", "1251"},
+        {"C", Installed, "cp1252", "windows-1252", "1252"},
+        {"de_DE.UTF-8", None, "utf-8", "UTF-8", "1252"},
+        {"uk_UA.utf8", None, "utf-8", "UTF-8", "1251"},
     };
+    const QString lostLetters = QStringLiteral(" that %1 cannot hold were written as \"?\" in \"%2\".\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         const QString locale = QString::fromLatin1(c.locale);
-        const QString path = c.privateLocale ? locales.path() : QString();
+        const QString path = c.where == Private ? locales.path() : c.where == None ? noLocales.path() : QString();
         const QString text = file("out/") + locale + QStringLiteral(".txt");
         const QString xls = file("out/") + locale + QStringLiteral(".xls");
+        QStringList said;
         for (const QString& target : {text, xls}) {
             const TRun r = run(example({QStringLiteral("/exporttofile=") + target}), {.Locale = locale, .LocalePath = path});
             ASSERT_EQ(r.Status, 0) << qPrintable(r.Err);
+            said << r.Err;
         }
         int status = -1;
-        EXPECT_EQ(python(check, {reference, text, xls, QString::fromLatin1(c.codec), QString::fromLatin1(c.windows)},
-                         &status)
-                      .trimmed()
-                      .toStdString(),
-                  "ok");
+        const QStringList out = python(check, {reference, text, xls, QString::fromLatin1(c.codec), QString::fromLatin1(c.windows)},
+                                       &status)
+                                    .trimmed()
+                                    .split(u' ');
+        ASSERT_EQ(out.size(), 3) << qPrintable(out.join(u' '));
+        EXPECT_EQ(out[0].toStdString(), "ok");
+        // Once, or not at all (the leak checker may add its own lines).
+        const int inText = out[1].toInt();
+        EXPECT_EQ(said[0].count(QStringLiteral("character(s)")), inText == 0 ? 0 : 1) << qPrintable(said[0]);
+        EXPECT_EQ(said[0].contains(QStringLiteral("%1 character(s)").arg(inText) +
+                                   lostLetters.arg(QString::fromLatin1(c.page), text)),
+                  inText != 0)
+            << qPrintable(said[0]);
+        // The cells of numbers are no texts: only whether letters were lost is counted.
+        const QString inSheet = lostLetters.arg(QStringLiteral("windows-") + QString::fromLatin1(c.windows), xls);
+        EXPECT_EQ(said[1].count(QStringLiteral("character(s)")), out[2].toInt() == 0 ? 0 : 1) << qPrintable(said[1]);
+        EXPECT_EQ(said[1].contains(inSheet), out[2].toInt() != 0) << qPrintable(said[1]);
     }
 }
 
@@ -1045,6 +1137,90 @@ TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
         EXPECT_EQ(status, 0);
     } else {
         TLY_CHECKER_MISSING("qpdf");
+    }
+}
+
+// A database file that is a FIFO the user may only read: SQLite's open waits there for
+// a writer. TERM comes while it waits, and then a writer, so the open goes on and the
+// database fails ("disk I/O error"): the run was stopped by the signal, and that alone
+// is said. The run is nobody's, for whom the FIFO is read-only (root may write it and
+// would not wait).
+TEST_F(TlyViewRun, ASignalWhileTheDatabaseFileIsWaitedForIsAllThatIsSaid)
+{
+    REQUIRE_TOOL("setpriv");
+    QTemporaryDir theirs;
+    ASSERT_TRUE(theirs.isValid());
+    const QByteArray folder = QFile::encodeName(theirs.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    for (const char* name : {"/config", "/state", "/tmp"}) {
+        ASSERT_EQ(::mkdir((folder + name).constData(), 0700), 0);
+        ASSERT_EQ(::chown((folder + name).constData(), 65534, 65534), 0);
+    }
+    const QByteArray fifo = folder + "/sales.sqlite";
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0444), 0);
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+             QStringLiteral("env"), QStringLiteral("XDG_CONFIG_HOME=") + theirs.filePath(QStringLiteral("config")),
+             QStringLiteral("XDG_STATE_HOME=") + theirs.filePath(QStringLiteral("state")),
+             QStringLiteral("TMPDIR=") + theirs.filePath(QStringLiteral("tmp")), tlyview(),
+             tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + QFile::decodeName(fifo),
+             QStringLiteral("/exporttofile=") + theirs.filePath(QStringLiteral("tmp/out.pdf"))});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
+    ASSERT_TRUE(waitUntil(p, [&] { return tlytest::readFile(wchan).trimmed() == "wait_for_partner"; }))
+        << "the run never waited on the FIFO\n"
+        << p.readAllStandardError().constData();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    // The writer comes once the reader waits again (its open restarted after the signal).
+    ASSERT_TRUE(waitUntil(p, [&] {
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+        return writer >= 0;
+    }));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 3);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(), "Interrupted by signal TERM\n");
+}
+
+// A report that cannot be read is named in the run's language (German here, from the
+// settings file), as every message of the command line is; the reader's own words stay
+// as they are.
+TEST_F(TlyViewRun, AReportThatCannotBeReadIsToldInTheInterfaceLanguage)
+{
+    {
+        QFile broken(file("broken.drq"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("\x01\x02 not a template");
+    }
+    const QString settings = file("config/") + MakerKey + QLatin1Char('/') + ProductName + QStringLiteral("/6.ini");
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    {
+        QFile ini(settings);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\nLanguage=2\n");
+    }
+    const QString damaged = tlytest::fixturePath(QStringLiteral("damaged/label-huge-font-size.srq"));
+    const struct {
+        const char* name;
+        QString report;
+        QString err;
+    } cases[] = {
+        {"a template that is none", file("broken.drq"),
+         QStringLiteral("Der Bericht \u201e%1\u201c kann nicht gelesen werden.\n\nXRR-00004: Invalid report structure.\n")
+             .arg(file("broken.drq"))},
+        {"a page record damaged", damaged,
+         QStringLiteral("Der Bericht \u201e%1\u201c kann nicht gelesen werden: Ein Datensatz seiner Seiten ist bei Offset "
+                        "382 besch\u00e4digt.\n\nXRR-00004: Invalid report structure.\n")
+             .arg(damaged)},
+    };
+    for (const auto& c : cases) {
+        const TRun r = run({c.report, QStringLiteral("/exporttofile=") + file("out.pdf")});
+        EXPECT_EQ(r.Status, 3) << c.name;
+        EXPECT_EQ(r.Err.toStdString(), c.err.toStdString()) << c.name;
     }
 }
 

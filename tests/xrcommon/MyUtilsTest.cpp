@@ -1,5 +1,6 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlSystem.h"
 #include "support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +116,29 @@ TEST_F(FolderTree, StableOrderFullPathsAndCurrentDirectory)
     EXPECT_EQ(list(QStringLiteral("a.*"), {.IncludeReadOnly = true, .FullPaths = true}),
               (QStringList{root + QStringLiteral("/a.txt")}));
     EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+// A name that is no UTF-8 is listed by its bytes (each such byte kept as U+DC00 + the
+// byte), a folder of such a name entered, and the full path names the file itself.
+TEST_F(FolderTree, NamesThatAreNoUtf8AreListedByTheirBytes)
+{
+    const QByteArray folder = QFile::encodeName(root);
+    ASSERT_EQ(::mkdir((folder + "/d\xfd").constData(), 0755), 0);
+    for (const char* name : {"/n\xfe.txt", "/d\xfd/e\xff.txt"}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ::close(fd);
+    }
+    const QString file = rtl::DecodeFileName("n\xfe.txt");
+    const QString inFolder = rtl::DecodeFileName("d\xfd/e\xff.txt");
+    const QStringList names = list(QStringLiteral("*.txt"), {.IncludeReadOnly = true, .Recursive = true});
+    EXPECT_TRUE(names.contains(file)) << qPrintable(names.join(u' '));
+    EXPECT_TRUE(names.contains(inFolder)) << qPrintable(names.join(u' '));
+    const QStringList full = list(QStringLiteral("n*"), {.IncludeReadOnly = true, .FullPaths = true});
+    ASSERT_EQ(full.size(), 1);
+    EXPECT_EQ(::access(rtl::EncodeFileName(full[0]).constData(), F_OK), 0);
+    // Qt's own removal of the folder would not find them by their names.
+    shell(QStringLiteral("rm -rf '%1'/n* '%1'/d*").arg(root));
 }
 
 TEST_F(FolderTree, MatrixAndDetailedRows)

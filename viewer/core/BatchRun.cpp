@@ -15,11 +15,6 @@
 
 namespace {
 
-QString quotedLine(int Id, const QString& Path)
-{
-    return ViewerText(Id) + QStringLiteral("\r\n\"") + rtl::ShownFileName(Path) + QLatin1Char('"');
-}
-
 // The report the command line names, or an error message.
 bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& ProgramFolder, QString& Path,
                        QString& Error)
@@ -27,23 +22,29 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
     // Looked at by the names' own bytes: Qt's file classes would look for another
     // name where a name is no UTF-8.
     const auto isFile = [](const QString& Name) { return rtl::FileKindOf(Name) == rtl::TFileKind::File; };
+    // Only options: there is no name to show.
+    if (Given.isEmpty()) {
+        Error = ViewerText(PrintFolder ? 40809 : 40808);
+        return false;
+    }
     Path = rtl::AbsoluteFileName(Given);
     if (!PrintFolder) {
-        if (!Path.isEmpty() && QFileInfo(Path).suffix().isEmpty() && !isFile(Path)) {
+        if (QFileInfo(Path).suffix().isEmpty() && !isFile(Path)) {
             if (isFile(Path + QStringLiteral(".drq")))
                 Path += QStringLiteral(".drq");
             else if (isFile(Path + QStringLiteral(".srq")))
                 Path += QStringLiteral(".srq");
         }
         if (!isFile(Path)) {
-            Error = quotedLine(28, Path);
+            // Named as given: what was looked for is that name.
+            Error = ViewerTextNaming(rtl::FileKindOf(Path) == rtl::TFileKind::Folder ? 40807 : 28, Given);
             return false;
         }
         return true;
     }
     const rtl::TFileKind Kind = rtl::FileKindOf(Path);
     if (Kind != rtl::TFileKind::Folder && Kind != rtl::TFileKind::File) {
-        Error = quotedLine(29, Path);
+        Error = ViewerTextNaming(29, Given);
         return false;
     }
     const QString Folder = Kind == rtl::TFileKind::Folder ? Path : rtl::AbsoluteFolderOf(Path);
@@ -53,6 +54,15 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
     }
     Path = QDir(ProgramFolder).filePath(PrintFolderTemplate);
     return true;
+}
+
+// A target whose last name is empty (it ends in "/"), "." or ".." names a folder. Its
+// kind would be read from the name and its file made under another one (a.pdf for
+// a.pdf/ or a.pdf/.): refused before the report runs.
+bool namesFolder(const QString& Target)
+{
+    const QString Last = Target.mid(Target.lastIndexOf(QLatin1Char('/')) + 1);
+    return !Target.isEmpty() && (Last.isEmpty() || Last == QLatin1String(".") || Last == QLatin1String(".."));
 }
 
 // The files the run writes, named from the folder the program was started in: a
@@ -109,13 +119,11 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         Host.OptionsParsed(State.RunOptions);
     if (Parsed.Errors.Err)
         return paramError(Parsed.Errors.Details);
-    // A target whose name ends in "/" names a folder: the export's kind is read from the
-    // name and its path is made without the "/", so it would become a file of another kind.
-    if (const QString& Target = State.RunOptions.ExportToFile; Target.endsWith(QLatin1Char('/'))) {
-        ShowPromptDlg(QStringLiteral("Is a directory: ") + rtl::ShownFileName(Target) + QLatin1Char('/'), pbOK,
-                      piError);
-        return esRunFailed;
-    }
+    for (const QString* Target : {&State.RunOptions.ExportToFile, &State.RunOptions.PrintToFile})
+        if (namesFolder(*Target)) {
+            ShowPromptDlg(QStringLiteral("Is a directory: ") + rtl::ShownNameAsGiven(*Target), pbOK, piError);
+            return esRunFailed;
+        }
     if (Parsed.PrintFolder)
         anchorOutputs(State.RunOptions);
     QString Error;

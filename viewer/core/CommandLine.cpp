@@ -1,8 +1,10 @@
 #include "viewer/core/CommandLine.h"
 
+#include "platform/rtl/rtlDescriptor.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStringList.h"
@@ -15,9 +17,12 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
 #include <cstring>
-#include <string_view>
+#include <fcntl.h>
 #include <functional>
+#include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -350,6 +355,130 @@ void checkLists(TParsedCommandLine& Parsed, TCommandLineState& State)
     }
 }
 
+// The options whose value is a path.
+bool isPathOption(QStringView Remainder)
+{
+    for (const char* Name : {"exporttofile=", "printtofile=", "changedb=", "actionfile="})
+        if (Remainder.startsWith(QLatin1String(Name), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A line that names a path: a part of the report's path, or an option whose value is
+// a path.
+bool namesPath(const QString& Line)
+{
+    QStringView Remainder;
+    return !optionRemainder(Line, Remainder) || isPathOption(Remainder);
+}
+
+// The whole of an action file, up to one byte past the largest one taken. A pipe has
+// no size (`/actionfile=<(printf ...)` keeps a password off the disk): every file is
+// read to its end.
+QByteArray readActionFile(const QString& FileName)
+{
+    const rtl::TDescriptor File(::open(rtl::EncodeFileName(FileName).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat Info {};
+    int Error = File ? 0 : errno;
+    if (File && ::fstat(File.Get(), &Info) != 0)
+        Error = errno;
+    else if (File && S_ISDIR(Info.st_mode))
+        Error = EISDIR;
+    if (Error != 0)
+        throw rtl::EFOpenError(rtl::Format(QString::fromLatin1(rtl::msg::FOpenError),
+                                           {rtl::ShownNameAsGiven(FileName), rtl::FileErrorReason(Error)}));
+    const qsizetype Cap = MaxActionFileSize + 1;
+    QByteArray Bytes(S_ISREG(Info.st_mode) ? std::min<qsizetype>(Info.st_size + 1, Cap) : 64 * 1024, Qt::Uninitialized);
+    qsizetype Used = 0;
+    for (;;) {
+        const qint64 Got = rtl::ReadAllFrom(File.Get(), Bytes.data() + Used, size_t(Bytes.size() - Used));
+        if (Got < 0) {
+            rtl::WipeBytes(Bytes);
+            throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
+        }
+        Used += qsizetype(Got);
+        if (Used < Bytes.size() || Bytes.size() == Cap)
+            break;
+        // Grown by a copy: the bytes left behind are cleared, as the file may hold passwords.
+        QByteArray Larger(std::min(2 * Bytes.size(), Cap), Qt::Uninitialized);
+        std::memcpy(Larger.data(), Bytes.constData(), size_t(Used));
+        rtl::WipeBytes(Bytes);
+        Bytes = std::move(Larger);
+    }
+    // An action file lists arguments; anything near this size is no action file.
+    if (Used > MaxActionFileSize) {
+        rtl::WipeBytes(Bytes);
+        throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
+    }
+    Bytes.truncate(Used);
+    return Bytes;
+}
+
+// Splits Text at CR LF, CR and LF; the text after the last line break is no line of
+// its own.
+template <typename Text>
+QList<Text> splitLines(const Text& Whole)
+{
+    QList<Text> Split;
+    qsizetype Start = 0;
+    for (qsizetype At = 0; At < Whole.size(); ++At) {
+        if (Whole[At] != u'\r' && Whole[At] != u'\n')
+            continue;
+        Split << Whole.mid(Start, At - Start);
+        if (Whole[At] == u'\r' && At + 1 < Whole.size() && Whole[At + 1] == u'\n')
+            ++At;
+        Start = At + 1;
+    }
+    if (Start < Whole.size())
+        Split << Whole.mid(Start);
+    return Split;
+}
+
+// The lines of an action file, untrimmed. A file marked as UTF-16 is text throughout.
+// In any other, a path is the bytes the file holds, as a path on the command line is,
+// whatever the code page makes of them (rtl::DecodeFileName): a name decoded would
+// open or write another file. The other lines (option values, passwords) are read as
+// the platform reads a text file: the mark decides, else valid UTF-8, else the system
+// code page (an action file written by an older editor).
+QStringList actionFileLines(const QByteArray& Bytes, const QString& FileName)
+{
+    const auto notText = [&FileName] {
+        return rtl::EReadError(ActionFileNotTextMessage.arg(rtl::ShownNameAsGiven(FileName)));
+    };
+    rtl::TTextEncoding Encoding = rtl::TTextEncoding::Ansi;
+    int MarkLength = 0;
+    const bool Marked = rtl::DetectBom(Bytes, Encoding, MarkLength);
+    // A view: the file may hold passwords, of which no copy is made that is not cleared.
+    const QByteArray Unmarked = QByteArray::fromRawData(Bytes.constData() + MarkLength, Bytes.size() - MarkLength);
+    if (Marked && Encoding != rtl::TTextEncoding::Utf8) {
+        QString Content = rtl::Decode(Unmarked, Encoding);
+        // No text file holds a NUL character; whatever this file is, it is not echoed.
+        const bool Text = !Content.contains(QChar(0));
+        QStringList Split = Text ? splitLines(Content) : QStringList();
+        rtl::WipeText(Content);
+        if (!Text)
+            throw notText();
+        return Split;
+    }
+    if (Bytes.contains('\0'))
+        throw notText();
+    if (!Marked)
+        Encoding = rtl::IsValidUtf8(Bytes) ? rtl::TTextEncoding::Utf8 : rtl::TTextEncoding::Ansi;
+    QList<QByteArray> Raw = splitLines(Unmarked);
+    QStringList Split;
+    for (QByteArray& Line : Raw) {
+        QString Name = rtl::DecodeFileName(Line);
+        if (namesPath(Name)) {
+            Split << Name;
+        } else {
+            Split << rtl::Decode(Line, Encoding);
+            rtl::WipeText(Name);
+        }
+        rtl::WipeBytes(Line);
+    }
+    return Split;
+}
+
 } // namespace
 
 bool IsCommandLineOption(const QString& Text)
@@ -392,28 +521,10 @@ QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name
 void LoadActionFileLines(const QString& FileName, QStringList& Lines)
 {
     Lines.clear();
-    rtl::TFileStream File(FileName, rtl::TFileMode::fmOpenReadSecret);
-    // An action file lists arguments; anything near this size is no action file.
-    if (File.Size() > MaxActionFileSize)
-        throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
-    QByteArray Bytes = File.ReadBytes(File.Size());
-    // As the platform reads a text file: the mark decides, else valid UTF-8, else the
-    // system code page (an action file written by an older editor).
-    QString Content = rtl::DecodeText(Bytes);
+    QByteArray Bytes = readActionFile(FileName);
+    QStringList Split = actionFileLines(Bytes, FileName);
     // The file may hold passwords: the buffers it passed through are cleared.
-    explicit_bzero(Bytes.data(), size_t(Bytes.size()));
-    // No text file holds a NUL character; whatever this file is, it is not echoed.
-    if (Content.contains(QChar(0))) {
-        rtl::WipeText(Content);
-        throw rtl::EReadError(ActionFileNotTextMessage.arg(rtl::ShownFileName(FileName)));
-    }
-    Content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList Split = Content.split(QLatin1Char('\n'));
-    rtl::WipeText(Content);
-    // The text after the last line break is no line of its own.
-    if (!Split.isEmpty() && Split.last().isEmpty())
-        Split.removeLast();
+    rtl::WipeBytes(Bytes);
     QSet<QString> Kept;
     for (const QString& Raw : Split) {
         QString Line = Raw.trimmed();
@@ -446,7 +557,12 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
         const rtl::TFileKind Kind = rtl::FileKindOf(Result.ActionFile);
         if (Kind == rtl::TFileKind::None || Kind == rtl::TFileKind::Folder) {
             Result.Err = true;
-            Result.ErrMsg = ViewerText(93).replace(QStringLiteral("%s"), rtl::ShownFileName(Result.ActionFile));
+            // Quoted, as every other name a message shows.
+            Result.ErrMsg = Kind == rtl::TFileKind::Folder
+                                ? ViewerTextNaming(40807, Result.ActionFile)
+                                : ViewerText(93).replace(QStringLiteral("%s"),
+                                                         QLatin1Char('"') + rtl::ShownNameAsGiven(Result.ActionFile) +
+                                                             QLatin1Char('"'));
             return Result;
         }
         try {

@@ -219,6 +219,11 @@ const TViewerText Texts[] = {
     {40802, "The settings could not be saved."},
     {40803, "The settings file %s is larger than %s bytes: it was not read and is left as it is, and the default settings apply without being saved."},
     {40804, "The page list \"%s\" holds no page of the report, which has %s page(s)."},
+    {40805, "Cannot read the report \"%s\"."},
+    {40806, "Cannot read the report \"%s\": a record of its pages is damaged at offset %s."},
+    {40807, "Not a file but a folder:"},
+    {40808, "The command line names no report."},
+    {40809, "The command line names no folder for /printfolder."},
     {41001, "Static report (SRQ)"},
     {41002, "PDF"},
     {41003, "XLSX"},
@@ -300,9 +305,9 @@ bool LoadLanguageModule(bool AtStartup, int& Language, const QString& ModuleFold
     QString Path;
     if (!LoadedFileName.isEmpty()) {
         Path = ModuleFolder + QLatin1Char('/') + LoadedFileName;
-        if (!QFileInfo(Path).isFile()) {
-            const QString Message = TranslateText(28, ViewerTextDefault(28)) + QStringLiteral("\r\n\"") +
-                                    rtl::ShownFileName(Path) + QLatin1Char('"');
+        const rtl::TFileKind Kind = rtl::FileKindOf(Path);
+        if (Kind == rtl::TFileKind::None || Kind == rtl::TFileKind::Folder) {
+            const QString Message = ViewerTextNaming(Kind == rtl::TFileKind::Folder ? 40807 : 28, Path);
             // A run nobody watches says on standard error why it speaks English, as it
             // says it of a module that cannot be read.
             if (Interactive)
@@ -349,4 +354,9 @@ QString ObsoleteLanguagePackWarning()
 QString ViewerText(int Id)
 {
     return TranslateText(Id, ViewerTextDefault(Id));
+}
+
+QString ViewerTextNaming(int Id, const QString& FileName)
+{
+    return ViewerText(Id) + QStringLiteral("\r\n\"") + rtl::ShownNameAsGiven(FileName) + QLatin1Char('"');
 }

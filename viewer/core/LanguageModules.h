@@ -21,6 +21,9 @@ const QVector<TViewerText>& ViewerTexts();
 QString ViewerTextDefault(int Id);
 // The text in the interface language: the loaded module's, else the English default.
 QString ViewerText(int Id);
+// ViewerText(Id) and, on a line of its own, the file's name in double quotes, as it
+// was given (rtl::ShownNameAsGiven).
+QString ViewerTextNaming(int Id, const QString& FileName);
 
 // The version a module must have at least.
 inline const QString LanguagePackVersion = QStringLiteral("6.4.2.1");

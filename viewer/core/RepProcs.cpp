@@ -10,6 +10,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -260,7 +261,7 @@ template <typename Load>
 void loadNamed(const QString& Path, Load&& Loading)
 {
     const auto named = [&Path](const rtl::Exception& E) {
-        return QStringLiteral("Cannot read the report \"%1\".\r\n\r\n").arg(rtl::ShownFileName(Path)) + E.Message();
+        return rtl::Format(ViewerText(40805), {rtl::ShownFileName(Path)}) + QStringLiteral("\r\n\r\n") + E.Message();
     };
     try {
         Loading();
@@ -522,6 +523,10 @@ bool OpenReportDatabase(IReportHost& Host, QString UserName, QString Password, T
     DBName = State.DBName;
     if (Connected)
         return true;
+    // A signal came while the connection waited (on a server, on a FIFO named as the
+    // database file): the run stops for it, and what ended the wait is no failure of
+    // the database's to report.
+    rtl::CheckInterrupted();
     if (!State.ErrorMsg.isEmpty())
         throw rtl::EDatabaseError(withDatabaseShown(State.ErrorMsg, *Attrs));
     if (!Refused.isEmpty()) {

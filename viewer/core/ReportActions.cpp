@@ -78,10 +78,11 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
 
 QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& Error)
 {
-    QString Message = QStringLiteral("Cannot read the report \"%1\"").arg(rtl::ShownFileName(FileName));
-    if (Error.Offset() >= 0)
-        Message += QStringLiteral(": a record of its pages is damaged at offset %1").arg(Error.Offset());
-    return Message + QStringLiteral(".\r\n\r\n") + Error.Message();
+    const QString Shown = rtl::ShownFileName(FileName);
+    const QString Message = Error.Offset() >= 0
+                                ? rtl::Format(ViewerText(40806), {Shown, QString::number(Error.Offset())})
+                                : rtl::Format(ViewerText(40805), {Shown});
+    return Message + QStringLiteral("\r\n\r\n") + Error.Message();
 }
 
 void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const std::function<void()>& AfterPage)

@@ -1039,6 +1039,31 @@
         <translation>La liste de pages « %s » ne contient aucune page du rapport, qui compte %s page(s).</translation>
     </message>
     <message>
+        <source>40805</source>
+        <extracomment>Cannot read the report &quot;%s&quot;.</extracomment>
+        <translation>Impossible de lire le rapport « %s ».</translation>
+    </message>
+    <message>
+        <source>40806</source>
+        <extracomment>Cannot read the report &quot;%s&quot;: a record of its pages is damaged at offset %s.</extracomment>
+        <translation>Impossible de lire le rapport « %s » : un enregistrement de ses pages est endommagé à la position %s.</translation>
+    </message>
+    <message>
+        <source>40807</source>
+        <extracomment>Not a file but a folder:</extracomment>
+        <translation>Ce n&apos;est pas un fichier mais un dossier :</translation>
+    </message>
+    <message>
+        <source>40808</source>
+        <extracomment>The command line names no report.</extracomment>
+        <translation>La ligne de commande ne nomme aucun rapport.</translation>
+    </message>
+    <message>
+        <source>40809</source>
+        <extracomment>The command line names no folder for /printfolder.</extracomment>
+        <translation>La ligne de commande ne nomme aucun dossier pour /printfolder.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Rapport statique (SRQ)</translation>

@@ -1039,6 +1039,31 @@
         <translation>Die Seitenliste „%s“ enthält keine Seite des Berichts, der %s Seite(n) hat.</translation>
     </message>
     <message>
+        <source>40805</source>
+        <extracomment>Cannot read the report &quot;%s&quot;.</extracomment>
+        <translation>Der Bericht „%s“ kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>40806</source>
+        <extracomment>Cannot read the report &quot;%s&quot;: a record of its pages is damaged at offset %s.</extracomment>
+        <translation>Der Bericht „%s“ kann nicht gelesen werden: Ein Datensatz seiner Seiten ist bei Offset %s beschädigt.</translation>
+    </message>
+    <message>
+        <source>40807</source>
+        <extracomment>Not a file but a folder:</extracomment>
+        <translation>Keine Datei, sondern ein Ordner:</translation>
+    </message>
+    <message>
+        <source>40808</source>
+        <extracomment>The command line names no report.</extracomment>
+        <translation>Die Befehlszeile nennt keinen Bericht.</translation>
+    </message>
+    <message>
+        <source>40809</source>
+        <extracomment>The command line names no folder for /printfolder.</extracomment>
+        <translation>Die Befehlszeile nennt keinen Ordner für /printfolder.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Statischer Bericht (SRQ)</translation>

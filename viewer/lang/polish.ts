@@ -1039,6 +1039,31 @@
         <translation>Lista stron „%s” nie zawiera żadnej strony raportu, który ma %s stron(y).</translation>
     </message>
     <message>
+        <source>40805</source>
+        <extracomment>Cannot read the report &quot;%s&quot;.</extracomment>
+        <translation>Nie można odczytać raportu „%s”.</translation>
+    </message>
+    <message>
+        <source>40806</source>
+        <extracomment>Cannot read the report &quot;%s&quot;: a record of its pages is damaged at offset %s.</extracomment>
+        <translation>Nie można odczytać raportu „%s”: rekord jego stron jest uszkodzony pod przesunięciem %s.</translation>
+    </message>
+    <message>
+        <source>40807</source>
+        <extracomment>Not a file but a folder:</extracomment>
+        <translation>To nie plik, lecz folder:</translation>
+    </message>
+    <message>
+        <source>40808</source>
+        <extracomment>The command line names no report.</extracomment>
+        <translation>Wiersz poleceń nie wskazuje żadnego raportu.</translation>
+    </message>
+    <message>
+        <source>40809</source>
+        <extracomment>The command line names no folder for /printfolder.</extracomment>
+        <translation>Wiersz poleceń nie wskazuje folderu dla /printfolder.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Raport statyczny (SRQ)</translation>

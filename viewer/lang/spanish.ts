@@ -1039,6 +1039,31 @@
         <translation>La lista de páginas «%s» no contiene ninguna página del informe, que tiene %s página(s).</translation>
     </message>
     <message>
+        <source>40805</source>
+        <extracomment>Cannot read the report &quot;%s&quot;.</extracomment>
+        <translation>No se puede leer el informe «%s».</translation>
+    </message>
+    <message>
+        <source>40806</source>
+        <extracomment>Cannot read the report &quot;%s&quot;: a record of its pages is damaged at offset %s.</extracomment>
+        <translation>No se puede leer el informe «%s»: un registro de sus páginas está dañado en la posición %s.</translation>
+    </message>
+    <message>
+        <source>40807</source>
+        <extracomment>Not a file but a folder:</extracomment>
+        <translation>No es un archivo, sino una carpeta:</translation>
+    </message>
+    <message>
+        <source>40808</source>
+        <extracomment>The command line names no report.</extracomment>
+        <translation>La línea de comandos no indica ningún informe.</translation>
+    </message>
+    <message>
+        <source>40809</source>
+        <extracomment>The command line names no folder for /printfolder.</extracomment>
+        <translation>La línea de comandos no indica ninguna carpeta para /printfolder.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Informe estático (SRQ)</translation>

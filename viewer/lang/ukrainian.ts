@@ -1039,6 +1039,31 @@
         <translation>Список сторінок «%s» не містить жодної сторінки звіту, який має %s сторінок.</translation>
     </message>
     <message>
+        <source>40805</source>
+        <extracomment>Cannot read the report &quot;%s&quot;.</extracomment>
+        <translation>Не вдається прочитати звіт «%s».</translation>
+    </message>
+    <message>
+        <source>40806</source>
+        <extracomment>Cannot read the report &quot;%s&quot;: a record of its pages is damaged at offset %s.</extracomment>
+        <translation>Не вдається прочитати звіт «%s»: запис його сторінок пошкоджено за зміщенням %s.</translation>
+    </message>
+    <message>
+        <source>40807</source>
+        <extracomment>Not a file but a folder:</extracomment>
+        <translation>Не файл, а тека:</translation>
+    </message>
+    <message>
+        <source>40808</source>
+        <extracomment>The command line names no report.</extracomment>
+        <translation>У командному рядку не вказано звіту.</translation>
+    </message>
+    <message>
+        <source>40809</source>
+        <extracomment>The command line names no folder for /printfolder.</extracomment>
+        <translation>У командному рядку не вказано теки для /printfolder.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Статичний звіт (SRQ)</translation>

@@ -362,11 +362,13 @@ QString TxrReportDataOptions::DatasetFieldStringVal(const QString& FieldName) co
             return {};
         const TStringArray& row = currentRow();
         const QString fullPath = row.value(ffcFullPath);
+        // The names keep their bytes; a report shows one that is no text as the byte,
+        // where a text export would write U+FFFD for it.
         if (col == ffcItemName)
-            return FileFolderItemName(fullPath);
+            return rtl::EscapeKeptBytes(FileFolderItemName(fullPath));
         if (col == ffcItemType)
-            return FileFolderItemType(fullPath);
-        return row.value(col);
+            return rtl::EscapeKeptBytes(FileFolderItemType(fullPath));
+        return rtl::EscapeKeptBytes(row.value(col));
     }
     if (isLineSource())
         return rtl::SameText(FieldName, QStringLiteral("ListItem")) ? currentLine() : QString();

@@ -11,6 +11,7 @@
 #include "platform/output/SameBytesFiles.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlStrUtils.h"
 
 #include <QFileInfo>
 
@@ -93,6 +94,18 @@ XRPROBE(DecodeFileName)
     for (const QChar c : name)
         units += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
     return QString::fromLatin1(units);
+}
+
+// A file name's bytes (hex digits), as a message shows the name the user gave.
+XRPROBE(ShownNameAsGiven)
+{
+    return rtl::ShownNameAsGiven(rtl::DecodeFileName(args.bytes(0)));
+}
+
+// A file name's bytes (hex digits), as a report's cell shows it.
+XRPROBE(EscapeKeptBytes)
+{
+    return rtl::EscapeKeptBytes(rtl::DecodeFileName(args.bytes(0)));
 }
 
 // A file name's bytes (hex digits): the bytes the decoded name goes back to.
