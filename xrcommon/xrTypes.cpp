@@ -766,7 +766,10 @@ QString SequenceOptionsToDDL(const QString& Text, TDBDrv Drv)
 
 QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv)
 {
-    if (Default.isEmpty() || IsEnclosedBy(Default, u'\''))
+    // The NULL keyword stays the keyword whatever the column's type: quoted, a
+    // character column's default would become the four letters.
+    if (Default.isEmpty() || IsEnclosedBy(Default, u'\'') ||
+        Default.trimmed().compare(u"NULL", Qt::CaseInsensitive) == 0)
         return Default;
     const QString type = SQLType.toUpper();
     const bool memo = FieldType == ftMemo || FieldType == ftFmtMemo || FieldType == ftOraClob || FieldType == ftWideMemo;

@@ -1242,3 +1242,52 @@ TEST(FirebirdObjectDDL, DomainsComeWithTheirColumnsAndParameters)
                 << line << procedure.toStdString();
     }
 }
+
+// Character columns and domains whose default is the NULL keyword, written in any case
+// and with blanks around, beside ones whose default is the text 'NULL' or 'null'; one
+// column has a check that takes only NULL or '*'.
+const char* const nullDefaultsFixture = R"sql(
+CREATE DOMAIN D_HOLD AS CHAR(1) DEFAULT NULL CHECK (VALUE IS NULL OR VALUE = '*');
+CREATE DOMAIN D_REMARK AS VARCHAR(10) DEFAULT  null ;
+CREATE DOMAIN D_WORD AS VARCHAR(8) DEFAULT 'NULL';
+CREATE TABLE HOLDS (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  ON_HOLD CHAR(1) DEFAULT NULL CHECK (ON_HOLD IS NULL OR ON_HOLD = '*'),
+  REMARK VARCHAR(10) DEFAULT Null,
+  NOTE VARCHAR(10) DEFAULT  NULL ,
+  WORD VARCHAR(8) DEFAULT 'NULL',
+  LETTERS CHAR(4) DEFAULT 'null',
+  HOLD D_HOLD,
+  DOMAIN_REMARK D_REMARK,
+  DOMAIN_WORD D_WORD,
+  OWN_NULL D_WORD DEFAULT NULL);
+)sql";
+
+// A default that is the NULL keyword stays the keyword in the script, whatever the
+// column's type, and the text 'NULL' stays a text: the copy gives the defaults the
+// source gives and takes a row that the check takes.
+TEST(FirebirdObjectDDL, NullDefaultsStayTheKeyword)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("nulls"), nullDefaultsFixture);
+    const QString defaults = QStringLiteral(
+        "INSERT INTO HOLDS (ID) VALUES (1) RETURNING COALESCE(ON_HOLD, '-') || COALESCE(REMARK, '-') || "
+        "COALESCE(NOTE, '-') || '|' || WORD || '|' || LETTERS || '|' || COALESCE(HOLD, '-') || "
+        "COALESCE(DOMAIN_REMARK, '-') || '|' || DOMAIN_WORD || '|' || COALESCE(OWN_NULL, '-');");
+    const QString expected = QStringLiteral("---|NULL|null|--|NULL|-");
+    ASSERT_EQ(adapter.Value(source.Name(), defaults), expected);
+    TRoundTripSetup setup;
+    setup.AfterRun = [&](const QString& copy) { EXPECT_EQ(adapter.Value(copy, defaults), expected); };
+    const TRoundTrip trip = RoundTrip(adapter, source.Name(), {object("TABLE", "HOLDS")}, AllSectionsButDrop(), setup);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    const QString table = trip.Scripts.value(0);
+    for (const char* line : {"  ON_HOLD CHAR(1) CHARACTER SET UTF8 DEFAULT NULL,\r\n",
+                             "  REMARK VARCHAR(10) CHARACTER SET UTF8 DEFAULT Null,\r\n",
+                             "  WORD VARCHAR(8) CHARACTER SET UTF8 DEFAULT 'NULL',\r\n",
+                             "  OWN_NULL D_WORD DEFAULT NULL\r\n",
+                             "'CREATE DOMAIN D_HOLD AS CHAR(1) CHARACTER SET UTF8 DEFAULT NULL CHECK",
+                             "'CREATE DOMAIN D_WORD AS VARCHAR(8) CHARACTER SET UTF8 DEFAULT ''NULL'''"})
+        EXPECT_TRUE(table.contains(QLatin1String(line))) << line << table.toStdString();
+}

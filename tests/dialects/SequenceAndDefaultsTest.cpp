@@ -76,6 +76,16 @@ TEST(DefaultLiterals, QuotedByTypeAndEscapedByFamily)
         {"PostgreSQL backslash", "a\\b", rtl::ftString, "", ddPGSQL, "E'a\\\\b'"},
         {"Firebird backslash", "a\\b", rtl::ftString, "", ddFB, "'a\\b'"},
         {"empty", "", rtl::ftString, "", ddFB, ""},
+        // The NULL keyword stays the keyword for every type; the text stays a text.
+        {"NULL of a character column", "NULL", rtl::ftFixedChar, "CHAR", ddFB, "NULL"},
+        {"null with blanks around", " null ", rtl::ftString, "VARCHAR", ddIB, " null "},
+        {"NULL of an unknown type", "Null", rtl::ftUnknown, "", ddPGSQL, "Null"},
+        {"NULL of a memo", "NULL", rtl::ftMemo, "", ddORA, "NULL"},
+        {"NULL of a MySQL enum", "NULL", rtl::ftUnknown, "enum('a','b')", ddMYSQL, "NULL"},
+        {"NULL of a number", "NULL", rtl::ftInteger, "", ddMSSQL, "NULL"},
+        {"the text NULL", "'NULL'", rtl::ftString, "VARCHAR", ddFB, "'NULL'"},
+        {"a word that begins with NULL", "NULLS", rtl::ftString, "", ddFB, "'NULLS'"},
+        {"two words", "NOT NULL", rtl::ftString, "", ddFB, "'NOT NULL'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuoteDefaultValue(c.value, c.type, c.sqlType, c.drv), c.literal) << c.label;
