@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlStringList.h"
 #include "xrcommon/xrIdentifierQuoting.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <initializer_list>
 
@@ -764,9 +765,47 @@ QString SequenceOptionsToDDL(const QString& Text, TDBDrv Drv)
     return items.join(u' ');
 }
 
+namespace {
+
+// An InterBase or Firebird default that the server reads as a value of its own, not as
+// the text of its letters: a context variable it takes after DEFAULT (those of the time
+// also with a precision), a truth value, or a literal in a form of its own (a typed
+// date, a hexadecimal or Q-quoted string, a string behind a character set introducer,
+// which Firebird stores in hexadecimal). Quoted, a character column's copy would get
+// the letters instead of the value.
+bool isIBFamilyValueDefault(const QString& Default)
+{
+    static const QRegularExpression value = [] {
+        const QString string = QStringLiteral(R"('(?:[^']|'')*')");
+        const QString introducer = QStringLiteral(R"(_[A-Z0-9_$]+\s*)");
+        const QString maybeIntroduced = QStringLiteral("(?:") + introducer + QStringLiteral(")?");
+        const QStringList forms{
+            QStringLiteral("USER|CURRENT_USER|CURRENT_ROLE|CURRENT_CONNECTION|CURRENT_TRANSACTION|CURRENT_DATE"),
+            QStringLiteral(R"((?:CURRENT_TIME|CURRENT_TIMESTAMP|LOCALTIME|LOCALTIMESTAMP)(?:\s*\(\s*\d+\s*\))?)"),
+            QStringLiteral("TRUE|FALSE|UNKNOWN"),
+            QStringLiteral(R"((?:DATE|TIME|TIMESTAMP)\s*)") + string,
+            introducer + string,
+            maybeIntroduced + QStringLiteral("X'[0-9A-F]*'"),
+            // Q'{...}', Q'[...]', Q'(...)', Q'<...>', or Q'!...!' with any other delimiter.
+            maybeIntroduced + QStringLiteral(R"(Q'(?:\{.*\}|\[.*\]|\(.*\)|<.*>|([^\s'])(?:.*)\1)')"),
+        };
+        const QString pattern = QStringLiteral(R"(\s*(?:)") + forms.join(u'|') + QStringLiteral(R"()\s*)");
+        return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                  QRegularExpression::CaseInsensitiveOption |
+                                      QRegularExpression::DotMatchesEverythingOption);
+    }();
+    return value.match(Default).hasMatch();
+}
+
+} // namespace
+
 QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv)
 {
-    if (Default.isEmpty() || IsEnclosedBy(Default, u'\''))
+    // The NULL keyword stays the keyword whatever the column's type: quoted, a
+    // character column's default would become the four letters.
+    if (Default.isEmpty() || IsEnclosedBy(Default, u'\'') ||
+        Default.trimmed().compare(u"NULL", Qt::CaseInsensitive) == 0 ||
+        ((Drv == ddIB || Drv == ddFB) && isIBFamilyValueDefault(Default)))
         return Default;
     const QString type = SQLType.toUpper();
     const bool memo = FieldType == ftMemo || FieldType == ftFmtMemo || FieldType == ftOraClob || FieldType == ftWideMemo;

@@ -115,7 +115,9 @@ TSequenceOptions ParseSequenceOptionList(const rtl::TStringList& Items);
 QString SequenceOptionsToDDL(const QString& Text, TDBDrv Drv);
 // A column default as it follows DEFAULT: texts of character, memo and (MySQL) enum
 // columns, and non-numbers of an unknown type, become the kind's string literal; a
-// default already in single quotes, and any other, is returned as it stands.
+// default already in single quotes, the NULL keyword (any case, blanks around), for
+// InterBase and Firebird a context variable, truth value or literal of the server's own
+// forms (CURRENT_USER, _UTF8 X'78', ...), and any other, is returned as it stands.
 QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv);
 
 // What the connection layer tells its host when it asks for a login.

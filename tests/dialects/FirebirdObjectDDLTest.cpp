@@ -1242,3 +1242,99 @@ TEST(FirebirdObjectDDL, DomainsComeWithTheirColumnsAndParameters)
                 << line << procedure.toStdString();
     }
 }
+
+// Character columns and domains whose default is the NULL keyword, written in any case
+// and with blanks around, beside ones whose default is the text 'NULL' or 'null'; one
+// column has a check that takes only NULL or '*'. Beside them, character columns whose
+// default is a value the server works out (the user, the role, the connection, the
+// transaction, the date, a time stamp with a precision, a truth value, UNKNOWN) or a
+// literal the server reads in its own way (with a character set introducer, in
+// hexadecimal, Q-quoted, a typed date), and one whose default is the text
+// 'CURRENT_USER'.
+const char* const keptDefaultsFixture = R"sql(
+CREATE DOMAIN D_HOLD AS CHAR(1) DEFAULT NULL CHECK (VALUE IS NULL OR VALUE = '*');
+CREATE DOMAIN D_REMARK AS VARCHAR(10) DEFAULT  null ;
+CREATE DOMAIN D_WORD AS VARCHAR(8) DEFAULT 'NULL';
+CREATE DOMAIN D_WHO AS VARCHAR(31) DEFAULT CURRENT_USER;
+CREATE TABLE HOLDS (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  ON_HOLD CHAR(1) DEFAULT NULL CHECK (ON_HOLD IS NULL OR ON_HOLD = '*'),
+  REMARK VARCHAR(10) DEFAULT Null,
+  NOTE VARCHAR(10) DEFAULT  NULL ,
+  WORD VARCHAR(8) DEFAULT 'NULL',
+  LETTERS CHAR(4) DEFAULT 'null',
+  HOLD D_HOLD,
+  DOMAIN_REMARK D_REMARK,
+  DOMAIN_WORD D_WORD,
+  OWN_NULL D_WORD DEFAULT NULL,
+  WHO VARCHAR(31) DEFAULT CURRENT_USER,
+  LOGIN VARCHAR(31) DEFAULT user,
+  DOMAIN_WHO D_WHO,
+  ROLE_NAME VARCHAR(31) DEFAULT CURRENT_ROLE,
+  CONNECTION_ID VARCHAR(20) DEFAULT CURRENT_CONNECTION,
+  TRANSACTION_ID VARCHAR(20) DEFAULT CURRENT_TRANSACTION,
+  DAY_TEXT VARCHAR(30) DEFAULT CURRENT_DATE,
+  STAMP_TEXT VARCHAR(30) DEFAULT current_timestamp ( 0 ),
+  FLAG VARCHAR(5) DEFAULT true,
+  MAYBE VARCHAR(7) DEFAULT UNKNOWN,
+  INTRODUCED CHAR(4) DEFAULT _UTF8 'it''s',
+  HEX CHAR(2) DEFAULT x'4142',
+  QUOTED VARCHAR(10) DEFAULT q'{a'b}',
+  DAY_WORD VARCHAR(10) DEFAULT DATE '2024-05-01',
+  WORD_USER VARCHAR(12) DEFAULT 'CURRENT_USER');
+)sql";
+
+// A default that is the NULL keyword stays the keyword in the script, whatever the
+// column's type, and the text 'NULL' stays a text; a default the server works out, or
+// a literal it reads in its own way, stays as written, and the text 'CURRENT_USER'
+// stays a text: the copy gives the defaults the source gives and takes a row that the
+// check takes.
+TEST(FirebirdObjectDDL, KeywordAndLiteralDefaultsStayAsWritten)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("kept-defaults"), keptDefaultsFixture);
+    const QString nulls = QStringLiteral(
+        "INSERT INTO HOLDS (ID) VALUES (1) RETURNING COALESCE(ON_HOLD, '-') || COALESCE(REMARK, '-') || "
+        "COALESCE(NOTE, '-') || '|' || WORD || '|' || LETTERS || '|' || COALESCE(HOLD, '-') || "
+        "COALESCE(DOMAIN_REMARK, '-') || '|' || DOMAIN_WORD || '|' || COALESCE(OWN_NULL, '-');");
+    // Values that differ between runs are told by what they match.
+    const QString values = QStringLiteral(
+        "INSERT INTO HOLDS (ID) VALUES (2) RETURNING IIF(WHO = CURRENT_USER, 'user', WHO) || '|' || "
+        "IIF(LOGIN = CURRENT_USER, 'user', LOGIN) || '|' || IIF(DOMAIN_WHO = CURRENT_USER, 'user', DOMAIN_WHO) || "
+        "'|' || ROLE_NAME || '|' || "
+        "IIF(CONNECTION_ID = CAST(CURRENT_CONNECTION AS VARCHAR(20)), 'connection', CONNECTION_ID) || '|' || "
+        "IIF(TRANSACTION_ID = CAST(CURRENT_TRANSACTION AS VARCHAR(20)), 'transaction', TRANSACTION_ID) || '|' || "
+        "IIF(DAY_TEXT LIKE '____-__-__', 'day', DAY_TEXT) || '|' || "
+        "IIF(STAMP_TEXT LIKE '____-__-__ __:__:__.0000', 'second', STAMP_TEXT) || '|' || FLAG || '|' || "
+        "COALESCE(MAYBE, '-') || '|' || INTRODUCED || '|' || HEX || '|' || QUOTED || '|' || DAY_WORD || '|' || "
+        "WORD_USER;");
+    const QString expectedNulls = QStringLiteral("---|NULL|null|--|NULL|-");
+    const QString expectedValues = QStringLiteral(
+        "user|user|user|NONE|connection|transaction|day|second|TRUE|-|it's|AB|a'b|2024-05-01|CURRENT_USER");
+    ASSERT_EQ(adapter.Value(source.Name(), nulls), expectedNulls);
+    ASSERT_EQ(adapter.Value(source.Name(), values), expectedValues);
+    TRoundTripSetup setup;
+    setup.AfterRun = [&](const QString& copy) {
+        EXPECT_EQ(adapter.Value(copy, nulls), expectedNulls);
+        EXPECT_EQ(adapter.Value(copy, values), expectedValues);
+    };
+    const TRoundTrip trip = RoundTrip(adapter, source.Name(), {object("TABLE", "HOLDS")}, AllSectionsButDrop(), setup);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    const QString table = trip.Scripts.value(0);
+    for (const char* line : {"  ON_HOLD CHAR(1) CHARACTER SET UTF8 DEFAULT NULL,\r\n",
+                             "  REMARK VARCHAR(10) CHARACTER SET UTF8 DEFAULT Null,\r\n",
+                             "  WORD VARCHAR(8) CHARACTER SET UTF8 DEFAULT 'NULL',\r\n",
+                             "  OWN_NULL D_WORD DEFAULT NULL,\r\n",
+                             "'CREATE DOMAIN D_HOLD AS CHAR(1) CHARACTER SET UTF8 DEFAULT NULL CHECK",
+                             "'CREATE DOMAIN D_WORD AS VARCHAR(8) CHARACTER SET UTF8 DEFAULT ''NULL'''",
+                             "'CREATE DOMAIN D_WHO AS VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER'",
+                             "  WHO VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER,\r\n",
+                             "  LOGIN VARCHAR(31) CHARACTER SET UTF8 DEFAULT user,\r\n",
+                             "  STAMP_TEXT VARCHAR(30) CHARACTER SET UTF8 DEFAULT current_timestamp ( 0 ),\r\n",
+                             "  INTRODUCED CHAR(4) CHARACTER SET UTF8 DEFAULT _UTF8 X'69742773',\r\n",
+                             "  QUOTED VARCHAR(10) CHARACTER SET UTF8 DEFAULT q'{a'b}',\r\n",
+                             "  WORD_USER VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'CURRENT_USER'\r\n"})
+        EXPECT_TRUE(table.contains(QLatin1String(line))) << line << table.toStdString();
+}
