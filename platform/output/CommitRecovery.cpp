@@ -2,7 +2,9 @@
 
 #include "platform/output/FolderLock.h"
 #include "platform/output/Leftovers.h"
+#include "platform/output/PathWalk.h"
 #include "platform/output/RecordFiles.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/output/WorkingRecords.h"
 
 #include <cerrno>

@@ -2,6 +2,7 @@
 
 #include "platform/output/Journals.h"
 #include "platform/output/NodeRemoval.h"
+#include "platform/output/PathWalk.h"
 #include "platform/output/WorkingRecords.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlFolderListing.h"

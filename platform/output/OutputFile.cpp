@@ -3,6 +3,7 @@
 #include "platform/output/CommitRecovery.h"
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlRegularFile.h"

@@ -6,7 +6,8 @@
 // is killed or races another never leaves a partial file under the final name. The
 // files of this folder, one job each:
 //
-//   OutputTarget      what an output replaces, and which links at the target it follows
+//   OutputTarget      what an output replaces, and which links on its way it follows
+//   PathWalk          a path walked one name at a time, each caller's rule at each step
 //   OutputFile        a file written anew and renamed over its target (this one)
 //   OutputFolder      a folder (HTML's pictures) put in place with its document as one
 //   OutputFolderFiles the names of the files an output folder holds
@@ -14,7 +15,9 @@
 //   CommitRecovery    putting right a commit whose run was killed, and the other
 //                     leftovers beside a target, before an output is made there
 //   FolderLock        the lock of the runs that replace files in one folder
-//   Nodes             what identifies a node, working names, nodes made anew
+//   NodeIdentity      what identifies a node for as long as it exists
+//   WorkingNames      the hidden names of working nodes, which carry their process
+//   FreshNodes        nodes made anew and proven to be what their names hold
 //   NodeRemoval       removing what this program made, and nothing else
 //   WorkingRecords    records that prove a working node this program's, its maker gone
 //   Journals          journals of changes in several steps, for a killed run's recovery

@@ -4,6 +4,8 @@
 #include "platform/output/FolderLock.h"
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/PathWalk.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlRegularFile.h"

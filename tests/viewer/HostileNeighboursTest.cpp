@@ -140,6 +140,13 @@ protected:
         ::chmod(QFile::encodeName(path).constData(), mode);
         return path;
     }
+    // A file made for a case, Bytes in it: its owner's.
+    static QString fileOf(const QString& path, uid_t owner, const QByteArray& bytes)
+    {
+        tlytest::writeFile(path, bytes);
+        ::chown(QFile::encodeName(path).constData(), owner, owner);
+        return path;
+    }
     // A user of the machine, by number (without a passwd entry but nobody's), with a
     // home of their own and the environment of their runs.
     struct TUser {
@@ -1261,6 +1268,245 @@ TEST_F(HostileNeighbours, AnOldPicturesFolderLosesOnlyThePicturesAnExportWrote)
              EXPECT_FALSE(after.Err.contains(QStringLiteral("Left in place"))) << qPrintable(after.Err);
              EXPECT_EQ(workingNames(team, QStringLiteral("^\\.")), QStringList());
              EXPECT_EQ(tlytest::readFile(data), QByteArray("the user's data\n"));
+         }},
+    };
+    check(cases);
+}
+
+
+// A link on the way to the target, not at it, in place of a folder a co-user may move:
+// in a team folder anyone may write, or one of a group of others, the export ends 3
+// naming the link and the way out, before anything is written (for the user, for root,
+// and inside a chain of links the rule allows). Links the user or root made in folders
+// nobody else may write keep working on the way.
+TEST_F(HostileNeighbours, ALinkOnTheWayIsFollowedOnlyWhereNobodyElseCouldPutIt)
+{
+    // Refused as the way to Target: the message names Link.
+    const auto refusedAt = [](const TRun& r, const QString& target, const QString& link) {
+        EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%2\" is in a folder others "
+                                                  "may write; to write there, name what it leads to (")
+                                       .arg(target, link)))
+            << qPrintable(r.Err);
+    };
+    const TCase cases[] = {
+        {"a co-user's link in place of the user's folder in a team folder anyone may write",
+         [&] {
+             const TUser u = user(4270, QStringLiteral("way-user"));
+             const QString privateFolder = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
+             const QString team = folderOf(file("way-team"), 0, 0, 0777);
+             const QString reports = folderOf(team + QStringLiteral("/reports"), u.Id, u.Id, 0755);
+             for (const char* name : {"monthly.pdf", "monthly.html", "monthly.xlsx"}) {
+                 SCOPED_TRACE(name);
+                 const QString mine = fileOf(privateFolder + u'/' + QString::fromLatin1(name), u.Id, "the user's own\n");
+                 const QString target = reports + u'/' + QString::fromLatin1(name);
+                 // Every level may stand in a folder others may write.
+                 ASSERT_EQ(runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env).Status, 0);
+                 ASSERT_EQ(runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"),
+                                        QStringLiteral("mv \"$1\" \"$1.moved\" && ln -s \"$2\" \"$1\""), QStringLiteral("sh"),
+                                        reports, privateFolder}),
+                           0);
+                 const QStringList before = listed(privateFolder);
+                 refusedAt(runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env), target, reports);
+                 EXPECT_EQ(tlytest::readFile(mine), QByteArray("the user's own\n"));
+                 EXPECT_EQ(listed(privateFolder), before) << "nothing written there";
+                 // The co-user's link away, the user's folder back.
+                 QFile::remove(reports);
+                 ASSERT_TRUE(QDir().rename(reports + QStringLiteral(".moved"), reports));
+             }
+         }},
+        {"a team mate's link in place of a folder of root's in a team folder of a group",
+         [&] {
+             const QString team = folderOf(file("way-root-team"), 0, 12345, 02775);
+             const QString daily = folderOf(team + QStringLiteral("/daily"), 0, 0, 0755);
+             const QString secret = fileOf(folderOf(file("way-root-only"), 0, 0, 0700) + QStringLiteral("/daily.pdf"), 0,
+                                           "root's alone\n");
+             ::chmod(QFile::encodeName(secret).constData(), 0600);
+             ASSERT_EQ(runCommand(asUser(65534,
+                                         {QStringLiteral("sh"), QStringLiteral("-c"),
+                                          QStringLiteral("mv \"$1\" \"$1.moved\" && ln -s \"$2\" \"$1\""), QStringLiteral("sh"),
+                                          daily, QFileInfo(secret).path()},
+                                         QStringLiteral("12345")),
+                                  environment())
+                           .Status,
+                       0);
+             const QString target = daily + QStringLiteral("/daily.pdf");
+             refusedAt(run({srq, pdf + target}), target, daily);
+             EXPECT_EQ(tlytest::readFile(secret), QByteArray("root's alone\n"));
+             EXPECT_EQ(QFileInfo(secret).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+         }},
+        {"the same inside a chain of links the rule allows",
+         [&] {
+             const TUser u = user(4271, QStringLiteral("chain-user"));
+             const QString privateFolder = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
+             const QString mine = fileOf(privateFolder + QStringLiteral("/monthly.pdf"), u.Id, "the user's own\n");
+             const QString team = folderOf(file("chain-team"), 0, 0, 0777);
+             const QString reports = folderOf(team + QStringLiteral("/reports"), u.Id, u.Id, 0755);
+             const QString pub = folderOf(u.Home + QStringLiteral("/pub"), u.Id, u.Id, 0755);
+             const QString target = pub + QStringLiteral("/monthly.pdf");
+             // A link leads to a regular file only: last month's is there.
+             fileOf(reports + QStringLiteral("/monthly.pdf"), u.Id, "last month's\n");
+             ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("ln"), QStringLiteral("-s"),
+                                                reports + QStringLiteral("/monthly.pdf"), target}),
+                                  u.Env)
+                           .Status,
+                       0);
+             ASSERT_EQ(runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env).Status, 0);
+             EXPECT_TRUE(tlytest::readFile(reports + QStringLiteral("/monthly.pdf")).startsWith("%PDF"));
+             ASSERT_EQ(runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("mv \"$1\" \"$1.moved\" && ln -s \"$2\" \"$1\""), QStringLiteral("sh"),
+                                    reports, privateFolder}),
+                       0);
+             refusedAt(runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env), target, reports);
+             EXPECT_EQ(tlytest::readFile(mine), QByteArray("the user's own\n"));
+             EXPECT_EQ(listed(privateFolder), QStringList{QStringLiteral("monthly.pdf")});
+         }},
+        {"a team mate's link in a team folder of a group is refused on the way, naming what it holds",
+         [&] {
+             const QString team = folderOf(file("current-team"), 0, 12345, 02775);
+             const QString release = folderOf(team + QStringLiteral("/releases/x"), 0, 12345, 02775);
+             ASSERT_EQ(runCommand(asUser(65534, {QStringLiteral("ln"), QStringLiteral("-s"), QStringLiteral("releases/x"),
+                                                 team + QStringLiteral("/current")},
+                                         QStringLiteral("12345")),
+                                  environment())
+                           .Status,
+                       0);
+             const QString target = team + QStringLiteral("/current/nightly.pdf");
+             const TRun r = run({srq, pdf + target});
+             refusedAt(r, target, team + QStringLiteral("/current"));
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("(\"releases/x\") instead"))) << qPrintable(r.Err);
+             EXPECT_EQ(listed(release), QStringList());
+             // Named as the message says, it is written.
+             const TRun direct = run({srq, pdf + release + QStringLiteral("/nightly.pdf")});
+             EXPECT_EQ(direct.Status, 0) << qPrintable(direct.Err);
+         }},
+        {"the user's and root's links on the way in folders nobody else may write are followed",
+         [&] {
+             const TUser u = user(4272, QStringLiteral("linked-home"));
+             // ~/out -> a folder of the user's elsewhere.
+             const QString data = folderOf(file("way-data-out"), u.Id, u.Id, 0755);
+             ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("ln"), QStringLiteral("-s"), data, u.Home + QStringLiteral("/out")}),
+                                  u.Env)
+                           .Status,
+                       0);
+             for (const char* name : {"r.pdf", "r.html", "r.xlsx"}) {
+                 const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + u.Home + QStringLiteral("/out/") + QLatin1String(name)}),
+                                           u.Env);
+                 EXPECT_EQ(r.Status, 0) << name << "\n" << qPrintable(r.Err);
+             }
+             EXPECT_EQ(listed(data), (QStringList{QStringLiteral("r.html"), QStringLiteral("r.pdf"), QStringLiteral("r.xlsx"),
+                                                 QStringLiteral("r_files")}));
+             // A link of root's in a folder of root's, as /var/run is; through "..", taken
+             // from the folder the link leads to.
+             const QString real = folderOf(file("way-real-run"), 0, 0, 0755);
+             folderOf(real + QStringLiteral("/sub"), 0, 0, 0755);
+             const QString links = folderOf(file("way-root-links"), 0, 0, 0755);
+             ASSERT_TRUE(QFile::link(real + QStringLiteral("/sub"), links + QStringLiteral("/run")));
+             const TRun r = run({srq, pdf + links + QStringLiteral("/run/../r.pdf")});
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_TRUE(tlytest::readFile(real + QStringLiteral("/r.pdf")).startsWith("%PDF"));
+             EXPECT_EQ(listed(links), QStringList{QStringLiteral("run")});
+         }},
+    };
+    check(cases);
+}
+
+// Who else may write a folder, as the system can prove it: inside a user namespace that
+// maps only the user, an owner it does not map is nobody to trust at the target's own
+// name, while a link of root's on the way keeps working; a group counts as the user's
+// own only where it is the user's primary group in the password database, bears the
+// user's name and lists nobody else (private copies of the name lists, bound in a mount
+// namespace, where a directory account holds a group no list shows).
+TEST_F(HostileNeighbours, WhoElseMayWriteIsWhatTheSystemCanProve)
+{
+    const TCase cases[] = {
+        {"a co-user's link inside a user namespace leads the export nowhere; root's on the way is followed",
+         [&] {
+             const TUser u = user(4273, QStringLiteral("ns-victim"));
+             const QString thesis =
+                 fileOf(folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700) + QStringLiteral("/thesis.txt"), u.Id,
+                        "the user's thesis\n");
+             const uid_t mallory = 4274;
+             const QString inbox = folderOf(file("mallory-inbox"), mallory, mallory, 0755);
+             const QString target = inbox + QStringLiteral("/report.pdf");
+             ASSERT_EQ(runCommand(asUser(mallory, {QStringLiteral("ln"), QStringLiteral("-s"), thesis, target}), u.Env).Status, 0);
+             const QStringList sandbox{QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-current-user")};
+             for (const QStringList& around : {QStringList(), sandbox}) {
+                 SCOPED_TRACE(around.isEmpty() ? "outside" : "inside the namespace");
+                 const TRun r = runCommand(asUser(u.Id, around + QStringList{tlyview(), srq, pdf + target}), u.Env);
+                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1\" is in a folder others may write").arg(target)))
+                     << qPrintable(r.Err);
+                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n"));
+             }
+             const QString real = folderOf(file("ns-real-out"), u.Id, u.Id, 0755);
+             const QString links = folderOf(file("ns-root-links"), 0, 0, 0755);
+             ASSERT_TRUE(QFile::link(real, links + QStringLiteral("/out")));
+             const TRun r = runCommand(asUser(u.Id, sandbox + QStringList{tlyview(), srq, pdf + links + QStringLiteral("/out/r.pdf")}),
+                                       u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_EQ(listed(real), QStringList{QStringLiteral("r.pdf")});
+         }},
+        {"a group counts as the user's own only by the user-private-group convention",
+         [&] {
+             const QString passwd = file("private-passwd");
+             const QString group = file("private-group");
+             const struct {
+                 const char* name;
+                 uid_t id;
+                 gid_t primary;
+                 gid_t folderGroup;
+                 uid_t linkMaker;  // with the folder's group, listed nowhere
+                 int status;
+             } users[] = {
+                 // A machine's "users" group that lists only her, held by a directory account.
+                 {"alice", 4275, 100, 100, 4276, 3},
+                 // Her own group, named as she is.
+                 {"carol", 4277, 4277, 4277, 4277, 0},
+                 // A private group named otherwise counts as one others may hold.
+                 {"dave", 4278, 4279, 4279, 4278, 3},
+             };
+             QByteArray passwdText = "root:x:0:0:root:/root:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/bin/sh\n";
+             QByteArray groupText = "root:x:0:\nnogroup:x:65534:\nusers:x:100:alice\ncarol:x:4277:\nprojdave:x:4279:\n";
+             for (const auto& e : users)
+                 passwdText += QStringLiteral("%1:x:%2:%3::%4:/bin/sh\n")
+                                   .arg(QLatin1String(e.name))
+                                   .arg(e.id)
+                                   .arg(e.primary)
+                                   .arg(file("homes/") + QLatin1String(e.name))
+                                   .toUtf8();
+             tlytest::writeFile(passwd, passwdText);
+             tlytest::writeFile(group, groupText);
+             const QStringList withLists{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                         QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
+                                                        "shift 2 && exec \"$@\""),
+                                         QStringLiteral("sh"), passwd, group};
+             for (const auto& e : users) {
+                 SCOPED_TRACE(e.name);
+                 const TUser u = user(e.id, QString::fromLatin1(e.name));
+                 const QString thesis = fileOf(u.Home + QStringLiteral("/thesis.txt"), u.Id, "her thesis\n");
+                 const QString shared = folderOf(file("group-") + QLatin1String(e.name), u.Id, e.folderGroup, 0775);
+                 const QString target = shared + QStringLiteral("/out.pdf");
+                 ASSERT_EQ(runCommand(withLists + QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(e.linkMaker),
+                                                              QStringLiteral("--regid=%1").arg(e.folderGroup),
+                                                              QStringLiteral("--clear-groups"), QStringLiteral("ln"),
+                                                              QStringLiteral("-s"), thesis, target},
+                                      environment())
+                               .Status,
+                           0);
+                 const TRun r = runCommand(withLists + QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(e.id),
+                                                                   QStringLiteral("--regid=%1").arg(e.primary),
+                                                                   QStringLiteral("--init-groups"), tlyview(), srq, pdf + target},
+                                           u.Env);
+                 EXPECT_EQ(r.Status, e.status) << qPrintable(r.Err);
+                 if (e.status == 0) {
+                     EXPECT_TRUE(tlytest::readFile(thesis).startsWith("%PDF")) << "her own link followed";
+                 } else {
+                     EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1\" is in a folder others may write").arg(target)))
+                         << qPrintable(r.Err);
+                     EXPECT_EQ(tlytest::readFile(thesis), QByteArray("her thesis\n"));
+                 }
+             }
          }},
     };
     check(cases);
