@@ -1512,4 +1512,110 @@ TEST_F(HostileNeighbours, WhoElseMayWriteIsWhatTheSystemCanProve)
     check(cases);
 }
 
+
+// A relative name is taken from the current folder as the process holds it. Where that
+// folder was removed, nothing is written anywhere (not at "/", where its text would put
+// a file, for root or a user) and the run ends with the status of a name not found,
+// saying why and naming it as given; a current folder deeper than a path can name
+// takes its relative target all the same.
+TEST_F(HostileNeighbours, ARelativeNameIsTakenFromTheCurrentFolderAsTheProcessHoldsIt)
+{
+    // Command run in the folder Folder, removed first.
+    const auto inRemoved = [](const QString& folder, const QStringList& command) {
+        return QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("cd \"$1\" && rmdir \"$1\" && shift && exec \"$@\""), QStringLiteral("sh"), folder} +
+               command;
+    };
+    const QString db = exampleDatabase();
+    const QString drq = tlytest::sourcePath(QStringLiteral("examples/sales.drq"));
+    const TCase cases[] = {
+        {"a removed current folder: a relative target is written nowhere, for root or a user",
+         [&] {
+             const TUser u = user(4280, QStringLiteral("removed-cwd"));
+             // A name nothing else on the machine has, at "/" where its text would lead.
+             const QString name = QStringLiteral("tly-removed-cwd-%1.pdf").arg(::getpid());
+             const struct {
+                 const char* who;
+                 uid_t id;
+                 QProcessEnvironment env;
+             } runs[] = {{"root", 0, environment()}, {"a user", u.Id, u.Env}};
+             for (const auto& w : runs) {
+                 SCOPED_TRACE(w.who);
+                 const QString work = folderOf(file("removed-work-") + QString::number(w.id), w.id, w.id, 0755);
+                 const QStringList command{tlyview(), drq, QStringLiteral("/changedb=") + db, pdf + name};
+                 const TRun r = runCommand(inRemoved(work, w.id == 0 ? command : asUser(w.id, command)), w.env);
+                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The current folder was removed").arg(name)))
+                     << qPrintable(r.Err);
+                 EXPECT_FALSE(QFileInfo::exists(QLatin1Char('/') + name)) << "written at the root";
+                 QFile::remove(QLatin1Char('/') + name);
+             }
+         }},
+        {"a removed current folder: every relative name says so, with its status",
+         [&] {
+             const struct {
+                 const char* name;
+                 QStringList arguments;
+                 int status;
+                 QString said;
+             } runs[] = {
+                 {"the report", {QStringLiteral("sales.drq"), QStringLiteral("/changedb=") + db}, 2,
+                  QStringLiteral("File does not exist:\n\"sales.drq\"\nThe current folder was removed.")},
+                 {"the database", {drq, QStringLiteral("/changedb=sales.sqlite"), pdf + file("removed-db.pdf")}, 3,
+                  QStringLiteral("Database file not found: sales.sqlite. The current folder was removed.")},
+                 {"the action file", {QStringLiteral("/actionfile=acts.txt")}, 2,
+                  QStringLiteral("File acts.txt does not exist. The current folder was removed.")},
+                 {"the folder to list", {QStringLiteral("listed"), QStringLiteral("/printfolder")}, 2,
+                  QStringLiteral("No such file or folder:\n\"listed\"\nThe current folder was removed.")},
+                 {"a target of a folder list", {file(""), QStringLiteral("/printfolder"), pdf + QStringLiteral("list.pdf")}, 3,
+                  QStringLiteral("Cannot create file \"list.pdf\". The current folder was removed")},
+             };
+             for (const auto& c : runs) {
+                 SCOPED_TRACE(c.name);
+                 const QString work = folderOf(file("removed-names"), 0, 0, 0755);
+                 const TRun r = runCommand(inRemoved(work, QStringList{tlyview()} + c.arguments), environment());
+                 EXPECT_EQ(r.Status, c.status) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(c.said)) << qPrintable(r.Err);
+                 EXPECT_FALSE(QFileInfo::exists(file("removed-db.pdf")));
+             }
+         }},
+        {"a current folder deeper than a path can name takes its relative targets",
+         [&] {
+             const QString base = folderOf(file("deep"), 0, 0, 0755);
+             // Levels of 200 bytes, 25 deep: 5,000 bytes below the base.
+             const QString level = QString(200, u'd');
+             const QString down = QStringLiteral("cd \"$1\" && shift && i=0 && while [ $i -lt 25 ]; do %1 cd -P %2 || exit 9; "
+                                                 "i=$((i+1)); done && exec \"$@\"");
+             ASSERT_EQ(runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
+                                   down.arg(QStringLiteral("mkdir -p ") + level + QStringLiteral(" &&"), level), QStringLiteral("sh"),
+                                   base, QStringLiteral("true")},
+                                  environment())
+                           .Status,
+                       0);
+             // Gone with the case: a tree this deep is more than the test's own removal reaches.
+             struct TDeepTree {
+                 QString base;
+                 ~TDeepTree() { tlytest::runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), base}); }
+             } const removed{base};
+             const auto inDeep = [&](const QStringList& command) {
+                 return QStringList{QStringLiteral("sh"), QStringLiteral("-c"), down.arg(QString(), level), QStringLiteral("sh"),
+                                    base} +
+                        command;
+             };
+             for (const char* name : {"deep.pdf", "deep.html", "deep.html"}) {
+                 const TRun r = runCommand(inDeep({tlyview(), srq, pdf + QLatin1String(name)}), environment());
+                 EXPECT_EQ(r.Status, 0) << name << "\n" << qPrintable(r.Err);
+             }
+             const QStringList listing = inDeep({QStringLiteral("sh"), QStringLiteral("-c"),
+                                                 QStringLiteral("ls -A && head -c 4 deep.pdf && echo && ls deep_files | wc -l")});
+             const QStringList seen = tlytest::runProgram(listing.first(), listing.mid(1)).split(u'\n', Qt::SkipEmptyParts);
+             ASSERT_EQ(seen.size(), 5) << qPrintable(seen.join(u'\n'));
+             EXPECT_EQ(seen.mid(0, 3), (QStringList{QStringLiteral("deep.html"), QStringLiteral("deep.pdf"), QStringLiteral("deep_files")}));
+             EXPECT_EQ(seen[3], QStringLiteral("%PDF"));
+             EXPECT_GT(seen[4].toInt(), 0) << "the pictures";
+         }},
+    };
+    check(cases);
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
@@ -18,6 +20,13 @@ namespace {
 QString quotedLine(int Id, const QString& Path)
 {
     return ViewerText(Id) + QStringLiteral("\r\n\"") + rtl::ShownFileName(Path) + QLatin1Char('"');
+}
+
+// The same for a name Given that names nothing, saying why where its folder was removed.
+QString missingLine(int Id, const QString& Given, const QString& Path)
+{
+    const QString Note = rtl::RemovedFolderNote(Given);
+    return Note.isEmpty() ? quotedLine(Id, Path) : quotedLine(Id, Given) + QStringLiteral("\r\n") + Note;
 }
 
 // The report the command line names, or an error message.
@@ -36,14 +45,14 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
                 Path += QStringLiteral(".srq");
         }
         if (!isFile(Path)) {
-            Error = quotedLine(28, Path);
+            Error = missingLine(28, Given, Path);
             return false;
         }
         return true;
     }
     const rtl::TFileKind Kind = rtl::FileKindOf(Path);
     if (Kind != rtl::TFileKind::Folder && Kind != rtl::TFileKind::File) {
-        Error = quotedLine(29, Path);
+        Error = missingLine(29, Given, Path);
         return false;
     }
     const QString Folder = Kind == rtl::TFileKind::Folder ? Path : rtl::AbsoluteFolderOf(Path);
@@ -56,12 +65,19 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
 }
 
 // The files the run writes, named from the folder the program was started in: a
-// folder-list run makes the listed folder the current one before they are written.
-void anchorOutputs(TRunOptions& Options)
+// folder-list run makes the listed folder the current one before they are written. A
+// relative name in a folder that was removed names nothing: the message that refuses
+// it, empty where none is.
+QString anchorOutputs(TRunOptions& Options)
 {
-    for (QString* Target : {&Options.ExportToFile, &Options.PrintToFile})
+    for (QString* Target : {&Options.ExportToFile, &Options.PrintToFile}) {
+        if (rtl::NamedInRemovedFolder(*Target))
+            return rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
+                               {rtl::ShownFileName(*Target), rtl::FileErrorReason(rtl::CurrentFolderRemovedError)});
         if (!Target->isEmpty())
             *Target = rtl::AbsoluteFileName(*Target);
+    }
+    return {};
 }
 
 // What a run the person stopped did not do: the outputs asked for, else the
@@ -116,8 +132,10 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
                       piError);
         return esRunFailed;
     }
-    if (Parsed.PrintFolder)
-        anchorOutputs(State.RunOptions);
+    if (const QString Refused = Parsed.PrintFolder ? anchorOutputs(State.RunOptions) : QString(); !Refused.isEmpty()) {
+        ShowPromptDlg(Refused, pbOK, piError);
+        return esRunFailed;
+    }
     QString Error;
     if (!resolveReportPath(Parsed.ReportPath, Parsed.PrintFolder, Host.ProgramFolder, State.ReportPath, Error))
         return paramError(Error);

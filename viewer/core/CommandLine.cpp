@@ -447,6 +447,8 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
         if (Kind == rtl::TFileKind::None || Kind == rtl::TFileKind::Folder) {
             Result.Err = true;
             Result.ErrMsg = ViewerText(93).replace(QStringLiteral("%s"), rtl::ShownFileName(Result.ActionFile));
+            if (const QString Note = rtl::RemovedFolderNote(Result.ActionFile); !Note.isEmpty())
+                Result.ErrMsg += QLatin1Char(' ') + Note;
             return Result;
         }
         try {
