@@ -26,6 +26,17 @@ namespace {
 
 } // namespace
 
+int SyncRenamesIn(int Folder, int Written)
+{
+    if (::fsync(Folder) == 0)
+        return 0;
+    // EBADF: a descriptor with search permission only; EINVAL: a file system that syncs
+    // no folder by itself.
+    if (errno != EBADF && errno != EINVAL)
+        return errno;
+    return ::syncfs(Written) == 0 ? 0 : errno;
+}
+
 void RaiseWriteErrorFor(const QString& Output, const EWriteError& E)
 {
     const QString shown = ShownFileName(Output);
@@ -184,20 +195,22 @@ void TOutputFile::place()
     tempName_.clear();
 }
 
-void TOutputFile::finish() noexcept
+int TOutputFile::finish() noexcept
 {
     committed_ = true;
-    closeDevice();
     // A rename is on the disk only once its folder is: a crash right after the run
     // would otherwise bring back the old file.
-    ::fsync(folder_.Get());
+    const int synced = SyncRenamesIn(folder_.Get(), file_.handle());
+    closeDevice();
+    return synced;
 }
 
 void TOutputFile::Commit()
 {
     prepare();
     place();
-    finish();
+    if (const int reason = finish())
+        raiseWrite(fileName_, FileErrorReason(reason));
 }
 
 } // namespace rtl

@@ -49,6 +49,12 @@ namespace rtl {
 
 class TOutputFolder;
 
+// Puts the renames made in the open Folder on the disk, as a sync of the folder does.
+// A folder held for writing alone (a drop box, which the user may not read) syncs
+// nothing through its descriptor: there, the file system is synced through Written, a
+// node on it the run holds open. 0, or the system's reason why it could not be done.
+int SyncRenamesIn(int Folder, int Written);
+
 class TOutputFile : public TStream {
 public:
     // Resolves the target (ResolveOutputTarget), puts right what killed runs left in its
@@ -78,10 +84,11 @@ private:
     friend class TOutputFolder;
     friend void CheckOutputFolder(const TOutputFile& Document, const QString& FolderName);
     // The steps of Commit: the data on the disk under a name of its own; the rename
-    // over the target; the end. The first two remove the new file when they fail.
+    // over the target; the end, the rename on the disk (0, or the system's reason why
+    // not). The first two remove the new file when they fail.
     void prepare();
     void place();
-    void finish() noexcept;
+    int finish() noexcept;
     void discard() noexcept;
     // Removes the new file open as Fd where it has a working name, and its record.
     void discardNamed(int Fd) noexcept;

@@ -204,10 +204,9 @@ void TOutputFolder::swapBack() noexcept
     discard();
 }
 
-bool TOutputFolder::finish() noexcept
+bool TOutputFolder::finish(int& Unsynced) noexcept
 {
     committed_ = true;
-    fd_.Reset();
     bool done = true;
     const int parent = parent_.Get();
     // The old folder goes only while it is the one that stood in the target's place:
@@ -241,7 +240,8 @@ bool TOutputFolder::finish() noexcept
     tempName_.clear();
     asideName_.clear();
     // The renames are on the disk only once their folder is.
-    ::fsync(parent);
+    Unsynced = SyncRenamesIn(parent, fd_.Get());
+    fd_.Reset();
     return done;
 }
 
@@ -318,12 +318,17 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
             swapBack.Dismiss();
         }
     }
-    if (Folder.finish())
+    int unsynced = 0;
+    if (Folder.finish(unsynced))
         Folder.journal_.Drop();
     else
         Folder.journal_.Keep();
     if (Document)
-        Document->finish();
+        if (const int reason = Document->finish())
+            unsynced = reason;
+    if (unsynced)
+        throw EWriteError(Format(QString::fromLatin1(msg::FWriteError),
+                                 {ShownFileName(Document ? Document->fileName_ : Folder.folderName_), FileErrorReason(unsynced)}));
 }
 
 void CommitTogether(TOutputFile& Document, TOutputFolder& Folder)

@@ -186,8 +186,9 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
     // The folder of the file links lead to, as the system names it from the root.
     if (links > 0)
         target.FolderPath = ShownFolderPath(folder.Get(), target.FolderPath);
-    // Read: its names are looked at for what killed runs left.
-    target.Folder.Reset(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Read where it may be (its names are looked at for what killed runs left); a
+    // folder the user may write but not read (a drop box) is held for writing alone.
+    target.Folder = OpenForReading(std::move(folder));
     if (!target.Folder)
         raiseTarget(FileName, errno);
     return target;
@@ -198,11 +199,8 @@ TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Refusal)
     TWalk walk = WalkPath(AT_FDCWD, {}, Path, wayToOutput());
     if (!walk.LinkRefusal.isEmpty() && Refusal)
         *Refusal = refusedLink(walk.Level, walk.LinkRefusal, walk.LinkText);
-    if (!walk.Folder) {
-        errno = walk.Error;
-        return {};
-    }
-    return TDescriptor(::openat(walk.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    errno = walk.Error;
+    return OpenForReading(std::move(walk.Folder));
 }
 
 int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::optional<uid_t> Shown)

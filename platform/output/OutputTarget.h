@@ -26,8 +26,9 @@ namespace rtl {
 
 enum class TTargetKind { File, Folder };
 
-// Where an output goes: the folder it is made in, open (for reading its names) for the
-// life of the output, where that folder is (for messages), and the name it takes there.
+// Where an output goes: the folder it is made in, open for the life of the output (for
+// reading its names, or where the user may write it but not read it, a drop box, held
+// for writing alone), where that folder is (for messages), and the name it takes there.
 struct TOutputTarget {
     TDescriptor Folder;
     QByteArray FolderPath;
@@ -48,9 +49,9 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind);
 int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::optional<uid_t> Shown = std::nullopt);
 
 // The folder the caller named by Path (a temporary folder, an output's folder), its
-// path walked as an output's is, opened for reading its names. None, errno saying why,
-// where it is refused: where a link on the way is not followed, with Refusal (where
-// given) naming it, why, and the way out.
+// path walked as an output's is, opened for reading its names where it may be read (else
+// held for writing alone). None, errno saying why, where it is refused: where a link
+// on the way is not followed, with Refusal (where given) naming it, why, and the way out.
 TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Refusal = nullptr);
 
 // The path a new file for FileName is put at, as ResolveOutputTarget finds it.

@@ -204,4 +204,14 @@ TWalk WalkPath(int From, const QByteArray& FromPath, const QByteArray& Path, con
     return TWalker(Rule).Walk(From, FromPath, Path);
 }
 
+TDescriptor OpenForReading(TDescriptor Held)
+{
+    if (!Held)
+        return Held;
+    TDescriptor readable(::openat(Held.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable || errno != EACCES)
+        return readable;
+    return Held;
+}
+
 } // namespace rtl

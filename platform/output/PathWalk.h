@@ -85,4 +85,9 @@ struct TWalk {
 // CurrentFolderRemovedError.
 TWalk WalkPath(int From, const QByteArray& FromPath, const QByteArray& Path, const TWalkRule& Rule);
 
+// The folder that a walk ended at, opened for reading its names where it may be read;
+// where reading is refused (a folder the user may write but not list, a drop box), the
+// one held, with search permission only. None (errno saying why) where it is gone.
+TDescriptor OpenForReading(TDescriptor Held);
+
 } // namespace rtl

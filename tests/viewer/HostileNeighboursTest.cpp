@@ -1512,7 +1512,6 @@ TEST_F(HostileNeighbours, WhoElseMayWriteIsWhatTheSystemCanProve)
     check(cases);
 }
 
-
 // A relative name is taken from the current folder as the process holds it. Where that
 // folder was removed, nothing is written anywhere (not at "/", where its text would put
 // a file, for root or a user) and the run ends with the status of a name not found,
@@ -1613,6 +1612,53 @@ TEST_F(HostileNeighbours, ARelativeNameIsTakenFromTheCurrentFolderAsTheProcessHo
              EXPECT_EQ(seen.mid(0, 3), (QStringList{QStringLiteral("deep.html"), QStringLiteral("deep.pdf"), QStringLiteral("deep_files")}));
              EXPECT_EQ(seen[3], QStringLiteral("%PDF"));
              EXPECT_GT(seen[4].toInt(), 0) << "the pictures";
+         }},
+    };
+    check(cases);
+}
+
+// A folder the user may write but not read: root's drop box (1733) and a folder of the
+// user's own with mode 0300 take every kind of export, held for writing alone. The
+// renames there are put on the disk all the same: the folder's own sync cannot be had
+// through such a descriptor, so its file system is synced instead.
+TEST_F(HostileNeighbours, AFolderTheUserMayWriteButNotReadTakesEveryKind)
+{
+    const TCase cases[] = {
+        {"root's drop box and a folder of the user's own with mode 0300",
+         [&] {
+             const TUser u = user(4281, QStringLiteral("dropper"));
+             const struct {
+                 const char* name;
+                 uid_t owner;
+                 mode_t mode;
+             } folders[] = {{"drop-box", 0, 01733}, {"write-only", u.Id, 0300}};
+             for (const auto& f : folders) {
+                 SCOPED_TRACE(f.name);
+                 const QString folder = folderOf(file(f.name), f.owner, f.owner, f.mode);
+                 for (const char* name : {"in.pdf", "in.html", "in.xlsx", "in.html"}) {
+                     const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + folder + u'/' + QLatin1String(name)}), u.Env);
+                     EXPECT_EQ(r.Status, 0) << name << "\n" << qPrintable(r.Err);
+                 }
+                 EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("in.html"), QStringLiteral("in.pdf"),
+                                                       QStringLiteral("in.xlsx"), QStringLiteral("in_files")}));
+                 EXPECT_EQ(QFileInfo(folder + QStringLiteral("/in.pdf")).ownerId(), u.Id);
+                 const auto [referred, pictures] = picturesOf(folder + QStringLiteral("/in.html"));
+                 EXPECT_FALSE(referred.isEmpty());
+                 EXPECT_EQ(referred, pictures);
+                 // The folder's sync refused on the descriptor held, the file system's done.
+                 const QString log = u.Home + QStringLiteral("/sync.log");
+                 TUser traced = u;
+                 traced.Env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+                 const TRun r = runCommand(asUser(u.Id, {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                         QStringLiteral("-o"), log, QStringLiteral("-e"),
+                                                         QStringLiteral("trace=fsync,syncfs"), tlyview(), srq,
+                                                         pdf + folder + QStringLiteral("/in.pdf")}),
+                                           traced.Env);
+                 EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+                 const QString calls = QString::fromUtf8(tlytest::readFile(log));
+                 EXPECT_TRUE(calls.contains(QRegularExpression(QStringLiteral("fsync\\(\\d+\\) += -1 EBADF[^\\n]*\\n[^\\n]*syncfs\\(\\d+\\) += 0"))))
+                     << qPrintable(calls);
+             }
          }},
     };
     check(cases);
