@@ -2,6 +2,7 @@
 
 #include "platform/output/FolderTrust.h"
 #include "platform/output/FreshNodes.h"
+#include "platform/output/NodeRemoval.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
@@ -211,8 +212,7 @@ TDescriptor TFolderLock::make(int& Error)
         Error = placeUnder(folder_, made.Name, FolderLockName);
     }
     if (Error != 0) {
-        if (IsNode(folder_, made.Name, made.Fd.Get()))
-            ::unlinkat(folder_, made.Name.constData(), 0);
+        RemoveHeldNode(folder_, made.Name, made.Fd.Get());
         // Another run's lock took the name first: that one is tried.
         if (Error == EEXIST)
             Error = 0;
@@ -242,8 +242,7 @@ bool TFolderLock::tryOnce(int& Error)
         if (!fd && errno != ENOENT) {
             // A lock this run cannot hold is not left in the folder.
             const int reason = errno;
-            if (IsNode(folder_, FolderLockName, made.Get()))
-                ::unlinkat(folder_, FolderLockName, 0);
+            RemoveHeldNode(folder_, FolderLockName, made.Get());
             Error = reason == ELOOP ? SymbolicLinkError : reason;
             return false;
         }
@@ -276,8 +275,8 @@ TFolderLock::~TFolderLock()
     if (!fd_)
         return;
     // Gone before it is let go, so that nothing is left in the folder.
-    if (made_ && IsNode(folder_, FolderLockName, fd_.Get()))
-        ::unlinkat(folder_, FolderLockName, 0);
+    if (made_)
+        RemoveHeldNode(folder_, FolderLockName, fd_.Get());
     fd_.Reset();
 }
 
