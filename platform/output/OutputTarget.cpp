@@ -194,11 +194,9 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
     return target;
 }
 
-TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Refusal)
+TDescriptor OpenNamedFolder(const QByteArray& Path)
 {
     TWalk walk = WalkPath(AT_FDCWD, {}, Path, wayToOutput());
-    if (!walk.LinkRefusal.isEmpty() && Refusal)
-        *Refusal = refusedLink(walk.Level, walk.LinkRefusal, walk.LinkText);
     errno = walk.Error;
     return OpenForReading(std::move(walk.Folder));
 }

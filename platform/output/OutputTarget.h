@@ -50,9 +50,9 @@ int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::opt
 
 // The folder the caller named by Path (a temporary folder, an output's folder), its
 // path walked as an output's is, opened for reading its names where it may be read (else
-// held for writing alone). None, errno saying why, where it is refused: where a link
-// on the way is not followed, with Refusal (where given) naming it, why, and the way out.
-TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Refusal = nullptr);
+// held for writing alone). None, errno saying why, where it is refused
+// (SymbolicLinkError: a link on the way that is not to be followed).
+TDescriptor OpenNamedFolder(const QByteArray& Path);
 
 // The path a new file for FileName is put at, as ResolveOutputTarget finds it.
 QString CheckOutputTarget(const QString& FileName);

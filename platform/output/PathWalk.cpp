@@ -46,7 +46,7 @@ QList<QByteArray> namesOf(const QByteArray& path)
 
 class TWalker {
 public:
-    TWalker(const TWalkRule& rule) : rule_(rule) {}
+    explicit TWalker(const TWalkRule& rule) : rule_(rule) {}
 
     TWalk Walk(int from, const QByteArray& fromPath, const QByteArray& path)
     {
@@ -130,21 +130,44 @@ private:
         TWalkStep step{w_.Folder.Get(), here(), next.Name, {}, next.Index, {}, -1};
         if (next.Name == "..")
             return enter(TDescriptor(::openat(w_.Folder.Get(), "..", LevelFlags)), parentText(step.FolderPath), step);
-        const QByteArray level = step.Path = PathIn(step.FolderPath, next.Name);
-        TDescriptor fd(::openat(w_.Folder.Get(), next.Name.constData(), LevelFlags));
-        if (!fd && errno == ENOENT && rule_.Make && rule_.Make(step)) {
-            if (::mkdirat(w_.Folder.Get(), next.Name.constData(), 0700) != 0 && errno != EEXIST)
-                return refuse(errno, level, nullptr);
-            fd.Reset(::openat(w_.Folder.Get(), next.Name.constData(), LevelFlags));
+        step.Path = PathIn(step.FolderPath, next.Name);
+        int error = 0;
+        TDescriptor fd = openLevel(step, error);
+        if (error == ENOTDIR || error == ELOOP)
+            return follow(next, step);
+        if (!fd)
+            return refuse(error, step.Path, nullptr);
+        enter(std::move(fd), step.Path, step);
+    }
+
+    // The folder at Step, made first where it is missing and the rule makes it; none,
+    // Error saying why, where it is not there or no folder (ENOTDIR).
+    TDescriptor openLevel(const TWalkStep& step, int& error) const
+    {
+        const int folder = w_.Folder.Get();
+        const char* name = step.Name.constData();
+        TDescriptor fd(::openat(folder, name, LevelFlags));
+        error = fd ? 0 : errno;
+        if (error == ENOENT && rule_.Make && rule_.Make(step)) {
+            if (::mkdirat(folder, name, 0700) != 0 && errno != EEXIST) {
+                error = errno;
+                return fd;
+            }
+            fd.Reset(::openat(folder, name, LevelFlags));
+            error = fd ? 0 : errno;
         }
-        if (fd || (errno != ENOTDIR && errno != ELOOP))
-            return enter(std::move(fd), level, step);
-        // No folder: a link, judged and read from the node held.
+        return fd;
+    }
+
+    // The node at Step, which is no folder: a link, judged and read from the node held,
+    // whose names are walked next where the rule lets it be followed.
+    void follow(const TName& next, TWalkStep& step)
+    {
         const TDescriptor node(::openat(w_.Folder.Get(), next.Name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!node || ::fstatat(node.Get(), "", &step.Info, AT_EMPTY_PATH) != 0)
-            return refuse(errno, level, nullptr);
+            return refuse(errno, step.Path, nullptr);
         if (++links_ > MaxLinks)
-            return refuse(ELOOP, level, &step.Info);
+            return refuse(ELOOP, step.Path, &step.Info);
         if (S_ISDIR(step.Info.st_mode)) {
             // A folder again since the open: tried once more, counted as a link is, so
             // that a swap kept up for ever ends.
@@ -152,17 +175,17 @@ private:
             return;
         }
         if (!S_ISLNK(step.Info.st_mode))
-            return refuse(ENOTDIR, level, &step.Info);
+            return refuse(ENOTDIR, step.Path, &step.Info);
         QByteArray text(PATH_MAX, Qt::Uninitialized);
         const ssize_t size = ::readlinkat(node.Get(), "", text.data(), std::size_t(text.size()));
         if (size <= 0 || size >= text.size())
-            return refuse(size < 0 ? errno : ENAMETOOLONG, level, &step.Info);
+            return refuse(size < 0 ? errno : ENAMETOOLONG, step.Path, &step.Info);
         text.truncate(size);
         const QString why = rule_.Link ? rule_.Link(step) : FileErrorReason(SymbolicLinkError);
         if (!why.isEmpty()) {
             w_.LinkRefusal = why;
             w_.LinkText = text;
-            return refuse(SymbolicLinkError, level, &step.Info);
+            return refuse(SymbolicLinkError, step.Path, &step.Info);
         }
         // Its names next, from the root for an absolute link, else from its own folder.
         queue(text, false);
