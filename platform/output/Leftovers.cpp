@@ -28,11 +28,6 @@ bool processGone(qint64 process)
     return process > 0 && process != ::getpid() && ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
 }
 
-QByteArray pathIn(const QByteArray& folderPath, const QByteArray& name)
-{
-    return (folderPath == "/" ? QByteArray() : folderPath) + '/' + name;
-}
-
 // Removes in the open Folder the nodes that runs killed while they made them left
 // before their records were written, as their journals name them: a node under the
 // name the journal gave before it was made, and still as it was made (empty, this
@@ -74,7 +69,7 @@ bool removeLeftover(int folder, const QByteArray& folderPath, const QByteArray& 
     case TLeftover::Unproven:
         qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" is named like what an interrupted run "
                                                       "leaves, but nothing shows that this program made it."),
-                                       {ShownFileName(DecodeFileName(pathIn(folderPath, name)))});
+                                       {ShownFileName(DecodeFileName(PathIn(folderPath, name)))});
         break;
     }
     return false;
@@ -135,7 +130,7 @@ bool RemoveProvenNode(int Folder, const QByteArray& FolderPath, const QByteArray
     }
     const TFolderRemoval removal = RemoveOutputFolder(Folder, Name, node.Get());
     if (removal.OtherCount > 0)
-        NameFolderLeft(pathIn(FolderPath, Name), removal);
+        NameFolderLeft(PathIn(FolderPath, Name), removal);
     errno = removal.OtherCount > 0 ? ENOTEMPTY : removal.Error;
     return removal.Gone;
 }

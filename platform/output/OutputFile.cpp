@@ -3,6 +3,7 @@
 #include "platform/output/CommitRecovery.h"
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/PathWalk.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
@@ -79,7 +80,7 @@ TOutputFile::TOutputFile(const QString& FileName) : TStream(nullptr), fileName_(
 
 QString TOutputFile::WrittenFile() const
 {
-    return DecodeFileName((folderPath_ == "/" ? QByteArray() : folderPath_) + '/' + name_);
+    return DecodeFileName(PathIn(folderPath_, name_));
 }
 
 void TOutputFile::name(int fd)

@@ -68,7 +68,8 @@ public:
 
     const QString& FileName() const { return fileName_; }
     // The file the output replaces: the target, or the regular file a link there leads
-    // to, as an absolute path.
+    // to, as a path from the root (from the current folder for a relative target that
+    // no link led elsewhere).
     QString WrittenFile() const;
     // Writes out what is buffered, forces it to the disk and renames the new file over
     // the target. EWriteError naming the file and the system's reason when the data

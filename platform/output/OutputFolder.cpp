@@ -100,7 +100,7 @@ TOutputFolder::~TOutputFolder()
 
 QByteArray TOutputFolder::pathOf(const QByteArray& Name) const
 {
-    return (parentPath_ == "/" ? QByteArray() : parentPath_) + '/' + Name;
+    return PathIn(parentPath_, Name);
 }
 
 QString TOutputFolder::Path() const

@@ -133,7 +133,7 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
             path.chop(1);
     }
     TOutputTarget target;
-    TWalk walk = walkToOutput(FileName, AT_FDCWD, {}, folderOfPath(path), false);
+    TWalk walk = walkToOutput(FileName, AT_FDCWD, ".", folderOfPath(path), false);
     TDescriptor folder = std::move(walk.Folder);
     target.FolderPath = walk.Path;
     target.Name = nameOfPath(path);
@@ -196,7 +196,7 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
 
 TDescriptor OpenNamedFolder(const QByteArray& Path)
 {
-    TWalk walk = WalkPath(AT_FDCWD, {}, Path, wayToOutput());
+    TWalk walk = WalkPath(AT_FDCWD, ".", Path, wayToOutput());
     errno = walk.Error;
     return OpenForReading(std::move(walk.Folder));
 }

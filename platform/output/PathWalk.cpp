@@ -26,11 +26,12 @@ constexpr int LevelFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 QByteArray parentText(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray last = path.mid(slash + 1);
     if (path == "/")
         return path;
-    if (path.isEmpty() || path.mid(slash + 1) == "..")
+    if (last.isEmpty() || last == "." || last == "..")
         return PathIn(path, "..");
-    return slash < 0 ? QByteArray() : slash == 0 ? QByteArray("/") : path.left(slash);
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 // The names of Path to walk, the first last.
@@ -208,7 +209,7 @@ bool IsPlainName(const QByteArray& Name)
 
 QByteArray PathIn(const QByteArray& Folder, const QByteArray& Name)
 {
-    if (Folder.isEmpty())
+    if (Folder.isEmpty() || Folder == ".")
         return Name;
     return (Folder.endsWith('/') ? Folder : Folder + '/') + Name;
 }

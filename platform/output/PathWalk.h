@@ -25,7 +25,7 @@ namespace rtl {
 bool IsPlainName(const QByteArray& Name);
 
 // The path of the entry Name of the folder at Folder, as messages show it: Name alone
-// in the current folder (an empty Folder).
+// in the current folder ("." or an empty Folder).
 QByteArray PathIn(const QByteArray& Folder, const QByteArray& Name);
 
 // Where the open Folder is, as the system names it from the root where it can tell
@@ -65,8 +65,8 @@ struct TWalk {
     // The folder the path names, held with search permission only (O_PATH, which needs
     // no right to read it); none where the walk stopped.
     TDescriptor Folder;
-    // Where it is, as walked: relative to the current folder for a relative path that no
-    // link led elsewhere, else as the system names it.
+    // Where it is, as walked: relative to the current folder (".") for a relative path
+    // that no link led elsewhere, else as the system names it.
     QByteArray Path;
     // Why it stopped: an errno code, or one of rtlRegularFile's reasons.
     int Error = 0;

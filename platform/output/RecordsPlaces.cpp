@@ -106,7 +106,7 @@ TWalk walk(const QByteArray& path, int existing)
         },
         [&](const TWalkStep& step) { return step.Index >= existing; },
     };
-    TWalk w = WalkPath(AT_FDCWD, {}, path, rule);
+    TWalk w = WalkPath(AT_FDCWD, ".", path, rule);
     if (w.Folder) {
         // The place itself is read (its names are listed) and written: a read-only one
         // (a read-only disk, or a home the user may not write) is no place for records.

@@ -421,6 +421,13 @@ TEST(OutputTarget, TheWayToATargetIsWalkedANameAtATime)
     ASSERT_TRUE(SetCurrentFolder(path("own")));
     EXPECT_EQ(CheckOutputTarget(QStringLiteral("x.pdf")), QStringLiteral("x.pdf"));
     EXPECT_EQ(CheckOutputTarget(QStringLiteral("../linked/sub/x.pdf")), path("own/sub/x.pdf"));
+    {
+        // What messages show of a document and its pictures folder made there.
+        TOutputFile document(QStringLiteral("rel.html"));
+        TOutputFolder pictures(document, QStringLiteral("rel_files"));
+        EXPECT_EQ(ShownFileName(document.WrittenFile()), path("own/rel.html"));
+        EXPECT_TRUE(ShownFileName(pictures.Path()).startsWith(path("own/.rel_files.tly_"))) << qPrintable(pictures.Path());
+    }
     ASSERT_TRUE(SetCurrentFolder(before));
 }
 
