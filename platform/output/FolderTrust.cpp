@@ -78,13 +78,11 @@ int ReadAccessAcl(int Folder, QByteArray& Bytes)
         const ssize_t got = ::fgetxattr(Folder, AccessAclName, into, size);
         return got >= 0 || errno != EBADF ? got : ::getxattr(self.constData(), AccessAclName, into, size);
     };
-    // A file system that keeps no attributes keeps no ACL.
-    const auto reason = [] { return errno == ENOTSUP ? ENODATA : errno; };
     // The ACL may grow between the look at its size and its reading.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const ssize_t size = read(nullptr, 0);
         if (size < 0)
-            return reason();
+            return errno;
         Bytes.resize(size);
         const ssize_t got = read(Bytes.data(), std::size_t(size));
         if (got >= 0) {
@@ -92,7 +90,7 @@ int ReadAccessAcl(int Folder, QByteArray& Bytes)
             return 0;
         }
         if (errno != ERANGE)
-            return reason();
+            return errno;
     }
     return ERANGE;
 }

@@ -50,8 +50,9 @@ TFolderWriters FolderWriters(const struct stat& Info, int Folder, const QByteArr
 inline constexpr char AccessAclName[] = "system.posix_acl_access";
 
 // The access ACL of the folder held as Folder (any descriptor of it), as the system
-// keeps it in "system.posix_acl_access": 0 with its bytes, ENODATA where it has none,
-// else why it cannot be read.
+// keeps it: 0 with its bytes, ENODATA where it has none, else why it cannot be read (a
+// file system that keeps no such attribute, or ACLs of another kind, cannot say that it
+// has none).
 int ReadAccessAcl(int Folder, QByteArray& Bytes);
 
 } // namespace rtl

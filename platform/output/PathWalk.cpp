@@ -129,8 +129,10 @@ private:
     {
         const TName next = left_.takeLast();
         TWalkStep step{w_.Folder.Get(), here(), next.Name, {}, next.Index, {}, -1};
-        if (next.Name == "..")
-            return enter(TDescriptor(::openat(w_.Folder.Get(), "..", LevelFlags)), parentText(step.FolderPath), step);
+        if (next.Name == "..") {
+            const QByteArray above = parentText(step.FolderPath);
+            return enter(TDescriptor(::openat(w_.Folder.Get(), "..", LevelFlags)), above, step);
+        }
         step.Path = PathIn(step.FolderPath, next.Name);
         int error = 0;
         TDescriptor fd = openLevel(step, error);
