@@ -157,9 +157,11 @@ void addEntry(ListRequest& request, const TListedEntry& entry, const QString& na
 // Lists one folder; relative is the folder's path below the root, with a trailing "/"
 // ("" for the root itself). The names are read by their bytes through the folder's
 // descriptor: Qt's listing decodes them, and one that is no UTF-8 would be left out.
+// Only read, the folder is reached as the system reaches it, links and all: listing it
+// is what the user asked for.
 void listFolder(ListRequest& request, const QString& folder, const QString& relative)
 {
-    const rtl::TDescriptor handle = rtl::OpenNamedFolder(rtl::EncodeFileName(folder));
+    const rtl::TDescriptor handle(::open(rtl::EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (!handle || ::fstat(handle.Get(), &st) != 0 || !request.visited.insert({st.st_dev, st.st_ino}).second)
         return;

@@ -7,6 +7,7 @@
 #include "platform/ZipArchive.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/output/OutputFile.h"
+#include "platform/output/OutputTarget.h"
 #include "platform/output/WorkingFolder.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"

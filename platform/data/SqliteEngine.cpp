@@ -243,8 +243,11 @@ void TSQLiteConnection::Open()
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db_);
         db_ = nullptr;
-        if ((rc & 0xFF) == SQLITE_CANTOPEN && FileKindOf(fileName_) == TFileKind::None)
-            throw EDatabaseNotFound(DatabaseFileNotFoundMessage.arg(ShownFileName(fileName_)));
+        if ((rc & 0xFF) == SQLITE_CANTOPEN && FileKindOf(fileName_) == TFileKind::None) {
+            const QString note = RemovedFolderNote(fileName_);
+            throw EDatabaseNotFound(DatabaseFileNotFoundMessage.arg(ShownFileName(fileName_)) +
+                                    (note.isEmpty() ? QString() : QStringLiteral(". ") + note));
+        }
         throw EConnectFailed(inMemory ? message : message + QStringLiteral(": ") + ShownFileName(fileName_));
     }
 }

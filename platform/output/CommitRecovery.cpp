@@ -2,9 +2,12 @@
 
 #include "platform/output/FolderLock.h"
 #include "platform/output/Leftovers.h"
+#include "platform/output/FreshNodes.h"
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/OutputFolderFiles.h"
+#include "platform/output/PathWalk.h"
 #include "platform/output/RecordFiles.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/output/WorkingRecords.h"
 
 #include <cerrno>

@@ -5,7 +5,7 @@
 // killed runs left under hidden names (Leftovers), then a lock file a killed run left.
 
 #include "platform/output/Journals.h"
-#include "platform/output/Nodes.h"
+#include "platform/output/NodeIdentity.h"
 
 #include <QByteArray>
 #include <optional>

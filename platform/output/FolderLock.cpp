@@ -1,9 +1,12 @@
 #include "platform/output/FolderLock.h"
 
+#include "platform/output/FolderTrust.h"
+#include "platform/output/FreshNodes.h"
+#include "platform/output/NodeRemoval.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "platform/output/Nodes.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/output/WorkingRecords.h"
@@ -37,9 +40,8 @@ void sleepMilliseconds(long milliseconds)
     }
 }
 
-// An access ACL as the system keeps it in "system.posix_acl_access": a version, then
+// An access ACL as the system keeps it (AccessAclName): a version, then
 // entries of a tag, rights and an id, little-endian, in the order of their tags.
-constexpr char AclName[] = "system.posix_acl_access";
 constexpr quint32 AclVersion = 2;
 enum : quint16 { AclUserObj = 0x01, AclUser = 0x02, AclGroupObj = 0x04, AclGroup = 0x08, AclMask = 0x10, AclOther = 0x20 };
 constexpr quint16 ReadWrite = 6;
@@ -54,9 +56,8 @@ struct TAclEntry {
 std::vector<TAclEntry> folderAcl(int folder, const struct stat& info)
 {
     std::vector<TAclEntry> entries;
-    const ssize_t size = ::fgetxattr(folder, AclName, nullptr, 0);
-    QByteArray bytes(size > 0 ? size : 0, '\0');
-    if (size > 4 && ::fgetxattr(folder, AclName, bytes.data(), std::size_t(bytes.size())) == size &&
+    QByteArray bytes;
+    if (ReadAccessAcl(folder, bytes) == 0 && bytes.size() > 4 &&
         qFromLittleEndian<quint32>(bytes.constData()) == AclVersion) {
         for (qsizetype at = 4; at + 8 <= bytes.size(); at += 8)
             entries.push_back({qFromLittleEndian<quint16>(bytes.constData() + at),
@@ -129,7 +130,7 @@ void admitWriters(int lock, int folder, const struct stat& info)
         qToLittleEndian<quint32>(to[i].Id, at + 4);
     }
     // A file system without ACLs admits what the mode can say.
-    if (::fsetxattr(lock, AclName, bytes.constData(), std::size_t(bytes.size()), 0) != 0)
+    if (::fsetxattr(lock, AccessAclName, bytes.constData(), std::size_t(bytes.size()), 0) != 0)
         ::fchmod(lock, mode);
 }
 
@@ -211,8 +212,7 @@ TDescriptor TFolderLock::make(int& Error)
         Error = placeUnder(folder_, made.Name, FolderLockName);
     }
     if (Error != 0) {
-        if (IsNode(folder_, made.Name, made.Fd.Get()))
-            ::unlinkat(folder_, made.Name.constData(), 0);
+        RemoveHeldNode(folder_, made.Name, made.Fd.Get());
         // Another run's lock took the name first: that one is tried.
         if (Error == EEXIST)
             Error = 0;
@@ -242,8 +242,7 @@ bool TFolderLock::tryOnce(int& Error)
         if (!fd && errno != ENOENT) {
             // A lock this run cannot hold is not left in the folder.
             const int reason = errno;
-            if (IsNode(folder_, FolderLockName, made.Get()))
-                ::unlinkat(folder_, FolderLockName, 0);
+            RemoveHeldNode(folder_, FolderLockName, made.Get());
             Error = reason == ELOOP ? SymbolicLinkError : reason;
             return false;
         }
@@ -276,8 +275,8 @@ TFolderLock::~TFolderLock()
     if (!fd_)
         return;
     // Gone before it is let go, so that nothing is left in the folder.
-    if (made_ && IsNode(folder_, FolderLockName, fd_.Get()))
-        ::unlinkat(folder_, FolderLockName, 0);
+    if (made_)
+        RemoveHeldNode(folder_, FolderLockName, fd_.Get());
     fd_.Reset();
 }
 

@@ -4,12 +4,10 @@
 // the way to the records folder can be trusted. Anyone who may write a folder can put a
 // link there under any free name, or move one of the user's own links there from a
 // folder they may write too: the owner of a link says nothing of who put it under that
-// name.
-
-#include "platform/rtl/rtlDescriptor.h"
+// name. What cannot be proven counts as "someone else may": a group whose members are
+// not all listed, an owner a user namespace does not show.
 
 #include <QByteArray>
-#include <functional>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -17,8 +15,8 @@ namespace rtl {
 
 enum class TFolderWriters {
     // Nobody but the user and root: the folder is theirs, and its group may write it
-    // only where that group is the user's own with no other member (a user-private
-    // group) and no access ACL lets anyone else in.
+    // only where that group is the user's own (a user-private group) and no access ACL
+    // lets anyone else in.
     UserOrRoot,
     // Others may add names (a link of the user's moved in from elsewhere too), but not
     // move or remove the user's or root's: a sticky folder of the user's or root's.
@@ -29,14 +27,32 @@ enum class TFolderWriters {
     OtherOwner,
 };
 
-// Who may write the folder that Info describes, found at Path. OpenFolder gives a
-// descriptor of the folder that its access ACL can be read through, asked for only where
-// the mode lets its group write (none: it may have one). In a user namespace that does
-// not map the folder's owner (shown as the overflow user), nobody inside can act as that
-// owner: the folder counts as root's where nobody else may write it, and so do the
-// system's own sticky temporary folders at the top of the tree (/tmp, /var/tmp), but no
-// other sticky folder of such an owner.
-TFolderWriters FolderWriters(const struct stat& Info, const QByteArray& Path,
-                             const std::function<TDescriptor()>& OpenFolder);
+// Whose a folder is where the user namespace the process is in does not map its owner
+// (the system shows the overflow user): nobody inside can act as that owner, but nobody
+// inside can tell whether it is root or a co-user either.
+enum class TUnmappedOwner {
+    // Root's, where nobody else may write the folder, and so are the system's own sticky
+    // temporary folders at the top of the tree (/tmp, /var/tmp), but no other sticky
+    // folder of such an owner: the reading of the levels on a path (/var/run, /lib and a
+    // home that is a link keep working inside a sandbox) and of the records places.
+    Root,
+    // Someone the run cannot trust: the reading at an output's own name, where a link
+    // such an owner's folder holds would lead the output onto the user's files.
+    Untrusted,
+};
+
+// Who may write the folder that Info describes, held as Folder (any descriptor of it,
+// one with search permission only too: its access ACL is read through it, asked for only
+// where the mode lets its group write), found at Path.
+TFolderWriters FolderWriters(const struct stat& Info, int Folder, const QByteArray& Path, TUnmappedOwner Unmapped);
+
+// Where the system keeps a node's access ACL.
+inline constexpr char AccessAclName[] = "system.posix_acl_access";
+
+// The access ACL of the folder held as Folder (any descriptor of it), as the system
+// keeps it: 0 with its bytes, ENODATA where it has none, else why it cannot be read (a
+// file system that keeps no such attribute, or ACLs of another kind, cannot say that it
+// has none).
+int ReadAccessAcl(int Folder, QByteArray& Bytes);
 
 } // namespace rtl

@@ -2,6 +2,7 @@
 
 #include "platform/output/Journals.h"
 #include "platform/output/NodeRemoval.h"
+#include "platform/output/PathWalk.h"
 #include "platform/output/WorkingRecords.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlFolderListing.h"
@@ -25,11 +26,6 @@ namespace {
 bool processGone(qint64 process)
 {
     return process > 0 && process != ::getpid() && ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
-}
-
-QByteArray pathIn(const QByteArray& folderPath, const QByteArray& name)
-{
-    return (folderPath == "/" ? QByteArray() : folderPath) + '/' + name;
 }
 
 // Removes in the open Folder the nodes that runs killed while they made them left
@@ -72,7 +68,7 @@ bool removeLeftover(int folder, const QByteArray& folderPath, const QByteArray& 
     case TLeftover::Unproven:
         qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" is named like what an interrupted run "
                                                       "leaves, but nothing shows that this program made it."),
-                                       {ShownFileName(DecodeFileName(pathIn(folderPath, name)))});
+                                       {ShownFileName(DecodeFileName(PathIn(folderPath, name)))});
         break;
     }
     return false;
@@ -133,7 +129,7 @@ bool RemoveProvenNode(int Folder, const QByteArray& FolderPath, const QByteArray
     }
     const TFolderRemoval removal = RemoveOutputFolder(Folder, Name, node.Get());
     if (removal.Others.Count > 0)
-        NameFolderLeft(pathIn(FolderPath, Name), removal);
+        NameFolderLeft(PathIn(FolderPath, Name), removal);
     errno = removal.Others.Count > 0 ? ENOTEMPTY : removal.Error;
     return removal.Gone;
 }

@@ -3,7 +3,7 @@
 // records (WorkingRecords) and removed where those prove that this program made them in
 // a run that is gone; named on standard error where nothing does.
 
-#include "platform/output/Nodes.h"
+#include "platform/output/NodeIdentity.h"
 #include "platform/output/RecordFiles.h"
 
 #include <QByteArray>

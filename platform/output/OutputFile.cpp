@@ -3,6 +3,8 @@
 #include "platform/output/CommitRecovery.h"
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/PathWalk.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlRegularFile.h"
@@ -24,6 +26,17 @@ namespace {
 }
 
 } // namespace
+
+int SyncRenamesIn(int Folder, int Written)
+{
+    if (::fsync(Folder) == 0)
+        return 0;
+    // EBADF: a descriptor with search permission only; EINVAL: a file system that syncs
+    // no folder by itself.
+    if (errno != EBADF && errno != EINVAL)
+        return errno;
+    return ::syncfs(Written) == 0 ? 0 : errno;
+}
 
 void RaiseWriteErrorFor(const QString& Output, const EWriteError& E)
 {
@@ -67,7 +80,7 @@ TOutputFile::TOutputFile(const QString& FileName) : TStream(nullptr), fileName_(
 
 QString TOutputFile::WrittenFile() const
 {
-    return DecodeFileName((folderPath_ == "/" ? QByteArray() : folderPath_) + '/' + name_);
+    return DecodeFileName(PathIn(folderPath_, name_));
 }
 
 void TOutputFile::name(int fd)
@@ -183,20 +196,22 @@ void TOutputFile::place()
     tempName_.clear();
 }
 
-void TOutputFile::finish() noexcept
+int TOutputFile::finish() noexcept
 {
     committed_ = true;
-    closeDevice();
     // A rename is on the disk only once its folder is: a crash right after the run
     // would otherwise bring back the old file.
-    ::fsync(folder_.Get());
+    const int synced = SyncRenamesIn(folder_.Get(), file_.handle());
+    closeDevice();
+    return synced;
 }
 
 void TOutputFile::Commit()
 {
     prepare();
     place();
-    finish();
+    if (const int reason = finish())
+        raiseWrite(fileName_, FileErrorReason(reason));
 }
 
 } // namespace rtl

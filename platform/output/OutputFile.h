@@ -6,7 +6,8 @@
 // is killed or races another never leaves a partial file under the final name. The
 // files of this folder, one job each:
 //
-//   OutputTarget      what an output replaces, and which links at the target it follows
+//   OutputTarget      what an output replaces, and which links on its way it follows
+//   PathWalk          a path walked one name at a time, each caller's rule at each step
 //   OutputFile        a file written anew and renamed over its target (this one)
 //   OutputFolder      a folder (HTML's pictures) put in place with its document as one
 //   OutputFolderFiles the names of the files an output folder holds
@@ -14,7 +15,9 @@
 //   CommitRecovery    putting right a commit whose run was killed, and the other
 //                     leftovers beside a target, before an output is made there
 //   FolderLock        the lock of the runs that replace files in one folder
-//   Nodes             what identifies a node, working names, nodes made anew
+//   NodeIdentity      what identifies a node for as long as it exists
+//   WorkingNames      the hidden names of working nodes, which carry their process
+//   FreshNodes        nodes made anew and proven to be what their names hold
 //   NodeRemoval       removing what this program made, and nothing else
 //   WorkingRecords    records that prove a working node this program's, its maker gone
 //   Journals          journals of changes in several steps, for a killed run's recovery
@@ -46,6 +49,12 @@ namespace rtl {
 
 class TOutputFolder;
 
+// Puts the renames made in the open Folder on the disk, as a sync of the folder does.
+// A folder held for writing alone (a drop box, which the user may not read) syncs
+// nothing through its descriptor: there, the file system is synced through Written, a
+// node on it the run holds open. 0, or the system's reason why it could not be done.
+int SyncRenamesIn(int Folder, int Written);
+
 class TOutputFile : public TStream {
 public:
     // Resolves the target (ResolveOutputTarget), puts right what killed runs left in its
@@ -59,7 +68,8 @@ public:
 
     const QString& FileName() const { return fileName_; }
     // The file the output replaces: the target, or the regular file a link there leads
-    // to, as an absolute path.
+    // to, as a path from the root (from the current folder for a relative target that
+    // no link led elsewhere).
     QString WrittenFile() const;
     // Writes out what is buffered, forces it to the disk and renames the new file over
     // the target. EWriteError naming the file and the system's reason when the data
@@ -75,10 +85,11 @@ private:
     friend class TOutputFolder;
     friend void CheckOutputFolder(const TOutputFile& Document, const QString& FolderName);
     // The steps of Commit: the data on the disk under a name of its own; the rename
-    // over the target; the end. The first two remove the new file when they fail.
+    // over the target; the end, the rename on the disk (0, or the system's reason why
+    // not). The first two remove the new file when they fail.
     void prepare();
     void place();
-    void finish() noexcept;
+    int finish() noexcept;
     void discard() noexcept;
     // Removes the new file open as Fd where it has a working name, and its record.
     void discardNamed(int Fd) noexcept;

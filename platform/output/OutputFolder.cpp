@@ -5,6 +5,8 @@
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/OutputFolderFiles.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/PathWalk.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlRegularFile.h"
@@ -100,7 +102,7 @@ TOutputFolder::~TOutputFolder()
 
 QByteArray TOutputFolder::pathOf(const QByteArray& Name) const
 {
-    return (parentPath_ == "/" ? QByteArray() : parentPath_) + '/' + Name;
+    return PathIn(parentPath_, Name);
 }
 
 QString TOutputFolder::Path() const
@@ -279,10 +281,9 @@ void TOutputFolder::swapBack() noexcept
     discard();
 }
 
-bool TOutputFolder::finish() noexcept
+bool TOutputFolder::finish(int& Unsynced) noexcept
 {
     committed_ = true;
-    fd_.Reset();
     bool done = true;
     const int parent = parent_.Get();
     // The old folder goes only while it is the one that stood in the target's place:
@@ -316,7 +317,8 @@ bool TOutputFolder::finish() noexcept
     tempName_.clear();
     asideName_.clear();
     // The renames are on the disk only once their folder is.
-    ::fsync(parent);
+    Unsynced = SyncRenamesIn(parent, fd_.Get());
+    fd_.Reset();
     return done;
 }
 
@@ -393,12 +395,17 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
             swapBack.Dismiss();
         }
     }
-    if (Folder.finish())
+    int unsynced = 0;
+    if (Folder.finish(unsynced))
         Folder.journal_.Drop();
     else
         Folder.journal_.Keep();
     if (Document)
-        Document->finish();
+        if (const int reason = Document->finish())
+            unsynced = reason;
+    if (unsynced)
+        throw EWriteError(Format(QString::fromLatin1(msg::FWriteError),
+                                 {ShownFileName(Document ? Document->fileName_ : Folder.folderName_), FileErrorReason(unsynced)}));
 }
 
 void CommitTogether(TOutputFile& Document, TOutputFolder& Folder)

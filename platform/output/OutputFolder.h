@@ -75,8 +75,9 @@ private:
     void gatherAside(int Reason);
     void swapBack() noexcept;
     // Whether the old folder is gone, or there was none, or it stays for what it holds;
-    // false where it could not be removed now and the journal must stay.
-    bool finish() noexcept;
+    // false where it could not be removed now and the journal must stay. Unsynced: why
+    // the renames could not be put on the disk, 0 when they were.
+    bool finish(int& Unsynced) noexcept;
     void discard() noexcept;
     QByteArray pathOf(const QByteArray& Name) const;
 

@@ -1,12 +1,12 @@
 #include "platform/output/OutputTarget.h"
 
 #include "platform/output/FolderTrust.h"
+#include "platform/output/PathWalk.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 
-#include <QDir>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -28,31 +28,16 @@ constexpr int MaxReplacedTries = 100;
     RaiseCreateError(fileName, FileErrorReason(reason));
 }
 
+// The folder part of a path: empty for a name in the current folder.
 QByteArray folderOfPath(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    return slash < 0 ? QByteArray() : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 QByteArray nameOfPath(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
-}
-
-QByteArray joined(const QByteArray& folder, const QByteArray& name)
-{
-    return (folder == "/" ? QByteArray() : folder) + '/' + name;
-}
-
-// Where the open Folder is, as the system names it from the root where it can tell
-// (its path may have taken links and ".." on the way); else Lexical, tidied.
-QByteArray shownFolderPath(int folder, const QByteArray& lexical)
-{
-    QByteArray path(PATH_MAX, Qt::Uninitialized);
-    const ssize_t size = ::readlink(("/proc/self/fd/" + QByteArray::number(folder)).constData(), path.data(), size_t(path.size()));
-    if (size > 0 && size < path.size() && path.startsWith('/'))
-        return path.left(size);
-    return EncodeFileName(QDir::cleanPath(DecodeFileName(lexical)));
 }
 
 // The node the entry Name of the open Folder holds, open without following a link, its
@@ -91,16 +76,17 @@ int fileRefusal(const struct stat& info)
     return S_ISREG(info.st_mode) ? 0 : NotRegularFileError;
 }
 
-// Why the link Link (its status), held at Name in the open Folder found at FolderPath,
-// is not to be followed; empty when it is.
-QString linkRefusal(const struct stat& link, int folder, const QByteArray& folderPath)
+// Why the link Link (its status), held in the open Folder found at FolderPath, is not
+// to be followed; empty when it is. Unmapped: whose a folder an owner the user namespace
+// does not map is taken for.
+QString linkRefusal(const struct stat& link, int folder, const QByteArray& folderPath, TUnmappedOwner unmapped)
 {
     if (link.st_nlink > 1)
         return QStringLiteral("has more than one name");
     struct stat info {};
     if (::fstat(folder, &info) != 0)
         return FileErrorReason(errno);
-    switch (FolderWriters(info, folderPath, [&] { return TDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)); })) {
+    switch (FolderWriters(info, folder, folderPath, unmapped)) {
     case TFolderWriters::UserOrRoot:
         return {};
     case TFolderWriters::Sticky:
@@ -114,6 +100,43 @@ QString linkRefusal(const struct stat& link, int folder, const QByteArray& folde
         break;
     }
     return QStringLiteral("is in a folder others may write");
+}
+
+// The walk of the folders on the way to an output: every level may stand in a folder
+// others may write (/tmp/x/out.pdf), but a link on the way is followed only as one at
+// the target is, an unmapped owner's folder read as root's.
+const TWalkRule& wayToOutput()
+{
+    static const TWalkRule Rule{
+        {},
+        [](const TWalkStep& Step) {
+            return linkRefusal(Step.Info, Step.Folder, Step.FolderPath, TUnmappedOwner::Root);
+        },
+        {},
+    };
+    return Rule;
+}
+
+// The reason a link is not followed, as an output's message says it: the link, why, and
+// the way out.
+QString refusedLink(const QByteArray& link, const QString& why, const QByteArray& leads)
+{
+    return QStringLiteral("The symbolic link \"%1\" %2; to write there, name what it leads to (\"%3\") instead")
+        .arg(ShownFileName(DecodeFileName(link)), why, EscapeControlCharacters(DecodeFileName(leads), false));
+}
+
+// The folder Path names, from the folder held as From at FromPath (AT_FDCWD: the
+// current one), walked as the way to an output is; EFCreateError naming FileName where
+// it is refused. Led: the path a link at the target holds, which leads to no regular
+// file where it leads through a file.
+TWalk walkToOutput(const QString& fileName, int from, const QByteArray& fromPath, const QByteArray& path, bool led)
+{
+    TWalk walk = WalkPath(from, fromPath, path, wayToOutput());
+    if (!walk.LinkRefusal.isEmpty())
+        RaiseCreateError(fileName, refusedLink(walk.Level, walk.LinkRefusal, walk.LinkText));
+    if (!walk.Folder)
+        raiseTarget(fileName, led && walk.Error == ENOTDIR ? NotRegularFileError : walk.Error);
+    return walk;
 }
 
 } // namespace
@@ -132,10 +155,7 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
 {
     if (FileName.isEmpty())
         raiseTarget(FileName, ENOENT);
-    // The path as the system resolves it from here: relative to the current folder, with
-    // its ".." left for the system (a ".." after a link leads elsewhere than on paper).
-    QByteArray path = EncodeFileName(QDir::isAbsolutePath(FileName) ? FileName
-                                                                    : CurrentFolder() + QLatin1Char('/') + FileName);
+    QByteArray path = EncodeFileName(FileName);
     // A name that ends in "/" names a folder.
     if (path.size() > 1 && path.endsWith('/')) {
         if (Kind == TTargetKind::File)
@@ -144,20 +164,17 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
             path.chop(1);
     }
     TOutputTarget target;
-    target.FolderPath = folderOfPath(path);
+    TWalk walk = walkToOutput(FileName, AT_FDCWD, ".", folderOfPath(path), false);
+    TDescriptor folder = std::move(walk.Folder);
+    target.FolderPath = walk.Path;
     target.Name = nameOfPath(path);
-    // The folders on the way are the system's to follow: a temporary folder or an
-    // output's folder may well be a link the user made.
-    target.Folder = OpenNamedFolder(target.FolderPath);
-    if (!target.Folder)
-        raiseTarget(FileName, errno);
     int links = 0;
     for (;; ++links) {
-        if (target.Name.isEmpty() || target.Name == "." || target.Name == "..")
+        if (!IsPlainName(target.Name))
             raiseTarget(FileName, links > 0 ? NotRegularFileError : EISDIR);
         struct stat info {};
         int unwritable = 0;
-        const TDescriptor node = openTargetNode(target.Folder.Get(), target.Name, info, unwritable);
+        const TDescriptor node = openTargetNode(folder.Get(), target.Name, info, unwritable);
         if (!node) {
             if (errno != ENOENT)
                 raiseTarget(FileName, errno);
@@ -174,13 +191,8 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
                 raiseTarget(FileName, unwritable);
             break;
         }
-        const QByteArray shownLink = joined(target.FolderPath, target.Name);
         if (Kind == TTargetKind::Folder)
             raiseTarget(FileName, SymbolicLinkError);
-        const QString refusal = linkRefusal(info, target.Folder.Get(), target.FolderPath);
-        if (!refusal.isEmpty())
-            RaiseCreateError(FileName, QStringLiteral("The symbolic link \"%1\" %2")
-                                           .arg(ShownFileName(DecodeFileName(shownLink)), refusal));
         if (links == MaxTargetLinks)
             raiseTarget(FileName, ELOOP);
         QByteArray leads(PATH_MAX, Qt::Uninitialized);
@@ -188,24 +200,34 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
         if (size <= 0 || size >= leads.size())
             raiseTarget(FileName, size < 0 ? errno : ENAMETOOLONG);
         leads.truncate(size);
+        // At the output's own name, an owner the user namespace does not map is nobody
+        // the run can trust: a co-user's folder shows as such an owner's.
+        const QString refusal = linkRefusal(info, folder.Get(), target.FolderPath, TUnmappedOwner::Untrusted);
+        if (!refusal.isEmpty())
+            RaiseCreateError(FileName, refusedLink(PathIn(target.FolderPath, target.Name), refusal, leads));
         // The next step from the folder held: an absolute link from the root, a relative
-        // one from the link's own folder.
-        const bool absolute = leads.startsWith('/');
-        const QByteArray folder = folderOfPath(leads);
-        TDescriptor next = absolute                    ? OpenNamedFolder(folder)
-                           : leads.contains('/') ? TDescriptor(::openat(target.Folder.Get(), folder.constData(),
-                                                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-                                                 : target.Folder.Duplicate();
-        if (!next)
-            raiseTarget(FileName, errno == ENOTDIR ? NotRegularFileError : errno);
-        target.FolderPath = absolute ? folder : !leads.contains('/') ? target.FolderPath : joined(target.FolderPath, folder);
-        target.Folder = std::move(next);
+        // one from the link's own folder, each folder on its way walked as the target's.
+        TWalk next = walkToOutput(FileName, folder.Get(), target.FolderPath, folderOfPath(leads), true);
+        folder = std::move(next.Folder);
+        target.FolderPath = next.Path;
         target.Name = nameOfPath(leads);
     }
     // The folder of the file links lead to, as the system names it from the root.
     if (links > 0)
-        target.FolderPath = shownFolderPath(target.Folder.Get(), target.FolderPath);
+        target.FolderPath = ShownFolderPath(folder.Get(), target.FolderPath);
+    // Read where it may be (its names are looked at for what killed runs left); a
+    // folder the user may write but not read (a drop box) is held for writing alone.
+    target.Folder = OpenForReading(std::move(folder));
+    if (!target.Folder)
+        raiseTarget(FileName, errno);
     return target;
+}
+
+TDescriptor OpenNamedFolder(const QByteArray& Path)
+{
+    TWalk walk = WalkPath(AT_FDCWD, ".", Path, wayToOutput());
+    errno = walk.Error;
+    return OpenForReading(std::move(walk.Folder));
 }
 
 int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::optional<uid_t> Shown)
@@ -237,7 +259,7 @@ int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::opt
 QString CheckOutputTarget(const QString& FileName)
 {
     const TOutputTarget target = ResolveOutputTarget(FileName, TTargetKind::File);
-    return DecodeFileName(joined(target.FolderPath, target.Name));
+    return DecodeFileName(PathIn(target.FolderPath, target.Name));
 }
 
 } // namespace rtl

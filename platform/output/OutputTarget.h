@@ -1,14 +1,19 @@
 #pragma once
 // What an output replaces. The target must be a regular file or not exist yet: a
-// device, FIFO, socket or folder there is refused before anything is written. A
-// symbolic link at the target is followed, to a regular file only, where nobody but the
-// user or root may put a node under its name: the folder that holds it may be written
-// by nobody else (FolderWriters), or it is sticky and the link is the user's or root's.
-// The same holds for each link it leads to, and a link with more than one name (a hard
-// link to a link, which anyone may make of any link they can see) is never followed.
-// Each link is read from the node the run holds, never again by its path, and the next
-// step taken from the folder held: what was judged is what is followed. A folder target
-// (a pictures folder) is never a link.
+// device, FIFO, socket or folder there is refused before anything is written. Its path
+// is walked a name at a time (PathWalk) from the root or from the current folder as the
+// process holds it. A symbolic link, at the target or on the way to it, is followed
+// only where nobody but the user or root may have put it under its name: the folder
+// that holds it may be written by nobody else (FolderWriters). A link in a sticky
+// folder is never followed, whoever owns it (a co-user may move one of the user's links
+// there from any folder they may write), nor is one with more than one name (a hard
+// link to a link, which anyone may make of any link they can see). At the target's own
+// name an owner that the user namespace does not map is nobody to trust; on the way, a
+// folder of such an owner that nobody else may write counts as root's. Every level may
+// stand in a folder others may write: only a link there is refused. Each link is read
+// from the node the run holds, never again by its path, and the next step taken from
+// the folder held: what was judged is what is followed. A folder target (a pictures
+// folder) is never a link.
 
 #include "platform/rtl/rtlDescriptor.h"
 
@@ -21,8 +26,9 @@ namespace rtl {
 
 enum class TTargetKind { File, Folder };
 
-// Where an output goes: the folder it is made in, open (for reading its names) for the
-// life of the output, where that folder is (for messages), and the name it takes there.
+// Where an output goes: the folder it is made in, open for the life of the output (for
+// reading its names, or where the user may write it but not read it, a drop box, held
+// for writing alone), where that folder is (for messages), and the name it takes there.
 struct TOutputTarget {
     TDescriptor Folder;
     QByteArray FolderPath;
@@ -42,6 +48,12 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind);
 // shows (on a share that shows every node as one user's), and that the user may read,
 // write and search; a file one the user may write.
 int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::optional<uid_t> Shown = std::nullopt);
+
+// The folder the caller named by Path (a temporary folder, an output's folder), its
+// path walked as an output's is, opened for reading its names where it may be read (else
+// held for writing alone). None, errno saying why, where it is refused
+// (SymbolicLinkError: a link on the way that is not to be followed).
+TDescriptor OpenNamedFolder(const QByteArray& Path);
 
 // The path a new file for FileName is put at, as ResolveOutputTarget finds it.
 QString CheckOutputTarget(const QString& FileName);

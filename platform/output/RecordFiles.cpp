@@ -1,5 +1,6 @@
 #include "platform/output/RecordFiles.h"
 
+#include "platform/output/NodeRemoval.h"
 #include "platform/rtl/rtlRegularFile.h"
 
 #include <QRandomGenerator>
@@ -23,8 +24,8 @@ constexpr int FreshAttempts = 16;
 void THeldRecord::Drop() noexcept
 {
     // Replaced meanwhile by another run's file of its own: that one stays.
-    if (records_ && lock_ && IsNode(records_.Get(), name_, lock_.Get()))
-        ::unlinkat(records_.Get(), name_.constData(), 0);
+    if (records_ && lock_)
+        RemoveHeldNode(records_.Get(), name_, lock_.Get());
     Release();
 }
 
@@ -67,8 +68,7 @@ TDescriptor WriteLockedRecord(int Records, const QByteArray& Name, const QByteAr
             Error = ENOENT;
         else if (Error != EWOULDBLOCK)
             break;
-        if (IsNode(Records, fresh, fd.Get()))
-            ::unlinkat(Records, fresh.constData(), 0);
+        RemoveHeldNode(Records, fresh, fd.Get());
         fd.Reset();
     }
     if (Error == 0)
@@ -78,7 +78,7 @@ TDescriptor WriteLockedRecord(int Records, const QByteArray& Name, const QByteAr
     if (Error == 0 && ::renameat(Records, fresh.constData(), Records, Name.constData()) != 0)
         Error = errno;
     if (Error != 0) {
-        ::unlinkat(Records, fresh.constData(), 0);
+        RemoveHeldNode(Records, fresh, fd.Get());
         return {};
     }
     if (Durable)

@@ -1,6 +1,7 @@
 #include "platform/output/RecordsPlaces.h"
 
 #include "platform/output/FolderTrust.h"
+#include "platform/output/PathWalk.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -22,8 +23,6 @@ namespace rtl {
 
 namespace {
 
-// More links than this on the way to a place make a loop.
-constexpr int MaxLinksOnTheWay = 40;
 // The levels of each place that are its own, the user's alone.
 constexpr int OwnLevels = 2;
 
@@ -67,25 +66,17 @@ int levelsOf(const QByteArray& path)
     return levels;
 }
 
-QByteArray below(const QByteArray& folder, const QByteArray& name)
-{
-    return (folder == "/" ? QByteArray() : folder) + '/' + name;
-}
-
 // Why a folder on the way to a place is not to be trusted, 0 when it is: the records
 // there decide what is removed, so nobody else may be able to swap them. Own: one of
-// the place's own levels, which must be the user's alone. Folder and Name: where the
-// level lies, for a look at its ACL; Level: its path.
-int levelRefusal(const struct stat& info, bool own, int folder, const QByteArray& name, const QByteArray& level)
+// the place's own levels, which must be the user's alone. Folder: the level, held;
+// Level: its path.
+int levelRefusal(const struct stat& info, bool own, int folder, const QByteArray& level)
 {
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
-    const TFolderWriters writers = FolderWriters(info, level, [&] {
-        return name.isEmpty() ? TDescriptor() : OpenFolderAt(folder, name);
-    });
     if (own && info.st_uid != ::geteuid())
         return NotOwnFolderError;
-    switch (writers) {
+    switch (FolderWriters(info, folder, level, TUnmappedOwner::Root)) {
     case TFolderWriters::UserOrRoot:
         return 0;
     case TFolderWriters::Sticky:
@@ -98,115 +89,36 @@ int levelRefusal(const struct stat& info, bool own, int folder, const QByteArray
     return NotOwnFolderError;
 }
 
-// A place's walk: where it stands, why it stopped, and the level it stopped at.
-struct TWalk {
-    TDescriptor At;
-    QByteArray Walked;
-    int Error = 0;
-    QByteArray Level;
-    bool LevelSeen = false;
-    struct stat LevelInfo {};
-
-    void refuse(int error, const QByteArray& level, const struct stat* info)
-    {
-        Error = error;
-        Level = level;
-        LevelSeen = info != nullptr;
-        if (info)
-            LevelInfo = *info;
-        At.Reset();
-    }
-};
-
 // Opens Path a level at a time from the root, with search permission only, trusting
 // each as levelRefusal says; a link is followed only where root or the user made it in
-// a level so trusted. The last OwnLevels levels are the place's own; the levels after
-// the first Existing are made (mode 0700) when missing. The folder is opened for
-// reading at the end.
+// a level so trusted, never as one of the place's own levels (its last OwnLevels). The
+// levels after the first Existing are made (mode 0700) when missing. The folder is
+// opened for reading at the end.
 TWalk walk(const QByteArray& path, int existing)
 {
-    struct TStep {
-        QByteArray Name;
-        bool Own;
-        bool Make;
-    };
-    // What is left to walk, the next step last.
-    QList<TStep> steps;
-    const QList<QByteArray> parts = path.split('/');
     const int levels = levelsOf(path);
-    int left = 0;
-    for (qsizetype i = parts.size() - 1; i >= 0; --i)
-        if (!parts[i].isEmpty() && parts[i] != ".") {
-            steps.append({parts[i], left < OwnLevels, left < levels - existing});
-            ++left;
-        }
-    TWalk w;
-    const auto openRoot = [&] {
-        w.Walked = "/";
-        w.At.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        struct stat info {};
-        if (!w.At || ::fstat(w.At.Get(), &info) != 0)
-            return w.refuse(errno, "/", nullptr);
-        if (const int refusal = levelRefusal(info, false, -1, {}, "/"))
-            w.refuse(refusal, "/", &info);
+    const auto own = [&](const TWalkStep& step) { return step.Index >= 0 && step.Index >= levels - OwnLevels; };
+    const TWalkRule rule{
+        [&](const TWalkStep& step) { return levelRefusal(step.Info, own(step), step.Opened, step.Path); },
+        [&](const TWalkStep& step) {
+            return own(step) || (step.Info.st_uid != 0 && step.Info.st_uid != ::geteuid())
+                       ? FileErrorReason(SymbolicLinkError)
+                       : QString();
+        },
+        [&](const TWalkStep& step) { return step.Index >= existing; },
     };
-    openRoot();
-    int links = 0;
-    while (w.At && !steps.isEmpty()) {
-        const TStep step = steps.takeLast();
-        const QByteArray level = step.Name == ".." ? w.Walked.left(qMax(1, int(w.Walked.lastIndexOf('/'))))
-                                                   : below(w.Walked, step.Name);
-        if (step.Name != "..") {
-            struct stat info {};
-            if (::fstatat(w.At.Get(), step.Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno != ENOENT || !step.Make ||
-                    (::mkdirat(w.At.Get(), step.Name.constData(), 0700) != 0 && errno != EEXIST)) {
-                    w.refuse(errno, level, nullptr);
-                    break;
-                }
-            } else if (S_ISLNK(info.st_mode)) {
-                if (step.Own || (info.st_uid != 0 && info.st_uid != ::geteuid()) || ++links > MaxLinksOnTheWay) {
-                    w.refuse(links > MaxLinksOnTheWay ? ELOOP : SymbolicLinkError, level, &info);
-                    break;
-                }
-                QByteArray target(PATH_MAX, Qt::Uninitialized);
-                const ssize_t size = ::readlinkat(w.At.Get(), step.Name.constData(), target.data(), size_t(target.size()));
-                if (size <= 0 || size >= target.size()) {
-                    w.refuse(size < 0 ? errno : ENAMETOOLONG, level, &info);
-                    break;
-                }
-                target.truncate(size);
-                const QList<QByteArray> into = target.split('/');
-                for (qsizetype i = into.size() - 1; i >= 0; --i)
-                    if (!into[i].isEmpty() && into[i] != ".")
-                        steps.append({into[i], false, false});
-                if (target.startsWith('/'))
-                    openRoot();
-                continue;
-            }
-        }
-        TDescriptor next(::openat(w.At.Get(), step.Name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info {};
-        if (!next || ::fstat(next.Get(), &info) != 0) {
-            // A link put there since it was looked at.
-            w.refuse(errno == ELOOP ? SymbolicLinkError : errno, level, nullptr);
-            break;
-        }
-        if (const int refusal = levelRefusal(info, step.Own, w.At.Get(), step.Name, level)) {
-            w.refuse(refusal, level, &info);
-            break;
-        }
-        w.At = std::move(next);
-        w.Walked = level;
-    }
-    if (w.At) {
+    TWalk w = WalkPath(AT_FDCWD, ".", path, rule);
+    if (w.Folder) {
         // The place itself is read (its names are listed) and written: a read-only one
         // (a read-only disk, or a home the user may not write) is no place for records.
-        TDescriptor place(::openat(w.At.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!place || ::faccessat(place.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-            w.refuse(errno, w.Walked, nullptr);
-        else
-            w.At = std::move(place);
+        TDescriptor place(::openat(w.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!place || ::faccessat(place.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+            w.Error = errno;
+            w.Level = w.Path;
+            w.Folder.Reset();
+        } else {
+            w.Folder = std::move(place);
+        }
     }
     return w;
 }
@@ -246,7 +158,7 @@ QList<TPlace> temporaryPlaces(const QByteArray& temp, const QByteArray& sub)
     QList<TPlace> sequence;
     for (int i = 0; i < TemporaryPlaceNames; ++i) {
         const QByteArray name = i == 0 ? first : first + '.' + QByteArray::number(i);
-        sequence.append({below(temp, name) + '/' + sub, levelsOf(temp), temp, name});
+        sequence.append({PathIn(temp, name) + '/' + sub, levelsOf(temp), temp, name});
     }
     return sequence;
 }
@@ -277,7 +189,8 @@ bool takenName(const TPlace& place, const QByteArray& level)
 
 TPlaceRefusal placeRefusal(const TPlace& place, const TWalk& w)
 {
-    return {place.Path, w.Error, w.Level, w.LevelSeen, w.LevelInfo.st_uid, w.LevelInfo.st_mode};
+    return {place.Path, w.Error, w.Level, w.LevelInfo.has_value(), w.LevelInfo ? w.LevelInfo->st_uid : 0,
+            w.LevelInfo ? w.LevelInfo->st_mode : 0};
 }
 
 bool wantsRoom(int error)
@@ -310,8 +223,8 @@ int UseRecordsFolder(const std::function<int(TRecordsFolder&)>& Use, TRecordsRef
         if (place.Path.isEmpty() || (!failedSequence.isEmpty() && place.Sequence == failedSequence))
             continue;
         TWalk w = walk(place.Path, place.Existing);
-        if (w.At) {
-            TRecordsFolder folder{std::move(w.At), place.Path};
+        if (w.Folder) {
+            TRecordsFolder folder{std::move(w.Folder), place.Path};
             error = Use(folder);
             if (i == 0)
                 refusal.Error = error;
@@ -357,10 +270,10 @@ void ForEachRecordsFolder(const std::function<void(TRecordsFolder&)>& Visit)
             continue;
         TWalk w = walk(place.Path, levelsOf(place.Path));
         struct stat info {};
-        if (!w.At || ::fstat(w.At.Get(), &info) != 0 || seen.contains({info.st_dev, info.st_ino}))
+        if (!w.Folder || ::fstat(w.Folder.Get(), &info) != 0 || seen.contains({info.st_dev, info.st_ino}))
             continue;
         seen.append({info.st_dev, info.st_ino});
-        TRecordsFolder folder{std::move(w.At), place.Path};
+        TRecordsFolder folder{std::move(w.Folder), place.Path};
         Visit(folder);
     }
 }
@@ -404,8 +317,8 @@ TRecordsFolder OpenOwnTemporaryFolder(const QByteArray& Sub)
     for (const QByteArray& temp : temps) {
         for (const TPlace& place : temporaryPlaces(temp, Sub)) {
             TWalk w = walk(place.Path, place.Existing);
-            if (w.At)
-                return {std::move(w.At), place.Path};
+            if (w.Folder)
+                return {std::move(w.Folder), place.Path};
             if (w.Error == EMFILE || w.Error == ENFILE)
                 return {};
             if (!takenName(place, w.Level))

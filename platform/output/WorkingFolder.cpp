@@ -2,6 +2,8 @@
 
 #include "platform/output/Leftovers.h"
 #include "platform/output/NodeRemoval.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"

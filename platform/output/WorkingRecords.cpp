@@ -1,6 +1,7 @@
 #include "platform/output/WorkingRecords.h"
 
 #include "platform/output/Journals.h"
+#include "platform/output/PathWalk.h"
 #include "platform/output/RecordsPlaces.h"
 #include "platform/rtl/rtlFolderListing.h"
 

@@ -18,7 +18,8 @@
 // node from a later one under its inode number by nothing, nothing is recorded. Records
 // of an older format, whose makers held no lock, prove nothing.
 
-#include "platform/output/Nodes.h"
+#include "platform/output/FreshNodes.h"
+#include "platform/output/NodeIdentity.h"
 #include "platform/output/RecordFiles.h"
 
 #include <QByteArray>

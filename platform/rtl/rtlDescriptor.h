@@ -51,14 +51,6 @@ inline TDescriptor OpenFolderAt(int Folder, const QByteArray& Name)
     return TDescriptor(::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// The folder the caller named by Path, opened for reading its names: the links on the
-// way are followed as the system follows them (a temporary folder or an output's
-// folder may be a link the user made). None (errno saying why) where it is no folder.
-inline TDescriptor OpenNamedFolder(const QByteArray& Path)
-{
-    return TDescriptor(::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
 // Whether Name in the folder open as Folder (not followed) is still the node open as
 // Fd. The run holds that node open, so its device and inode are no other's meanwhile,
 // whatever owner the file system shows: the proof that a name still holds what this

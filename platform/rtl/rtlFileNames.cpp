@@ -1,11 +1,13 @@
 #include "platform/rtl/rtlFileNames.h"
 
 #include "platform/rtl/rtlEncoding.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <QDir>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,17 +76,34 @@ bool SetCurrentFolder(const QString& Folder)
     return !Folder.isEmpty() && ::chdir(EncodeFileName(Folder).constData()) == 0;
 }
 
+bool NamedInRemovedFolder(const QString& Name)
+{
+    struct stat Held {};
+    return !Name.isEmpty() && !Name.startsWith(QLatin1Char('/')) &&
+           ::fstatat(AT_FDCWD, "", &Held, AT_EMPTY_PATH) == 0 && Held.st_nlink == 0;
+}
+
+QString RemovedFolderNote(const QString& Name)
+{
+    return NamedInRemovedFolder(Name) ? FileErrorReason(CurrentFolderRemovedError) + QLatin1Char('.') : QString();
+}
+
 QString AbsoluteFileName(const QString& Name)
 {
-    if (Name.isEmpty())
-        return Name;
-    return QDir::cleanPath(Name.startsWith(QLatin1Char('/')) ? Name : CurrentFolder() + QLatin1Char('/') + Name);
+    if (Name.isEmpty() || Name.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(Name);
+    // Without its folder's text (removed, or out of reach) a relative name is shown as
+    // given: "/" + Name would be another file.
+    const QString Folder = CurrentFolder();
+    return Folder.isEmpty() ? Name : QDir::cleanPath(Folder + QLatin1Char('/') + Name);
 }
 
 QString AbsoluteFolderOf(const QString& Name)
 {
     const QString Whole = AbsoluteFileName(Name);
     const qsizetype Slash = Whole.lastIndexOf(QLatin1Char('/'));
+    if (!Whole.startsWith(QLatin1Char('/')))
+        return Slash < 0 ? QStringLiteral(".") : Whole.left(Slash);
     return Slash <= 0 ? QStringLiteral("/") : Whole.left(Slash);
 }
 

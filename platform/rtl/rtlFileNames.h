@@ -13,19 +13,29 @@ namespace rtl {
 
 QString DecodeFileName(const QByteArray& Name);
 QByteArray EncodeFileName(const QString& Name);
-// The folder the process works in, by its bytes; empty when it cannot be told.
+// The folder the process works in, by its bytes; empty when it cannot be told. A
+// relative name is opened from the folder as the process holds it, never from this
+// text, which names another folder, or none, once that one was moved or removed.
 QString CurrentFolder();
 // Makes it the one the process works in; false when it cannot.
 bool SetCurrentFolder(const QString& Folder);
+// Whether Name is relative and the folder the process works in was removed (its link
+// count is 0): such a name names nothing (CurrentFolderRemovedError, rtlRegularFile).
+bool NamedInRemovedFolder(const QString& Name);
+// What a message that a relative Name was not found adds where that is why: "The current
+// folder was removed."; empty elsewhere.
+QString RemovedFolderNote(const QString& Name);
 // The name made absolute from the current folder, without "." and ".." parts and
-// doubled "/" (empty stays empty). Qt's own goes through its codec, which turns a byte
-// the name keeps into U+FFFD.
+// doubled "/" (empty stays empty); where the current folder cannot be told, a relative
+// name as given. Qt's own goes through its codec, which turns a byte the name keeps
+// into U+FFFD.
 QString AbsoluteFileName(const QString& Name);
-// The folder that holds the file Name names, made absolute as above.
+// The folder that holds the file Name names, made absolute as above ("." for a name
+// of the current folder that cannot be told).
 QString AbsoluteFolderOf(const QString& Name);
-// The name as messages show it: absolute, without "." and ".." parts, its control
-// characters (line breaks and tabs too) and the bytes it keeps that are no UTF-8
-// escaped (EscapeControlCharacters).
+// The name as messages show it: absolute where it can be told, without "." and ".."
+// parts, its control characters (line breaks and tabs too) and the bytes it keeps that
+// are no UTF-8 escaped (EscapeControlCharacters).
 QString ShownFileName(const QString& Name);
 // A name as the user gave it (an argument, a line of an action file), for a message
 // about that very name: made absolute (after the current folder when relative) but

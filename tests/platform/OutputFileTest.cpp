@@ -13,6 +13,7 @@
 #include "platform/output/RecordsPlaces.h"
 #include "platform/output/SameBytesFiles.h"
 #include "platform/output/WorkingFolder.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
@@ -320,6 +321,84 @@ TEST(OutputFile, ANewFileGetsThePlainModeAndALinkKeepsPointingAtItsFile)
     EXPECT_EQ(QFile::symLinkTarget(link), real);
     EXPECT_EQ(readFile(real), QByteArray("new"));
     EXPECT_EQ(listed(elsewhere.path()), QStringList{QStringLiteral("real.txt")});
+}
+
+// The way to a target is walked a name at a time: a link on the way is followed where
+// nobody else could have put it (a folder of root's or the user's alone), refused in a
+// folder others may write or a sticky one (naming it, why, and what it leads to) and
+// when it has two names; a level in a folder others may write is no link and passes;
+// ".." after a link is the parent of where the link led; a link at the target that
+// leads along a refused link is refused there; a relative name starts from the current
+// folder as the process holds it.
+TEST(OutputTarget, TheWayToATargetIsWalkedANameAtATime)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "another user's link is made with the test's root rights";
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const auto folder = [&](const char* name, mode_t mode) {
+        EXPECT_TRUE(QDir().mkpath(path(name)));
+        ::chmod(QFile::encodeName(path(name)).constData(), mode);
+    };
+    folder("own/sub", 0755);
+    folder("open/real", 0755);
+    ::chmod(QFile::encodeName(path("open")).constData(), 0777);
+    folder("sticky", 01777);
+    folder("links", 0755);
+    ASSERT_TRUE(QFile::link(path("own"), path("linked")));
+    ASSERT_TRUE(QFile::link(path("own/sub"), path("linked-sub")));
+    ASSERT_TRUE(QFile::link(path("own"), path("open/link")));
+    ASSERT_TRUE(QFile::link(path("own"), path("sticky/roots")));
+    ASSERT_TRUE(QFile::link(path("own"), path("sticky/theirs")));
+    ::lchown(QFile::encodeName(path("sticky/theirs")).constData(), 65534, 65534);
+    ASSERT_TRUE(QFile::link(path("own"), path("links/one")));
+    ASSERT_EQ(::link(QFile::encodeName(path("links/one")).constData(), QFile::encodeName(path("links/two")).constData()), 0);
+    writeFile(path("own/chained.pdf"), "last month's");
+    ASSERT_TRUE(QFile::link(path("open/link/chained.pdf"), path("own/chain.pdf")));
+    const QString followed = path("own/x.pdf");
+    const auto refused = [&](const char* link, const char* why) {
+        return QStringLiteral("!The symbolic link \"%1\" %2; to write there, name what it leads to (\"%3\") instead")
+            .arg(path(link), QLatin1String(why), path("own"));
+    };
+    const struct {
+        const char* name;
+        const char* target;
+        QString expected;  // the file written, or "!" and the reason it is refused
+    } cases[] = {
+        {"a link of root's in a folder of root's", "linked/x.pdf", followed},
+        {"a level in a folder others may write", "open/real/x.pdf", path("open/real/x.pdf")},
+        {"a link in a folder others may write", "open/link/x.pdf", refused("open/link", "is in a folder others may write")},
+        {"root's link in a sticky folder", "sticky/roots/x.pdf", refused("sticky/roots", "is in a folder others may write")},
+        {"another user's link in a sticky folder", "sticky/theirs/x.pdf",
+         refused("sticky/theirs", "belongs to another user (nobody)")},
+        {"a link with two names", "links/two/x.pdf", refused("links/two", "has more than one name")},
+        {"\"..\" after a link", "linked-sub/../x.pdf", followed},
+        {"a link at the target leading along a refused link", "own/chain.pdf",
+         refused("open/link", "is in a folder others may write")},
+    };
+    for (const auto& c : cases) {
+        QString result;
+        try {
+            result = CheckOutputTarget(path(c.target));
+        } catch (const EFCreateError& e) {
+            const QString prefix = QStringLiteral("Cannot create file \"%1\". ").arg(path(c.target));
+            result = e.Message().startsWith(prefix) ? QLatin1Char('!') + e.Message().mid(prefix.size()) : e.Message();
+        }
+        EXPECT_EQ(result, c.expected) << c.name;
+    }
+    // From the current folder as the process holds it: a name without a folder, and one
+    // whose folder is a link.
+    const QString before = CurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder(path("own")));
+    EXPECT_EQ(CheckOutputTarget(QStringLiteral("x.pdf")), QStringLiteral("x.pdf"));
+    EXPECT_EQ(CheckOutputTarget(QStringLiteral("../linked/sub/x.pdf")), path("own/sub/x.pdf"));
+    {
+        // What messages show of a document and its pictures folder made there.
+        TOutputFile document(QStringLiteral("rel.html"));
+        TOutputFolder pictures(document, QStringLiteral("rel_files"));
+        EXPECT_EQ(ShownFileName(document.WrittenFile()), path("own/rel.html"));
+        EXPECT_TRUE(ShownFileName(pictures.Path()).startsWith(path("own/.rel_files.tly_"))) << qPrintable(pictures.Path());
+    }
+    ASSERT_TRUE(SetCurrentFolder(before));
 }
 
 TEST(OutputFile, TwoWritersAtOnceLeaveTheLaterWholeFile)
@@ -1428,8 +1507,9 @@ TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
 
 // Who besides the user may put a name into a folder decides whether a link found there
 // is followed: only where nobody else may (its owner, its mode, a user-private group and
-// its access ACL), or where the folder is sticky. And what an old pictures folder loses:
-// only what is named as the HTML export names its pictures.
+// its access ACL, read through a descriptor with search permission only), never in a
+// sticky folder, whoever owns the folder or the link. And what an old pictures folder
+// loses: only what is named as the HTML export names its pictures.
 TEST(FolderTrust, WhoMayPutANameIntoAFolderAndWhatAnOutputFolderHolds)
 {
     ASSERT_EQ(::geteuid(), 0u) << "another user's folder is made with the test's root rights";

@@ -154,6 +154,13 @@ protected:
         ::chmod(QFile::encodeName(path).constData(), mode);
         return path;
     }
+    // A file made for a case, Bytes in it: its owner's.
+    static QString fileOf(const QString& path, uid_t owner, const QByteArray& bytes)
+    {
+        tlytest::writeFile(path, bytes);
+        ::chown(QFile::encodeName(path).constData(), owner, owner);
+        return path;
+    }
     // A user of the machine, by number (without a passwd entry but nobody's), with a
     // home of their own and the environment of their runs.
     struct TUser {
@@ -1799,6 +1806,396 @@ TEST_F(HostileNeighbours, AReadOnlyPicturesFolderIsRefusedBeforeAnythingIsWritte
     EXPECT_EQ(replaced.Status, 0) << qPrintable(replaced.Err);
     EXPECT_TRUE(replaced.Err.isEmpty()) << qPrintable(replaced.Err);
     EXPECT_EQ(listed(folder), before);
+}
+
+// A link on the way to the target, not at it, in place of a folder a co-user may move:
+// in a team folder anyone may write, or one of a group of others, the export ends 3
+// naming the link and the way out, before anything is written (for the user, for root,
+// and inside a chain of links the rule allows). Links the user or root made in folders
+// nobody else may write keep working on the way.
+TEST_F(HostileNeighbours, ALinkOnTheWayIsFollowedOnlyWhereNobodyElseCouldPutIt)
+{
+    // Refused as the way to Target: the message names Link.
+    const auto refusedAt = [](const TRun& r, const QString& target, const QString& link) {
+        EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%2\" is in a folder others "
+                                                  "may write; to write there, name what it leads to (")
+                                       .arg(target, link)))
+            << qPrintable(r.Err);
+    };
+    const TCase cases[] = {
+        {"a co-user's link in place of the user's folder in a team folder anyone may write",
+         [&] {
+             const TUser u = user(4270, QStringLiteral("way-user"));
+             const QString privateFolder = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
+             const QString team = folderOf(file("way-team"), 0, 0, 0777);
+             const QString reports = folderOf(team + QStringLiteral("/reports"), u.Id, u.Id, 0755);
+             for (const char* name : {"monthly.pdf", "monthly.html", "monthly.xlsx"}) {
+                 SCOPED_TRACE(name);
+                 const QString mine = fileOf(privateFolder + u'/' + QString::fromLatin1(name), u.Id, "the user's own\n");
+                 const QString target = reports + u'/' + QString::fromLatin1(name);
+                 // Every level may stand in a folder others may write.
+                 ASSERT_EQ(runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env).Status, 0);
+                 ASSERT_EQ(runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"),
+                                        QStringLiteral("mv \"$1\" \"$1.moved\" && ln -s \"$2\" \"$1\""), QStringLiteral("sh"),
+                                        reports, privateFolder}),
+                           0);
+                 const QStringList before = listed(privateFolder);
+                 refusedAt(runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env), target, reports);
+                 EXPECT_EQ(tlytest::readFile(mine), QByteArray("the user's own\n"));
+                 EXPECT_EQ(listed(privateFolder), before) << "nothing written there";
+                 // The co-user's link away, the user's folder back.
+                 QFile::remove(reports);
+                 ASSERT_TRUE(QDir().rename(reports + QStringLiteral(".moved"), reports));
+             }
+         }},
+        {"a team mate's link in place of a folder of root's in a team folder of a group",
+         [&] {
+             const QString team = folderOf(file("way-root-team"), 0, 12345, 02775);
+             const QString daily = folderOf(team + QStringLiteral("/daily"), 0, 0, 0755);
+             const QString secret = fileOf(folderOf(file("way-root-only"), 0, 0, 0700) + QStringLiteral("/daily.pdf"), 0,
+                                           "root's alone\n");
+             ::chmod(QFile::encodeName(secret).constData(), 0600);
+             ASSERT_EQ(runCommand(asUser(65534,
+                                         {QStringLiteral("sh"), QStringLiteral("-c"),
+                                          QStringLiteral("mv \"$1\" \"$1.moved\" && ln -s \"$2\" \"$1\""), QStringLiteral("sh"),
+                                          daily, QFileInfo(secret).path()},
+                                         QStringLiteral("12345")),
+                                  environment())
+                           .Status,
+                       0);
+             const QString target = daily + QStringLiteral("/daily.pdf");
+             refusedAt(run({srq, pdf + target}), target, daily);
+             EXPECT_EQ(tlytest::readFile(secret), QByteArray("root's alone\n"));
+             EXPECT_EQ(QFileInfo(secret).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+         }},
+        {"the same inside a chain of links the rule allows",
+         [&] {
+             const TUser u = user(4271, QStringLiteral("chain-user"));
+             const QString privateFolder = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
+             const QString mine = fileOf(privateFolder + QStringLiteral("/monthly.pdf"), u.Id, "the user's own\n");
+             const QString team = folderOf(file("chain-team"), 0, 0, 0777);
+             const QString reports = folderOf(team + QStringLiteral("/reports"), u.Id, u.Id, 0755);
+             const QString pub = folderOf(u.Home + QStringLiteral("/pub"), u.Id, u.Id, 0755);
+             const QString target = pub + QStringLiteral("/monthly.pdf");
+             // A link leads to a regular file only: last month's is there.
+             fileOf(reports + QStringLiteral("/monthly.pdf"), u.Id, "last month's\n");
+             ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("ln"), QStringLiteral("-s"),
+                                                reports + QStringLiteral("/monthly.pdf"), target}),
+                                  u.Env)
+                           .Status,
+                       0);
+             ASSERT_EQ(runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env).Status, 0);
+             EXPECT_TRUE(tlytest::readFile(reports + QStringLiteral("/monthly.pdf")).startsWith("%PDF"));
+             ASSERT_EQ(runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("mv \"$1\" \"$1.moved\" && ln -s \"$2\" \"$1\""), QStringLiteral("sh"),
+                                    reports, privateFolder}),
+                       0);
+             refusedAt(runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env), target, reports);
+             EXPECT_EQ(tlytest::readFile(mine), QByteArray("the user's own\n"));
+             EXPECT_EQ(listed(privateFolder), QStringList{QStringLiteral("monthly.pdf")});
+         }},
+        {"a team mate's link in a team folder of a group is refused on the way, naming what it holds",
+         [&] {
+             const QString team = folderOf(file("current-team"), 0, 12345, 02775);
+             const QString release = folderOf(team + QStringLiteral("/releases/x"), 0, 12345, 02775);
+             ASSERT_EQ(runCommand(asUser(65534, {QStringLiteral("ln"), QStringLiteral("-s"), QStringLiteral("releases/x"),
+                                                 team + QStringLiteral("/current")},
+                                         QStringLiteral("12345")),
+                                  environment())
+                           .Status,
+                       0);
+             const QString target = team + QStringLiteral("/current/nightly.pdf");
+             const TRun r = run({srq, pdf + target});
+             refusedAt(r, target, team + QStringLiteral("/current"));
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("(\"releases/x\") instead"))) << qPrintable(r.Err);
+             EXPECT_EQ(listed(release), QStringList());
+             // Named as the message says, it is written.
+             const TRun direct = run({srq, pdf + release + QStringLiteral("/nightly.pdf")});
+             EXPECT_EQ(direct.Status, 0) << qPrintable(direct.Err);
+         }},
+        {"the user's and root's links on the way in folders nobody else may write are followed",
+         [&] {
+             const TUser u = user(4272, QStringLiteral("linked-home"));
+             // ~/out -> a folder of the user's elsewhere.
+             const QString data = folderOf(file("way-data-out"), u.Id, u.Id, 0755);
+             ASSERT_EQ(runCommand(asUser(u.Id, {QStringLiteral("ln"), QStringLiteral("-s"), data, u.Home + QStringLiteral("/out")}),
+                                  u.Env)
+                           .Status,
+                       0);
+             for (const char* name : {"r.pdf", "r.html", "r.xlsx"}) {
+                 const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + u.Home + QStringLiteral("/out/") + QLatin1String(name)}),
+                                           u.Env);
+                 EXPECT_EQ(r.Status, 0) << name << "\n" << qPrintable(r.Err);
+             }
+             EXPECT_EQ(listed(data), (QStringList{QStringLiteral("r.html"), QStringLiteral("r.pdf"), QStringLiteral("r.xlsx"),
+                                                 QStringLiteral("r_files")}));
+             // A link of root's in a folder of root's, as /var/run is; through "..", taken
+             // from the folder the link leads to.
+             const QString real = folderOf(file("way-real-run"), 0, 0, 0755);
+             folderOf(real + QStringLiteral("/sub"), 0, 0, 0755);
+             const QString links = folderOf(file("way-root-links"), 0, 0, 0755);
+             ASSERT_TRUE(QFile::link(real + QStringLiteral("/sub"), links + QStringLiteral("/run")));
+             const TRun r = run({srq, pdf + links + QStringLiteral("/run/../r.pdf")});
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_TRUE(tlytest::readFile(real + QStringLiteral("/r.pdf")).startsWith("%PDF"));
+             EXPECT_EQ(listed(links), QStringList{QStringLiteral("run")});
+         }},
+    };
+    check(cases);
+}
+
+// Who else may write a folder, as the system can prove it: inside a user namespace that
+// maps only the user, an owner it does not map is nobody to trust at the target's own
+// name, while a link of root's on the way keeps working; a group counts as the user's
+// own only where it is the user's primary group in the password database, bears the
+// user's name and lists nobody else (private copies of the name lists, bound in a mount
+// namespace, where a directory account holds a group no list shows).
+TEST_F(HostileNeighbours, WhoElseMayWriteIsWhatTheSystemCanProve)
+{
+    const TCase cases[] = {
+        {"a co-user's link inside a user namespace leads the export nowhere; root's on the way is followed",
+         [&] {
+             const TUser u = user(4273, QStringLiteral("ns-victim"));
+             const QString thesis =
+                 fileOf(folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700) + QStringLiteral("/thesis.txt"), u.Id,
+                        "the user's thesis\n");
+             const uid_t mallory = 4274;
+             const QString inbox = folderOf(file("mallory-inbox"), mallory, mallory, 0755);
+             const QString target = inbox + QStringLiteral("/report.pdf");
+             ASSERT_EQ(runCommand(asUser(mallory, {QStringLiteral("ln"), QStringLiteral("-s"), thesis, target}), u.Env).Status, 0);
+             const QStringList sandbox{QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-current-user")};
+             for (const QStringList& around : {QStringList(), sandbox}) {
+                 SCOPED_TRACE(around.isEmpty() ? "outside" : "inside the namespace");
+                 const TRun r = runCommand(asUser(u.Id, around + QStringList{tlyview(), srq, pdf + target}), u.Env);
+                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1\" is in a folder others may write").arg(target)))
+                     << qPrintable(r.Err);
+                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("the user's thesis\n"));
+             }
+             const QString real = folderOf(file("ns-real-out"), u.Id, u.Id, 0755);
+             const QString links = folderOf(file("ns-root-links"), 0, 0, 0755);
+             ASSERT_TRUE(QFile::link(real, links + QStringLiteral("/out")));
+             const TRun r = runCommand(asUser(u.Id, sandbox + QStringList{tlyview(), srq, pdf + links + QStringLiteral("/out/r.pdf")}),
+                                       u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_EQ(listed(real), QStringList{QStringLiteral("r.pdf")});
+         }},
+        {"a group counts as the user's own only by the user-private-group convention",
+         [&] {
+             const QString passwd = file("private-passwd");
+             const QString group = file("private-group");
+             const struct {
+                 const char* name;
+                 uid_t id;
+                 gid_t primary;
+                 gid_t folderGroup;
+                 uid_t linkMaker;  // with the folder's group, listed nowhere
+                 int status;
+             } users[] = {
+                 // A machine's "users" group that lists only her, held by a directory account.
+                 {"alice", 4275, 100, 100, 4276, 3},
+                 // Her own group, named as she is.
+                 {"carol", 4277, 4277, 4277, 4277, 0},
+                 // A private group named otherwise counts as one others may hold.
+                 {"dave", 4278, 4279, 4279, 4278, 3},
+             };
+             QByteArray passwdText = "root:x:0:0:root:/root:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/bin/sh\n";
+             QByteArray groupText = "root:x:0:\nnogroup:x:65534:\nusers:x:100:alice\ncarol:x:4277:\nprojdave:x:4279:\n";
+             for (const auto& e : users)
+                 passwdText += QStringLiteral("%1:x:%2:%3::%4:/bin/sh\n")
+                                   .arg(QLatin1String(e.name))
+                                   .arg(e.id)
+                                   .arg(e.primary)
+                                   .arg(file("homes/") + QLatin1String(e.name))
+                                   .toUtf8();
+             tlytest::writeFile(passwd, passwdText);
+             tlytest::writeFile(group, groupText);
+             const QStringList withLists{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                         QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
+                                                        "shift 2 && exec \"$@\""),
+                                         QStringLiteral("sh"), passwd, group};
+             for (const auto& e : users) {
+                 SCOPED_TRACE(e.name);
+                 const TUser u = user(e.id, QString::fromLatin1(e.name));
+                 const QString thesis = fileOf(u.Home + QStringLiteral("/thesis.txt"), u.Id, "her thesis\n");
+                 const QString shared = folderOf(file("group-") + QLatin1String(e.name), u.Id, e.folderGroup, 0775);
+                 const QString target = shared + QStringLiteral("/out.pdf");
+                 ASSERT_EQ(runCommand(withLists + QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(e.linkMaker),
+                                                              QStringLiteral("--regid=%1").arg(e.folderGroup),
+                                                              QStringLiteral("--clear-groups"), QStringLiteral("ln"),
+                                                              QStringLiteral("-s"), thesis, target},
+                                      environment())
+                               .Status,
+                           0);
+                 const TRun r = runCommand(withLists + QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(e.id),
+                                                                   QStringLiteral("--regid=%1").arg(e.primary),
+                                                                   QStringLiteral("--init-groups"), tlyview(), srq, pdf + target},
+                                           u.Env);
+                 EXPECT_EQ(r.Status, e.status) << qPrintable(r.Err);
+                 if (e.status == 0) {
+                     EXPECT_TRUE(tlytest::readFile(thesis).startsWith("%PDF")) << "her own link followed";
+                 } else {
+                     EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1\" is in a folder others may write").arg(target)))
+                         << qPrintable(r.Err);
+                     EXPECT_EQ(tlytest::readFile(thesis), QByteArray("her thesis\n"));
+                 }
+             }
+         }},
+    };
+    check(cases);
+}
+
+// A relative name is taken from the current folder as the process holds it. Where that
+// folder was removed, nothing is written anywhere (not at "/", where its text would put
+// a file, for root or a user) and the run ends with the status of a name not found,
+// saying why and naming it as given; a current folder deeper than a path can name
+// takes its relative target all the same.
+TEST_F(HostileNeighbours, ARelativeNameIsTakenFromTheCurrentFolderAsTheProcessHoldsIt)
+{
+    // Command run in the folder Folder, removed first.
+    const auto inRemoved = [](const QString& folder, const QStringList& command) {
+        return QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("cd \"$1\" && rmdir \"$1\" && shift && exec \"$@\""), QStringLiteral("sh"), folder} +
+               command;
+    };
+    const QString db = exampleDatabase();
+    const QString drq = tlytest::sourcePath(QStringLiteral("examples/sales.drq"));
+    const TCase cases[] = {
+        {"a removed current folder: a relative target is written nowhere, for root or a user",
+         [&] {
+             const TUser u = user(4280, QStringLiteral("removed-cwd"));
+             // A name nothing else on the machine has, at "/" where its text would lead.
+             const QString name = QStringLiteral("tly-removed-cwd-%1.pdf").arg(::getpid());
+             const struct {
+                 const char* who;
+                 uid_t id;
+                 QProcessEnvironment env;
+             } runs[] = {{"root", 0, environment()}, {"a user", u.Id, u.Env}};
+             for (const auto& w : runs) {
+                 SCOPED_TRACE(w.who);
+                 const QString work = folderOf(file("removed-work-") + QString::number(w.id), w.id, w.id, 0755);
+                 const QStringList command{tlyview(), drq, QStringLiteral("/changedb=") + db, pdf + name};
+                 const TRun r = runCommand(inRemoved(work, w.id == 0 ? command : asUser(w.id, command)), w.env);
+                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The current folder was removed").arg(name)))
+                     << qPrintable(r.Err);
+                 EXPECT_FALSE(QFileInfo::exists(QLatin1Char('/') + name)) << "written at the root";
+                 QFile::remove(QLatin1Char('/') + name);
+             }
+         }},
+        {"a removed current folder: every relative name says so, with its status",
+         [&] {
+             const struct {
+                 const char* name;
+                 QStringList arguments;
+                 int status;
+                 QString said;
+             } runs[] = {
+                 {"the report", {QStringLiteral("sales.drq"), QStringLiteral("/changedb=") + db}, 2,
+                  QStringLiteral("File does not exist:\n\"sales.drq\"\nThe current folder was removed.")},
+                 {"the database", {drq, QStringLiteral("/changedb=sales.sqlite"), pdf + file("removed-db.pdf")}, 3,
+                  QStringLiteral("Database file not found: sales.sqlite. The current folder was removed.")},
+                 {"the action file", {QStringLiteral("/actionfile=acts.txt")}, 2,
+                  QStringLiteral("File \"acts.txt\" does not exist. The current folder was removed.")},
+                 {"the folder to list", {QStringLiteral("listed"), QStringLiteral("/printfolder")}, 2,
+                  QStringLiteral("No such file or folder:\n\"listed\"\nThe current folder was removed.")},
+                 {"a target of a folder list", {file(""), QStringLiteral("/printfolder"), pdf + QStringLiteral("list.pdf")}, 3,
+                  QStringLiteral("Cannot create file \"list.pdf\". The current folder was removed")},
+             };
+             for (const auto& c : runs) {
+                 SCOPED_TRACE(c.name);
+                 const QString work = folderOf(file("removed-names"), 0, 0, 0755);
+                 const TRun r = runCommand(inRemoved(work, QStringList{tlyview()} + c.arguments), environment());
+                 EXPECT_EQ(r.Status, c.status) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(c.said)) << qPrintable(r.Err);
+                 EXPECT_FALSE(QFileInfo::exists(file("removed-db.pdf")));
+             }
+         }},
+        {"a current folder deeper than a path can name takes its relative targets",
+         [&] {
+             const QString base = folderOf(file("deep"), 0, 0, 0755);
+             // Levels of 200 bytes, 25 deep: 5,000 bytes below the base.
+             const QString level = QString(200, u'd');
+             const QString down = QStringLiteral("cd \"$1\" && shift && i=0 && while [ $i -lt 25 ]; do %1 cd -P %2 || exit 9; "
+                                                 "i=$((i+1)); done && exec \"$@\"");
+             ASSERT_EQ(runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
+                                   down.arg(QStringLiteral("mkdir -p ") + level + QStringLiteral(" &&"), level), QStringLiteral("sh"),
+                                   base, QStringLiteral("true")},
+                                  environment())
+                           .Status,
+                       0);
+             // Gone with the case: a tree this deep is more than the test's own removal reaches.
+             struct TDeepTree {
+                 QString base;
+                 ~TDeepTree() { tlytest::runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), base}); }
+             } const removed{base};
+             const auto inDeep = [&](const QStringList& command) {
+                 return QStringList{QStringLiteral("sh"), QStringLiteral("-c"), down.arg(QString(), level), QStringLiteral("sh"),
+                                    base} +
+                        command;
+             };
+             for (const char* name : {"deep.pdf", "deep.html", "deep.html"}) {
+                 const TRun r = runCommand(inDeep({tlyview(), srq, pdf + QLatin1String(name)}), environment());
+                 EXPECT_EQ(r.Status, 0) << name << "\n" << qPrintable(r.Err);
+             }
+             const QStringList listing = inDeep({QStringLiteral("sh"), QStringLiteral("-c"),
+                                                 QStringLiteral("ls -A && head -c 4 deep.pdf && echo && ls deep_files | wc -l")});
+             const QStringList seen = tlytest::runProgram(listing.first(), listing.mid(1)).split(u'\n', Qt::SkipEmptyParts);
+             ASSERT_EQ(seen.size(), 5) << qPrintable(seen.join(u'\n'));
+             EXPECT_EQ(seen.mid(0, 3), (QStringList{QStringLiteral("deep.html"), QStringLiteral("deep.pdf"), QStringLiteral("deep_files")}));
+             EXPECT_EQ(seen[3], QStringLiteral("%PDF"));
+             EXPECT_GT(seen[4].toInt(), 0) << "the pictures";
+         }},
+    };
+    check(cases);
+}
+
+// A folder the user may write but not read: root's drop box (1733) and a folder of the
+// user's own with mode 0300 take every kind of export, held for writing alone. The
+// renames there are put on the disk all the same: the folder's own sync cannot be had
+// through such a descriptor, so its file system is synced instead.
+TEST_F(HostileNeighbours, AFolderTheUserMayWriteButNotReadTakesEveryKind)
+{
+    const TCase cases[] = {
+        {"root's drop box and a folder of the user's own with mode 0300",
+         [&] {
+             const TUser u = user(4281, QStringLiteral("dropper"));
+             const struct {
+                 const char* name;
+                 uid_t owner;
+                 mode_t mode;
+             } folders[] = {{"drop-box", 0, 01733}, {"write-only", u.Id, 0300}};
+             for (const auto& f : folders) {
+                 SCOPED_TRACE(f.name);
+                 const QString folder = folderOf(file(f.name), f.owner, f.owner, f.mode);
+                 for (const char* name : {"in.pdf", "in.html", "in.xlsx", "in.html"}) {
+                     const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + folder + u'/' + QLatin1String(name)}), u.Env);
+                     EXPECT_EQ(r.Status, 0) << name << "\n" << qPrintable(r.Err);
+                 }
+                 EXPECT_EQ(listed(folder), (QStringList{QStringLiteral("in.html"), QStringLiteral("in.pdf"),
+                                                       QStringLiteral("in.xlsx"), QStringLiteral("in_files")}));
+                 EXPECT_EQ(QFileInfo(folder + QStringLiteral("/in.pdf")).ownerId(), u.Id);
+                 const auto [referred, pictures] = picturesOf(folder + QStringLiteral("/in.html"));
+                 EXPECT_FALSE(referred.isEmpty());
+                 EXPECT_EQ(referred, pictures);
+                 // The folder's sync refused on the descriptor held, the file system's done.
+                 const QString log = u.Home + QStringLiteral("/sync.log");
+                 TUser traced = u;
+                 traced.Env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+                 const TRun r = runCommand(asUser(u.Id, {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                         QStringLiteral("-o"), log, QStringLiteral("-e"),
+                                                         QStringLiteral("trace=fsync,syncfs"), tlyview(), srq,
+                                                         pdf + folder + QStringLiteral("/in.pdf")}),
+                                           traced.Env);
+                 EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+                 const QString calls = QString::fromUtf8(tlytest::readFile(log));
+                 EXPECT_TRUE(calls.contains(QRegularExpression(QStringLiteral("fsync\\(\\d+\\) += -1 EBADF[^\\n]*\\n[^\\n]*syncfs\\(\\d+\\) += 0"))))
+                     << qPrintable(calls);
+             }
+         }},
+    };
+    check(cases);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
@@ -14,6 +16,14 @@
 #include <QStringList>
 
 namespace {
+
+// The message that Id names Given, which names nothing, saying why where its folder
+// was removed.
+QString missingLine(int Id, const QString& Given)
+{
+    const QString Note = rtl::RemovedFolderNote(Given);
+    return Note.isEmpty() ? ViewerTextNaming(Id, Given) : ViewerTextNaming(Id, Given) + QStringLiteral("\r\n") + Note;
+}
 
 // The report the command line names, or an error message.
 bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& ProgramFolder, QString& Path,
@@ -37,14 +47,15 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
         }
         if (!isFile(Path)) {
             // Named as given: what was looked for is that name.
-            Error = ViewerTextNaming(rtl::FileKindOf(Path) == rtl::TFileKind::Folder ? 40807 : 28, Given);
+            Error = rtl::FileKindOf(Path) == rtl::TFileKind::Folder ? ViewerTextNaming(40807, Given)
+                                                                    : missingLine(28, Given);
             return false;
         }
         return true;
     }
     const rtl::TFileKind Kind = rtl::FileKindOf(Path);
     if (Kind != rtl::TFileKind::Folder && Kind != rtl::TFileKind::File) {
-        Error = ViewerTextNaming(29, Given);
+        Error = missingLine(29, Given);
         return false;
     }
     const QString Folder = Kind == rtl::TFileKind::Folder ? Path : rtl::AbsoluteFolderOf(Path);
@@ -66,12 +77,19 @@ bool namesFolder(const QString& Target)
 }
 
 // The files the run writes, named from the folder the program was started in: a
-// folder-list run makes the listed folder the current one before they are written.
-void anchorOutputs(TRunOptions& Options)
+// folder-list run makes the listed folder the current one before they are written. A
+// relative name in a folder that was removed names nothing: the message that refuses
+// it, empty where none is.
+QString anchorOutputs(TRunOptions& Options)
 {
-    for (QString* Target : {&Options.ExportToFile, &Options.PrintToFile})
+    for (QString* Target : {&Options.ExportToFile, &Options.PrintToFile}) {
+        if (rtl::NamedInRemovedFolder(*Target))
+            return rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
+                               {rtl::ShownFileName(*Target), rtl::FileErrorReason(rtl::CurrentFolderRemovedError)});
         if (!Target->isEmpty())
             *Target = rtl::AbsoluteFileName(*Target);
+    }
+    return {};
 }
 
 // What a run the person stopped did not do: the outputs asked for, else the
@@ -124,8 +142,10 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
             ShowPromptDlg(QStringLiteral("Is a directory: ") + rtl::ShownNameAsGiven(*Target), pbOK, piError);
             return esRunFailed;
         }
-    if (Parsed.PrintFolder)
-        anchorOutputs(State.RunOptions);
+    if (const QString Refused = Parsed.PrintFolder ? anchorOutputs(State.RunOptions) : QString(); !Refused.isEmpty()) {
+        ShowPromptDlg(Refused, pbOK, piError);
+        return esRunFailed;
+    }
     QString Error;
     if (!resolveReportPath(Parsed.ReportPath, Parsed.PrintFolder, Host.ProgramFolder, State.ReportPath, Error))
         return paramError(Error);

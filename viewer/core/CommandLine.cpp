@@ -563,6 +563,8 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
                                 : ViewerText(93).replace(QStringLiteral("%s"),
                                                          QLatin1Char('"') + rtl::ShownNameAsGiven(Result.ActionFile) +
                                                              QLatin1Char('"'));
+            if (const QString Note = rtl::RemovedFolderNote(Result.ActionFile); !Note.isEmpty())
+                Result.ErrMsg += QLatin1Char(' ') + Note;
             return Result;
         }
         try {

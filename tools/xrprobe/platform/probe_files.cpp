@@ -3,12 +3,12 @@
 #include "tools/xrprobe/Probe.h"
 
 #include "platform/output/FolderTrust.h"
-#include "platform/output/Nodes.h"
 #include "platform/output/OutputFile.h"
 #include "platform/output/OutputFolder.h"
 #include "platform/output/OutputFolderFiles.h"
 #include "platform/output/OutputTarget.h"
 #include "platform/output/SameBytesFiles.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -48,14 +48,15 @@ XRPROBE(IsOutputFolderFileName)
 
 // A folder's path: who besides the user may put a name into it, as its owner, mode,
 // group and access ACL say ("UserOrRoot", "Sticky", "Others", "OtherOwner"), or the
-// reason it cannot be looked at.
+// reason it cannot be looked at. Held with search permission only, as a walk holds it.
 XRPROBE(FolderWriters)
 {
     const QByteArray path = rtl::EncodeFileName(args.text(0));
+    const rtl::TDescriptor folder(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
+    if (!folder || ::fstat(folder.Get(), &info) != 0)
         return rtl::FileErrorReason(errno);
-    switch (rtl::FolderWriters(info, path, [&] { return rtl::OpenNamedFolder(path); })) {
+    switch (rtl::FolderWriters(info, folder.Get(), path, rtl::TUnmappedOwner::Root)) {
     case rtl::TFolderWriters::UserOrRoot:
         return QStringLiteral("UserOrRoot");
     case rtl::TFolderWriters::Sticky:

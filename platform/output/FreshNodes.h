@@ -1,64 +1,18 @@
 #pragma once
-// Files and folders as this program knows them: what identifies a node for as long as
-// it exists, the hidden names of working nodes (which carry the number of the process
-// that made them, so that what a killed run left is recognised), and nodes made anew
-// under such a name and proven to be what the name holds.
+// Nodes made anew and proven to be what their names hold. In a folder others may write,
+// anyone can put a node under a name between its making and its use: a file is made
+// and opened at once, a folder is taken only while its name holds the folder made and
+// it shows the owner a node this run makes there shows. The names come from the caller
+// (a working name, a private folder's name), tried until one is free.
 
 #include "platform/rtl/rtlDescriptor.h"
 
 #include <QByteArray>
-#include <QString>
 #include <functional>
 #include <optional>
 #include <sys/types.h>
 
 namespace rtl {
-
-// What identifies a file or folder for as long as it exists, whatever its name.
-struct TNodeId {
-    quint64 Device = 0;
-    quint64 Inode = 0;
-    // The birth time, where the file system keeps one.
-    bool Born = false;
-    qint64 BirthSeconds = 0;
-    quint32 BirthNanoseconds = 0;
-    // Where it keeps none, the inode's generation, where it numbers the lives of an
-    // inode (ext2, ext3): a node made later under a freed inode number has another.
-    bool Numbered = false;
-    quint32 Generation = 0;
-
-    friend bool operator==(const TNodeId&, const TNodeId&) = default;
-    // Whether it tells this node from one that takes its inode number once it is gone:
-    // without that, device and inode prove something only while the node is held open.
-    bool Proven() const { return Born || Numbered; }
-    // "DEVICE-INODE-SECONDS.NANOSECONDS" in hexadecimal and decimal ("none" without a
-    // birth time), then "-GENERATION" where the inode is numbered; and back.
-    QByteArray Text() const;
-    static std::optional<TNodeId> FromText(const QByteArray& Text);
-};
-
-// An identity as records and journals write it, "-" for none; and back.
-QByteArray NodeIdText(const std::optional<TNodeId>& Id);
-std::optional<TNodeId> NodeIdOf(const QByteArray& Text);
-
-// A name that stands for one entry of a folder and nothing more.
-bool IsPlainName(const QByteArray& Name);
-
-// The identity of the entry Name of the open Folder (or, with an empty Name, of the
-// open file or folder Folder itself), links not followed, whatever owner the file
-// system shows. None when it is not there or is neither a regular file nor a folder.
-std::optional<TNodeId> NodeIdentity(int Folder, const QByteArray& Name = {});
-
-// A fresh hidden name for a working file or folder beside Base: "." + Base + ".tly_" +
-// this process's number + "_" + six random letters and digits.
-QByteArray WorkingName(const QByteArray& Base);
-// The process whose working name Name is, 0 when it is none.
-qint64 ProcessOfWorkingName(const QByteArray& Name);
-// A fresh name of a private folder of this process's: Prefix + "_" + its number + "_"
-// + six random letters and digits.
-QByteArray ProcessFolderName(const QByteArray& Prefix);
-// The process number in such a name; 0 when Name is none with Prefix.
-qint64 ProcessOfTempFolder(const QString& Name, const QString& Prefix);
 
 // Tries the names NextName gives (an empty one ends the tries) until Make, given one,
 // makes a node under it (0) or fails for another reason than the name being taken
