@@ -500,8 +500,10 @@ void TPreviewFrm::TranslateWindow()
     NPrintQuick->setText(Print);
     NPrint->setText(Print + QStringLiteral("..."));
     NPrintOld->setText(Print + QStringLiteral("..."));
+    // The queue's name once the scheduler has been asked: a window that has laid out
+    // no report yet does not wait on it for a caption.
     const rtl::TPrinter& Printer = rtl::Printer();
-    if (!Printer.Printers().isEmpty()) {
+    if (Printer.QueuesRead() && !Printer.Printers().isEmpty()) {
         const QString Name = QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
         NPrintQuick->setText(NPrintQuick->text() + Name);
         NPrintOld->setText(NPrintOld->text() + Name);

@@ -179,7 +179,7 @@ void TPreviewFrm::PrintBtnClick(int Tag)
         return;
     rtl::TPrinter& Printer = rtl::Printer();
     if (Printer.Printers().isEmpty()) {
-        ShowPromptDlg(ViewerText(78), pbOK, piError);
+        ShowPromptDlg(NoPrinterMessage(), pbOK, piError);
         return;
     }
     if (Tag == 3) {
