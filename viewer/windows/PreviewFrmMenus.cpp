@@ -8,6 +8,7 @@
 #include "platform/printing/Printer.h"
 #include "viewer/core/HelpServices.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/windows/QtCatalogue.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/core/WindowFont.h"
@@ -455,6 +456,8 @@ void TPreviewFrm::NEnglishClick(QAction* Sender)
 
 void TPreviewFrm::TranslateWindow()
 {
+    // The dialogs Qt makes follow the window's language.
+    LoadQtCatalogue(ViewerSettings().Language);
     const auto stripped = [](int Id) { return StripAmpersand(ViewerText(Id)); };
     FirstBtn->SetHint(ViewerText(40732));
     PrevBtn->SetHint(ViewerText(40733));
