@@ -10,10 +10,10 @@
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDebug>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>

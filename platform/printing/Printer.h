@@ -131,7 +131,7 @@ private:
     struct NoQueues {};
     explicit TPrinter(NoQueues);
     // The scheduler's queues now, and which of them is the default; false when it does
-    // not answer, with the reason in Failure.
+    // not answer. Failure says why there is no queue (one that answered may have none).
     bool readDestinations(QStringList& Names, QString& Default, QString& Failure) const;
     // Reads the queues the first time anything needs them.
     void readQueues() const;
