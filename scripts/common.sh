@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
   zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev libzip-dev unixodbc-dev libsodium-dev libcups2-dev
   libsqlite3-dev sqlite3 libpq-dev fonts-liberation2
-  libharfbuzz-dev libfontconfig-dev qt6-l10n-tools libxcb1-dev
+  libharfbuzz-dev libfontconfig-dev qt6-l10n-tools libxcb1-dev qt6-translations-l10n
 )
 
 # What the test build needs besides: its compiler with the sanitizer and fuzzer

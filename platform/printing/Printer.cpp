@@ -5,10 +5,12 @@
 #include "platform/printing/CupsConnection.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/output/OutputFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,27 +60,57 @@ QMarginsF orientedMargins(const QMarginsF& m, bool landscape)
     throw Exception(QStringLiteral("Printing in progress"));
 }
 
+// A request the scheduler did not carry out: a signal ends the run; a scheduler that
+// fell silent or cannot be reached is named; else the scheduler's own message.
+[[noreturn]] void raiseNotDone(const TCupsConnection& connection)
+{
+    if (connection.Interrupted())
+        CheckInterrupted();
+    const QString failure = connection.Failure();
+    throw Exception(failure.isEmpty() ? QString::fromUtf8(cupsLastErrorString()) : failure);
+}
+
 } // namespace
 
-TPrinter::TPrinter(const QString& Server) : server_(Server)
+TPrinter::TPrinter(const QString& Server) : server_(Server) {}
+
+void TPrinter::readQueues() const
 {
+    // Reading the queues on first use changes what the object knows, not what it is.
+    if (!queuesRead_)
+        const_cast<TPrinter*>(this)->readQueuesNow();
+}
+
+void TPrinter::readQueuesNow()
+{
+    queuesRead_ = true;
     QString defaultName;
-    if (!readDestinations(printers_, defaultName))
+    if (!readDestinations(printers_, defaultName, unavailable_) || printers_.isEmpty())
         return;
+    unavailable_.clear();
     defaultIndex_ = printers_.indexOf(defaultName);
-    if (defaultIndex_ < 0 && !printers_.isEmpty())
+    if (defaultIndex_ < 0)
         defaultIndex_ = 0;
     index_ = defaultIndex_;
     readQueue();
 }
 
-bool TPrinter::readDestinations(QStringList& Names, QString& Default) const
+void TPrinter::noteUnanswered(const TCupsConnection& Connection) const
+{
+    if (Connection.Interrupted())
+        CheckInterrupted();
+    // Said once: each later wait on a silent scheduler is the same story.
+    if (Connection.Silent() && !silenceSaid_) {
+        silenceSaid_ = true;
+        qWarning().noquote() << Connection.Failure() + QStringLiteral(" The run goes on without a printer.");
+    }
+}
+
+bool TPrinter::readDestinations(QStringList& Names, QString& Default, QString& Failure) const
 {
     TCupsConnection connection(server_);
-    if (!connection.Connected())
-        return false;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(connection.Http(), &dests);
+    const int count = connection.Answers() ? cupsGetDests2(connection.Http(), &dests) : 0;
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance)
             continue;
@@ -87,17 +119,52 @@ bool TPrinter::readDestinations(QStringList& Names, QString& Default) const
         Names << QString::fromUtf8(dests[i].name);
     }
     cupsFreeDests(count, dests);
-    return true;
+    noteUnanswered(connection);
+    Failure = connection.Failure();
+    if (Failure.isEmpty() && Names.isEmpty())
+        Failure = QStringLiteral("The print scheduler \"%1\" has no print queue.").arg(connection.Name());
+    return connection.Failure().isEmpty();
+}
+
+const QStringList& TPrinter::Printers() const
+{
+    readQueues();
+    return printers_;
+}
+
+QString TPrinter::Unavailable() const
+{
+    readQueues();
+    return unavailable_;
+}
+
+int TPrinter::PrinterIndex() const
+{
+    readQueues();
+    return index_;
+}
+
+const TPrinterQueue* TPrinter::Queue() const
+{
+    readQueues();
+    return queue_ ? &*queue_ : nullptr;
+}
+
+TDeviceMode* TPrinter::DeviceMode()
+{
+    readQueues();
+    return deviceMode_ ? &*deviceMode_ : nullptr;
 }
 
 int TPrinter::FindPrinter(const QString& Name)
 {
-    const int known = int(printers_.indexOf(Name));
+    const int known = int(Printers().indexOf(Name));
     if (known >= 0 || Name.isEmpty() || !asksScheduler_)
         return known;
     QStringList now;
     QString defaultName;
-    if (!readDestinations(now, defaultName))
+    QString failure;
+    if (!readDestinations(now, defaultName, failure))
         return -1;
     for (const QString& queue : std::as_const(now))
         if (!printers_.contains(queue))
@@ -107,7 +174,7 @@ int TPrinter::FindPrinter(const QString& Name)
     return int(printers_.indexOf(Name));
 }
 
-TPrinter::TPrinter(NoQueues) : asksScheduler_(false) {}
+TPrinter::TPrinter(NoQueues) : asksScheduler_(false), queuesRead_(true) {}
 
 std::shared_ptr<TPrinter> TPrinter::NoPrinter()
 {
@@ -124,6 +191,7 @@ void TPrinter::SetPrinterIndex(int Value)
 {
     if (Printing())
         raisePrinting();
+    readQueues();
     if (Value == -1)
         Value = defaultIndex_;
     if (printers_.isEmpty() && Value == -1)
@@ -138,6 +206,7 @@ void TPrinter::SetPrinterIndex(int Value)
 
 QString TPrinter::PrinterName() const
 {
+    readQueues();
     return index_ >= 0 && index_ < printers_.size() ? printers_[index_] : QString();
 }
 
@@ -147,10 +216,11 @@ void TPrinter::readQueue()
     deviceMode_.reset();
     if (index_ < 0)
         return;
+    TCupsConnection connection(server_);
     try {
-        TCupsConnection connection(server_);
         queue_ = ReadPrinterQueue(connection, printers_[index_]);
     } catch (const Exception&) {
+        noteUnanswered(connection);
         return;
     }
     TDeviceMode dm;
@@ -181,11 +251,14 @@ void TPrinter::ResetDeviceMode()
 {
     if (Printing())
         raisePrinting();
+    if (!queuesRead_)
+        return readQueues();
     readQueue();
 }
 
 TPrinterOrientation TPrinter::Orientation() const
 {
+    readQueues();
     return deviceMode_ && deviceMode_->Orientation == 2 ? TPrinterOrientation::poLandscape
                                                         : TPrinterOrientation::poPortrait;
 }
@@ -194,6 +267,7 @@ void TPrinter::SetOrientation(TPrinterOrientation Value)
 {
     if (Printing())
         raisePrinting();
+    readQueues();
     if (!deviceMode_)
         return;
     deviceMode_->Fields |= DM_ORIENTATION;
@@ -202,6 +276,7 @@ void TPrinter::SetOrientation(TPrinterOrientation Value)
 
 int TPrinter::Copies() const
 {
+    readQueues();
     return deviceMode_ ? deviceMode_->Copies : 1;
 }
 
@@ -209,6 +284,7 @@ void TPrinter::SetCopies(int Value)
 {
     if (Printing())
         raisePrinting();
+    readQueues();
     if (!deviceMode_)
         return;
     deviceMode_->Fields |= DM_COPIES;
@@ -217,6 +293,7 @@ void TPrinter::SetCopies(int Value)
 
 const TPrinterPaper* TPrinter::CurrentPaper() const
 {
+    readQueues();
     if (!queue_ || queue_->Papers.isEmpty())
         return nullptr;
     int i = deviceMode_ ? queue_->PaperIndexOfNumber(quint16(deviceMode_->PaperSize)) : -1;
@@ -227,6 +304,7 @@ const TPrinterPaper* TPrinter::CurrentPaper() const
 
 const TPrinterBin* TPrinter::CurrentBin() const
 {
+    readQueues();
     if (!queue_ || !deviceMode_)
         return nullptr;
     const int i = queue_->BinIndexOfNumber(quint16(deviceMode_->DefaultSource));
@@ -276,6 +354,7 @@ QList<QPair<QByteArray, QByteArray>> TPrinter::jobOptionPairs() const
 {
     QList<QPair<QByteArray, QByteArray>> options;
     const auto add = [&options](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
+    readQueues();
     if (!queue_ || !deviceMode_)
         return options;
     const TDeviceMode& dm = *deviceMode_;
@@ -374,7 +453,7 @@ void TPrinter::EndDoc()
     }
     TCupsConnection connection(server_);
     if (!connection.Connected())
-        throw Exception(QStringLiteral("Cannot reach the print scheduler"));
+        raiseNotDone(connection);
     cups_option_t* options = nullptr;
     int count = 0;
     for (const auto& [name, value] : jobOptionPairs())
@@ -386,7 +465,7 @@ void TPrinter::EndDoc()
                                    options);
     cupsFreeOptions(count, options);
     if (job == 0)
-        throw Exception(QString::fromUtf8(cupsLastErrorString()));
+        raiseNotDone(connection);
     lastJobId_ = job;
 }
 
@@ -415,6 +494,8 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
     cups_dest_t* dest = connection.Connected() && !Queue.isEmpty()
                             ? cupsGetNamedDest(connection.Http(), queue.constData(), nullptr)
                             : nullptr;
+    if (!dest && connection.Interrupted())
+        CheckInterrupted();
     if (!dest)
         throw EPrinterUnavailable(QStringLiteral("Cannot open the printer %1").arg(Queue));
     cupsFreeDests(1, dest);
@@ -423,13 +504,12 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
     const QByteArray title = Title.toUtf8();
     const int job = cupsCreateJob(connection.Http(), queue.constData(), title.constData(), 0, nullptr);
     if (job == 0)
-        throw Exception(QString::fromUtf8(cupsLastErrorString()));
+        raiseNotDone(connection);
     const QByteArray document = EncodeFileName(QFileInfo(Path).fileName());
     if (cupsStartDocument(connection.Http(), queue.constData(), job, document.constData(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
-        const QString message = QString::fromUtf8(cupsLastErrorString());
-        cupsCancelJob2(connection.Http(), queue.constData(), job, 0);
-        throw Exception(message);
+        const TScopeGuard cancelJob([&] { cupsCancelJob2(connection.Http(), queue.constData(), job, 0); });
+        raiseNotDone(connection);
     }
     // Pieces of 64 KiB: a printer file of any size goes without being held in memory.
     QByteArray piece(65536, Qt::Uninitialized);
@@ -442,11 +522,11 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
         // A short read raises: a file that shrinks meanwhile is no whole job.
         file.ReadBuffer(piece.data(), count);
         if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(count)) != HTTP_STATUS_CONTINUE)
-            throw Exception(QString::fromUtf8(cupsLastErrorString()));
+            raiseNotDone(connection);
     }
     cancel.Dismiss();
     if (cupsFinishDocument(connection.Http(), queue.constData()) > IPP_STATUS_OK_CONFLICTING)
-        throw Exception(QString::fromUtf8(cupsLastErrorString()));
+        raiseNotDone(connection);
     return job;
 }
 

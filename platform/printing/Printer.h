@@ -21,6 +21,7 @@ class QTemporaryFile;
 namespace rtl {
 
 class TCanvas;
+class TCupsConnection;
 class TOutputFile;
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
@@ -49,8 +50,10 @@ struct TDeviceMode {
 
 class TPrinter {
 public:
-    // Reads the queues of that scheduler (see TCupsConnection); none when it does not
-    // answer. The default queue is current.
+    // The printer object of that scheduler (see TCupsConnection). Its queues are read
+    // when something first needs them, not before: a run that needs no printer never
+    // waits on the scheduler. None when it does not answer (a scheduler silent for a
+    // few seconds is said so once on standard error). The default queue is current.
     explicit TPrinter(const QString& Server = {});
     // A printer object that sees no queue at all.
     static std::shared_ptr<TPrinter> NoPrinter();
@@ -59,8 +62,14 @@ public:
     TPrinter& operator=(const TPrinter&) = delete;
 
     const QString& Server() const { return server_; }
-    // The queues read at start, and those FindPrinter found since, after them.
-    const QStringList& Printers() const { return printers_; }
+    // The queues read first, and those FindPrinter found since, after them.
+    const QStringList& Printers() const;
+    // The scheduler has been asked for its queues (whatever its answer).
+    bool QueuesRead() const { return queuesRead_; }
+    // Why there is no queue, as a sentence: the scheduler cannot be reached, did not
+    // answer, or has no queue; empty when there is one, or for the printer object that
+    // sees no queue at all.
+    QString Unavailable() const;
     // The index of the queue of that name, -1 when the scheduler has none. A name not
     // read before is looked for among the scheduler's queues as they are now (a queue
     // may have been added since the start); the queues found are added to the list,
@@ -69,13 +78,13 @@ public:
     // -1 selects the default queue. Selecting another queue reads it and starts from
     // its defaults; selecting the current one again keeps its settings and reads it
     // again only when it could not be read before. Raises outside -1..count-1.
-    int PrinterIndex() const { return index_; }
+    int PrinterIndex() const;
     void SetPrinterIndex(int Value);
     QString PrinterName() const;
 
     // The current queue and its device mode; null when it cannot be read.
-    const TPrinterQueue* Queue() const { return queue_ ? &*queue_ : nullptr; }
-    TDeviceMode* DeviceMode() { return deviceMode_ ? &*deviceMode_ : nullptr; }
+    const TPrinterQueue* Queue() const;
+    TDeviceMode* DeviceMode();
     // Back to the queue's own defaults, read afresh.
     void ResetDeviceMode();
 
@@ -122,8 +131,14 @@ private:
     struct NoQueues {};
     explicit TPrinter(NoQueues);
     // The scheduler's queues now, and which of them is the default; false when it does
-    // not answer.
-    bool readDestinations(QStringList& Names, QString& Default) const;
+    // not answer. Failure says why there is no queue (one that answered may have none).
+    bool readDestinations(QStringList& Names, QString& Default, QString& Failure) const;
+    // Reads the queues the first time anything needs them.
+    void readQueues() const;
+    void readQueuesNow();
+    // A wait the connection gave up: a signal ends the run (EInterrupted); a silent
+    // scheduler is said once.
+    void noteUnanswered(const TCupsConnection& Connection) const;
     void readQueue();
     QSize printableArea() const;
     void finishDocument();
@@ -132,6 +147,10 @@ private:
     QString server_;
     // False for the printer object that sees no queue at all.
     bool asksScheduler_ = true;
+    bool queuesRead_ = false;
+    mutable bool silenceSaid_ = false;
+    // Why the first reading found no queue.
+    QString unavailable_;
     QStringList printers_;
     int defaultIndex_ = -1;
     int index_ = -1;

@@ -298,6 +298,9 @@ TPrinterQueue ReadPrinterQueue(TCupsConnection& Connection, const QString& Name)
         } cleanup{ppdPath};
         return ReadPpdQueue(Name, DecodeFileName(ppdPath));
     }
+    // A scheduler that fell silent is asked nothing more.
+    if (Connection.Silent() || Connection.Interrupted())
+        raiseCannotRead();
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", name.constData());

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace rtl {
@@ -95,6 +96,12 @@ int InterruptDescriptor()
 int InterruptSignal()
 {
     return noted;
+}
+
+int* InterruptCancelFlag()
+{
+    static_assert(std::is_same_v<std::sig_atomic_t, int>, "the note is read as an int");
+    return const_cast<int*>(&noted);
 }
 
 void ResetInterrupt()

@@ -32,6 +32,10 @@ inline bool InterruptRequested()
 {
     return InterruptSignal() != 0;
 }
+// The note as the int a library polls to cancel a wait of its own (libcups's connect):
+// not zero once a signal asked the run to stop. Only the handlers and ResetInterrupt
+// write it.
+int* InterruptCancelFlag();
 // Forgets a noted signal (the descriptor turns quiet again), for a process that
 // starts another run. The process was asked to end all the same: a signal after
 // this still ends it at once.

@@ -505,6 +505,25 @@ protected:
         return Found;
     }
 
+    // Shows the options of the print dialog Print ("Options >>", which stands in the same
+    // place in every language; its letter may be another button's too), chooses "Pages"
+    // and types Keys into its field; false when the options never showed.
+    bool typePages(const QString& Print, const QStringList& Keys)
+    {
+        click(Print, QPoint(75, 159));
+        const auto height = [&] {
+            const QRegularExpressionMatch M = QRegularExpression(QStringLiteral("Height: (\\d+)"))
+                                                  .match(x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Print}));
+            return M.captured(1).toInt();
+        };
+        if (!until([&] { return height() > 300; }))
+            return false;
+        click(Print, QPoint(38, 271));
+        click(Print, QPoint(166, 271));
+        typeKeys(Keys);
+        return true;
+    }
+
     QString opened()
     {
         QFile F(Log);
@@ -1020,17 +1039,8 @@ TEST_F(WindowScreen, APageChoiceWithoutAPageSaysNoPageMatches)
     chooseFromDropDown(W, PrintDropDown, 1);
     const QString Print = waitForWindow(QStringLiteral("Print"));
     ASSERT_FALSE(Print.isEmpty()) << seen().toStdString();
-    keys(Print, {QStringLiteral("alt+o")});
-    const auto height = [&] {
-        const QRegularExpressionMatch M = QRegularExpression(QStringLiteral("Height: (\\d+)"))
-                                              .match(x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Print}));
-        return M.captured(1).toInt();
-    };
-    ASSERT_TRUE(until([&] { return height() > 300; })) << "no options" << seen().toStdString();
     // Pages: 3; Page Set: Even Pages (the third of its list).
-    click(Print, QPoint(38, 271));
-    click(Print, QPoint(166, 271));
-    typeKeys({QStringLiteral("3")});
+    ASSERT_TRUE(typePages(Print, {QStringLiteral("3")})) << "no options" << seen().toStdString();
     click(Print, QPoint(188, 297));
     typeKeys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     keys(Print, {QStringLiteral("Return")});
@@ -1044,6 +1054,52 @@ TEST_F(WindowScreen, APageChoiceWithoutAPageSaysNoPageMatches)
     keys(Message, {QStringLiteral("Escape")});
     EXPECT_TRUE(windowGone(Message));
     EXPECT_EQ(Jobs.entryList(QDir::Files), Sent);
+}
+
+// In a German window the print dialog is Qt's own, in German ("Drucken", "Seiten"), and
+// the pages typed there are read as /pages= reads them: "3,8-" prints pages 3 and 8.
+TEST_F(WindowScreen, TheGermanPrintDialogPrintsAListOpenAtItsEnd)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("pdftotext");
+    const QString Db = exampleDatabase(300);
+    ASSERT_FALSE(Db.isEmpty());
+    writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
+              "[Settings]\nLanguage=2\n[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=850\n"
+              "RPreviewBottom=1230\n");
+    const QString W = start(example(Db), true);
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    const QDir Jobs(qEnvironmentVariable("TLY_TEST_CUPS_JOBS"));
+    const QStringList Sent = Jobs.entryList(QDir::Files);
+    chooseFromDropDown(W, PrintDropDown, 1);
+    const QString Print = waitForWindow(QStringLiteral("Drucken"));
+    ASSERT_FALSE(Print.isEmpty()) << "no print dialog titled in German" << seen().toStdString();
+    // Seiten: 3,8-
+    ASSERT_TRUE(typePages(Print, {QStringLiteral("3"), QStringLiteral("comma"), QStringLiteral("8"),
+                                  QStringLiteral("minus")}))
+        << "no options" << seen().toStdString();
+    keys(Print, {QStringLiteral("Return")});
+    ASSERT_TRUE(windowGone(Print)) << seen().toStdString();
+    QString Job;
+    ASSERT_TRUE(until(
+        [&] {
+            for (const QString& Name : Jobs.entryList(QDir::Files))
+                if (!Sent.contains(Name))
+                    Job = Jobs.filePath(Name);
+            return !Job.isEmpty() && Job.endsWith(QStringLiteral(".pdf"));
+        },
+        60000))
+        << "the queue received no job" << seen().toStdString();
+    QString Pages;
+    ASSERT_TRUE(until([&] {
+        Pages = x(QStringLiteral("pdftotext"), {Job, QStringLiteral("-")});
+        return Pages.contains(QStringLiteral("Page "));
+    }));
+    QStringList Numbers;
+    for (const QRegularExpressionMatch& M : QRegularExpression(QStringLiteral("Page (\\d+) of 10")).globalMatch(Pages))
+        Numbers << M.captured(1);
+    EXPECT_EQ(Numbers.join(u','), QStringLiteral("3,8"));
 }
 
 } // namespace

@@ -16,8 +16,12 @@
 #if defined(TLY_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QFile>
@@ -244,6 +248,36 @@ qint64 endedProcess()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+TSilentServer::TSilentServer()
+{
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, 16) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    port_ = ntohs(address.sin_port);
+}
+
+TSilentServer::~TSilentServer()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+QString TSilentServer::Address() const
+{
+    return port_ > 0 ? QStringLiteral("127.0.0.1:%1").arg(port_) : QString();
+}
+
+bool TSilentServer::Connected() const
+{
+    pollfd waiting{socket_, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 1;
 }
 
 bool makeFifo(const QString& path)

@@ -90,6 +90,26 @@ private:
     void (*previousHandler_)(int);
 };
 
+// A port on loopback where a server takes connections and never answers, as a hung
+// one does, or one behind a firewall that drops its answers: the connections wait in
+// its queue, never accepted, until the object goes.
+class TSilentServer {
+public:
+    TSilentServer();
+    ~TSilentServer();
+    TSilentServer(const TSilentServer&) = delete;
+    TSilentServer& operator=(const TSilentServer&) = delete;
+
+    // "127.0.0.1:PORT"; empty when no port could be had.
+    QString Address() const;
+    // A connection waits in the queue now.
+    bool Connected() const;
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
 // Embedded Firebird opens its database file for one process at a time, while ctest runs
 // tests in parallel processes: a Firebird test holds an exclusive lock on a file beside
 // the database until its process ends. So does a test of the print scheduler, whose

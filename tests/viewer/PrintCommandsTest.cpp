@@ -267,7 +267,8 @@ TEST_F(PrintCommands, AMissingFileOrPrinterIsTold)
         rtl::TScopedPrinter none(QStringLiteral("127.0.0.1:1"));
         PrintPrnFileToPrinter(file, -1);
     }
-    EXPECT_EQ(messages, QStringList{noPrinter});
+    // Why there is no printer follows.
+    EXPECT_EQ(messages, QStringList{noPrinter + QStringLiteral("\r\nThe print scheduler \"127.0.0.1:1\" cannot be reached.")});
     messages.clear();
     // The queues were listed, then the scheduler stopped answering.
     TForwarder forwarder;

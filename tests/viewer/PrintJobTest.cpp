@@ -116,4 +116,39 @@ TEST(PrintJob, ADialogsChoiceIsThePageListOfItsPages)
     }
 }
 
+// A list typed in a print dialog is read as /pages= reads it: a range open at one end
+// is its one page, a list that reader voids is every page, and one that holds no page
+// of the report is none.
+TEST(PrintJob, AListTypedInADialogIsReadAsThePagesOption)
+{
+    const struct {
+        const char* name;
+        const char* typed;
+        TPageSet set;
+        int count;
+        std::optional<QString> list;
+    } cases[] = {
+        {"nothing typed", "", TPageSet::All, 10, QString()},
+        {"a list with a range open at its end", "3,8-", TPageSet::All, 10, QStringLiteral("3,8")},
+        {"a range open at its start", "-2", TPageSet::All, 10, QStringLiteral("2")},
+        {"ranges, one open at its end", "1-3,9-", TPageSet::All, 10, QStringLiteral("1-3,9")},
+        {"pages listed apart and together", "7,2,3", TPageSet::All, 10, QStringLiteral("2-3,7")},
+        {"a range past the end", "8-30", TPageSet::All, 10, QStringLiteral("8-10")},
+        {"a list with a blank: every page", "3, 5", TPageSet::All, 10, QString()},
+        {"a list with a semicolon: every page", "2;4", TPageSet::All, 10, QString()},
+        {"odd pages of a list that is void", "2;4", TPageSet::Odd, 5, QStringLiteral("1,3,5")},
+        {"even pages of an open range", "5-", TPageSet::Even, 10, std::nullopt},
+        {"a page past the end", "12", TPageSet::All, 10, std::nullopt},
+        {"any list of a report of one page", "3", TPageSet::All, 1, QStringLiteral("1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> list = PageListOfTypedChoice(QString::fromLatin1(c.typed), c.set, c.count);
+        EXPECT_EQ(list, c.list);
+        // The job prints what the command line's reader prints of the typed list.
+        if (list && c.set == TPageSet::All && IsReadablePageList(QString::fromLatin1(c.typed)))
+            EXPECT_EQ(ParsePageList(*list, c.count).Pages, ParsePageList(QString::fromLatin1(c.typed), c.count).Pages);
+    }
+}
+
 } // namespace

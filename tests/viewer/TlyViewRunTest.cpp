@@ -12,8 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -299,6 +299,20 @@ print(len(rows), len(cells), len(bad), bad[:3])
     EXPECT_EQ(counts[2], QStringLiteral("0")) << qPrintable(out);
 }
 
+// A private X server of one screen, with these arguments besides; its display name
+// (":N"), empty when it did not start.
+QString startXvfb(QProcess& Server, const QStringList& More = {})
+{
+    Server.start(tool("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                           QStringLiteral("640x480x24")} +
+                                   More);
+    QByteArray number;
+    while (Server.waitForStarted(10000) && !number.endsWith('\n') && Server.waitForReadyRead(10000))
+        number += Server.readAllStandardOutput();
+    return number.trimmed().isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
 // A display number nothing listens on: no X server's socket stands under its name.
 QString deadDisplay()
 {
@@ -320,12 +334,20 @@ QString deadDisplay()
 // report, an action file and a /printfolder folder named by bytes that are no UTF-8 are
 // opened by them, and so are the paths an action file names by such bytes, under a
 // UTF-8 locale as under C, a missing one shown escaped; an action file may be a pipe; a
-// page list that cannot be read ends the run before any printer is asked.
+// page list that cannot be read ends the run before any printer is asked. A print
+// scheduler that never answers holds no run for long: the command line is read before
+// it is asked, and an export goes on without a printer once it has been silent for
+// seconds, saying so; /print says why there is no printer. An X display that answers
+// "no" (no such screen, or an authorization the run lacks) is asked once (strace counts
+// the connection set-ups) and leaves nothing of its libraries' text on standard error; a
+// server that takes each connection and drops it, as one resetting does, is asked again.
 TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
 {
     REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("identify");
     REQUIRE_TOOL("Xvfb");
+    REQUIRE_TOOL("strace");
+    REQUIRE_TOOL("python3");
     const QString db = exampleDatabase();
     const auto onTheExample = [&db](TConnectionAttrs& a) {
         a.Initialize(dbtFireDAC, ddSQLite, dntFile);
@@ -381,17 +403,68 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
                               QStringLiteral("p=$0; a=$(printf \"$1\"); shift; exec \"$p\" \"$a\" \"$@\"")};
     // A private X server of one screen, for a DISPLAY naming a screen it lacks.
     QProcess server;
-    server.start(tool("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("640x480x24")});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QByteArray number;
-    while (!number.endsWith('\n') && server.waitForReadyRead(10000))
-        number += server.readAllStandardOutput();
-    ASSERT_FALSE(number.trimmed().isEmpty()) << server.readAllStandardError().constData();
-    const QString missingScreen = QStringLiteral(":") + QString::fromLatin1(number.trimmed()) + QStringLiteral(".5");
+    const QString plain = startXvfb(server);
+    ASSERT_FALSE(plain.isEmpty()) << server.readAllStandardError().constData();
+    const QString missingScreen = plain + QStringLiteral(".5");
     const QStringList screenless{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"),
                                  QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY=") + missingScreen};
+    // A private X server that wants a cookie no run here has, as a login's display does
+    // of a job started by cron: its authority file holds one (any display, any address:
+    // family "wild"), the runs' none.
+    tlytest::writeFile(file("cookie"), QByteArray::fromHex("ffff" "0000" "0000" "0012") + "MIT-MAGIC-COOKIE-1" +
+                                           QByteArray::fromHex("0010" "5ca1ab1e0ddba11c0ffee0ba5eba11ed"));
+    tlytest::writeFile(file("no-cookies"), {});
+    QProcess guarded;
+    const QString cookieless = startXvfb(guarded, {QStringLiteral("-auth"), file("cookie")});
+    ASSERT_FALSE(cookieless.isEmpty()) << guarded.readAllStandardError().constData();
+    const QStringList withoutCookie{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
+                                    QStringLiteral("XAUTHORITY=") + file("no-cookies"), QStringLiteral("DISPLAY=") + cookieless};
+    // A display whose server reads each connection's set-up and drops it, as one
+    // resetting does; it prints how many set-ups it has read.
+    const QString dropping = deadDisplay();
+    QProcess dropper;
+    dropper.start(tool("python3"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import socket, sys\n"
+                                  "s = socket.socket(socket.AF_UNIX)\n"
+                                  "s.bind(sys.argv[1])\n"
+                                  "s.listen(16)\n"
+                                  "print('ready', flush=True)\n"
+                                  "asked = 0\n"
+                                  "while True:\n"
+                                  "    c = s.accept()[0]\n"
+                                  "    c.settimeout(5)\n"
+                                  "    try:\n"
+                                  "        if c.recv(12):\n"
+                                  "            asked += 1\n"
+                                  "            print(asked, flush=True)\n"
+                                  "    except OSError:\n"
+                                  "        pass\n"
+                                  "    c.close()\n"),
+                   QStringLiteral("/tmp/.X11-unix/X") + dropping.mid(1)});
+    ASSERT_TRUE(dropper.waitForReadyRead(10000)) << dropper.readAllStandardError().constData();
+    const auto droppedSetUps = [&dropper] {
+        dropper.waitForReadyRead(1000);
+        const QStringList lines = QString::fromLatin1(dropper.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.last();
+    };
+    // How often a run asks an X display to take it as a client: the connection set-ups
+    // it sends ("l", then protocol 11), as strace sees them.
+    const auto traced = [this](const QString& Display, const char* Log) {
+        return QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("DISPLAY=") + Display, QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
+                           tool("strace"), QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=writev"),
+                           QStringLiteral("-o"), file(Log)};
+    };
+    const auto setUps = [this](const char* Log) {
+        return QString::number(
+            QString::fromUtf8(tlytest::readFile(file(Log))).count(QStringLiteral("iov_base=\"l\\0\\v\\0")));
+    };
+    // Print schedulers: one that never answers, none at all.
+    const tlytest::TSilentServer silent;
+    ASSERT_FALSE(silent.Address().isEmpty());
+    const QStringList silentScheduler{QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=") + silent.Address()};
+    const QStringList noScheduler{QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=127.0.0.1:1")};
     QDir().mkpath(file("out"));
     QDir().mkpath(file("start"));
     QDir().mkpath(file("listed"));
@@ -502,6 +575,43 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
                         "to use in DISPLAY, or run without a window with QT_QPA_PLATFORM=offscreen.\n")
              .arg(missingScreen),
          [] { return QString(); }, ""},
+        {"an invalid option, with a print scheduler that never answers",
+         example({QStringLiteral("/pages=abc"), QStringLiteral("/exporttofile=") + file("out/w.pdf")}),
+         {.Milliseconds = 60000, .Wrapper = silentScheduler}, 2,
+         QStringLiteral("Invalid command line parameters.\n\n\"/pages=abc\"\n"), [&] { return exists("out/w.pdf"); },
+         "missing"},
+        {"an export, with a print scheduler that never answers",
+         example({QStringLiteral("/exporttofile=") + file("out/w.pdf")}), {.Milliseconds = 60000, .Wrapper = silentScheduler},
+         0,
+         QStringLiteral("The print scheduler \"%1\" did not answer in 5 seconds. The run goes on without a printer.\n")
+             .arg(silent.Address()),
+         [&] { return exists("out/w.pdf"); }, "written"},
+        {"/print where no print scheduler runs", example({QStringLiteral("/print")}), {.Wrapper = noScheduler}, 3,
+         QStringLiteral("There is no printer currently selected.\nThe print scheduler \"127.0.0.1:1\" cannot be reached.\n"),
+         [] { return QString(); }, ""},
+        {"an export where the X server wants an authorization the run lacks",
+         example({QStringLiteral("/exporttofile=") + file("out/x.pdf")}), {.Wrapper = withoutCookie}, 0, {},
+         [&] { return exists("out/x.pdf"); }, "written"},
+        {"a report to look at where the X server wants an authorization the run lacks", example({}),
+         {.Wrapper = withoutCookie}, 3,
+         QStringLiteral("The window cannot be shown: the X display \"%1\" (DISPLAY) cannot be opened (its server says: "
+                        "Authorization required, but no authorization protocol specified). Name the display to use in "
+                        "DISPLAY, or run without a window with QT_QPA_PLATFORM=offscreen.\n")
+             .arg(cookieless),
+         [] { return QString(); }, ""},
+        {"an export where DISPLAY names a screen the server lacks: asked once",
+         example({QStringLiteral("/exporttofile=") + file("out/y.pdf")}), {.Wrapper = traced(missingScreen, "screen.log")}, 0,
+         {}, [&] { return setUps("screen.log"); }, "1"},
+        {"an export where the X server wants an authorization: asked once",
+         example({QStringLiteral("/exporttofile=") + file("out/z.pdf")}),
+         {.Wrapper = traced(cookieless, "cookie.log") + QStringList{QStringLiteral("/usr/bin/env"),
+                                                                    QStringLiteral("XAUTHORITY=") + file("no-cookies")}},
+         0, {}, [&] { return setUps("cookie.log"); }, "1"},
+        {"an export where the X server drops each connection: asked again for a second",
+         example({QStringLiteral("/exporttofile=") + file("out/v.pdf")}),
+         {.Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
+                      QStringLiteral("DISPLAY=") + dropping}},
+         0, {}, [&] { return droppedSetUps() + u' ' + exists("out/v.pdf"); }, "20 written"},
         {"a query parameter without its value",
          {file("parameter.drq"), QStringLiteral("/exporttofile=") + file("out/p.txt")}, {}, 4,
          QStringLiteral("Query parameter: region: its value is missing (give it with /sqlparamnames=, "
@@ -517,6 +627,11 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
     }
     server.terminate();
     server.waitForFinished(10000);
+    guarded.terminate();
+    guarded.waitForFinished(10000);
+    dropper.kill();
+    dropper.waitForFinished(10000);
+    QFile::remove(QStringLiteral("/tmp/.X11-unix/X") + dropping.mid(1));
     // Qt's own removal of the home cannot name what is no UTF-8.
     tlytest::runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), bytes});
 }
@@ -531,17 +646,11 @@ TEST_F(TlyViewRun, AnExportOnABareDisplayNeverLeavesItWithoutAClient)
     REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("Xvfb");
     QProcess server;
-    server.start(tool("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp"), QStringLiteral("-audit"), QStringLiteral("4"),
-                                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QByteArray number;
-    while (!number.endsWith('\n') && server.waitForReadyRead(10000))
-        number += server.readAllStandardOutput();
-    ASSERT_FALSE(number.trimmed().isEmpty()) << server.readAllStandardError().constData();
+    const QString display = startXvfb(server, {QStringLiteral("-audit"), QStringLiteral("4")});
+    ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().constData();
     const TRun r = run(example({QStringLiteral("/exporttofile=") + file("bare.pdf"), QStringLiteral("/closewhendone")}),
                        {.Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
-                                    QStringLiteral("DISPLAY=:") + QString::fromLatin1(number.trimmed())}});
+                                    QStringLiteral("DISPLAY=") + display}});
     server.terminate();
     server.waitForFinished(10000);
     EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
@@ -891,6 +1000,37 @@ TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
 
 // A print run on the test command's scheduler, into a file through the queue's driver:
 // only the listed pages are printed, each as the export shows it.
+// A signal while the run waits on a print scheduler that never answers ends the run at
+// once, as a signal ends any run: 3 and the signal's name alone (the run did not wait
+// out the scheduler's silence, which it would have said), and nothing written.
+TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
+{
+    REQUIRE_TOOL("sqlite3");
+    const struct {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGTERM, "TERM"}, {SIGINT, "INT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tlytest::TSilentServer silent;
+        ASSERT_FALSE(silent.Address().isEmpty());
+        QProcess p;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("CUPS_SERVER"), silent.Address());
+        p.setProcessEnvironment(env);
+        p.start(tlyview(), example({QStringLiteral("/exporttofile=") + file("w.pdf")}));
+        ASSERT_TRUE(p.waitForStarted(30000));
+        ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the scheduler was never asked";
+        ::kill(pid_t(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 3);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(),
+                  QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(c.name)).toStdString());
+        EXPECT_FALSE(QFileInfo::exists(file("w.pdf")));
+    }
+}
+
 TEST_F(TlyViewRun, PrintsTheListedPagesOfTheExample)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));

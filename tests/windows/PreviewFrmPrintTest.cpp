@@ -320,6 +320,7 @@ TEST_F(PreviewFrmPrint, ThePlatformDialogPrintsItsPagesCopiesAndCollation)
 
 // The pages typed as a list and the page set of the dialog's options reach the queue
 // exactly: the pages chosen, in order, and no other; the reverse order is not offered.
+// The list is read as the command line reads /pages=.
 TEST_F(PreviewFrmPrint, ThePlatformDialogPrintsThePageListAndThePageSetAsChosen)
 {
     open(report());
@@ -336,6 +337,11 @@ TEST_F(PreviewFrmPrint, ThePlatformDialogPrintsThePageListAndThePageSetAsChosen)
         {"even pages", "", 0, 0, 2, {2, 4, 6, 8, 10}},
         {"even pages of a list", "2-7,9", 0, 0, 2, {2, 4, 6}},
         {"odd pages from an even page", "", 2, 7, 1, {3, 5, 7}},
+        // Read as /pages= reads them: a range open at one end is its one page.
+        {"a list with a range open at its end", "3,8-", 0, 0, 0, {3, 8}},
+        {"a range open at its start", "-2", 0, 0, 0, {2}},
+        {"ranges, one open at its end", "1-3,9-", 0, 0, 0, {1, 2, 3, 9}},
+        {"a list with a blank, which /pages= refuses: every page", "3, 5", 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

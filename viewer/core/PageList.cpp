@@ -97,3 +97,19 @@ std::optional<QString> PageListOfChoice(const QList<std::pair<int, int>>& Ranges
         return QString();
     return Entries.join(QLatin1Char(','));
 }
+
+std::optional<QString> PageListOfTypedChoice(const QString& Typed, TPageSet Set, int PageCount)
+{
+    QList<std::pair<int, int>> Ranges;
+    if (!Typed.isEmpty() && IsReadablePageList(Typed)) {
+        for (const int P : ParsePageList(Typed, PageCount).Pages) {
+            if (!Ranges.isEmpty() && Ranges.last().second == P - 1)
+                Ranges.last().second = P;
+            else
+                Ranges.append({P, P});
+        }
+        if (Ranges.isEmpty())
+            return std::nullopt;
+    }
+    return PageListOfChoice(Ranges, Set, PageCount);
+}

@@ -30,3 +30,8 @@ enum class TPageSet { All, Odd, Even };
 // ascending order; none for every page) within a report of PageCount pages, narrowed to
 // the page set. Empty for every page; none when the choice holds no page at all.
 std::optional<QString> PageListOfChoice(const QList<std::pair<int, int>>& Ranges, TPageSet Set, int PageCount);
+// The page list of a choice typed in a print dialog ("2,7", "1,4-5", "3,8-"), read as
+// ParsePageList reads a list (a list it voids, or an empty one, is every page) within a
+// report of PageCount pages and narrowed to the page set; as PageListOfChoice, none when
+// it holds no page.
+std::optional<QString> PageListOfTypedChoice(const QString& Typed, TPageSet Set, int PageCount);

@@ -73,6 +73,12 @@ QStringList PrinterChangeWarnings(const QString& PaperSizeName, const QString& P
     return Lines;
 }
 
+QString NoPrinterMessage()
+{
+    const QString Why = rtl::Printer().Unavailable();
+    return Why.isEmpty() ? ViewerText(78) : ViewerText(78) + QStringLiteral("\r\n") + Why;
+}
+
 void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
 {
     // 1.
@@ -82,7 +88,7 @@ void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
     }
     // 2.
     rtl::TPrinter& Printer = rtl::Printer();
-    const auto noPrinter = [] { ShowPromptDlg(ViewerText(78), pbOK, piError); };
+    const auto noPrinter = [] { ShowPromptDlg(NoPrinterMessage(), pbOK, piError); };
     if (Printer.Printers().isEmpty() || PrinterIndex < -1 || PrinterIndex >= Printer.Printers().size()) {
         noPrinter();
         return;

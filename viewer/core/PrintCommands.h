@@ -38,8 +38,13 @@ TPrintDialogCheck CheckPrintDialog(TPrintRange Range, const QString& FirstPage, 
 QStringList PrinterChangeWarnings(const QString& PaperSizeName, const QString& PaperSourceName,
                                   TDuplexMode DuplexMode);
 
+// "There is no printer currently selected." and, on the next line, why the process's
+// printer has no queue (the scheduler cannot be reached, did not answer, or has no
+// queue) where that is known.
+QString NoPrinterMessage();
+
 // Sends the file unchanged to the printer of that index as one job titled with the
 // program's name and the file. A missing file shows "File does not exist:" and its
-// name; a printer that cannot be opened "There is no printer currently selected.";
+// name; a printer that cannot be opened NoPrinterMessage;
 // a job the scheduler refuses raises its message.
 void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex);

@@ -1,6 +1,7 @@
 #include "viewer/core/ReportActions.h"
 
 #include "export/xrReportExport.h"
+#include "platform/printing/Printer.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlScopeGuard.h"
@@ -8,6 +9,7 @@
 #include "viewer/core/ExportOptions.h"
 #include "viewer/core/LanguageModules.h"
 #include "viewer/core/PageList.h"
+#include "viewer/core/PrintCommands.h"
 #include "viewer/core/PrintJob.h"
 #include "viewer/core/ReportHost.h"
 #include "viewer/core/RunPrompts.h"
@@ -36,6 +38,9 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress)
 {
+    // No queue, no job: the message says why there is none.
+    if (rtl::Printer().Printers().isEmpty())
+        throw rtl::Exception(NoPrinterMessage());
     TXRReport& R = Host.Report();
     const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
     // An empty job would reach the printer as a blank sheet.

@@ -49,7 +49,9 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     CheckEngineVersionConstant();
     RegisterReportClasses();
     RegisterLegacyConnectionClasses();
-    InitDeviceMetrics();
+    // The process's metrics start as those of no printer (the screen's, and A4): the
+    // printer's are read when a report is first laid out, so that the scheduler is
+    // asked only by a run that needs its paper, never before the command line is read.
     InstallFileIconTheme();
     // The exporters of each kind go into the export dispatcher here.
     RegisterReportExporter(retHtml, CreateReportExportHtml);

@@ -8,6 +8,7 @@
 #include "platform/printing/Printer.h"
 #include "viewer/core/HelpServices.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/windows/QtCatalogue.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/core/WindowFont.h"
@@ -455,6 +456,8 @@ void TPreviewFrm::NEnglishClick(QAction* Sender)
 
 void TPreviewFrm::TranslateWindow()
 {
+    // The dialogs Qt makes follow the window's language.
+    LoadQtCatalogue(ViewerSettings().Language);
     const auto stripped = [](int Id) { return StripAmpersand(ViewerText(Id)); };
     FirstBtn->SetHint(ViewerText(40732));
     PrevBtn->SetHint(ViewerText(40733));
@@ -500,8 +503,10 @@ void TPreviewFrm::TranslateWindow()
     NPrintQuick->setText(Print);
     NPrint->setText(Print + QStringLiteral("..."));
     NPrintOld->setText(Print + QStringLiteral("..."));
+    // The queue's name once the scheduler has been asked: a window that has laid out
+    // no report yet does not wait on it for a caption.
     const rtl::TPrinter& Printer = rtl::Printer();
-    if (!Printer.Printers().isEmpty()) {
+    if (Printer.QueuesRead() && !Printer.Printers().isEmpty()) {
         const QString Name = QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
         NPrintQuick->setText(NPrintQuick->text() + Name);
         NPrintOld->setText(NPrintOld->text() + Name);

@@ -42,6 +42,7 @@
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace {
@@ -119,18 +120,24 @@ void takeOverPlatformPrinter(const QPrinter& Source, rtl::TPrinter& Printer)
     Printer.SetCopies(Source.copyCount());
 }
 
-// The page ranges chosen in the platform's dialog ("2,7", "1,4-5", or from and to),
-// ascending; none for every page.
-QList<std::pair<int, int>> chosenRanges(const QPrintDialog& Dialog, const QPrinter& Platform)
+// The pages chosen in the platform's dialog as a page list: what was typed under
+// "Pages", or the range of "Pages from"; empty for every page. The typed text is read
+// from the dialog's own field: Qt keeps no copy of it, and its reading of a list
+// ("8-", "3,8-") gives every page where this program's reader gives the pages listed.
+QString chosenPages(const QPrintDialog& Dialog, const QPrinter& Platform)
 {
-    QList<std::pair<int, int>> Ranges;
+    const auto* Listed = Dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+    const auto* Typed = Dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    if (Listed && Typed && Listed->isChecked())
+        return Typed->text();
     if (Dialog.printRange() != QAbstractPrintDialog::PageRange)
-        return Ranges;
+        return {};
+    QStringList Ranges;
     for (const QPageRanges::Range& Range : Platform.pageRanges().toRangeList())
-        Ranges.append({Range.from, Range.to});
+        Ranges << QStringLiteral("%1-%2").arg(Range.from).arg(Range.to);
     if (Ranges.isEmpty())
-        Ranges.append({Platform.fromPage(), Platform.toPage()});
-    return Ranges;
+        Ranges << QStringLiteral("%1-%2").arg(Platform.fromPage()).arg(Platform.toPage());
+    return Ranges.join(u',');
 }
 
 // The page set of the dialog's options: Qt hands it on only as an option of a job that
@@ -179,7 +186,7 @@ void TPreviewFrm::PrintBtnClick(int Tag)
         return;
     rtl::TPrinter& Printer = rtl::Printer();
     if (Printer.Printers().isEmpty()) {
-        ShowPromptDlg(ViewerText(78), pbOK, piError);
+        ShowPromptDlg(NoPrinterMessage(), pbOK, piError);
         return;
     }
     if (Tag == 3) {
@@ -226,7 +233,7 @@ void TPreviewFrm::PrintWithPlatformDialog()
         return;
     // Every page is every page the report has when the job starts, which formatting for
     // another printer may change; pages typed stay as typed.
-    const QList<std::pair<int, int>> Ranges = chosenRanges(Dialog, Platform);
+    const QString Chosen = chosenPages(Dialog, Platform);
     const TPageSet Set = chosenPageSet(Dialog);
     takeOverPlatformPrinter(Platform, Printer);
     const bool NameChanged = Printer.PrinterName() != SavedName;
@@ -238,7 +245,7 @@ void TPreviewFrm::PrintWithPlatformDialog()
         return;
     // A choice without a page (the even pages of a report of one) prints nothing, and
     // says so: an empty job would be no answer at all.
-    const std::optional<QString> Pages = PageListOfChoice(Ranges, Set, FReport->PageCount);
+    const std::optional<QString> Pages = PageListOfTypedChoice(Chosen, Set, FReport->PageCount);
     if (!Pages) {
         ShowPromptDlg(ViewerText(40796), pbOK, piWarning);
         return;
