@@ -93,10 +93,12 @@ void TPackage::Open(const QString& Folder)
         folder_ = Folder;
         QDir().mkpath(folder_);
         // The caller's folder, opened once: the parts go where it was then.
-        own_ = rtl::OpenNamedFolder(rtl::EncodeFileName(folder_));
+        QString why;
+        own_ = rtl::OpenNamedFolder(rtl::EncodeFileName(folder_), &why);
         if (!own_)
-            throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
-                                                 {rtl::ShownFileName(folder_), rtl::FileErrorReason(errno)}));
+            throw rtl::EFCreateError(
+                rtl::Format(QString::fromLatin1(rtl::msg::FCreateError),
+                            {rtl::ShownFileName(folder_), why.isEmpty() ? rtl::FileErrorReason(errno) : why}));
         return;
     }
     // A private folder made anew: nobody else can have made it first. It carries this

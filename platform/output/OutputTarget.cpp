@@ -223,9 +223,11 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
     return target;
 }
 
-TDescriptor OpenNamedFolder(const QByteArray& Path)
+TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Why)
 {
     TWalk walk = WalkPath(AT_FDCWD, ".", Path, wayToOutput());
+    if (Why)
+        *Why = walk.LinkRefusal.isEmpty() ? QString() : refusedLink(walk.Level, walk.LinkRefusal, walk.LinkText);
     errno = walk.Error;
     return OpenForReading(std::move(walk.Folder));
 }

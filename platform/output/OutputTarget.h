@@ -52,8 +52,9 @@ int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::opt
 // The folder the caller named by Path (a temporary folder, an output's folder), its
 // path walked as an output's is, opened for reading its names where it may be read (else
 // held for writing alone). None, errno saying why, where it is refused
-// (SymbolicLinkError: a link on the way that is not to be followed).
-TDescriptor OpenNamedFolder(const QByteArray& Path);
+// (SymbolicLinkError: a link on the way that is not to be followed, which Why, where
+// given, names with the reason and the way out, as an output's message says it).
+TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Why = nullptr);
 
 // The path a new file for FileName is put at, as ResolveOutputTarget finds it.
 QString CheckOutputTarget(const QString& FileName);

@@ -16,13 +16,15 @@ namespace rtl {
 TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
 {
     const QByteArray folder = EncodeFileName(Folder);
+    QString why;
     const auto raise = [&](const QByteArray& name, int error) {
         throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
                                    {DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name),
-                                    FileErrorReason(error)}));
+                                    why.isEmpty() ? FileErrorReason(error) : why}));
     };
-    // The temporary folder may be a link: it is followed once, here.
-    parent_ = OpenNamedFolder(folder);
+    // The temporary folder may be a link: it is followed once, here, as a link on the
+    // way to an output is.
+    parent_ = OpenNamedFolder(folder, &why);
     if (!parent_)
         raise(EncodeFileName(Prefix), errno);
     const QByteArray prefix = EncodeFileName(Prefix);

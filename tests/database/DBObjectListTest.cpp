@@ -419,28 +419,39 @@ TEST(GetDBObjectList, FireDACListingsOfOtherKinds)
         return;
     }
     dbtest::useTestODBCFiles();
-    const QString mariadb = tlytest::runProgram(
-        QStringLiteral("mariadb"),
-        {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + my("PORT"), QStringLiteral("-u") + my("USER"),
-         QStringLiteral("-p") + my("PASSWORD"), QStringLiteral("-N"), QStringLiteral("-B"), my("DATABASE"),
-         QStringLiteral("-e"),
-         QStringLiteral("create or replace table tly_odbc_parts(id int); create or replace view tly_odbc_view as "
-                        "select id from tly_odbc_parts; show full tables;")});
-    theirs.clear();
-    for (const QString& line : mariadb.split(u'\n', Qt::SkipEmptyParts))
-        theirs << line.section(u'\t', 0, 0);
-    theirs.sort();
-    ASSERT_TRUE(theirs.contains(u"tly_odbc_view"));
+    // The server's own list, before the listing and after it: other tests make and drop
+    // their tables in the same database meanwhile, so a name the listing shows must be in
+    // one of them, and a name in both must be listed.
+    const auto serverTables = [&](const QString& before) {
+        const QString mariadb = tlytest::runProgram(
+            QStringLiteral("mariadb"),
+            {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + my("PORT"), QStringLiteral("-u") + my("USER"),
+             QStringLiteral("-p") + my("PASSWORD"), QStringLiteral("-N"), QStringLiteral("-B"), my("DATABASE"),
+             QStringLiteral("-e"), before + QStringLiteral("show full tables;")});
+        QStringList tables;
+        for (const QString& line : mariadb.split(u'\n', Qt::SkipEmptyParts))
+            tables << line.section(u'\t', 0, 0);
+        return tables;
+    };
+    const QStringList before =
+        serverTables(QStringLiteral("create or replace table tly_odbc_parts(id int); create or replace view tly_odbc_view as "
+                                    "select id from tly_odbc_parts; "));
+    ASSERT_TRUE(before.contains(u"tly_odbc_view"));
     const QStringList listed = fireDACNames({"DriverID=ODBC", "DataSource=tly_my", "User_Name=" + my("USER"),
                                              "Password=" + my("PASSWORD")},
                                             ddUnknown);
+    const QStringList after = serverTables({});
     // The connection's own database unqualified, the other databases' objects in full.
     QStringList ours;
     for (const QString& name : listed)
         if (!name.contains(u'.'))
             ours << name;
-    ours.sort();
-    EXPECT_EQ(ours, theirs);
+    EXPECT_TRUE(ours.contains(u"tly_odbc_view")) << ours.join(u' ').toStdString();
+    for (const QString& name : std::as_const(ours))
+        EXPECT_TRUE(before.contains(name) || after.contains(name)) << "listed, but not on the server: " << name.toStdString();
+    for (const QString& name : std::as_const(before))
+        if (after.contains(name))
+            EXPECT_TRUE(ours.contains(name)) << "on the server, but not listed: " << name.toStdString();
     EXPECT_TRUE(listed.contains(u"mysql.db")) << listed.join(u' ').toStdString();
 }
 

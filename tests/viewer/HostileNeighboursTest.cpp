@@ -1914,6 +1914,22 @@ TEST_F(HostileNeighbours, ALinkOnTheWayIsFollowedOnlyWhereNobodyElseCouldPutIt)
              const TRun direct = run({srq, pdf + release + QStringLiteral("/nightly.pdf")});
              EXPECT_EQ(direct.Status, 0) << qPrintable(direct.Err);
          }},
+        {"a temporary folder reached through a co-user's link is refused, naming the link and the way out",
+         [&] {
+             const QString team = folderOf(file("way-temp-team"), 0, 0, 0777);
+             const QString elsewhere = folderOf(file("way-temp-elsewhere"), 65534, 65534, 0777);
+             ASSERT_EQ(runAsNobody({QStringLiteral("ln"), QStringLiteral("-s"), elsewhere, team + QStringLiteral("/tmp")}), 0);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("TMPDIR"), team + QStringLiteral("/tmp"));
+             const TRun r = runCommand({tlyview(), srq, pdf + file("way-temp.xlsx")}, env);
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/tmp\" is in a folder others may write; to write "
+                                                       "there, name what it leads to (\"%2\") instead")
+                                            .arg(team, elsewhere)))
+                 << qPrintable(r.Err);
+             EXPECT_EQ(listed(elsewhere), QStringList());
+             EXPECT_FALSE(QFileInfo::exists(file("way-temp.xlsx")));
+         }},
         {"the user's and root's links on the way in folders nobody else may write are followed",
          [&] {
              const TUser u = user(4272, QStringLiteral("linked-home"));
