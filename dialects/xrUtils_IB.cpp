@@ -141,7 +141,9 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
         const bool ownType = Column.Domain.isEmpty();
         if (ownType && !Column.SegmentLength.isEmpty() && word.startsWith(u"BLOB "))
             result += QStringLiteral(" SEGMENT SIZE ") + Column.SegmentLength;
-        if (!Column.CharacterSet.isEmpty() && Column.CharacterSet != u"NONE") {
+        // NONE too: a column left without it takes the character set of the database
+        // the script runs in.
+        if (!Column.CharacterSet.isEmpty()) {
             if (ownType)
                 result += QStringLiteral(" CHARACTER SET ") + Column.CharacterSet;
             if (def)

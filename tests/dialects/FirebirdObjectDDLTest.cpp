@@ -1338,3 +1338,68 @@ TEST(FirebirdObjectDDL, KeywordAndLiteralDefaultsStayAsWritten)
                              "  WORD_USER VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'CURRENT_USER'\r\n"})
         EXPECT_TRUE(table.contains(QLatin1String(line))) << line << table.toStdString();
 }
+
+// Character columns, a domain and parameters whose character set is NONE in a UTF8
+// database: NONE counts bytes where UTF8 counts characters, so the source refuses three
+// two-byte letters in four places where a UTF8 copy would take them.
+const char* const noneCharsetFixture = R"sql(
+CREATE DOMAIN D_RAW AS VARCHAR(4) CHARACTER SET NONE;
+CREATE TABLE RAW_TEXTS (ID INTEGER NOT NULL PRIMARY KEY, RAW VARCHAR(4) CHARACTER SET NONE,
+  RAW_CHAR CHAR(2) CHARACTER SET NONE, RAW_BLOB BLOB SUB_TYPE TEXT CHARACTER SET NONE, DOMAIN_RAW D_RAW,
+  TEXT_UTF8 VARCHAR(4));
+SET TERM ^ ;
+CREATE PROCEDURE RAW_ECHO (P_RAW VARCHAR(4) CHARACTER SET NONE, P_DOMAIN D_RAW)
+RETURNS (R_RAW CHAR(4) CHARACTER SET NONE)
+AS
+BEGIN
+  R_RAW = P_RAW;
+  SUSPEND;
+END^
+SET TERM ; ^
+)sql";
+
+// A character set NONE stays NONE in a copy made in a UTF8 database: on columns, a
+// domain and parameters, by the catalog and by what each refuses.
+TEST(FirebirdObjectDDL, CharacterSetNoneStaysNone)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("none-charset"), noneCharsetFixture);
+    const QString charsets = QStringLiteral(
+        "SELECT TRIM(rf.RDB$FIELD_NAME) || ' ' || COALESCE(f.RDB$CHARACTER_SET_ID, -1) FROM RDB$RELATION_FIELDS rf "
+        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = 'RAW_TEXTS' UNION "
+        "ALL SELECT TRIM(pp.RDB$PARAMETER_NAME) || ' ' || COALESCE(f.RDB$CHARACTER_SET_ID, -1) FROM "
+        "RDB$PROCEDURE_PARAMETERS pp JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = pp.RDB$FIELD_SOURCE WHERE "
+        "pp.RDB$PROCEDURE_NAME = 'RAW_ECHO' UNION ALL SELECT 'D_RAW ' || RDB$CHARACTER_SET_ID FROM RDB$FIELDS WHERE "
+        "RDB$FIELD_NAME = 'D_RAW' ORDER BY 1;");
+    const QString letters = QStringLiteral("\u0416\u0416\u0416");
+    const QStringList refused{
+        QStringLiteral("INSERT INTO RAW_TEXTS (ID, RAW) VALUES (1, '%1');").arg(letters),
+        QStringLiteral("INSERT INTO RAW_TEXTS (ID, DOMAIN_RAW) VALUES (1, '%1');").arg(letters),
+        QStringLiteral("SELECT R_RAW FROM RAW_ECHO('%1', 'a');").arg(letters),
+        QStringLiteral("SELECT R_RAW FROM RAW_ECHO('a', '%1');").arg(letters),
+    };
+    const QString accepted = QStringLiteral("INSERT INTO RAW_TEXTS (ID, TEXT_UTF8) VALUES (2, '%1') RETURNING ID;")
+                                 .arg(letters);
+    for (const QString& statement : refused)
+        ASSERT_FALSE(adapter.Run(source.Name(), statement, true).Succeeded()) << statement.toStdString();
+    ASSERT_TRUE(adapter.Value(source.Name(), charsets).contains(QStringLiteral("RAW 0")));
+    TRoundTripSetup setup;
+    setup.AfterRun = [&](const QString& copy) {
+        EXPECT_EQ(adapter.Value(copy, charsets), adapter.Value(source.Name(), charsets));
+        for (const QString& statement : refused)
+            EXPECT_FALSE(adapter.Run(copy, statement, true).Succeeded()) << statement.toStdString();
+        EXPECT_EQ(adapter.Value(copy, accepted), QStringLiteral("2"));
+    };
+    const TRoundTrip trip = RoundTrip(adapter, source.Name(),
+                                      {object("TABLE", "RAW_TEXTS"), object("PROCEDURE", "RAW_ECHO")},
+                                      AllSectionsButDrop(), setup);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    const QString scripts = trip.Scripts.join(QString());
+    for (const char* text : {"  RAW VARCHAR(4) CHARACTER SET NONE,\r\n", "  RAW_BLOB BLOB SUB_TYPE 1 SEGMENT SIZE 80 "
+                                                                          "CHARACTER SET NONE,\r\n",
+                             "'CREATE DOMAIN D_RAW AS VARCHAR(4) CHARACTER SET NONE'",
+                             "  P_RAW VARCHAR(4) CHARACTER SET NONE,\r\n"})
+        EXPECT_TRUE(scripts.contains(QLatin1String(text))) << text << scripts.toStdString();
+}
