@@ -341,32 +341,34 @@ QString IBSequenceDDL(TIBObject& Object)
 
 namespace {
 
-// A parameter's type from the current row. Character types take their length in
-// characters from the catalog's character length. A type code the column type text
-// does not know is written by its RDB$TYPES name.
+// A parameter's type from the current row, with its default where the catalog keeps
+// one. Character types take their length in characters from the catalog's character
+// length. A type code the column type text does not know is written by its RDB$TYPES
+// name.
 QString parameterType(const TIBObject& object)
 {
     const rtl::TDataSet& data = object.Dataset;
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    TIBColumnType column;
+    IBReadColumnType(data, column);
     // Firebird: a parameter declared by a column's type or by a domain is written so,
     // as its base type it would take what the domain refuses.
     if (data.FindField(QStringLiteral("PARAMETER_RELATION"))) {
         const QString relation = field("PARAMETER_RELATION");
-        const QString column = field("PARAMETER_FIELD");
-        if (!relation.isEmpty() && !column.isEmpty())
-            return QStringLiteral("TYPE OF COLUMN ") + object.DDLName(QStringLiteral("TABLE"), relation) + u'.' +
-                   object.QuotedIdentifier(column);
-        if (IBIsUserDomain(field("FIELD_SOURCE"), field("FIELD_SYSTEM_FLAG")))
-            return (field("PARAMETER_MECHANISM") == u"1" ? QStringLiteral("TYPE OF ") : QString()) +
-                   object.QuotedIdentifier(field("FIELD_SOURCE"));
+        const QString tableColumn = field("PARAMETER_FIELD");
+        if (!relation.isEmpty() && !tableColumn.isEmpty())
+            column.Domain = QStringLiteral("TYPE OF COLUMN ") + object.DDLName(QStringLiteral("TABLE"), relation) +
+                            u'.' + object.QuotedIdentifier(tableColumn);
+        else if (IBIsUserDomain(field("FIELD_SOURCE"), field("FIELD_SYSTEM_FLAG")))
+            column.Domain = (field("PARAMETER_MECHANISM") == u"1" ? QStringLiteral("TYPE OF ") : QString()) +
+                            object.QuotedIdentifier(field("FIELD_SOURCE"));
     }
-    TIBColumnType column;
-    IBReadColumnType(data, column);
-    const QString text = IBFamilyColumnTypeText(column, object.Family);
-    if (text == u"?")
-        return object.Family == TIBFamily::Firebird ? FBNormalizeTypeName(field("TYPE_NAME"))
-                                                    : IBNormalizeTypeName(field("TYPE_NAME"));
-    return text;
+    if (column.Domain.isEmpty() && IBFamilyColumnTypeText(column, object.Family) == u"?")
+        column.Domain = object.Family == TIBFamily::Firebird ? FBNormalizeTypeName(field("TYPE_NAME"))
+                                                             : IBNormalizeTypeName(field("TYPE_NAME"));
+    if (data.FindField(QStringLiteral("PARAMETER_DEFAULT")))
+        IBReadDefault(field("PARAMETER_DEFAULT"), object.Family, column);
+    return IBFamilyColumnTypeText(column, object.Family);
 }
 
 } // namespace
@@ -397,7 +399,8 @@ QString IBProcedureDDL(TIBObject& Object)
                                                         ", pp.RDB$FIELD_SOURCE AS FIELD_SOURCE, f.RDB$SYSTEM_FLAG AS "
                                                         "FIELD_SYSTEM_FLAG, pp.RDB$PARAMETER_MECHANISM AS "
                                                         "PARAMETER_MECHANISM, pp.RDB$RELATION_NAME AS "
-                                                        "PARAMETER_RELATION, pp.RDB$FIELD_NAME AS PARAMETER_FIELD")
+                                                        "PARAMETER_RELATION, pp.RDB$FIELD_NAME AS PARAMETER_FIELD, "
+                                                        "pp.RDB$DEFAULT_SOURCE AS PARAMETER_DEFAULT")
                                                   : QString()),
                              params);
         } catch (const std::exception& e) {

@@ -1284,6 +1284,37 @@ CREATE TABLE HOLDS (
   WORD_USER VARCHAR(12) DEFAULT 'CURRENT_USER');
 )sql";
 
+namespace {
+
+// A query whose row or call takes its defaults, and what it gives.
+struct TDefaultedQuery {
+    QString Query;
+    QString Expected;
+};
+
+// The objects of the source run into an empty database: each query gives the source
+// and the copy what it expects, the copy's extract is the source's, and the scripts
+// hold each text.
+void expectDefaultsComeOver(TFirebirdAdapter& adapter, const QString& source, const QVector<TObject>& objects,
+                            const QVector<TDefaultedQuery>& queries, std::initializer_list<const char*> texts)
+{
+    for (const TDefaultedQuery& query : queries)
+        ASSERT_EQ(adapter.Value(source, query.Query), query.Expected) << "the source";
+    TRoundTripSetup setup;
+    setup.AfterRun = [&](const QString& copy) {
+        for (const TDefaultedQuery& query : queries)
+            EXPECT_EQ(adapter.Value(copy, query.Query), query.Expected) << "the copy";
+    };
+    const TRoundTrip trip = RoundTrip(adapter, source, objects, AllSectionsButDrop(), setup);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    const QString scripts = trip.Scripts.join(QString());
+    for (const char* text : texts)
+        EXPECT_TRUE(scripts.contains(QLatin1String(text))) << text << scripts.toStdString();
+}
+
+} // namespace
+
 // A default that is the NULL keyword stays the keyword in the script, whatever the
 // column's type, and the text 'NULL' stays a text; a default the server works out, or
 // a literal it reads in its own way, stays as written, and the text 'CURRENT_USER'
@@ -1309,34 +1340,104 @@ TEST(FirebirdObjectDDL, KeywordAndLiteralDefaultsStayAsWritten)
         "IIF(STAMP_TEXT LIKE '____-__-__ __:__:__.0000', 'second', STAMP_TEXT) || '|' || FLAG || '|' || "
         "COALESCE(MAYBE, '-') || '|' || INTRODUCED || '|' || HEX || '|' || QUOTED || '|' || DAY_WORD || '|' || "
         "WORD_USER;");
-    const QString expectedNulls = QStringLiteral("---|NULL|null|--|NULL|-");
-    const QString expectedValues = QStringLiteral(
-        "user|user|user|NONE|connection|transaction|day|second|TRUE|-|it's|AB|a'b|2024-05-01|CURRENT_USER");
-    ASSERT_EQ(adapter.Value(source.Name(), nulls), expectedNulls);
-    ASSERT_EQ(adapter.Value(source.Name(), values), expectedValues);
-    TRoundTripSetup setup;
-    setup.AfterRun = [&](const QString& copy) {
-        EXPECT_EQ(adapter.Value(copy, nulls), expectedNulls);
-        EXPECT_EQ(adapter.Value(copy, values), expectedValues);
-    };
-    const TRoundTrip trip = RoundTrip(adapter, source.Name(), {object("TABLE", "HOLDS")}, AllSectionsButDrop(), setup);
-    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
-    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
-    const QString table = trip.Scripts.value(0);
-    for (const char* line : {"  ON_HOLD CHAR(1) CHARACTER SET UTF8 DEFAULT NULL,\r\n",
-                             "  REMARK VARCHAR(10) CHARACTER SET UTF8 DEFAULT Null,\r\n",
-                             "  WORD VARCHAR(8) CHARACTER SET UTF8 DEFAULT 'NULL',\r\n",
-                             "  OWN_NULL D_WORD DEFAULT NULL,\r\n",
-                             "'CREATE DOMAIN D_HOLD AS CHAR(1) CHARACTER SET UTF8 DEFAULT NULL CHECK",
-                             "'CREATE DOMAIN D_WORD AS VARCHAR(8) CHARACTER SET UTF8 DEFAULT ''NULL'''",
-                             "'CREATE DOMAIN D_WHO AS VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER'",
-                             "  WHO VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER,\r\n",
-                             "  LOGIN VARCHAR(31) CHARACTER SET UTF8 DEFAULT user,\r\n",
-                             "  STAMP_TEXT VARCHAR(30) CHARACTER SET UTF8 DEFAULT current_timestamp ( 0 ),\r\n",
-                             "  INTRODUCED CHAR(4) CHARACTER SET UTF8 DEFAULT _UTF8 X'69742773',\r\n",
-                             "  QUOTED VARCHAR(10) CHARACTER SET UTF8 DEFAULT q'{a'b}',\r\n",
-                             "  WORD_USER VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'CURRENT_USER'\r\n"})
-        EXPECT_TRUE(table.contains(QLatin1String(line))) << line << table.toStdString();
+    expectDefaultsComeOver(
+        adapter, source.Name(), {object("TABLE", "HOLDS")},
+        {{nulls, QStringLiteral("---|NULL|null|--|NULL|-")},
+         {values, QStringLiteral("user|user|user|NONE|connection|transaction|day|second|TRUE|-|it's|AB|a'b|2024-05-01|"
+                                 "CURRENT_USER")}},
+        {"  ON_HOLD CHAR(1) CHARACTER SET UTF8 DEFAULT NULL,\r\n",
+         "  REMARK VARCHAR(10) CHARACTER SET UTF8 DEFAULT Null,\r\n",
+         "  WORD VARCHAR(8) CHARACTER SET UTF8 DEFAULT 'NULL',\r\n",
+         "  OWN_NULL D_WORD DEFAULT NULL,\r\n",
+         "'CREATE DOMAIN D_HOLD AS CHAR(1) CHARACTER SET UTF8 DEFAULT NULL CHECK",
+         "'CREATE DOMAIN D_WORD AS VARCHAR(8) CHARACTER SET UTF8 DEFAULT ''NULL'''",
+         "'CREATE DOMAIN D_WHO AS VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER'",
+         "  WHO VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER,\r\n",
+         "  LOGIN VARCHAR(31) CHARACTER SET UTF8 DEFAULT user,\r\n",
+         "  STAMP_TEXT VARCHAR(30) CHARACTER SET UTF8 DEFAULT current_timestamp ( 0 ),\r\n",
+         "  INTRODUCED CHAR(4) CHARACTER SET UTF8 DEFAULT _UTF8 X'69742773',\r\n",
+         "  QUOTED VARCHAR(10) CHARACTER SET UTF8 DEFAULT q'{a'b}',\r\n",
+         "  WORD_USER VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'CURRENT_USER'\r\n"});
+}
+
+// Defaults laid out every way a DBA writes them: aligned with blanks, a line break or a
+// comment after DEFAULT, a comment after the value, a line comment at its end, no blank
+// at all; on columns, domains, a domain's column that has a default of its own, and a
+// procedure's input parameters ("=" and DEFAULT, a domain's and a context variable).
+const char* const laidOutDefaultsFixture = R"sql(
+CREATE DOMAIN D_SP AS VARCHAR(10) DEFAULT  'abc';
+CREATE DOMAIN D_LINE AS VARCHAR(10) DEFAULT
+'abc' NOT NULL;
+CREATE DOMAIN D_WHO AS VARCHAR(31) DEFAULT /* n */ CURRENT_USER;
+CREATE DOMAIN D_TAIL AS VARCHAR(10) DEFAULT 'd' -- tail
+NOT NULL;
+CREATE TABLE LAID_OUT (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  ALIGNED   VARCHAR(10) DEFAULT     'abc',
+  BROKEN    VARCHAR(10) DEFAULT
+'abc',
+  NOTED     VARCHAR(10) DEFAULT 'abc' /* after */,
+  LINE_NOTE VARCHAR(10) DEFAULT -- line
+'abc',
+  WHO       VARCHAR(31) DEFAULT /* n */ CURRENT_USER,
+  TIGHT     INTEGER DEFAULT/*x*/5,
+  TAIL      VARCHAR(10) DEFAULT 'k' -- tail
+,
+  SPACED    D_SP,
+  LINED     D_LINE,
+  DOMAIN_WHO D_WHO,
+  DOMAIN_TAIL D_TAIL,
+  OWN       D_SP DEFAULT -- own
+ 'xyz');
+SET TERM ^ ;
+CREATE PROCEDURE LAID_OUT_ECHO (P_EQ VARCHAR(10) = 'abc', P_WORD INTEGER DEFAULT /*c*/ 5, P_BROKEN VARCHAR(5) =
+ 'q' /* t */, P_TAIL INTEGER = 1 -- one
+, P_DOMAIN D_SP = 'w', P_WHO VARCHAR(31) = /* n */ CURRENT_USER)
+RETURNS (R VARCHAR(100))
+AS
+BEGIN
+  R = P_EQ || '|' || P_WORD || '|' || P_BROKEN || '|' || P_TAIL || '|' || P_DOMAIN || '|' ||
+    IIF(P_WHO = CURRENT_USER, 'user', P_WHO);
+  SUSPEND;
+END^
+SET TERM ; ^
+)sql";
+
+// The keyword and whatever blanks and comments surround it are no part of a default:
+// run into an empty database, the scripts give a row and a call that take their
+// defaults what the source gives, and the copy's catalog holds the source's texts.
+TEST(FirebirdObjectDDL, DefaultsKeepTheirValuesHoweverTheyAreLaidOut)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("laid-out"), laidOutDefaultsFixture);
+    const QString row = QStringLiteral(
+        "INSERT INTO LAID_OUT (ID) VALUES (1) RETURNING ALIGNED || '|' || BROKEN || '|' || NOTED || '|' || LINE_NOTE "
+        "|| '|' || IIF(WHO = CURRENT_USER, 'user', WHO) || '|' || TIGHT || '|' || TAIL || '|' || SPACED || '|' || "
+        "LINED || '|' || IIF(DOMAIN_WHO = CURRENT_USER, 'user', DOMAIN_WHO) || '|' || DOMAIN_TAIL || '|' || OWN;");
+    // The scripts write the catalog's texts as they stand, a line comment closed by a
+    // line break.
+    expectDefaultsComeOver(adapter, source.Name(),
+                           {object("TABLE", "LAID_OUT"), object("PROCEDURE", "LAID_OUT_ECHO")},
+                           {{row, QStringLiteral("abc|abc|abc|abc|user|5|k|abc|abc|user|d|xyz")},
+                            {QStringLiteral("SELECT R FROM LAID_OUT_ECHO;"), QStringLiteral("abc|5|q|1|w|user")}},
+                           {"  ALIGNED VARCHAR(10) CHARACTER SET UTF8 DEFAULT     'abc',\r\n",
+                            "  TIGHT INTEGER DEFAULT/*x*/5,\r\n",
+                            "  TAIL VARCHAR(10) CHARACTER SET UTF8 DEFAULT 'k' -- tail\r\n,\r\n",
+                            "  OWN D_SP DEFAULT -- own\n 'xyz'\r\n",
+                            "'CREATE DOMAIN D_SP AS VARCHAR(10) CHARACTER SET UTF8 DEFAULT  ''abc'''",
+                            "  P_TAIL INTEGER = 1 -- one\r\n,\r\n"});
+    // The column definitions hold the values alone.
+    auto dataset = adapter.Dataset(source.Name(), true);
+    TxrColDefs defs;
+    FBGetTableColDefs(**dataset, QStringLiteral("LAID_OUT"), &defs, nullptr);
+    QStringList values;
+    for (int i = 0; i < defs.Count(); ++i)
+        values << defs.GetItem(i)->DefaultValue;
+    EXPECT_EQ(values, (QStringList{QString(), QStringLiteral("'abc'"), QStringLiteral("'abc'"), QStringLiteral("'abc'"),
+                                   QStringLiteral("'abc'"), QStringLiteral("CURRENT_USER"), QStringLiteral("5"),
+                                   QStringLiteral("'k'"), QStringLiteral("'abc'"), QStringLiteral("'abc'"),
+                                   QStringLiteral("CURRENT_USER"), QStringLiteral("'d'"), QStringLiteral("'xyz'")}));
 }
 
 // Character columns, a domain and parameters whose character set is NONE in a UTF8
