@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -371,6 +372,25 @@ QString parameterType(const TIBObject& object)
     return IBFamilyColumnTypeText(column, object.Family);
 }
 
+// Procedure and trigger statements hold ";" in their bodies. A script that makes
+// domains first, in a block between SET TERM lines, ends its statement itself in a
+// pair of its own as well, and runs in isql as written; it takes no separator, which
+// would end nothing in it. Otherwise the statement ends with no terminator: the caller
+// sets one around the script and passes it as the separator, which ends the statement
+// where grants follow.
+QString routineScript(const TIBObject& object, const QString& objectWord, const QString& domains,
+                      const QString& statement)
+{
+    const QString start = object.DropStatement(objectWord) + domains;
+    const bool grants = object.On(&TDDLOptions::IncludeGrants);
+    if (domains.isEmpty())
+        return start + statement + (grants ? object.Separator + QStringLiteral("\r\n") : QString());
+    const QString ended = rtl::TrimRight(statement);
+    return start + QStringLiteral("SET TERM ^ ;\r\n") + ended +
+           (IBEndsWithLineComment(ended, object.Family) ? QStringLiteral("\r\n^") : QStringLiteral("^")) +
+           QStringLiteral("\r\nSET TERM ; ^\r\n");
+}
+
 } // namespace
 
 QString IBProcedureDDL(TIBObject& Object)
@@ -439,12 +459,17 @@ QString IBProcedureDDL(TIBObject& Object)
     const QString parameterSources =
         QStringLiteral("SELECT pp.RDB$FIELD_SOURCE FROM RDB$PROCEDURE_PARAMETERS pp WHERE pp.RDB$PROCEDURE_NAME = "
                        ":ObjectName AND pp.RDB$RELATION_NAME IS NULL");
-    const QString domains = declarations ? IBDomainsSection(Object, parameterSources) : QString();
-    result = Object.DropStatement(QStringLiteral("PROCEDURE")) + domains + result;
-    if (Object.On(&TDDLOptions::IncludeGrants)) {
-        result += Object.Separator + QStringLiteral("\r\n");
-        objectGrants(Object, result, 5, 5);
+    QString domains;
+    if (declarations) {
+        // A script that makes domains takes no separator (routineScript).
+        const QString separator = std::exchange(Object.Separator, QString());
+        domains = IBDomainsSection(Object, parameterSources);
+        if (domains.isEmpty())
+            Object.Separator = separator;
     }
+    result = routineScript(Object, QStringLiteral("PROCEDURE"), domains, result);
+    if (Object.On(&TDDLOptions::IncludeGrants))
+        objectGrants(Object, result, 5, 5);
     return result;
 }
 
@@ -473,8 +498,7 @@ QString IBTriggerDDL(TIBObject& Object)
                                      .arg(Object.SourceDDLName, code.isEmpty() ? QStringLiteral("NULL") : code));
         // A database or DDL trigger is on no table.
         const QString table = FieldText(data, QStringLiteral("RDB$RELATION_NAME"));
-        result = Object.DropStatement(QStringLiteral("TRIGGER")) + QStringLiteral("CREATE TRIGGER ") +
-                 Object.TargetDDLName + QStringLiteral("\r\n") +
+        result = QStringLiteral("CREATE TRIGGER ") + Object.TargetDDLName + QStringLiteral("\r\n") +
                  (table.isEmpty() ? QString()
                                   : QStringLiteral("FOR ") + Object.DDLName(QStringLiteral("TABLE"), table) +
                                         QStringLiteral("\r\n"));
@@ -493,9 +517,9 @@ QString IBTriggerDDL(TIBObject& Object)
         Object.Attribute(QStringLiteral("TRIGGER_SEQUENCE"), sequence);
         Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
     }
-    if (Object.On(&TDDLOptions::IncludeGrants)) {
-        result += Object.Separator + QStringLiteral("\r\n");
+    // No trigger's script makes domains.
+    result = routineScript(Object, QStringLiteral("TRIGGER"), QString(), result);
+    if (Object.On(&TDDLOptions::IncludeGrants))
         objectGrants(Object, result, std::nullopt, 2);
-    }
     return result;
 }

@@ -1078,7 +1078,13 @@ TEST(FirebirdObjectDDL, GrantsKeepTheKindsOfTheirGranteesAndObjects)
         const TRoundTrip trip = RoundTrip(adapter, source.Name(), c.objects, AllSectionsButDrop(), setup);
         ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
         EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
-        const QString scripts = trip.Scripts.join(QString());
+        // Procedure and trigger scripts are asked for with the client's terminator as
+        // their separator, which follows each statement's ";".
+        QString scripts;
+        for (qsizetype i = 0; i < c.objects.size(); ++i)
+            scripts += QString(trip.Scripts.value(i))
+                           .replace(u';' + adapter.ScriptSeparator(c.objects[i].Type) + QStringLiteral("\r\n"),
+                                    QStringLiteral(";\r\n"));
         for (const QString& line : c.lines)
             EXPECT_TRUE(scripts.contains(line + QStringLiteral("\r\n"))) << line.toStdString();
     }
@@ -1503,4 +1509,67 @@ TEST(FirebirdObjectDDL, CharacterSetNoneStaysNone)
                              "'CREATE DOMAIN D_RAW AS VARCHAR(4) CHARACTER SET NONE'",
                              "  P_RAW VARCHAR(4) CHARACTER SET NONE,\r\n"})
         EXPECT_TRUE(scripts.contains(QLatin1String(text))) << text << scripts.toStdString();
+}
+
+// A procedure typed by domains (one with a check, one of character set NONE with a
+// default), a parameter's default of its own, a source that ends with a line comment,
+// and an EXECUTE grant.
+const char* const domainProcedureFixture = R"sql(
+CREATE DOMAIN D_AMOUNT AS NUMERIC(10,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);
+CREATE DOMAIN D_LABEL AS VARCHAR(10) CHARACTER SET NONE DEFAULT  'abc';
+SET TERM ^ ;
+CREATE PROCEDURE PRICED (P_AMOUNT D_AMOUNT, P_LABEL TYPE OF D_LABEL = 'x')
+RETURNS (R VARCHAR(30))
+AS
+BEGIN
+  R = P_LABEL || ' ' || P_AMOUNT;
+  SUSPEND;
+END -- priced
+^
+SET TERM ; ^
+GRANT EXECUTE ON PROCEDURE PRICED TO PUBLIC;
+)sql";
+
+// A PROCEDURE script that makes domains runs in isql whole, as written: into an empty
+// database, and with its DROP into one that has the procedure. It ends its procedure
+// statement in a SET TERM pair of its own and takes no separator, so it is the same
+// script asked for with ";" or with a caller's terminator.
+TEST(FirebirdObjectDDL, AProcedureScriptThatMakesDomainsRunsAsWritten)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("domain-procedure"), domainProcedureFixture);
+    const QString calls = QStringLiteral("SELECT R FROM PRICED(2);\nSELECT R FROM PRICED(3, 'y');");
+    const QString refused = QStringLiteral("SELECT R FROM PRICED(-1);");
+    ASSERT_FALSE(adapter.Run(source.Name(), refused, true).Succeeded());
+    auto scriptWith = [&](const char* separator, TDDLOptions options) {
+        TObjectDDLRequest request;
+        request.ObjectType = QStringLiteral("PROCEDURE");
+        request.SourceName = request.TargetName = QStringLiteral("PRICED");
+        request.Separator = QLatin1String(separator);
+        request.Options = &options;
+        return scriptAs(adapter, source.Name(), request);
+    };
+    const QString script = scriptWith(";", AllSectionsButDrop());
+    EXPECT_EQ(scriptWith("^", AllSectionsButDrop()), script);
+    EXPECT_TRUE(script.contains(QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;\r\nSET TERM ^ ;\r\nCREATE PROCEDURE "
+                                               "PRICED (\r\n  P_AMOUNT D_AMOUNT,\r\n  P_LABEL TYPE OF D_LABEL = "
+                                               "'x'\r\n)\r\n")))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("END -- priced\r\n^\r\nSET TERM ; ^\r\n/* Grant object privileges "
+                                               "*/\r\nGRANT EXECUTE ON PROCEDURE PRICED TO PUBLIC;\r\n")))
+        << script.toStdString();
+    TDDLOptions withDrop = AllSectionsButDrop();
+    withDrop.IncludeDrop = true;
+    const QString dropping = scriptWith("^", withDrop);
+    EXPECT_TRUE(dropping.startsWith(QStringLiteral("DROP PROCEDURE PRICED;\r\n/* Create domains */\r\n")))
+        << dropping.toStdString();
+    const TScratchDatabase copy(adapter, QStringLiteral("copy"));
+    for (const QString& run : {script, dropping}) {
+        const TClientRun ran = adapter.Run(copy.Name(), run, true);
+        ASSERT_TRUE(ran.Succeeded()) << ran.Errors.toStdString() << ran.Output.toStdString() << run.toStdString();
+        EXPECT_EQ(adapter.Value(copy.Name(), calls), adapter.Value(source.Name(), calls));
+        EXPECT_FALSE(adapter.Run(copy.Name(), refused, true).Succeeded());
+    }
+    EXPECT_EQ(adapter.Describe(copy.Name()), adapter.Describe(source.Name()));
 }
