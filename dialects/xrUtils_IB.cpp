@@ -6,8 +6,9 @@
 #include "dialects/xrDialectQuery.h"
 #include "dialects/xrUtils_FB.h"
 #include "platform/rtl/rtlExceptions.h"
-#include "xrcommon/xrIdentifierQuoting.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "xrcommon/xrIdentifierQuoting.h"
+#include "xrcommon/xrSQLParser.h"
 
 #include <QHash>
 #include <QVector>
@@ -90,12 +91,28 @@ QString typeWord(int fieldType, int subType, const QString& subTypeText, TIBFami
     }
 }
 
+TDBDrv familyKind(TIBFamily family)
+{
+    return family == TIBFamily::Firebird ? ddFB : ddIB;
+}
+
+// A DEFAULT clause after a blank: the catalog's own text where the default is written
+// as it stands (a line comment at its end closed by a line break), else DEFAULT and the
+// default as the kind writes it.
+QString defaultClause(const TIBColumnType& column, const QString& value, TIBFamily family)
+{
+    if (column.DefaultText.isEmpty() || value != column.DefaultSource)
+        return QStringLiteral(" DEFAULT ") + value;
+    return u' ' + column.DefaultText +
+           (IBEndsWithLineComment(column.DefaultText, family) ? QStringLiteral("\r\n") : QString());
+}
+
 } // namespace
 
 QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
 {
     TxrColDef* def = Column.ColDef;
-    const TDBDrv literalKind = Family == TIBFamily::Firebird ? ddFB : ddIB;
+    const TDBDrv literalKind = familyKind(Family);
     QString result, word, length;
     if (!Column.AttributesOnly && Column.ComputedSource.isEmpty()) {
         const int subType = Column.SubType.isEmpty() ? 0 : catalogInteger(Column.SubType);
@@ -141,15 +158,19 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
         const bool ownType = Column.Domain.isEmpty();
         if (ownType && !Column.SegmentLength.isEmpty() && word.startsWith(u"BLOB "))
             result += QStringLiteral(" SEGMENT SIZE ") + Column.SegmentLength;
-        if (!Column.CharacterSet.isEmpty() && Column.CharacterSet != u"NONE") {
+        // NONE too: a column left without it takes the character set of the database
+        // the script runs in.
+        if (!Column.CharacterSet.isEmpty()) {
             if (ownType)
                 result += QStringLiteral(" CHARACTER SET ") + Column.CharacterSet;
             if (def)
                 def->Charset = Column.CharacterSet;
         }
         if (!Column.DefaultSource.isEmpty()) {
-            result += QStringLiteral(" DEFAULT ") +
-                      QuoteDefaultValue(Column.DefaultSource, SQLTypeToFieldType(word, literalKind), word, literalKind);
+            result += defaultClause(
+                Column,
+                QuoteDefaultValue(Column.DefaultSource, SQLTypeToFieldType(word, literalKind), word, literalKind),
+                Family);
             if (def)
                 def->DefaultValue = Column.DefaultSource;
         } else if (Family == TIBFamily::Firebird && !Column.IdentityType.isEmpty()) {
@@ -181,7 +202,8 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
         def->SQLType = word;
         def->DataType = SQLTypeToFieldType(word, ddIB);
     }
-    return result.trimmed();
+    // The line break that closes a default's line comment stays.
+    return result.endsWith(u'\n') ? result.trimmed() + QStringLiteral("\r\n") : result.trimmed();
 }
 
 QString IBColumnTypeText(const TIBColumnType& Column)
@@ -259,7 +281,7 @@ TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QString
     if (colDefs)
         column.ColDef =
             colDefs->AddItem({.Name = row.Name, .Size = -1, .Scale = -1, .Computed = column.ComputedSource});
-    column.DefaultSource = IBDefaultValue(field("DEFAULT_SOURCE"));
+    IBReadDefault(field("DEFAULT_SOURCE"), family, column);
     if (column.ComputedSource.isEmpty() && columnNames)
         columnNames->append(row.Name);
     IBReadColumnType(data, column);
@@ -274,7 +296,7 @@ TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QString
         row.Default = column.DefaultSource;
         row.NotNull = column.NotNull;
         row.Collation = column.Collation.isEmpty() ? field("DOMAIN_COLLATION") : column.Collation;
-        column.DefaultSource = IBDefaultValue(field("COLUMN_DEFAULT"));
+        IBReadDefault(field("COLUMN_DEFAULT"), family, column);
         column.NotNull = field("COLUMN_NOT_NULL") == u"1";
     }
     if (family == TIBFamily::Firebird) {
@@ -291,9 +313,32 @@ TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QString
 
 } // namespace
 
-QString IBDefaultValue(const QString& DefaultSource)
+QString IBDefaultValue(const QString& DefaultSource, TIBFamily Family)
 {
-    return DefaultSource.toLower().startsWith(u"default ") ? DefaultSource.mid(8) : DefaultSource;
+    // Dropped, a comment leaves its line breaks, or a blank, between the tokens it stood
+    // between.
+    const TSQLTokens tokens = GetSQLTokens(DefaultSource, familyKind(Family), {.KeepBlanks = true});
+    qsizetype first = 0;
+    if (!tokens.isEmpty() && (tokens[0].TokenString == u"=" ||
+                              (tokens[0].TokenType == sqlSymbol &&
+                               tokens[0].TokenString.compare(u"DEFAULT", Qt::CaseInsensitive) == 0)))
+        first = 1;
+    QString value;
+    for (qsizetype i = first; i < tokens.size(); ++i)
+        value += (i == first ? QString() : tokens[i].BlanksBeforeToken) + tokens[i].TokenString;
+    return value;
+}
+
+void IBReadDefault(const QString& DefaultSource, TIBFamily Family, TIBColumnType& Column)
+{
+    Column.DefaultSource = IBDefaultValue(DefaultSource, Family);
+    Column.DefaultText = DefaultSource;
+}
+
+bool IBEndsWithLineComment(const QString& Text, TIBFamily Family)
+{
+    const TSQLTokens tokens = GetSQLTokens(Text, familyKind(Family), {.KeepComments = true});
+    return !tokens.isEmpty() && tokens.last().TokenType == sqlComment && tokens.last().TokenString.startsWith(u"--");
 }
 
 bool IBIsUserDomain(const QString& FieldSource, const QString& SystemFlag)

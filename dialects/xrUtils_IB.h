@@ -34,6 +34,11 @@ struct TIBColumnType {
     bool NotNull = false;
     QString SubType;
     QString DefaultSource;  // without its DEFAULT keyword
+    // The catalog's text of the default as the source has it, its keyword (a
+    // parameter's "=" too) and the blanks and comments around it included: written in
+    // place of DEFAULT and DefaultSource where the default stands as it is, so that the
+    // copy's catalog holds the source's text.
+    QString DefaultText;
     QString ComputedSource;
     QString FieldLength;
     QString Precision;  // "-1" when the catalog has none
@@ -47,9 +52,11 @@ struct TIBColumnType {
     QString Dimensions;
     QString IdentityType;  // Firebird: ALWAYS or BY DEFAULT
     QString IdentityParams;
-    // Firebird: the user domain the column is typed by, as DDL writes it. It stands in
-    // place of the type, bounds, segment size and character set, which the domain
-    // holds; the DEFAULT, NOT NULL and COLLATE that follow are the column's own.
+    // Firebird: the user domain the column is typed by, as DDL writes it (for a
+    // parameter its declaration: TYPE OF the domain, TYPE OF COLUMN, or a type the
+    // type words do not know, by its name). It stands in place of the type, bounds,
+    // segment size and character set, which the domain holds; the DEFAULT, NOT NULL and
+    // COLLATE that follow are the column's own.
     QString Domain;
     // A domain's CHECK clause as the catalog keeps it, written after NOT NULL.
     QString Check;
@@ -69,9 +76,16 @@ QString IBColumnTypeText(const TIBColumnType& Column);
 QString IBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                           QStringList* ColumnNames);
 
-// A catalog default source without its leading DEFAULT keyword (DEFAULT 'abc' gives
-// 'abc').
-QString IBDefaultValue(const QString& DefaultSource);
+// A catalog default source as the server reads it: the value without its keyword
+// (DEFAULT, or a parameter's "=") and the blanks and comments around it, whatever their
+// layout (DEFAULT 'abc', "DEFAULT<LF>'abc' /* note */" and "= 'abc'" give 'abc'), read
+// by the SQL scanner with the member's rules; a comment inside the value leaves a blank.
+QString IBDefaultValue(const QString& DefaultSource, TIBFamily Family);
+// Column's DefaultSource and DefaultText from a catalog default source.
+void IBReadDefault(const QString& DefaultSource, TIBFamily Family, TIBColumnType& Column);
+// Whether a text of SQL ends with a line comment, which runs to its line's end and
+// would take whatever followed it there.
+bool IBEndsWithLineComment(const QString& Text, TIBFamily Family);
 // Whether a column or parameter's RDB$FIELD_SOURCE is a domain a user made: not one
 // of the server's (a system flag other than 0) nor one it made for a column or
 // parameter of its own type (RDB$ and a number).

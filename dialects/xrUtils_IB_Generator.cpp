@@ -285,7 +285,7 @@ QString domainsBlock(TIBObject& Object, const QString& FieldSources)
             IBReadColumnType(row, domain.Type);
             domain.Type.BytesPerChar = FieldText(row, QStringLiteral("BYTES_PER_CHARACTER"));
             domain.Type.Collation = FieldText(row, QStringLiteral("COLLATION_NAME"));
-            domain.Type.DefaultSource = IBDefaultValue(FieldText(row, QStringLiteral("DEFAULT_SOURCE")));
+            IBReadDefault(FieldText(row, QStringLiteral("DEFAULT_SOURCE")), Object.Family, domain.Type);
             domain.Type.NotNull = FieldText(row, QStringLiteral("NOT_NULL")) == u"1";
             domain.Type.Check = FieldText(row, QStringLiteral("CHECK_SOURCE"));
             domains.append(domain);
@@ -510,7 +510,12 @@ QString IBTableDDL(TIBObject& Object)
                     inlineConstraints.clear();
                 }
             }
-            result += constraints.isEmpty() ? block : rtl::TrimRight(block) + QStringLiteral(",\r\n") + constraints;
+            // The block's own last line end goes, not a line break that closes a default's
+            // line comment before it.
+            result += constraints.isEmpty()
+                          ? block
+                          : (block.endsWith(u"\r\n") ? block.chopped(2) : rtl::TrimRight(block)) +
+                                QStringLiteral(",\r\n") + constraints;
             result += u')' + form.AfterColumns + u';' + Object.Separator + QStringLiteral("\r\nCOMMIT;") +
                       Object.Separator + QStringLiteral("\r\n");
             // RDB$IDENTITY_TYPE came with Firebird 3.

@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -341,32 +342,53 @@ QString IBSequenceDDL(TIBObject& Object)
 
 namespace {
 
-// A parameter's type from the current row. Character types take their length in
-// characters from the catalog's character length. A type code the column type text
-// does not know is written by its RDB$TYPES name.
+// A parameter's type from the current row, with its default where the catalog keeps
+// one. Character types take their length in characters from the catalog's character
+// length. A type code the column type text does not know is written by its RDB$TYPES
+// name.
 QString parameterType(const TIBObject& object)
 {
     const rtl::TDataSet& data = object.Dataset;
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
+    TIBColumnType column;
+    IBReadColumnType(data, column);
     // Firebird: a parameter declared by a column's type or by a domain is written so,
     // as its base type it would take what the domain refuses.
     if (data.FindField(QStringLiteral("PARAMETER_RELATION"))) {
         const QString relation = field("PARAMETER_RELATION");
-        const QString column = field("PARAMETER_FIELD");
-        if (!relation.isEmpty() && !column.isEmpty())
-            return QStringLiteral("TYPE OF COLUMN ") + object.DDLName(QStringLiteral("TABLE"), relation) + u'.' +
-                   object.QuotedIdentifier(column);
-        if (IBIsUserDomain(field("FIELD_SOURCE"), field("FIELD_SYSTEM_FLAG")))
-            return (field("PARAMETER_MECHANISM") == u"1" ? QStringLiteral("TYPE OF ") : QString()) +
-                   object.QuotedIdentifier(field("FIELD_SOURCE"));
+        const QString tableColumn = field("PARAMETER_FIELD");
+        if (!relation.isEmpty() && !tableColumn.isEmpty())
+            column.Domain = QStringLiteral("TYPE OF COLUMN ") + object.DDLName(QStringLiteral("TABLE"), relation) +
+                            u'.' + object.QuotedIdentifier(tableColumn);
+        else if (IBIsUserDomain(field("FIELD_SOURCE"), field("FIELD_SYSTEM_FLAG")))
+            column.Domain = (field("PARAMETER_MECHANISM") == u"1" ? QStringLiteral("TYPE OF ") : QString()) +
+                            object.QuotedIdentifier(field("FIELD_SOURCE"));
     }
-    TIBColumnType column;
-    IBReadColumnType(data, column);
-    const QString text = IBFamilyColumnTypeText(column, object.Family);
-    if (text == u"?")
-        return object.Family == TIBFamily::Firebird ? FBNormalizeTypeName(field("TYPE_NAME"))
-                                                    : IBNormalizeTypeName(field("TYPE_NAME"));
-    return text;
+    if (column.Domain.isEmpty() && IBFamilyColumnTypeText(column, object.Family) == u"?")
+        column.Domain = object.Family == TIBFamily::Firebird ? FBNormalizeTypeName(field("TYPE_NAME"))
+                                                             : IBNormalizeTypeName(field("TYPE_NAME"));
+    if (data.FindField(QStringLiteral("PARAMETER_DEFAULT")))
+        IBReadDefault(field("PARAMETER_DEFAULT"), object.Family, column);
+    return IBFamilyColumnTypeText(column, object.Family);
+}
+
+// Procedure and trigger statements hold ";" in their bodies. A script that makes
+// domains first, in a block between SET TERM lines, ends its statement itself in a
+// pair of its own as well, and runs in isql as written; it takes no separator, which
+// would end nothing in it. Otherwise the statement ends with no terminator: the caller
+// sets one around the script and passes it as the separator, which ends the statement
+// where grants follow.
+QString routineScript(const TIBObject& object, const QString& objectWord, const QString& domains,
+                      const QString& statement)
+{
+    const QString start = object.DropStatement(objectWord) + domains;
+    const bool grants = object.On(&TDDLOptions::IncludeGrants);
+    if (domains.isEmpty())
+        return start + statement + (grants ? object.Separator + QStringLiteral("\r\n") : QString());
+    const QString ended = rtl::TrimRight(statement);
+    return start + QStringLiteral("SET TERM ^ ;\r\n") + ended +
+           (IBEndsWithLineComment(ended, object.Family) ? QStringLiteral("\r\n^") : QStringLiteral("^")) +
+           QStringLiteral("\r\nSET TERM ; ^\r\n");
 }
 
 } // namespace
@@ -397,7 +419,8 @@ QString IBProcedureDDL(TIBObject& Object)
                                                         ", pp.RDB$FIELD_SOURCE AS FIELD_SOURCE, f.RDB$SYSTEM_FLAG AS "
                                                         "FIELD_SYSTEM_FLAG, pp.RDB$PARAMETER_MECHANISM AS "
                                                         "PARAMETER_MECHANISM, pp.RDB$RELATION_NAME AS "
-                                                        "PARAMETER_RELATION, pp.RDB$FIELD_NAME AS PARAMETER_FIELD")
+                                                        "PARAMETER_RELATION, pp.RDB$FIELD_NAME AS PARAMETER_FIELD, "
+                                                        "pp.RDB$DEFAULT_SOURCE AS PARAMETER_DEFAULT")
                                                   : QString()),
                              params);
         } catch (const std::exception& e) {
@@ -436,12 +459,17 @@ QString IBProcedureDDL(TIBObject& Object)
     const QString parameterSources =
         QStringLiteral("SELECT pp.RDB$FIELD_SOURCE FROM RDB$PROCEDURE_PARAMETERS pp WHERE pp.RDB$PROCEDURE_NAME = "
                        ":ObjectName AND pp.RDB$RELATION_NAME IS NULL");
-    const QString domains = declarations ? IBDomainsSection(Object, parameterSources) : QString();
-    result = Object.DropStatement(QStringLiteral("PROCEDURE")) + domains + result;
-    if (Object.On(&TDDLOptions::IncludeGrants)) {
-        result += Object.Separator + QStringLiteral("\r\n");
-        objectGrants(Object, result, 5, 5);
+    QString domains;
+    if (declarations) {
+        // A script that makes domains takes no separator (routineScript).
+        const QString separator = std::exchange(Object.Separator, QString());
+        domains = IBDomainsSection(Object, parameterSources);
+        if (domains.isEmpty())
+            Object.Separator = separator;
     }
+    result = routineScript(Object, QStringLiteral("PROCEDURE"), domains, result);
+    if (Object.On(&TDDLOptions::IncludeGrants))
+        objectGrants(Object, result, 5, 5);
     return result;
 }
 
@@ -470,8 +498,7 @@ QString IBTriggerDDL(TIBObject& Object)
                                      .arg(Object.SourceDDLName, code.isEmpty() ? QStringLiteral("NULL") : code));
         // A database or DDL trigger is on no table.
         const QString table = FieldText(data, QStringLiteral("RDB$RELATION_NAME"));
-        result = Object.DropStatement(QStringLiteral("TRIGGER")) + QStringLiteral("CREATE TRIGGER ") +
-                 Object.TargetDDLName + QStringLiteral("\r\n") +
+        result = QStringLiteral("CREATE TRIGGER ") + Object.TargetDDLName + QStringLiteral("\r\n") +
                  (table.isEmpty() ? QString()
                                   : QStringLiteral("FOR ") + Object.DDLName(QStringLiteral("TABLE"), table) +
                                         QStringLiteral("\r\n"));
@@ -490,9 +517,9 @@ QString IBTriggerDDL(TIBObject& Object)
         Object.Attribute(QStringLiteral("TRIGGER_SEQUENCE"), sequence);
         Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
     }
-    if (Object.On(&TDDLOptions::IncludeGrants)) {
-        result += Object.Separator + QStringLiteral("\r\n");
+    // No trigger's script makes domains.
+    result = routineScript(Object, QStringLiteral("TRIGGER"), QString(), result);
+    if (Object.On(&TDDLOptions::IncludeGrants))
         objectGrants(Object, result, std::nullopt, 2);
-    }
     return result;
 }

@@ -190,6 +190,17 @@ char16_t TXRSQLParser::NextToken()
             return token_ = sqlString;
         }
     }
+    // Firebird: q'<d>...<d>' is one string whatever it holds ("(", "[", "{" and "<"
+    // close with their pairs, any other delimiter with itself).
+    if (drv_ == ddFB && (c == u'q' || c == u'Q') && at(pos_ + 1) == u'\'' && at(pos_ + 2).unicode() > 32 &&
+        at(pos_ + 2) != u'\'') {
+        static const QString opening = QStringLiteral("([{<"), closing = QStringLiteral(")]}>");
+        const QChar open = at(pos_ + 2);
+        const qsizetype pair = opening.indexOf(open);
+        pos_ += 3;
+        skipUntilAfter(QString(pair < 0 ? open : closing[pair]) + u'\'');
+        return token_ = sqlString;
+    }
     if (identLetter(c)) {
         ++pos_;
         while (!atEnd() && identPart(cur()))

@@ -31,7 +31,8 @@ inline constexpr char16_t sqlVariable = 9;
 // statements and finding parameters never change text inside it: on PostgreSQL and
 // Redshift dollar-quoted ($$...$$, $tag$...$tag$) and E'' texts with backslash escapes
 // are strings and block comments nest; on MySQL and MariaDB a backslash escapes the
-// next character inside quotes.
+// next character inside quotes; on Firebird a Q-quoted text (q'{...}', q'!...!') is a
+// string.
 class TXRSQLParser : public TxrTextScanner {
 public:
     explicit TXRSQLParser(const QString& text);

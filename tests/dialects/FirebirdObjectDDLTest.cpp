@@ -1078,7 +1078,13 @@ TEST(FirebirdObjectDDL, GrantsKeepTheKindsOfTheirGranteesAndObjects)
         const TRoundTrip trip = RoundTrip(adapter, source.Name(), c.objects, AllSectionsButDrop(), setup);
         ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
         EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
-        const QString scripts = trip.Scripts.join(QString());
+        // Procedure and trigger scripts are asked for with the client's terminator as
+        // their separator, which follows each statement's ";".
+        QString scripts;
+        for (qsizetype i = 0; i < c.objects.size(); ++i)
+            scripts += QString(trip.Scripts.value(i))
+                           .replace(u';' + adapter.ScriptSeparator(c.objects[i].Type) + QStringLiteral("\r\n"),
+                                    QStringLiteral(";\r\n"));
         for (const QString& line : c.lines)
             EXPECT_TRUE(scripts.contains(line + QStringLiteral("\r\n"))) << line.toStdString();
     }
@@ -1284,6 +1290,37 @@ CREATE TABLE HOLDS (
   WORD_USER VARCHAR(12) DEFAULT 'CURRENT_USER');
 )sql";
 
+namespace {
+
+// A query whose row or call takes its defaults, and what it gives.
+struct TDefaultedQuery {
+    QString Query;
+    QString Expected;
+};
+
+// The objects of the source run into an empty database: each query gives the source
+// and the copy what it expects, the copy's extract is the source's, and the scripts
+// hold each text.
+void expectDefaultsComeOver(TFirebirdAdapter& adapter, const QString& source, const QVector<TObject>& objects,
+                            const QVector<TDefaultedQuery>& queries, std::initializer_list<const char*> texts)
+{
+    for (const TDefaultedQuery& query : queries)
+        ASSERT_EQ(adapter.Value(source, query.Query), query.Expected) << "the source";
+    TRoundTripSetup setup;
+    setup.AfterRun = [&](const QString& copy) {
+        for (const TDefaultedQuery& query : queries)
+            EXPECT_EQ(adapter.Value(copy, query.Query), query.Expected) << "the copy";
+    };
+    const TRoundTrip trip = RoundTrip(adapter, source, objects, AllSectionsButDrop(), setup);
+    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
+    const QString scripts = trip.Scripts.join(QString());
+    for (const char* text : texts)
+        EXPECT_TRUE(scripts.contains(QLatin1String(text))) << text << scripts.toStdString();
+}
+
+} // namespace
+
 // A default that is the NULL keyword stays the keyword in the script, whatever the
 // column's type, and the text 'NULL' stays a text; a default the server works out, or
 // a literal it reads in its own way, stays as written, and the text 'CURRENT_USER'
@@ -1309,32 +1346,230 @@ TEST(FirebirdObjectDDL, KeywordAndLiteralDefaultsStayAsWritten)
         "IIF(STAMP_TEXT LIKE '____-__-__ __:__:__.0000', 'second', STAMP_TEXT) || '|' || FLAG || '|' || "
         "COALESCE(MAYBE, '-') || '|' || INTRODUCED || '|' || HEX || '|' || QUOTED || '|' || DAY_WORD || '|' || "
         "WORD_USER;");
-    const QString expectedNulls = QStringLiteral("---|NULL|null|--|NULL|-");
-    const QString expectedValues = QStringLiteral(
-        "user|user|user|NONE|connection|transaction|day|second|TRUE|-|it's|AB|a'b|2024-05-01|CURRENT_USER");
-    ASSERT_EQ(adapter.Value(source.Name(), nulls), expectedNulls);
-    ASSERT_EQ(adapter.Value(source.Name(), values), expectedValues);
+    expectDefaultsComeOver(
+        adapter, source.Name(), {object("TABLE", "HOLDS")},
+        {{nulls, QStringLiteral("---|NULL|null|--|NULL|-")},
+         {values, QStringLiteral("user|user|user|NONE|connection|transaction|day|second|TRUE|-|it's|AB|a'b|2024-05-01|"
+                                 "CURRENT_USER")}},
+        {"  ON_HOLD CHAR(1) CHARACTER SET UTF8 DEFAULT NULL,\r\n",
+         "  REMARK VARCHAR(10) CHARACTER SET UTF8 DEFAULT Null,\r\n",
+         "  WORD VARCHAR(8) CHARACTER SET UTF8 DEFAULT 'NULL',\r\n",
+         "  OWN_NULL D_WORD DEFAULT NULL,\r\n",
+         "'CREATE DOMAIN D_HOLD AS CHAR(1) CHARACTER SET UTF8 DEFAULT NULL CHECK",
+         "'CREATE DOMAIN D_WORD AS VARCHAR(8) CHARACTER SET UTF8 DEFAULT ''NULL'''",
+         "'CREATE DOMAIN D_WHO AS VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER'",
+         "  WHO VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER,\r\n",
+         "  LOGIN VARCHAR(31) CHARACTER SET UTF8 DEFAULT user,\r\n",
+         "  STAMP_TEXT VARCHAR(30) CHARACTER SET UTF8 DEFAULT current_timestamp ( 0 ),\r\n",
+         "  INTRODUCED CHAR(4) CHARACTER SET UTF8 DEFAULT _UTF8 X'69742773',\r\n",
+         "  QUOTED VARCHAR(10) CHARACTER SET UTF8 DEFAULT q'{a'b}',\r\n",
+         "  WORD_USER VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'CURRENT_USER'\r\n"});
+}
+
+// Defaults laid out every way a DBA writes them: aligned with blanks, a line break or a
+// comment after DEFAULT, a comment after the value, a line comment at its end, no blank
+// at all; on columns, domains, a domain's column that has a default of its own, and a
+// procedure's input parameters ("=" and DEFAULT, a domain's and a context variable).
+const char* const laidOutDefaultsFixture = R"sql(
+CREATE DOMAIN D_SP AS VARCHAR(10) DEFAULT  'abc';
+CREATE DOMAIN D_LINE AS VARCHAR(10) DEFAULT
+'abc' NOT NULL;
+CREATE DOMAIN D_WHO AS VARCHAR(31) DEFAULT /* n */ CURRENT_USER;
+CREATE DOMAIN D_TAIL AS VARCHAR(10) DEFAULT 'd' -- tail
+NOT NULL;
+CREATE TABLE LAID_OUT (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  ALIGNED   VARCHAR(10) DEFAULT     'abc',
+  BROKEN    VARCHAR(10) DEFAULT
+'abc',
+  NOTED     VARCHAR(10) DEFAULT 'abc' /* after */,
+  LINE_NOTE VARCHAR(10) DEFAULT -- line
+'abc',
+  WHO       VARCHAR(31) DEFAULT /* n */ CURRENT_USER,
+  TIGHT     INTEGER DEFAULT/*x*/5,
+  TAIL      VARCHAR(10) DEFAULT 'k' -- tail
+,
+  SPACED    D_SP,
+  LINED     D_LINE,
+  DOMAIN_WHO D_WHO,
+  DOMAIN_TAIL D_TAIL,
+  OWN       D_SP DEFAULT -- own
+ 'xyz');
+SET TERM ^ ;
+CREATE PROCEDURE LAID_OUT_ECHO (P_EQ VARCHAR(10) = 'abc', P_WORD INTEGER DEFAULT /*c*/ 5, P_BROKEN VARCHAR(5) =
+ 'q' /* t */, P_TAIL INTEGER = 1 -- one
+, P_DOMAIN D_SP = 'w', P_WHO VARCHAR(31) = /* n */ CURRENT_USER)
+RETURNS (R VARCHAR(100))
+AS
+BEGIN
+  R = P_EQ || '|' || P_WORD || '|' || P_BROKEN || '|' || P_TAIL || '|' || P_DOMAIN || '|' ||
+    IIF(P_WHO = CURRENT_USER, 'user', P_WHO);
+  SUSPEND;
+END^
+SET TERM ; ^
+)sql";
+
+// The keyword and whatever blanks and comments surround it are no part of a default:
+// run into an empty database, the scripts give a row and a call that take their
+// defaults what the source gives, and the copy's catalog holds the source's texts.
+TEST(FirebirdObjectDDL, DefaultsKeepTheirValuesHoweverTheyAreLaidOut)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("laid-out"), laidOutDefaultsFixture);
+    const QString row = QStringLiteral(
+        "INSERT INTO LAID_OUT (ID) VALUES (1) RETURNING ALIGNED || '|' || BROKEN || '|' || NOTED || '|' || LINE_NOTE "
+        "|| '|' || IIF(WHO = CURRENT_USER, 'user', WHO) || '|' || TIGHT || '|' || TAIL || '|' || SPACED || '|' || "
+        "LINED || '|' || IIF(DOMAIN_WHO = CURRENT_USER, 'user', DOMAIN_WHO) || '|' || DOMAIN_TAIL || '|' || OWN;");
+    // The scripts write the catalog's texts as they stand, a line comment closed by a
+    // line break.
+    expectDefaultsComeOver(adapter, source.Name(),
+                           {object("TABLE", "LAID_OUT"), object("PROCEDURE", "LAID_OUT_ECHO")},
+                           {{row, QStringLiteral("abc|abc|abc|abc|user|5|k|abc|abc|user|d|xyz")},
+                            {QStringLiteral("SELECT R FROM LAID_OUT_ECHO;"), QStringLiteral("abc|5|q|1|w|user")}},
+                           {"  ALIGNED VARCHAR(10) CHARACTER SET UTF8 DEFAULT     'abc',\r\n",
+                            "  TIGHT INTEGER DEFAULT/*x*/5,\r\n",
+                            "  TAIL VARCHAR(10) CHARACTER SET UTF8 DEFAULT 'k' -- tail\r\n,\r\n",
+                            "  OWN D_SP DEFAULT -- own\n 'xyz'\r\n",
+                            "'CREATE DOMAIN D_SP AS VARCHAR(10) CHARACTER SET UTF8 DEFAULT  ''abc'''",
+                            "  P_TAIL INTEGER = 1 -- one\r\n,\r\n"});
+    // The column definitions hold the values alone.
+    auto dataset = adapter.Dataset(source.Name(), true);
+    TxrColDefs defs;
+    FBGetTableColDefs(**dataset, QStringLiteral("LAID_OUT"), &defs, nullptr);
+    QStringList values;
+    for (int i = 0; i < defs.Count(); ++i)
+        values << defs.GetItem(i)->DefaultValue;
+    EXPECT_EQ(values, (QStringList{QString(), QStringLiteral("'abc'"), QStringLiteral("'abc'"), QStringLiteral("'abc'"),
+                                   QStringLiteral("'abc'"), QStringLiteral("CURRENT_USER"), QStringLiteral("5"),
+                                   QStringLiteral("'k'"), QStringLiteral("'abc'"), QStringLiteral("'abc'"),
+                                   QStringLiteral("CURRENT_USER"), QStringLiteral("'d'"), QStringLiteral("'xyz'")}));
+}
+
+// Character columns, a domain and parameters whose character set is NONE in a UTF8
+// database: NONE counts bytes where UTF8 counts characters, so the source refuses three
+// two-byte letters in four places where a UTF8 copy would take them.
+const char* const noneCharsetFixture = R"sql(
+CREATE DOMAIN D_RAW AS VARCHAR(4) CHARACTER SET NONE;
+CREATE TABLE RAW_TEXTS (ID INTEGER NOT NULL PRIMARY KEY, RAW VARCHAR(4) CHARACTER SET NONE,
+  RAW_CHAR CHAR(2) CHARACTER SET NONE, RAW_BLOB BLOB SUB_TYPE TEXT CHARACTER SET NONE, DOMAIN_RAW D_RAW,
+  TEXT_UTF8 VARCHAR(4));
+SET TERM ^ ;
+CREATE PROCEDURE RAW_ECHO (P_RAW VARCHAR(4) CHARACTER SET NONE, P_DOMAIN D_RAW)
+RETURNS (R_RAW CHAR(4) CHARACTER SET NONE)
+AS
+BEGIN
+  R_RAW = P_RAW;
+  SUSPEND;
+END^
+SET TERM ; ^
+)sql";
+
+// A character set NONE stays NONE in a copy made in a UTF8 database: on columns, a
+// domain and parameters, by the catalog and by what each refuses.
+TEST(FirebirdObjectDDL, CharacterSetNoneStaysNone)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("none-charset"), noneCharsetFixture);
+    const QString charsets = QStringLiteral(
+        "SELECT TRIM(rf.RDB$FIELD_NAME) || ' ' || COALESCE(f.RDB$CHARACTER_SET_ID, -1) FROM RDB$RELATION_FIELDS rf "
+        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = 'RAW_TEXTS' UNION "
+        "ALL SELECT TRIM(pp.RDB$PARAMETER_NAME) || ' ' || COALESCE(f.RDB$CHARACTER_SET_ID, -1) FROM "
+        "RDB$PROCEDURE_PARAMETERS pp JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = pp.RDB$FIELD_SOURCE WHERE "
+        "pp.RDB$PROCEDURE_NAME = 'RAW_ECHO' UNION ALL SELECT 'D_RAW ' || RDB$CHARACTER_SET_ID FROM RDB$FIELDS WHERE "
+        "RDB$FIELD_NAME = 'D_RAW' ORDER BY 1;");
+    const QString letters = QStringLiteral("\u0416\u0416\u0416");
+    const QStringList refused{
+        QStringLiteral("INSERT INTO RAW_TEXTS (ID, RAW) VALUES (1, '%1');").arg(letters),
+        QStringLiteral("INSERT INTO RAW_TEXTS (ID, DOMAIN_RAW) VALUES (1, '%1');").arg(letters),
+        QStringLiteral("SELECT R_RAW FROM RAW_ECHO('%1', 'a');").arg(letters),
+        QStringLiteral("SELECT R_RAW FROM RAW_ECHO('a', '%1');").arg(letters),
+    };
+    const QString accepted = QStringLiteral("INSERT INTO RAW_TEXTS (ID, TEXT_UTF8) VALUES (2, '%1') RETURNING ID;")
+                                 .arg(letters);
+    for (const QString& statement : refused)
+        ASSERT_FALSE(adapter.Run(source.Name(), statement, true).Succeeded()) << statement.toStdString();
+    ASSERT_TRUE(adapter.Value(source.Name(), charsets).contains(QStringLiteral("RAW 0")));
     TRoundTripSetup setup;
     setup.AfterRun = [&](const QString& copy) {
-        EXPECT_EQ(adapter.Value(copy, nulls), expectedNulls);
-        EXPECT_EQ(adapter.Value(copy, values), expectedValues);
+        EXPECT_EQ(adapter.Value(copy, charsets), adapter.Value(source.Name(), charsets));
+        for (const QString& statement : refused)
+            EXPECT_FALSE(adapter.Run(copy, statement, true).Succeeded()) << statement.toStdString();
+        EXPECT_EQ(adapter.Value(copy, accepted), QStringLiteral("2"));
     };
-    const TRoundTrip trip = RoundTrip(adapter, source.Name(), {object("TABLE", "HOLDS")}, AllSectionsButDrop(), setup);
+    const TRoundTrip trip = RoundTrip(adapter, source.Name(),
+                                      {object("TABLE", "RAW_TEXTS"), object("PROCEDURE", "RAW_ECHO")},
+                                      AllSectionsButDrop(), setup);
     ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
     EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
-    const QString table = trip.Scripts.value(0);
-    for (const char* line : {"  ON_HOLD CHAR(1) CHARACTER SET UTF8 DEFAULT NULL,\r\n",
-                             "  REMARK VARCHAR(10) CHARACTER SET UTF8 DEFAULT Null,\r\n",
-                             "  WORD VARCHAR(8) CHARACTER SET UTF8 DEFAULT 'NULL',\r\n",
-                             "  OWN_NULL D_WORD DEFAULT NULL,\r\n",
-                             "'CREATE DOMAIN D_HOLD AS CHAR(1) CHARACTER SET UTF8 DEFAULT NULL CHECK",
-                             "'CREATE DOMAIN D_WORD AS VARCHAR(8) CHARACTER SET UTF8 DEFAULT ''NULL'''",
-                             "'CREATE DOMAIN D_WHO AS VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER'",
-                             "  WHO VARCHAR(31) CHARACTER SET UTF8 DEFAULT CURRENT_USER,\r\n",
-                             "  LOGIN VARCHAR(31) CHARACTER SET UTF8 DEFAULT user,\r\n",
-                             "  STAMP_TEXT VARCHAR(30) CHARACTER SET UTF8 DEFAULT current_timestamp ( 0 ),\r\n",
-                             "  INTRODUCED CHAR(4) CHARACTER SET UTF8 DEFAULT _UTF8 X'69742773',\r\n",
-                             "  QUOTED VARCHAR(10) CHARACTER SET UTF8 DEFAULT q'{a'b}',\r\n",
-                             "  WORD_USER VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'CURRENT_USER'\r\n"})
-        EXPECT_TRUE(table.contains(QLatin1String(line))) << line << table.toStdString();
+    const QString scripts = trip.Scripts.join(QString());
+    for (const char* text : {"  RAW VARCHAR(4) CHARACTER SET NONE,\r\n", "  RAW_BLOB BLOB SUB_TYPE 1 SEGMENT SIZE 80 "
+                                                                          "CHARACTER SET NONE,\r\n",
+                             "'CREATE DOMAIN D_RAW AS VARCHAR(4) CHARACTER SET NONE'",
+                             "  P_RAW VARCHAR(4) CHARACTER SET NONE,\r\n"})
+        EXPECT_TRUE(scripts.contains(QLatin1String(text))) << text << scripts.toStdString();
+}
+
+// A procedure typed by domains (one with a check, one of character set NONE with a
+// default), a parameter's default of its own, a source that ends with a line comment,
+// and an EXECUTE grant.
+const char* const domainProcedureFixture = R"sql(
+CREATE DOMAIN D_AMOUNT AS NUMERIC(10,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);
+CREATE DOMAIN D_LABEL AS VARCHAR(10) CHARACTER SET NONE DEFAULT  'abc';
+SET TERM ^ ;
+CREATE PROCEDURE PRICED (P_AMOUNT D_AMOUNT, P_LABEL TYPE OF D_LABEL = 'x')
+RETURNS (R VARCHAR(30))
+AS
+BEGIN
+  R = P_LABEL || ' ' || P_AMOUNT;
+  SUSPEND;
+END -- priced
+^
+SET TERM ; ^
+GRANT EXECUTE ON PROCEDURE PRICED TO PUBLIC;
+)sql";
+
+// A PROCEDURE script that makes domains runs in isql whole, as written: into an empty
+// database, and with its DROP into one that has the procedure. It ends its procedure
+// statement in a SET TERM pair of its own and takes no separator, so it is the same
+// script asked for with ";" or with a caller's terminator.
+TEST(FirebirdObjectDDL, AProcedureScriptThatMakesDomainsRunsAsWritten)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("domain-procedure"), domainProcedureFixture);
+    const QString calls = QStringLiteral("SELECT R FROM PRICED(2);\nSELECT R FROM PRICED(3, 'y');");
+    const QString refused = QStringLiteral("SELECT R FROM PRICED(-1);");
+    ASSERT_FALSE(adapter.Run(source.Name(), refused, true).Succeeded());
+    auto scriptWith = [&](const char* separator, TDDLOptions options) {
+        TObjectDDLRequest request;
+        request.ObjectType = QStringLiteral("PROCEDURE");
+        request.SourceName = request.TargetName = QStringLiteral("PRICED");
+        request.Separator = QLatin1String(separator);
+        request.Options = &options;
+        return scriptAs(adapter, source.Name(), request);
+    };
+    const QString script = scriptWith(";", AllSectionsButDrop());
+    EXPECT_EQ(scriptWith("^", AllSectionsButDrop()), script);
+    EXPECT_TRUE(script.contains(QStringLiteral("END^\r\nSET TERM ; ^\r\nCOMMIT;\r\nSET TERM ^ ;\r\nCREATE PROCEDURE "
+                                               "PRICED (\r\n  P_AMOUNT D_AMOUNT,\r\n  P_LABEL TYPE OF D_LABEL = "
+                                               "'x'\r\n)\r\n")))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("END -- priced\r\n^\r\nSET TERM ; ^\r\n/* Grant object privileges "
+                                               "*/\r\nGRANT EXECUTE ON PROCEDURE PRICED TO PUBLIC;\r\n")))
+        << script.toStdString();
+    TDDLOptions withDrop = AllSectionsButDrop();
+    withDrop.IncludeDrop = true;
+    const QString dropping = scriptWith("^", withDrop);
+    EXPECT_TRUE(dropping.startsWith(QStringLiteral("DROP PROCEDURE PRICED;\r\n/* Create domains */\r\n")))
+        << dropping.toStdString();
+    const TScratchDatabase copy(adapter, QStringLiteral("copy"));
+    for (const QString& run : {script, dropping}) {
+        const TClientRun ran = adapter.Run(copy.Name(), run, true);
+        ASSERT_TRUE(ran.Succeeded()) << ran.Errors.toStdString() << ran.Output.toStdString() << run.toStdString();
+        EXPECT_EQ(adapter.Value(copy.Name(), calls), adapter.Value(source.Name(), calls));
+        EXPECT_FALSE(adapter.Run(copy.Name(), refused, true).Succeeded());
+    }
+    EXPECT_EQ(adapter.Describe(copy.Name()), adapter.Describe(source.Name()));
 }

@@ -61,7 +61,7 @@ namespace {
 
 // One object's script through the kind's entry on a dataset of the source.
 QString scriptOn(rtl::TDataSet& Dataset, TDBDrv Kind, const TObject& Object, const TDDLOptions& Options,
-                 QStringList* Attributes)
+                 QStringList* Attributes, const QString& Separator = QStringLiteral(";"))
 {
     const TDialectServices* services = DialectServicesOf(Kind);
     if (!services || !services->GetObjectDDL)
@@ -72,7 +72,7 @@ QString scriptOn(rtl::TDataSet& Dataset, TDBDrv Kind, const TObject& Object, con
     request.ObjectType = Object.Type;
     request.ObjectId = Object.ObjectId;
     request.SetObject(Object.Name, Object.Schema);
-    request.Separator = QStringLiteral(";");
+    request.Separator = Separator;
     request.Options = &Options;
     request.Attributes = &attributes;
     const QString script = services->GetObjectDDL(Dataset, request);
@@ -142,7 +142,8 @@ TRoundTrip RoundTrip(TServerAdapter& Adapter, const QString& Source, const QVect
             std::unique_ptr<dialecttest::ServerDataset>& dataset = datasets[object.Privileged ? 1 : 0];
             if (!dataset)
                 dataset = Adapter.Dataset(Source, object.Privileged);
-            trip.Scripts << scriptOn(**dataset, Adapter.Kind(), object, object.Options.value_or(Options), nullptr);
+            trip.Scripts << scriptOn(**dataset, Adapter.Kind(), object, object.Options.value_or(Options), nullptr,
+                                     Adapter.ScriptSeparator(object.Type));
         }
     }
     const TScratchDatabase copy(Adapter, QStringLiteral("copy"));

@@ -42,8 +42,13 @@ public:
     // runs them as the server's superuser, else as the report's own login.
     virtual TClientRun Run(const QString& Database, const QString& Statements, bool Privileged,
                            const QStringList& ClientArgs = {}) = 0;
-    // An object's script made ready for the client (Firebird's SET TERM around
-    // procedures and triggers); the script itself by default.
+    // The separator an object's script is asked for with: where a script leaves the
+    // end of a statement to the client (Firebird's procedures and triggers), the
+    // terminator the client sets for it; ";" by default.
+    virtual QString ScriptSeparator(const QString& /*ObjectType*/) const { return QStringLiteral(";"); }
+    // An object's script made ready for the client as a whole, never cut (Firebird's
+    // SET TERM around a script that leaves its terminator to the client); the script
+    // itself by default.
     virtual QString ClientScript(const QString& /*ObjectType*/, const QString& Script) const { return Script; }
     // A script written for SourceDatabase, made to run in TargetDatabase: where a
     // server's scripts name their database (MySQL), the name is replaced; the script

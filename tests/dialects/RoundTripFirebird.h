@@ -1,16 +1,16 @@
 #pragma once
 // The round trip's adapter for the test command's embedded Firebird 3: a database is a
 // new .fdb made by isql-fb beside the test database, scripts run by isql-fb -bail
-// (procedure and trigger statements with SET TERM around them), databases described by
-// isql-fb -x. Everything runs as the test's SYSDBA; the embedded engine needs no
-// server, but each file is opened by one process at a time, so the generator's
-// connection is closed before isql-fb runs.
+// (those that leave their terminator to the client with SET TERM around them),
+// databases described by isql-fb -x. Everything runs as the test's SYSDBA; the
+// embedded engine needs no server, but each file is opened by one process at a time,
+// so the generator's connection is closed before isql-fb runs.
 
 #include "RoundTrip.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
+#include <QRegularExpression>
 
 namespace roundtrip {
 
@@ -48,20 +48,22 @@ public:
         return run.Output.trimmed();
     }
 
-    // Procedure and trigger statements hold ";" in their bodies and end with no
-    // terminator of their own: the client reads them up to a terminator set for them,
-    // after what comes before them (a block with SET TERM lines of its own) and before
-    // the grants that follow.
+    // Procedure and trigger scripts as the README has a caller run them: one that
+    // carries its own SET TERM pair as written; any other asked for with the
+    // terminator as its separator (which ends the statement where grants follow),
+    // that terminator set around it and written once more after it.
+    QString ScriptSeparator(const QString& ObjectType) const override
+    {
+        return leavesTerminatorToClient(ObjectType) ? QStringLiteral("^") : QStringLiteral(";");
+    }
+
     QString ClientScript(const QString& ObjectType, const QString& Script) const override
     {
-        if (ObjectType != u"PROCEDURE" && ObjectType != u"TRIGGER")
+        static const QRegularExpression ownPair(QStringLiteral("^SET TERM "),
+                                                QRegularExpression::MultilineOption);
+        if (!leavesTerminatorToClient(ObjectType) || Script.contains(ownPair))
             return Script;
-        const qsizetype start = std::max<qsizetype>(0, Script.indexOf(QStringLiteral("CREATE ") + ObjectType + u' '));
-        const QString grants = QStringLiteral("/* Grant object privileges */");
-        const qsizetype at = Script.indexOf(grants, start);
-        const qsizetype end = at < 0 ? Script.size() : at;
-        return Script.left(start) + QStringLiteral("SET TERM ^ ;\n") + Script.mid(start, end - start) +
-               QStringLiteral("\n^\nSET TERM ; ^\n") + Script.mid(end);
+        return QStringLiteral("SET TERM ^ ;\n") + Script + QStringLiteral("\n^\nSET TERM ; ^\n");
     }
 
     QString Describe(const QString& Database) override
@@ -86,6 +88,10 @@ public:
     }
 
 private:
+    static bool leavesTerminatorToClient(const QString& ObjectType)
+    {
+        return ObjectType == u"PROCEDURE" || ObjectType == u"TRIGGER";
+    }
     static QString user() { return servertest::env("TLY_TEST_FB_USER"); }
     static QString password() { return servertest::env("TLY_TEST_FB_PASSWORD"); }
 };

@@ -86,6 +86,9 @@ TEST(SQLScanner, TokenRulesPerKind)
         {ddMYSQL, "'it\\'s -- x' \"q\\\"# y\" 'a\\\\' `b\\` c", "2:'it\\'s -- x' | 2:\"q\\\"# y\" | 2:'a\\\\' | 2:`b\\` | 1:c"},
         {ddMariaDB, "'it\\'s -- x' 'x''y' '\\", "2:'it\\'s -- x' | 2:'x''y' | 2:'\\"},
         {ddBdeStd, "'it\\'s -- x'", "2:'it\\' | 1:s | 5:-- x'"},
+        // Firebird: a Q-quoted text is one string, whatever its delimiters enclose.
+        {ddFB, "q'{it's -- x}' Q'!a'b!' q'<a>b>' q' x'", "2:q'{it's -- x}' | 2:Q'!a'b!' | 2:q'<a>b>' | 1:q | 2:' x'"},
+        {ddIB, "q'{a}'", "1:q | 2:'{a}'"},
         // PostgreSQL: "::" after a parameter is a cast; a single ":" still continues the name.
         {ddPGSQL, ":v::text :'a'::int :a:b", "6::v | 58:: | 58:: | 1:text | 6::'a' | 58:: | 58:: | 1:int | 6::a:b"},
         {ddBdeStd, "a \xE2\x82\xAC\xC2\xA0" "b \xD0\x9F\xD1\x80\xD0\xB8 \xF0\x9F\x98\x80",
@@ -470,6 +473,7 @@ TEST(SQLServers, CommentRemovalKeepsTheRows)
         {"SQLITE", ddSQLite, "select [a -- b] /* c */ from (select 1 as [a -- b]) -- end"},
         {"SQLITE", ddSQLite, "select 1--2\n, '/*' as b /* :p */"},
         {"FB", ddFB, "select 1--2\n as a, '--' as b /* c */ from rdb$database"},
+        {"FB", ddFB, "select q'{it's -- x}' as a /* c :p */, Q'!/* y!' as b from rdb$database"},
         {"PG", ddPGSQL, "select $$a -- b$$ as a, 1 as b -- tail :p\n"},
         {"PG", ddPGSQL, "select $q$ /* x */ $$ :c $q$ as a /* outer /* inner */ :p */, E'it\\'s -- x' as b"},
         {"MY", ddMYSQL, "select 'it\\'s -- x' as a, \"q\\\" # y\" as b # c :p\n, 2 as c"},
