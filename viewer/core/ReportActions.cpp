@@ -100,6 +100,9 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         if (AfterPage)
             AfterPage();
     };
+    // An export's remarks (characters written as "?", an encoding nobody knows) leave it
+    // done; they are said once it is over.
+    QStringList Remarks;
     BeginBusyProgress();
     try {
         if (IsPictureExportKind(Kind)) {
@@ -110,7 +113,7 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
             Options.DocTitle = Request.DocTitle == Default ? Own.DocumentTitle() : Request.DocTitle;
             Options.Author = Request.Author == Default ? Own.Author() : Request.Author;
             Options.OnAfterWritePage = progress;
-            Options.OnWarning = [](const QString& Message) { WriteStandardError(Message); };
+            Options.OnWarning = [&Remarks](const QString& Message) { Remarks << Message; };
             ExportReportToFile(Report, Request.FileName, Kind, Options);
         }
     } catch (const rtl::EAbort&) {
@@ -132,6 +135,8 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     }
     EndBusyProgress(crDefault);
+    for (const QString& Remark : Remarks)
+        ShowRemark(Remark);
     // Nobody looks at the file of an unattended run; a failure to open it is not reported.
     if (Request.FileOpen && !UnattendedMode())
         QDesktopServices::openUrl(QUrl::fromLocalFile(Request.FileName));

@@ -97,6 +97,13 @@ int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID, const 
     return promptHandler()(Msg, Buttons, Icon, CheckID, HelpTopic);
 }
 
+void ShowRemark(const QString& Msg)
+{
+    WriteStandardError(Msg);
+    if (!Unattended && promptHandler())
+        promptHandler()(Msg, pbOK, piWarning, 0, QString());
+}
+
 TErrorsToStandardError::TErrorsToStandardError(bool Active) : active_(Active)
 {
     if (active_)
