@@ -3,6 +3,7 @@
 
 #include "RunPipelineSupport.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "viewer/core/BatchRun.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace {
 
@@ -89,6 +91,30 @@ void touch(const QString& path)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
+
+// The program's signal handlers while it lives, as the program installs them; the
+// process's own afterwards, the note forgotten.
+class TInterruptHandlers {
+public:
+    TInterruptHandlers()
+    {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(signals_[i], nullptr, &saved_[i]);
+        rtl::InstallInterruptHandlers();
+    }
+    ~TInterruptHandlers()
+    {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(signals_[i], &saved_[i], nullptr);
+        rtl::ResetInterrupt();
+    }
+    TInterruptHandlers(const TInterruptHandlers&) = delete;
+    TInterruptHandlers& operator=(const TInterruptHandlers&) = delete;
+
+private:
+    const int signals_[3] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction saved_[3] {};
+};
 
 TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
 {
@@ -262,6 +288,8 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
     const QString pdf = dir.filePath(QStringLiteral("o.pdf"));
     const QString exportTo = QStringLiteral("/exporttofile=") + pdf;
     const QString notFormatted = QStringLiteral("Cancelled: the report was not formatted.\n");
+    const QString Interrupted = QStringLiteral("Interrupted by signal TERM\n");
+    enum { NoSignal, BeforeTheRunFails, WhileAMessageShows };
     const struct {
         const char* name;
         QStringList arguments;
@@ -271,6 +299,8 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         QString standardError = {};
         bool stopPrint = false;
         bool printerChoiceCancelled = false;
+        bool runFails = false;     // the run fails with a database's error
+        int signal = NoSignal;     // when a SIGTERM comes
     } cases[] = {
         {"formatted", {report, QStringLiteral("/disableopening"), QStringLiteral("/disableediting")},
          TRunOutcome::Formatted, esDone, QStringLiteral("options opening,editing|run|restore")},
@@ -296,12 +326,25 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
          QStringLiteral("options|restore|message"),
          QStringLiteral("Invalid command line parameters.\n\nFile does not exist:\n\"%1\"\n")
              .arg(dir.filePath(QStringLiteral("none")))},
+        {"a failed run", {report}, TRunOutcome::Formatted, esRunFailed,
+         QStringLiteral("options|run|restore|message|restore"), QStringLiteral("disk I/O error: /data/f.sqlite\n"),
+         false, false, true},
+        // A signal stopped the run, wherever it waited: it alone is said, with 3.
+        {"a failed run whose message a signal closes", {report}, TRunOutcome::Formatted, esRunFailed,
+         QStringLiteral("options|run|restore|message|restore"), Interrupted, false, false, true, WhileAMessageShows},
+        {"a bad option whose message a signal closes", {report, QStringLiteral("/printing")}, TRunOutcome::Formatted,
+         esRunFailed, QStringLiteral("options|restore|message"), Interrupted, false, false, false, WhileAMessageShows},
+        {"a run that fails after a signal came", {report}, TRunOutcome::Formatted, esRunFailed,
+         QStringLiteral("options|run|restore"), Interrupted, false, false, true, BeforeTheRunFails},
     };
     for (const auto& c : cases) {
+        const TInterruptHandlers Handlers;
         SetUnattendedMode(false);
         QStringList events;
         SetPromptDlgHandler([&](const QString&, int, int, int, const QString&) {
             events << QStringLiteral("message");
+            if (c.signal == WhileAMessageShows)
+                ::raise(SIGTERM);
             return int(mrOk);
         });
         TCommandLineHost host;
@@ -310,6 +353,10 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
             events << QStringLiteral("run");
             if (c.printerChoiceCancelled)
                 throw EQuestionCancelled(QStringLiteral("Operation aborted"));
+            if (c.signal == BeforeTheRunFails)
+                ::raise(SIGTERM);
+            if (c.runFails)
+                throw rtl::EDatabaseError(QStringLiteral("disk I/O error: /data/f.sqlite"));
             return c.outcome;
         };
         host.OptionsParsed = [&](const TRunOptions& o) {

@@ -113,7 +113,10 @@ void ShowParamError(const QString& Details)
     ShowPromptDlg(ParamErrorMessage(Details), pbOK, piError);
 }
 
-int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host)
+namespace {
+
+// The run, its status; a signal that stopped it is said by the caller.
+int runCommandLine(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host)
 {
     State.UnattendedPrompts = 0;
     const auto restore = [&Host, &State] {
@@ -126,8 +129,13 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         return int(esInvalidCommandLine);
     };
 
-    const TErrorsToStandardError Said(Host.Windowed);
-    const TCollectedParams Collected = GetCommandLineParams(ProgramArguments);
+    TCollectedParams Collected;
+    try {
+        Collected = GetCommandLineParams(ProgramArguments);
+    } catch (const rtl::EInterrupted&) {
+        // The signal ended the wait for an action file's writer.
+        return esRunFailed;
+    }
     if (Collected.Err)
         return paramError(Collected.ErrMsg);
     // The run pipeline's own scans (connection changes, macros) read the same list.
@@ -176,8 +184,12 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         Failed = true;
     } catch (const std::exception& E) {
         Failed = true;
-        restore();
-        ShowPromptDlg(QString::fromUtf8(E.what()), pbOK, piError);
+        // A failure after a signal came (a wait the signal did not end, the database
+        // then failing) is no news: the signal stopped the run, and it alone is said.
+        if (!rtl::InterruptRequested()) {
+            restore();
+            ShowPromptDlg(QString::fromUtf8(E.what()), pbOK, piError);
+        }
     }
     restore();
     const bool Formatted = Outcome == TRunOutcome::Formatted;
@@ -191,11 +203,9 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
     if (Done)
         return esDone;
     // A signal stopped the run (formatting or exporting ended as if cancelled, and
-    // cleaned up behind itself): that alone is said.
-    if (const int Signal = rtl::InterruptSignal()) {
-        WriteStandardError(rtl::InterruptMessage(Signal));
+    // cleaned up behind itself): no cancel is said.
+    if (rtl::InterruptRequested())
         return esRunFailed;
-    }
     const bool QuestionCancelled =
         State.UnattendedPrompts > 0 || QuestionStopped || (!Failed && Outcome == TRunOutcome::Cancelled);
     // In a window the run stops without an error only where the person stopped it (a
@@ -213,4 +223,20 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
     if (!Failed && !Formatted)
         ShowPromptDlg(ReportNotFormattedMessage, pbOK, piError);
     return esRunFailed;
+}
+
+} // namespace
+
+int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host)
+{
+    const TErrorsToStandardError Said(Host.Windowed);
+    const int Status = runCommandLine(ProgramArguments, State, Host);
+    // A signal stopped the run, wherever it waited (on a pipe's writer, in a wait the
+    // system restarts, in a message's dialog): that alone is said, not the failure it
+    // left behind. One that came once every action was done stopped nothing.
+    if (Status != esDone && rtl::InterruptRequested()) {
+        WriteStandardError(rtl::InterruptMessage(rtl::InterruptSignal()));
+        return esRunFailed;
+    }
+    return Status;
 }

@@ -4,6 +4,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/ExportOptions.h"
@@ -122,6 +123,8 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         throw;
     } catch (const rtl::EStreamError& E) {
         EndBusyProgress(crDefault);
+        // A failure after a signal came is no news: the run says the signal alone.
+        rtl::CheckInterrupted();
         // The pages read are damaged, not the file written.
         const bool damaged = dynamic_cast<const EInvalidReportStructure*>(&E) || dynamic_cast<const rtl::EReadError*>(&E);
         ShowPromptDlg(damaged ? DamagedReportMessage(Report.TemplateFileName(), E)
@@ -130,6 +133,7 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     } catch (const rtl::Exception& E) {
         EndBusyProgress(crDefault);
+        rtl::CheckInterrupted();
         ShowPromptDlg(ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(),
                       pbOK, piError);
         throw rtl::EAbort(QStringLiteral("Operation aborted"));

@@ -43,8 +43,9 @@ int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID = 0, co
 // message dialog too, with the warning icon.
 void ShowRemark(const QString& Msg);
 // While a command line runs in the window, the error messages its dialogs show go to
-// standard error too: the status it ends with has its message there, whoever reads
-// the dialog.
+// standard error too, once answered: the status it ends with has its message there,
+// whoever reads the dialog. A dialog a signal closed is not said: the run says the
+// signal alone.
 class TErrorsToStandardError {
 public:
     explicit TErrorsToStandardError(bool Active);
