@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +127,7 @@ TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
     touch(d + QStringLiteral("/static.srq"));
     touch(d + QStringLiteral("/My Report.drq"));
     QDir(d).mkdir(QStringLiteral("folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + QStringLiteral("/fifo.drq")).constData(), 0600), 0);
 
     const struct {
         const char* name;
@@ -142,6 +144,9 @@ TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
         {"a folder is no report", {d + QStringLiteral("/folder")}, {},
          QStringLiteral("16:Invalid command line parameters.\r\n\r\nNot a file but a folder:\r\n\"") + d +
              QStringLiteral("/folder\"")},
+        {"a FIFO is there, but no report", {d + QStringLiteral("/fifo.drq")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nNot a regular file:\r\n\"") + d +
+             QStringLiteral("/fifo.drq\"")},
         {"missing, shown as given", {d + QStringLiteral("//none/./")}, {},
          QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + d +
              QStringLiteral("//none/./\"")},
@@ -223,6 +228,7 @@ TEST(BatchRun, StatusTellsWhatTheRunDid)
         int status;
         QString actions;
         QString messages;
+        bool refused = false;  // before the report runs
     } cases[] = {
         {"formatted, nothing else asked", {report}, formatted, false, esDone, {}, {}},
         {"exported as asked", {report, exportTo}, formatted, false, esDone, "export", {}},
@@ -250,10 +256,20 @@ TEST(BatchRun, StatusTellsWhatTheRunDid)
          false, esCancelled, {}, {}},
         {"the print failed", {report, "/print"}, formatted, true, esRunFailed, "print", {}},
         {"the export failed", {report, exportTo}, formatted, true, esRunFailed, "export", {}},
+        // A target no run can write is refused before the report runs, so that nothing
+        // is printed for an export that cannot follow: no name at all, or a folder's.
+        {"an export without a name, with a print",
+         {report, QStringLiteral("/exporttofile="), QStringLiteral("/print")}, formatted, false, esRunFailed, {},
+         QStringLiteral("16:Cannot create file \"\". No such file or directory"), true},
+        {"an empty name, then a name", {report, QStringLiteral("/exporttofile="), exportTo}, formatted, false, esDone,
+         "export", {}},
+        {"a name of a folder, with a print", {report, exportTo + QStringLiteral("/."), QStringLiteral("/print")},
+         formatted, false, esRunFailed, {},
+         QStringLiteral("16:Is a directory: ") + dir.filePath(QStringLiteral("o.pdf/.")), true},
     };
     for (const auto& c : cases) {
         const TRecordedRun r = runWith(c.arguments, c.run, c.failActions);
-        EXPECT_EQ(r.Ran, report) << c.name;
+        EXPECT_EQ(r.Ran, c.refused ? QString() : report) << c.name;
         EXPECT_EQ(r.Status, c.status) << c.name;
         EXPECT_EQ(r.Actions.join(QLatin1Char('|')), c.actions) << c.name;
         EXPECT_EQ(r.Messages.join(QLatin1Char('|')), c.messages) << c.name;

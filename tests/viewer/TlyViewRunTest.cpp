@@ -343,7 +343,10 @@ QString deadDisplay()
 // server that takes each connection and drops it, as one resetting does, is asked again.
 // One SIGTERM ends a run that waits for the writer of an action file that is a FIFO,
 // and one that fails on a database that is a FIFO (SQLite cannot seek in it) while the
-// window shows the failure: the signal alone is said.
+// window shows the failure: the signal alone is said. An indented line of an action file
+// in the system code page keeps its letters (pdfinfo reads the title). Where the current
+// folder was removed, the messages of the names not found say so in the interface
+// language (German here).
 TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
 {
     REQUIRE_TOOL("sqlite3");
@@ -351,6 +354,7 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
     REQUIRE_TOOL("Xvfb");
     REQUIRE_TOOL("strace");
     REQUIRE_TOOL("python3");
+    REQUIRE_TOOL("pdfinfo");
     REQUIRE_TOOL("xdotool");
     const QString db = exampleDatabase();
     const auto onTheExample = [&db](TConnectionAttrs& a) {
@@ -514,6 +518,30 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
         QStringLiteral("[ \"$(xdotool search --onlyvisible --pid $p 2>/dev/null | wc -l)\" -ge 2 ]");
     const QStringList onTheDisplay{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
                                    QStringLiteral("DISPLAY=") + plain, QStringLiteral("ASAN_OPTIONS=detect_leaks=0")};
+    // An action file in the system code page (windows-1252 under C), a title indented.
+    tlytest::writeFile(file("indented.txt"),
+                       QFile::encodeName(tlytest::sourcePath(QStringLiteral("examples/sales.drq"))) + "\n/changedb=" +
+                           QFile::encodeName(db) + "\n/exporttofile=" + QFile::encodeName(file("out/title.pdf")) +
+                           "\n \t/exportdoctitle=Z\xfcrich\n");
+    const auto title = [this](const char* name) {
+        const QString info = tlytest::runProgram(QStringLiteral("pdfinfo"), {file(name)});
+        return QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption)
+            .match(info)
+            .captured(1);
+    };
+    // Runs in German, each in a folder of its own that is removed as it starts.
+    const QString german = file("german");
+    const QString germanSettings = german + QLatin1Char('/') + MakerKey + QLatin1Char('/') + ProductName;
+    QDir().mkpath(germanSettings);
+    tlytest::writeFile(germanSettings + QStringLiteral("/6.ini"), "[Settings]\nLanguage=2\n");
+    const auto inRemovedFolder = [&](const char* folder) {
+        QDir().mkpath(file(folder));
+        return QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("XDG_CONFIG_HOME=") + german,
+                           QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                           QStringLiteral("rmdir '%1' && exec \"$0\" \"$@\"").arg(file(folder))};
+    };
+    const QString removed = QStringLiteral("Der aktuelle Ordner wurde entfernt.\n");
+    const QString invalid = QStringLiteral("Ung\u00fcltige Befehlszeilenparameter.\n\n");
     const struct {
         const char* name;
         QStringList arguments;
@@ -653,6 +681,20 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
           QStringLiteral("/exporttofile=") + file("out/fifo.pdf")},
          {.Wrapper = terminatedOnce(showsAMessage, onTheDisplay)}, 3, QStringLiteral("Interrupted by signal TERM\n"),
          [&] { return exists("out/fifo.pdf"); }, "missing"},
+        {"an indented line of an action file in the system code page",
+         {QStringLiteral("/actionfile=") + file("indented.txt")}, {.Locale = QStringLiteral("C")}, 0, {},
+         [&] { return title("out/title.pdf"); }, "Z\u00fcrich"},
+        {"a report where the current folder was removed, in German", {QStringLiteral("sales.drq")},
+         {.Wrapper = inRemovedFolder("gone-report"), .Folder = file("gone-report")}, 2,
+         invalid + QStringLiteral("Datei existiert nicht:\n\"sales.drq\"\n") + removed, [] { return QString(); }, ""},
+        {"an action file where the current folder was removed, in German", {QStringLiteral("/actionfile=acts.txt")},
+         {.Wrapper = inRemovedFolder("gone-actions"), .Folder = file("gone-actions")}, 2,
+         invalid + QStringLiteral("Die Datei \"acts.txt\" existiert nicht. ") + removed, [] { return QString(); }, ""},
+        {"a folder to list where the current folder was removed, in German",
+         {QStringLiteral("listed"), QStringLiteral("/printfolder")},
+         {.Wrapper = inRemovedFolder("gone-listed"), .Folder = file("gone-listed")}, 2,
+         invalid + QStringLiteral("Datei oder Ordner nicht vorhanden:\n\"listed\"\n") + removed,
+         [] { return QString(); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

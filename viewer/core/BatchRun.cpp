@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 // was removed.
 QString missingLine(int Id, const QString& Given)
 {
-    const QString Note = rtl::RemovedFolderNote(Given);
+    const QString Note = RemovedFolderNoteText(Given);
     return Note.isEmpty() ? ViewerTextNaming(Id, Given) : ViewerTextNaming(Id, Given) + QStringLiteral("\r\n") + Note;
 }
 
@@ -46,9 +47,13 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
                 Path += QStringLiteral(".srq");
         }
         if (!isFile(Path)) {
-            // Named as given: what was looked for is that name.
-            Error = rtl::FileKindOf(Path) == rtl::TFileKind::Folder ? ViewerTextNaming(40807, Given)
-                                                                    : missingLine(28, Given);
+            // Named as given: what was looked for is that name. A FIFO, a device or a
+            // socket is there, but no report can be read from it.
+            switch (rtl::FileKindOf(Path)) {
+            case rtl::TFileKind::Folder: Error = ViewerTextNaming(40807, Given); break;
+            case rtl::TFileKind::Other: Error = ViewerTextNaming(40831, Given); break;
+            default: Error = missingLine(28, Given); break;
+            }
             return false;
         }
         return true;
@@ -74,6 +79,19 @@ bool namesFolder(const QString& Target)
 {
     const QString Last = Target.mid(Target.lastIndexOf(QLatin1Char('/')) + 1);
     return !Target.isEmpty() && (Last.isEmpty() || Last == QLatin1String(".") || Last == QLatin1String(".."));
+}
+
+// The refusal of a target that can never be written, before the report runs (a job
+// printed first would be sent for nothing), empty where there is none: a name of a
+// folder, or an export asked for with no name at all.
+QString refusedTarget(const TRunOptions& Options)
+{
+    for (const QString* Target : {&Options.ExportToFile, &Options.PrintToFile})
+        if (namesFolder(*Target))
+            return QStringLiteral("Is a directory: ") + rtl::ShownNameAsGiven(*Target);
+    if (Options.ExportRequested && Options.ExportToFile.isEmpty())
+        return rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {QString(), rtl::FileErrorReason(ENOENT)});
+    return {};
 }
 
 // The files the run writes, named from the folder the program was started in: a
@@ -145,11 +163,10 @@ int runCommandLine(const QStringList& ProgramArguments, TCommandLineState& State
         Host.OptionsParsed(State.RunOptions);
     if (Parsed.Errors.Err)
         return paramError(Parsed.Errors.Details);
-    for (const QString* Target : {&State.RunOptions.ExportToFile, &State.RunOptions.PrintToFile})
-        if (namesFolder(*Target)) {
-            ShowPromptDlg(QStringLiteral("Is a directory: ") + rtl::ShownNameAsGiven(*Target), pbOK, piError);
-            return esRunFailed;
-        }
+    if (const QString Refused = refusedTarget(State.RunOptions); !Refused.isEmpty()) {
+        ShowPromptDlg(Refused, pbOK, piError);
+        return esRunFailed;
+    }
     if (const QString Refused = Parsed.PrintFolder ? anchorOutputs(State.RunOptions) : QString(); !Refused.isEmpty()) {
         ShowPromptDlg(Refused, pbOK, piError);
         return esRunFailed;

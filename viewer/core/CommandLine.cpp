@@ -442,7 +442,9 @@ QByteArray readActionFile(const QString& FileName)
     // An action file lists arguments; anything near this size is no action file.
     if (Used > MaxActionFileSize) {
         rtl::WipeBytes(Bytes);
-        throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
+        throw rtl::EReadError(rtl::Format(ViewerText(40832), {QLatin1Char('"') + rtl::ShownNameAsGiven(FileName) +
+                                                                  QLatin1Char('"'),
+                                                              QString::number(MaxActionFileSize)}));
     }
     Bytes.truncate(Used);
     return Bytes;
@@ -502,15 +504,31 @@ QStringList actionFileLines(const QByteArray& Bytes, const QString& FileName)
     QStringList Split;
     for (QByteArray& Line : Raw) {
         QString Name = rtl::DecodeFileName(Line);
-        if (namesPath(Name)) {
+        // The line as it is taken, trimmed: indentation changes nothing of what it is.
+        QString Argument = Name.trimmed();
+        if (namesPath(Argument)) {
             Split << Name;
         } else {
             Split << rtl::Decode(Line, Encoding);
             rtl::WipeText(Name);
         }
+        rtl::WipeText(Argument);
         rtl::WipeBytes(Line);
     }
     return Split;
+}
+
+// The text a line is told from the others by, letter case ignored. Lowered a character
+// at a time: the bytes of a path that are no UTF-8 (lone surrogates,
+// rtl::DecodeFileName) stay as they are, where the text's own lowering makes them all
+// one, and two names that differ only there one line.
+QString caseKey(const QString& Line)
+{
+    QString Key = Line;
+    for (QChar& C : Key)
+        if (!C.isSurrogate())
+            C = C.toLower();
+    return Key;
 }
 
 } // namespace
@@ -562,7 +580,7 @@ void LoadActionFileLines(const QString& FileName, QStringList& Lines)
     QSet<QString> Kept;
     for (const QString& Raw : Split) {
         QString Line = Raw.trimmed();
-        QString Lower = Line.toLower();
+        QString Lower = caseKey(Line);
         if (!Line.startsWith(QLatin1Char(';')) && !Kept.contains(Lower)) {
             Kept.insert(Lower);
             Lines << Line;
@@ -597,7 +615,7 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
                                 : ViewerText(93).replace(QStringLiteral("%s"),
                                                          QLatin1Char('"') + rtl::ShownNameAsGiven(Result.ActionFile) +
                                                              QLatin1Char('"'));
-            if (const QString Note = rtl::RemovedFolderNote(Result.ActionFile); !Note.isEmpty())
+            if (const QString Note = RemovedFolderNoteText(Result.ActionFile); !Note.isEmpty())
                 Result.ErrMsg += QLatin1Char(' ') + Note;
             return Result;
         }
