@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -130,6 +131,23 @@ void CheckInterrupted()
 {
     if (const int signal = InterruptSignal(); signal != 0 && checksHeld == 0)
         throw EInterrupted(InterruptMessage(signal));
+}
+
+bool WaitReadable(int Descriptor)
+{
+    // The wake pipe turns readable with the note, so a signal that comes just before
+    // the poll ends it as well.
+    pollfd watched[] = {{Descriptor, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    const nfds_t count = wakeRead >= 0 ? 2 : 1;
+    while (!InterruptRequested()) {
+        const int ready = ::poll(watched, count, -1);
+        // A failed poll: the read that follows says what failed.
+        if (ready < 0 && errno != EINTR)
+            return true;
+        if (ready > 0 && watched[0].revents != 0)
+            return !InterruptRequested();
+    }
+    return false;
 }
 
 TInterruptChecksHeld::TInterruptChecksHeld()

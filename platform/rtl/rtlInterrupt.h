@@ -44,6 +44,10 @@ void ResetInterrupt();
 QString InterruptMessage(int Signal);
 // EInterrupted with InterruptMessage when a signal came, outside a TInterruptChecksHeld.
 void CheckInterrupted();
+// Waits until Descriptor can be read (it has bytes, or the last writer left), or until a
+// signal asks the run to stop: false then. For a wait the system would restart after
+// the handler (the open or read of a pipe nobody writes yet), which no signal ends.
+bool WaitReadable(int Descriptor);
 
 // Within its scope CheckInterrupted raises nothing, though the signal stays noted: for a
 // write that is part of ending as the signal asks (the settings a program keeps), which

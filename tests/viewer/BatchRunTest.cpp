@@ -3,6 +3,7 @@
 
 #include "RunPipelineSupport.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "support/GuiTestApplication.h"
 #include "support/TestSupport.h"
 #include "viewer/core/BatchRun.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +93,30 @@ void touch(const QString& path)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
+// The program's signal handlers while it lives, as the program installs them; the
+// process's own afterwards, the note forgotten.
+class TInterruptHandlers {
+public:
+    TInterruptHandlers()
+    {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(signals_[i], nullptr, &saved_[i]);
+        rtl::InstallInterruptHandlers();
+    }
+    ~TInterruptHandlers()
+    {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(signals_[i], &saved_[i], nullptr);
+        rtl::ResetInterrupt();
+    }
+    TInterruptHandlers(const TInterruptHandlers&) = delete;
+    TInterruptHandlers& operator=(const TInterruptHandlers&) = delete;
+
+private:
+    const int signals_[3] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction saved_[3] {};
+};
+
 TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
 {
     QTemporaryDir dir;
@@ -100,6 +127,7 @@ TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
     touch(d + QStringLiteral("/static.srq"));
     touch(d + QStringLiteral("/My Report.drq"));
     QDir(d).mkdir(QStringLiteral("folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + QStringLiteral("/fifo.drq")).constData(), 0600), 0);
 
     const struct {
         const char* name;
@@ -116,6 +144,9 @@ TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
         {"a folder is no report", {d + QStringLiteral("/folder")}, {},
          QStringLiteral("16:Invalid command line parameters.\r\n\r\nNot a file but a folder:\r\n\"") + d +
              QStringLiteral("/folder\"")},
+        {"a FIFO is there, but no report", {d + QStringLiteral("/fifo.drq")}, {},
+         QStringLiteral("16:Invalid command line parameters.\r\n\r\nNot a regular file:\r\n\"") + d +
+             QStringLiteral("/fifo.drq\"")},
         {"missing, shown as given", {d + QStringLiteral("//none/./")}, {},
          QStringLiteral("16:Invalid command line parameters.\r\n\r\nFile does not exist:\r\n\"") + d +
              QStringLiteral("//none/./\"")},
@@ -197,6 +228,7 @@ TEST(BatchRun, StatusTellsWhatTheRunDid)
         int status;
         QString actions;
         QString messages;
+        bool refused = false;  // before the report runs
     } cases[] = {
         {"formatted, nothing else asked", {report}, formatted, false, esDone, {}, {}},
         {"exported as asked", {report, exportTo}, formatted, false, esDone, "export", {}},
@@ -224,10 +256,20 @@ TEST(BatchRun, StatusTellsWhatTheRunDid)
          false, esCancelled, {}, {}},
         {"the print failed", {report, "/print"}, formatted, true, esRunFailed, "print", {}},
         {"the export failed", {report, exportTo}, formatted, true, esRunFailed, "export", {}},
+        // A target no run can write is refused before the report runs, so that nothing
+        // is printed for an export that cannot follow: no name at all, or a folder's.
+        {"an export without a name, with a print",
+         {report, QStringLiteral("/exporttofile="), QStringLiteral("/print")}, formatted, false, esRunFailed, {},
+         QStringLiteral("16:Cannot create file \"\". No such file or directory"), true},
+        {"an empty name, then a name", {report, QStringLiteral("/exporttofile="), exportTo}, formatted, false, esDone,
+         "export", {}},
+        {"a name of a folder, with a print", {report, exportTo + QStringLiteral("/."), QStringLiteral("/print")},
+         formatted, false, esRunFailed, {},
+         QStringLiteral("16:Is a directory: ") + dir.filePath(QStringLiteral("o.pdf/.")), true},
     };
     for (const auto& c : cases) {
         const TRecordedRun r = runWith(c.arguments, c.run, c.failActions);
-        EXPECT_EQ(r.Ran, report) << c.name;
+        EXPECT_EQ(r.Ran, c.refused ? QString() : report) << c.name;
         EXPECT_EQ(r.Status, c.status) << c.name;
         EXPECT_EQ(r.Actions.join(QLatin1Char('|')), c.actions) << c.name;
         EXPECT_EQ(r.Messages.join(QLatin1Char('|')), c.messages) << c.name;
@@ -262,6 +304,8 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
     const QString pdf = dir.filePath(QStringLiteral("o.pdf"));
     const QString exportTo = QStringLiteral("/exporttofile=") + pdf;
     const QString notFormatted = QStringLiteral("Cancelled: the report was not formatted.\n");
+    const QString Interrupted = QStringLiteral("Interrupted by signal TERM\n");
+    enum { NoSignal, BeforeTheRunFails, WhileAMessageShows };
     const struct {
         const char* name;
         QStringList arguments;
@@ -271,6 +315,8 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         QString standardError = {};
         bool stopPrint = false;
         bool printerChoiceCancelled = false;
+        bool runFails = false;     // the run fails with a database's error
+        int signal = NoSignal;     // when a SIGTERM comes
     } cases[] = {
         {"formatted", {report, QStringLiteral("/disableopening"), QStringLiteral("/disableediting")},
          TRunOutcome::Formatted, esDone, QStringLiteral("options opening,editing|run|restore")},
@@ -296,12 +342,25 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
          QStringLiteral("options|restore|message"),
          QStringLiteral("Invalid command line parameters.\n\nFile does not exist:\n\"%1\"\n")
              .arg(dir.filePath(QStringLiteral("none")))},
+        {"a failed run", {report}, TRunOutcome::Formatted, esRunFailed,
+         QStringLiteral("options|run|restore|message|restore"), QStringLiteral("disk I/O error: /data/f.sqlite\n"),
+         false, false, true},
+        // A signal stopped the run, wherever it waited: it alone is said, with 3.
+        {"a failed run whose message a signal closes", {report}, TRunOutcome::Formatted, esRunFailed,
+         QStringLiteral("options|run|restore|message|restore"), Interrupted, false, false, true, WhileAMessageShows},
+        {"a bad option whose message a signal closes", {report, QStringLiteral("/printing")}, TRunOutcome::Formatted,
+         esRunFailed, QStringLiteral("options|restore|message"), Interrupted, false, false, false, WhileAMessageShows},
+        {"a run that fails after a signal came", {report}, TRunOutcome::Formatted, esRunFailed,
+         QStringLiteral("options|run|restore"), Interrupted, false, false, true, BeforeTheRunFails},
     };
     for (const auto& c : cases) {
+        const TInterruptHandlers Handlers;
         SetUnattendedMode(false);
         QStringList events;
         SetPromptDlgHandler([&](const QString&, int, int, int, const QString&) {
             events << QStringLiteral("message");
+            if (c.signal == WhileAMessageShows)
+                ::raise(SIGTERM);
             return int(mrOk);
         });
         TCommandLineHost host;
@@ -310,6 +369,10 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
             events << QStringLiteral("run");
             if (c.printerChoiceCancelled)
                 throw EQuestionCancelled(QStringLiteral("Operation aborted"));
+            if (c.signal == BeforeTheRunFails)
+                ::raise(SIGTERM);
+            if (c.runFails)
+                throw rtl::EDatabaseError(QStringLiteral("disk I/O error: /data/f.sqlite"));
             return c.outcome;
         };
         host.OptionsParsed = [&](const TRunOptions& o) {

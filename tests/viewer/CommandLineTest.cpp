@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -210,17 +211,52 @@ TEST(CommandLine, ActionFilesReadTheirMarkAndKeepEachLineOnce)
 
     // Neither marked nor UTF-8: a path is the bytes the file holds (each byte that is no
     // UTF-8 kept as U+DC00 + the byte), every other value is read in the system code
-    // page (windows-1252 here).
+    // page (windows-1252 here), indented or not; two paths that differ only in such a
+    // byte are two lines.
     const QString cp1252 = actionFile(dir, "cp1252.txt",
                                       "/exporttofile=/tmp/Café.pdf\r\n/exportdoctitle=Café\r\n/tmp/Ré.drq\n"
-                                      "-ChangeDB=/tmp/Dé.sqlite\n/changedbname=Dé\n/PrintToFile=é.pdf\n/password=é\n",
+                                      "-ChangeDB=/tmp/Dé.sqlite\n/changedbname=Dé\n/PrintToFile=é.pdf\n/password=é\n"
+                                      "  /varvalues=Zürich\n\t/querymacro_A=[ü]\n \t/tmp/Rü.drq\n",
                                       "WINDOWS-1252");
     LoadActionFileLines(cp1252, lines);
     const auto bytes = [](const char* Name) { return rtl::DecodeFileName(QByteArray(Name)); };
     EXPECT_EQ(lines, QStringList({bytes("/exporttofile=/tmp/Caf\xe9.pdf"), QStringLiteral("/exportdoctitle=Café"),
                                   bytes("/tmp/R\xe9.drq"), bytes("-ChangeDB=/tmp/D\xe9.sqlite"),
                                   QStringLiteral("/changedbname=Dé"), bytes("/PrintToFile=\xe9.pdf"),
-                                  QStringLiteral("/password=é")}));
+                                  QStringLiteral("/password=é"), QStringLiteral("/varvalues=Zürich"),
+                                  QStringLiteral("/querymacro_A=[ü]"), bytes("/tmp/R\xfc.drq")}));
+}
+
+// An action file is a list of arguments: one larger than 16 MiB, on the disk or handed
+// over by a pipe, is refused naming the file and the limit.
+TEST(CommandLine, AnActionFileOverTheLimitIsNamedWithTheLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray over(16 * 1024 * 1024 + 1, 'a');
+    const QString file = dir.filePath(QStringLiteral("big.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(over), over.size());
+    }
+    // The pipe's writer: a program of its own, as a producer is.
+    QProcess writer;
+    writer.setStandardOutputFile(QProcess::nullDevice());
+    const QString fifo = dir.filePath(QStringLiteral("big.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    writer.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("head -c 16777217 /dev/zero > \"$0\""), fifo});
+    ASSERT_TRUE(writer.waitForStarted());
+    for (const QString& name : {file, fifo}) {
+        const TCollectedParams collected = GetCommandLineParams({QStringLiteral("/actionfile=") + name});
+        EXPECT_TRUE(collected.Err) << name.toStdString();
+        EXPECT_EQ(collected.ErrMsg.toStdString(),
+                  (QStringLiteral("The action file \"") + name + QStringLiteral("\" is larger than 16777216 bytes."))
+                      .toStdString());
+    }
+    // The reader left early: the writer may end by SIGPIPE.
+    writer.waitForFinished();
 }
 
 TEST(CommandLine, ActionFileLinesComeFirstAndDoNotNest)

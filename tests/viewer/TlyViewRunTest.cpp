@@ -341,6 +341,12 @@ QString deadDisplay()
 // "no" (no such screen, or an authorization the run lacks) is asked once (strace counts
 // the connection set-ups) and leaves nothing of its libraries' text on standard error; a
 // server that takes each connection and drops it, as one resetting does, is asked again.
+// One SIGTERM ends a run that waits for the writer of an action file that is a FIFO,
+// and one that fails on a database that is a FIFO (SQLite cannot seek in it) while the
+// window shows the failure: the signal alone is said. An indented line of an action file
+// in the system code page keeps its letters (pdfinfo reads the title). Where the current
+// folder was removed, the messages of the names not found say so in the interface
+// language (German here).
 TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
 {
     REQUIRE_TOOL("sqlite3");
@@ -348,6 +354,8 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
     REQUIRE_TOOL("Xvfb");
     REQUIRE_TOOL("strace");
     REQUIRE_TOOL("python3");
+    REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("xdotool");
     const QString db = exampleDatabase();
     const auto onTheExample = [&db](TConnectionAttrs& a) {
         a.Initialize(dbtFireDAC, ddSQLite, dntFile);
@@ -486,6 +494,54 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
     const auto exists = [this](const char* name) {
         return QFileInfo::exists(file(name)) ? QStringLiteral("written") : QStringLiteral("missing");
     };
+    // The program started in the background and sent one SIGTERM once Ready (a test of
+    // the shell's on its process, $p) holds, or once it ended; its status is the run's.
+    const auto terminatedOnce = [](const QString& Ready, const QStringList& Before = {}) {
+        return Before + QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                    QStringLiteral("\"$0\" \"$@\" & p=$!\n"
+                                                   "until %1; do\n"
+                                                   "  [ \"$(cut -d' ' -f3 /proc/$p/stat)\" = Z ] && break\n"
+                                                   "  sleep 0.05\n"
+                                                   "done\n"
+                                                   "kill -TERM $p; wait $p")
+                                        .arg(Ready)};
+    };
+    // An action file nobody writes, and a database file the run may open for writing,
+    // which SQLite then cannot read.
+    for (const char* fifo : {"actions.fifo", "database.fifo"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file(fifo)).constData(), 0644), 0);
+    const QString holdsTheFifo =
+        QStringLiteral("readlink /proc/$p/fd/* 2>/dev/null | grep -qxF '%1'").arg(file("actions.fifo"));
+    // The window and a message's dialog over it; the leaks of the display's libraries
+    // the sanitizer would list are not the run's.
+    const QString showsAMessage =
+        QStringLiteral("[ \"$(xdotool search --onlyvisible --pid $p 2>/dev/null | wc -l)\" -ge 2 ]");
+    const QStringList onTheDisplay{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM"),
+                                   QStringLiteral("DISPLAY=") + plain, QStringLiteral("ASAN_OPTIONS=detect_leaks=0")};
+    // An action file in the system code page (windows-1252 under C), a title indented.
+    tlytest::writeFile(file("indented.txt"),
+                       QFile::encodeName(tlytest::sourcePath(QStringLiteral("examples/sales.drq"))) + "\n/changedb=" +
+                           QFile::encodeName(db) + "\n/exporttofile=" + QFile::encodeName(file("out/title.pdf")) +
+                           "\n \t/exportdoctitle=Z\xfcrich\n");
+    const auto title = [this](const char* name) {
+        const QString info = tlytest::runProgram(QStringLiteral("pdfinfo"), {file(name)});
+        return QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption)
+            .match(info)
+            .captured(1);
+    };
+    // Runs in German, each in a folder of its own that is removed as it starts.
+    const QString german = file("german");
+    const QString germanSettings = german + QLatin1Char('/') + MakerKey + QLatin1Char('/') + ProductName;
+    QDir().mkpath(germanSettings);
+    tlytest::writeFile(germanSettings + QStringLiteral("/6.ini"), "[Settings]\nLanguage=2\n");
+    const auto inRemovedFolder = [&](const char* folder) {
+        QDir().mkpath(file(folder));
+        return QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("XDG_CONFIG_HOME=") + german,
+                           QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                           QStringLiteral("rmdir '%1' && exec \"$0\" \"$@\"").arg(file(folder))};
+    };
+    const QString removed = QStringLiteral("Der aktuelle Ordner wurde entfernt.\n");
+    const QString invalid = QStringLiteral("Ung\u00fcltige Befehlszeilenparameter.\n\n");
     const struct {
         const char* name;
         QStringList arguments;
@@ -617,6 +673,28 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
          QStringLiteral("Query parameter: region: its value is missing (give it with /sqlparamnames=, "
                         "/sqlparamvalues= and /sqlparamtypes=)\n"),
          [&] { return exists("out/p.txt"); }, "missing"},
+        {"an action file that is a FIFO nobody writes, and one SIGTERM",
+         {QStringLiteral("/actionfile=") + file("actions.fifo")}, {.Wrapper = terminatedOnce(holdsTheFifo)}, 3,
+         QStringLiteral("Interrupted by signal TERM\n"), [] { return QString(); }, ""},
+        {"a database that is a FIFO, its failure shown in the window, and one SIGTERM",
+         {tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + file("database.fifo"),
+          QStringLiteral("/exporttofile=") + file("out/fifo.pdf")},
+         {.Wrapper = terminatedOnce(showsAMessage, onTheDisplay)}, 3, QStringLiteral("Interrupted by signal TERM\n"),
+         [&] { return exists("out/fifo.pdf"); }, "missing"},
+        {"an indented line of an action file in the system code page",
+         {QStringLiteral("/actionfile=") + file("indented.txt")}, {.Locale = QStringLiteral("C")}, 0, {},
+         [&] { return title("out/title.pdf"); }, "Z\u00fcrich"},
+        {"a report where the current folder was removed, in German", {QStringLiteral("sales.drq")},
+         {.Wrapper = inRemovedFolder("gone-report"), .Folder = file("gone-report")}, 2,
+         invalid + QStringLiteral("Datei existiert nicht:\n\"sales.drq\"\n") + removed, [] { return QString(); }, ""},
+        {"an action file where the current folder was removed, in German", {QStringLiteral("/actionfile=acts.txt")},
+         {.Wrapper = inRemovedFolder("gone-actions"), .Folder = file("gone-actions")}, 2,
+         invalid + QStringLiteral("Die Datei \"acts.txt\" existiert nicht. ") + removed, [] { return QString(); }, ""},
+        {"a folder to list where the current folder was removed, in German",
+         {QStringLiteral("listed"), QStringLiteral("/printfolder")},
+         {.Wrapper = inRemovedFolder("gone-listed"), .Folder = file("gone-listed")}, 2,
+         invalid + QStringLiteral("Datei oder Ordner nicht vorhanden:\n\"listed\"\n") + removed,
+         [] { return QString(); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The main window's commands on the offscreen platform: one export of every kind from
-// the export options dialog, checked by the tools people open the files with; opening
+// the export options dialog, checked by the tools people open the files with, and the
+// remark of one that lost letters; opening
 // (the dialog, the recent reports, drops), closing and paging; refreshing once and by
 // timer (the intervals, the statements PostgreSQL logs, the ticks that wait out a
 // dialog); commands that arrive while a run formats; the designer; the properties,
@@ -231,6 +232,28 @@ TEST_F(PreviewFrmCommands, EveryKindExportsFromTheDialogAsItsToolsReadIt)
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("16:Cannot write the file.\r\nMessage:\r\n\r\n"))) << Messages[0].toStdString();
     EXPECT_TRUE(W->StatusBar->PanelText(0).isEmpty());
+}
+
+// An export that writes letters its code page cannot hold as "?" says so in the window's
+// message dialog, with the warning icon, where the person who asked for it looks; the
+// file is written all the same.
+TEST_F(PreviewFrmCommands, AnExportThatLosesLettersSaysSoInTheWindow)
+{
+    REQUIRE_TOOL("python3");
+    writeFile(QDir(Reports).filePath(QStringLiteral("pages.txt")), "\xd0\x9a\xd0\xb8\xd1\x97\xd0\xb2\nnorth\n");
+    auto W = window();
+    W->OpenReport(Pages);
+    ASSERT_EQ(W->Report().PageCount, 2);
+    const QString Xls = path(QStringLiteral("r.xls"));
+    exportThrough(*W, W->NXLS, Xls);
+    EXPECT_EQ(Messages.join(QLatin1Char('|')).toStdString(),
+              QStringLiteral("48:4 character(s) that windows-1252 cannot hold were written as \"?\" in \"%1\".")
+                  .arg(Xls)
+                  .toStdString());
+    EXPECT_EQ(python(QStringLiteral("import xlrd, sys\n"
+                                    "print(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 0))"),
+                     {Xls}),
+              QStringLiteral("????"));
 }
 
 // The example names its database relatively. Two copies of it, each beside a database

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 // was removed.
 QString missingLine(int Id, const QString& Given)
 {
-    const QString Note = rtl::RemovedFolderNote(Given);
+    const QString Note = RemovedFolderNoteText(Given);
     return Note.isEmpty() ? ViewerTextNaming(Id, Given) : ViewerTextNaming(Id, Given) + QStringLiteral("\r\n") + Note;
 }
 
@@ -46,9 +47,13 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
                 Path += QStringLiteral(".srq");
         }
         if (!isFile(Path)) {
-            // Named as given: what was looked for is that name.
-            Error = rtl::FileKindOf(Path) == rtl::TFileKind::Folder ? ViewerTextNaming(40807, Given)
-                                                                    : missingLine(28, Given);
+            // Named as given: what was looked for is that name. A FIFO, a device or a
+            // socket is there, but no report can be read from it.
+            switch (rtl::FileKindOf(Path)) {
+            case rtl::TFileKind::Folder: Error = ViewerTextNaming(40807, Given); break;
+            case rtl::TFileKind::Other: Error = ViewerTextNaming(40831, Given); break;
+            default: Error = missingLine(28, Given); break;
+            }
             return false;
         }
         return true;
@@ -74,6 +79,19 @@ bool namesFolder(const QString& Target)
 {
     const QString Last = Target.mid(Target.lastIndexOf(QLatin1Char('/')) + 1);
     return !Target.isEmpty() && (Last.isEmpty() || Last == QLatin1String(".") || Last == QLatin1String(".."));
+}
+
+// The refusal of a target that can never be written, before the report runs (a job
+// printed first would be sent for nothing), empty where there is none: a name of a
+// folder, or an export asked for with no name at all.
+QString refusedTarget(const TRunOptions& Options)
+{
+    for (const QString* Target : {&Options.ExportToFile, &Options.PrintToFile})
+        if (namesFolder(*Target))
+            return QStringLiteral("Is a directory: ") + rtl::ShownNameAsGiven(*Target);
+    if (Options.ExportRequested && Options.ExportToFile.isEmpty())
+        return rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {QString(), rtl::FileErrorReason(ENOENT)});
+    return {};
 }
 
 // The files the run writes, named from the folder the program was started in: a
@@ -113,7 +131,10 @@ void ShowParamError(const QString& Details)
     ShowPromptDlg(ParamErrorMessage(Details), pbOK, piError);
 }
 
-int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host)
+namespace {
+
+// The run, its status; a signal that stopped it is said by the caller.
+int runCommandLine(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host)
 {
     State.UnattendedPrompts = 0;
     const auto restore = [&Host, &State] {
@@ -126,8 +147,13 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         return int(esInvalidCommandLine);
     };
 
-    const TErrorsToStandardError Said(Host.Windowed);
-    const TCollectedParams Collected = GetCommandLineParams(ProgramArguments);
+    TCollectedParams Collected;
+    try {
+        Collected = GetCommandLineParams(ProgramArguments);
+    } catch (const rtl::EInterrupted&) {
+        // The signal ended the wait for an action file's writer.
+        return esRunFailed;
+    }
     if (Collected.Err)
         return paramError(Collected.ErrMsg);
     // The run pipeline's own scans (connection changes, macros) read the same list.
@@ -137,11 +163,10 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         Host.OptionsParsed(State.RunOptions);
     if (Parsed.Errors.Err)
         return paramError(Parsed.Errors.Details);
-    for (const QString* Target : {&State.RunOptions.ExportToFile, &State.RunOptions.PrintToFile})
-        if (namesFolder(*Target)) {
-            ShowPromptDlg(QStringLiteral("Is a directory: ") + rtl::ShownNameAsGiven(*Target), pbOK, piError);
-            return esRunFailed;
-        }
+    if (const QString Refused = refusedTarget(State.RunOptions); !Refused.isEmpty()) {
+        ShowPromptDlg(Refused, pbOK, piError);
+        return esRunFailed;
+    }
     if (const QString Refused = Parsed.PrintFolder ? anchorOutputs(State.RunOptions) : QString(); !Refused.isEmpty()) {
         ShowPromptDlg(Refused, pbOK, piError);
         return esRunFailed;
@@ -176,8 +201,12 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
         Failed = true;
     } catch (const std::exception& E) {
         Failed = true;
-        restore();
-        ShowPromptDlg(QString::fromUtf8(E.what()), pbOK, piError);
+        // A failure after a signal came (a wait the signal did not end, the database
+        // then failing) is no news: the signal stopped the run, and it alone is said.
+        if (!rtl::InterruptRequested()) {
+            restore();
+            ShowPromptDlg(QString::fromUtf8(E.what()), pbOK, piError);
+        }
     }
     restore();
     const bool Formatted = Outcome == TRunOutcome::Formatted;
@@ -191,11 +220,9 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
     if (Done)
         return esDone;
     // A signal stopped the run (formatting or exporting ended as if cancelled, and
-    // cleaned up behind itself): that alone is said.
-    if (const int Signal = rtl::InterruptSignal()) {
-        WriteStandardError(rtl::InterruptMessage(Signal));
+    // cleaned up behind itself): no cancel is said.
+    if (rtl::InterruptRequested())
         return esRunFailed;
-    }
     const bool QuestionCancelled =
         State.UnattendedPrompts > 0 || QuestionStopped || (!Failed && Outcome == TRunOutcome::Cancelled);
     // In a window the run stops without an error only where the person stopped it (a
@@ -213,4 +240,20 @@ int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State,
     if (!Failed && !Formatted)
         ShowPromptDlg(ReportNotFormattedMessage, pbOK, piError);
     return esRunFailed;
+}
+
+} // namespace
+
+int ProcessParams(const QStringList& ProgramArguments, TCommandLineState& State, const TCommandLineHost& Host)
+{
+    const TErrorsToStandardError Said(Host.Windowed);
+    const int Status = runCommandLine(ProgramArguments, State, Host);
+    // A signal stopped the run, wherever it waited (on a pipe's writer, in a wait the
+    // system restarts, in a message's dialog): that alone is said, not the failure it
+    // left behind. One that came once every action was done stopped nothing.
+    if (Status != esDone && rtl::InterruptRequested()) {
+        WriteStandardError(rtl::InterruptMessage(rtl::InterruptSignal()));
+        return esRunFailed;
+    }
+    return Status;
 }

@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStrUtils.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -372,12 +374,38 @@ bool namesPath(const QString& Line)
     return !optionRemainder(Line, Remainder) || isPathOption(Remainder);
 }
 
+// Reads up to Size bytes of a pipe or device opened non-blocking, to its end: the
+// bytes read, or -1 with errno set. A named pipe that nobody writes yet is waited for
+// until a writer comes and goes, or until a signal asks the run to stop (Interrupted).
+qint64 readWaiting(int File, char* Data, size_t Size, bool& Interrupted)
+{
+    qint64 Got = 0;
+    while (size_t(Got) < Size) {
+        if (!rtl::WaitReadable(File)) {
+            Interrupted = true;
+            return Got;
+        }
+        const ssize_t N = ::read(File, Data + Got, Size - size_t(Got));
+        if (N < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (N < 0)
+            return -1;
+        if (N == 0)
+            break;
+        Got += N;
+    }
+    return Got;
+}
+
 // The whole of an action file, up to one byte past the largest one taken. A pipe has
 // no size (`/actionfile=<(printf ...)` keeps a password off the disk): every file is
-// read to its end.
+// read to its end. It is opened without waiting: the open of a named pipe that nobody
+// writes yet would wait for a writer, and the system restarts it after a signal's
+// handler; the program's own wait is one a signal ends.
 QByteArray readActionFile(const QString& FileName)
 {
-    const rtl::TDescriptor File(::open(rtl::EncodeFileName(FileName).constData(), O_RDONLY | O_CLOEXEC));
+    const rtl::TDescriptor File(
+        ::open(rtl::EncodeFileName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat Info {};
     int Error = File ? 0 : errno;
     if (File && ::fstat(File.Get(), &Info) != 0)
@@ -387,13 +415,19 @@ QByteArray readActionFile(const QString& FileName)
     if (Error != 0)
         throw rtl::EFOpenError(rtl::Format(QString::fromLatin1(rtl::msg::FOpenError),
                                            {rtl::ShownNameAsGiven(FileName), rtl::FileErrorReason(Error)}));
+    const bool Regular = S_ISREG(Info.st_mode);
     const qsizetype Cap = MaxActionFileSize + 1;
-    QByteArray Bytes(S_ISREG(Info.st_mode) ? std::min<qsizetype>(Info.st_size + 1, Cap) : 64 * 1024, Qt::Uninitialized);
+    QByteArray Bytes(Regular ? std::min<qsizetype>(Info.st_size + 1, Cap) : 64 * 1024, Qt::Uninitialized);
     qsizetype Used = 0;
     for (;;) {
-        const qint64 Got = rtl::ReadAllFrom(File.Get(), Bytes.data() + Used, size_t(Bytes.size() - Used));
-        if (Got < 0) {
+        bool Interrupted = false;
+        const size_t Room = size_t(Bytes.size() - Used);
+        const qint64 Got = Regular ? rtl::ReadAllFrom(File.Get(), Bytes.data() + Used, Room)
+                                   : readWaiting(File.Get(), Bytes.data() + Used, Room, Interrupted);
+        if (Got < 0 || Interrupted) {
             rtl::WipeBytes(Bytes);
+            if (Interrupted)
+                throw rtl::EInterrupted(rtl::InterruptMessage(rtl::InterruptSignal()));
             throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
         }
         Used += qsizetype(Got);
@@ -408,7 +442,9 @@ QByteArray readActionFile(const QString& FileName)
     // An action file lists arguments; anything near this size is no action file.
     if (Used > MaxActionFileSize) {
         rtl::WipeBytes(Bytes);
-        throw rtl::EReadError(QString::fromLatin1(rtl::msg::ReadError));
+        throw rtl::EReadError(rtl::Format(ViewerText(40832), {QLatin1Char('"') + rtl::ShownNameAsGiven(FileName) +
+                                                                  QLatin1Char('"'),
+                                                              QString::number(MaxActionFileSize)}));
     }
     Bytes.truncate(Used);
     return Bytes;
@@ -468,15 +504,31 @@ QStringList actionFileLines(const QByteArray& Bytes, const QString& FileName)
     QStringList Split;
     for (QByteArray& Line : Raw) {
         QString Name = rtl::DecodeFileName(Line);
-        if (namesPath(Name)) {
+        // The line as it is taken, trimmed: indentation changes nothing of what it is.
+        QString Argument = Name.trimmed();
+        if (namesPath(Argument)) {
             Split << Name;
         } else {
             Split << rtl::Decode(Line, Encoding);
             rtl::WipeText(Name);
         }
+        rtl::WipeText(Argument);
         rtl::WipeBytes(Line);
     }
     return Split;
+}
+
+// The text a line is told from the others by, letter case ignored. Lowered a character
+// at a time: the bytes of a path that are no UTF-8 (lone surrogates,
+// rtl::DecodeFileName) stay as they are, where the text's own lowering makes them all
+// one, and two names that differ only there one line.
+QString caseKey(const QString& Line)
+{
+    QString Key = Line;
+    for (QChar& C : Key)
+        if (!C.isSurrogate())
+            C = C.toLower();
+    return Key;
 }
 
 } // namespace
@@ -528,7 +580,7 @@ void LoadActionFileLines(const QString& FileName, QStringList& Lines)
     QSet<QString> Kept;
     for (const QString& Raw : Split) {
         QString Line = Raw.trimmed();
-        QString Lower = Line.toLower();
+        QString Lower = caseKey(Line);
         if (!Line.startsWith(QLatin1Char(';')) && !Kept.contains(Lower)) {
             Kept.insert(Lower);
             Lines << Line;
@@ -563,12 +615,16 @@ TCollectedParams GetCommandLineParams(const QStringList& ProgramArguments)
                                 : ViewerText(93).replace(QStringLiteral("%s"),
                                                          QLatin1Char('"') + rtl::ShownNameAsGiven(Result.ActionFile) +
                                                              QLatin1Char('"'));
-            if (const QString Note = rtl::RemovedFolderNote(Result.ActionFile); !Note.isEmpty())
+            if (const QString Note = RemovedFolderNoteText(Result.ActionFile); !Note.isEmpty())
                 Result.ErrMsg += QLatin1Char(' ') + Note;
             return Result;
         }
         try {
             LoadActionFileLines(Result.ActionFile, Result.ParamList);
+        } catch (const rtl::EInterrupted&) {
+            // A signal ended the wait for a pipe's writer: the run stops, as it would
+            // anywhere else.
+            throw;
         } catch (const rtl::Exception& E) {
             Result.Err = true;
             Result.ErrMsg = E.Message();

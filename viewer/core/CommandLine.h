@@ -24,20 +24,23 @@ QString CommandLineOptionValue(const QStringList& Arguments, const QString& Name
 // own arguments is "-" or "/" followed by "minimize" (any letter case).
 bool StartsMinimized(const QStringList& ProgramArguments);
 
-// Reads an action file into Lines (cleared first), to its end (a pipe too): a file
-// marked as UTF-16 is text throughout; in any other a path (a part of the report's
-// path, the value of /exporttofile=, /printtofile=, /changedb= or /actionfile=) is the
-// bytes the file holds (rtl::DecodeFileName), every other line is read by the mark,
-// else as UTF-8 when valid, else in the system code page. Each line trimmed; lines
-// beginning with ";" and lines equal to an earlier kept line (letter case ignored) left
-// out. EFOpenError or EReadError when it cannot be read or is larger than 16 MiB;
-// EReadError with ActionFileNotTextMessage when it holds a NUL character, without a
-// word of its content.
+// Reads an action file into Lines (cleared first), to its end (a pipe too, whose writer
+// is waited for): a file marked as UTF-16 is text throughout; in any other a path (a
+// part of the report's path, the value of /exporttofile=, /printtofile=, /changedb= or
+// /actionfile=, told from the line trimmed) is the bytes the file holds
+// (rtl::DecodeFileName), every other line is read by the mark, else as UTF-8 when
+// valid, else in the system code page. Each line trimmed; lines beginning with ";" and
+// lines equal to an earlier kept line (letter case ignored) left out. EFOpenError or
+// EReadError when it cannot be read, or is larger than 16 MiB (naming the file and the
+// limit); EReadError with ActionFileNotTextMessage when it holds a NUL character,
+// without a word of its content; rtl::EInterrupted when a signal ended the wait for a
+// pipe's writer.
 void LoadActionFileLines(const QString& FileName, QStringList& Lines);
 inline const QString ActionFileNotTextMessage = QStringLiteral("File %1 is not a text file.");
 
 // The arguments to parse: an action file's lines first (the first "actionfile=" option
-// names it), then the program's arguments without any "actionfile=" option.
+// names it), then the program's arguments without any "actionfile=" option. A signal
+// that ends the wait for the action file's writer raises rtl::EInterrupted.
 struct TCollectedParams {
     bool Err = false;
     QString ErrMsg;

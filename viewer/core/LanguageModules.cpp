@@ -224,6 +224,9 @@ const TViewerText Texts[] = {
     {40807, "Not a file but a folder:"},
     {40808, "The command line names no report."},
     {40809, "The command line names no folder for /printfolder."},
+    {40830, "The current folder was removed."},
+    {40831, "Not a regular file:"},
+    {40832, "The action file %s is larger than %s bytes."},
     {41001, "Static report (SRQ)"},
     {41002, "PDF"},
     {41003, "XLSX"},
@@ -359,4 +362,9 @@ QString ViewerText(int Id)
 QString ViewerTextNaming(int Id, const QString& FileName)
 {
     return ViewerText(Id) + QStringLiteral("\r\n\"") + rtl::ShownNameAsGiven(FileName) + QLatin1Char('"');
+}
+
+QString RemovedFolderNoteText(const QString& Name)
+{
+    return rtl::NamedInRemovedFolder(Name) ? ViewerText(40830) : QString();
 }

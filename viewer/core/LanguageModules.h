@@ -24,6 +24,10 @@ QString ViewerText(int Id);
 // ViewerText(Id) and, on a line of its own, the file's name in double quotes, as it
 // was given (rtl::ShownNameAsGiven).
 QString ViewerTextNaming(int Id, const QString& FileName);
+// What a message that a relative Name was not found adds where the folder the process
+// works in was removed, in the interface language (rtl::RemovedFolderNote says it in
+// English, for the messages that stay English); empty elsewhere.
+QString RemovedFolderNoteText(const QString& Name);
 
 // The version a module must have at least.
 inline const QString LanguagePackVersion = QStringLiteral("6.4.2.1");

@@ -4,6 +4,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/ExportOptions.h"
@@ -100,6 +101,9 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         if (AfterPage)
             AfterPage();
     };
+    // An export's remarks (characters written as "?", an encoding nobody knows) leave it
+    // done; they are said once it is over.
+    QStringList Remarks;
     BeginBusyProgress();
     try {
         if (IsPictureExportKind(Kind)) {
@@ -110,7 +114,7 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
             Options.DocTitle = Request.DocTitle == Default ? Own.DocumentTitle() : Request.DocTitle;
             Options.Author = Request.Author == Default ? Own.Author() : Request.Author;
             Options.OnAfterWritePage = progress;
-            Options.OnWarning = [](const QString& Message) { WriteStandardError(Message); };
+            Options.OnWarning = [&Remarks](const QString& Message) { Remarks << Message; };
             ExportReportToFile(Report, Request.FileName, Kind, Options);
         }
     } catch (const rtl::EAbort&) {
@@ -119,6 +123,8 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         throw;
     } catch (const rtl::EStreamError& E) {
         EndBusyProgress(crDefault);
+        // A failure after a signal came is no news: the run says the signal alone.
+        rtl::CheckInterrupted();
         // The pages read are damaged, not the file written.
         const bool damaged = dynamic_cast<const EInvalidReportStructure*>(&E) || dynamic_cast<const rtl::EReadError*>(&E);
         ShowPromptDlg(damaged ? DamagedReportMessage(Report.TemplateFileName(), E)
@@ -127,11 +133,14 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     } catch (const rtl::Exception& E) {
         EndBusyProgress(crDefault);
+        rtl::CheckInterrupted();
         ShowPromptDlg(ViewerText(27) + QStringLiteral("\r\n") + ViewerText(22) + QStringLiteral("\r\n\r\n") + E.Message(),
                       pbOK, piError);
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     }
     EndBusyProgress(crDefault);
+    for (const QString& Remark : Remarks)
+        ShowRemark(Remark);
     // Nobody looks at the file of an unattended run; a failure to open it is not reported.
     if (Request.FileOpen && !UnattendedMode())
         QDesktopServices::openUrl(QUrl::fromLocalFile(Request.FileName));

@@ -37,7 +37,9 @@ QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& E
 // Exports the formatted pages of the report as the request asks ("<default>" takes the
 // report's own title and author); a failure shows "Cannot write the file." with the
 // reason, pages that cannot be read DamagedReportMessage, and either raises a silent
-// abort. The file is opened afterwards when asked for and a person is there to look at
-// it. AfterPage, when given, runs after each page written.
+// abort (one after a signal shows nothing: the run says the signal). The export's
+// remarks (characters written as "?") are said once it is over (ShowRemark). The file
+// is opened afterwards when asked for and a person is there to look at it. AfterPage,
+// when given, runs after each page written.
 void ExportReportRequest(TXRReport& Report, const TExportRequest& Request,
                          const std::function<void()>& AfterPage = {});

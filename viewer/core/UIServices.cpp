@@ -1,5 +1,6 @@
 #include "viewer/core/UIServices.h"
 
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageCatalogue.h"
 #include "viewer/core/LanguageModules.h"
@@ -92,9 +93,19 @@ int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID, const 
         WriteStandardError(Msg);
         return PromptEscapeResult(Buttons);
     }
-    if (Icon == piError && ErrorsToStandardError > 0)
+    const int Answer = promptHandler()(Msg, Buttons, Icon, CheckID, HelpTopic);
+    // Said once the dialog is answered: a signal that closed it stopped the run, which
+    // then says that alone.
+    if (Icon == piError && ErrorsToStandardError > 0 && !rtl::InterruptRequested())
         WriteStandardError(Msg);
-    return promptHandler()(Msg, Buttons, Icon, CheckID, HelpTopic);
+    return Answer;
+}
+
+void ShowRemark(const QString& Msg)
+{
+    WriteStandardError(Msg);
+    if (!Unattended && promptHandler())
+        promptHandler()(Msg, pbOK, piWarning, 0, QString());
 }
 
 TErrorsToStandardError::TErrorsToStandardError(bool Active) : active_(Active)

@@ -38,9 +38,14 @@ using TPromptDlgHandler =
     std::function<int(const QString& Msg, int Buttons, int Icon, int CheckID, const QString& HelpTopic)>;
 void SetPromptDlgHandler(TPromptDlgHandler Handler);
 int ShowPromptDlg(const QString& Msg, int Buttons, int Icon, int CheckID = 0, const QString& HelpTopic = QString());
+// A remark that leaves the run as it ends (an export's characters written as "?"): on
+// standard error, as every run says it, and where a person looks at the window in the
+// message dialog too, with the warning icon.
+void ShowRemark(const QString& Msg);
 // While a command line runs in the window, the error messages its dialogs show go to
-// standard error too: the status it ends with has its message there, whoever reads
-// the dialog.
+// standard error too, once answered: the status it ends with has its message there,
+// whoever reads the dialog. A dialog a signal closed is not said: the run says the
+// signal alone.
 class TErrorsToStandardError {
 public:
     explicit TErrorsToStandardError(bool Active);

@@ -1064,6 +1064,21 @@
         <translation>La ligne de commande ne nomme aucun dossier pour /printfolder.</translation>
     </message>
     <message>
+        <source>40830</source>
+        <extracomment>The current folder was removed.</extracomment>
+        <translation>Le dossier courant a été supprimé.</translation>
+    </message>
+    <message>
+        <source>40831</source>
+        <extracomment>Not a regular file:</extracomment>
+        <translation>Ce n&apos;est pas un fichier ordinaire :</translation>
+    </message>
+    <message>
+        <source>40832</source>
+        <extracomment>The action file %s is larger than %s bytes.</extracomment>
+        <translation>Le fichier d&apos;actions %s dépasse %s octets.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Rapport statique (SRQ)</translation>

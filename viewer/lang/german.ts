@@ -1064,6 +1064,21 @@
         <translation>Die Befehlszeile nennt keinen Ordner für /printfolder.</translation>
     </message>
     <message>
+        <source>40830</source>
+        <extracomment>The current folder was removed.</extracomment>
+        <translation>Der aktuelle Ordner wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>40831</source>
+        <extracomment>Not a regular file:</extracomment>
+        <translation>Keine reguläre Datei:</translation>
+    </message>
+    <message>
+        <source>40832</source>
+        <extracomment>The action file %s is larger than %s bytes.</extracomment>
+        <translation>Die Aktionsdatei %s ist größer als %s Bytes.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Statischer Bericht (SRQ)</translation>

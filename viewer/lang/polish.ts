@@ -1064,6 +1064,21 @@
         <translation>Wiersz poleceń nie wskazuje folderu dla /printfolder.</translation>
     </message>
     <message>
+        <source>40830</source>
+        <extracomment>The current folder was removed.</extracomment>
+        <translation>Bieżący folder został usunięty.</translation>
+    </message>
+    <message>
+        <source>40831</source>
+        <extracomment>Not a regular file:</extracomment>
+        <translation>To nie jest zwykły plik:</translation>
+    </message>
+    <message>
+        <source>40832</source>
+        <extracomment>The action file %s is larger than %s bytes.</extracomment>
+        <translation>Plik akcji %s jest większy niż %s bajtów.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Raport statyczny (SRQ)</translation>

@@ -1064,6 +1064,21 @@
         <translation>La línea de comandos no indica ninguna carpeta para /printfolder.</translation>
     </message>
     <message>
+        <source>40830</source>
+        <extracomment>The current folder was removed.</extracomment>
+        <translation>Se ha eliminado la carpeta actual.</translation>
+    </message>
+    <message>
+        <source>40831</source>
+        <extracomment>Not a regular file:</extracomment>
+        <translation>No es un archivo normal:</translation>
+    </message>
+    <message>
+        <source>40832</source>
+        <extracomment>The action file %s is larger than %s bytes.</extracomment>
+        <translation>El archivo de acciones %s ocupa más de %s bytes.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Informe estático (SRQ)</translation>

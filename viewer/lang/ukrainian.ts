@@ -1064,6 +1064,21 @@
         <translation>У командному рядку не вказано теки для /printfolder.</translation>
     </message>
     <message>
+        <source>40830</source>
+        <extracomment>The current folder was removed.</extracomment>
+        <translation>Поточну теку було видалено.</translation>
+    </message>
+    <message>
+        <source>40831</source>
+        <extracomment>Not a regular file:</extracomment>
+        <translation>Не звичайний файл:</translation>
+    </message>
+    <message>
+        <source>40832</source>
+        <extracomment>The action file %s is larger than %s bytes.</extracomment>
+        <translation>Файл дій %s більший за %s байтів.</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Статичний звіт (SRQ)</translation>
