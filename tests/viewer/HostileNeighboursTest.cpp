@@ -50,6 +50,7 @@ protected:
         REQUIRE_TOOL("fuse2fs");
         REQUIRE_TOOL("mkfs.ext2");
         REQUIRE_TOOL("setfacl");
+        REQUIRE_TOOL("debugfs");
         REQUIRE_TOOL("stat");
         ASSERT_EQ(::geteuid(), 0u) << "namespaces, mounts and a second user need the test's root rights";
         srq = exampleStaticReport(false);
@@ -1236,6 +1237,22 @@ TEST_F(HostileNeighbours, AKilledCommitOnAFileSystemWithoutProofTakesNothingOfTh
                      QDir(folder + u'/' + name).removeRecursively();
                      QFile::remove(folder + u'/' + name);
                  }
+                 // The kernel's driver hands out an inode freed in an earlier second
+                 // again only minutes later: the disk, unmounted, forgets when the
+                 // inodes up to that number were freed, then is mounted anew.
+                 const auto forgetFreed = [&](qint64 from) {
+                     ASSERT_EQ(runCommand({QStringLiteral("umount"), disk}, environment()).Status, 0);
+                     QByteArray commands;
+                     for (qint64 inode = from; inode <= freshInode.toLongLong(); ++inode)
+                         commands += "set_inode_field <" + QByteArray::number(inode) + "> dtime 0\n";
+                     tlytest::writeFile(file("ext2.debugfs"), commands);
+                     int cleared = -1;
+                     tlytest::runProgram(QStringLiteral("debugfs"), {QStringLiteral("-w"), QStringLiteral("-f"), file("ext2.debugfs"), image},
+                                         &cleared);
+                     ASSERT_EQ(cleared, 0);
+                     ASSERT_EQ(runCommand(d.mount + QStringList{disk}, environment()).Status, 0);
+                 };
+                 forgetFreed(std::max<qint64>(1, freshInode.toLongLong() - 64));
                  QString taken;
                  for (int i = 0; i < 200; ++i) {
                      const QString placeholder = folder + QStringLiteral("/p%1").arg(i);
@@ -1248,6 +1265,7 @@ TEST_F(HostileNeighbours, AKilledCommitOnAFileSystemWithoutProofTakesNothingOfTh
                  }
                  ASSERT_FALSE(taken.isEmpty()) << "the inode number never came free";
                  QFile::remove(taken);
+                 forgetFreed(freshInode.toLongLong());
                  QDir().mkpath(folder + QStringLiteral("/rep_files"));
                  tlytest::writeFile(folder + QStringLiteral("/rep_files/mine.txt"), "the user's own picture");
                  tlytest::writeFile(folder + QStringLiteral("/rep.html"), "the user's own page");
