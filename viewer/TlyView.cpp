@@ -46,9 +46,10 @@ int main(int argc, char** argv)
     // Then a signal stops a run at its next look instead of ending the process where
     // it stands, however early it comes.
     rtl::InstallInterruptHandlers();
-    // The places of the records that let a later run put right a killed one are named by
-    // the environment as it was given, before the runtime folder below or Qt changes it.
-    rtl::KeepRecordsEnvironment();
+    // The places of the records that let a later run put right a killed one, and the
+    // temporary folder, are named by the environment as it was given, before the runtime
+    // folder below or Qt changes it.
+    rtl::KeepFolderEnvironment();
     // The platform and the runtime folder are fixed when the application object is made.
     rtl::UsePrivateRuntimeFolder();
     // A display that cannot be opened leaves the run that needs no person to go on

@@ -9,7 +9,10 @@
 #include "platform/output/RecordFiles.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/output/WorkingRecords.h"
+#include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlStrUtils.h"
 
+#include <QtGlobal>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +36,19 @@ QByteArray stepAside(int folder, const QByteArray& from, const QByteArray& targe
     return MakeUnderFreshName(
         [&] { return WorkingName(target); },
         [&](const QByteArray& aside) { return MoveToFreeName(folder, from, folder, aside) ? 0 : errno; }, error);
+}
+
+// Whether the records back what the journal Left says of the node Id: the run that wrote
+// the journal recorded it under the working name Name in the open Folder, and is gone. A
+// journal alone is anyone's word who could write it; nothing under a name of the user's
+// is renamed on it alone.
+bool backed(const TJournal::TLeft& left, int folder, const std::optional<TNodeId>& id, const QByteArray& name)
+{
+    if (!id)
+        return false;
+    const TFoundRecord found = FindWorkingRecord(*id);
+    return found.State == TFoundRecord::Left &&
+           RecordNames(found.Lines, *id, FolderKey(folder), name, left.Value("process").toLongLong());
 }
 
 // Puts right in the open Folder what a commit of a pictures folder (and its document
@@ -113,7 +129,14 @@ void recoverCommit(int folder, const QByteArray& folderPath, TJournal::TLeft& le
         // journal's step left it: the old folder aside and the new document under its
         // working name too, not only a node with the new folder's inode number.
         const bool asLeft = proven || (!oldAt.isEmpty() && (!withDocument || at(j.DocumentTemporary, j.DocumentNew)));
-        if (at(j.FolderName, j.FolderNew)) {
+        if (at(j.FolderName, j.FolderNew) && !backed(left, folder, j.FolderNew, j.FolderTemporary)) {
+            // What stands under the target's name is the journal's word alone: it stays.
+            qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" is named in the journal of a change "
+                                                          "there, but no record of its run shows that this program made "
+                                                          "it."),
+                                           {ShownFileName(DecodeFileName(PathIn(folderPath, j.FolderName)))});
+            freshAt.clear();
+        } else if (at(j.FolderName, j.FolderNew)) {
             // The new folder has the target's place: the old one takes it back.
             if (!oldAt.isEmpty() && asLeft &&
                 ::renameat2(folder, oldAt.constData(), folder, j.FolderName.constData(), RENAME_EXCHANGE) == 0) {

@@ -1,11 +1,19 @@
 #include "platform/output/FolderTrust.h"
 
+#include "platform/rtl/rtlDescriptor.h"
+
 #include <QFile>
+#include <QHash>
 #include <QList>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -13,32 +21,106 @@ namespace rtl {
 
 namespace {
 
-// Whether Id is one the user namespace the process is in maps: the system shows an id
-// it does not as the overflow id. Every id counts as mapped where /proc cannot tell.
-bool mappedHere(uid_t id)
+// The file systems whose owners are the mount's word (statfs's types): FUSE, and the
+// CIFS and SMB clients. A type not named here keeps its owners.
+constexpr long FuseFileSystem = 0x65735546;
+constexpr long SharesFileSystems[] = {FuseFileSystem, long(0xFF534D42), long(0xFE534D42), 0x517B};
+
+// A range of /proc/self/uid_map: Count ids from First inside the user namespace are
+// those from Outside in the namespace above it.
+struct TIdRange {
+    quint64 First = 0;
+    quint64 Outside = 0;
+    quint64 Count = 0;
+    bool Holds(uid_t id) const { return quint64(id) >= First && quint64(id) - First < Count; }
+};
+
+// The user ids the namespace the process is in maps, as /proc shows them once a run (a
+// process's map is set once, when its namespace is made); none where /proc cannot tell.
+const std::optional<QList<TIdRange>>& userIdMap()
 {
-    QFile map(QStringLiteral("/proc/self/uid_map"));
-    if (!map.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = map.readAll();
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> range = line.simplified().split(' ');
-        if (range.size() != 3)
+    static const std::optional<QList<TIdRange>> Map = []() -> std::optional<QList<TIdRange>> {
+        QFile file(QStringLiteral("/proc/self/uid_map"));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QList<TIdRange> ranges;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> range = line.simplified().split(' ');
+            if (range.size() == 3)
+                ranges.append({range[0].toULongLong(), range[1].toULongLong(), range[2].toULongLong()});
+        }
+        return ranges;
+    }();
+    return Map;
+}
+
+// The value of Key ("user_id=") among a mount's options, as /proc's mount table lists
+// them; empty where it is not there.
+QByteArray mountOption(const QByteArray& options, const QByteArray& key)
+{
+    for (const QByteArray& option : options.split(','))
+        if (option.startsWith(key))
+            return option.mid(key.size());
+    return {};
+}
+
+// The line of /proc's mount table of the mount the node held as Fd is on, as its
+// descriptor's information names it: its type and its file system's options; false
+// where /proc cannot tell.
+bool mountOf(int fd, QByteArray& type, QByteArray& options)
+{
+    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+    if (!info.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray id;
+    for (const QByteArray& line : info.readAll().split('\n'))
+        if (line.startsWith("mnt_id:"))
+            id = line.mid(7).trimmed();
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (id.isEmpty() || !table.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
+        if (!line.startsWith(id + ' '))
             continue;
-        const quint64 first = range[0].toULongLong();
-        const quint64 count = range[2].toULongLong();
-        if (quint64(id) >= first && quint64(id) - first < count)
-            return true;
+        const qsizetype dash = line.indexOf(" - ");
+        if (dash < 0)
+            return false;
+        const QList<QByteArray> fields = line.mid(dash + 3).split(' ');
+        if (fields.size() < 3)
+            return false;
+        type = fields[0];
+        options = fields[2];
+        return true;
     }
-    return text.isEmpty();
+    return false;
+}
+
+// The accounts of the machine's own password file by their primary group, read once a
+// run: a group that another account has as its primary one is that account's too,
+// whoever its entry lists. A directory service's accounts are not walked.
+const QHash<gid_t, QList<uid_t>>& primaryGroups()
+{
+    static const QHash<gid_t, QList<uid_t>> Groups = [] {
+        QHash<gid_t, QList<uid_t>> groups;
+        FILE* file = std::fopen("/etc/passwd", "re");
+        if (!file)
+            return groups;
+        while (const passwd* entry = ::fgetpwent(file))
+            groups[entry->pw_gid].append(entry->pw_uid);
+        std::fclose(file);
+        return groups;
+    }();
+    return Groups;
 }
 
 // Whether the group Gid is the user's own as the user-private-group convention makes
 // one: the user's primary group in the password database (not the process's, which
-// newgrp or a service's Group= changes), bearing the user's name, and listing no other
-// member. Who holds a group cannot be told from the lists where a directory service does
-// not enumerate its accounts, so the convention's word is all there is to go by: a
-// group named otherwise is one others may hold.
+// newgrp or a service's Group= changes), bearing the user's name, listing no other
+// member, and the primary group of no other account of the machine's password file.
+// Who holds a group cannot be told from the lists where a directory service does not
+// enumerate its accounts, so the convention's word is all there is to go by: a group
+// named otherwise is one others may hold.
 bool usersOwnGroup(gid_t gid)
 {
     passwd user {};
@@ -56,6 +138,9 @@ bool usersOwnGroup(gid_t gid)
     for (char** member = listed->gr_mem; member && *member; ++member)
         if (std::strcmp(*member, found->pw_name) != 0)
             return false;
+    for (const uid_t account : primaryGroups().value(gid))
+        if (account != found->pw_uid)
+            return false;
     return true;
 }
 
@@ -71,11 +156,19 @@ bool mayHaveAccessAcl(int folder)
 
 int ReadAccessAcl(int Folder, QByteArray& Bytes)
 {
-    // A descriptor with search permission only (O_PATH) reads no attribute itself; its
-    // name in /proc leads to the very node it holds.
+    // A descriptor with search permission only (O_PATH) reads no attribute itself: one
+    // opened from it for reading does, where the user may read the folder (a sandbox may
+    // have no /proc); elsewhere its name in /proc leads to the very node it holds.
+    TDescriptor readable;
+    int held = Folder;
+    if (::fgetxattr(Folder, AccessAclName, nullptr, 0) < 0 && errno == EBADF) {
+        readable.Reset(::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (readable)
+            held = readable.Get();
+    }
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(Folder);
     const auto read = [&](void* into, std::size_t size) {
-        const ssize_t got = ::fgetxattr(Folder, AccessAclName, into, size);
+        const ssize_t got = ::fgetxattr(held, AccessAclName, into, size);
         return got >= 0 || errno != EBADF ? got : ::getxattr(self.constData(), AccessAclName, into, size);
     };
     // The ACL may grow between the look at its size and its reading.
@@ -95,13 +188,57 @@ int ReadAccessAcl(int Folder, QByteArray& Bytes)
     return ERANGE;
 }
 
+TShownOwners ShownOwnersOf(int Fd, QByteArray* Type)
+{
+    struct statfs system {};
+    if (::fstatfs(Fd, &system) != 0)
+        return TShownOwners::Unproven;
+    const long kind = long(system.f_type);
+    if (Type)
+        *Type = "0x" + QByteArray::number(qulonglong(kind), 16);
+    if (std::find(std::begin(SharesFileSystems), std::end(SharesFileSystems), kind) == std::end(SharesFileSystems))
+        return TShownOwners::Kept;
+    QByteArray type, options;
+    const bool seen = mountOf(Fd, type, options);
+    if (seen && Type)
+        *Type = type;
+    if (kind != FuseFileSystem)
+        return TShownOwners::MountsWord;
+    // The kernel records who made a FUSE mount: only root's or the user's own word is
+    // worth anything here.
+    bool number = false;
+    const uint maker = mountOption(options, "user_id=").toUInt(&number);
+    return seen && number && (maker == 0 || maker == ::geteuid()) ? TShownOwners::MountsWord : TShownOwners::Unproven;
+}
+
+bool MappedHere(uid_t Id)
+{
+    const std::optional<QList<TIdRange>>& map = userIdMap();
+    if (!map || map->isEmpty())
+        return true;
+    return std::any_of(map->begin(), map->end(), [&](const TIdRange& range) { return range.Holds(Id); });
+}
+
+uid_t OutsideUserId()
+{
+    const uid_t inside = ::geteuid();
+    if (const std::optional<QList<TIdRange>>& map = userIdMap())
+        for (const TIdRange& range : *map)
+            if (range.Holds(inside))
+                return uid_t(range.Outside + (quint64(inside) - range.First));
+    return inside;
+}
+
 TFolderWriters FolderWriters(const struct stat& Info, int Folder, const QByteArray& Path, TUnmappedOwner Unmapped)
 {
+    // What a file system made by another user shows is that user's word.
+    if (ShownOwnersOf(Folder) == TShownOwners::Unproven)
+        return TFolderWriters::Others;
     const bool sticky = (Info.st_mode & S_ISVTX) != 0;
     const bool othersWrite = (Info.st_mode & S_IWOTH) != 0 ||
                              ((Info.st_mode & S_IWGRP) != 0 && (mayHaveAccessAcl(Folder) || !usersOwnGroup(Info.st_gid)));
     if (Info.st_uid != ::geteuid() && Info.st_uid != 0) {
-        if (mappedHere(Info.st_uid) || Unmapped == TUnmappedOwner::Untrusted)
+        if (MappedHere(Info.st_uid) || Unmapped == TUnmappedOwner::Untrusted)
             return TFolderWriters::OtherOwner;
         if (!othersWrite)
             return TFolderWriters::UserOrRoot;

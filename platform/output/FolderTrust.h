@@ -5,7 +5,8 @@
 // link there under any free name, or move one of the user's own links there from a
 // folder they may write too: the owner of a link says nothing of who put it under that
 // name. What cannot be proven counts as "someone else may": a group whose members are
-// not all listed, an owner a user namespace does not show.
+// not all listed, an owner a user namespace does not show, the owners a file system
+// shows where they are only the word of whoever made its mount.
 
 #include <QByteArray>
 #include <sys/stat.h>
@@ -41,9 +42,37 @@ enum class TUnmappedOwner {
     Untrusted,
 };
 
+// Whether Id is one the user namespace the process is in maps: the system shows an id
+// it does not as the overflow id. Every id counts as mapped where /proc cannot tell.
+bool MappedHere(uid_t Id);
+
+// What the owners and modes a file system shows are worth.
+enum class TShownOwners {
+    // The system keeps them: local disks and memory file systems, overlays of them,
+    // NFS (its server holds every local user to them).
+    Kept,
+    // They are the mount's own word (FUSE, CIFS/SMB: what its options or its server
+    // say), the mount made by root or the user: as good as that maker's word for who may
+    // write where, but nothing to keep records by, since others may write there from
+    // elsewhere whatever it shows.
+    MountsWord,
+    // The word of a FUSE mount that neither root nor the user made, or whose maker
+    // cannot be told (no /proc): they prove nothing.
+    Unproven,
+};
+
+// What the owners the file system of the node held as Fd shows are worth; the name of
+// its type (as /proc's mount table gives it, else its number) in Type where given.
+TShownOwners ShownOwnersOf(int Fd, QByteArray* Type = nullptr);
+
+// The id the system knows the user by outside the user namespace the process is in, as
+// /proc/self/uid_map maps the effective one; where that cannot be read, the effective id.
+uid_t OutsideUserId();
+
 // Who may write the folder that Info describes, held as Folder (any descriptor of it,
 // one with search permission only too: its access ACL is read through it, asked for only
-// where the mode lets its group write), found at Path.
+// where the mode lets its group write), found at Path. A folder whose owners prove
+// nothing (TShownOwners::Unproven) is one others may write, whatever it shows.
 TFolderWriters FolderWriters(const struct stat& Info, int Folder, const QByteArray& Path, TUnmappedOwner Unmapped);
 
 // Where the system keeps a node's access ACL.
@@ -52,7 +81,8 @@ inline constexpr char AccessAclName[] = "system.posix_acl_access";
 // The access ACL of the folder held as Folder (any descriptor of it), as the system
 // keeps it: 0 with its bytes, ENODATA where it has none, else why it cannot be read (a
 // file system that keeps no such attribute, or ACLs of another kind, cannot say that it
-// has none).
+// has none). A folder held with search permission only is read through a descriptor
+// opened from it where the user may read it, and through /proc only where not.
 int ReadAccessAcl(int Folder, QByteArray& Bytes);
 
 } // namespace rtl

@@ -231,9 +231,19 @@ void TOutputFolder::gatherAside(int Reason)
     record.Forget();
     TOtherEntries others;
     for (int pass = 0; pass < 2; ++pass) {
+        // A picture that cannot move (its copy up finds no room) ends the gathering with
+        // its own reason: it is no foreign entry.
+        int moveError = 0;
         others = TakeOutputFolderFiles(old_.Get(), [&](const QByteArray& file) {
-            return MoveToFreeName(old_.Get(), file, gathered.Get(), file);
+            if (moveError != 0)
+                return false;
+            if (MoveToFreeName(old_.Get(), file, gathered.Get(), file))
+                return true;
+            moveError = errno;
+            return false;
         });
+        if (moveError != 0)
+            raiseFolder(folderName_, moveError);
         if (others.Count > 0)
             RaiseCreateError(folderName_, QStringLiteral("It holds what this program does not write there (%1), and "
                                                          "the file system cannot move it aside: %2")
@@ -382,8 +392,6 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
         }
         discardFolder.Dismiss();
         Folder.swapIn();
-        // Under the target's name it is no working folder any more.
-        Folder.record_.Forget();
         if (!IsNode(parent, Folder.name_, Folder.fd_.Get())) {
             Folder.swapBack();
             RaiseChangedMeanwhile(Folder.folderName_);
@@ -400,6 +408,10 @@ void TOutputFolder::commit(TOutputFile* Document, TOutputFolder& Folder)
         Folder.journal_.Drop();
     else
         Folder.journal_.Keep();
+    // Until here its record backs what the journal says of it: a later run renames a
+    // folder under the target's name only where the record of the journal's run does.
+    // Under that name it is no working folder any more.
+    Folder.record_.Forget();
     if (Document)
         if (const int reason = Document->finish())
             unsynced = reason;

@@ -86,8 +86,17 @@ QString linkRefusal(const struct stat& link, int folder, const QByteArray& folde
     struct stat info {};
     if (::fstat(folder, &info) != 0)
         return FileErrorReason(errno);
+    // Whether the link's owner is the user or root: on the way, an owner the user
+    // namespace does not map counts as root's, as its folder does.
+    const bool ownLink = link.st_uid == ::geteuid() || link.st_uid == 0 ||
+                         (unmapped == TUnmappedOwner::Root && !MappedHere(link.st_uid));
     switch (FolderWriters(info, folder, folderPath, unmapped)) {
     case TFolderWriters::UserOrRoot:
+        // In a folder of the user's alone, a link of another user's proves that someone
+        // else wrote there after all (a co-user whose primary group is the user's own).
+        // Root's folders keep the owners an archive gave their links.
+        if (info.st_uid == ::geteuid() && !ownLink)
+            return QStringLiteral("belongs to another user (%1)").arg(OwnerName(link.st_uid));
         return {};
     case TFolderWriters::Sticky:
         // A co-user may move a link of the user's or root's into a sticky folder from any

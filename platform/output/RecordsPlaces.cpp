@@ -3,17 +3,20 @@
 #include "platform/output/FolderTrust.h"
 #include "platform/output/PathWalk.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlFolderListing.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
+#include "platform/rtl/rtlSystem.h"
 
 #include <QList>
+#include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <optional>
+#include <map>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,27 +29,17 @@ namespace {
 // The levels of each place that are its own, the user's alone.
 constexpr int OwnLevels = 2;
 
-// The variables that name the places, as the program's start kept them.
-enum TPlaceVariable { StateHomeVariable, HomeVariable, RuntimeVariable, TempVariable, PlaceVariables };
-constexpr std::array<const char*, PlaceVariables> PlaceVariableNames{"XDG_STATE_HOME", "HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
-std::optional<std::array<QByteArray, PlaceVariables>>& keptEnvironment()
+// The absolute path a variable names, as the program's start kept it; empty when unset
+// or relative (the XDG rule: a relative path is invalid and ignored).
+QByteArray placeVariable(const char* name)
 {
-    static std::optional<std::array<QByteArray, PlaceVariables>> Kept;
-    return Kept;
-}
-
-// The absolute path a variable names; empty when unset or relative (the XDG rule: a
-// relative path is invalid and ignored).
-QByteArray placeVariable(TPlaceVariable variable)
-{
-    const auto& kept = keptEnvironment();
-    const QByteArray value = kept ? (*kept)[variable] : qgetenv(PlaceVariableNames[variable]);
+    const QByteArray value = FolderVariable(name);
     return value.startsWith('/') ? value : QByteArray();
 }
 
 QByteArray homeFolder()
 {
-    const QByteArray home = placeVariable(HomeVariable);
+    const QByteArray home = placeVariable("HOME");
     if (!home.isEmpty())
         return home;
     passwd entry {};
@@ -68,12 +61,16 @@ int levelsOf(const QByteArray& path)
 
 // Why a folder on the way to a place is not to be trusted, 0 when it is: the records
 // there decide what is removed, so nobody else may be able to swap them. Own: one of
-// the place's own levels, which must be the user's alone. Folder: the level, held;
-// Level: its path.
-int levelRefusal(const struct stat& info, bool own, int folder, const QByteArray& level)
+// the place's own levels, which must be the user's alone. Kept: a level whose file
+// system must keep its owners, as the system does (the place's and the one it is made
+// in): what a share shows is its mount's word, while others may write it from
+// elsewhere. Folder: the level, held; Level: its path.
+int levelRefusal(const struct stat& info, bool own, bool kept, int folder, const QByteArray& level)
 {
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
+    if (kept && ShownOwnersOf(folder) != TShownOwners::Kept)
+        return OwnersUnkeptError;
     if (own && info.st_uid != ::geteuid())
         return NotOwnFolderError;
     switch (FolderWriters(info, folder, level, TUnmappedOwner::Root)) {
@@ -90,16 +87,20 @@ int levelRefusal(const struct stat& info, bool own, int folder, const QByteArray
 }
 
 // Opens Path a level at a time from the root, with search permission only, trusting
-// each as levelRefusal says; a link is followed only where root or the user made it in
-// a level so trusted, never as one of the place's own levels (its last OwnLevels). The
-// levels after the first Existing are made (mode 0700) when missing. The folder is
+// each as levelRefusal says (with Kept, the file system of the place and of the folder
+// it is in must keep its owners); a link is followed only where root or the user made it
+// in a level so trusted, never as one of the place's own levels (its last OwnLevels).
+// The levels after the first Existing are made (mode 0700) when missing. The folder is
 // opened for reading at the end.
-TWalk walk(const QByteArray& path, int existing)
+TWalk walk(const QByteArray& path, int existing, bool kept = true)
 {
     const int levels = levelsOf(path);
     const auto own = [&](const TWalkStep& step) { return step.Index >= 0 && step.Index >= levels - OwnLevels; };
+    const auto keeps = [&](const TWalkStep& step) {
+        return kept && step.Index >= 0 && step.Index >= levels - OwnLevels - 1;
+    };
     const TWalkRule rule{
-        [&](const TWalkStep& step) { return levelRefusal(step.Info, own(step), step.Opened, step.Path); },
+        [&](const TWalkStep& step) { return levelRefusal(step.Info, own(step), keeps(step), step.Opened, step.Path); },
         [&](const TWalkStep& step) {
             return own(step) || (step.Info.st_uid != 0 && step.Info.st_uid != ::geteuid())
                        ? FileErrorReason(SymbolicLinkError)
@@ -142,7 +143,7 @@ constexpr int TemporaryPlaceNames = 4;
 // The state folder, or an empty path where neither its variable nor a home is set.
 TPlace statePlace()
 {
-    const QByteArray stateHome = placeVariable(StateHomeVariable);
+    const QByteArray stateHome = placeVariable("XDG_STATE_HOME");
     if (!stateHome.isEmpty())
         // The state home and its missing levels are made, as the XDG rule asks.
         return {stateHome + "/tallyra-viewer/working", 0, {}, {}};
@@ -151,10 +152,11 @@ TPlace statePlace()
     return home.isEmpty() ? TPlace{} : TPlace{home + "/.local/state/tallyra-viewer/working", levelsOf(home), {}, {}};
 }
 
-// The folder Sub of each name of the user's own place in the temporary folder Temp.
-QList<TPlace> temporaryPlaces(const QByteArray& temp, const QByteArray& sub)
+// The folder Sub of each name of the user's own place in the temporary folder Temp,
+// named by the id User.
+QList<TPlace> temporaryPlaces(const QByteArray& temp, const QByteArray& sub, uid_t user)
 {
-    const QByteArray first = "tallyra-viewer-" + QByteArray::number(qint64(::geteuid()));
+    const QByteArray first = "tallyra-viewer-" + QByteArray::number(qint64(user));
     QList<TPlace> sequence;
     for (int i = 0; i < TemporaryPlaceNames; ++i) {
         const QByteArray name = i == 0 ? first : first + '.' + QByteArray::number(i);
@@ -163,19 +165,36 @@ QList<TPlace> temporaryPlaces(const QByteArray& temp, const QByteArray& sub)
     return sequence;
 }
 
+// The run's one temporary folder (TempFolder), as places name it.
 QByteArray temporaryFolder()
 {
-    const QByteArray temp = placeVariable(TempVariable);
-    return temp.isEmpty() ? QByteArray("/tmp") : temp;
+    QByteArray temp = EncodeFileName(TempFolder());
+    while (temp.size() > 1 && temp.endsWith('/'))
+        temp.chop(1);
+    return temp.startsWith('/') ? temp : QByteArray("/tmp");
 }
 
-QList<TPlace> places()
+// The places of this user's records: where a record is written, and where what killed
+// runs left is looked for. Places named by an older rule (the temporary folder of
+// $TMPDIR alone, the place named by the id inside a user namespace) are looked in too
+// for what killed runs left (Recovery), never written.
+QList<TPlace> places(bool recovery = false)
 {
     QList<TPlace> all{statePlace()};
-    const QByteArray runtime = placeVariable(RuntimeVariable);
+    const QByteArray runtime = placeVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         all.append({runtime + "/tallyra-viewer/working", levelsOf(runtime), {}, {}});
-    return all + temporaryPlaces(temporaryFolder(), "working");
+    const QByteArray temp = temporaryFolder();
+    all += temporaryPlaces(temp, "working", OutsideUserId());
+    if (recovery) {
+        const QByteArray givenTemp = placeVariable("TMPDIR");
+        for (const QByteArray& older : {givenTemp.isEmpty() ? QByteArray("/tmp") : givenTemp, temp})
+            for (const uid_t user : {OutsideUserId(), ::geteuid()})
+                for (const TPlace& place : temporaryPlaces(older, "working", user))
+                    if (std::none_of(all.begin(), all.end(), [&](const TPlace& p) { return p.Path == place.Path; }))
+                        all.append(place);
+    }
+    return all;
 }
 
 // Whether a walk that stopped at Level stopped at the place's own name in the temporary
@@ -198,15 +217,80 @@ bool wantsRoom(int error)
     return error == ENOSPC || error == EDQUOT || error == EROFS;
 }
 
-} // namespace
-
-void KeepRecordsEnvironment()
+// Names on standard error the journals a place passed over for its file system holds:
+// whoever may write that share may have written them, so they are not acted on.
+void nameUnkeptJournals(const TPlace& place)
 {
-    std::array<QByteArray, PlaceVariables> values;
-    for (int i = 0; i < PlaceVariables; ++i)
-        values[std::size_t(i)] = qgetenv(PlaceVariableNames[std::size_t(i)]);
-    keptEnvironment() = values;
+    const TWalk w = walk(place.Path, levelsOf(place.Path), false);
+    if (!w.Folder)
+        return;
+    QByteArray type;
+    ShownOwnersOf(w.Folder.Get(), &type);
+    ForEachFolderEntry(w.Folder.Get(), [&](const QByteArray& name) {
+        if (name.startsWith("journal-"))
+            qWarning().noquote() << Format(QStringLiteral("Not acted on: \"%s\" is a journal on a file system (%s) whose "
+                                                          "owners prove nothing of who wrote it."),
+                                           {ShownFileName(DecodeFileName(PathIn(place.Path, name))),
+                                            EscapeControlCharacters(QString::fromLatin1(type), false)});
+    });
 }
+
+// Why each place a run looked at could not serve, looked for once: a place that is not
+// there, or cannot be trusted, is not walked to again (only made, where a record is to
+// be written and it was missing). A place that serves is walked to at each use, its
+// descriptor not held between uses, so that a run holds no more descriptors than it
+// needs. A run out of descriptors looks again.
+struct TLooks {
+    QMutex Lock;
+    struct TRefused {
+        TWalk Walk;
+        bool Made = false;
+    };
+    std::map<QByteArray, TRefused> Refused;
+};
+TLooks& looks()
+{
+    static TLooks Looks;
+    return Looks;
+}
+
+// The place held (a descriptor of its own), or none with Refusal saying why; missing
+// levels made with Make.
+TDescriptor lookAt(const TPlace& place, bool make, TWalk* refusal = nullptr)
+{
+    TLooks& all = looks();
+    const QMutexLocker locker(&all.Lock);
+    const auto found = all.Refused.find(place.Path);
+    const bool first = found == all.Refused.end();
+    TWalk w;
+    if (!first && (!make || found->second.Made)) {
+        w.Error = found->second.Walk.Error;
+        w.Level = found->second.Walk.Level;
+        w.LevelInfo = found->second.Walk.LevelInfo;
+    } else {
+        w = walk(place.Path, make ? place.Existing : levelsOf(place.Path));
+        if (first && w.Error == OwnersUnkeptError)
+            nameUnkeptJournals(place);
+        if (w.Folder) {
+            if (!first)
+                all.Refused.erase(found);
+        } else if (w.Error != EMFILE && w.Error != ENFILE) {
+            TLooks::TRefused& refused = all.Refused[place.Path];
+            refused.Walk.Error = w.Error;
+            refused.Walk.Level = w.Level;
+            refused.Walk.LevelInfo = w.LevelInfo;
+            refused.Made = make;
+        }
+    }
+    if (refusal) {
+        refusal->Error = w.Error;
+        refusal->Level = w.Level;
+        refusal->LevelInfo = w.LevelInfo;
+    }
+    return std::move(w.Folder);
+}
+
+} // namespace
 
 int UseRecordsFolder(const std::function<int(TRecordsFolder&)>& Use, TRecordsRefusal* Refusal)
 {
@@ -222,9 +306,10 @@ int UseRecordsFolder(const std::function<int(TRecordsFolder&)>& Use, TRecordsRef
         const TPlace& place = all[i];
         if (place.Path.isEmpty() || (!failedSequence.isEmpty() && place.Sequence == failedSequence))
             continue;
-        TWalk w = walk(place.Path, place.Existing);
-        if (w.Folder) {
-            TRecordsFolder folder{std::move(w.Folder), place.Path};
+        TWalk w;
+        TDescriptor fd = lookAt(place, true, &w);
+        if (fd) {
+            TRecordsFolder folder{std::move(fd), place.Path};
             error = Use(folder);
             if (i == 0)
                 refusal.Error = error;
@@ -265,15 +350,15 @@ TRecordsFolder OpenRecordsFolder(TRecordsRefusal* Refusal)
 void ForEachRecordsFolder(const std::function<void(TRecordsFolder&)>& Visit)
 {
     QList<QPair<dev_t, ino_t>> seen;
-    for (const TPlace& place : places()) {
+    for (const TPlace& place : places(true)) {
         if (place.Path.isEmpty())
             continue;
-        TWalk w = walk(place.Path, levelsOf(place.Path));
+        TDescriptor fd = lookAt(place, false);
         struct stat info {};
-        if (!w.Folder || ::fstat(w.Folder.Get(), &info) != 0 || seen.contains({info.st_dev, info.st_ino}))
+        if (!fd || ::fstat(fd.Get(), &info) != 0 || seen.contains({info.st_dev, info.st_ino}))
             continue;
         seen.append({info.st_dev, info.st_ino});
-        TRecordsFolder folder{std::move(w.Folder), place.Path};
+        TRecordsFolder folder{std::move(fd), place.Path};
         Visit(folder);
     }
 }
@@ -315,7 +400,7 @@ TRecordsFolder OpenOwnTemporaryFolder(const QByteArray& Sub)
     if (temps.first() != "/tmp")
         temps.append("/tmp");
     for (const QByteArray& temp : temps) {
-        for (const TPlace& place : temporaryPlaces(temp, Sub)) {
+        for (const TPlace& place : temporaryPlaces(temp, Sub, OutsideUserId())) {
             TWalk w = walk(place.Path, place.Existing);
             if (w.Folder)
                 return {std::move(w.Folder), place.Path};

@@ -54,11 +54,6 @@ struct TRecordsRefusal {
     QList<TPlaceRefusal> Places;
 };
 
-// Keeps the variables that name the places (XDG_STATE_HOME, HOME, XDG_RUNTIME_DIR,
-// TMPDIR) as they are now. A program calls it first thing at its start, before its own
-// start-up or a library changes any of them; without it they are read when asked for.
-void KeepRecordsEnvironment();
-
 // Gives Use each place in turn that can be trusted, its missing levels made (mode
 // 0700), until Use succeeds (0). A lack of room, quota or a writable disk (ENOSPC,
 // EDQUOT, EROFS) gives way to the next place, and so does a name of the temporary

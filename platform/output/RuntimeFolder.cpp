@@ -1,11 +1,16 @@
 #include "platform/output/RuntimeFolder.h"
 
+#include "platform/output/OutputTarget.h"
+#include "platform/output/PathWalk.h"
 #include "platform/output/RecordsPlaces.h"
+#include "platform/output/WorkingFolder.h"
+#include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QtGlobal>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,28 +53,64 @@ void passOverQtsLineOn(const QByteArray& Folder)
         nextHandler() = previous;
 }
 
+// The fresh runtime folder of this run: made once, removed with the program.
+QString freshRuntimeFolder()
+{
+    static constexpr char Prefix[] = "tly-runtime";
+    static std::unique_ptr<TWorkingFolder> Folder;
+    if (Folder)
+        return Folder->Path();
+    RemoveAbandonedProcessFolders(QStringLiteral("/tmp"), QString::fromLatin1(Prefix));
+    try {
+        Folder = std::make_unique<TWorkingFolder>(QStringLiteral("/tmp"), QString::fromLatin1(Prefix));
+    } catch (const Exception&) {
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(Folder->Fd(), &info) != 0 || ((info.st_mode & 07777) != PrivateMode && ::fchmod(Folder->Fd(), PrivateMode) != 0)) {
+        Folder.reset();
+        return {};
+    }
+    return Folder->Path();
+}
+
 } // namespace
 
 QString UsePrivateRuntimeFolder()
 {
-    struct stat given {};
+    // The user's own folder, walked as the way to an output is: a link the user or root
+    // made where nobody else could have put it is followed, and Qt, which looks at the
+    // folder by its path and takes no link, is given the folder it leads to.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && ::stat(runtime.constData(), &given) == 0 && S_ISDIR(given.st_mode) &&
-        given.st_uid == ::geteuid()) {
+    struct stat given {};
+    const TDescriptor own = runtime.startsWith('/') ? OpenNamedFolder(runtime) : TDescriptor();
+    if (own && ::fstat(own.Get(), &given) == 0 && S_ISDIR(given.st_mode) && given.st_uid == ::geteuid()) {
+        const QByteArray folder = ShownFolderPath(own.Get(), runtime);
+        if (folder != runtime && folder.startsWith('/'))
+            qputenv("XDG_RUNTIME_DIR", folder);
         if ((given.st_mode & 07777) != PrivateMode)
-            passOverQtsLineOn(runtime);
+            passOverQtsLineOn(qgetenv("XDG_RUNTIME_DIR"));
         return {};
     }
     // Levels made on the way get the private mode whatever the umask takes from it.
     const mode_t umask = ::umask(077);
     const TRecordsFolder folder = OpenOwnTemporaryFolder("runtime");
-    ::umask(umask);
     struct stat info {};
-    if (!folder.Fd || ::fstat(folder.Fd.Get(), &info) != 0 ||
-        ((info.st_mode & 07777) != PrivateMode && ::fchmod(folder.Fd.Get(), PrivateMode) != 0))
-        return {};
-    qputenv("XDG_RUNTIME_DIR", folder.Path);
-    return DecodeFileName(folder.Path);
+    if (folder.Fd && ::fstat(folder.Fd.Get(), &info) == 0 &&
+        ((info.st_mode & 07777) == PrivateMode || ::fchmod(folder.Fd.Get(), PrivateMode) == 0)) {
+        ::umask(umask);
+        qputenv("XDG_RUNTIME_DIR", folder.Path);
+        return DecodeFileName(folder.Path);
+    }
+    // No place serves (someone took every name of it): a folder of this run's own, of a
+    // name nobody can foresee, in /tmp, which a co-user cannot rename there. Recorded
+    // while it lives, it goes when the program ends; what a killed run left the next
+    // run removes.
+    const QString fresh = freshRuntimeFolder();
+    ::umask(umask);
+    if (!fresh.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", EncodeFileName(fresh));
+    return fresh;
 }
 
 } // namespace rtl

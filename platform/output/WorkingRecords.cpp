@@ -5,6 +5,7 @@
 #include "platform/output/RecordsPlaces.h"
 #include "platform/rtl/rtlFolderListing.h"
 
+#include <QList>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +32,10 @@ void TWorkingRecord::Record(int Folder, const QByteArray& Name, const std::optio
 {
     Forget();
     const QByteArray folder = FolderKey(Folder);
-    if (!Id || !Id->Proven() || folder.isEmpty())
+    // A node whose identity proves nothing is recorded all the same: its record proves
+    // no leftover (JudgeLeftover asks for proof first), but it backs what the journal of
+    // its run says of it.
+    if (!Id || folder.isEmpty())
         return;
     const QByteArray name = recordName(*Id);
     const TRecordLines lines{{"node", Id->Text()}, {"folder", folder}, {"name", Name.toHex()}};
@@ -120,6 +124,12 @@ void DropRecordsOfGoneNodes(int Folder)
     const QByteArray here = FolderKey(Folder);
     if (here.isEmpty())
         return;
+    // The records of a run whose commit here was killed back what its journal says of
+    // the nodes (their names changed by the commit): they stay until the journal is
+    // put right.
+    QList<QByteArray> journaled;
+    for (const TJournal::TLeft& journal : TJournal::Abandoned("commit", Folder))
+        journaled.append(journal.Value("process"));
     ForEachRecordsFolder([&](TRecordsFolder& records) {
         ForEachFolderEntry(records.Fd.Get(), [&](const QByteArray& name) {
             if (!name.startsWith("node-"))
@@ -128,7 +138,8 @@ void DropRecordsOfGoneNodes(int Folder)
             if (!lock)
                 return;
             const TRecordLines record = ReadRecord(lock.Get());
-            if (RecordValue(record, "folder") != here || !RecordOfThisMachine(record) || !RecordOfThisVersion(record))
+            if (RecordValue(record, "folder") != here || !RecordOfThisMachine(record) || !RecordOfThisVersion(record) ||
+                journaled.contains(RecordValue(record, "process")))
                 return;
             const std::optional<TNodeId> node = TNodeId::FromText(RecordValue(record, "node"));
             const QByteArray named = QByteArray::fromHex(RecordValue(record, "name"));

@@ -14,9 +14,10 @@
 // Nothing there is trusted by its path or by a process number. Each run holds its
 // record locked while the node lives (RecordFiles), so a record whose lock can be taken
 // is proof that its maker is gone, where a process number may be another's or one of
-// another PID namespace. Where no records folder can be had, or the file system tells a
-// node from a later one under its inode number by nothing, nothing is recorded. Records
-// of an older format, whose makers held no lock, prove nothing.
+// another PID namespace. Where no records folder can be had, nothing is recorded; where
+// the file system tells a node from a later one under its inode number by nothing, the
+// record proves no leftover, and only backs the journal of its run. Records of an older
+// format, whose makers held no lock, prove nothing.
 
 #include "platform/output/FreshNodes.h"
 #include "platform/output/NodeIdentity.h"
@@ -38,9 +39,9 @@ public:
 
     // Records that the node Id, made by this process, has or is about to take the name
     // Name in the open Folder: recorded before it has the name, no moment passes in
-    // which it has a working name and no record. Without a records folder, or an
-    // identity that tells the node from a later one, nothing is recorded: a leftover
-    // of this node is then only named, never removed.
+    // which it has a working name and no record. Without a records folder nothing is
+    // recorded, and without an identity that tells the node from a later one the record
+    // proves no leftover: a leftover of this node is then only named, never removed.
     void Record(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Id);
     // Drops the record: before the node takes a name that is no working name, or once
     // it is gone.
@@ -82,7 +83,9 @@ void ForgetWorkingNode(const TNodeId& Id) noexcept;
 
 // Drops the records that runs which are gone left of nodes in the open Folder that are
 // no longer there under their working names (a run killed before its node had its name,
-// or after someone else moved it away): nothing can be proven by them any more.
+// or after someone else moved it away): nothing can be proven by them any more. Those of
+// a run whose commit there left a journal stay until the journal is put right: they back
+// what it says of the nodes it moved.
 void DropRecordsOfGoneNodes(int Folder);
 
 } // namespace rtl

@@ -4,7 +4,7 @@
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 
-#include <QDir>
+#include <QStringList>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -88,14 +88,32 @@ QString RemovedFolderNote(const QString& Name)
     return NamedInRemovedFolder(Name) ? FileErrorReason(CurrentFolderRemovedError) + QLatin1Char('.') : QString();
 }
 
+namespace {
+
+// Path without its empty and "." names. A ".." stays: the folder it leads to is the one
+// above where the names before it lead, which a link among them makes another than the
+// one its text names.
+QString tidyPath(const QString& path)
+{
+    QStringList kept;
+    for (const QString& part : path.split(QLatin1Char('/')))
+        if (!part.isEmpty() && part != QLatin1String("."))
+            kept << part;
+    return QLatin1Char('/') + kept.join(QLatin1Char('/'));
+}
+
+} // namespace
+
 QString AbsoluteFileName(const QString& Name)
 {
-    if (Name.isEmpty() || Name.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(Name);
+    if (Name.isEmpty())
+        return Name;
+    if (Name.startsWith(QLatin1Char('/')))
+        return tidyPath(Name);
     // Without its folder's text (removed, or out of reach) a relative name is shown as
     // given: "/" + Name would be another file.
     const QString Folder = CurrentFolder();
-    return Folder.isEmpty() ? Name : QDir::cleanPath(Folder + QLatin1Char('/') + Name);
+    return Folder.isEmpty() ? Name : tidyPath(Folder + QLatin1Char('/') + Name);
 }
 
 QString AbsoluteFolderOf(const QString& Name)

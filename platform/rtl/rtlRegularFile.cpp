@@ -92,6 +92,7 @@ QString FileErrorReason(int error)
     case NotOwnFolderError: return QStringLiteral("Not a folder of this user");
     case OthersMayWriteError: return QStringLiteral("Other users may write into it");
     case CurrentFolderRemovedError: return QStringLiteral("The current folder was removed");
+    case OwnersUnkeptError: return QStringLiteral("Its file system shows the owners its mount gives, which prove nothing");
     default: break;
     }
     char text[256];

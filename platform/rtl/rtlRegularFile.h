@@ -13,14 +13,16 @@ namespace rtl {
 
 // The reasons given for a FIFO, a device or a socket, for a symbolic link where a
 // folder of our own must stand, for another user's folder there, for a folder that
-// others may write into where only the user's may stand, and for a relative name where
-// the folder the process works in was removed (a name there names nothing); every other
-// reason is an errno code.
+// others may write into where only the user's may stand, for a relative name where
+// the folder the process works in was removed (a name there names nothing), and for a
+// folder on a file system whose owners are its mount's word, where records are kept
+// only where the system keeps the owners; every other reason is an errno code.
 inline constexpr int NotRegularFileError = -1;
 inline constexpr int SymbolicLinkError = -2;
 inline constexpr int NotOwnFolderError = -3;
 inline constexpr int OthersMayWriteError = -4;
 inline constexpr int CurrentFolderRemovedError = -5;
+inline constexpr int OwnersUnkeptError = -6;
 
 // Opens the named file with O_RDONLY or O_RDWR plus extra flags (such as O_NOFOLLOW)
 // when it is a regular file. The name is opened non-blocking and the open descriptor

@@ -1,11 +1,16 @@
 #include "platform/rtl/rtlSystem.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlFileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <array>
+#include <cstring>
 #include <ctime>
+#include <optional>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 namespace rtl {
 
@@ -14,6 +19,14 @@ namespace {
 QString withTrailingSlash(const QString& path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
+}
+
+// The variables that name the user's folders, as the program's start kept them.
+constexpr std::array<const char*, 6> FolderVariables{"XDG_STATE_HOME", "HOME", "XDG_RUNTIME_DIR", "TMP", "TEMP", "TMPDIR"};
+std::optional<std::array<QByteArray, FolderVariables.size()>>& keptFolderVariables()
+{
+    static std::optional<std::array<QByteArray, FolderVariables.size()>> Kept;
+    return Kept;
 }
 
 bool isHexDigit(QChar c)
@@ -61,6 +74,23 @@ QString GetEnvironmentVariable(const QString& name)
     return qEnvironmentVariable(name.toLocal8Bit().constData());
 }
 
+void KeepFolderEnvironment()
+{
+    std::array<QByteArray, FolderVariables.size()> values;
+    for (std::size_t i = 0; i < FolderVariables.size(); ++i)
+        values[i] = qgetenv(FolderVariables[i]);
+    keptFolderVariables() = values;
+}
+
+QByteArray FolderVariable(const char* Name)
+{
+    const auto& kept = keptFolderVariables();
+    for (std::size_t i = 0; kept && i < FolderVariables.size(); ++i)
+        if (std::strcmp(FolderVariables[i], Name) == 0)
+            return (*kept)[i];
+    return qgetenv(Name);
+}
+
 bool SetEnvironmentVariable(const QString& name, const QString& value)
 {
     if (name.isEmpty() || name.contains(u'=') || name.contains(QChar(0)))
@@ -80,10 +110,13 @@ QString ProgramFolder()
 
 QString TempFolder()
 {
+    // A variable that names no folder (one that is gone, a file) is passed over for the
+    // next, for every use alike.
     for (const char* variable : {"TMP", "TEMP", "TMPDIR"}) {
-        const QString path = qEnvironmentVariable(variable);
-        if (!path.isEmpty() && QFileInfo(path).isDir())
-            return withTrailingSlash(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        const QByteArray path = FolderVariable(variable);
+        struct stat info {};
+        if (!path.isEmpty() && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            return withTrailingSlash(QDir::cleanPath(QFileInfo(DecodeFileName(path)).absoluteFilePath()));
     }
     if (QFileInfo(QStringLiteral("/tmp")).isDir())
         return QStringLiteral("/tmp/");

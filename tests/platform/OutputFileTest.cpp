@@ -42,6 +42,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -828,13 +829,16 @@ TEST(FileNames, BytesThatAreNoUtf8AreKeptAsPythonKeepsThem)
     // Standard error shows such a byte as the byte.
     EXPECT_EQ(EscapeControlCharacters(DecodeFileName("rep\xff.drq")), QStringLiteral("rep\\xff.drq"));
     // A name as the user gave it: absolute, but with its slashes, "." and ".." as given;
-    // a name the program resolved is cleaned of them. A report's cell escapes only the
-    // bytes that are no text.
+    // a name the program resolved is cleaned of its empty and "." names, its ".." kept
+    // (a link before it leads elsewhere than its text says). A report's cell escapes only
+    // the bytes that are no text.
     const QString here = CurrentFolder();
     EXPECT_EQ(ShownNameAsGiven(QStringLiteral("ts//")), here + QStringLiteral("/ts//"));
     EXPECT_EQ(ShownNameAsGiven(QStringLiteral("/a/./b/../c.pdf/.")), QStringLiteral("/a/./b/../c.pdf/."));
     EXPECT_EQ(ShownNameAsGiven(DecodeFileName("d\xfe\n.pdf")), here + QStringLiteral("/d\\xfe\\n.pdf"));
-    EXPECT_EQ(ShownFileName(QStringLiteral("/a/./b/../c.pdf/.")), QStringLiteral("/a/c.pdf"));
+    EXPECT_EQ(ShownFileName(QStringLiteral("/a/./b/../c.pdf/.")), QStringLiteral("/a/b/../c.pdf"));
+    EXPECT_EQ(ShownFileName(QStringLiteral("//a//b/")), QStringLiteral("/a/b"));
+    EXPECT_EQ(ShownFileName(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_EQ(EscapeKeptBytes(DecodeFileName("f\xfe\t.txt")), QStringLiteral("f\\xfe\t.txt"));
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("ShownNameAsGiven"), {QStringLiteral("2f612f2f62fe2f2e")}),
               QStringList{QStringLiteral("/a//b\\\\xfe/.")});
@@ -1162,14 +1166,15 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         {"before the folders change places", "renameat2", 3, false, 1, false},
         {"before the document takes its place", "renameat", 8, false, 1, false},
         {"once the document has its place", "unlinkat", 5, false, 1, true},
-        {"while the old folder's pictures are removed", "unlinkat", 7, false, 1, true},
-        {"before the old folder itself goes", "unlinkat", 8, false, 1, true},
-        {"before the journal goes", "unlinkat", 9, false, 1, true},
+        {"while the old folder's pictures are removed", "unlinkat", 6, false, 1, true},
+        {"before the old folder itself goes", "unlinkat", 7, false, 1, true},
+        {"before the journal goes", "unlinkat", 8, false, 1, true},
+        {"once the journal is gone, before the new folder's record goes", "unlinkat", 9, false, 0, true},
         {"stepping aside: before the old folder steps aside", "renameat", 8, true, 1, false},
         {"stepping aside: the old folder aside, the new one not in its place", "renameat", 9, true, 1, false},
         {"stepping aside: before the document takes its place", "renameat", 10, true, 1, false},
         {"stepping aside: once the document has its place", "unlinkat", 6, true, 1, true},
-        {"stepping aside: while the old folder is removed", "unlinkat", 8, true, 1, true},
+        {"stepping aside: while the old folder is removed", "unlinkat", 7, true, 1, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -1531,6 +1536,28 @@ TEST(FolderTrust, WhoMayPutANameIntoAFolderAndWhatAnOutputFolderHolds)
               (QStringList{QStringLiteral("UserOrRoot"), QStringLiteral("UserOrRoot"), QStringLiteral("Others"),
                            QStringLiteral("Others"), QStringLiteral("Sticky"), QStringLiteral("OtherOwner"),
                            QStringLiteral("OtherOwner"), QStringLiteral("UserOrRoot"), QStringLiteral("Others")}));
+    // What the owners a file system shows are worth: a local disk's the system keeps; a
+    // FUSE mount shows its maker's word, which counts where root made it (the kernel
+    // records the maker).
+    REQUIRE_TOOL("bindfs");
+    const QString shown = folder("shown", 0755);
+    const QString share = folder("share", 0755);
+    tlytest::runProgram(QStringLiteral("bindfs"), {QStringLiteral("--force-user=nobody"), shown, share});
+    const QStringList owners = tlytest::runProbe(QStringLiteral("ShownOwnersOf"), {shown, share});
+    ::umount2(QFile::encodeName(share).constData(), MNT_DETACH);
+    ASSERT_EQ(owners.size(), 2);
+    EXPECT_TRUE(owners[0].startsWith(QStringLiteral("Kept\t0x"))) << qPrintable(owners[0]);
+    EXPECT_EQ(owners[1], QStringLiteral("MountsWord\tfuse"));
+    // The user by the id outside a user namespace that maps the user to root.
+    REQUIRE_TOOL("unshare");
+    REQUIRE_TOOL("setpriv");
+    EXPECT_EQ(tlytest::runProgram(QStringLiteral("setpriv"),
+                                  {QStringLiteral("--reuid=4242"), QStringLiteral("--regid=4242"), QStringLiteral("--clear-groups"),
+                                   QStringLiteral("unshare"), QStringLiteral("-r"), tlytest::programFolder() + QStringLiteral("/xrprobe"),
+                                   QStringLiteral("OutsideUserId")},
+                                  nullptr, "\n")
+                  .trimmed(),
+              QStringLiteral("4242"));
     const QStringList names{QStringLiteral("xrrepexp000001.png"), QStringLiteral("xrrepexp000042.jpg"),
                             QStringLiteral("xrrepexp1234567.png"), QStringLiteral("xrrepexp00001.png"),
                             QStringLiteral("xrrepexp000001.gif"), QStringLiteral("xrrepexp00000a.png"),

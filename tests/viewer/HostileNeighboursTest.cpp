@@ -8,7 +8,9 @@
 // setfacl, stat and python3.
 
 #include "SafeOutputsSupport.h"
+#include "platform/output/NodeIdentity.h"
 #include "platform/output/RecordFiles.h"
+#include "platform/rtl/rtlDescriptor.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,6 +25,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +50,7 @@ protected:
         REQUIRE_TOOL("fuse2fs");
         REQUIRE_TOOL("mkfs.ext2");
         REQUIRE_TOOL("setfacl");
+        REQUIRE_TOOL("debugfs");
         REQUIRE_TOOL("stat");
         ASSERT_EQ(::geteuid(), 0u) << "namespaces, mounts and a second user need the test's root rights";
         srq = exampleStaticReport(false);
@@ -1233,6 +1237,22 @@ TEST_F(HostileNeighbours, AKilledCommitOnAFileSystemWithoutProofTakesNothingOfTh
                      QDir(folder + u'/' + name).removeRecursively();
                      QFile::remove(folder + u'/' + name);
                  }
+                 // The kernel's driver hands out an inode freed in an earlier second
+                 // again only minutes later: the disk, unmounted, forgets when the
+                 // inodes up to that number were freed, then is mounted anew.
+                 const auto forgetFreed = [&](qint64 from) {
+                     ASSERT_EQ(runCommand({QStringLiteral("umount"), disk}, environment()).Status, 0);
+                     QByteArray commands;
+                     for (qint64 inode = from; inode <= freshInode.toLongLong(); ++inode)
+                         commands += "set_inode_field <" + QByteArray::number(inode) + "> dtime 0\n";
+                     tlytest::writeFile(file("ext2.debugfs"), commands);
+                     int cleared = -1;
+                     tlytest::runProgram(QStringLiteral("debugfs"), {QStringLiteral("-w"), QStringLiteral("-f"), file("ext2.debugfs"), image},
+                                         &cleared);
+                     ASSERT_EQ(cleared, 0);
+                     ASSERT_EQ(runCommand(d.mount + QStringList{disk}, environment()).Status, 0);
+                 };
+                 forgetFreed(std::max<qint64>(1, freshInode.toLongLong() - 64));
                  QString taken;
                  for (int i = 0; i < 200; ++i) {
                      const QString placeholder = folder + QStringLiteral("/p%1").arg(i);
@@ -1245,6 +1265,7 @@ TEST_F(HostileNeighbours, AKilledCommitOnAFileSystemWithoutProofTakesNothingOfTh
                  }
                  ASSERT_FALSE(taken.isEmpty()) << "the inode number never came free";
                  QFile::remove(taken);
+                 forgetFreed(freshInode.toLongLong());
                  QDir().mkpath(folder + QStringLiteral("/rep_files"));
                  tlytest::writeFile(folder + QStringLiteral("/rep_files/mine.txt"), "the user's own picture");
                  tlytest::writeFile(folder + QStringLiteral("/rep.html"), "the user's own page");
@@ -2057,6 +2078,433 @@ TEST_F(HostileNeighbours, WhoElseMayWriteIsWhatTheSystemCanProve)
                      EXPECT_EQ(tlytest::readFile(thesis), QByteArray("her thesis\n"));
                  }
              }
+         }},
+    };
+    check(cases);
+}
+
+// What a share shows is its mount's word, and a journal alone is anyone's word who could
+// write it: a co-user who plants journals naming the user's files in a records place on
+// a share that shows every node as hers gets nothing renamed or removed, the journals
+// named instead; the same journals in the user's own state folder, which no record of
+// their run backs, rename nothing either. An overlay's folders keep their owners: a
+// home and a /tmp there keep the records, and a commit killed there is put right.
+TEST_F(HostileNeighbours, AJournalIsBelievedOnlyWhereTheSystemKeepsOwnersAndItsRunsRecordBacksIt)
+{
+    REQUIRE_TOOL("nsenter");
+    REQUIRE_TOOL("mount");
+    const uid_t coUser = 4281;
+    // The user's files a journal names: a file, a folder of hers and one that holds the
+    // pictures of an export, each named in a journal written as the program writes one,
+    // by their device, inode and birth time, which anyone may read.
+    struct TVictims {
+        QString Home, Thesis, Documents, Pictures;
+    };
+    const auto victims = [&](const TUser& u) {
+        TVictims v{u.Home, fileOf(u.Home + QStringLiteral("/thesis.odt"), u.Id, "her thesis"),
+                   folderOf(u.Home + QStringLiteral("/Documents"), u.Id, u.Id, 0755),
+                   folderOf(u.Home + QStringLiteral("/r_files"), u.Id, u.Id, 0755)};
+        fileOf(v.Documents + QStringLiteral("/letter.txt"), u.Id, "her letter");
+        for (int i = 1; i <= 3; ++i)
+            fileOf(v.Pictures + QStringLiteral("/xrrepexp%1.png").arg(i, 6, 10, QLatin1Char('0')), u.Id, "her picture");
+        return v;
+    };
+    const auto journals = [&](const TVictims& v, const QString& folder, uid_t owner) {
+        const rtl::TDescriptor home(::open(QFile::encodeName(v.Home).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const QByteArray dead = QByteArray::number(tlytest::endedProcess());
+        const auto hex = [](const QString& name) { return QFile::encodeName(name).toHex(); };
+        int n = 0;
+        for (const QString& named : {v.Thesis, v.Documents, v.Pictures}) {
+            const QString name = QFileInfo(named).fileName();
+            const QByteArray id = rtl::NodeIdText(rtl::NodeIdentity(AT_FDCWD, QFile::encodeName(named)));
+            const QByteArray text = "tallyra-journal commit\nhost " + rtl::HostName() + "\nprocess " + dead + "\nfolder " +
+                                    rtl::FolderKey(home.Get()) + "\nfolder-name " + hex(name) + "\nfolder-temporary " +
+                                    hex(QStringLiteral(".%1.tly_%2_AAAAAA").arg(name, QString::fromLatin1(dead))) +
+                                    "\nfolder-aside " + hex(QStringLiteral(".%1.tly_%2_BBBBBB").arg(name, QString::fromLatin1(dead))) +
+                                    "\nfolder-new " + id + "\nfolder-old -\ndocument-name " + hex(QStringLiteral("absent.html")) +
+                                    "\ndocument-temporary " +
+                                    hex(QStringLiteral(".absent.html.tly_%1_CCCCCC").arg(QString::fromLatin1(dead))) +
+                                    "\ndocument-new " + id + "\n";
+            fileOf(folder + QStringLiteral("/journal-%1-commit").arg(++n), owner, text);
+        }
+    };
+    const auto untouched = [&](const TVictims& v) {
+        EXPECT_EQ(tlytest::readFile(v.Thesis), QByteArray("her thesis"));
+        EXPECT_EQ(listed(v.Documents), QStringList{QStringLiteral("letter.txt")});
+        EXPECT_EQ(listed(v.Pictures).size(), 3);
+        EXPECT_EQ(workingNames(v.Home, QStringLiteral("\\.tly_")), QStringList());
+    };
+    const TCase cases[] = {
+        {"journals planted on a share that shows every node as the user's are named, not acted on",
+         [&] {
+             for (const char* variable : {"TMPDIR", "XDG_STATE_HOME"}) {
+                 SCOPED_TRACE(variable);
+                 TUser u = user(4280, QStringLiteral("share-%1").arg(QLatin1String(variable)));
+                 const TVictims v = victims(u);
+                 const QString source = folderOf(file("team-share-") + QLatin1String(variable), 0, 0, 0777);
+                 const QString share = folderOf(u.Home + QStringLiteral("/share"), u.Id, u.Id, 0700);
+                 ASSERT_EQ(runCommand({QStringLiteral("bindfs"), QStringLiteral("--force-user=%1").arg(u.Id),
+                                       QStringLiteral("--force-group=%1").arg(u.Id), QStringLiteral("--perms=u=rwX:go="),
+                                       QStringLiteral("--create-for-user=%1").arg(coUser), source, share},
+                                      environment())
+                               .Status,
+                           0);
+                 const TMount unmount{share};
+                 const QString place = std::strcmp(variable, "TMPDIR") == 0
+                                           ? QStringLiteral("/tallyra-viewer-%1/working").arg(u.Id)
+                                           : QStringLiteral("/tallyra-viewer/working");
+                 QDir().mkpath(source + place);
+                 journals(v, source + place, coUser);
+                 EXPECT_EQ(QFileInfo(share + place + QStringLiteral("/journal-1-commit")).ownerId(), u.Id)
+                     << "the share shows the co-user's journal as the user's";
+                 u.Env.insert(QLatin1String(variable), share);
+                 const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + u.Home + QStringLiteral("/plain.pdf")}), u.Env);
+                 EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+                 untouched(v);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Not acted on: \"%1/journal-1-commit\" is a journal on a file "
+                                                           "system (fuse) whose owners prove nothing of who wrote it.")
+                                                .arg(share + place)))
+                     << qPrintable(r.Err);
+             }
+         }},
+        {"journals in the user's own state folder that no record of their run backs rename nothing",
+         [&] {
+             const TUser u = user(4282, QStringLiteral("unbacked"));
+             const TVictims v = victims(u);
+             const QString state = u.Home + QStringLiteral("/.local/state/tallyra-viewer/working");
+             for (const QString& level : {u.Home + QStringLiteral("/.local"), u.Home + QStringLiteral("/.local/state"),
+                                          u.Home + QStringLiteral("/.local/state/tallyra-viewer"), state})
+                 folderOf(level, u.Id, u.Id, 0700);
+             journals(v, state, u.Id);
+             const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + u.Home + QStringLiteral("/plain.pdf")}), u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             untouched(v);
+             for (const QString& named : {v.Thesis, v.Documents, v.Pictures})
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Left in place: \"%1\" is named in the journal of a change there, "
+                                                           "but no record of its run shows that this program made it.")
+                                                .arg(named)))
+                     << qPrintable(r.Err);
+         }},
+        {"an overlay's home and /tmp keep the records, and a commit killed there is put right",
+         [&] {
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             const QString root = file("overlay-home");
+             for (const char* level : {"lower", "upper", "work", "merged"})
+                 QDir().mkpath(root + u'/' + QLatin1String(level));
+             ASSERT_EQ(runCommand(ns.Enter({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("overlay"),
+                                            QStringLiteral("overlay"), QStringLiteral("-o"),
+                                            QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(root),
+                                            root + QStringLiteral("/merged")}),
+                                  environment())
+                           .Status,
+                       0);
+             const QString merged = root + QStringLiteral("/merged");
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("XDG_STATE_HOME"), merged + QStringLiteral("/state"));
+             env.insert(QStringLiteral("TMPDIR"), merged);
+             const QStringList arguments{tlyview(), srq, pdf + merged + QStringLiteral("/rep.html")};
+             ASSERT_EQ(runCommand(ns.Enter(arguments), env).Status, 0);
+             killedBetweenTheRenames(ns.Enter(arguments), env, file("overlay-home.log"));
+             const QString records = ns.Seen(merged + QStringLiteral("/state/tallyra-viewer/working"));
+             EXPECT_EQ(listed(records).filter(QStringLiteral("-commit")).size(), 1) << "its journal is kept there";
+             const TRun next = runCommand(ns.Enter({tlyview(), srq, pdf + merged + QStringLiteral("/other.pdf")}), env);
+             EXPECT_EQ(next.Status, 0) << qPrintable(next.Err);
+             EXPECT_TRUE(next.Err.isEmpty()) << qPrintable(next.Err);
+             const auto [referred, pictures] = picturesOf(ns.Seen(merged + QStringLiteral("/rep.html")));
+             EXPECT_FALSE(referred.isEmpty());
+             EXPECT_EQ(referred, pictures);
+             EXPECT_EQ(listed(records), QStringList()) << "put right, and its records gone";
+             EXPECT_EQ(workingNames(ns.Seen(merged), QStringLiteral("\\.tly_")), QStringList());
+         }},
+    };
+    check(cases);
+}
+
+// A link is judged by its owner too, and a group by every account the machine's password
+// file lists: a third user's link in a folder of the user's alone is refused, on the way
+// and at the target; a group that another account has as its primary one is not the
+// user's own, so her own link in a folder of that group is refused as well. A FUSE
+// mount that another user made shows what she likes: a link there is refused, whatever
+// owner it shows.
+TEST_F(HostileNeighbours, ALinkIsJudgedByItsOwnerAGroupByEveryAccountListedAndAMountByItsMaker)
+{
+    const QString passwd = file("owners-passwd");
+    const QString group = file("owners-group");
+    const QString fuseConf = file("owners-fuse.conf");
+    const QString fuseDevice = file("owners-fuse-device");
+    // Erin's group is hers alone by its name and its list; Frank, listed in the password
+    // file, has it as his primary group; 4285 is an account of a directory service,
+    // listed nowhere here; Mallory may mount FUSE file systems for others.
+    const uid_t erin = 4283, frank = 4284, unlisted = 4285, mallory = 4286;
+    QByteArray passwdText = tlytest::readFile(QStringLiteral("/etc/passwd"));
+    passwdText += QStringLiteral("erin:x:%1:%1::%2:/bin/sh\nmallory:x:%3:%3::/nonexistent:/bin/sh\n")
+                      .arg(erin)
+                      .arg(file("homes/erin"))
+                      .arg(mallory)
+                      .toUtf8();
+    tlytest::writeFile(passwd, passwdText);
+    tlytest::writeFile(group, tlytest::readFile(QStringLiteral("/etc/group")) + QStringLiteral("erin:x:%1:\n").arg(erin).toUtf8());
+    tlytest::writeFile(fuseConf, "user_allow_other\n");
+    ASSERT_EQ(::mknod(QFile::encodeName(fuseDevice).constData(), S_IFCHR | 0666, makedev(10, 229)), 0) << std::strerror(errno);
+    ::chmod(QFile::encodeName(fuseDevice).constData(), 0666);
+    // Commands run with those lists, and with Frank in the password file where Listed.
+    const auto withLists = [&](bool listed, const QStringList& command) {
+        const QString lists = listed ? file("owners-passwd-frank") : passwd;
+        if (listed)
+            tlytest::writeFile(lists, passwdText + QStringLiteral("frank:x:%1:%2::/nonexistent:/bin/sh\n").arg(frank).arg(erin).toUtf8());
+        return QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
+                                          "shift 2 && exec \"$@\""),
+                           QStringLiteral("sh"), lists, group} +
+               command;
+    };
+    const auto as = [](uid_t id, gid_t gid, const QStringList& command) {
+        return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(id), QStringLiteral("--regid=%1").arg(gid),
+                           QStringLiteral("--clear-groups")} +
+               command;
+    };
+    const TUser u = user(erin, QStringLiteral("erin"));
+    // Others may reach her folders, as on a machine of team mates.
+    ::chmod(QFile::encodeName(u.Home).constData(), 0755);
+    const QString thesis =
+        fileOf(folderOf(u.Home + QStringLiteral("/private"), erin, erin, 0700) + QStringLiteral("/thesis.pdf"), erin, "her thesis\n");
+    const auto link = [&](uid_t maker, const QString& at, const QString& to) {
+        ASSERT_EQ(runCommand(withLists(false, as(maker, erin, {QStringLiteral("ln"), QStringLiteral("-s"), to, at})), u.Env).Status, 0);
+    };
+    const TCase cases[] = {
+        {"a third user's link in a folder of the user's alone, at the target and on the way",
+         [&] {
+             const QString project = folderOf(u.Home + QStringLiteral("/proj"), erin, erin, 02775);
+             link(unlisted, project + QStringLiteral("/out.pdf"), thesis);
+             link(unlisted, project + QStringLiteral("/sub"), u.Home + QStringLiteral("/private"));
+             for (const QString& name : {QStringLiteral("out.pdf"), QStringLiteral("sub/thesis.pdf")}) {
+                 SCOPED_TRACE(qPrintable(name));
+                 const TRun r = runCommand(
+                     withLists(false, as(erin, erin, {tlyview(), srq, pdf + project + u'/' + name})), u.Env);
+                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/%2\" belongs to another user (%3)")
+                                                .arg(project, name.section(u'/', 0, 0))
+                                                .arg(unlisted)))
+                     << qPrintable(r.Err);
+                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("her thesis\n"));
+             }
+             // Her own link there is hers, and followed.
+             const QString real = folderOf(u.Home + QStringLiteral("/real"), erin, erin, 0755);
+             fileOf(real + QStringLiteral("/mine.pdf"), erin, "her old report");
+             link(erin, project + QStringLiteral("/mine.pdf"), real + QStringLiteral("/mine.pdf"));
+             const TRun r = runCommand(withLists(false, as(erin, erin, {tlyview(), srq, pdf + project + QStringLiteral("/mine.pdf")})),
+                                       u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_TRUE(tlytest::readFile(real + QStringLiteral("/mine.pdf")).startsWith("%PDF"));
+         }},
+        {"the user's own links in a folder of a group another listed account has as its primary one",
+         [&] {
+             const QString project = folderOf(u.Home + QStringLiteral("/team"), erin, erin, 02775);
+             link(erin, project + QStringLiteral("/out.pdf"), thesis);
+             link(erin, project + QStringLiteral("/sub"), u.Home + QStringLiteral("/private"));
+             for (const QString& name : {QStringLiteral("out.pdf"), QStringLiteral("sub/thesis.pdf")}) {
+                 SCOPED_TRACE(qPrintable(name));
+                 const TRun r = runCommand(withLists(true, as(erin, erin, {tlyview(), srq, pdf + project + u'/' + name})), u.Env);
+                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/%2\" is in a folder others may write")
+                                                .arg(project, name.section(u'/', 0, 0))))
+                     << qPrintable(r.Err);
+                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("her thesis\n"));
+             }
+         }},
+        {"a link on a FUSE mount another user made, shown as root's in a folder of root's",
+         [&] {
+             const QString source = folderOf(file("mallory-source"), mallory, mallory, 0755);
+             const QString mount = folderOf(file("mallory-mount"), mallory, mallory, 0755);
+             const QString report = fileOf(u.Home + QStringLiteral("/private/report.pdf"), erin, "her report\n");
+             ::chmod(QFile::encodeName(report).constData(), 0600);
+             ASSERT_TRUE(QFile::link(u.Home + QStringLiteral("/private"), source + QStringLiteral("/reports")));
+             const QString withFuse = QStringLiteral("mount --bind \"$3\" /etc/fuse.conf && mount --bind \"$4\" /dev/fuse && ");
+             const TRun r = runCommand(
+                 QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                             QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && ") + withFuse +
+                                 QStringLiteral("setpriv --reuid=%1 --regid=%1 --clear-groups bindfs -o allow_other "
+                                                "--force-user=root --force-group=root \"$5\" \"$6\" && mounted=\"$6\" && "
+                                                "shift 6 && \"$@\"; status=$?; umount \"$mounted\"; exit $status")
+                                     .arg(mallory),
+                             QStringLiteral("sh"), passwd, group, fuseConf, fuseDevice, source, mount} +
+                     as(erin, erin, {tlyview(), srq, pdf + mount + QStringLiteral("/reports/report.pdf")}),
+                 u.Env);
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/reports\" is in a folder others may write")
+                                            .arg(mount)))
+                 << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(report), QByteArray("her report\n"));
+         }},
+    };
+    check(cases);
+}
+
+// The set-ups of ordinary machines stay ordinary: a nightly job of an account without a
+// home and with a temporary folder that is gone replaces its pair night after night; a
+// sandbox without /proc follows the user's own link in her private group's folder; users
+// of `unshare -r`, all root inside, keep places of their own; no Qt line where someone
+// took every name of the user's place, nor where the runtime folder is the user's link.
+TEST_F(HostileNeighbours, OrdinarySetUpsStayOrdinary)
+{
+    const TCase cases[] = {
+        {"a temporary folder that is gone, and no home: the pair is replaced twice",
+         [&] {
+             TUser u = user(4287, QStringLiteral("nightly"));
+             const TSystemPlaces places(u.Id);
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             u.Env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/nonexistent/tmp"));
+             replacesAPair(u, folderOf(file("nightly-out"), u.Id, u.Id, 0755));
+             EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/tmp/tallyra-viewer-%1/working").arg(u.Id)));
+         }},
+        {"without /proc the user's own link in her private group's folder is followed",
+         [&] {
+             const uid_t grace = 4288;
+             const QString passwd = file("grace-passwd");
+             const QString group = file("grace-group");
+             tlytest::writeFile(passwd, tlytest::readFile(QStringLiteral("/etc/passwd")) +
+                                            QStringLiteral("grace:x:%1:%1::/nonexistent:/bin/sh\n").arg(grace).toUtf8());
+             tlytest::writeFile(group, tlytest::readFile(QStringLiteral("/etc/group")) +
+                                           QStringLiteral("grace:x:%1:\n").arg(grace).toUtf8());
+             const TUser u = user(grace, QStringLiteral("grace"));
+             const QString team = folderOf(u.Home + QStringLiteral("/team"), grace, grace, 02775);
+             const QString real = folderOf(u.Home + QStringLiteral("/real"), grace, grace, 0755);
+             ASSERT_TRUE(QFile::link(real, team + QStringLiteral("/out")));
+             ASSERT_EQ(::lchown(QFile::encodeName(team + QStringLiteral("/out")).constData(), grace, grace), 0);
+             fileOf(real + QStringLiteral("/at.pdf"), grace, "her old report");
+             ASSERT_TRUE(QFile::link(real + QStringLiteral("/at.pdf"), team + QStringLiteral("/at.pdf")));
+             ASSERT_EQ(::lchown(QFile::encodeName(team + QStringLiteral("/at.pdf")).constData(), grace, grace), 0);
+             for (const QString& name : {QStringLiteral("out/way.pdf"), QStringLiteral("at.pdf")}) {
+                 SCOPED_TRACE(qPrintable(name));
+                 // The descriptors' folder hidden, as a sandbox without /proc has it.
+                 const TRun r = runCommand(
+                     QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                 QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && shift 2 && "
+                                                "mount -t tmpfs -o mode=0500 none /proc/$$/fd && umask 002 && exec \"$@\""),
+                                 QStringLiteral("sh"), passwd, group} +
+                         asUser(grace, {tlyview(), srq, pdf + team + u'/' + name}),
+                     u.Env);
+                 EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             }
+             EXPECT_EQ(listed(real), (QStringList{QStringLiteral("at.pdf"), QStringLiteral("way.pdf")}));
+             EXPECT_TRUE(tlytest::readFile(real + QStringLiteral("/at.pdf")).startsWith("%PDF"));
+         }},
+        {"two users of unshare -r keep places of their own",
+         [&] {
+             const bool rootsPlace = QFileInfo::exists(QStringLiteral("/tmp/tallyra-viewer-0"));
+             for (const uid_t id : {uid_t(4289), uid_t(4290)}) {
+                 SCOPED_TRACE(id);
+                 TUser u = user(id, QStringLiteral("sandboxed-%1").arg(id));
+                 u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+                 u.Env.remove(QStringLiteral("TMPDIR"));
+                 const TSystemPlaces places(id);
+                 const QString folder = folderOf(file("sandboxed-out-") + QString::number(id), id, id, 0755);
+                 for (int round = 0; round < 2; ++round) {
+                     const TRun r = runCommand(asUser(id, {QStringLiteral("unshare"), QStringLiteral("-r"), tlyview(), srq,
+                                                           pdf + folder + QStringLiteral("/rep.html")}),
+                                               u.Env);
+                     EXPECT_EQ(r.Status, 0) << "round " << round << "\n" << qPrintable(r.Err);
+                     EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+                 }
+                 EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/tmp/tallyra-viewer-%1/working").arg(id)));
+             }
+             EXPECT_EQ(QFileInfo::exists(QStringLiteral("/tmp/tallyra-viewer-0")), rootsPlace) << "named by the id inside";
+         }},
+        {"every name of the user's place taken: a fresh runtime folder, and no word of Qt's",
+         [&] {
+             TUser u = user(4291, QStringLiteral("squatted"));
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             u.Env.remove(QStringLiteral("TMPDIR"));
+             const TSystemPlaces places(u.Id);
+             for (const QString& suffix : {QString(), QStringLiteral(".1"), QStringLiteral(".2"), QStringLiteral(".3")})
+                 folderOf(QStringLiteral("/tmp/tallyra-viewer-%1").arg(u.Id) + suffix, 4292, 4292, 0755);
+             const QString log = file("squatted.log");
+             const TRun r = runCommand(QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
+                                                   QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                                   QStringLiteral("-o"), log, QStringLiteral("-e"), QStringLiteral("trace=mkdirat,mkdir")} +
+                                           asUser(u.Id, {tlyview(), srq,
+                                                         pdf + folderOf(file("squatted-out"), u.Id, u.Id, 0755) +
+                                                             QStringLiteral("/out.pdf")}),
+                                       u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+             const QByteArray made = tlytest::readFile(log);
+             EXPECT_TRUE(made.contains("\"tly-runtime_")) << made.constData();
+             EXPECT_FALSE(made.contains("/tmp/runtime-")) << "Qt made a folder of its own by its path";
+             EXPECT_EQ(listed(QStringLiteral("/tmp")).filter(QRegularExpression(QStringLiteral("^tly-runtime_\\d+_\\w{6}$"))),
+                       QStringList())
+                 << "gone with the run";
+         }},
+        {"a runtime folder that is the user's own link to her folder",
+         [&] {
+             TUser u = user(4293, QStringLiteral("linked-runtime"));
+             const QString runtime = folderOf(u.Home + QStringLiteral("/runtime"), u.Id, u.Id, 0700);
+             ASSERT_TRUE(QFile::link(runtime, u.Home + QStringLiteral("/runtime-link")));
+             ASSERT_EQ(::lchown(QFile::encodeName(u.Home + QStringLiteral("/runtime-link")).constData(), u.Id, u.Id), 0);
+             u.Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), u.Home + QStringLiteral("/runtime-link"));
+             const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + u.Home + QStringLiteral("/out.pdf")}), u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+         }},
+    };
+    check(cases);
+}
+
+// A message names the place the run tried, or the name as given: a ".." after a link is
+// the folder above where the link leads. A picture that finds no room on its way out of
+// an overlay's lower layer ends the export with that reason, and the old pair stays.
+TEST_F(HostileNeighbours, AMessageNamesWhatTheRunTried)
+{
+    const TCase cases[] = {
+        {"a \"..\" after a link",
+         [&] {
+             const TUser u = user(4294, QStringLiteral("dotdot"));
+             const QString data = folderOf(file("dotdot-data"), 0, 0, 0755);
+             const QString out = folderOf(data + QStringLiteral("/out"), u.Id, u.Id, 0755);
+             ASSERT_TRUE(QFile::link(out, u.Home + QStringLiteral("/out")));
+             ASSERT_EQ(::lchown(QFile::encodeName(u.Home + QStringLiteral("/out")).constData(), u.Id, u.Id), 0);
+             const QString target = u.Home + QStringLiteral("/out/../y.pdf");
+             const TRun r = runCommand(asUser(u.Id, {tlyview(), srq, pdf + target}), u.Env);
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". Permission denied").arg(target)))
+                 << qPrintable(r.Err);
+             EXPECT_FALSE(QFileInfo::exists(u.Home + QStringLiteral("/y.pdf")));
+         }},
+        {"an overlay's upper layer without room for the old pictures",
+         [&] {
+             const TOldPair old = oldHtmlPair();
+             ASSERT_FALSE(old.OldPictures.isEmpty());
+             const QByteArray oldDocument = tlytest::readFile(file("old.html"));
+             const QString oldPictures = contentOf(old.Pictures);
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             const QString root = file("full-overlay");
+             QDir().mkpath(root + QStringLiteral("/lower"));
+             QDir().mkpath(root + QStringLiteral("/upperfs"));
+             QDir().mkpath(root + QStringLiteral("/merged"));
+             tlytest::runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), old.Folder + QStringLiteral("/."), root + QStringLiteral("/lower")});
+             // Room for the new pair's files, not for the old pictures besides.
+             const int inodes = int(old.OldPictures.size()) + 12;
+             const TRun mounted = runCommand(
+                 ns.Enter({QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("mount -t tmpfs -o nr_inodes=%2 none \"$1/upperfs\" && mkdir \"$1/upperfs/upper\" "
+                                          "\"$1/upperfs/work\" && mount -t overlay overlay -o "
+                                          "lowerdir=\"$1/lower\",upperdir=\"$1/upperfs/upper\",workdir=\"$1/upperfs/work\" "
+                                          "\"$1/merged\"")
+                               .arg(inodes),
+                           QStringLiteral("sh"), root}),
+                 environment());
+             ASSERT_EQ(mounted.Status, 0) << qPrintable(mounted.Err);
+             const QString folder = root + QStringLiteral("/merged");
+             const TRun r = runCommand(ns.Enter({tlyview(), srq, pdf + folder + QStringLiteral("/rep.html")}), environment());
+             EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1/rep_files\". No space left on device").arg(folder)))
+                 << qPrintable(r.Err);
+             EXPECT_FALSE(r.Err.contains(QStringLiteral("does not write there"))) << qPrintable(r.Err);
+             EXPECT_EQ(tlytest::readFile(ns.Seen(folder + QStringLiteral("/rep.html"))), oldDocument);
+             EXPECT_EQ(contentOf(ns.Seen(folder + QStringLiteral("/rep_files"))), oldPictures);
+             EXPECT_EQ(listed(ns.Seen(folder)), (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep_files")}));
          }},
     };
     check(cases);

@@ -69,6 +69,26 @@ XRPROBE(FolderWriters)
     return QStringLiteral("OtherOwner");
 }
 
+// A path: what the owners its file system shows are worth ("Kept", "MountsWord",
+// "Unproven"), then a TAB and the file system's type; or the reason it cannot be held.
+XRPROBE(ShownOwnersOf)
+{
+    const rtl::TDescriptor node(::open(rtl::EncodeFileName(args.text(0)).constData(), O_PATH | O_CLOEXEC));
+    if (!node)
+        return rtl::FileErrorReason(errno);
+    QByteArray type;
+    const rtl::TShownOwners owners = rtl::ShownOwnersOf(node.Get(), &type);
+    const char* word = owners == rtl::TShownOwners::Kept ? "Kept" : owners == rtl::TShownOwners::MountsWord ? "MountsWord" : "Unproven";
+    return QStringList{QString::fromLatin1(word), QString::fromLatin1(type)};
+}
+
+// No argument (an empty case): the id the system knows the user by outside the user
+// namespace the probe runs in.
+XRPROBE(OutsideUserId)
+{
+    return qint64(rtl::OutsideUserId());
+}
+
 // Path, bytes (hex digits): the bytes written as the file's new content through an
 // output file, which replaces the file once written. Prints the file's new size.
 XRPROBE(WriteOutputFile)
