@@ -1,7 +1,5 @@
 #include "platform/output/FreshNodes.h"
 
-#include "platform/output/NodeRemoval.h"
-#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 
 #include <cerrno>
@@ -88,24 +86,6 @@ TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::fun
         made.Error = NotOwnFolderError;
     }
     return made;
-}
-
-std::optional<uid_t> ShownOwnerOfNewNodes(int Folder)
-{
-    struct stat info {};
-    const TDescriptor probe(::openat(Folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (probe)
-        return ::fstat(probe.Get(), &info) == 0 ? std::optional<uid_t>(info.st_uid) : std::nullopt;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return std::nullopt;
-    // A file system without unnamed files (FUSE) gets a file made under a fresh hidden
-    // name and removed at once, as the node held.
-    const TFreshNode made = MakeFreshNode(Folder, TNodeKind::File, 0600, [] { return WorkingName("owner"); });
-    if (!made)
-        return std::nullopt;
-    const bool shown = ::fstat(made.Fd.Get(), &info) == 0;
-    RemoveHeldNode(Folder, made.Name, made.Fd.Get());
-    return shown ? std::optional<uid_t>(info.st_uid) : std::nullopt;
 }
 
 } // namespace rtl

@@ -2,8 +2,9 @@
 // Nodes made anew and proven to be what their names hold. In a folder others may write,
 // anyone can put a node under a name between its making and its use: a file is made
 // and opened at once, a folder is taken only while its name holds the folder made and
-// it shows the owner a node this run makes there shows. The names come from the caller
-// (a working name, a private folder's name), tried until one is free.
+// it shows the owner a node this run makes there shows (ShownOwnerOfNewNodes,
+// TemporaryFiles). The names come from the caller (a working name, a private folder's
+// name), tried until one is free.
 
 #include "platform/rtl/rtlDescriptor.h"
 
@@ -49,12 +50,5 @@ struct TFreshNode {
 // nothing: a share may show every node open to all.
 TFreshNode MakeFreshNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
                          std::optional<uid_t> Shown = std::nullopt);
-// The owner that a file this process makes in the open Folder shows, told by a file
-// without a name (nothing is left of it, and nothing shows meanwhile), or where the
-// file system makes none (FUSE), by one made under a fresh hidden name and removed at
-// once through the descriptor held: the user, or on a share that shows every file as
-// one user's (CIFS with uid=, NFS squashing, FUSE), that user. None where no file can
-// be made there.
-std::optional<uid_t> ShownOwnerOfNewNodes(int Folder);
 
 } // namespace rtl

@@ -3,6 +3,7 @@
 #include "platform/output/Journals.h"
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/PathWalk.h"
+#include "platform/output/TemporaryFiles.h"
 #include "platform/output/WorkingRecords.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlFolderListing.h"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,15 +35,26 @@ bool processGone(qint64 process)
 // name the journal gave before it was made, and still as it was made (empty, this
 // user's), holds nothing of anyone's. It is judged and removed as the node the run
 // holds, so that nothing put under that name meanwhile goes in its place. Anything else
-// under that name is left for the leftovers' judgement.
+// under that name is left for the leftovers' judgement. On a share that shows every
+// node as one user's, what the killed run made shows that user, as what this one makes
+// there does.
 void finishMakings(int folder)
 {
+    std::optional<std::optional<uid_t>> shown;
+    const auto madeHere = [&](uid_t owner) {
+        if (owner == ::geteuid())
+            return true;
+        if (!shown)
+            shown = ShownOwnerOfNewNodes(folder);
+        return *shown == owner;
+    };
     for (TJournal::TLeft& journal : TJournal::Abandoned("making", folder)) {
         const QByteArray name = QByteArray::fromHex(journal.Value("name"));
         const TDescriptor node(IsPlainName(name) ? ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
         struct stat info {};
-        if (node && ::fstat(node.Get(), &info) == 0 && info.st_uid == ::geteuid() &&
-            (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && info.st_size == 0 && info.st_nlink == 1)))
+        if (node && ::fstat(node.Get(), &info) == 0 &&
+            (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && info.st_size == 0 && info.st_nlink == 1)) &&
+            madeHere(info.st_uid))
             // A folder goes only while it is empty.
             RemoveHeldNode(folder, name, node.Get());
         journal.Record.Drop();

@@ -26,6 +26,7 @@
 //   FolderTrust       who besides the user may write a folder
 //   Leftovers         what killed runs left in a folder, judged and removed
 //   WorkingFolder     a private working folder in the temporary folder
+//   TemporaryFiles    the files a run keeps in the temporary folder, without a name
 //
 // The new file gets the mode a plain create gives under the process's umask. What the
 // run made is known by the descriptor it holds, whatever owner the file system shows;

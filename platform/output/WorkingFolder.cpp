@@ -2,7 +2,7 @@
 
 #include "platform/output/Leftovers.h"
 #include "platform/output/NodeRemoval.h"
-#include "platform/output/OutputTarget.h"
+#include "platform/output/TemporaryFiles.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
@@ -16,17 +16,16 @@ namespace rtl {
 TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
 {
     const QByteArray folder = EncodeFileName(Folder);
-    QString why;
-    const auto raise = [&](const QByteArray& name, int error) {
+    const auto raise = [&](const QByteArray& name, const QString& reason) {
         throw EFCreateError(Format(QString::fromLatin1(msg::FCreateError),
-                                   {DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name),
-                                    why.isEmpty() ? FileErrorReason(error) : why}));
+                                   {DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name), reason}));
     };
     // The temporary folder may be a link: it is followed once, here, as a link on the
     // way to an output is.
-    parent_ = OpenNamedFolder(folder, &why);
-    if (!parent_)
-        raise(EncodeFileName(Prefix), errno);
+    THeldFolder held = HoldTemporaryFolder(Folder);
+    if (!held)
+        raise(EncodeFileName(Prefix), held.Reason());
+    parent_ = std::move(held.Fd);
     const QByteArray prefix = EncodeFileName(Prefix);
     // Private: anyone who may write the temporary folder could have put another there
     // at once, which is refused. On a share that shows every node as one user's, the
@@ -34,7 +33,7 @@ TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
     TFreshNode made = MakeRecordedNode(parent_.Get(), TNodeKind::Folder, 0700, [&] { return ProcessFolderName(prefix); },
                                        record_, ShownOwnerOfNewNodes(parent_.Get()));
     if (!made)
-        raise(made.Name, made.Error);
+        raise(made.Name, FileErrorReason(made.Error));
     fd_ = std::move(made.Fd);
     name_ = made.Name;
     path_ = DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name_);
@@ -52,13 +51,12 @@ TWorkingFolder::~TWorkingFolder()
 
 int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
 {
-    const QByteArray path = EncodeFileName(Folder);
-    const TDescriptor folder = OpenNamedFolder(path);
+    const THeldFolder folder = HoldTemporaryFolder(Folder);
     if (!folder)
         return 0;
     const QByteArray prefix = EncodeFileName(Prefix);
     return RemoveAbandonedIn(
-        folder.Get(), path,
+        folder.Fd.Get(), EncodeFileName(Folder),
         [&](const QByteArray& name) -> qint64 {
             return name.startsWith(prefix) ? ProcessOfTempFolder(DecodeFileName(name), Prefix) : 0;
         },

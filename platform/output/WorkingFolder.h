@@ -37,7 +37,8 @@ private:
 
 // Removes the folders of Folder that TWorkingFolder made with Prefix in runs of this
 // user's that were killed, where their records prove it, and names those that only
-// look like them; returns how many it removed.
+// look like them; returns how many it removed. The files that runs killed as they made
+// them left there under a name for a moment (TemporaryFiles) go as well.
 int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix);
 
 } // namespace rtl

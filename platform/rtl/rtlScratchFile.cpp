@@ -1,5 +1,7 @@
 #include "platform/rtl/rtlScratchFile.h"
 
+#include "platform/output/TemporaryFiles.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
@@ -8,9 +10,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -29,32 +28,23 @@ QString scratchFolder()
 
 TScratchFile::TScratchFile() : TStream(nullptr), folder_(scratchFolder())
 {
-    const QByteArray folder = EncodeFileName(folder_);
-    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    int error = fd < 0 ? errno : 0;
-    // Only a file system without unnamed files gets a named one; any other failure
-    // (no descriptor left, a full disk) is the reason.
-    if (fd < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) {
-        QByteArray pattern = folder + "/tly-scratch-XXXXXX";
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        error = fd < 0 ? errno : 0;
-        if (fd >= 0)
-            ::unlink(pattern.constData());
-    }
     // The file has no name: the message says what it is and where it was to be, never
     // that the folder could not be made. It is a failure to write what the run keeps
     // there, told for the output it serves by those who write one.
-    const auto raise = [&](int reason) {
+    const auto raise = [&](const QString& reason) {
         throw EWriteError(
-            Format(QStringLiteral("Cannot create a temporary file in \"%s\". %s"), {ShownFileName(folder_), FileErrorReason(reason)}));
+            Format(QStringLiteral("Cannot create a temporary file in \"%s\". %s"), {ShownFileName(folder_), reason}));
     };
-    if (fd < 0)
-        raise(error);
+    const THeldFolder folder = HoldTemporaryFolder(folder_);
+    if (!folder)
+        raise(folder.Reason());
+    TUnnamedFile made = MakeUnnamedFile(folder.Fd.Get(), [] { return WorkingName("scratch"); });
+    if (!made)
+        raise(FileErrorReason(made.Error));
     // Unbuffered: the stream gathers its writes itself.
-    if (!file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        raise(EIO);
-    }
+    if (!file_.open(made.Fd.Get(), QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        raise(FileErrorReason(EIO));
+    made.Fd.Release();
     setDevice(&file_, true);
 }
 

@@ -9,12 +9,13 @@
 namespace rtl {
 
 // A scratch file in the temporary folder for what a run writes now and reads back
-// later: made without a name where the file system can (else under a fresh name that
-// goes at once), readable and writable by its owner only, gone with the stream, so a
-// run that is killed leaves nothing. Only this stream uses it: it knows its size and
-// writes behind (see TStream). It lies in the temporary folder every working file of a
-// run goes to (TempFolder). EWriteError saying that a temporary file cannot be made in
-// the folder, and the system's reason, when it cannot be made.
+// later: made through the folder held, without a name (TemporaryFiles), readable and
+// writable by its owner only, gone with the stream, so a run that is killed leaves
+// nothing. Only this stream uses it: it knows its size and writes behind (see
+// TStream). It lies in the temporary folder every working file of a run goes to
+// (TempFolder). EWriteError saying that a temporary file cannot be made in the folder,
+// and the system's reason (or the link on the folder's way that is not followed), when
+// it cannot be made.
 class TScratchFile : public TStream {
 public:
     TScratchFile();

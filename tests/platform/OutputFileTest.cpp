@@ -12,6 +12,7 @@
 #include "platform/output/OutputTarget.h"
 #include "platform/output/RecordsPlaces.h"
 #include "platform/output/SameBytesFiles.h"
+#include "platform/output/TemporaryFiles.h"
 #include "platform/output/WorkingFolder.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -505,6 +506,42 @@ TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemovedWhereTheirRecords
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("ProcessOfTempFolder"),
                                 {dead + QStringLiteral("\t_work"), QStringLiteral("_work_x_abcdef\t_work")}),
               (QStringList{QString::number(killed), QStringLiteral("0")}));
+}
+
+// What a run keeps in the temporary folder is made through the folder held, without a
+// name: the folder swapped for a link once held gets nothing of it, nor does the folder
+// the link leads to; walked again, a link that others could have put on its way is
+// refused, named with the reason and the way out.
+TEST(TemporaryFiles, AFileIsMadeWithoutANameInTheFolderHeldAndALinkOthersCouldHavePutIsRefused)
+{
+    const TPrivateRecords records;
+    QTemporaryDir dir;
+    const QString team = dir.filePath(QStringLiteral("team"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(team + QStringLiteral("/tmp")));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 0777), 0);
+    const THeldFolder held = HoldTemporaryFolder(team + QStringLiteral("/tmp"));
+    ASSERT_TRUE(held) << qPrintable(held.Reason());
+    ASSERT_TRUE(QDir(team).rename(QStringLiteral("tmp"), QStringLiteral("moved")));
+    ASSERT_TRUE(QFile::link(elsewhere, team + QStringLiteral("/tmp")));
+    const TUnnamedFile made = MakeUnnamedFile(held.Fd.Get(), [] { return WorkingName("scratch"); });
+    ASSERT_TRUE(made) << std::strerror(made.Error);
+    struct stat info {};
+    ASSERT_EQ(::fstat(made.Fd.Get(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_TRUE(made.Name.isEmpty());
+    EXPECT_EQ(made.Owner, std::optional<uid_t>(::geteuid()));
+    EXPECT_EQ(WriteAllTo(made.Fd.Get(), "pages", 5), 0);
+    EXPECT_EQ(ShownOwnerOfNewNodes(held.Fd.Get()), std::optional<uid_t>(::geteuid()));
+    EXPECT_EQ(listed(team + QStringLiteral("/moved")), QStringList());
+    EXPECT_EQ(listed(elsewhere), QStringList());
+    const THeldFolder refused = HoldTemporaryFolder(team + QStringLiteral("/tmp"));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.Reason(), QStringLiteral("The symbolic link \"%1/tmp\" is in a folder others may write; to write "
+                                               "there, name what it leads to (\"%2\") instead")
+                                    .arg(team, elsewhere));
 }
 
 TEST(ScratchFile, ReadsAtAPositionSeeWritesKeptBehindAndLeaveTheStreamWhereItWas)

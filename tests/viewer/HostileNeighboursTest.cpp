@@ -224,6 +224,22 @@ protected:
         EXPECT_EQ(mounted.Status, 0) << qPrintable(mounted.Err);
         return mounted.Status == 0 ? disk : QString();
     }
+    // A share at the folder Name that shows every node as nobody's (bindfs with a forced
+    // owner, a FUSE mount, which makes no file without a name) of the folder Name +
+    // "-source": that folder, for the case to unmount (TMount); empty where it could not
+    // be mounted.
+    QString shareShowingNobody(const char* name) const
+    {
+        const QString share = file(name);
+        const QString source = share + QStringLiteral("-source");
+        QDir().mkpath(source);
+        QDir().mkpath(share);
+        const TRun mounted = runCommand({QStringLiteral("bindfs"), QStringLiteral("--force-user=nobody"),
+                                         QStringLiteral("--force-group=nogroup"), source, share},
+                                        environment());
+        EXPECT_EQ(mounted.Status, 0) << qPrintable(mounted.Err);
+        return mounted.Status == 0 ? share : QString();
+    }
     // A run of Command in Env held once the folders changed places, before the document's
     // rename (the lock file's name, the try to move without replacing, then the swap), and
     // killed there.
@@ -2657,6 +2673,160 @@ TEST_F(HostileNeighbours, AFolderTheUserMayWriteButNotReadTakesEveryKind)
                  EXPECT_TRUE(calls.contains(QRegularExpression(QStringLiteral("fsync\\(\\d+\\) += -1 EBADF[^\\n]*\\n[^\\n]*syncfs\\(\\d+\\) += 0"))))
                      << qPrintable(calls);
              }
+         }},
+    };
+    check(cases);
+}
+
+// Every file a run makes in the temporary folder is made through the folder it holds,
+// walked as the way to an output is, and has no name there: a co-user who swaps the
+// user's temporary folder for her link to the user's private folder while exports run
+// gets no page file or scratch file anywhere, and a link others could have put on the
+// folder's way refuses every kind that keeps a file there, as it does the spreadsheet's
+// working folder. On a share without files without a name, a run killed while it
+// learns the owner the share shows leaves its probe, which the next run removes.
+TEST_F(HostileNeighbours, EveryFileInTheTemporaryFolderIsMadeThroughTheFolderHeld)
+{
+    const TCase cases[] = {
+        {"the temporary folder swapped for a link during exports leaves no page file anywhere",
+         [&] {
+             const TUser u = user(4295, QStringLiteral("swap-victim"));
+             const uid_t mallory = 4296;
+             const TSystemPlaces gone(u.Id);
+             const QString secret = folderOf(u.Home + QStringLiteral("/private"), u.Id, u.Id, 0700);
+             const QString team = folderOf(file("swap-team"), 0, 0, 0777);
+             folderOf(team + QStringLiteral("/tmp"), u.Id, u.Id, 0700);
+             const QString out = folderOf(file("swap-out"), u.Id, u.Id, 0755);
+             // Private copies of the name lists, bound in a mount namespace of the case's
+             // own: the user and the co-user by name.
+             const QString passwd = file("swap-passwd");
+             const QString group = file("swap-group");
+             tlytest::writeFile(passwd, QStringLiteral("root:x:0:0:root:/root:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/bin/sh\n"
+                                                       "swap-victim:x:%1:%1::%2:/bin/sh\nmallory:x:%3:%3::/nonexistent:/bin/sh\n")
+                                            .arg(u.Id)
+                                            .arg(u.Home)
+                                            .arg(mallory)
+                                            .toUtf8());
+             tlytest::writeFile(group, QStringLiteral("root:x:0:\nnogroup:x:65534:\nswap-victim:x:%1:\nmallory:x:%2:\n")
+                                           .arg(u.Id)
+                                           .arg(mallory)
+                                           .toUtf8());
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             for (const auto& [copy, list] : {std::pair{passwd, QStringLiteral("/etc/passwd")}, std::pair{group, QStringLiteral("/etc/group")}})
+                 ASSERT_EQ(runCommand(ns.Enter({QStringLiteral("mount"), QStringLiteral("--bind"), copy, list}), environment()).Status, 0);
+             // Her link beside the user's folder, the two names exchanged at once, again and
+             // again, until the stop file is there: "tmp" is the user's folder or her link.
+             const QString stop = file("swap-stop");
+             const char* const swapper = "import ctypes, os, sys, time\n"
+                                         "team, leads, stop = sys.argv[1:4]\n"
+                                         "libc = ctypes.CDLL(None, use_errno=True)\n"
+                                         "os.symlink(leads, team + '/tmp.swap')\n"
+                                         "a, b = (team + '/tmp').encode(), (team + '/tmp.swap').encode()\n"
+                                         "while not os.path.exists(stop):\n"
+                                         "    libc.renameat2(-100, a, -100, b, 2)\n"
+                                         "    time.sleep(0.0005)\n";
+             QProcess swapping;
+             ASSERT_TRUE(startCommand(swapping,
+                                      ns.Enter(asUser(mallory, {QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                                                                QString::fromLatin1(swapper), team, secret, stop})),
+                                      environment()));
+             ASSERT_TRUE(waitUntil(swapping, [&] { return QFileInfo(team + QStringLiteral("/tmp.swap")).exists(); }));
+             QProcessEnvironment env = u.Env;
+             env.insert(QStringLiteral("TMPDIR"), team + QStringLiteral("/tmp"));
+             const QString refusal = QStringLiteral("The symbolic link \"%1/tmp\" is in a folder others may write").arg(team);
+             for (int round = 0; round < 3; ++round) {
+                 for (const char* kind : {"PDF", "XLSX", "TEXT", "XLS"}) {
+                     const QString target = out + QStringLiteral("/%1.%2").arg(round).arg(QLatin1String(kind));
+                     const TRun r = runCommand(ns.Enter(asUser(u.Id, QStringList{tlyview()} +
+                                                                         example({pdf + target, QStringLiteral("/exportformat=") +
+                                                                                                    QLatin1String(kind)}))),
+                                               env);
+                     if (r.Status == 3)
+                         EXPECT_TRUE(r.Err.contains(refusal)) << kind << "\n" << qPrintable(r.Err);
+                     else
+                         EXPECT_EQ(r.Status, 0) << kind << "\n" << qPrintable(r.Err);
+                 }
+             }
+             tlytest::writeFile(stop, "");
+             EXPECT_TRUE(swapping.waitForFinished(60000));
+             // The pages, scratch files, probes and working folders of the runs.
+             const QString made = QStringLiteral("^(RPT_|xrdtr|\\.scratch\\.tly_|\\.owner\\.tly_|_xrxlsx_)");
+             const QString temp = team + (QFileInfo(team + QStringLiteral("/tmp")).isSymLink() ? QStringLiteral("/tmp.swap")
+                                                                                               : QStringLiteral("/tmp"));
+             for (const QString& folder : {secret, temp, team, out})
+                 EXPECT_EQ(workingNames(folder, made).join(u' ').toStdString(), "") << qPrintable(folder);
+             EXPECT_EQ(listed(team).join(u' ').toStdString(), "tmp tmp.swap");
+         }},
+        {"a link others could have put on the temporary folder's way refuses every kind that keeps a file there",
+         [&] {
+             const QString team = folderOf(file("way-every-team"), 0, 0, 0777);
+             const QString elsewhere = folderOf(file("way-every-elsewhere"), 65534, 65534, 0777);
+             ASSERT_EQ(runAsNobody({QStringLiteral("ln"), QStringLiteral("-s"), elsewhere, team + QStringLiteral("/tmp")}), 0);
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("TMPDIR"), team + QStringLiteral("/tmp"));
+             const QString link = QStringLiteral("The symbolic link \"%1/tmp\" is in a folder others may write; to write there, "
+                                                 "name what it leads to (\"%2\") instead")
+                                      .arg(team, elsewhere);
+             const QString pages = QStringLiteral("Cannot write the pages of the report in the temporary folder \"%1/tmp\". ").arg(team);
+             const QString scratch = QStringLiteral("Cannot create a temporary file in \"%1/tmp\". ").arg(team);
+             const struct {
+                 bool formatted;
+                 QStringList kinds;
+             } runs[] = {
+                 {true, {QStringLiteral("PDF"), QStringLiteral("HTML"), QStringLiteral("TEXT"), QStringLiteral("XLS"),
+                         QStringLiteral("XLSX"), QStringLiteral("SRQ"), QStringLiteral("BMP"), QStringLiteral("PNG"),
+                         QStringLiteral("JPEG"), QStringLiteral("EMF")}},
+                 // A static report's pages are its own file: the kinds that keep scratch files.
+                 {false, {QStringLiteral("HTML"), QStringLiteral("TEXT"), QStringLiteral("XLS")}},
+             };
+             for (const auto& run : runs) {
+                 for (const QString& kind : run.kinds) {
+                     SCOPED_TRACE(QStringLiteral("%1 of a %2 report").arg(kind, run.formatted ? QStringLiteral("formatted") : QStringLiteral("static")).toStdString());
+                     const QString target = file("way-every.") + kind;
+                     const QStringList arguments{pdf + target, QStringLiteral("/exportformat=") + kind};
+                     const TRun r = runCommand(QStringList{tlyview()} + (run.formatted ? example(arguments) : QStringList{srq} + arguments), env);
+                     EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                     EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot write file \"%1\". %2%3")
+                                                    .arg(target, run.formatted ? pages : scratch, link)))
+                         << qPrintable(r.Err);
+                     EXPECT_FALSE(QFileInfo::exists(target));
+                 }
+             }
+             EXPECT_EQ(listed(elsewhere).join(u' ').toStdString(), "");
+         }},
+        {"a run killed as it learns a share's owner leaves its probe, which the next run removes",
+         [&] {
+             const QString share = shareShowingNobody("probe-share");
+             ASSERT_FALSE(share.isEmpty());
+             const TMount unmount{share};
+             const QString source = share + QStringLiteral("-source");
+             QProcessEnvironment env = environment();
+             env.insert(QStringLiteral("TMPDIR"), share);
+             // Held as each call that opens a name in the share returns, and killed once
+             // the probe has its name there.
+             const QString log = file("probe.log");
+             const QString probe = QStringLiteral("^\\.owner\\.tly_\\d+_\\w{6}$");
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, held(QStringLiteral("openat:signal=SIGSTOP:when=1+"), log, share) +
+                                             QStringList{tlyview(), srq, pdf + file("probe.xlsx")},
+                                      env));
+             bool killed = false;
+             for (int handled = 0; !killed && waitUntil(a, [&] { return stopsIn(log) > handled; }); ++handled) {
+                 killed = !workingNames(source, probe).isEmpty();
+                 if (killed)
+                     ::kill(pid_t(runBelow(a.processId())), SIGKILL);
+                 else
+                     goOn(a);
+             }
+             finished(a);
+             ASSERT_TRUE(killed) << "never held while its probe had a name";
+             EXPECT_EQ(workingNames(source, probe).size(), 1);
+             const TRun r = runCommand({tlyview(), srq, pdf + file("probe-next.xlsx")}, env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_FALSE(r.Err.contains(QStringLiteral("Left in place"))) << qPrintable(r.Err);
+             EXPECT_EQ(listed(share).join(u' ').toStdString(), "") << "the probe removed";
+             EXPECT_EQ(journalsLeft().join(u' ').toStdString(), "");
          }},
     };
     check(cases);

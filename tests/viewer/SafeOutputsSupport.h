@@ -52,10 +52,21 @@ protected:
         return names;
     }
 
+    // Whether the run P started holds a file without a name open in its temporary folder:
+    // its pages, once it formats a report (the page file is made without a name, and the
+    // system names it by its inode).
+    bool pagesOpen(const QProcess& p) const
+    {
+        const QString temp = QDir(file("tmp")).canonicalPath() + QStringLiteral("/#");
+        const QStringList open = openFiles(p);
+        return std::any_of(open.begin(), open.end(), [&](const QString& target) {
+            return target.startsWith(temp) && target.endsWith(QLatin1String(" (deleted)"));
+        });
+    }
+
     // Whether a spreadsheet's working folder is there and has its first part (so it is
     // recorded: a run killed in the moment between making it and recording it leaves
-    // it only named). Not any leftover: the page file has its name for the moment
-    // between its creation and its unlinking.
+    // it only named).
     bool sheetFolderBegun() const
     {
         const QStringList names = leftInTemp();

@@ -165,7 +165,7 @@ TEST_F(SafeOutputs, ASignalEndsTheRunCleanlyWithStatusThree)
         const bool reached = waitUntil(p, [&] {
             switch (c.moment) {
             case TMoment::Formatting:
-                return !openFiles(p).filter(QStringLiteral("/RPT_")).isEmpty();
+                return pagesOpen(p);
             case TMoment::Writing:
                 return !openFiles(p).filter(folder + u'/').isEmpty();
             case TMoment::SheetFolder:
@@ -187,7 +187,7 @@ TEST_F(SafeOutputs, ASignalEndsTheRunCleanlyWithStatusThree)
     }
 }
 
-// SIGKILL cannot be handled: the page file, which has no name once open, and the
+// SIGKILL cannot be handled: the page file, which has no name in its folder, and the
 // unnamed new file go with the process; the old target stays; the spreadsheet folder
 // stays, named after its dead process, until the next run removes it.
 TEST_F(SafeOutputs, AKilledRunLeavesTheOldFileAndTheNextRunCleansUp)
@@ -199,7 +199,7 @@ TEST_F(SafeOutputs, AKilledRunLeavesTheOldFileAndTheNextRunCleansUp)
     QProcess p;
     start(p, {tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + db,
               QStringLiteral("/exporttofile=") + target});
-    ASSERT_TRUE(waitUntil(p, [&] { return !openFiles(p).filter(QStringLiteral("/RPT_")).isEmpty(); }));
+    ASSERT_TRUE(waitUntil(p, [&] { return pagesOpen(p); }));
     ASSERT_TRUE(waitUntil(p, [&] { return sheetFolderBegun(); })) << "the sheet was never begun";
     const qint64 killed = p.processId();
     p.kill();

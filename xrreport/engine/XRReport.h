@@ -72,7 +72,7 @@ public:
     // frees it.
     void UnloadPreview();
     void CollectPreviewWarnings(TWarningDescrs& WarningDescrs);
-    // The name the page file was made under; the file leaves its folder once open.
+    // The name the page file goes by; the file never stands under it in its folder.
     const QString& PageFileName() const { return FPageFileName; }
     // The page stream a static report is read from instead of its file; the report
     // frees it (on destruction) only when DestroyExternalStream is set.

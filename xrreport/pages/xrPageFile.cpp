@@ -1,27 +1,34 @@
 #include "xrreport/pages/xrPageFile.h"
 
+#include "platform/output/FreshNodes.h"
+#include "platform/output/NodeRemoval.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/output/TemporaryFiles.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlSystem.h"
 #include "xrcommon/myutils.h"
+#include "xrcommon/xrStrUtils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
 // Colliding GUIDs mean something is wrong with them; the numbered names take over.
 constexpr int GuidAttempts = 16;
+// How many numbered names are tried before giving up.
+constexpr qint64 NumberedAttempts = 100000;
 
-[[noreturn]] void createFailed(const QString& path, int error)
+[[noreturn]] void createFailed(const QString& path, const QString& reason)
 {
-    throw rtl::EFCreateError(
-        rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {path, QString::fromLocal8Bit(std::strerror(error))}));
+    throw rtl::EFCreateError(rtl::Format(QString::fromLatin1(rtl::msg::FCreateError), {path, reason}));
 }
 
 // The pages are a working file of the report run, in the temporary folder: one that
@@ -32,14 +39,41 @@ QString pagesMessage(const QString& folder, const QString& reason)
                        {rtl::ShownFileName(folder), reason});
 }
 
-[[noreturn]] void pagesCannotBeMade(const QString& path, int error)
+[[noreturn]] void pagesCannotBeMade(const QString& folder, const QString& reason)
 {
-    throw rtl::EWriteError(pagesMessage(QFileInfo(path).absolutePath(), rtl::FileErrorReason(error)));
+    throw rtl::EWriteError(pagesMessage(folder, reason));
 }
 
-int openExclusive(const QString& path)
+// The names the pages go by, in turn, each one the folder held as Folder does not hold:
+// "RPT_" + a fresh GUID's digits + ".tmp" while GUIDs come, then "xrdtr.tmp",
+// "xrdtr1.tmp" and so on; empty once none is left.
+std::function<QByteArray()> pageNames(int folder, const TGuidDigitsSource& newGuid)
 {
-    return ::open(rtl::EncodeFileName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return [folder, newGuid, guids = 0, number = qint64(-1)]() mutable {
+        const auto free = [&](const QByteArray& name) {
+            struct stat info {};
+            return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+        };
+        for (; guids < GuidAttempts; ++guids) {
+            const QString digits = newGuid ? newGuid() : QString();
+            if (digits.isEmpty()) {
+                guids = GuidAttempts;
+                break;
+            }
+            const QByteArray name = "RPT_" + rtl::EncodeFileName(digits) + ".tmp";
+            if (free(name)) {
+                ++guids;
+                return name;
+            }
+        }
+        while (++number < NumberedAttempts) {
+            const QString base = QStringLiteral("xrdtr");
+            const QByteArray name = rtl::EncodeFileName(number == 0 ? base : NumberedName(base, number, 0)) + ".tmp";
+            if (free(name))
+                return name;
+        }
+        return QByteArray();
+    };
 }
 
 } // namespace
@@ -57,43 +91,50 @@ QString FreshGuidDigits()
 std::unique_ptr<TPageFile> TPageFile::Create(const TGuidDigitsSource& NewGuid)
 {
     const QString folder = GetTempFolder();
-    for (int attempt = 0; attempt < GuidAttempts; ++attempt) {
-        const QString digits = NewGuid ? NewGuid() : QString();
-        if (digits.isEmpty())
-            break;
-        const QString path = folder + QStringLiteral("RPT_") + digits + QStringLiteral(".tmp");
-        const int fd = openExclusive(path);
-        if (fd >= 0)
-            return std::unique_ptr<TPageFile>(new TPageFile(fd, path));
-        if (errno != EEXIST)
-            pagesCannotBeMade(path, errno);
-    }
-    // Made exclusively with mode 0600 in a folder where nobody can replace it.
-    const QString path = CreateUniqueTempFile(QStringLiteral("xrdtr"), QStringLiteral(".tmp"));
-    const int fd = ::open(rtl::EncodeFileName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        pagesCannotBeMade(path, errno);
-    return std::unique_ptr<TPageFile>(new TPageFile(fd, path));
+    const QString shown = QDir::cleanPath(folder);
+    const rtl::THeldFolder held = rtl::HoldTemporaryFolder(folder);
+    if (!held)
+        pagesCannotBeMade(shown, held.Reason());
+    const std::function<QByteArray()> next = pageNames(held.Fd.Get(), NewGuid);
+    const QByteArray first = next();
+    if (first.isEmpty())
+        pagesCannotBeMade(shown, rtl::FileErrorReason(EEXIST));
+    bool given = false;
+    rtl::TUnnamedFile made =
+        rtl::MakeUnnamedFile(held.Fd.Get(), [&] { return std::exchange(given, true) ? next() : first; });
+    if (!made)
+        pagesCannotBeMade(shown, rtl::FileErrorReason(made.Error));
+    const QByteArray name = made.Name.isEmpty() ? first : made.Name;
+    return std::unique_ptr<TPageFile>(new TPageFile(std::move(made.Fd), folder + rtl::DecodeFileName(name)));
 }
 
 std::unique_ptr<TPageFile> TPageFile::CreateAt(const QString& FileName)
 {
-    const int fd = openExclusive(FileName);
-    if (fd < 0)
-        createFailed(FileName, errno);
-    return std::unique_ptr<TPageFile>(new TPageFile(fd, FileName));
+    const QByteArray path = rtl::EncodeFileName(FileName);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray name = path.mid(slash + 1);
+    QString why;
+    const rtl::TDescriptor folder =
+        rtl::OpenNamedFolder(slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash), &why);
+    if (!folder)
+        createFailed(FileName, why.isEmpty() ? rtl::FileErrorReason(errno) : why);
+    bool tried = false;
+    rtl::TFreshNode made = rtl::MakeFreshNode(folder.Get(), rtl::TNodeKind::File, 0600,
+                                              [&] { return std::exchange(tried, true) ? QByteArray() : name; });
+    if (!made)
+        createFailed(FileName, rtl::FileErrorReason(made.Error));
+    // The name goes at once, while it holds the file made: the pages live only as long
+    // as the descriptor, and nobody can reach them through the folder.
+    if (!rtl::RemoveHeldNode(folder.Get(), name, made.Fd.Get()))
+        createFailed(FileName, rtl::FileErrorReason(errno));
+    return std::unique_ptr<TPageFile>(new TPageFile(std::move(made.Fd), FileName));
 }
 
-TPageFile::TPageFile(int Descriptor, const QString& FileName) : rtl::TStream(nullptr), fileName_(FileName)
+TPageFile::TPageFile(rtl::TDescriptor Descriptor, const QString& FileName) : rtl::TStream(nullptr), fileName_(FileName)
 {
-    // The name goes at once: the pages live only as long as the descriptor, so a run
-    // that is killed (even with SIGKILL) leaves no page file behind, and nobody can
-    // reach the pages through the folder.
-    ::unlink(rtl::EncodeFileName(FileName).constData());
-    if (!file_.open(Descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        ::close(Descriptor);
-        createFailed(FileName, EIO);
-    }
+    if (!file_.open(Descriptor.Get(), QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
+        createFailed(FileName, rtl::FileErrorReason(EIO));
+    Descriptor.Release();
     // Made exclusively and private: only this stream writes to it.
     setDevice(&file_, true);
 }

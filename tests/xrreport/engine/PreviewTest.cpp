@@ -1,5 +1,5 @@
 // Preview set-up: millimetres to pixels rounded halves to even and stored plainly, the
-// variables' starting values, the private page file (nameless once open), the data put back
+// variables' starting values, the private page file (nameless while open), the data put back
 // after the preview (real SQLite data, answers from sqlite3), and the template warnings.
 
 #include "xrreport/DataTestSupport.h"
@@ -9,6 +9,7 @@
 #include "tools/xrprobe/xrreport/ProbeTemplate.h"
 #include "platform/rtl/rtlStreams.h"
 #include "platform/rtl/rtlStringList.h"
+#include "xrcommon/myutils.h"
 #include "xrreport/engine/XRReport.h"
 #include "xrreport/model/xrBand.h"
 #include "xrreport/model/xrCheckboxes.h"
@@ -40,6 +41,18 @@ QString openWithoutName(const QString& Name)
         if (QFile::symLinkTarget(fds.filePath(fd)) == Name + QStringLiteral(" (deleted)"))
             return fds.filePath(fd);
     return QString();
+}
+
+// How many files this process holds open in the folder Folder that have no name there.
+int openWithoutNameIn(const QString& Folder)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        count += target.startsWith(Folder + u'/') && target.endsWith(QLatin1String(" (deleted)")) ? 1 : 0;
+    }
+    return count;
 }
 
 template <class T>
@@ -191,15 +204,19 @@ TEST_F(PreviewTest, PageFileIsMadePrivatelyAndGoesWithThePreview)
         QFile::remove(path);
     }
     {
-        // Without a name the engine makes one of its own in the temporary folder.
+        // Without a name the engine makes one of its own in the temporary folder, which
+        // the file never stands under there: it is made without a name.
+        const QString temp = QDir::cleanPath(GetTempFolder());
+        const int before = openWithoutNameIn(temp);
         TXRReport report;
         report.LoadPreview(1, 1, QString(), nullptr);
         const QString made = report.PageFileName();
         EXPECT_TRUE(QFileInfo(made).fileName().startsWith(u"RPT_")) << made.toStdString();
+        EXPECT_EQ(QFileInfo(made).absolutePath(), temp);
         EXPECT_FALSE(QFileInfo::exists(made));
-        EXPECT_FALSE(openWithoutName(made).isEmpty());
+        EXPECT_EQ(openWithoutNameIn(temp), before + 1);
         report.UnloadPreview();
-        EXPECT_TRUE(openWithoutName(made).isEmpty());
+        EXPECT_EQ(openWithoutNameIn(temp), before) << "closed with the preview";
     }
 }
 

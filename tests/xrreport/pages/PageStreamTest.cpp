@@ -18,6 +18,7 @@
 #include "xrreport/model/xrReportState.h"
 #include "xrreport/pages/xrStaticReport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -266,6 +267,31 @@ TEST(PageFile, IsNamedAfterAGuidAndPrivateAndLeavesItsFolderOnceOpen)
     file->WriteInt32(42);
     file->SetPosition(0);
     EXPECT_EQ(file->ReadInt32(), 42);
+}
+
+// A temporary folder reached through a link that others could have put on its way is
+// refused as the spreadsheet's working folder is, the link named with the way out, and
+// nothing is made where it leads.
+TEST(PageFile, ATemporaryFolderReachedThroughALinkOthersCouldHavePutThereIsRefused)
+{
+    QTemporaryDir dir;
+    const QString team = dir.filePath(QStringLiteral("team"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::link(elsewhere, team + QStringLiteral("/tmp")));
+    const TTempFolder folder(team + QStringLiteral("/tmp"));
+    try {
+        const auto file = TPageFile::Create();
+        ADD_FAILURE() << "made through the link";
+    } catch (const rtl::EWriteError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write the pages of the report in the temporary folder \"%1/tmp\". "
+                                              "The symbolic link \"%1/tmp\" is in a folder others may write; to write "
+                                              "there, name what it leads to (\"%2\") instead")
+                                   .arg(team, elsewhere));
+    }
+    EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 TEST(PageFile, ATakenNameGetsAnotherGuidAndAPlantedLinkStaysUntouched)
