@@ -40,6 +40,115 @@ QString maskUri(const QString& uri)
     return text.left(query + 1) + parameters.join(u'&');
 }
 
+QString booleanOption(const QString& Value, int /*Version*/)
+{
+    return IsYesText(Value) ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A Boolean before 16; from 16 on a letter: f, t, or p for streaming in parallel.
+QString streamingOption(const QString& Value, int Version)
+{
+    if (Version < 16)
+        return booleanOption(Value, Version);
+    return Value == u"p" ? QStringLiteral("parallel") : IsYesText(Value) ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// The state d (disabled), p (pending) or e (enabled). A subscription made with
+// two_phase = true is pending until its tables are in step, and only then enabled: the
+// copy is made pending, and gets there as the source did.
+QString twoPhaseOption(const QString& Value, int /*Version*/)
+{
+    return Value == u"d" || Value.isEmpty() ? QStringLiteral("false") : QStringLiteral("true");
+}
+
+QString textOption(const QString& Value, int /*Version*/)
+{
+    return SQLStringLiteral(Value, ddPGSQL);
+}
+
+// The options that pg_subscription holds besides enabled, slot_name and
+// synchronous_commit, each from the release that brought it: its column, its name in
+// CREATE SUBSCRIPTION and how that release writes its value. Every one is written, its
+// default too, so that a copy made on a later release with other defaults is the same.
+struct TSubscriptionOption {
+    int Since;
+    const char* Column;
+    const char* Name;
+    QString (*Value)(const QString& Value, int Version);
+};
+
+const TSubscriptionOption subscriptionOptions[] = {
+    {14, "subbinary", "binary", booleanOption},
+    {14, "substream", "streaming", streamingOption},
+    {15, "subtwophasestate", "two_phase", twoPhaseOption},
+    {15, "subdisableonerr", "disable_on_error", booleanOption},
+    {16, "suborigin", "origin", textOption},
+    {16, "subpasswordrequired", "password_required", booleanOption},
+    {16, "subrunasowner", "run_as_owner", booleanOption},
+    {17, "subfailover", "failover", booleanOption},
+};
+
+// "TABLE" or "TABLES IN SCHEMA" with its items, each on a line of its own; none
+// without items.
+QStringList publicationObject(const QString& Kind, const QStringList& Items)
+{
+    if (Items.isEmpty())
+        return {};
+    return {Kind + QStringLiteral("\r\n    ") + Items.join(QStringLiteral(",\r\n    "))};
+}
+
+// Before 15 a publication holds whole tables only; the server's list of what it
+// publishes names each of them.
+QStringList publishedTables(rtl::TDataSet& Data, const TBoundParams& Params)
+{
+    QStringList tables;
+    ForEachRow(Data,
+               QStringLiteral("SELECT schemaname, tablename FROM pg_catalog.pg_publication_tables WHERE "
+                              "pubname = :Name ORDER BY tablename, schemaname"),
+               Params, [&tables](const rtl::TDataSet& row) {
+                   tables << PGQualifiedName(FieldText(row, 0), FieldText(row, 1));
+               });
+    return publicationObject(QStringLiteral("TABLE"), tables);
+}
+
+// From 15 on, the tables and schemas as the publication holds them. The server's list
+// of what it publishes names a schema's tables of the moment in place of the schema,
+// and every column in place of a column list. Each table is written ONLY: a table
+// named without it brings its inheritance children, which the publication may not
+// hold, or holds with a row filter or column list of their own.
+QStringList storedPublicationObjects(rtl::TDataSet& Data, const TBoundParams& Params)
+{
+    QStringList tables;
+    ForEachRow(Data,
+               QStringLiteral("SELECT n.nspname, c.relname, (SELECT pg_catalog.string_agg(pg_catalog.quote_ident("
+                              "a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a WHERE a.attrelid = "
+                              "r.prrelid AND a.attnum = ANY (r.prattrs)) AS column_list, pg_catalog.pg_get_expr("
+                              "r.prqual, r.prrelid) AS row_filter FROM pg_catalog.pg_publication_rel r JOIN "
+                              "pg_catalog.pg_publication p ON p.oid = r.prpubid JOIN pg_catalog.pg_class c ON c.oid = "
+                              "r.prrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE p.pubname = "
+                              ":Name ORDER BY c.relname, n.nspname"),
+               Params, [&tables](const rtl::TDataSet& row) {
+                   QString table = QStringLiteral("ONLY ") + PGQualifiedName(FieldText(row, 0), FieldText(row, 1));
+                   const QString columns = FieldText(row, QStringLiteral("column_list"));
+                   if (!columns.isEmpty())
+                       table += QStringLiteral(" (") + columns + u')';
+                   // The server's text of a filter need not be in parentheses (a
+                   // Boolean column alone), and WHERE takes it only in them.
+                   const QString filter = FieldRawText(row, QStringLiteral("row_filter"));
+                   if (!filter.isEmpty())
+                       table += QStringLiteral(" WHERE (") + filter + u')';
+                   tables << table;
+               });
+    QStringList schemas;
+    ForEachRow(Data,
+               QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_publication_namespace pn JOIN "
+                              "pg_catalog.pg_publication p ON p.oid = pn.pnpubid JOIN pg_catalog.pg_namespace n ON "
+                              "n.oid = pn.pnnspid WHERE p.pubname = :Name ORDER BY n.nspname"),
+               Params, [&schemas](const rtl::TDataSet& row) { schemas << PGQuoteName(FieldText(row, 0), {}, true); });
+    return publicationObject(QStringLiteral("TABLE"), tables) +
+           publicationObject(QStringLiteral("TABLES IN SCHEMA"), schemas);
+}
+
 } // namespace
 
 QString PGMaskConnectionPassword(const QString& ConnInfo)
@@ -130,15 +239,10 @@ QString PGPublicationDDL(TPGObject& Object)
             Object.ObjectId = FieldText(data, 0);
     }
     if (!allTables) {
-        QStringList tables;
-        ForEachRow(data,
-                   QStringLiteral("SELECT schemaname, tablename FROM pg_catalog.pg_publication_tables WHERE "
-                                  "pubname = :Name ORDER BY tablename, schemaname"),
-                   params, [&tables](const rtl::TDataSet& row) {
-                       tables << QStringLiteral("    ") + PGQualifiedName(FieldText(row, 0), FieldText(row, 1));
-                   });
-        if (!tables.isEmpty())
-            result += QStringLiteral("\r\n  FOR TABLE\r\n") + tables.join(QStringLiteral(",\r\n"));
+        const QStringList objects =
+            Object.Version >= 15 ? storedPublicationObjects(data, params) : publishedTables(data, params);
+        if (!objects.isEmpty())
+            result += QStringLiteral("\r\n  FOR ") + objects.join(QStringLiteral(",\r\n  "));
     }
     const bool anyOperation = insert || update || remove || truncate;
     if (anyOperation || viaRoot) {
@@ -175,14 +279,20 @@ QString PGSubscriptionDDL(TPGObject& Object)
     const QString quoted = EncloseIdentifier(Object.TargetObject, ddPGSQL);
     QString result;
     const TCloseOnExit closer(data);
+    QString extraColumns;
+    for (const TSubscriptionOption& option : subscriptionOptions)
+        if (Object.Version >= option.Since)
+            extraColumns += QStringLiteral(", ") + QLatin1String(option.Column);
     // The databases of a cluster share one catalog of subscriptions, each with names of
     // its own: the one asked for is this database's.
     OpenCatalogQuery(data,
                      QStringLiteral("SELECT  oid, (subowner::regrole)::varchar(64) AS OWNER_NAME,subenabled, "
                                     "subconninfo, subslotname, subsynccommit, subpublications::TEXT as "
-                                    "publications FROM pg_catalog.pg_subscription WHERE subname = :Name AND subdbid = "
-                                    "(SELECT oid FROM pg_catalog.pg_database WHERE datname = "
-                                    "pg_catalog.current_database())"),
+                                    "publications") +
+                         extraColumns +
+                         QStringLiteral(" FROM pg_catalog.pg_subscription WHERE subname = :Name AND subdbid = "
+                                        "(SELECT oid FROM pg_catalog.pg_database WHERE datname = "
+                                        "pg_catalog.current_database())"),
                      {{QStringLiteral("Name"), Object.SourceObject}});
     data.First();
     if (data.Eof())
@@ -199,18 +309,24 @@ QString PGSubscriptionDDL(TPGObject& Object)
     const QString syncCommit = FieldText(data, QStringLiteral("subsynccommit"));
     if (Object.ObjectId.isEmpty())
         Object.ObjectId = FieldText(data, 0);
-    result += PGDropStatement({}, quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options,
-                              Object.Separator(), false);
     // A subscription without a slot (slot_name = NONE, never enabled) is made without
     // one: the server takes NONE only with create_slot = false.
+    QStringList options{QStringLiteral("enabled = ") + (enabled ? QStringLiteral("true") : QStringLiteral("false"))};
+    if (slot.isEmpty())
+        options << QStringLiteral("slot_name = NONE") << QStringLiteral("create_slot = false");
+    else
+        options << QStringLiteral("slot_name = ") + SQLStringLiteral(slot, ddPGSQL);
+    options << QStringLiteral("synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL);
+    for (const TSubscriptionOption& option : subscriptionOptions)
+        if (Object.Version >= option.Since)
+            options << QLatin1String(option.Name) + QStringLiteral(" = ") +
+                           option.Value(FieldText(data, QLatin1String(option.Column)), Object.Version);
+    result += PGDropStatement({}, quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options,
+                              Object.Separator(), false);
     result += PGSectionLine(QStringLiteral("Create subscription")) + QStringLiteral("CREATE SUBSCRIPTION ") +
               quoted + QStringLiteral("\r\n  CONNECTION ") + SQLStringLiteral(connection, ddPGSQL) +
               QStringLiteral("\r\n  PUBLICATION ") + publications.join(QStringLiteral(", ")) +
-              QStringLiteral("\r\n  WITH (\r\n    enabled = ") +
-              (enabled ? QStringLiteral("true") : QStringLiteral("false")) +
-              QStringLiteral(",\r\n    slot_name = ") +
-              (slot.isEmpty() ? QStringLiteral("NONE,\r\n    create_slot = false") : SQLStringLiteral(slot, ddPGSQL)) +
-              QStringLiteral(",\r\n    synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL) +
+              QStringLiteral("\r\n  WITH (\r\n    ") + options.join(QStringLiteral(",\r\n    ")) +
               QStringLiteral("\r\n  )") + Object.Separator() + QStringLiteral("\r\n");
     if (!owner.isEmpty()) {
         result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER SUBSCRIPTION ") +

@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using namespace roundtrip;
@@ -610,6 +613,117 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
     EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
 }
 
+namespace {
+
+// The tables the publications name, made in every database of the test: no
+// publication's script makes them, and a subscription's copy finds its publisher's
+// tables among its own.
+const char* const publishedTables = R"sql(
+CREATE SCHEMA app;
+CREATE SCHEMA s2;
+CREATE SCHEMA "Kasse";
+CREATE TABLE app.t (id integer PRIMARY KEY, a text, secret text);
+CREATE TABLE public.w (id integer PRIMARY KEY, v text, flag boolean);
+CREATE TABLE app.u (id integer PRIMARY KEY);
+CREATE TABLE s2.x (id integer PRIMARY KEY);
+CREATE TABLE "Kasse".till (id integer PRIMARY KEY);
+CREATE TABLE app.parent (id integer PRIMARY KEY, "q""t" text, "select" integer);
+CREATE TABLE app.child (extra text) INHERITS (app.parent);
+)sql";
+
+// As a DBA writes them: a column list and row filters; a whole schema beside a table;
+// schemas beside one of their tables with a filter of its own; an inheritance parent
+// without its child, and a filter that is a Boolean column alone.
+const char* const publications = R"sql(
+CREATE PUBLICATION p1 FOR TABLE app.t (id, a) WHERE (id > 10), public.w WHERE (v IS NOT NULL)
+  WITH (publish = 'insert,update');
+CREATE PUBLICATION p2 FOR TABLES IN SCHEMA s2, TABLE app.u;
+CREATE PUBLICATION "Both Ways" FOR TABLES IN SCHEMA s2, "Kasse", TABLE s2.x WHERE (id > 1);
+CREATE PUBLICATION parent_only FOR TABLE ONLY app.parent ("q""t", "select") WHERE ("select" > 0),
+  public.w WHERE (flag);
+)sql";
+
+// What the catalog holds of the database's publications: each table with its column
+// numbers and row filter, and each schema.
+const char* const publicationContents =
+    "SELECT p.pubname, 'table', r.prrelid::regclass::text, r.prattrs::text, pg_get_expr(r.prqual, r.prrelid) "
+    "FROM pg_publication_rel r JOIN pg_publication p ON p.oid = r.prpubid UNION ALL "
+    "SELECT p.pubname, 'schema', pn.pnnspid::regnamespace::text, NULL, NULL "
+    "FROM pg_publication_namespace pn JOIN pg_publication p ON p.oid = pn.pnpubid ORDER BY 1, 2, 3";
+
+} // namespace
+
+// Publications of server 15 are scripted as the server holds them: column lists, row
+// filters and whole schemas, none of a schema's tables listed in its place, a parent
+// table without its child; a subscription with every option the server holds (binary,
+// streaming, two-phase, disabled on an error). The scripts run in empty databases,
+// which then hold what the sources hold, and pg_dump describes each pair alike.
+TEST(PostgresObjectDDL, PublicationsAndSubscriptionsAreScriptedWhole)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TScratchDatabase source(adapter, QStringLiteral("publisher"));
+    const QString tables = QString::fromUtf8(publishedTables);
+    ASSERT_TRUE(adapter.Run(source.Name(), tables, false).Succeeded());
+    // A schema's tables are the superuser's to publish.
+    const TClientRun published = adapter.Run(source.Name(), QString::fromUtf8(publications), true);
+    ASSERT_TRUE(published.Succeeded()) << published.Errors.toStdString();
+    const QString held = adapter.Query(source.Name(), QString::fromUtf8(publicationContents));
+    EXPECT_TRUE(held.contains(QStringLiteral("p1|table|app.t|1 2|(id > 10)\n"))) << held.toStdString();
+    EXPECT_TRUE(held.contains(QStringLiteral("p2|schema|s2|")) && !held.contains(QStringLiteral("p2|table|s2.x")))
+        << held.toStdString();
+
+    auto publication = [](const char* name) {
+        return TObject{QStringLiteral("PUBLICATION"), QString::fromUtf8(name), QString(), true};
+    };
+    TRoundTripSetup setup;
+    setup.Prelude = tables;
+    setup.AfterRun = [&](const QString& copy) {
+        EXPECT_EQ(adapter.Query(copy, QString::fromUtf8(publicationContents)), held);
+    };
+    const TRoundTrip trip = RoundTrip(
+        adapter, source.Name(),
+        {publication("p1"), publication("p2"), publication("\"Both Ways\""), publication("parent_only")},
+        AllSectionsButDrop(), setup);
+    expectSameDescriptions(trip);
+    const QString p1 = trip.Scripts.value(0);
+    EXPECT_TRUE(p1.contains(QStringLiteral("    ONLY app.t (id, a) WHERE ((id > 10)),\r\n"))) << p1.toStdString();
+    const QString p2 = trip.Scripts.value(1);
+    EXPECT_TRUE(p2.contains(QStringLiteral("  FOR TABLE\r\n    ONLY app.u,\r\n  TABLES IN SCHEMA\r\n    s2\r\n")))
+        << p2.toStdString();
+    EXPECT_FALSE(p2.contains(QStringLiteral("s2.x"))) << p2.toStdString();
+
+    // A subscription to two of them with every option its server holds: its script,
+    // run where the publications' tables are, makes one that holds the same options.
+    const QString options = QStringLiteral(
+        "SELECT subname, subenabled, subbinary, substream, subtwophasestate, subdisableonerr, subslotname, "
+        "subsynccommit, subpublications FROM pg_subscription WHERE subdbid = (SELECT oid FROM pg_database WHERE "
+        "datname = current_database())");
+    const TSubscriberDatabase subscriber(adapter, QStringLiteral("subscriber"));
+    const TClientRun subscribed = adapter.Run(
+        subscriber.Name(),
+        tables + QStringLiteral("CREATE SUBSCRIPTION \"Book Sub\" CONNECTION 'host=%1 port=%2 dbname=%3 user=%4' "
+                                "PUBLICATION p1, \"Both Ways\" WITH (connect = false, slot_name = none, binary = true, "
+                                "streaming = true, two_phase = true, disable_on_error = true, synchronous_commit = "
+                                "'local');")
+                     .arg(servertest::env("TLY_TEST_PG_SOCKET_DIR"), servertest::env("TLY_TEST_PG_PORT"),
+                          source.Name(), TPostgresAdapter::superuser()),
+        true);
+    ASSERT_TRUE(subscribed.Succeeded()) << subscribed.Errors.toStdString();
+    const QString subscription = adapter.Query(subscriber.Name(), options);
+    EXPECT_EQ(subscription, QStringLiteral("Book Sub|f|t|t|p|t||local|{p1,\"Both Ways\"}\n"));
+    const QString script = ScriptObject(adapter, subscriber.Name(),
+                                        {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), true},
+                                        AllSectionsButDrop());
+    const TSubscriberDatabase copy(adapter, QStringLiteral("subscriber"));
+    const TClientRun run = adapter.Run(copy.Name(), tables + script, true);
+    ASSERT_TRUE(run.Succeeded()) << run.Errors.toStdString() << script.toStdString();
+    EXPECT_EQ(adapter.Query(copy.Name(), options), subscription) << script.toStdString();
+    const QString expected = adapter.Describe(subscriber.Name());
+    const QString copied = adapter.Describe(copy.Name());
+    EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
+}
+
 // A job of the cron extension, scripted by name with its user as schema, replaces the
 // original in the cron database; a job id that is no number reads nothing, and a job
 // the table does not hold is an error.
@@ -1074,6 +1188,90 @@ TEST(PostgresObjectDDL, TriggerNameBeforeServer14IsTheTargets)
                                QStringLiteral("SELECT pg_catalog.set_config('search_path', '', true)")}));
         EXPECT_TRUE(log[3].startsWith(QStringLiteral("SELECT t.oid, "))) << log[3].toStdString();
         EXPECT_EQ(log[4], QStringLiteral("ROLLBACK"));
+    }
+}
+
+namespace {
+
+// The replication fixture with version() answering for the release given.
+QString replicationFixture(const QTemporaryDir& dir, int release)
+{
+    QFile file(dialecttest::fixture("postgres-replication.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray statements = fixture.value(QStringLiteral("statements")).toArray();
+    QJsonObject version = statements[0].toObject();
+    EXPECT_EQ(version.value(QStringLiteral("sql")).toString(), QStringLiteral("select version()"));
+    QJsonArray rows;
+    rows.append(QJsonArray{QStringLiteral("PostgreSQL %1.2 on x86_64-pc-linux-gnu, 64-bit").arg(release)});
+    version.insert(QStringLiteral("rows"), rows);
+    statements[0] = version;
+    fixture.insert(QStringLiteral("statements"), statements);
+    const QString path = dir.filePath(QStringLiteral("replication.json"));
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(fixture).toJson());
+    return path;
+}
+
+} // namespace
+
+// A publication is read as its server's release holds it: before 15 its tables are the
+// server's list of what it publishes (a schema's tables of the moment among them), from
+// 15 on its tables with their column lists and row filters, and its schemas. A
+// subscription writes every option its release holds, each as that release names it.
+TEST(PostgresObjectDDL, ReplicationIsReadAsEachReleaseHoldsIt)
+{
+    const QString publication = QStringLiteral(
+        "-- Create publication\r\nCREATE PUBLICATION \"p1\"\r\n  FOR %1\r\n  WITH (\r\n    publish = "
+        "'insert,update'\r\n  );\r\n-- Set object owner\r\nALTER PUBLICATION \"p1\" OWNER TO postgres;\r\n");
+    const QString subscription = QStringLiteral(
+        "-- Create subscription\r\nCREATE SUBSCRIPTION \"Book Sub\"\r\n  CONNECTION 'host=pub dbname=shop "
+        "password=********'\r\n  PUBLICATION p1, \"Both Ways\"\r\n  WITH (\r\n    enabled = false,\r\n    slot_name = "
+        "NONE,\r\n    create_slot = false,\r\n    synchronous_commit = 'local'%1\r\n  );\r\n-- Set object "
+        "owner\r\nALTER SUBSCRIPTION \"Book Sub\" OWNER TO postgres;\r\n\r\n--ALTER SUBSCRIPTION \"Book Sub\" "
+        "REFRESH PUBLICATION;\r\n");
+    // The options after synchronous_commit, release by release.
+    const QString release14 = QStringLiteral(",\r\n    binary = true,\r\n    streaming = true");
+    const QString release15 = release14 + QStringLiteral(",\r\n    two_phase = true,\r\n    disable_on_error = true");
+    const QString release16 = QStringLiteral(
+        ",\r\n    binary = true,\r\n    streaming = parallel,\r\n    two_phase = true,\r\n    disable_on_error = "
+        "true,\r\n    origin = 'none',\r\n    password_required = false,\r\n    run_as_owner = true");
+    struct Case {
+        const char* label;
+        int release;
+        const char* type;
+        const char* name;
+        QString script;
+    };
+    const Case cases[] = {
+        {"release 14: the tables the server lists, a schema's among them", 14, "PUBLICATION", "p1",
+         publication.arg(QStringLiteral("TABLE\r\n    app.t,\r\n    public.w,\r\n    s2.x"))},
+        {"release 15: tables as held, ONLY, column list, row filters and schemas", 15, "PUBLICATION", "p1",
+         publication.arg(QStringLiteral("TABLE\r\n    ONLY app.t (id, a) WHERE ((id > 10)),\r\n    ONLY public.w "
+                                        "WHERE (flag),\r\n  TABLES IN SCHEMA\r\n    s2,\r\n    \"Kasse\""))},
+        {"release 13: enabled, slot and synchronous commit", 13, "SUBSCRIPTION", "Book Sub",
+         subscription.arg(QString())},
+        {"release 14: binary and streaming as Booleans", 14, "SUBSCRIPTION", "Book Sub", subscription.arg(release14)},
+        {"release 15: two-phase pending, disabled on an error", 15, "SUBSCRIPTION", "Book Sub",
+         subscription.arg(release15)},
+        {"release 16: streaming in parallel, origin, password and owner", 16, "SUBSCRIPTION", "Book Sub",
+         subscription.arg(release16)},
+        {"release 17: failover", 17, "SUBSCRIPTION", "Book Sub",
+         subscription.arg(release16 + QStringLiteral(",\r\n    failover = true"))},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.type) + ", " + c.label;
+        QTemporaryDir dir;
+        dialecttest::ReplayDataset server(replicationFixture(dir, c.release));
+        TObjectDDLRequest request;
+        request.Drv = ddPGSQL;
+        request.ObjectType = QLatin1String(c.type);
+        request.SetObject(QString::fromUtf8(c.name), QString());
+        request.Separator = QStringLiteral(";");
+        request.MaskPasswords = true;
+        EXPECT_EQ(PGGenerateObjectDDL(*server, request), c.script) << label;
+        EXPECT_TRUE(server.unanswered().isEmpty()) << label << server.unanswered().join(u'\n').toStdString();
     }
 }
 
