@@ -465,15 +465,23 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
     ASSERT_FALSE(silent.Address().isEmpty());
     const QStringList silentScheduler{QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=") + silent.Address()};
     const QStringList noScheduler{QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=127.0.0.1:1")};
-    // One that takes each connection and closes it at once, as one restarting does; and
-    // a web server, answering 500.
+    // One that takes each connection and closes it at once, as one restarting does; a
+    // web server, answering 500; and a silent one that no run here may ask at all.
     const tlytest::TSchedulerStandIn closing(QStringLiteral("closing"));
     const tlytest::TSchedulerStandIn webServer(QStringLiteral("error"));
     ASSERT_FALSE(closing.Address().isEmpty());
     ASSERT_FALSE(webServer.Address().isEmpty());
+    const tlytest::TSilentServer untouched;
+    ASSERT_FALSE(untouched.Address().isEmpty());
     const auto scheduler = [](const QString& Address) {
         return QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=") + Address};
     };
+    const auto asked = [&untouched] {
+        return untouched.Connected() ? QStringLiteral("asked") : QStringLiteral("not asked");
+    };
+    // The static report whose pages are its own file.
+    const QString staticReport = file("static.srq");
+    ASSERT_EQ(run(example({QStringLiteral("/exporttofile=") + staticReport})).Status, 0);
     const QString noPrinter = QStringLiteral("There is no printer currently selected.\nThe print scheduler \"%1\" ");
     QDir().mkpath(file("out"));
     QDir().mkpath(file("start"));
@@ -620,6 +628,13 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
          {.Wrapper = scheduler(webServer.Address())}, 3,
          noPrinter.arg(webServer.Address()) + QStringLiteral("refused the request: Internal Server Error.\n"),
          [] { return QString(); }, ""},
+        {"a static report exported as PDF asks no print scheduler",
+         {staticReport, QStringLiteral("/exporttofile=") + file("out/s.pdf")}, {.Wrapper = scheduler(untouched.Address())},
+         0, {}, [&] { return asked() + u' ' + exists("out/s.pdf"); }, "not asked written"},
+        {"a static report exported as XLSX, naming a printer, asks no print scheduler",
+         {staticReport, QStringLiteral("/exporttofile=") + file("out/s.xlsx"), QStringLiteral("/printername=tly-test")},
+         {.Wrapper = scheduler(untouched.Address())}, 0, {}, [&] { return asked() + u' ' + exists("out/s.xlsx"); },
+         "not asked written"},
         {"an export where the X server wants an authorization the run lacks",
          example({QStringLiteral("/exporttofile=") + file("out/x.pdf")}), {.Wrapper = withoutCookie}, 0, {},
          [&] { return exists("out/x.pdf"); }, "written"},

@@ -77,6 +77,10 @@ void ApplyPrinterOptions(TXRReport& Report, TCommandLineState& State, const TPri
     TRunOptions& Options = State.RunOptions;
     thenClear(
         [&] {
+            // A run that has asked no scheduler and prints nothing (a static report
+            // exported) has no printer to set, and asks for none now.
+            if (!rtl::Printer().QueuesRead() && !Options.PrintRequested)
+                return;
             SelectPrinter(Report, State, Choose);
             Report.ApplyPrinterSettings(State.CommandLineRun ? Options.DuplexMode : dpmNone,
                                         State.CommandLineRun ? Options.PaperSource : QString());

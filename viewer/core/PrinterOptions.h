@@ -24,7 +24,8 @@ using TPrinterChooser = std::function<bool(const QString& Prompt, const QStringL
 // serves this one selection.
 void SelectPrinter(TXRReport& Report, TCommandLineState& State, const TPrinterChooser& Choose);
 // SelectPrinter, then the report's duplex mode and paper source with the command line's
-// (in a command-line run) winning; both are emptied afterwards.
+// (in a command-line run) winning; both are emptied afterwards. Nothing is set where
+// the scheduler has not been asked yet and nothing is printed.
 void ApplyPrinterOptions(TXRReport& Report, TCommandLineState& State, const TPrinterChooser& Choose);
 // SelectPrinter, then the report's paper with the command line's paper size winning;
 // emptied afterwards.
