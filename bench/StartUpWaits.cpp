@@ -6,9 +6,11 @@
 //     each connection and drops it, and one that opens. The first three answer "no" at
 //     once; the fourth is asked again for up to a second; a display that opens costs one
 //     connection's set-up. Private Xvfb servers and a python stand-in serve them.
-//   Scheduler/0..2: the scheduler CUPS_SERVER names (the test command's), one where
-//     nothing listens, and one that takes the connection and never answers, given up
-//     after its 5 seconds of silence.
+//   Scheduler/0..3: the scheduler CUPS_SERVER names (the test command's), one where
+//     nothing listens, one that takes the connection and never answers, given up
+//     after its 5 seconds of silence, and one that lists its queues and never answers
+//     the request for the default queue's PPD (the tests' stand-in in front of the
+//     test command's scheduler), given up as well, once.
 
 #include "platform/printing/Printer.h"
 #include "viewer/core/ViewerStartUp.h"
@@ -122,6 +124,7 @@ void BM_Scheduler(benchmark::State& state)
     int Silent = -1;
     switch (state.range(0)) {
     case 0:
+    case 3:
         Server = qEnvironmentVariable("CUPS_SERVER");
         if (Server.isEmpty()) {
             state.SkipWithError("no scheduler: the test command's servers set CUPS_SERVER");
@@ -145,16 +148,34 @@ void BM_Scheduler(benchmark::State& state)
         break;
     }
     }
+    QProcess Proxy;
+    if (state.range(0) == 3) {
+        Proxy.start(QStringLiteral("python3"),
+                    {QStringLiteral(TLY_SOURCE_DIR "/tests/fixtures/printing/scheduler_stand_in.py"),
+                     QStringLiteral("ppd-stall"), Server});
+        if (!Proxy.waitForReadyRead(10000)) {
+            state.SkipWithError("the stand-in did not start (python3)");
+            return;
+        }
+        Server = QStringLiteral("127.0.0.1:") + QString::fromLatin1(Proxy.readLine()).trimmed();
+    }
     qsizetype Queues = 0;
+    bool QueueRead = false;
     for (auto _ : state) {
         const rtl::TPrinter Printer(Server);
         Queues = Printer.Printers().size();
+        QueueRead = Printer.Queue() != nullptr;
     }
     state.counters["queues"] = double(Queues);
+    state.counters["queue read"] = QueueRead ? 1 : 0;
     if (Silent >= 0)
         ::close(Silent);
+    if (Proxy.state() != QProcess::NotRunning) {
+        Proxy.kill();
+        Proxy.waitForFinished();
+    }
 }
 BENCHMARK(BM_Scheduler)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Scheduler)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Scheduler)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -18,10 +18,6 @@
 
 namespace {
 
-int screenPixelsPerInch()
-{
-    return rtl::CurrentDeviceMetrics().ScreenPixelsPerInchX;
-}
 
 QString linkKey(const QString& hyperlink, qint32 pageNum)
 {
@@ -32,7 +28,7 @@ QString linkKey(const QString& hyperlink, qint32 pageNum)
 
 float PixelsToPoints(int pixels)
 {
-    return float(double(qint64(pixels) * 72) / screenPixelsPerInch());
+    return float(double(qint64(pixels) * 72) / rtl::ScreenPixelsPerInch);
 }
 
 qint32 PixelsToPointsRounded(int pixels)
@@ -588,7 +584,7 @@ double TxrPDFDocument::measuredWidth(const TPDFFont& font, int fontSize, const Q
         measureFont.Style = (font.Bold ? rtl::fsBold : 0) | (font.Italic ? rtl::fsItalic : 0);
         measurer = std::make_shared<rtl::TFontMeasurer>(measureFont);
     }
-    return double(measurer->Width(line)) * 72 / screenPixelsPerInch();
+    return double(measurer->Width(line)) * 72 / rtl::ScreenPixelsPerInch;
 }
 
 void TxrPDFDocument::WriteTextBox(const QString& Text, const TPdfTextBoxOptions& Options, TxrPdfRect& R,

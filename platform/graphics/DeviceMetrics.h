@@ -19,9 +19,12 @@ struct TPrinterMetrics {
     bool operator==(const TPrinterMetrics&) const = default;
 };
 
+// The screen's resolution, the same for every provider: asked alone, it asks no printer.
+inline constexpr int ScreenPixelsPerInch = 96;
+
 struct TDeviceMetrics {
-    int ScreenPixelsPerInchX = 96;
-    int ScreenPixelsPerInchY = 96;
+    int ScreenPixelsPerInchX = ScreenPixelsPerInch;
+    int ScreenPixelsPerInchY = ScreenPixelsPerInch;
     bool HasPrinter = false;
     TPrinterMetrics Printer;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/rtlInterrupt.h"
 
+#include <cstring>
+
 namespace rtl {
 
 namespace {
@@ -32,8 +34,7 @@ TCupsConnection::TCupsConnection(const QString& Server)
         ended_ = TWaitEnd::Interrupted;
         return;
     }
-    // The connect itself is cancelled by a signal too: libcups polls the note. Why a
-    // connect failed is not told: libcups keeps no reason but its own guess. One that
+    // The connect itself is cancelled by a signal too: libcups polls the note. One that
     // took the whole time went unanswered (a firewall that drops it, a full queue).
     http_ = httpConnect2(host.toUtf8().constData(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          AnswerSeconds * 1000, InterruptCancelFlag());
@@ -42,6 +43,11 @@ TCupsConnection::TCupsConnection(const QString& Server)
             ended_ = TWaitEnd::Interrupted;
         else if (clock_.elapsed() >= AnswerSeconds * 1000)
             ended_ = TWaitEnd::Silent;
+        // libcups names every connect that failed "Host is down", a port nobody listens
+        // on too, and keeps no other reason; a name it could not look up carries the
+        // resolver's reason, which is true.
+        else if (cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            unreachable_ = QString::fromUtf8(cupsLastErrorString());
         return;
     }
     httpSetTimeout(http_, LookMs / 1000.0, keepWaiting, this);
@@ -72,6 +78,13 @@ int TCupsConnection::keepWaiting(http_t*, void* Connection)
     return 0;
 }
 
+bool TCupsConnection::waitForAnswer()
+{
+    while (!httpWait(http_, LookMs) && keepWaiting(http_, this)) {
+    }
+    return ended_ == TWaitEnd::None;
+}
+
 bool TCupsConnection::Answers()
 {
     if (!http_ || ended_ != TWaitEnd::None)
@@ -88,23 +101,85 @@ bool TCupsConnection::Answers()
         sent = state != IPP_STATE_ERROR;
     }
     ippDelete(request);
-    if (!sent)
+    if (sent && !waitForAnswer())
         return false;
-    while (!httpWait(http_, LookMs) && keepWaiting(http_, this)) {
-    }
+    ipp_t* response = sent ? cupsGetResponse(http_, "/") : nullptr;
+    // A scheduler that wants credentials or encryption first answered all the same:
+    // libcups's own requests bring them.
+    const http_status_t status = httpGetStatus(http_);
+    const bool answered = response || status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN ||
+                          status == HTTP_STATUS_UPGRADE_REQUIRED;
+    ippDelete(response);
     if (ended_ != TWaitEnd::None)
         return false;
-    ippDelete(cupsGetResponse(http_, "/"));
-    return ended_ == TWaitEnd::None;
+    if (!answered) {
+        noAnswer_ = Failure();
+        // Something came that is no answer, and neither HTTP nor the system says what.
+        if (!noAnswer_.Failed())
+            noAnswer_ = {TSchedulerFailure::sfNoAnswer, name_, QString::fromUtf8(cupsLastErrorString())};
+    }
+    return answered;
 }
 
-QString TCupsConnection::Failure() const
+http_status_t TCupsConnection::Get(const QString& Resource, QByteArray& Body, qint64 MaxBytes)
 {
-    if (ended_ == TWaitEnd::Silent)
-        return QStringLiteral("The print scheduler \"%1\" did not answer in %2 seconds.").arg(name_).arg(AnswerSeconds);
-    if (!http_)
-        return QStringLiteral("The print scheduler \"%1\" cannot be reached.").arg(name_);
-    return {};
+    Body.clear();
+    if (!http_ || ended_ != TWaitEnd::None)
+        return HTTP_STATUS_ERROR;
+    httpClearFields(http_);
+    if (httpGet(http_, Resource.toUtf8().constData()) != 0 || !waitForAnswer())
+        return HTTP_STATUS_ERROR;
+    http_status_t status = HTTP_STATUS_CONTINUE;
+    while (status == HTTP_STATUS_CONTINUE && ended_ == TWaitEnd::None)
+        status = httpUpdate(http_);
+    if (ended_ != TWaitEnd::None)
+        return HTTP_STATUS_ERROR;
+    if (status != HTTP_STATUS_OK) {
+        httpFlush(http_);
+        return status;
+    }
+    const off_t length = httpGetLength2(http_);
+    char piece[16384];
+    for (;;) {
+        // A read that gives up on a silent scheduler returns 0, as the end does.
+        const ssize_t count = httpRead2(http_, piece, sizeof piece);
+        if (count <= 0 || ended_ != TWaitEnd::None)
+            break;
+        if (Body.size() + count > MaxBytes) {
+            Body.clear();
+            return HTTP_STATUS_ERROR;
+        }
+        Body.append(piece, qsizetype(count));
+    }
+    // Less than the scheduler announced is no whole file.
+    if (ended_ != TWaitEnd::None || (length >= 0 && Body.size() != length)) {
+        Body.clear();
+        return HTTP_STATUS_ERROR;
+    }
+    return HTTP_STATUS_OK;
+}
+
+TSchedulerFailure TCupsConnection::Failure() const
+{
+    TSchedulerFailure failure;
+    failure.Scheduler = name_;
+    if (ended_ == TWaitEnd::Silent) {
+        failure.Kind = TSchedulerFailure::sfSilent;
+    } else if (ended_ == TWaitEnd::Interrupted) {
+        // A signal ended the wait: no failure of the scheduler's.
+    } else if (!http_) {
+        failure.Kind = TSchedulerFailure::sfUnreachable;
+        failure.Reason = unreachable_;
+    } else if (noAnswer_.Failed()) {
+        failure = noAnswer_;
+    } else if (const http_status_t status = httpGetStatus(http_); status >= HTTP_STATUS_BAD_REQUEST) {
+        failure.Kind = TSchedulerFailure::sfRefused;
+        failure.Reason = QString::fromUtf8(httpStatus(status));
+    } else if (const int error = httpError(http_)) {
+        failure.Kind = TSchedulerFailure::sfNoAnswer;
+        failure.Reason = QString::fromLocal8Bit(std::strerror(error));
+    }
+    return failure;
 }
 
 } // namespace rtl

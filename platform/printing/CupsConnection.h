@@ -4,8 +4,13 @@
 // never through a command line. Every wait on the scheduler is bounded: a scheduler
 // that accepts and then stays silent (a hung one, or one behind a firewall that drops
 // its answers) is given up after a few seconds, and a signal that asks the run to stop
-// ends the wait at once.
+// ends the wait at once. So every request goes over this connection, whose waits look
+// for both: libcups's calls that open connections of their own (cupsGetPPD3 opens one
+// to the queue's host and waits on it as long as it likes) are not used.
 
+#include "platform/printing/SchedulerFailure.h"
+
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <cups/cups.h>
@@ -15,7 +20,7 @@ namespace rtl {
 class TCupsConnection {
 public:
     // How long the scheduler may stay silent in one wait before it is given up.
-    static constexpr int AnswerSeconds = 5;
+    static constexpr int AnswerSeconds = SchedulerAnswerSeconds;
 
     // Server is "host:port", "host" or a socket path; empty means the client's own
     // choice (CUPS_SERVER or its configuration). Connected() tells whether it worked.
@@ -33,21 +38,35 @@ public:
     bool Silent() const { return ended_ == TWaitEnd::Silent; }
     bool Interrupted() const { return ended_ == TWaitEnd::Interrupted; }
     // Asks the scheduler one question that it answers at once (its default queue):
-    // false when it cannot be reached, stays silent or a signal comes. Calls of libcups
-    // that make several requests go on to the next after one fails, and would wait on a
-    // silent scheduler again: they are made only once it answered this.
+    // true when an answer of a scheduler came, whatever it says. False when it cannot
+    // be reached, stays silent, breaks off, answers as no scheduler does, or a signal
+    // comes. Calls of libcups that make several requests go on to the next after one
+    // fails, and would wait on a silent scheduler again: they are made only once it
+    // answered this.
     bool Answers();
-    // Why the scheduler gave no answer, as a sentence: it cannot be reached, or it did
-    // not answer in time; empty while it answers.
-    QString Failure() const;
+    // GETs a file the scheduler serves (a queue's PPD) into Body, which may hold at
+    // most MaxBytes: the HTTP status, HTTP_STATUS_ERROR when no answer came (Failure
+    // says why) or the file is larger.
+    http_status_t Get(const QString& Resource, QByteArray& Body, qint64 MaxBytes);
+    // Why the last request got no answer it could use: the scheduler cannot be reached,
+    // fell silent, broke off or answered with an HTTP error; none (sfNone) when it
+    // answered, its own refusal in an answer (an IPP status) being an answer.
+    TSchedulerFailure Failure() const;
 
 private:
     enum class TWaitEnd { None, Silent, Interrupted };
     // libcups asks this each time a wait has gone on for a look's time: 1 waits on.
     static int keepWaiting(http_t* Http, void* Connection);
+    // Waits until the scheduler has something to read, falls silent or a signal comes:
+    // false for the last two.
+    bool waitForAnswer();
 
     http_t* http_ = nullptr;
     QString name_;
+    // Why no connection was made, where libcups knows it (the resolver's reason).
+    QString unreachable_;
+    // What came back to Answers() instead of an answer; none while it answered.
+    TSchedulerFailure noAnswer_;
     TWaitEnd ended_ = TWaitEnd::None;
     QElapsedTimer clock_;
     qint64 lastLook_ = -1;

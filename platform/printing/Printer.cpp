@@ -10,7 +10,6 @@
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,13 +60,15 @@ QMarginsF orientedMargins(const QMarginsF& m, bool landscape)
 }
 
 // A request the scheduler did not carry out: a signal ends the run; a scheduler that
-// fell silent or cannot be reached is named; else the scheduler's own message.
+// gave no answer says why (ESchedulerUnavailable); else the scheduler's own message.
 [[noreturn]] void raiseNotDone(const TCupsConnection& connection)
 {
     if (connection.Interrupted())
         CheckInterrupted();
-    const QString failure = connection.Failure();
-    throw Exception(failure.isEmpty() ? QString::fromUtf8(cupsLastErrorString()) : failure);
+    const TSchedulerFailure failure = connection.Failure();
+    if (failure.Failed())
+        throw ESchedulerUnavailable(failure);
+    throw Exception(QString::fromUtf8(cupsLastErrorString()));
 }
 
 } // namespace
@@ -87,7 +88,7 @@ void TPrinter::readQueuesNow()
     QString defaultName;
     if (!readDestinations(printers_, defaultName, unavailable_) || printers_.isEmpty())
         return;
-    unavailable_.clear();
+    unavailable_ = {};
     defaultIndex_ = printers_.indexOf(defaultName);
     if (defaultIndex_ < 0)
         defaultIndex_ = 0;
@@ -95,22 +96,28 @@ void TPrinter::readQueuesNow()
     readQueue();
 }
 
-void TPrinter::noteUnanswered(const TCupsConnection& Connection) const
+void TPrinter::noteUnanswered(const TCupsConnection& Connection)
 {
     if (Connection.Interrupted())
         CheckInterrupted();
-    // Said once: each later wait on a silent scheduler is the same story.
-    if (Connection.Silent() && !silenceSaid_) {
-        silenceSaid_ = true;
-        qWarning().noquote() << Connection.Failure() + QStringLiteral(" The run goes on without a printer.");
-    }
+    // Each later wait on a silent scheduler would be the same story, seconds long.
+    if (!Connection.Silent() || silence_.Failed())
+        return;
+    silence_ = Connection.Failure();
+    if (silenceNotice_)
+        silenceNotice_(silence_);
 }
 
-bool TPrinter::readDestinations(QStringList& Names, QString& Default, QString& Failure) const
+bool TPrinter::readDestinations(QStringList& Names, QString& Default, TSchedulerFailure& Failure)
 {
+    if (silence_.Failed()) {
+        Failure = silence_;
+        return false;
+    }
     TCupsConnection connection(server_);
     cups_dest_t* dests = nullptr;
-    const int count = connection.Answers() ? cupsGetDests2(connection.Http(), &dests) : 0;
+    const bool answers = connection.Answers();
+    const int count = answers ? cupsGetDests2(connection.Http(), &dests) : 0;
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance)
             continue;
@@ -121,9 +128,10 @@ bool TPrinter::readDestinations(QStringList& Names, QString& Default, QString& F
     cupsFreeDests(count, dests);
     noteUnanswered(connection);
     Failure = connection.Failure();
-    if (Failure.isEmpty() && Names.isEmpty())
-        Failure = QStringLiteral("The print scheduler \"%1\" has no print queue.").arg(connection.Name());
-    return connection.Failure().isEmpty();
+    const bool answered = answers && !Failure.Failed();
+    if (answered && Names.isEmpty())
+        Failure = {TSchedulerFailure::sfNoQueue, connection.Name(), {}};
+    return answered;
 }
 
 const QStringList& TPrinter::Printers() const
@@ -132,7 +140,7 @@ const QStringList& TPrinter::Printers() const
     return printers_;
 }
 
-QString TPrinter::Unavailable() const
+TSchedulerFailure TPrinter::Unavailable() const
 {
     readQueues();
     return unavailable_;
@@ -163,7 +171,7 @@ int TPrinter::FindPrinter(const QString& Name)
         return known;
     QStringList now;
     QString defaultName;
-    QString failure;
+    TSchedulerFailure failure;
     if (!readDestinations(now, defaultName, failure))
         return -1;
     for (const QString& queue : std::as_const(now))
@@ -216,13 +224,20 @@ void TPrinter::readQueue()
     deviceMode_.reset();
     if (index_ < 0)
         return;
+    // A scheduler that fell silent is asked nothing more: the run goes on without a printer.
+    if (silence_.Failed()) {
+        unavailable_ = silence_;
+        return;
+    }
     TCupsConnection connection(server_);
     try {
         queue_ = ReadPrinterQueue(connection, printers_[index_]);
     } catch (const Exception&) {
         noteUnanswered(connection);
+        unavailable_ = connection.Failure();
         return;
     }
+    unavailable_ = {};
     TDeviceMode dm;
     dm.Fields = DM_ORIENTATION | DM_COPIES | DM_COLLATE;
     int paper = queue_->PaperIndexOfKeyword(queue_->DefaultPaper);
@@ -494,8 +509,8 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
     cups_dest_t* dest = connection.Connected() && !Queue.isEmpty()
                             ? cupsGetNamedDest(connection.Http(), queue.constData(), nullptr)
                             : nullptr;
-    if (!dest && connection.Interrupted())
-        CheckInterrupted();
+    if (!dest && (connection.Interrupted() || connection.Failure().Failed()))
+        raiseNotDone(connection);
     if (!dest)
         throw EPrinterUnavailable(QStringLiteral("Cannot open the printer %1").arg(Queue));
     cupsFreeDests(1, dest);

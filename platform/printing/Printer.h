@@ -8,9 +8,11 @@
 
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/printing/PrinterQueue.h"
+#include "platform/printing/SchedulerFailure.h"
 #include "platform/rtl/rtlExceptions.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,8 +54,9 @@ class TPrinter {
 public:
     // The printer object of that scheduler (see TCupsConnection). Its queues are read
     // when something first needs them, not before: a run that needs no printer never
-    // waits on the scheduler. None when it does not answer (a scheduler silent for a
-    // few seconds is said so once on standard error). The default queue is current.
+    // waits on the scheduler. None when it does not answer. A scheduler that stays
+    // silent for a few seconds is given up: it is asked nothing more, and the object
+    // goes on as one without a queue. The default queue is current.
     explicit TPrinter(const QString& Server = {});
     // A printer object that sees no queue at all.
     static std::shared_ptr<TPrinter> NoPrinter();
@@ -66,10 +69,14 @@ public:
     const QStringList& Printers() const;
     // The scheduler has been asked for its queues (whatever its answer).
     bool QueuesRead() const { return queuesRead_; }
-    // Why there is no queue, as a sentence: the scheduler cannot be reached, did not
-    // answer, or has no queue; empty when there is one, or for the printer object that
-    // sees no queue at all.
-    QString Unavailable() const;
+    // Why there is no queue, or the current one could not be read: the scheduler
+    // cannot be reached, fell silent, broke off, refused, or has no queue; none when
+    // the current queue was read, or for the printer object that sees no queue at all.
+    TSchedulerFailure Unavailable() const;
+    // Told once, when the scheduler falls silent and is given up; the program says so
+    // where its run goes on without a printer. None by default: nothing is said.
+    using TSilenceNotice = std::function<void(const TSchedulerFailure& Silence)>;
+    void SetSilenceNotice(TSilenceNotice Notice) { silenceNotice_ = std::move(Notice); }
     // The index of the queue of that name, -1 when the scheduler has none. A name not
     // read before is looked for among the scheduler's queues as they are now (a queue
     // may have been added since the start); the queues found are added to the list,
@@ -115,7 +122,8 @@ public:
     void BeginDoc(const QString& OutputPath = {});
     void NewPage();
     // Ends the job and hands it to the scheduler (or leaves it at the output path);
-    // raises when the scheduler refuses it.
+    // raises when the scheduler refuses it (its own message), or ESchedulerUnavailable
+    // when it gives no answer.
     void EndDoc();
     // Ends the job without submitting anything.
     void Abort();
@@ -132,13 +140,13 @@ private:
     explicit TPrinter(NoQueues);
     // The scheduler's queues now, and which of them is the default; false when it does
     // not answer. Failure says why there is no queue (one that answered may have none).
-    bool readDestinations(QStringList& Names, QString& Default, QString& Failure) const;
+    bool readDestinations(QStringList& Names, QString& Default, TSchedulerFailure& Failure);
     // Reads the queues the first time anything needs them.
     void readQueues() const;
     void readQueuesNow();
     // A wait the connection gave up: a signal ends the run (EInterrupted); a silent
-    // scheduler is said once.
-    void noteUnanswered(const TCupsConnection& Connection) const;
+    // scheduler is given up for good, and the notice told.
+    void noteUnanswered(const TCupsConnection& Connection);
     void readQueue();
     QSize printableArea() const;
     void finishDocument();
@@ -148,9 +156,11 @@ private:
     // False for the printer object that sees no queue at all.
     bool asksScheduler_ = true;
     bool queuesRead_ = false;
-    mutable bool silenceSaid_ = false;
-    // Why the first reading found no queue.
-    QString unavailable_;
+    // Why the first reading found no queue, or the current queue was not read.
+    TSchedulerFailure unavailable_;
+    // The scheduler's silence, once it fell silent: nothing more is asked of it.
+    TSchedulerFailure silence_;
+    TSilenceNotice silenceNotice_;
     QStringList printers_;
     int defaultIndex_ = -1;
     int index_ = -1;
@@ -168,14 +178,15 @@ private:
     int lastJobId_ = 0;
 };
 
-// A queue that cannot be opened: the scheduler does not answer, or it has no such queue.
+// A queue the scheduler says it does not have.
 RTL_DECLARE_EXCEPTION(EPrinterUnavailable, Exception)
 
 // Sends a file unchanged to a queue of that scheduler (empty: the client's own choice)
 // as one job of the raw document format, streamed from the file in pieces; the job's
-// number. Raises EPrinterUnavailable when the queue cannot be opened, EFOpenError when
-// the file is no regular file that can be read, and the scheduler's own message when it
-// refuses the job or a piece.
+// number. Raises EPrinterUnavailable when the scheduler has no such queue,
+// ESchedulerUnavailable when it gives no answer, EFOpenError when the file is no
+// regular file that can be read, and the scheduler's own message when it refuses the
+// job or a piece.
 int PrintRawFile(const QString& Server, const QString& Queue, const QString& Path, const QString& Title);
 
 // The process's printer, installed by the program's start-up routine; asking before

@@ -6,8 +6,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
+#include <cerrno>
 #include <cmath>
 #include <cups/pwg.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 // The PPD interface is the only one that gives a queue's choices with the texts the
@@ -22,6 +25,8 @@ const char* const CouldNotInitializePrinterSettings = "Could not initialize prin
 namespace {
 
 constexpr quint16 FirstOwnNumber = 256;
+// The PPDs of real printers run to a few hundred KiB.
+constexpr qint64 MaxPpdBytes = 16 << 20;
 
 [[noreturn]] void raiseCannotRead()
 {
@@ -178,9 +183,11 @@ quint16 BinNumber(const QString& Keyword, const QString& Name, int Index, const 
     return quint16(FirstOwnNumber + Index);
 }
 
-TPrinterQueue ReadPpdQueue(const QString& Name, const QString& PpdPath)
+namespace {
+
+// The queue a PPD describes; the PPD is closed.
+TPrinterQueue queueOfPpd(const QString& Name, ppd_file_t* ppd)
 {
-    ppd_file_t* ppd = ppdOpenFile(EncodeFileName(PpdPath).constData());
     if (!ppd)
         raiseCannotRead();
     TPrinterQueue q;
@@ -229,6 +236,45 @@ TPrinterQueue ReadPpdQueue(const QString& Name, const QString& PpdPath)
         q.ResolutionX = q.ResolutionY = 300;
     ppdClose(ppd);
     return q;
+}
+
+// A PPD held in memory, read through a file of no name: nothing is left on a disk.
+ppd_file_t* openPpd(const QByteArray& Ppd)
+{
+    const int fd = ::memfd_create("ppd", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    for (qsizetype written = 0; written < Ppd.size();) {
+        const ssize_t count = ::write(fd, Ppd.constData() + written, size_t(Ppd.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        written += count;
+    }
+    // The file closes the descriptor when it goes.
+    cups_file_t* file = ::lseek(fd, 0, SEEK_SET) == 0 ? cupsFileOpenFd(fd, "r") : nullptr;
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    ppd_file_t* ppd = ppdOpen2(file);
+    cupsFileClose(file);
+    return ppd;
+}
+
+} // namespace
+
+TPrinterQueue ReadPpdQueue(const QString& Name, const QString& PpdPath)
+{
+    return queueOfPpd(Name, ppdOpenFile(EncodeFileName(PpdPath).constData()));
+}
+
+TPrinterQueue ReadPpdQueue(const QString& Name, const QByteArray& Ppd)
+{
+    return queueOfPpd(Name, openPpd(Ppd));
 }
 
 TPrinterQueue ReadIppQueue(const QString& Name, ipp_t* Attributes)
@@ -289,15 +335,13 @@ TPrinterQueue ReadPrinterQueue(TCupsConnection& Connection, const QString& Name)
     if (!Connection.Connected())
         raiseCannotRead();
     const QByteArray name = Name.toUtf8();
-    char ppdPath[1024] = "";
-    time_t modified = 0;
-    if (cupsGetPPD3(Connection.Http(), name.constData(), &modified, ppdPath, sizeof ppdPath) == HTTP_STATUS_OK) {
-        struct Remove {
-            const char* path;
-            ~Remove() { ::unlink(path); }
-        } cleanup{ppdPath};
-        return ReadPpdQueue(Name, DecodeFileName(ppdPath));
-    }
+    // The PPD as the scheduler serves it, asked over this connection and so within its
+    // bound; a queue without one (a driverless queue, a class) answers 404.
+    QByteArray ppd;
+    const QString resource = QStringLiteral("/printers/") + QString::fromLatin1(QUrl::toPercentEncoding(Name)) +
+                             QStringLiteral(".ppd");
+    if (Connection.Get(resource, ppd, MaxPpdBytes) == HTTP_STATUS_OK)
+        return ReadPpdQueue(Name, ppd);
     // A scheduler that fell silent is asked nothing more.
     if (Connection.Silent() || Connection.Interrupted())
         raiseCannotRead();

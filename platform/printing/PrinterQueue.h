@@ -70,14 +70,16 @@ quint16 PaperNumber(const QSizeF& Size, int Index, const QVector<TPrinterPaper>&
 // format 10, large capacity 11, cassette 14, form source 15), else 256 + index.
 quint16 BinNumber(const QString& Keyword, const QString& Name, int Index, const QVector<TPrinterBin>& Earlier);
 
-// Reads a queue from a PPD file; raises "Could not initialize printer settings." when
-// the file is no PPD.
+// Reads a queue from a PPD file, or from a PPD's bytes; raises "Could not initialize
+// printer settings." when it is no PPD.
 TPrinterQueue ReadPpdQueue(const QString& Name, const QString& PpdPath);
+TPrinterQueue ReadPpdQueue(const QString& Name, const QByteArray& Ppd);
 // Reads a queue from its Get-Printer-Attributes response.
 TPrinterQueue ReadIppQueue(const QString& Name, ipp_t* Attributes);
-// Reads a queue from the scheduler: its PPD, else its IPP attributes; raises "Could not
-// initialize printer settings." when neither can be read (the queue is gone, or the
-// scheduler does not answer).
+// Reads a queue from the scheduler over the connection, within its bounded waits: its
+// PPD, else its IPP attributes; raises "Could not initialize printer settings." when
+// neither can be read (the queue is gone, or the scheduler does not answer: the
+// connection's Failure says why).
 TPrinterQueue ReadPrinterQueue(TCupsConnection& Connection, const QString& Name);
 
 extern const char* const CouldNotInitializePrinterSettings;

@@ -83,6 +83,8 @@ TEST(Printer, WithoutAQueueItSaysWhy)
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
     const TSchedulerWithoutQueues empty;
     ASSERT_FALSE(empty.Address().isEmpty());
+    const tlytest::TSchedulerStandIn webServer(QStringLiteral("error"));
+    ASSERT_FALSE(webServer.Address().isEmpty());
     const QString test = QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT"));
     const struct {
         const char* name;
@@ -95,20 +97,49 @@ TEST(Printer, WithoutAQueueItSaysWhy)
          QStringLiteral("The print scheduler \"/nonexistent/cups.sock\" cannot be reached.")},
         {"a scheduler without a queue", empty.Address(),
          QStringLiteral("The print scheduler \"%1\" has no print queue.").arg(empty.Address())},
+        {"a web server that answers 500", webServer.Address(),
+         QStringLiteral("The print scheduler \"%1\" refused the request: Internal Server Error.").arg(webServer.Address())},
+
         {"the test scheduler", test, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const rtl::TPrinter printer(c.server);
-        EXPECT_EQ(printer.Unavailable().toStdString(), c.why.toStdString());
-        // lpstat finds the scheduler not running where it cannot be reached, and lists the
-        // same queues (none where there is a reason).
+        EXPECT_EQ(printer.Unavailable().Message().toStdString(), c.why.toStdString());
+        // lpstat finds the scheduler not running where it cannot be reached (it takes a
+        // web server that answers for one that runs), and lists the same queues (none
+        // where there is a reason).
         const QString running = tlytest::runProgram(tool("lpstat"), {QStringLiteral("-h"), c.server, QStringLiteral("-r")});
         EXPECT_EQ(running.trimmed() == QStringLiteral("scheduler is not running"),
-                  c.why.contains(QStringLiteral("cannot be reached")));
+                  printer.Unavailable().Kind == rtl::TSchedulerFailure::sfUnreachable);
         const QString listed = tlytest::runProgram(tool("lpstat"), {QStringLiteral("-h"), c.server, QStringLiteral("-e")});
         EXPECT_EQ(listed.split(u'\n', Qt::SkipEmptyParts), printer.Printers());
     }
+}
+
+// A scheduler that lists its queues and never answers the request for the default
+// queue's PPD is given up for good once it has been silent for its seconds: the notice
+// is told once, and selecting the queue again asks nothing more.
+TEST(Printer, ASchedulerThatFallsSilentIsGivenUpOnce)
+{
+    REQUIRE_TOOL("python3");
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    tlytest::TSchedulerStandIn proxy(
+        QStringLiteral("ppd-stall"),
+        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")));
+    ASSERT_FALSE(proxy.Address().isEmpty());
+    rtl::TPrinter printer(proxy.Address());
+    QList<rtl::TSchedulerFailure> told;
+    printer.SetSilenceNotice([&told](const rtl::TSchedulerFailure& Silence) { told << Silence; });
+    EXPECT_TRUE(printer.Printers().contains(tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"))));
+    EXPECT_EQ(printer.Queue(), nullptr);
+    printer.SetPrinterIndex(printer.PrinterIndex());
+    EXPECT_EQ(printer.Queue(), nullptr);
+    EXPECT_EQ(proxy.PpdRequestsHeld(), 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].Message().toStdString(),
+              QStringLiteral("The print scheduler \"%1\" did not answer in 5 seconds.").arg(proxy.Address()).toStdString());
+    EXPECT_EQ(printer.Unavailable().Message(), told[0].Message());
 }
 
 } // namespace

@@ -280,6 +280,35 @@ bool TSilentServer::Connected() const
     return ::poll(&waiting, 1, 0) == 1;
 }
 
+struct TSchedulerStandIn::TProcess {
+    QProcess Process;
+};
+
+TSchedulerStandIn::TSchedulerStandIn(const QString& Kind, const QString& Upstream)
+    : process_(std::make_unique<TProcess>())
+{
+    QStringList arguments{fixturePath(QStringLiteral("printing/scheduler_stand_in.py")), Kind};
+    if (!Upstream.isEmpty())
+        arguments << Upstream;
+    process_->Process.start(QStringLiteral("python3"), arguments);
+    if (process_->Process.waitForStarted(10000) && process_->Process.waitForReadyRead(10000))
+        address_ = QStringLiteral("127.0.0.1:") + QString::fromLatin1(process_->Process.readLine()).trimmed();
+}
+
+TSchedulerStandIn::~TSchedulerStandIn()
+{
+    process_->Process.kill();
+    process_->Process.waitForFinished(10000);
+}
+
+int TSchedulerStandIn::PpdRequestsHeld()
+{
+    process_->Process.waitForReadyRead(0);
+    while (process_->Process.canReadLine())
+        held_ += process_->Process.readLine().trimmed() == "ppd" ? 1 : 0;
+    return held_;
+}
+
 bool makeFifo(const QString& path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;

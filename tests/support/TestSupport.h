@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace tlytest {
 
@@ -108,6 +109,29 @@ public:
 private:
     int socket_ = -1;
     int port_ = 0;
+};
+
+// A print scheduler that gives no answer a run can use (tests/fixtures/printing/
+// scheduler_stand_in.py): "closing" takes each connection and closes it, "error"
+// answers HTTP 500, "ppd-stall" (with Upstream, "host:port") passes all but a queue's
+// PPD request on to that scheduler and holds that one unanswered. Ended when it goes.
+class TSchedulerStandIn {
+public:
+    explicit TSchedulerStandIn(const QString& Kind, const QString& Upstream = {});
+    ~TSchedulerStandIn();
+    TSchedulerStandIn(const TSchedulerStandIn&) = delete;
+    TSchedulerStandIn& operator=(const TSchedulerStandIn&) = delete;
+
+    // "127.0.0.1:PORT"; empty when it did not start.
+    const QString& Address() const { return address_; }
+    // How many PPD requests it holds unanswered now (ppd-stall); does not wait.
+    int PpdRequestsHeld();
+
+private:
+    struct TProcess;
+    std::unique_ptr<TProcess> process_;
+    QString address_;
+    int held_ = 0;
 };
 
 // Embedded Firebird opens its database file for one process at a time, while ctest runs

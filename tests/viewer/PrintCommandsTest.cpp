@@ -278,7 +278,8 @@ TEST_F(PrintCommands, AMissingFileOrPrinterIsTold)
     forwarder.Stop();
     const QStringList before = savedJobs();
     PrintPrnFileToPrinter(file, index);
-    EXPECT_EQ(messages, QStringList{noPrinter});
+    EXPECT_EQ(messages, QStringList{noPrinter + QStringLiteral("\r\nThe print scheduler \"%1\" cannot be reached.")
+                                                    .arg(forwarder.Server())});
     EXPECT_EQ(savedJobs(), before);
 }
 

@@ -82,6 +82,45 @@ TEST(PrinterOptions, NamedPrintersAndTheDefaultOneInEveryLanguage)
     }
 }
 
+// A scheduler that cannot be reached offers nothing to choose from: no prompt. The name
+// the command line gives is refused with the reason, the report's own goes unchosen.
+TEST(PrinterOptions, AnUnansweringSchedulerOffersNothingToChoose)
+{
+    const rtl::TScopedPrinter unreachable(QStringLiteral("127.0.0.1:1"));
+    TXRReport report;
+    const struct {
+        const char* name;
+        const char* printerName;  // the command line's
+        const char* reportPrinter;
+        const char* refusal;
+    } cases[] = {
+        {"the command line's", "tly-test", "",
+         "There is no printer currently selected.\r\nThe print scheduler \"127.0.0.1:1\" cannot be reached."},
+        {"the command line's default", "Default printer", "",
+         "There is no printer currently selected.\r\nThe print scheduler \"127.0.0.1:1\" cannot be reached."},
+        {"the report's own", "", "Laser", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCommandLineState state;
+        state.CommandLineRun = true;
+        state.RunOptions.PrintRequested = true;
+        state.RunOptions.PrinterName = QString::fromUtf8(c.printerName);
+        report.ReportOptions()->SetSelectPrinter(*c.reportPrinter != 0);
+        report.ReportOptions()->SetPrinterName(QString::fromUtf8(c.reportPrinter));
+        TChoice choice;
+        QString refusal;
+        try {
+            SelectPrinter(report, state, chooser(choice));
+        } catch (const rtl::Exception& E) {
+            refusal = E.Message();
+        }
+        EXPECT_EQ(refusal.toStdString(), c.refusal);
+        EXPECT_TRUE(choice.Prompts.isEmpty());
+        EXPECT_EQ(rtl::Printer().PrinterIndex(), -1);
+    }
+}
+
 TEST(PrinterOptions, CommandLineValuesServeOneOperation)
 {
     TXRReport report;

@@ -473,6 +473,24 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
     ASSERT_FALSE(silent.Address().isEmpty());
     const QStringList silentScheduler{QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=") + silent.Address()};
     const QStringList noScheduler{QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=127.0.0.1:1")};
+    // One that takes each connection and closes it at once, as one restarting does; a
+    // web server, answering 500; and a silent one that no run here may ask at all.
+    const tlytest::TSchedulerStandIn closing(QStringLiteral("closing"));
+    const tlytest::TSchedulerStandIn webServer(QStringLiteral("error"));
+    ASSERT_FALSE(closing.Address().isEmpty());
+    ASSERT_FALSE(webServer.Address().isEmpty());
+    const tlytest::TSilentServer untouched;
+    ASSERT_FALSE(untouched.Address().isEmpty());
+    const auto scheduler = [](const QString& Address) {
+        return QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=") + Address};
+    };
+    const auto asked = [&untouched] {
+        return untouched.Connected() ? QStringLiteral("asked") : QStringLiteral("not asked");
+    };
+    // The static report whose pages are its own file.
+    const QString staticReport = file("static.srq");
+    ASSERT_EQ(run(example({QStringLiteral("/exporttofile=") + staticReport})).Status, 0);
+    const QString noPrinter = QStringLiteral("There is no printer currently selected.\nThe print scheduler \"%1\" ");
     QDir().mkpath(file("out"));
     QDir().mkpath(file("start"));
     QDir().mkpath(file("listed"));
@@ -550,6 +568,9 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
         QString err;                     // the whole of standard error
         std::function<QString()> wrote;  // what the run wrote, told by its checker
         const char* wanted;
+        // A pattern the whole of standard error matches, in err's place, where the
+        // system's reason in it varies with timing.
+        QString errMatches{};
     } cases[] = {
         {"a .gif name", example({QStringLiteral("/exporttofile=") + file("out/a.gif")}), {}, 0, {},
          [&] { return picture("out/a.gif"); }, "GIF"},
@@ -645,6 +666,31 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
         {"/print where no print scheduler runs", example({QStringLiteral("/print")}), {.Wrapper = noScheduler}, 3,
          QStringLiteral("There is no printer currently selected.\nThe print scheduler \"127.0.0.1:1\" cannot be reached.\n"),
          [] { return QString(); }, ""},
+        {"/print naming the test scheduler's queue where no print scheduler runs: no prompt",
+         example({QStringLiteral("/print"), QStringLiteral("/printername=tly-test")}), {.Wrapper = noScheduler}, 3,
+         noPrinter.arg(QStringLiteral("127.0.0.1:1")) + QStringLiteral("cannot be reached.\n"), [] { return QString(); },
+         ""},
+        {"/print naming a queue, with a print scheduler that never answers: the refusal alone",
+         example({QStringLiteral("/print"), QStringLiteral("/printername=tly-test")}),
+         {.Milliseconds = 60000, .Wrapper = silentScheduler}, 3,
+         noPrinter.arg(silent.Address()) + QStringLiteral("did not answer in 5 seconds.\n"), [] { return QString(); },
+         ""},
+        {"/print where the print scheduler closes each connection at once",
+         example({QStringLiteral("/print")}), {.Wrapper = scheduler(closing.Address())}, 3, {},
+         [] { return QString(); }, "",
+         QRegularExpression::escape(noPrinter.arg(closing.Address())) +
+             QStringLiteral("(cannot be reached|did not answer: [^\n]+)\\.\n")},
+        {"/print where the print scheduler is a web server that answers 500", example({QStringLiteral("/print")}),
+         {.Wrapper = scheduler(webServer.Address())}, 3,
+         noPrinter.arg(webServer.Address()) + QStringLiteral("refused the request: Internal Server Error.\n"),
+         [] { return QString(); }, ""},
+        {"a static report exported as PDF asks no print scheduler",
+         {staticReport, QStringLiteral("/exporttofile=") + file("out/s.pdf")}, {.Wrapper = scheduler(untouched.Address())},
+         0, {}, [&] { return asked() + u' ' + exists("out/s.pdf"); }, "not asked written"},
+        {"a static report exported as XLSX, naming a printer, asks no print scheduler",
+         {staticReport, QStringLiteral("/exporttofile=") + file("out/s.xlsx"), QStringLiteral("/printername=tly-test")},
+         {.Wrapper = scheduler(untouched.Address())}, 0, {}, [&] { return asked() + u' ' + exists("out/s.xlsx"); },
+         "not asked written"},
         {"an export where the X server wants an authorization the run lacks",
          example({QStringLiteral("/exporttofile=") + file("out/x.pdf")}), {.Wrapper = withoutCookie}, 0, {},
          [&] { return exists("out/x.pdf"); }, "written"},
@@ -700,7 +746,11 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
         SCOPED_TRACE(c.name);
         const TRun r = run(c.arguments, c.with);
         EXPECT_EQ(r.Status, c.status) << qPrintable(r.Err);
-        EXPECT_EQ(r.Err.toStdString(), c.err.toStdString());
+        if (c.errMatches.isEmpty())
+            EXPECT_EQ(r.Err.toStdString(), c.err.toStdString());
+        else
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A") + c.errMatches + QStringLiteral("\\z")).match(r.Err).hasMatch())
+                << qPrintable(r.Err);
         EXPECT_EQ(c.wrote().toStdString(), c.wanted);
     }
     server.terminate();
@@ -1076,39 +1126,97 @@ TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
     EXPECT_FALSE(plain.Err.contains(QStringLiteral("Report Warnings"))) << qPrintable(plain.Err);
 }
 
-// A print run on the test command's scheduler, into a file through the queue's driver:
-// only the listed pages are printed, each as the export shows it.
 // A signal while the run waits on a print scheduler that never answers ends the run at
 // once, as a signal ends any run: 3 and the signal's name alone (the run did not wait
-// out the scheduler's silence, which it would have said), and nothing written.
+// out the scheduler's silence, which it would have said), and nothing written; so it
+// does where the scheduler lists its queues and then never answers the request for a
+// queue's PPD, whatever the run does, export or print.
 TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
 {
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
     REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("python3");
+    const QString test = QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT"));
+    enum TScheduler { Silent, PpdNeverComes };
     const struct {
-        int signal;
         const char* name;
-    } cases[] = {{SIGTERM, "TERM"}, {SIGINT, "INT"}};
+        TScheduler scheduler;
+        QStringList arguments;
+        int signal;
+        const char* signalName;
+    } cases[] = {
+        {"an export, a silent scheduler, TERM", Silent, {QStringLiteral("/exporttofile=") + file("w.pdf")}, SIGTERM,
+         "TERM"},
+        {"an export, a silent scheduler, INT", Silent, {QStringLiteral("/exporttofile=") + file("w.pdf")}, SIGINT, "INT"},
+        {"a PDF export, a PPD that never comes, TERM", PpdNeverComes, {QStringLiteral("/exporttofile=") + file("w.pdf")},
+         SIGTERM, "TERM"},
+        {"/print, a PPD that never comes, TERM", PpdNeverComes, {QStringLiteral("/print")}, SIGTERM, "TERM"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const tlytest::TSilentServer silent;
+        tlytest::TSchedulerStandIn proxy(QStringLiteral("ppd-stall"), test);
         ASSERT_FALSE(silent.Address().isEmpty());
+        ASSERT_FALSE(proxy.Address().isEmpty());
         QProcess p;
         QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("CUPS_SERVER"), silent.Address());
+        env.insert(QStringLiteral("CUPS_SERVER"), c.scheduler == Silent ? silent.Address() : proxy.Address());
         p.setProcessEnvironment(env);
-        p.start(tlyview(), example({QStringLiteral("/exporttofile=") + file("w.pdf")}));
+        p.start(tlyview(), example(c.arguments));
         ASSERT_TRUE(p.waitForStarted(30000));
-        ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the scheduler was never asked";
+        if (c.scheduler == Silent)
+            ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the scheduler was never asked";
+        else
+            ASSERT_TRUE(waitUntil(p, [&] { return proxy.PpdRequestsHeld() > 0; })) << "the PPD was never asked for";
         ::kill(pid_t(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 3);
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(),
-                  QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(c.name)).toStdString());
+                  QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(c.signalName)).toStdString());
         EXPECT_FALSE(QFileInfo::exists(file("w.pdf")));
     }
 }
 
+// A scheduler that lists its queues and then never answers the request for the default
+// queue's PPD is given up after its 5 seconds of silence, once: an export goes on
+// without a printer and says so, a print says only its refusal.
+TEST_F(TlyViewRun, AQueueWhosePpdNeverComesIsGivenUpOnce)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    REQUIRE_TOOL("sqlite3");
+    REQUIRE_TOOL("python3");
+    tlytest::TSchedulerStandIn proxy(
+        QStringLiteral("ppd-stall"),
+        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")));
+    ASSERT_FALSE(proxy.Address().isEmpty());
+    const QString silence = QStringLiteral("The print scheduler \"%1\" did not answer in 5 seconds.").arg(proxy.Address());
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int status;
+        QString err;
+        bool written;
+    } cases[] = {
+        {"an export", {QStringLiteral("/exporttofile=") + file("p.pdf")}, 0,
+         silence + QStringLiteral(" The run goes on without a printer.\n"), true},
+        {"a print", {QStringLiteral("/print"), QStringLiteral("/printtofile=") + file("p.pdf")}, 3,
+         QStringLiteral("There is no printer currently selected.\n") + silence + u'\n', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun r = run(example(c.arguments), {.Milliseconds = 60000,
+                                                  .Wrapper = {QStringLiteral("/usr/bin/env"),
+                                                              QStringLiteral("CUPS_SERVER=") + proxy.Address()}});
+        EXPECT_EQ(r.Status, c.status);
+        EXPECT_EQ(r.Err.toStdString(), c.err.toStdString());
+        EXPECT_EQ(QFileInfo::exists(file("p.pdf")), c.written);
+        QFile::remove(file("p.pdf"));
+    }
+}
+
+// A print run on the test command's scheduler, into a file through the queue's driver:
+// only the listed pages are printed, each as the export shows it.
 TEST_F(TlyViewRun, PrintsTheListedPagesOfTheExample)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
@@ -1439,6 +1547,39 @@ TEST_F(TlyViewRun, AReportThatCannotBeReadIsToldInTheInterfaceLanguage)
         const TRun r = run({c.report, QStringLiteral("/exporttofile=") + file("out.pdf")});
         EXPECT_EQ(r.Status, 3) << c.name;
         EXPECT_EQ(r.Err.toStdString(), c.err.toStdString()) << c.name;
+    }
+}
+
+// What the run says of a print scheduler that never answers comes in the run's
+// language (German here, from the settings file) too: the notice of an export that
+// goes on without a printer, the refusal of a print.
+TEST_F(TlyViewRun, APrintSchedulerThatNeverAnswersIsToldOfInTheInterfaceLanguage)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString settings = file("config/") + MakerKey + QLatin1Char('/') + ProductName + QStringLiteral("/6.ini");
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    tlytest::writeFile(settings, "[Settings]\nLanguage=2\n");
+    const tlytest::TSilentServer silent;
+    ASSERT_FALSE(silent.Address().isEmpty());
+    const QString silence =
+        QStringLiteral("Der Druckserver \u201e%1\u201c hat in 5 Sekunden nicht geantwortet.").arg(silent.Address());
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int status;
+        QString err;
+    } cases[] = {
+        {"an export", {QStringLiteral("/exporttofile=") + file("out.pdf")}, 0,
+         silence + QStringLiteral(" Der Lauf wird ohne Drucker fortgesetzt.\n")},
+        {"a print", {QStringLiteral("/print")}, 3, QStringLiteral("Es ist kein Drucker ausgew\u00e4hlt.\n") + silence + u'\n'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun r = run(example(c.arguments),
+                           {.Milliseconds = 60000,
+                            .Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=") + silent.Address()}});
+        EXPECT_EQ(r.Status, c.status);
+        EXPECT_EQ(r.Err.toStdString(), c.err.toStdString());
     }
 }
 

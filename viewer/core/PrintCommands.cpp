@@ -4,6 +4,8 @@
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/core/RepProcs.h"
+#include "viewer/core/RunOptions.h"
 #include "viewer/core/UIServices.h"
 #include "viewer/core/ViewerSettings.h"
 #include "xrreport/engine/xrPrinterUtils.h"
@@ -73,10 +75,40 @@ QStringList PrinterChangeWarnings(const QString& PaperSizeName, const QString& P
     return Lines;
 }
 
+QString SchedulerFailureText(const rtl::TSchedulerFailure& Failure)
+{
+    using F = rtl::TSchedulerFailure;
+    switch (Failure.Kind) {
+    case F::sfUnreachable:
+        return Failure.Reason.isEmpty() ? rtl::Format(ViewerText(40810), {Failure.Scheduler})
+                                        : rtl::Format(ViewerText(40811), {Failure.Scheduler, Failure.Reason});
+    case F::sfSilent:
+        return rtl::Format(ViewerText(40812), {Failure.Scheduler, QString::number(rtl::SchedulerAnswerSeconds)});
+    case F::sfNoAnswer:
+        return rtl::Format(ViewerText(40813), {Failure.Scheduler, Failure.Reason});
+    case F::sfRefused:
+        return rtl::Format(ViewerText(40814), {Failure.Scheduler, Failure.Reason});
+    case F::sfNoQueue:
+        return rtl::Format(ViewerText(40815), {Failure.Scheduler});
+    case F::sfNone:
+        break;
+    }
+    return {};
+}
+
 QString NoPrinterMessage()
 {
-    const QString Why = rtl::Printer().Unavailable();
-    return Why.isEmpty() ? ViewerText(78) : ViewerText(78) + QStringLiteral("\r\n") + Why;
+    const rtl::TSchedulerFailure Why = rtl::Printer().Unavailable();
+    return Why.Failed() ? ViewerText(78) + QStringLiteral("\r\n") + SchedulerFailureText(Why) : ViewerText(78);
+}
+
+void NoteSchedulerSilence(const rtl::TSchedulerFailure& Silence)
+{
+    const TCommandLineState* State = ScopedCommandLine();
+    if (State && State->CommandLineRun &&
+        (State->RunOptions.PrintRequested || !State->RunOptions.PrinterName.isEmpty()))
+        return;
+    WriteStandardError(SchedulerFailureText(Silence) + QLatin1Char(' ') + ViewerText(40816));
 }
 
 void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
@@ -96,6 +128,7 @@ void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
     Printer.SetPrinterIndex(PrinterIndex);
     // 3, 4.
     bool Unavailable = false;
+    rtl::TSchedulerFailure Unanswered;
     {
         BeginBusyProgress();
         const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
@@ -104,8 +137,12 @@ void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
                               ProductName + QStringLiteral(": ") + FileName);
         } catch (const rtl::EPrinterUnavailable&) {
             Unavailable = true;
+        } catch (const rtl::ESchedulerUnavailable& E) {
+            Unanswered = E.Failure();
         }
     }
-    if (Unavailable)
+    if (Unanswered.Failed())
+        ShowPromptDlg(ViewerText(78) + QStringLiteral("\r\n") + SchedulerFailureText(Unanswered), pbOK, piError);
+    else if (Unavailable)
         noPrinter();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the window's print commands decide without a window: the print dialog's checks of its entries, the warnings when a report
-// goes to a printer that lacks its paper, source or duplex mode, and sending a printer
-// file unchanged to a printer.
+// goes to a printer that lacks its paper, source or duplex mode, what is said of a
+// print scheduler that gives no answer, and sending a printer file unchanged to a
+// printer.
 
 #include "xrreport/model/xrReportTypes.h"
 
@@ -38,13 +39,28 @@ TPrintDialogCheck CheckPrintDialog(TPrintRange Range, const QString& FirstPage, 
 QStringList PrinterChangeWarnings(const QString& PaperSizeName, const QString& PaperSourceName,
                                   TDuplexMode DuplexMode);
 
+namespace rtl {
+struct TSchedulerFailure;
+}
+
+// Why the print scheduler gave nothing the run could use, as a sentence in the
+// interface language, naming the scheduler and, where one is known, the reason
+// libcups or the system gives (which stays as they give it).
+QString SchedulerFailureText(const rtl::TSchedulerFailure& Failure);
+
 // "There is no printer currently selected." and, on the next line, why the process's
-// printer has no queue (the scheduler cannot be reached, did not answer, or has no
-// queue) where that is known.
+// printer has no queue or could not read the current one (the scheduler cannot be
+// reached, fell silent, broke off, refused, or has no queue) where that is known.
 QString NoPrinterMessage();
+
+// What the process's printer tells when its scheduler falls silent and is given up:
+// "... did not answer in 5 seconds. The run goes on without a printer." on standard
+// error; nothing in a command-line run that needs the printer (it prints, or names
+// its printer), whose refusal says why. Start-up installs it.
+void NoteSchedulerSilence(const rtl::TSchedulerFailure& Silence);
 
 // Sends the file unchanged to the printer of that index as one job titled with the
 // program's name and the file. A missing file shows "File does not exist:" and its
-// name; a printer that cannot be opened NoPrinterMessage;
-// a job the scheduler refuses raises its message.
+// name; a printer that cannot be opened NoPrinterMessage, a scheduler that gives no
+// answer SchedulerFailureText; a job the scheduler refuses raises its message.
 void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex);

@@ -3,6 +3,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "viewer/core/LanguageModules.h"
+#include "viewer/core/PrintCommands.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
 #include "viewer/core/UIServices.h"
@@ -43,6 +44,15 @@ void SelectPrinter(TXRReport& Report, TCommandLineState& State, const TPrinterCh
                 for (int i = 0; i < Names.size() && Index < 0; ++i)
                     if (Names[i].compare(Name, Qt::CaseInsensitive) == 0)
                         Index = i;
+                // A scheduler that gave no answer offers nothing to choose from: a printer
+                // the command line names is refused with the reason (a wrapper can tell a
+                // scheduler that is down from a wrong name); the report's own goes
+                // unchosen, and the run goes on without a printer.
+                if (Index < 0 && Printer.Unavailable().Unanswered()) {
+                    if (FromCommandLine)
+                        throw rtl::Exception(NoPrinterMessage());
+                    return;
+                }
                 if (Index < 0) {
                     const QString Prompt =
                         ViewerText(59).replace(QStringLiteral("%s"), Name) + QLatin1Char(' ') + ViewerText(60);
@@ -52,6 +62,9 @@ void SelectPrinter(TXRReport& Report, TCommandLineState& State, const TPrinterCh
                 }
             }
             Printer.SetPrinterIndex(Index);
+            // The queue the command line names, which the scheduler did not give.
+            if (FromCommandLine && !Printer.Queue() && Printer.Unavailable().Unanswered())
+                throw rtl::Exception(NoPrinterMessage());
         },
         [&] {
             if (!Options.PrintRequested)
@@ -64,6 +77,10 @@ void ApplyPrinterOptions(TXRReport& Report, TCommandLineState& State, const TPri
     TRunOptions& Options = State.RunOptions;
     thenClear(
         [&] {
+            // A run that has asked no scheduler and prints nothing (a static report
+            // exported) has no printer to set, and asks for none now.
+            if (!rtl::Printer().QueuesRead() && !Options.PrintRequested)
+                return;
             SelectPrinter(Report, State, Choose);
             Report.ApplyPrinterSettings(State.CommandLineRun ? Options.DuplexMode : dpmNone,
                                         State.CommandLineRun ? Options.PaperSource : QString());

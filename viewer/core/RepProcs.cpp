@@ -343,7 +343,8 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
 {
     const TReportHostScope Scope(Host);
     TXRReport& Report = Host.Report();
-    if (QFileInfo(Path).suffix().toLower() == QLatin1String("srq")) {
+    const bool Static = QFileInfo(Path).suffix().toLower() == QLatin1String("srq");
+    if (Static) {
         Report.Clear();
         loadNamed(Path, [&] { Report.HeaderFromFile(Path); });
         const bool Given = Options.CommandLineRun && Options.RunOptions.StaticPassword == Report.StaticPassword;
@@ -383,16 +384,25 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
             Data.SetDataset(Dataset);
         }
     }
-    Host.ApplyPageOptions();
-    // The metrics this run formats on, read once the report's printer and paper are set.
-    const TXRDeviceMetrics Metrics = InitDeviceMetrics();
-    rtl::TPrinter& Printer = rtl::Printer();
-    Printer.SetCopies(Options.CommandLineRun && Options.RunOptions.Copies > 0 ? Options.RunOptions.Copies
-                                                                              : Report.ReportOptions()->PrinterCopies());
-    QString Caption = ViewerText(40736);
-    if (!Printer.Printers().isEmpty())
-        Caption += QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
-    Host.SetPrintCaptions(Caption);
+    // A static report's pages were laid out when it was written: a run without a window
+    // that does not print it needs no printer, and asks no scheduler (it is formatted on
+    // the metrics of no printer, which change nothing of its pages).
+    const bool NeedsPrinter =
+        !Static || !Options.CommandLineRun || !UnattendedMode() || Options.RunOptions.PrintRequested;
+    TXRDeviceMetrics Metrics;
+    if (NeedsPrinter) {
+        Host.ApplyPageOptions();
+        // The metrics this run formats on, read once the report's printer and paper are set.
+        Metrics = InitDeviceMetrics();
+        rtl::TPrinter& Printer = rtl::Printer();
+        Printer.SetCopies(Options.CommandLineRun && Options.RunOptions.Copies > 0
+                              ? Options.RunOptions.Copies
+                              : Report.ReportOptions()->PrinterCopies());
+        QString Caption = ViewerText(40736);
+        if (!Printer.Printers().isEmpty())
+            Caption += QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
+        Host.SetPrintCaptions(Caption);
+    }
     // Taken before: a window ends the command line's run when formatting fails.
     const TRunOptions& Run = Options.RunOptions;
     const bool ForExport = Options.CommandLineRun && Run.ExportRequested && !Run.ExportToFile.isEmpty();

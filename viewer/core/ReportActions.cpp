@@ -39,8 +39,8 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress)
 {
-    // No queue, no job: the message says why there is none.
-    if (rtl::Printer().Printers().isEmpty())
+    // No queue that could be read, no job: the message says why there is none.
+    if (rtl::Printer().Printers().isEmpty() || !rtl::Printer().Queue())
         throw rtl::Exception(NoPrinterMessage());
     TXRReport& R = Host.Report();
     const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
@@ -68,18 +68,23 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
         }
         Host.SetStatusText(QString());
     });
-    return PrintPages(
-        Job, Printed,
-        [&](int Page) {
-            R.CurrentPage = Page;
-            R.DrawPage(true, !StretchPrint, Page, 100, Image, nullptr, nullptr);
-        },
-        Active,
-        [&](int Page) {
-            SetBusyProgress(Page, Printed.Last);
-            if (Progress)
-                Progress(PrintedPercent(Page, Printed));
-        });
+    try {
+        return PrintPages(
+            Job, Printed,
+            [&](int Page) {
+                R.CurrentPage = Page;
+                R.DrawPage(true, !StretchPrint, Page, 100, Image, nullptr, nullptr);
+            },
+            Active,
+            [&](int Page) {
+                SetBusyProgress(Page, Printed.Last);
+                if (Progress)
+                    Progress(PrintedPercent(Page, Printed));
+            });
+    } catch (const rtl::ESchedulerUnavailable& E) {
+        // The job reached no scheduler that answered: said in the interface language.
+        throw rtl::Exception(SchedulerFailureText(E.Failure()));
+    }
 }
 
 QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& Error)

@@ -13,6 +13,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/rtl/rtlEncoding.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "viewer/core/PrintCommands.h"
 #include "xrreport/engine/XRReport.h"
 #include "xrreport/model/xrFileIcons.h"
 #include "xrreport/engine/xrReportClasses.h"
@@ -43,6 +44,10 @@ TProcessServices::TProcessServices(std::shared_ptr<rtl::TDeviceMetricsProvider> 
     installCodePages(codePages);
     InstallSQLParamScanner();
     InstallDialectServices();
+    // A scheduler that falls silent is told of in the interface language, where the
+    // run goes on without it.
+    if (printer)
+        printer->SetSilenceNotice(NoteSchedulerSilence);
     rtl::SetPrinter(printer ? std::move(printer) : rtl::TPrinter::NoPrinter());
     rtl::SetDeviceMetricsProvider(deviceMetrics ? std::move(deviceMetrics)
                                                 : std::make_shared<rtl::TNoPrinterMetricsProvider>());

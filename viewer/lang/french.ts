@@ -1064,6 +1064,41 @@
         <translation>La ligne de commande ne nomme aucun dossier pour /printfolder.</translation>
     </message>
     <message>
+        <source>40810</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » est injoignable.</translation>
+    </message>
+    <message>
+        <source>40811</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached: %s.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » est injoignable : %s.</translation>
+    </message>
+    <message>
+        <source>40812</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer in %s seconds.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » n&apos;a pas répondu en %s secondes.</translation>
+    </message>
+    <message>
+        <source>40813</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer: %s.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » n&apos;a pas répondu : %s.</translation>
+    </message>
+    <message>
+        <source>40814</source>
+        <extracomment>The print scheduler &quot;%s&quot; refused the request: %s.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » a refusé la requête : %s.</translation>
+    </message>
+    <message>
+        <source>40815</source>
+        <extracomment>The print scheduler &quot;%s&quot; has no print queue.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » n&apos;a aucune file d&apos;impression.</translation>
+    </message>
+    <message>
+        <source>40816</source>
+        <extracomment>The run goes on without a printer.</extracomment>
+        <translation>L&apos;exécution continue sans imprimante.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Le dossier courant a été supprimé.</translation>

@@ -1064,6 +1064,41 @@
         <translation>Die Befehlszeile nennt keinen Ordner für /printfolder.</translation>
     </message>
     <message>
+        <source>40810</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached.</extracomment>
+        <translation>Der Druckserver „%s“ ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>40811</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached: %s.</extracomment>
+        <translation>Der Druckserver „%s“ ist nicht erreichbar: %s.</translation>
+    </message>
+    <message>
+        <source>40812</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer in %s seconds.</extracomment>
+        <translation>Der Druckserver „%s“ hat in %s Sekunden nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>40813</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer: %s.</extracomment>
+        <translation>Der Druckserver „%s“ hat nicht geantwortet: %s.</translation>
+    </message>
+    <message>
+        <source>40814</source>
+        <extracomment>The print scheduler &quot;%s&quot; refused the request: %s.</extracomment>
+        <translation>Der Druckserver „%s“ hat die Anfrage abgelehnt: %s.</translation>
+    </message>
+    <message>
+        <source>40815</source>
+        <extracomment>The print scheduler &quot;%s&quot; has no print queue.</extracomment>
+        <translation>Der Druckserver „%s“ hat keine Druckwarteschlange.</translation>
+    </message>
+    <message>
+        <source>40816</source>
+        <extracomment>The run goes on without a printer.</extracomment>
+        <translation>Der Lauf wird ohne Drucker fortgesetzt.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Der aktuelle Ordner wurde entfernt.</translation>

@@ -1064,6 +1064,41 @@
         <translation>Wiersz poleceń nie wskazuje folderu dla /printfolder.</translation>
     </message>
     <message>
+        <source>40810</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached.</extracomment>
+        <translation>Serwer wydruku „%s” jest nieosiągalny.</translation>
+    </message>
+    <message>
+        <source>40811</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached: %s.</extracomment>
+        <translation>Serwer wydruku „%s” jest nieosiągalny: %s.</translation>
+    </message>
+    <message>
+        <source>40812</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer in %s seconds.</extracomment>
+        <translation>Serwer wydruku „%s” nie odpowiedział w ciągu %s sekund.</translation>
+    </message>
+    <message>
+        <source>40813</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer: %s.</extracomment>
+        <translation>Serwer wydruku „%s” nie odpowiedział: %s.</translation>
+    </message>
+    <message>
+        <source>40814</source>
+        <extracomment>The print scheduler &quot;%s&quot; refused the request: %s.</extracomment>
+        <translation>Serwer wydruku „%s” odrzucił żądanie: %s.</translation>
+    </message>
+    <message>
+        <source>40815</source>
+        <extracomment>The print scheduler &quot;%s&quot; has no print queue.</extracomment>
+        <translation>Serwer wydruku „%s” nie ma żadnej kolejki wydruku.</translation>
+    </message>
+    <message>
+        <source>40816</source>
+        <extracomment>The run goes on without a printer.</extracomment>
+        <translation>Przebieg jest kontynuowany bez drukarki.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Bieżący folder został usunięty.</translation>

@@ -1064,6 +1064,41 @@
         <translation>La línea de comandos no indica ninguna carpeta para /printfolder.</translation>
     </message>
     <message>
+        <source>40810</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached.</extracomment>
+        <translation>No se puede conectar con el servidor de impresión «%s».</translation>
+    </message>
+    <message>
+        <source>40811</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached: %s.</extracomment>
+        <translation>No se puede conectar con el servidor de impresión «%s»: %s.</translation>
+    </message>
+    <message>
+        <source>40812</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer in %s seconds.</extracomment>
+        <translation>El servidor de impresión «%s» no respondió en %s segundos.</translation>
+    </message>
+    <message>
+        <source>40813</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer: %s.</extracomment>
+        <translation>El servidor de impresión «%s» no respondió: %s.</translation>
+    </message>
+    <message>
+        <source>40814</source>
+        <extracomment>The print scheduler &quot;%s&quot; refused the request: %s.</extracomment>
+        <translation>El servidor de impresión «%s» rechazó la solicitud: %s.</translation>
+    </message>
+    <message>
+        <source>40815</source>
+        <extracomment>The print scheduler &quot;%s&quot; has no print queue.</extracomment>
+        <translation>El servidor de impresión «%s» no tiene ninguna cola de impresión.</translation>
+    </message>
+    <message>
+        <source>40816</source>
+        <extracomment>The run goes on without a printer.</extracomment>
+        <translation>La ejecución continúa sin impresora.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Se ha eliminado la carpeta actual.</translation>

@@ -1064,6 +1064,41 @@
         <translation>У командному рядку не вказано теки для /printfolder.</translation>
     </message>
     <message>
+        <source>40810</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached.</extracomment>
+        <translation>Сервер друку «%s» недоступний.</translation>
+    </message>
+    <message>
+        <source>40811</source>
+        <extracomment>The print scheduler &quot;%s&quot; cannot be reached: %s.</extracomment>
+        <translation>Сервер друку «%s» недоступний: %s.</translation>
+    </message>
+    <message>
+        <source>40812</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer in %s seconds.</extracomment>
+        <translation>Сервер друку «%s» не відповів за %s секунд.</translation>
+    </message>
+    <message>
+        <source>40813</source>
+        <extracomment>The print scheduler &quot;%s&quot; did not answer: %s.</extracomment>
+        <translation>Сервер друку «%s» не відповів: %s.</translation>
+    </message>
+    <message>
+        <source>40814</source>
+        <extracomment>The print scheduler &quot;%s&quot; refused the request: %s.</extracomment>
+        <translation>Сервер друку «%s» відхилив запит: %s.</translation>
+    </message>
+    <message>
+        <source>40815</source>
+        <extracomment>The print scheduler &quot;%s&quot; has no print queue.</extracomment>
+        <translation>Сервер друку «%s» не має жодної черги друку.</translation>
+    </message>
+    <message>
+        <source>40816</source>
+        <extracomment>The run goes on without a printer.</extracomment>
+        <translation>Виконання триває без принтера.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Поточну теку було видалено.</translation>

@@ -246,7 +246,12 @@ void SetCurrentPrinterNameSource(TCurrentPrinterNameSource Source)
 QString CurrentPrinterName()
 {
     const TCurrentPrinterNameSource& source = printerNameSource();
-    return source ? source() : rtl::Printer().PrinterName();
+    if (source)
+        return source();
+    // A run that never asked the scheduler (a static report written again) has no
+    // printer selected, and writing the header asks for none.
+    const rtl::TPrinter& printer = rtl::Printer();
+    return printer.QueuesRead() ? printer.PrinterName() : QString();
 }
 
 qint32 EngineNumberOf(const QString& Version)

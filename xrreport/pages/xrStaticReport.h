@@ -15,7 +15,8 @@ class TStream;
 class TXRCustomReport;
 
 // The name of the printer current now, "" when there is none: the process's printer
-// object, unless a source is set (tests name a printer without a scheduler).
+// object's, once it has read its queues (none is selected before), unless a source is
+// set (tests name a printer without a scheduler).
 using TCurrentPrinterNameSource = std::function<QString()>;
 void SetCurrentPrinterNameSource(TCurrentPrinterNameSource Source);
 QString CurrentPrinterName();
