@@ -2,21 +2,23 @@
 
 #include "platform/graphics/DeviceMetrics.h"
 #include "platform/graphics/QtCanvas.h"
+#include "platform/output/OutputFile.h"
+#include "platform/output/TemporaryFiles.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/printing/CupsConnection.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "platform/output/OutputFile.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStreams.h"
+#include "platform/rtl/rtlSystem.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
 
 namespace rtl {
 
@@ -69,6 +71,44 @@ QMarginsF orientedMargins(const QMarginsF& m, bool landscape)
     if (failure.Failed())
         throw ESchedulerUnavailable(failure);
     throw Exception(QString::fromUtf8(cupsLastErrorString()));
+}
+
+// Sends the document read from Source to the queue as a job of its own, with the job
+// Options, in pieces of 64 KiB: a document of any size goes without being held in
+// memory, and every request waits on the connection's own bound. The job's number.
+int sendJob(TCupsConnection& connection, const QByteArray& queue, const QByteArray& title,
+            const QList<QPair<QByteArray, QByteArray>>& jobOptions, const QByteArray& document, const char* format,
+            TStream& source)
+{
+    cups_option_t* options = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : jobOptions)
+        count = cupsAddOption(name.constData(), value.constData(), count, &options);
+    const int job = cupsCreateJob(connection.Http(), queue.constData(), title.constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0)
+        raiseNotDone(connection);
+    if (cupsStartDocument(connection.Http(), queue.constData(), job, document.constData(), format, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        const TScopeGuard cancelJob([&] { cupsCancelJob2(connection.Http(), queue.constData(), job, 0); });
+        raiseNotDone(connection);
+    }
+    QByteArray piece(65536, Qt::Uninitialized);
+    TScopeGuard cancel([&] {
+        cupsFinishDocument(connection.Http(), queue.constData());
+        cupsCancelJob2(connection.Http(), queue.constData(), job, 0);
+    });
+    while (source.Remaining() > 0) {
+        const qint64 size = std::min<qint64>(piece.size(), source.Remaining());
+        // A short read raises: a file that shrinks meanwhile is no whole job.
+        source.ReadBuffer(piece.data(), size);
+        if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(size)) != HTTP_STATUS_CONTINUE)
+            raiseNotDone(connection);
+    }
+    cancel.Dismiss();
+    if (cupsFinishDocument(connection.Http(), queue.constData()) > IPP_STATUS_OK_CONFLICTING)
+        raiseNotDone(connection);
+    return job;
 }
 
 } // namespace
@@ -408,11 +448,19 @@ void TPrinter::BeginDoc(const QString& OutputPath)
     if (!paper)
         throw Exception(QStringLiteral("There is no default printer currently selected"));
     if (OutputPath.isEmpty()) {
-        // Created 0600: the job's pages are nobody else's business.
-        jobFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tly-job-XXXXXX.pdf"));
-        if (!jobFile_->open())
-            throw Exception(QStringLiteral("Cannot create the print job's file"));
-        writer_ = std::make_unique<QPdfWriter>(jobFile_->fileName());
+        // The job's pages are nobody else's business, and nothing of them is left however
+        // the run ends: a file without a name, made through the temporary folder held.
+        const QString temp = TempFolder();
+        const THeldFolder folder = HoldTemporaryFolder(temp);
+        TUnnamedFile made = folder ? MakeUnnamedFile(folder.Fd.Get(), [] { return WorkingName("tly-job"); }) : TUnnamedFile();
+        jobFile_ = std::make_unique<QFile>();
+        if (!made || !jobFile_->open(made.Fd.Get(), QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+            jobFile_.reset();
+            throw Exception(QStringLiteral("Cannot create the print job's file in \"%1\". %2")
+                                .arg(ShownFileName(temp), folder ? FileErrorReason(made ? EIO : made.Error) : folder.Reason()));
+        }
+        (void)made.Fd.Release();
+        writer_ = std::make_unique<QPdfWriter>(jobFile_.get());
     } else {
         // A job into a file replaces the file only once it is whole.
         outputFile_ = std::make_unique<TOutputFile>(OutputPath);
@@ -461,7 +509,7 @@ void TPrinter::EndDoc()
     if (!Printing())
         throw Exception(QStringLiteral("Printer is not currently printing"));
     finishDocument();
-    const std::unique_ptr<QTemporaryFile> file = std::move(jobFile_);
+    const std::unique_ptr<QFile> file = std::move(jobFile_);
     if (const std::unique_ptr<TOutputFile> output = std::move(outputFile_)) {
         output->Commit();
         return;
@@ -469,19 +517,10 @@ void TPrinter::EndDoc()
     TCupsConnection connection(server_);
     if (!connection.Connected())
         raiseNotDone(connection);
-    cups_option_t* options = nullptr;
-    int count = 0;
-    for (const auto& [name, value] : jobOptionPairs())
-        count = cupsAddOption(name.constData(), value.constData(), count, &options);
-    count = cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &options);
+    file->seek(0);
+    TStream pages(file.get());
     const QByteArray title = (title_.isEmpty() ? QStringLiteral("Tallyra Viewer") : title_).toUtf8();
-    const int job = cupsPrintFile2(connection.Http(), PrinterName().toUtf8().constData(),
-                                   EncodeFileName(file->fileName()).constData(), title.constData(), count,
-                                   options);
-    cupsFreeOptions(count, options);
-    if (job == 0)
-        raiseNotDone(connection);
-    lastJobId_ = job;
+    lastJobId_ = sendJob(connection, PrinterName().toUtf8(), title, jobOptionPairs(), title + ".pdf", CUPS_FORMAT_PDF, pages);
 }
 
 void TPrinter::Abort()
@@ -516,33 +555,7 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
     cupsFreeDests(1, dest);
     // A regular file only: a FIFO or a device could hold the job open for ever.
     TFileStream file(Path, TFileMode::fmOpenRead);
-    const QByteArray title = Title.toUtf8();
-    const int job = cupsCreateJob(connection.Http(), queue.constData(), title.constData(), 0, nullptr);
-    if (job == 0)
-        raiseNotDone(connection);
-    const QByteArray document = EncodeFileName(QFileInfo(Path).fileName());
-    if (cupsStartDocument(connection.Http(), queue.constData(), job, document.constData(), CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        const TScopeGuard cancelJob([&] { cupsCancelJob2(connection.Http(), queue.constData(), job, 0); });
-        raiseNotDone(connection);
-    }
-    // Pieces of 64 KiB: a printer file of any size goes without being held in memory.
-    QByteArray piece(65536, Qt::Uninitialized);
-    TScopeGuard cancel([&] {
-        cupsFinishDocument(connection.Http(), queue.constData());
-        cupsCancelJob2(connection.Http(), queue.constData(), job, 0);
-    });
-    while (file.Remaining() > 0) {
-        const qint64 count = std::min<qint64>(piece.size(), file.Remaining());
-        // A short read raises: a file that shrinks meanwhile is no whole job.
-        file.ReadBuffer(piece.data(), count);
-        if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(count)) != HTTP_STATUS_CONTINUE)
-            raiseNotDone(connection);
-    }
-    cancel.Dismiss();
-    if (cupsFinishDocument(connection.Http(), queue.constData()) > IPP_STATUS_OK_CONFLICTING)
-        raiseNotDone(connection);
-    return job;
+    return sendJob(connection, queue, Title.toUtf8(), {}, EncodeFileName(QFileInfo(Path).fileName()), CUPS_FORMAT_RAW, file);
 }
 
 TPrinter& Printer()

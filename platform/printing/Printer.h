@@ -18,7 +18,7 @@
 
 class QPainter;
 class QPdfWriter;
-class QTemporaryFile;
+class QFile;
 
 namespace rtl {
 
@@ -168,7 +168,7 @@ private:
     std::optional<TDeviceMode> deviceMode_;
     QString title_;
 
-    std::unique_ptr<QTemporaryFile> jobFile_;
+    std::unique_ptr<QFile> jobFile_;
     std::unique_ptr<TOutputFile> outputFile_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;

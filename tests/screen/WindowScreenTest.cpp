@@ -814,13 +814,17 @@ TEST_F(WindowScreen, ASignalCancelsAWindowedPrintout)
     const QStringList Sent = Jobs.entryList(QDir::Files);
     ASSERT_FALSE(start(example(Db, {QStringLiteral("/print"), QStringLiteral("/closewhendone")}), true).isEmpty())
         << seen().toStdString();
-    // The job's pages go into a file of its own while they are drawn.
+    // The job's pages go into a file of its own while they are drawn: a second file
+    // without a name in the temporary folder, beside the report's pages.
     const auto printing = [&] {
         const QDir Descriptors(QStringLiteral("/proc/%1/fd").arg(Viewer.processId()));
-        for (const QString& Descriptor : Descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            if (QFile::symLinkTarget(Descriptors.filePath(Descriptor)).contains(QStringLiteral("/tly-job-")))
-                return true;
-        return false;
+        const QString Unnamed = QDir(Home.filePath(QStringLiteral("tmp"))).canonicalPath() + QStringLiteral("/#");
+        int Files = 0;
+        for (const QString& Descriptor : Descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString Target = QFile::symLinkTarget(Descriptors.filePath(Descriptor));
+            Files += Target.startsWith(Unnamed) && Target.endsWith(QLatin1String(" (deleted)")) ? 1 : 0;
+        }
+        return Files >= 2;
     };
     ASSERT_TRUE(until(printing, 120000)) << "the job never began" << seen().toStdString();
     expectStoppedBy(SIGINT, "INT");

@@ -357,10 +357,10 @@ TEST_F(QueueTest, JobsCarryDuplexCopiesCollationPaperAndSource)
         EXPECT_EQ(value("media"), c.media.toStdString());
         EXPECT_EQ(value("InputSlot"), c.inputSlot.toStdString());
         EXPECT_EQ(value("job-name"), title.toStdString());
-        // The job's file was a private temporary one, gone once submitted.
-        const QString document = attributes.value(QStringLiteral("document-name-supplied"));
-        EXPECT_TRUE(document.startsWith(u"tly-job-")) << document.toStdString();
-        EXPECT_FALSE(QFile::exists(QDir::temp().filePath(document)));
+        // The job's pages went as a document named after the job, from a file that had
+        // no name in the temporary folder.
+        EXPECT_EQ(value("document-name-supplied"), (title + QStringLiteral(".pdf")).toStdString());
+        EXPECT_EQ(QDir::temp().entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("tly-job")), QStringList());
     }
 }
 
