@@ -492,7 +492,8 @@ TEST(Streams, FileErrorsNameTheFileAndTheReason)
             EXPECT_EQ(e.Message(), pattern.arg(c.path, c.reason));
         }
     }
-    // A relative name is shown as the full path.
+    // A relative name is shown as the full path, its ".." kept: after a link the kernel
+    // walks up from where the link led, so folding it would name another place.
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     EXPECT_THROW(
@@ -501,7 +502,7 @@ TEST(Streams, FileErrorsNameTheFileAndTheReason)
                 TFileStream stream(QStringLiteral("sub/../missing.bin"), TFileMode::fmOpenRead);
             } catch (const EFOpenError& e) {
                 EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such file or directory")
-                                           .arg(QDir::current().filePath(QStringLiteral("missing.bin"))));
+                                           .arg(QDir::current().filePath(QStringLiteral("sub/../missing.bin"))));
                 throw;
             }
         },
