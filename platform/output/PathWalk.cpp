@@ -3,7 +3,6 @@
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 
-#include <QDir>
 #include <QList>
 #include <cerrno>
 #include <climits>
@@ -222,7 +221,9 @@ QByteArray ShownFolderPath(int Folder, const QByteArray& Lexical)
     const ssize_t size = ::readlink(("/proc/self/fd/" + QByteArray::number(Folder)).constData(), path.data(), size_t(path.size()));
     if (size > 0 && size < path.size() && path.startsWith('/'))
         return path.left(size);
-    return EncodeFileName(QDir::cleanPath(DecodeFileName(Lexical)));
+    // Without /proc the name as walked, its ".." kept: after a link it leads elsewhere
+    // than its text's folding would.
+    return Lexical;
 }
 
 TWalk WalkPath(int From, const QByteArray& FromPath, const QByteArray& Path, const TWalkRule& Rule)

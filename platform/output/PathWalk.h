@@ -29,7 +29,7 @@ bool IsPlainName(const QByteArray& Name);
 QByteArray PathIn(const QByteArray& Folder, const QByteArray& Name);
 
 // Where the open Folder is, as the system names it from the root where it can tell
-// (a path walked through links and ".." says little of it); else Lexical, tidied.
+// (a path walked through links and ".." says little of it); else Lexical, as walked.
 QByteArray ShownFolderPath(int Folder, const QByteArray& Lexical);
 
 // A step of a walk, as a rule sees it.

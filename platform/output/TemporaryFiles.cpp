@@ -5,6 +5,7 @@
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/OutputTarget.h"
 #include "platform/output/RecordFiles.h"
+#include "platform/output/WorkingRecords.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
@@ -31,12 +32,7 @@ TUnnamedFile madeUnderAName(int folder, const std::function<QByteArray()>& nextN
     MakeUnderFreshName(
         nextName,
         [&](const QByteArray& name) {
-            making.TryWrite("making", {{"folder", FolderKey(folder)},
-                                       {"name", name.toHex()},
-                                       {"mode", QByteArray::number(uint(TemporaryFileMode), 8)}});
-            bool tried = false;
-            TFreshNode node = MakeFreshNode(folder, TNodeKind::File, TemporaryFileMode,
-                                            [&] { return std::exchange(tried, true) ? QByteArray() : name; });
+            TFreshNode node = MakeJournaledNode(making, folder, TNodeKind::File, TemporaryFileMode, name);
             if (!node)
                 return node.Error;
             // Asked while it has its name: on a FUSE mount a node may answer nothing

@@ -48,6 +48,15 @@ void TWorkingRecord::Record(int Folder, const QByteArray& Name, const std::optio
     });
 }
 
+TFreshNode MakeJournaledNode(TJournal& Making, int Folder, TNodeKind Kind, mode_t Mode, const QByteArray& Name,
+                             std::optional<uid_t> Shown)
+{
+    Making.TryWrite("making",
+                    {{"folder", FolderKey(Folder)}, {"name", Name.toHex()}, {"mode", QByteArray::number(uint(Mode), 8)}});
+    bool tried = false;
+    return MakeFreshNode(Folder, Kind, Mode, [&] { return std::exchange(tried, true) ? QByteArray() : Name; }, Shown);
+}
+
 TFreshNode MakeRecordedNode(int Folder, TNodeKind Kind, mode_t Mode, const std::function<QByteArray()>& NextName,
                             TWorkingRecord& Record, std::optional<uid_t> Shown)
 {
@@ -56,12 +65,7 @@ TFreshNode MakeRecordedNode(int Folder, TNodeKind Kind, mode_t Mode, const std::
     MakeUnderFreshName(
         NextName,
         [&](const QByteArray& Name) {
-            journal.TryWrite("making", {{"folder", FolderKey(Folder)},
-                                        {"name", Name.toHex()},
-                                        {"mode", QByteArray::number(uint(Mode), 8)}});
-            bool tried = false;
-            made = MakeFreshNode(Folder, Kind, Mode, [&] { return std::exchange(tried, true) ? QByteArray() : Name; },
-                                 Shown);
+            made = MakeJournaledNode(journal, Folder, Kind, Mode, Name, Shown);
             return made ? 0 : made.Error;
         },
         made.Error);

@@ -20,6 +20,7 @@
 // format, whose makers held no lock, prove nothing.
 
 #include "platform/output/FreshNodes.h"
+#include "platform/output/Journals.h"
 #include "platform/output/NodeIdentity.h"
 #include "platform/output/RecordFiles.h"
 
@@ -53,6 +54,13 @@ public:
 private:
     THeldRecord held_;
 };
+
+// Makes a node as MakeFreshNode does under the one name Name in the open Folder, that
+// name written in the journal Making first: a run killed before the node is recorded or
+// has lost its name again leaves what the next run's sweep of the folder removes (it is
+// still empty then).
+TFreshNode MakeJournaledNode(TJournal& Making, int Folder, TNodeKind Kind, mode_t Mode, const QByteArray& Name,
+                             std::optional<uid_t> Shown = std::nullopt);
 
 // Makes a working node as MakeFreshNode does and records it in Record: each name is
 // in a journal before the node is made under it, until the record is written, so that

@@ -111,12 +111,14 @@ QString ProgramFolder()
 QString TempFolder()
 {
     // A variable that names no folder (one that is gone, a file) is passed over for the
-    // next, for every use alike.
+    // next, for every use alike. This look only chooses the name: what is made there is
+    // made through the folder walked and held by the rule for links (TemporaryFiles), so
+    // a swap after it gains nothing. The name is kept as looked at, its ".." included.
     for (const char* variable : {"TMP", "TEMP", "TMPDIR"}) {
         const QByteArray path = FolderVariable(variable);
         struct stat info {};
         if (!path.isEmpty() && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            return withTrailingSlash(QDir::cleanPath(QFileInfo(DecodeFileName(path)).absoluteFilePath()));
+            return withTrailingSlash(AbsoluteFileName(DecodeFileName(path)));
     }
     if (QFileInfo(QStringLiteral("/tmp")).isDir())
         return QStringLiteral("/tmp/");

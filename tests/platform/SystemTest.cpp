@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlSystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -127,6 +128,10 @@ TEST(System, TempFolderTakesTheFirstExistingFolder)
     const QString aPath = QDir(a.path()).canonicalPath();
     const QString bPath = QDir(b.path()).canonicalPath();
     const QString cPath = QDir(c.path()).canonicalPath();
+    // After a link ".." leads above where the link led (a), not back to c: the name is
+    // kept as it was looked at.
+    ASSERT_TRUE(QDir(aPath).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(aPath + QStringLiteral("/sub"), cPath + QStringLiteral("/way")));
     struct Case {
         QString tmp, temp, tmpdir;
         QString expected;
@@ -137,6 +142,7 @@ TEST(System, TempFolderTakesTheFirstExistingFolder)
         {missing, missing, cPath, cPath + u'/'},
         {QString(), QString(), QString(), QStringLiteral("/tmp/")},
         {QStringLiteral("."), QString(), QString(), QDir::currentPath() + u'/'},  // made absolute
+        {cPath + QStringLiteral("/way/.."), QString(), QString(), cPath + QStringLiteral("/way/../")},
     };
     for (const Case& t : cases) {
         EnvironmentScope scope;

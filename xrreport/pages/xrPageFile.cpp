@@ -12,7 +12,6 @@
 #include "xrcommon/myutils.h"
 #include "xrcommon/xrStrUtils.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
@@ -91,7 +90,7 @@ QString FreshGuidDigits()
 std::unique_ptr<TPageFile> TPageFile::Create(const TGuidDigitsSource& NewGuid)
 {
     const QString folder = GetTempFolder();
-    const QString shown = QDir::cleanPath(folder);
+    const QString shown = rtl::AbsoluteFileName(folder);
     const rtl::THeldFolder held = rtl::HoldTemporaryFolder(folder);
     if (!held)
         pagesCannotBeMade(shown, held.Reason());
