@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlRegularFile.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -237,6 +238,10 @@ void TSQLiteConnection::Open()
     // A report reads a database that exists: a mistyped path must fail, not leave an
     // empty database file behind. Only the in-memory kinds are made on opening.
     const bool inMemory = fileName_.isEmpty() || fileName_ == QLatin1String(":memory:");
+    // A database is a regular file: SQLite's open of a FIFO waits for a writer, and no
+    // signal ends that wait (it opens again after one).
+    if (!inMemory && FileKindOf(fileName_) == TFileKind::Other)
+        throw EConnectFailed(FileErrorReason(NotRegularFileError) + QStringLiteral(": ") + ShownFileName(fileName_));
     const int flags = SQLITE_OPEN_READWRITE | (inMemory ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {

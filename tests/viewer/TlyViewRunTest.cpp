@@ -741,6 +741,11 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
          {.Wrapper = inRemovedFolder("gone-listed"), .Folder = file("gone-listed")}, 2,
          invalid + QStringLiteral("Datei oder Ordner nicht vorhanden:\n\"listed\"\n") + removed,
          [] { return QString(); }, ""},
+        {"the current folder itself to list where it was removed, in German",
+         {QStringLiteral("."), QStringLiteral("/printfolder"), QStringLiteral("/exporttofile=") + file("out/gone.txt")},
+         {.Wrapper = inRemovedFolder("gone-itself"), .Folder = file("gone-itself")}, 2,
+         invalid + QStringLiteral("Datei oder Ordner nicht vorhanden:\n\".\"\n") + removed,
+         [&] { return exists("out/gone.txt"); }, "missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1466,12 +1471,11 @@ TEST_F(TlyViewRun, DamagedStaticReportsEndTheRunOrExportWithinBounds)
     }
 }
 
-// A database file that is a FIFO the user may only read: SQLite's open waits there for
-// a writer. TERM comes while it waits, and then a writer, so the open goes on and the
-// database fails ("disk I/O error"): the run was stopped by the signal, and that alone
-// is said. The run is nobody's, for whom the FIFO is read-only (root may write it and
-// would not wait).
-TEST_F(TlyViewRun, ASignalWhileTheDatabaseFileIsWaitedForIsAllThatIsSaid)
+// A database file that is a FIFO the user may only read: SQLite's open would wait there
+// for a writer, again after each signal. It is refused before it is opened, so nothing
+// waits: no writer comes here. The run is nobody's, for whom the FIFO is read-only
+// (root may write it and would not wait).
+TEST_F(TlyViewRun, ADatabaseFileThatIsAFifoIsRefusedWithoutAWait)
 {
     REQUIRE_TOOL("setpriv");
     QTemporaryDir theirs;
@@ -1494,22 +1498,17 @@ TEST_F(TlyViewRun, ASignalWhileTheDatabaseFileIsWaitedForIsAllThatIsSaid)
              tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + QFile::decodeName(fifo),
              QStringLiteral("/exporttofile=") + theirs.filePath(QStringLiteral("tmp/out.pdf"))});
     ASSERT_TRUE(p.waitForStarted(30000));
-    const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
-    ASSERT_TRUE(waitUntil(p, [&] { return tlytest::readFile(wchan).trimmed() == "wait_for_partner"; }))
-        << "the run never waited on the FIFO\n"
-        << p.readAllStandardError().constData();
-    ::kill(pid_t(p.processId()), SIGTERM);
-    // The writer comes once the reader waits again (its open restarted after the signal).
-    ASSERT_TRUE(waitUntil(p, [&] {
-        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0)
-            ::close(writer);
-        return writer >= 0;
-    }));
-    ASSERT_TRUE(p.waitForFinished(60000));
+    const bool ended = p.waitForFinished(120000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(10000);
+    }
+    ASSERT_TRUE(ended) << "the run waited on the FIFO";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 3);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(), "Interrupted by signal TERM\n");
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(),
+              "Not a regular file: " + fifo.toStdString() + "\n");
+    EXPECT_FALSE(QFile::exists(theirs.filePath(QStringLiteral("tmp/out.pdf"))));
 }
 
 // A report that cannot be read is named in the run's language (German here, from the

@@ -59,7 +59,9 @@ bool resolveReportPath(const QString& Given, bool PrintFolder, const QString& Pr
         return true;
     }
     const rtl::TFileKind Kind = rtl::FileKindOf(Path);
-    if (Kind != rtl::TFileKind::Folder && Kind != rtl::TFileKind::File) {
+    // A relative name where the current folder was removed names nothing, "." too: the
+    // folder it leads to is gone, though the process still holds it.
+    if ((Kind != rtl::TFileKind::Folder && Kind != rtl::TFileKind::File) || rtl::NamedInRemovedFolder(Given)) {
         Error = missingLine(29, Given);
         return false;
     }
