@@ -149,6 +149,36 @@ QStringList storedPublicationObjects(rtl::TDataSet& Data, const TBoundParams& Pa
            publicationObject(QStringLiteral("TABLES IN SCHEMA"), schemas);
 }
 
+// The body between dollar quotes of a tag the body does not hold.
+QString dollarQuoted(const QString& Body)
+{
+    QString tag = QStringLiteral("$$");
+    for (int i = 1; Body.contains(tag); ++i)
+        tag = QStringLiteral("$t%1$").arg(i);
+    return tag + Body + tag;
+}
+
+// DROP SUBSCRIPTION drops the subscription's slot on its publisher, and a copy names the
+// source's slot: where this database holds the subscription, it is first disabled and
+// parted from its slot, so that the statements reach no other server.
+QString subscriptionDropStatements(const TPGObject& Object, const QString& Quoted)
+{
+    if (!Object.On(&TDDLOptions::IncludeDrop))
+        return {};
+    const QString detach =
+        QStringLiteral("DO ") +
+        dollarQuoted(QStringLiteral("BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_subscription WHERE subname = ") +
+                     SQLStringLiteral(Object.TargetObject, ddPGSQL) +
+                     QStringLiteral(" AND subdbid = (SELECT oid FROM pg_catalog.pg_database WHERE datname = "
+                                    "pg_catalog.current_database())) THEN ALTER SUBSCRIPTION ") +
+                     Quoted + QStringLiteral(" DISABLE; ALTER SUBSCRIPTION ") + Quoted +
+                     QStringLiteral(" SET (slot_name = NONE); END IF; END")) +
+        Object.Separator();
+    return DDLDropText(detach, Object.Request.Options->CommentDrop) +
+           PGDropStatement({}, Quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options, Object.Separator(),
+                           false);
+}
+
 } // namespace
 
 QString PGMaskConnectionPassword(const QString& ConnInfo)
@@ -244,17 +274,13 @@ QString PGPublicationDDL(TPGObject& Object)
         if (!objects.isEmpty())
             result += QStringLiteral("\r\n  FOR ") + objects.join(QStringLiteral(",\r\n  "));
     }
-    const bool anyOperation = insert || update || remove || truncate;
-    if (anyOperation || viaRoot) {
-        result += QStringLiteral("\r\n  WITH (\r\n");
-        if (anyOperation)
-            result += QStringLiteral("    ") + PGPublishOption(
-                          {.Insert = insert, .Update = update, .Delete = remove, .Truncate = truncate});
-        if (viaRoot)
-            result += (anyOperation ? QStringLiteral(",") : QString()) +
-                      QStringLiteral("\r\n    publish_via_partition_root = true");
-        result += QStringLiteral("\r\n  )");
-    }
+    // Always, publish = '' included: left out, the copy would publish every operation
+    // where the source publishes none.
+    result += QStringLiteral("\r\n  WITH (\r\n    ") +
+              PGPublishOption({.Insert = insert, .Update = update, .Delete = remove, .Truncate = truncate});
+    if (viaRoot)
+        result += QStringLiteral(",\r\n    publish_via_partition_root = true");
+    result += QStringLiteral("\r\n  )");
     result += Object.Separator() + QStringLiteral("\r\n");
     if (!owner.isEmpty()) {
         result += PGSectionLine(QStringLiteral("Set object owner")) + QStringLiteral("ALTER PUBLICATION ") + quoted +
@@ -309,20 +335,18 @@ QString PGSubscriptionDDL(TPGObject& Object)
     const QString syncCommit = FieldText(data, QStringLiteral("subsynccommit"));
     if (Object.ObjectId.isEmpty())
         Object.ObjectId = FieldText(data, 0);
-    // A subscription without a slot (slot_name = NONE, never enabled) is made without
-    // one: the server takes NONE only with create_slot = false.
-    QStringList options{QStringLiteral("enabled = ") + (enabled ? QStringLiteral("true") : QStringLiteral("false"))};
-    if (slot.isEmpty())
-        options << QStringLiteral("slot_name = NONE") << QStringLiteral("create_slot = false");
-    else
-        options << QStringLiteral("slot_name = ") + SQLStringLiteral(slot, ddPGSQL);
-    options << QStringLiteral("synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL);
+    // Made as the server's own dump makes it, without reaching the publisher: connect =
+    // false leaves it disabled, makes no slot and copies no table. Connecting, the copy
+    // would take the source's slot or make one on the live publisher.
+    QStringList options{QStringLiteral("connect = false"),
+                        QStringLiteral("slot_name = ") +
+                            (slot.isEmpty() ? QStringLiteral("NONE") : SQLStringLiteral(slot, ddPGSQL)),
+                        QStringLiteral("synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL)};
     for (const TSubscriptionOption& option : subscriptionOptions)
         if (Object.Version >= option.Since)
             options << QLatin1String(option.Name) + QStringLiteral(" = ") +
                            option.Value(FieldText(data, QLatin1String(option.Column)), Object.Version);
-    result += PGDropStatement({}, quoted, QStringLiteral("SUBSCRIPTION"), Object.Request.Options,
-                              Object.Separator(), false);
+    result += subscriptionDropStatements(Object, quoted);
     result += PGSectionLine(QStringLiteral("Create subscription")) + QStringLiteral("CREATE SUBSCRIPTION ") +
               quoted + QStringLiteral("\r\n  CONNECTION ") + SQLStringLiteral(connection, ddPGSQL) +
               QStringLiteral("\r\n  PUBLICATION ") + publications.join(QStringLiteral(", ")) +
@@ -334,7 +358,12 @@ QString PGSubscriptionDDL(TPGObject& Object)
                   QStringLiteral("\r\n");
         Object.Attribute(QStringLiteral("OWNER"), owner);
     }
-    result += QStringLiteral("\r\n--ALTER SUBSCRIPTION ") + quoted + QStringLiteral(" REFRESH PUBLICATION") +
+    // By hand, once the copy has its password and a slot of its own.
+    result += QStringLiteral("\r\n");
+    if (enabled)
+        result += QStringLiteral("--ALTER SUBSCRIPTION ") + quoted + QStringLiteral(" ENABLE") + Object.Separator() +
+                  QStringLiteral("\r\n");
+    result += QStringLiteral("--ALTER SUBSCRIPTION ") + quoted + QStringLiteral(" REFRESH PUBLICATION") +
               Object.Separator() + QStringLiteral("\r\n");
     Object.Attribute(QStringLiteral("CONNECTION"), connection);
     Object.Attribute(QStringLiteral("PUBLICATION"), publications.join(u','));

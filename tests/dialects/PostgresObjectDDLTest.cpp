@@ -510,29 +510,60 @@ private:
     QString port_;
 };
 
-// A scratch database whose subscription "Book Sub" goes with it: a database that
-// holds a subscription cannot be dropped.
-class TSubscriberDatabase {
+// A scratch database that runs statements of its own before it is dropped.
+class TTidiedDatabase {
 public:
-    TSubscriberDatabase(TPostgresAdapter& Adapter, const QString& Hint) : adapter_(Adapter), database_(Adapter, Hint) {}
-    ~TSubscriberDatabase()
+    TTidiedDatabase(TPostgresAdapter& Adapter, const QString& Hint, const char* Tidying)
+        : adapter_(Adapter), database_(Adapter, Hint), tidying_(QString::fromUtf8(Tidying))
     {
-        adapter_.Run(database_.Name(), QStringLiteral("DROP SUBSCRIPTION IF EXISTS \"Book Sub\";"), true);
     }
-    TSubscriberDatabase(const TSubscriberDatabase&) = delete;
-    TSubscriberDatabase& operator=(const TSubscriberDatabase&) = delete;
+    ~TTidiedDatabase() { adapter_.Run(database_.Name(), tidying_, true); }
+    TTidiedDatabase(const TTidiedDatabase&) = delete;
+    TTidiedDatabase& operator=(const TTidiedDatabase&) = delete;
     const QString& Name() const { return database_.Name(); }
 
 private:
     TPostgresAdapter& adapter_;
     TScratchDatabase database_;
+    QString tidying_;
+};
+
+// A database that holds a subscription cannot be dropped. Each is parted from its slot
+// first, which dropping it would drop on its publisher (a copy names its source's) or
+// fail to reach; the publisher's database drops what slots are left.
+const char* const dropSubscriptions =
+    "DO $$DECLARE s record; BEGIN FOR s IN SELECT quote_ident(subname) AS name FROM pg_subscription WHERE subdbid = "
+    "(SELECT oid FROM pg_database WHERE datname = current_database()) LOOP EXECUTE 'ALTER SUBSCRIPTION ' || s.name "
+    "|| ' DISABLE'; EXECUTE 'ALTER SUBSCRIPTION ' || s.name || ' SET (slot_name = NONE)'; EXECUTE 'DROP "
+    "SUBSCRIPTION ' || s.name; END LOOP; END$$;";
+
+// A database that has replication slots cannot be dropped. A slot whose subscriber has
+// just stopped is held by its sender a moment longer, and is waited for.
+const char* const dropSlots =
+    "DO $$BEGIN FOR i IN 1..600 LOOP EXIT WHEN NOT EXISTS (SELECT 1 FROM pg_replication_slots WHERE database = "
+    "current_database() AND active); PERFORM pg_sleep(0.1); END LOOP; END$$;\nSELECT "
+    "pg_drop_replication_slot(slot_name) FROM pg_replication_slots WHERE database = current_database();";
+
+// A scratch database whose subscriptions go with it.
+struct TSubscriberDatabase : TTidiedDatabase {
+    TSubscriberDatabase(TPostgresAdapter& Adapter, const QString& Hint)
+        : TTidiedDatabase(Adapter, Hint, dropSubscriptions)
+    {
+    }
+};
+
+// A scratch database that publishes, whose replication slots go with it.
+struct TPublisherDatabase : TTidiedDatabase {
+    explicit TPublisherDatabase(TPostgresAdapter& Adapter)
+        : TTidiedDatabase(Adapter, QStringLiteral("publisher"), dropSlots)
+    {
+    }
 };
 
 } // namespace
 
 // A subscription to a publication of a second cluster: read by the superuser, its
-// connection's password masked, and replayed in a fresh database once the original is
-// gone (its replication slot is the server's to hand out once); one of the same name
+// connection's password masked, and replayed in a fresh database; one of the same name
 // without a slot, in another database, replayed in the publisher's cluster.
 TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
 {
@@ -597,7 +628,7 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
     }
 
     // The one without a slot runs into an empty database of another cluster, the
-    // publisher's, which it reaches as the original does.
+    // publisher's.
     const QString slotlessScript = ScriptObject(
         adapter, slotless.Name(), {QStringLiteral("SUBSCRIPTION"), QStringLiteral("Book Sub"), QString(), true},
         AllSectionsButDrop());
@@ -611,6 +642,126 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
                                                                 QStringLiteral("password=notused"));
     EXPECT_TRUE(expected.contains(QStringLiteral("slot_name = NONE"))) << expected.toStdString();
     EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
+}
+
+// Subscriptions to a publisher in the test command's own cluster: a working one, its
+// slot made first (one that CREATE SUBSCRIPTION made in its own cluster would wait for
+// the transaction making it), one made without connecting, and one whose connection
+// names a port nobody listens on. Each script runs into a copy cluster, and those with
+// their DROP once more over their copies, and reaches no other server: the copy holds
+// the source's options, disabled, and the publisher has no new slot. Given its password
+// and a slot of its own, then enabled and refreshed, the working one's copy gets the
+// publisher's rows beside its source.
+TEST(PostgresObjectDDL, SubscriptionScriptsReachNoOtherServer)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TPostgresAdapter adapter;
+    const TPublisherDatabase publisher(adapter);
+    const QString table = QStringLiteral("CREATE TABLE books (id integer PRIMARY KEY, title text);\n");
+    ASSERT_TRUE(adapter
+                    .Run(publisher.Name(),
+                         table + QStringLiteral("CREATE PUBLICATION book_feed FOR TABLE books; INSERT INTO books "
+                                                "VALUES (1, 'first');"),
+                         true)
+                    .Succeeded());
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString liveSlot = QStringLiteral("tly_live_") + pid;
+    ASSERT_EQ(adapter.Query(publisher.Name(),
+                            QStringLiteral("SELECT slot_name FROM pg_create_logical_replication_slot('%1', 'pgoutput')")
+                                .arg(liveSlot))
+                  .trimmed(),
+              liveSlot);
+    const QString connection = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=secret")
+                                   .arg(servertest::env("TLY_TEST_PG_SOCKET_DIR"), servertest::env("TLY_TEST_PG_PORT"),
+                                        publisher.Name(), TPostgresAdapter::superuser());
+    const TSubscriberDatabase source(adapter, QStringLiteral("subscriber"));
+    const TClientRun subscribed = adapter.Run(
+        source.Name(),
+        table + QStringLiteral("CREATE SUBSCRIPTION live CONNECTION '%1' PUBLICATION book_feed WITH (create_slot = "
+                               "false, slot_name = '%2', copy_data = false, binary = true, synchronous_commit = "
+                               "'remote_apply');\n"
+                               "CREATE SUBSCRIPTION unconnected CONNECTION '%1' PUBLICATION book_feed WITH (connect = "
+                               "false, slot_name = 'tly_unconnected_%3', streaming = true, disable_on_error = true);\n"
+                               "CREATE SUBSCRIPTION nowhere CONNECTION 'host=127.0.0.1 port=1 dbname=shop user=nobody "
+                               "password=secret' PUBLICATION book_feed WITH (connect = false, slot_name = NONE, "
+                               "two_phase = true);")
+                    .arg(connection, liveSlot, pid),
+        true);
+    ASSERT_TRUE(subscribed.Succeeded()) << subscribed.Errors.toStdString();
+    const QString publisherSlots =
+        QStringLiteral("SELECT slot_name FROM pg_replication_slots WHERE database = '%1' ORDER BY 1")
+            .arg(publisher.Name());
+    const QString slotsBefore = adapter.Query(publisher.Name(), publisherSlots);
+    ASSERT_EQ(slotsBefore, liveSlot + u'\n');
+    // Everything a subscription holds but whether it is enabled, its password left out.
+    const QString options = QStringLiteral(
+        "SELECT subname, subbinary, substream, subtwophasestate, subdisableonerr, subslotname, subsynccommit, "
+        "subpublications, regexp_replace(subconninfo, 'password=\\S+', 'password=?') FROM pg_subscription WHERE "
+        "subdbid = (SELECT oid FROM pg_database WHERE datname = current_database()) ORDER BY 1");
+    const QString enabled = QStringLiteral(
+        "SELECT string_agg(subname || '=' || subenabled, ' ' ORDER BY subname) FROM pg_subscription WHERE subdbid = "
+        "(SELECT oid FROM pg_database WHERE datname = current_database())");
+    ASSERT_EQ(adapter.Query(source.Name(), enabled), QStringLiteral("live=true nowhere=false unconnected=false\n"));
+
+    TDDLOptions withDrop = AllSectionsButDrop();
+    withDrop.IncludeDrop = withDrop.IfExists = true;
+    const TSecondCluster copyCluster;
+    ASSERT_FALSE(copyCluster.Port().isEmpty());
+    TPostgresAdapter copies(copyCluster.Dir(), copyCluster.Port());
+    const QString copy = QStringLiteral("postgres");
+    ASSERT_TRUE(copies.Run(copy, table, true).Succeeded());
+    for (const char* name : {"live", "unconnected", "nowhere"}) {
+        QStringList attributes;
+        const QString script = ScriptObject(
+            adapter, source.Name(), {QStringLiteral("SUBSCRIPTION"), QLatin1String(name), QString(), true}, withDrop,
+            &attributes);
+        EXPECT_TRUE(script.contains(QStringLiteral("\r\n    connect = false,\r\n"))) << script.toStdString();
+        for (const char* implied : {"enabled", "create_slot", "copy_data"})
+            EXPECT_FALSE(script.contains(QLatin1String(implied) + QStringLiteral(" ="))) << script.toStdString();
+        const bool live = qstrcmp(name, "live") == 0;
+        EXPECT_TRUE(attributes.contains(QStringLiteral("ENABLED=") +
+                                        (live ? QStringLiteral("True") : QStringLiteral("False"))))
+            << name;
+        EXPECT_EQ(script.contains(QStringLiteral("--ALTER SUBSCRIPTION \"%1\" ENABLE;\r\n").arg(QLatin1String(name))),
+                  live)
+            << script.toStdString();
+        // Run again, the DROP meets the copy; the working one's copy names the source's
+        // slot, which its sender holds.
+        for (int run = 0; run < (live ? 1 : 2); ++run) {
+            const TClientRun ran = copies.Run(copy, script, true);
+            ASSERT_TRUE(ran.Succeeded()) << name << ' ' << run << ran.Errors.toStdString() << script.toStdString();
+        }
+    }
+    EXPECT_EQ(adapter.Query(publisher.Name(), publisherSlots), slotsBefore);
+    EXPECT_EQ(copies.Query(copy, options), adapter.Query(source.Name(), options));
+    EXPECT_EQ(copies.Query(copy, enabled), QStringLiteral("live=false nowhere=false unconnected=false\n"));
+    const QString expected = adapter.Describe(source.Name());
+    const QString copied =
+        copies.Describe(copy).replace(QStringLiteral("password=********"), QStringLiteral("password=secret"));
+    EXPECT_TRUE(copied == expected) << DescriptionDiff(expected, copied).toStdString();
+
+    // By hand: the password, a slot of the copy's own on the publisher, then ENABLE and
+    // REFRESH PUBLICATION; a row the publisher takes then reaches the copy and the source.
+    const QString copySlot = QStringLiteral("tly_copy_") + pid;
+    adapter.Query(publisher.Name(),
+                  QStringLiteral("SELECT pg_create_logical_replication_slot('%1', 'pgoutput')").arg(copySlot));
+    const TClientRun enabledByHand = copies.Run(
+        copy,
+        QStringLiteral("ALTER SUBSCRIPTION live CONNECTION '%1';\nALTER SUBSCRIPTION live SET (slot_name = '%2');\n"
+                       "ALTER SUBSCRIPTION live ENABLE;\nALTER SUBSCRIPTION live REFRESH PUBLICATION;")
+            .arg(connection, copySlot),
+        true);
+    ASSERT_TRUE(enabledByHand.Succeeded()) << enabledByHand.Errors.toStdString();
+    ASSERT_TRUE(
+        adapter.Run(publisher.Name(), QStringLiteral("INSERT INTO books VALUES (2, 'second');"), true).Succeeded());
+    // Replication takes its time: each side is asked until the row is there, or a minute
+    // has gone by.
+    const QString arrived = QStringLiteral(
+        "DO $$BEGIN FOR i IN 1..600 LOOP EXIT WHEN EXISTS (SELECT 1 FROM books WHERE id = 2); PERFORM pg_sleep(0.1); "
+        "END LOOP; END$$;\nSELECT string_agg(id || ' ' || title, ', ' ORDER BY id) FROM books;");
+    const QStringList rowsOnly{QStringLiteral("-At")};
+    EXPECT_EQ(copies.Run(copy, arrived, true, rowsOnly).Output.trimmed(), QStringLiteral("1 first, 2 second"));
+    EXPECT_EQ(adapter.Run(source.Name(), arrived, true, rowsOnly).Output.trimmed(), QStringLiteral("2 second"));
 }
 
 namespace {
@@ -633,7 +784,9 @@ CREATE TABLE app.child (extra text) INHERITS (app.parent);
 
 // As a DBA writes them: a column list and row filters; a whole schema beside a table;
 // schemas beside one of their tables with a filter of its own; an inheritance parent
-// without its child, and a filter that is a Boolean column alone.
+// without its child, and a filter that is a Boolean column alone. Publications that
+// publish nothing (yet), for all tables, for a table, for none and via the partition
+// root; one that publishes deletes and truncates alone.
 const char* const publications = R"sql(
 CREATE PUBLICATION p1 FOR TABLE app.t (id, a) WHERE (id > 10), public.w WHERE (v IS NOT NULL)
   WITH (publish = 'insert,update');
@@ -641,6 +794,11 @@ CREATE PUBLICATION p2 FOR TABLES IN SCHEMA s2, TABLE app.u;
 CREATE PUBLICATION "Both Ways" FOR TABLES IN SCHEMA s2, "Kasse", TABLE s2.x WHERE (id > 1);
 CREATE PUBLICATION parent_only FOR TABLE ONLY app.parent ("q""t", "select") WHERE ("select" > 0),
   public.w WHERE (flag);
+CREATE PUBLICATION n1 FOR ALL TABLES WITH (publish = '');
+CREATE PUBLICATION n2 FOR TABLE public.w WITH (publish = '');
+CREATE PUBLICATION n3 WITH (publish = '');
+CREATE PUBLICATION n4 FOR TABLE app.u WITH (publish = '', publish_via_partition_root = true);
+CREATE PUBLICATION n5 FOR TABLE app.u WITH (publish = 'delete, truncate');
 )sql";
 
 // What the catalog holds of the database's publications: each table with its column
@@ -650,6 +808,10 @@ const char* const publicationContents =
     "FROM pg_publication_rel r JOIN pg_publication p ON p.oid = r.prpubid UNION ALL "
     "SELECT p.pubname, 'schema', pn.pnnspid::regnamespace::text, NULL, NULL "
     "FROM pg_publication_namespace pn JOIN pg_publication p ON p.oid = pn.pnpubid ORDER BY 1, 2, 3";
+
+// What the database's publications publish.
+const char* const publicationFlags = "SELECT pubname, puballtables, pubinsert, pubupdate, pubdelete, pubtruncate, "
+                                     "pubviaroot FROM pg_publication ORDER BY 1";
 
 } // namespace
 
@@ -676,15 +838,19 @@ TEST(PostgresObjectDDL, PublicationsAndSubscriptionsAreScriptedWhole)
     auto publication = [](const char* name) {
         return TObject{QStringLiteral("PUBLICATION"), QString::fromUtf8(name), QString(), true};
     };
+    const QString flags = adapter.Query(source.Name(), QString::fromUtf8(publicationFlags));
+    EXPECT_TRUE(flags.contains(QStringLiteral("n4|f|f|f|f|f|t\n"))) << flags.toStdString();
     TRoundTripSetup setup;
     setup.Prelude = tables;
     setup.AfterRun = [&](const QString& copy) {
         EXPECT_EQ(adapter.Query(copy, QString::fromUtf8(publicationContents)), held);
+        EXPECT_EQ(adapter.Query(copy, QString::fromUtf8(publicationFlags)), flags);
     };
-    const TRoundTrip trip = RoundTrip(
-        adapter, source.Name(),
-        {publication("p1"), publication("p2"), publication("\"Both Ways\""), publication("parent_only")},
-        AllSectionsButDrop(), setup);
+    const TRoundTrip trip = RoundTrip(adapter, source.Name(),
+                                      {publication("p1"), publication("p2"), publication("\"Both Ways\""),
+                                       publication("parent_only"), publication("n1"), publication("n2"),
+                                       publication("n3"), publication("n4"), publication("n5")},
+                                      AllSectionsButDrop(), setup);
     expectSameDescriptions(trip);
     const QString p1 = trip.Scripts.value(0);
     EXPECT_TRUE(p1.contains(QStringLiteral("    ONLY app.t (id, a) WHERE ((id > 10)),\r\n"))) << p1.toStdString();
@@ -692,6 +858,12 @@ TEST(PostgresObjectDDL, PublicationsAndSubscriptionsAreScriptedWhole)
     EXPECT_TRUE(p2.contains(QStringLiteral("  FOR TABLE\r\n    ONLY app.u,\r\n  TABLES IN SCHEMA\r\n    s2\r\n")))
         << p2.toStdString();
     EXPECT_FALSE(p2.contains(QStringLiteral("s2.x"))) << p2.toStdString();
+    EXPECT_TRUE(p2.contains(QStringLiteral("  WITH (\r\n    publish = 'insert,update,delete,truncate'\r\n  );")))
+        << p2.toStdString();
+    const QString n4 = trip.Scripts.value(7);
+    EXPECT_TRUE(n4.contains(
+        QStringLiteral("  WITH (\r\n    publish = '',\r\n    publish_via_partition_root = true\r\n  );")))
+        << n4.toStdString();
 
     // A subscription to two of them with every option its server holds: its script,
     // run where the publications' tables are, makes one that holds the same options.
@@ -1227,8 +1399,8 @@ TEST(PostgresObjectDDL, ReplicationIsReadAsEachReleaseHoldsIt)
         "'insert,update'\r\n  );\r\n-- Set object owner\r\nALTER PUBLICATION \"p1\" OWNER TO postgres;\r\n");
     const QString subscription = QStringLiteral(
         "-- Create subscription\r\nCREATE SUBSCRIPTION \"Book Sub\"\r\n  CONNECTION 'host=pub dbname=shop "
-        "password=********'\r\n  PUBLICATION p1, \"Both Ways\"\r\n  WITH (\r\n    enabled = false,\r\n    slot_name = "
-        "NONE,\r\n    create_slot = false,\r\n    synchronous_commit = 'local'%1\r\n  );\r\n-- Set object "
+        "password=********'\r\n  PUBLICATION p1, \"Both Ways\"\r\n  WITH (\r\n    connect = false,\r\n    slot_name = "
+        "NONE,\r\n    synchronous_commit = 'local'%1\r\n  );\r\n-- Set object "
         "owner\r\nALTER SUBSCRIPTION \"Book Sub\" OWNER TO postgres;\r\n\r\n--ALTER SUBSCRIPTION \"Book Sub\" "
         "REFRESH PUBLICATION;\r\n");
     // The options after synchronous_commit, release by release.
