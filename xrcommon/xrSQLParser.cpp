@@ -191,13 +191,14 @@ char16_t TXRSQLParser::NextToken()
         }
     }
     // Firebird: q'<d>...<d>' is one string whatever it holds ("(", "[", "{" and "<"
-    // close with their pairs, any other delimiter with itself).
-    if (drv_ == ddFB && (c == u'q' || c == u'Q') && at(pos_ + 1) == u'\'' && at(pos_ + 2).unicode() > 32 &&
+    // close with their pairs, any other delimiter with itself, a blank or a line break
+    // too).
+    if (drv_ == ddFB && (c == u'q' || c == u'Q') && at(pos_ + 1) == u'\'' && at(pos_ + 2).unicode() != 0 &&
         at(pos_ + 2) != u'\'') {
         static const QString opening = QStringLiteral("([{<"), closing = QStringLiteral(")]}>");
         const QChar open = at(pos_ + 2);
         const qsizetype pair = opening.indexOf(open);
-        pos_ += 3;
+        advanceTo(pos_ + 3);
         skipUntilAfter(QString(pair < 0 ? open : closing[pair]) + u'\'');
         return token_ = sqlString;
     }

@@ -769,10 +769,11 @@ namespace {
 
 // An InterBase or Firebird default that the server reads as a value of its own, not as
 // the text of its letters: a context variable it takes after DEFAULT (those of the time
-// also with a precision), a truth value, or a literal in a form of its own (a typed
-// date, a hexadecimal or Q-quoted string, a string behind a character set introducer,
-// which Firebird stores in hexadecimal). Quoted, a character column's copy would get
-// the letters instead of the value.
+// also with a precision), a truth value, a number (007 gives a character column "7",
+// 1e1 "10.00000000000000"), or a literal in a form of its own (a typed date, a
+// hexadecimal or Q-quoted string, a string behind a character set introducer, which
+// Firebird stores in hexadecimal). Quoted, a character column's copy would get the
+// letters instead of the value.
 bool isIBFamilyValueDefault(const QString& Default)
 {
     static const QRegularExpression value = [] {
@@ -783,11 +784,13 @@ bool isIBFamilyValueDefault(const QString& Default)
             QStringLiteral("USER|CURRENT_USER|CURRENT_ROLE|CURRENT_CONNECTION|CURRENT_TRANSACTION|CURRENT_DATE"),
             QStringLiteral(R"((?:CURRENT_TIME|CURRENT_TIMESTAMP|LOCALTIME|LOCALTIMESTAMP)(?:\s*\(\s*\d+\s*\))?)"),
             QStringLiteral("TRUE|FALSE|UNKNOWN"),
+            QStringLiteral(R"((?:-\s*)?(?:0X[0-9A-F]+|(?:\d+\.?\d*|\.\d+)(?:E[+-]?\d+)?))"),
             QStringLiteral(R"((?:DATE|TIME|TIMESTAMP)\s*)") + string,
             introducer + string,
             maybeIntroduced + QStringLiteral("X'[0-9A-F]*'"),
-            // Q'{...}', Q'[...]', Q'(...)', Q'<...>', or Q'!...!' with any other delimiter.
-            maybeIntroduced + QStringLiteral(R"(Q'(?:\{.*\}|\[.*\]|\(.*\)|<.*>|([^\s'])(?:.*)\1)')"),
+            // Q'{...}', Q'[...]', Q'(...)', Q'<...>', or Q'!...!' with any other delimiter,
+            // a blank or a line break too.
+            maybeIntroduced + QStringLiteral(R"(Q'(?:\{.*\}|\[.*\]|\(.*\)|<.*>|([^'])(?:.*)\1)')"),
         };
         const QString pattern = QStringLiteral(R"(\s*(?:)") + forms.join(u'|') + QStringLiteral(R"()\s*)");
         return QRegularExpression(QRegularExpression::anchoredPattern(pattern),

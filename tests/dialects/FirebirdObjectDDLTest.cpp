@@ -1256,9 +1256,13 @@ TEST(FirebirdObjectDDL, DomainsComeWithTheirColumnsAndParameters)
 // transaction, the date, a time stamp with a precision, a truth value, UNKNOWN) or a
 // literal the server reads in its own way (with a character set introducer, in
 // hexadecimal, Q-quoted, a typed date), and one whose default is the text
-// 'CURRENT_USER'.
+// 'CURRENT_USER'. Numbers as defaults of character columns and a domain, which the
+// server gives as it reads them (007 as "7"), one too long for its column; texts
+// Q-quoted between blanks, line breaks and a delimiter that closes twice.
 const char* const keptDefaultsFixture = R"sql(
 CREATE DOMAIN D_HOLD AS CHAR(1) DEFAULT NULL CHECK (VALUE IS NULL OR VALUE = '*');
+CREATE DOMAIN D_ZEROS AS CHAR(3) DEFAULT 007;
+CREATE DOMAIN D_BLANK_QUOTED AS VARCHAR(10) DEFAULT q' it's ';
 CREATE DOMAIN D_REMARK AS VARCHAR(10) DEFAULT  null ;
 CREATE DOMAIN D_WORD AS VARCHAR(8) DEFAULT 'NULL';
 CREATE DOMAIN D_WHO AS VARCHAR(31) DEFAULT CURRENT_USER;
@@ -1288,15 +1292,41 @@ CREATE TABLE HOLDS (
   QUOTED VARCHAR(10) DEFAULT q'{a'b}',
   DAY_WORD VARCHAR(10) DEFAULT DATE '2024-05-01',
   WORD_USER VARCHAR(12) DEFAULT 'CURRENT_USER');
+CREATE TABLE NUMBER_TEXTS (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  ZEROS VARCHAR(10) DEFAULT 007,
+  HALF VARCHAR(10) DEFAULT .5,
+  TEN VARCHAR(30) DEFAULT 1e1,
+  MINUS VARCHAR(10) DEFAULT - /* n */ 5,
+  HEX_NUMBER VARCHAR(10) DEFAULT 0x1F,
+  DOMAIN_ZEROS D_ZEROS,
+  BLANK_QUOTED VARCHAR(10) DEFAULT q' it's ',
+  LINE_QUOTED VARCHAR(10) DEFAULT q'
+a'b
+',
+  BANG_QUOTED VARCHAR(10) DEFAULT q'!a!!',
+  DOMAIN_QUOTED D_BLANK_QUOTED);
+CREATE TABLE TOO_LONG (ID INTEGER NOT NULL PRIMARY KEY, TEN VARCHAR(10) DEFAULT 1e1);
 )sql";
 
 namespace {
 
-// A query whose row or call takes its defaults, and what it gives.
+// A query whose row or call takes its defaults, and what it gives; or that the server
+// refuses it.
 struct TDefaultedQuery {
     QString Query;
     QString Expected;
+    bool Refused = false;
 };
+
+void expectDefaulted(TFirebirdAdapter& adapter, const QString& database, const TDefaultedQuery& query,
+                     const char* which)
+{
+    if (query.Refused)
+        EXPECT_FALSE(adapter.Run(database, query.Query, true).Succeeded()) << which << ' ' << query.Query.toStdString();
+    else
+        EXPECT_EQ(adapter.Value(database, query.Query), query.Expected) << which;
+}
 
 // The objects of the source run into an empty database: each query gives the source
 // and the copy what it expects, the copy's extract is the source's, and the scripts
@@ -1305,11 +1335,13 @@ void expectDefaultsComeOver(TFirebirdAdapter& adapter, const QString& source, co
                             const QVector<TDefaultedQuery>& queries, std::initializer_list<const char*> texts)
 {
     for (const TDefaultedQuery& query : queries)
-        ASSERT_EQ(adapter.Value(source, query.Query), query.Expected) << "the source";
+        expectDefaulted(adapter, source, query, "the source");
+    if (::testing::Test::HasFailure())
+        return;
     TRoundTripSetup setup;
     setup.AfterRun = [&](const QString& copy) {
         for (const TDefaultedQuery& query : queries)
-            EXPECT_EQ(adapter.Value(copy, query.Query), query.Expected) << "the copy";
+            expectDefaulted(adapter, copy, query, "the copy");
     };
     const TRoundTrip trip = RoundTrip(adapter, source, objects, AllSectionsButDrop(), setup);
     ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
@@ -1323,9 +1355,9 @@ void expectDefaultsComeOver(TFirebirdAdapter& adapter, const QString& source, co
 
 // A default that is the NULL keyword stays the keyword in the script, whatever the
 // column's type, and the text 'NULL' stays a text; a default the server works out, or
-// a literal it reads in its own way, stays as written, and the text 'CURRENT_USER'
-// stays a text: the copy gives the defaults the source gives and takes a row that the
-// check takes.
+// a literal it reads in its own way (a number too), stays as written, and the text
+// 'CURRENT_USER' stays a text: the copy gives the defaults the source gives, takes a
+// row that the check takes and refuses the number too long for its column.
 TEST(FirebirdObjectDDL, KeywordAndLiteralDefaultsStayAsWritten)
 {
     TLY_REQUIRE_SERVER("FB");
@@ -1346,11 +1378,18 @@ TEST(FirebirdObjectDDL, KeywordAndLiteralDefaultsStayAsWritten)
         "IIF(STAMP_TEXT LIKE '____-__-__ __:__:__.0000', 'second', STAMP_TEXT) || '|' || FLAG || '|' || "
         "COALESCE(MAYBE, '-') || '|' || INTRODUCED || '|' || HEX || '|' || QUOTED || '|' || DAY_WORD || '|' || "
         "WORD_USER;");
+    const QString numbers = QStringLiteral(
+        "INSERT INTO NUMBER_TEXTS (ID) VALUES (1) RETURNING ZEROS || '|' || HALF || '|' || TEN || '|' || MINUS || '|' "
+        "|| HEX_NUMBER || '|' || DOMAIN_ZEROS || '|' || BLANK_QUOTED || '|' || LINE_QUOTED || '|' || BANG_QUOTED || "
+        "'|' || DOMAIN_QUOTED;");
     expectDefaultsComeOver(
-        adapter, source.Name(), {object("TABLE", "HOLDS")},
+        adapter, source.Name(),
+        {object("TABLE", "HOLDS"), object("TABLE", "NUMBER_TEXTS"), object("TABLE", "TOO_LONG")},
         {{nulls, QStringLiteral("---|NULL|null|--|NULL|-")},
          {values, QStringLiteral("user|user|user|NONE|connection|transaction|day|second|TRUE|-|it's|AB|a'b|2024-05-01|"
-                                 "CURRENT_USER")}},
+                                 "CURRENT_USER")},
+         {numbers, QStringLiteral("7|0.5|10.00000000000000|-5|31|7  |it's|a'b|a!|it's")},
+         {QStringLiteral("INSERT INTO TOO_LONG (ID) VALUES (1);"), QString(), true}},
         {"  ON_HOLD CHAR(1) CHARACTER SET UTF8 DEFAULT NULL,\r\n",
          "  REMARK VARCHAR(10) CHARACTER SET UTF8 DEFAULT Null,\r\n",
          "  WORD VARCHAR(8) CHARACTER SET UTF8 DEFAULT 'NULL',\r\n",
@@ -1363,7 +1402,12 @@ TEST(FirebirdObjectDDL, KeywordAndLiteralDefaultsStayAsWritten)
          "  STAMP_TEXT VARCHAR(30) CHARACTER SET UTF8 DEFAULT current_timestamp ( 0 ),\r\n",
          "  INTRODUCED CHAR(4) CHARACTER SET UTF8 DEFAULT _UTF8 X'69742773',\r\n",
          "  QUOTED VARCHAR(10) CHARACTER SET UTF8 DEFAULT q'{a'b}',\r\n",
-         "  WORD_USER VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'CURRENT_USER'\r\n"});
+         "  WORD_USER VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'CURRENT_USER'\r\n",
+         "  ZEROS VARCHAR(10) CHARACTER SET UTF8 DEFAULT 007,\r\n",
+         "  MINUS VARCHAR(10) CHARACTER SET UTF8 DEFAULT - /* n */ 5,\r\n",
+         "  BLANK_QUOTED VARCHAR(10) CHARACTER SET UTF8 DEFAULT q' it's ',\r\n",
+         "'CREATE DOMAIN D_ZEROS AS CHAR(3) CHARACTER SET UTF8 DEFAULT 007'",
+         "'CREATE DOMAIN D_BLANK_QUOTED AS VARCHAR(10) CHARACTER SET UTF8 DEFAULT q'' it''s '''"});
 }
 
 // Defaults laid out every way a DBA writes them: aligned with blanks, a line break or a

@@ -87,7 +87,12 @@ TEST(SQLScanner, TokenRulesPerKind)
         {ddMariaDB, "'it\\'s -- x' 'x''y' '\\", "2:'it\\'s -- x' | 2:'x''y' | 2:'\\"},
         {ddBdeStd, "'it\\'s -- x'", "2:'it\\' | 1:s | 5:-- x'"},
         // Firebird: a Q-quoted text is one string, whatever its delimiters enclose.
-        {ddFB, "q'{it's -- x}' Q'!a'b!' q'<a>b>' q' x'", "2:q'{it's -- x}' | 2:Q'!a'b!' | 2:q'<a>b>' | 1:q | 2:' x'"},
+        {ddFB, "q'{it's -- x}' Q'!a'b!' q'<a>b>' q'!a!!' x",
+         "2:q'{it's -- x}' | 2:Q'!a'b!' | 2:q'<a>b>' | 2:q'!a!!' | 1:x"},
+        // Any delimiter Firebird takes, a blank, a tab or a line break too; the text ends
+        // at the first delimiter followed by a quote.
+        {ddFB, "q' it's ' :p q'\tx\t' q'\n-- a\n' :q", "2:q' it's ' | 6::p | 2:q'\tx\t' | 2:q'\n-- a\n' | 6::q"},
+        {ddFB, "q'' q'", "1:q | 2:'' | 1:q | 2:'"},
         {ddIB, "q'{a}'", "1:q | 2:'{a}'"},
         // PostgreSQL: "::" after a parameter is a cast; a single ":" still continues the name.
         {ddPGSQL, ":v::text :'a'::int :a:b", "6::v | 58:: | 58:: | 1:text | 6::'a' | 58:: | 58:: | 1:int | 6::a:b"},
@@ -144,9 +149,10 @@ TEST(SQLScanner, TokensRebuildTheTextWithTrueOffsets)
         q("  \r\n\tselect\ta ,b\r\n/* c */  from [x y]  "),
         q("a\xC2\xA0\xE2\x82\xAC b"),
         q("do $f$ begin /* a /* b */ */ raise notice E'\\'%'; end $f$; select 'it\\'s', \"q\\\"\" $$open"),
+        q("select q'\nit's\n' as a, q' -- b ', :p\r\nfrom t"),
     };
     for (const QString& text : texts) {
-        for (const TDBDrv drv : {ddBdeStd, ddMYSQL, ddPGSQL, ddMSSQL, ddINFORMIX}) {
+        for (const TDBDrv drv : {ddBdeStd, ddMYSQL, ddPGSQL, ddMSSQL, ddINFORMIX, ddFB}) {
             const TSQLTokens tokens = GetSQLTokens(text, drv, {.KeepComments = true, .KeepBlanks = true});
             const QString rebuilt = rebuild(tokens);
             EXPECT_EQ(rebuilt, text.left(rebuilt.size())) << text.left(40).toStdString();
@@ -189,6 +195,7 @@ TEST(SQLTokens, ParameterListsWithTypeNotes)
         {ddPGSQL, "select :v::text, :w -- ParamType = Integer\n", ":v :w[Integer]"},
         {ddMYSQL, "select 'it\\'s :a', \"\\\":b\", :c", ":c"},
         {ddMariaDB, "select 'x\\\\', :c, '\\':d'", ":c"},
+        {ddFB, "select q' it's ', :a, q'\n:b\n', q'!:c!', q'{:d}' from t", ":a"},
         {ddBdeStd, "select :\xC3\xA4, :\xC3\x84, :a\xC3\x84 from t where :A\xC3\xA4 = 1", ":\xC3\xA4 :a\xC3\x84"},
     };
     for (const Case& c : cases) {
@@ -474,6 +481,7 @@ TEST(SQLServers, CommentRemovalKeepsTheRows)
         {"SQLITE", ddSQLite, "select 1--2\n, '/*' as b /* :p */"},
         {"FB", ddFB, "select 1--2\n as a, '--' as b /* c */ from rdb$database"},
         {"FB", ddFB, "select q'{it's -- x}' as a /* c :p */, Q'!/* y!' as b from rdb$database"},
+        {"FB", ddFB, "select q' it's -- x ' as a /* c :p */, q'\t/* y\t' as b -- :p\n from rdb$database"},
         {"PG", ddPGSQL, "select $$a -- b$$ as a, 1 as b -- tail :p\n"},
         {"PG", ddPGSQL, "select $q$ /* x */ $$ :c $q$ as a /* outer /* inner */ :p */, E'it\\'s -- x' as b"},
         {"MY", ddMYSQL, "select 'it\\'s -- x' as a, \"q\\\" # y\" as b # c :p\n, 2 as c"},
