@@ -114,9 +114,19 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
     TxrColDef* def = Column.ColDef;
     const TDBDrv literalKind = familyKind(Family);
     QString result, word, length;
-    if (!Column.AttributesOnly && Column.ComputedSource.isEmpty()) {
+    const bool computed = !Column.ComputedSource.isEmpty();
+    // A computed column too is written with its type, as the server's own extract
+    // writes it: left to the server, the type of a text would be worked out again in
+    // the character set of the client that runs the script.
+    if (!Column.AttributesOnly) {
         const int subType = Column.SubType.isEmpty() ? 0 : catalogInteger(Column.SubType);
         word = typeWord(Column.FieldType, subType, Column.SubType, Family);
+        // An integer with digits after the point is NUMERIC whatever its sub-type says:
+        // the server types a computed column of amount * 2 as BIGINT of scale -2 and
+        // sub-type 0, and its own extract writes NUMERIC(18, 2).
+        if ((word == u"SMALLINT" || word == u"INTEGER" || word == u"BIGINT") && !Column.Scale.isEmpty() &&
+            catalogInteger(Column.Scale) < 0)
+            word = QStringLiteral("NUMERIC");
         if (word == u"NUMERIC" || word == u"DECIMAL") {
             // A catalog without precisions gives -1 (or nothing): the word stands alone.
             if (!Column.Precision.isEmpty() && Column.Precision != u"-1") {
@@ -150,11 +160,10 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
                 result += u'[' + Column.Dimensions + u']';
         }
     }
-    if (!Column.ComputedSource.isEmpty())
-        result += QStringLiteral("COMPUTED BY ") + EncloseInBrackets(Column.ComputedSource, u'(');
     if (Column.TypeNameOnly)
         return result.contains(u' ') ? u'"' + result + u'"' : result;
-    if (Column.ComputedSource.isEmpty()) {
+    // Without type words (attributes only) a computed column is its expression alone.
+    if (!computed || !Column.AttributesOnly) {
         const bool ownType = Column.Domain.isEmpty();
         if (ownType && !Column.SegmentLength.isEmpty() && word.startsWith(u"BLOB "))
             result += QStringLiteral(" SEGMENT SIZE ") + Column.SegmentLength;
@@ -166,6 +175,10 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
             if (def)
                 def->Charset = Column.CharacterSet;
         }
+    }
+    if (computed) {
+        result += QStringLiteral(" COMPUTED BY ") + EncloseInBrackets(Column.ComputedSource, u'(');
+    } else {
         if (!Column.DefaultSource.isEmpty()) {
             result += defaultClause(
                 Column,

@@ -65,7 +65,9 @@ struct TIBColumnType {
 };
 
 // The column's type words, an array's bounds and attribute clauses (SEGMENT SIZE,
-// CHARACTER SET, DEFAULT, NOT NULL, COLLATE), or COMPUTED BY for a computed column.
+// CHARACTER SET, DEFAULT, NOT NULL, COLLATE); a computed column's type words, SEGMENT
+// SIZE and CHARACTER SET followed by COMPUTED BY, and COMPUTED BY alone in
+// attributes-only mode.
 // Conversion errors of the numeric texts reach the caller.
 QString IBColumnTypeText(const TIBColumnType& Column);
 // The column block of the table and, when ColDefs is given, one TxrColDef per column;

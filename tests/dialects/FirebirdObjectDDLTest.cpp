@@ -1510,12 +1510,25 @@ SET TERM ; ^
 )sql";
 
 // A character set NONE stays NONE in a copy made in a UTF8 database: on columns, a
-// domain and parameters, by the catalog and by what each refuses.
+// domain and parameters, by the catalog and by what each refuses. So does a computed
+// column's, which the server works out from its expression in the character set of
+// the client that made it (NONE, as the employee sample's FULL_NAME): its script
+// writes its type as the server's own extract does.
 TEST(FirebirdObjectDDL, CharacterSetNoneStaysNone)
 {
     TLY_REQUIRE_SERVER("FB");
     TFirebirdAdapter adapter;
     const TFixtureDatabase source(adapter, QStringLiteral("none-charset"), noneCharsetFixture);
+    const TClientRun computed =
+        adapter.Run(source.Name(), QStringLiteral("ALTER TABLE RAW_TEXTS ADD FULL_NAME COMPUTED BY (RAW || ', ' || "
+                                                  "RAW_CHAR);"),
+                    true, {QStringLiteral("-ch"), QStringLiteral("NONE")});
+    ASSERT_TRUE(computed.Succeeded()) << computed.Errors.toStdString();
+    // isql -x writes a computed column's type in the ALTER statement that gives it its
+    // expression.
+    const QRegularExpression extracted(QStringLiteral("ALTER FULL_NAME TYPE (.*COMPUTED BY \\(.*\\))"));
+    const QString extractedType = extracted.match(adapter.Describe(source.Name())).captured(1);
+    ASSERT_TRUE(extractedType.contains(QStringLiteral("CHARACTER SET NONE"))) << extractedType.toStdString();
     const QString charsets = QStringLiteral(
         "SELECT TRIM(rf.RDB$FIELD_NAME) || ' ' || COALESCE(f.RDB$CHARACTER_SET_ID, -1) FROM RDB$RELATION_FIELDS rf "
         "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = 'RAW_TEXTS' UNION "
@@ -1553,6 +1566,8 @@ TEST(FirebirdObjectDDL, CharacterSetNoneStaysNone)
                              "'CREATE DOMAIN D_RAW AS VARCHAR(4) CHARACTER SET NONE'",
                              "  P_RAW VARCHAR(4) CHARACTER SET NONE,\r\n"})
         EXPECT_TRUE(scripts.contains(QLatin1String(text))) << text << scripts.toStdString();
+    EXPECT_TRUE(scripts.contains(QStringLiteral("  FULL_NAME ") + extractedType + QStringLiteral("\r\n")))
+        << extractedType.toStdString() << "\n" << scripts.toStdString();
 }
 
 // A procedure typed by domains (one with a check, one of character set NONE with a

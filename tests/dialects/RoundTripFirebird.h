@@ -34,10 +34,12 @@ public:
     TClientRun Run(const QString& Database, const QString& Statements, bool /*Privileged*/,
                    const QStringList& ClientArgs = {}) override
     {
-        QStringList args{QStringLiteral("-q"),    QStringLiteral("-bail"), QStringLiteral("-ch"),
-                         QStringLiteral("UTF8"),  QStringLiteral("-user"), user(),
-                         QStringLiteral("-password"), password()};
-        args << ClientArgs << Database;
+        // UTF8 unless the caller names the client's character set.
+        QStringList args{QStringLiteral("-q"), QStringLiteral("-bail")};
+        if (!ClientArgs.contains(QStringLiteral("-ch")))
+            args << QStringLiteral("-ch") << QStringLiteral("UTF8");
+        args << QStringLiteral("-user") << user() << QStringLiteral("-password") << password() << ClientArgs
+             << Database;
         return RunClient(QStringLiteral("isql-fb"), args, (Statements + QStringLiteral("\ncommit;\n")).toUtf8());
     }
 
