@@ -1447,6 +1447,30 @@ TEST(PostgresObjectDDL, ReplicationIsReadAsEachReleaseHoldsIt)
     }
 }
 
+// A subscription's DROP, commented out as asked, first parts one the database holds
+// from its slot; a name holding "$$" takes the dollar quotes of another tag.
+TEST(PostgresObjectDDL, SubscriptionDropPartsItFromItsSlotFirst)
+{
+    QTemporaryDir dir;
+    dialecttest::ReplayDataset server(replicationFixture(dir, 15));
+    TDDLOptions options;
+    options.IncludeDrop = options.IfExists = options.CommentDrop = true;
+    TObjectDDLRequest request;
+    request.Drv = ddPGSQL;
+    request.ObjectType = QStringLiteral("SUBSCRIPTION");
+    request.SetObject(QStringLiteral("Book Sub"), QString());
+    request.TargetName = QStringLiteral("a$$b");
+    request.Separator = QStringLiteral(";");
+    request.Options = &options;
+    EXPECT_TRUE(PGGenerateObjectDDL(*server, request)
+                    .startsWith(QStringLiteral(
+                        "-- DO $t1$BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_subscription WHERE subname = 'a$$b' "
+                        "AND subdbid = (SELECT oid FROM pg_catalog.pg_database WHERE datname = "
+                        "pg_catalog.current_database())) THEN ALTER SUBSCRIPTION \"a$$b\" DISABLE; ALTER SUBSCRIPTION "
+                        "\"a$$b\" SET (slot_name = NONE); END IF; END$t1$;\r\n-- DROP SUBSCRIPTION IF EXISTS "
+                        "\"a$$b\";\r\n-- Create subscription\r\nCREATE SUBSCRIPTION \"a$$b\"\r\n")));
+}
+
 namespace {
 
 // A fixture of schema and objects: what no script writes, and the objects themselves.
