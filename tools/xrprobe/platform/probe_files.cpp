@@ -69,8 +69,8 @@ XRPROBE(FolderWriters)
     return QStringLiteral("OtherOwner");
 }
 
-// A path: what the owners its file system shows are worth ("Kept", "MountsWord",
-// "Unproven"), then a TAB and the file system's type; or the reason it cannot be held.
+// A path: what the owners its file system shows are worth ("Kept", "MountsWord"), then
+// a TAB and the file system's type; or the reason it cannot be held.
 XRPROBE(ShownOwnersOf)
 {
     const rtl::TDescriptor node(::open(rtl::EncodeFileName(args.text(0)).constData(), O_PATH | O_CLOEXEC));
@@ -78,7 +78,7 @@ XRPROBE(ShownOwnersOf)
         return rtl::FileErrorReason(errno);
     QByteArray type;
     const rtl::TShownOwners owners = rtl::ShownOwnersOf(node.Get(), &type);
-    const char* word = owners == rtl::TShownOwners::Kept ? "Kept" : owners == rtl::TShownOwners::MountsWord ? "MountsWord" : "Unproven";
+    const char* word = owners == rtl::TShownOwners::Kept ? "Kept" : "MountsWord";
     return QStringList{QString::fromLatin1(word), QString::fromLatin1(type)};
 }
 
