@@ -231,7 +231,7 @@ TFolderWriters FolderWriters(const struct stat& Info, int Folder, const QByteArr
 {
     // What a share shows is its mount's word: anyone may write there from elsewhere.
     if (ShownOwnersOf(Folder) != TShownOwners::Kept)
-        return TFolderWriters::Others;
+        return TFolderWriters::Anyone;
     const bool sticky = (Info.st_mode & S_ISVTX) != 0;
     const bool othersWrite = (Info.st_mode & S_IWOTH) != 0 ||
                              ((Info.st_mode & S_IWGRP) != 0 && (mayHaveAccessAcl(Folder) || !usersOwnGroup(Info.st_gid)));

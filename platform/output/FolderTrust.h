@@ -26,6 +26,9 @@ enum class TFolderWriters {
     Others,
     // It belongs to another user, who may do anything there.
     OtherOwner,
+    // It is on a share (TShownOwners::MountsWord): whatever owner and mode it shows,
+    // anyone may write there from elsewhere, and nothing in it proves who did.
+    Anyone,
 };
 
 // Whose a folder is where the user namespace the process is in does not map its owner
@@ -72,8 +75,8 @@ uid_t OutsideUserId();
 
 // Who may write the folder that Info describes, held as Folder (any descriptor of it,
 // one with search permission only too: its access ACL is read through it, asked for only
-// where the mode lets its group write), found at Path. A folder whose owners are its
-// mount's word (TShownOwners::MountsWord) is one others may write, whatever it shows.
+// where the mode lets its group write), found at Path: the one judgement of a folder for
+// the links found there and for the records kept there alike.
 TFolderWriters FolderWriters(const struct stat& Info, int Folder, const QByteArray& Path, TUnmappedOwner Unmapped);
 
 // Where the system keeps a node's access ACL.

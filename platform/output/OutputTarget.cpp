@@ -35,19 +35,22 @@ int fileRefusal(const struct stat& info)
 // does not map is taken for.
 QString linkRefusal(const struct stat& link, int folder, const QByteArray& folderPath, TUnmappedOwner unmapped)
 {
-    // On a share, who may write the folder and whose the link is are the mount's word:
-    // a co-user who writes it from elsewhere may have put any link there.
-    QByteArray type;
-    if (ShownOwnersOf(folder, &type) != TShownOwners::Kept)
-        return QStringLiteral("is on a file system (%1) whose owners prove nothing")
-            .arg(EscapeControlCharacters(QString::fromLatin1(type), false));
-    if (link.st_nlink > 1)
-        return QStringLiteral("has more than one name");
     struct stat info {};
     if (::fstat(folder, &info) != 0)
         return FileErrorReason(errno);
+    const TFolderWriters writers = FolderWriters(info, folder, folderPath, unmapped);
+    if (writers == TFolderWriters::Anyone) {
+        // On a share, who may write the folder and whose the link is are the mount's
+        // word: a co-user who writes it from elsewhere may have put any link there.
+        QByteArray type;
+        ShownOwnersOf(folder, &type);
+        return QStringLiteral("is on a file system (%1) whose owners prove nothing")
+            .arg(EscapeControlCharacters(QString::fromLatin1(type), false));
+    }
+    if (link.st_nlink > 1)
+        return QStringLiteral("has more than one name");
     const bool usersOrRoots = link.st_uid == ::geteuid() || link.st_uid == 0;
-    switch (FolderWriters(info, folder, folderPath, unmapped)) {
+    switch (writers) {
     case TFolderWriters::UserOrRoot:
         // In a folder of the user's alone, a link of another user's proves that someone
         // else wrote there after all (a co-user whose primary group is the user's own, or
@@ -66,6 +69,7 @@ QString linkRefusal(const struct stat& link, int folder, const QByteArray& folde
         break;
     case TFolderWriters::Others:
     case TFolderWriters::OtherOwner:
+    case TFolderWriters::Anyone:
         break;
     }
     return QStringLiteral("is in a folder others may write");

@@ -70,11 +70,12 @@ int levelRefusal(const struct stat& info, bool own, bool kept, int folder, const
 {
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
-    if (ShownOwnersOf(folder) != TShownOwners::Kept)
+    const TFolderWriters writers = FolderWriters(info, folder, level, TUnmappedOwner::Root);
+    if (writers == TFolderWriters::Anyone)
         return kept ? OwnersUnkeptError : 0;
     if (own && info.st_uid != ::geteuid())
         return NotOwnFolderError;
-    switch (FolderWriters(info, folder, level, TUnmappedOwner::Root)) {
+    switch (writers) {
     case TFolderWriters::UserOrRoot:
         return 0;
     case TFolderWriters::Sticky:
@@ -82,6 +83,7 @@ int levelRefusal(const struct stat& info, bool own, bool kept, int folder, const
     case TFolderWriters::Others:
         return OthersMayWriteError;
     case TFolderWriters::OtherOwner:
+    case TFolderWriters::Anyone:
         return NotOwnFolderError;
     }
     return NotOwnFolderError;

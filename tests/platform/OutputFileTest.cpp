@@ -1637,9 +1637,8 @@ TEST(FolderTrust, WhoMayPutANameIntoAFolderAndWhatAnOutputFolderHolds)
                            QStringLiteral("Others"), QStringLiteral("Sticky"), QStringLiteral("OtherOwner"),
                            QStringLiteral("OtherOwner"), QStringLiteral("UserOrRoot"), QStringLiteral("Others")}));
     // What the owners a file system shows are worth: a local disk's the system keeps; a
-    // FUSE mount's are its mount's word, whoever made it (root here), and its folders
-    // count as ones others may write, whatever owner and mode they show (the user's own,
-    // mode 0700).
+    // FUSE mount's are its mount's word, whoever made it (root here), and anyone may write
+    // its folders, whatever owner and mode they show (the user's own, mode 0700).
     REQUIRE_TOOL("bindfs");
     const QString shown = folder("shown", 0755);
     const QString share = folder("share", 0755);
@@ -1653,7 +1652,7 @@ TEST(FolderTrust, WhoMayPutANameIntoAFolderAndWhatAnOutputFolderHolds)
     EXPECT_TRUE(owners[0].startsWith(QStringLiteral("Kept\t0x"))) << qPrintable(owners[0]);
     EXPECT_EQ(owners[1], QStringLiteral("MountsWord\tfuse"));
     EXPECT_EQ(mode, QStringLiteral("700 root"));
-    EXPECT_EQ(writers, QStringList{QStringLiteral("Others")});
+    EXPECT_EQ(writers, QStringList{QStringLiteral("Anyone")});
     // The user by the id outside a user namespace that maps the user to root.
     REQUIRE_TOOL("unshare");
     REQUIRE_TOOL("setpriv");

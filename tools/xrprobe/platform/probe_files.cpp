@@ -47,8 +47,8 @@ XRPROBE(IsOutputFolderFileName)
 }
 
 // A folder's path: who besides the user may put a name into it, as its owner, mode,
-// group and access ACL say ("UserOrRoot", "Sticky", "Others", "OtherOwner"), or the
-// reason it cannot be looked at. Held with search permission only, as a walk holds it.
+// group, access ACL and file system say ("UserOrRoot", "Sticky", "Others", "OtherOwner",
+// "Anyone"), or the reason it cannot be looked at. Held with search permission only, as a walk holds it.
 XRPROBE(FolderWriters)
 {
     const QByteArray path = rtl::EncodeFileName(args.text(0));
@@ -63,6 +63,8 @@ XRPROBE(FolderWriters)
         return QStringLiteral("Sticky");
     case rtl::TFolderWriters::Others:
         return QStringLiteral("Others");
+    case rtl::TFolderWriters::Anyone:
+        return QStringLiteral("Anyone");
     case rtl::TFolderWriters::OtherOwner:
         break;
     }
