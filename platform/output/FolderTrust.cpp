@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -21,10 +22,15 @@ namespace rtl {
 
 namespace {
 
-// The file systems whose owners are the mount's word (statfs's types): FUSE, and the
-// CIFS and SMB clients. A type not named here keeps its owners.
-constexpr long FuseFileSystem = 0x65735546;
-constexpr long SharesFileSystems[] = {FuseFileSystem, long(0xFF534D42), long(0xFE534D42), 0x517B};
+// The file systems whose owners are the mount's word (statfs's types), with the name
+// each goes by where the mount table cannot name it: FUSE, and the CIFS and SMB clients.
+// A type not named here keeps its owners.
+struct TShareType {
+    long Magic;
+    const char* Name;
+};
+constexpr TShareType ShareTypes[] = {
+    {0x65735546, "fuse"}, {long(0xFF534D42), "cifs"}, {long(0xFE534D42), "smb3"}, {0x517B, "smbfs"}};
 
 // A range of /proc/self/uid_map: Count ids from First inside the user namespace are
 // those from Outside in the namespace above it.
@@ -54,46 +60,40 @@ const std::optional<QList<TIdRange>>& userIdMap()
     return Map;
 }
 
-// The value of Key ("user_id=") among a mount's options, as /proc's mount table lists
-// them; empty where it is not there.
-QByteArray mountOption(const QByteArray& options, const QByteArray& key)
+// The type of each mount by its id, as /proc's mount table lists them ("fuse.sshfs"):
+// read once a run, and only where a message names a share's type, since the table may
+// be long (thousands of mounts on a container host) and says nothing that statfs does
+// not of what the owners shown are worth. A mount made later goes by its kind's name.
+const QHash<quint64, QByteArray>& mountTypes()
 {
-    for (const QByteArray& option : options.split(','))
-        if (option.startsWith(key))
-            return option.mid(key.size());
-    return {};
+    static const QHash<quint64, QByteArray> Types = [] {
+        QHash<quint64, QByteArray> types;
+        QFile table(QStringLiteral("/proc/self/mountinfo"));
+        if (!table.open(QIODevice::ReadOnly))
+            return types;
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
+            const qsizetype dash = line.indexOf(" - ");
+            bool number = false;
+            const quint64 id = line.left(line.indexOf(' ')).toULongLong(&number);
+            const QByteArray type = dash < 0 ? QByteArray() : line.mid(dash + 3).split(' ').value(0);
+            if (number && !type.isEmpty())
+                types.insert(id, type);
+        }
+        return types;
+    }();
+    return Types;
 }
 
-// The line of /proc's mount table of the mount the node held as Fd is on, as its
-// descriptor's information names it: its type and its file system's options; false
-// where /proc cannot tell.
-bool mountOf(int fd, QByteArray& type, QByteArray& options)
+// The name of the type of the share the node held as Fd is on, as the mount table names
+// its mount; else Kind, its kind's.
+QByteArray shareTypeName(int fd, const char* kind)
 {
-    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
-    if (!info.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray id;
-    for (const QByteArray& line : info.readAll().split('\n'))
-        if (line.startsWith("mnt_id:"))
-            id = line.mid(7).trimmed();
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (id.isEmpty() || !table.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
-        if (!line.startsWith(id + ' '))
-            continue;
-        const qsizetype dash = line.indexOf(" - ");
-        if (dash < 0)
-            return false;
-        const QList<QByteArray> fields = line.mid(dash + 3).split(' ');
-        if (fields.size() < 3)
-            return false;
-        type = fields[0];
-        options = fields[2];
-        return true;
-    }
-    return false;
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &info) == 0 && (info.stx_mask & STATX_MNT_ID))
+        if (const auto type = mountTypes().find(info.stx_mnt_id); type != mountTypes().end())
+            return *type;
+    return kind;
 }
 
 // The accounts of the machine's own password file by their primary group, read once a
@@ -191,24 +191,22 @@ int ReadAccessAcl(int Folder, QByteArray& Bytes)
 TShownOwners ShownOwnersOf(int Fd, QByteArray* Type)
 {
     struct statfs system {};
-    if (::fstatfs(Fd, &system) != 0)
-        return TShownOwners::Unproven;
-    const long kind = long(system.f_type);
-    if (Type)
-        *Type = "0x" + QByteArray::number(qulonglong(kind), 16);
-    if (std::find(std::begin(SharesFileSystems), std::end(SharesFileSystems), kind) == std::end(SharesFileSystems))
-        return TShownOwners::Kept;
-    QByteArray type, options;
-    const bool seen = mountOf(Fd, type, options);
-    if (seen && Type)
-        *Type = type;
-    if (kind != FuseFileSystem)
+    if (::fstatfs(Fd, &system) != 0) {
+        if (Type)
+            *Type = "unknown";
         return TShownOwners::MountsWord;
-    // The kernel records who made a FUSE mount: only root's or the user's own word is
-    // worth anything here.
-    bool number = false;
-    const uint maker = mountOption(options, "user_id=").toUInt(&number);
-    return seen && number && (maker == 0 || maker == ::geteuid()) ? TShownOwners::MountsWord : TShownOwners::Unproven;
+    }
+    const long kind = long(system.f_type);
+    const TShareType* share = std::find_if(std::begin(ShareTypes), std::end(ShareTypes),
+                                           [&](const TShareType& type) { return type.Magic == kind; });
+    if (share == std::end(ShareTypes)) {
+        if (Type)
+            *Type = "0x" + QByteArray::number(qulonglong(kind), 16);
+        return TShownOwners::Kept;
+    }
+    if (Type)
+        *Type = shareTypeName(Fd, share->Name);
+    return TShownOwners::MountsWord;
 }
 
 bool MappedHere(uid_t Id)
@@ -231,9 +229,9 @@ uid_t OutsideUserId()
 
 TFolderWriters FolderWriters(const struct stat& Info, int Folder, const QByteArray& Path, TUnmappedOwner Unmapped)
 {
-    // What a file system made by another user shows is that user's word.
-    if (ShownOwnersOf(Folder) == TShownOwners::Unproven)
-        return TFolderWriters::Others;
+    // What a share shows is its mount's word: anyone may write there from elsewhere.
+    if (ShownOwnersOf(Folder) != TShownOwners::Kept)
+        return TFolderWriters::Anyone;
     const bool sticky = (Info.st_mode & S_ISVTX) != 0;
     const bool othersWrite = (Info.st_mode & S_IWOTH) != 0 ||
                              ((Info.st_mode & S_IWGRP) != 0 && (mayHaveAccessAcl(Folder) || !usersOwnGroup(Info.st_gid)));

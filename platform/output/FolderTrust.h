@@ -5,8 +5,8 @@
 // link there under any free name, or move one of the user's own links there from a
 // folder they may write too: the owner of a link says nothing of who put it under that
 // name. What cannot be proven counts as "someone else may": a group whose members are
-// not all listed, an owner a user namespace does not show, the owners a file system
-// shows where they are only the word of whoever made its mount.
+// not all listed, an owner a user namespace does not show, the owners and modes a share
+// or a FUSE mount shows, which are only its mount's word.
 
 #include <QByteArray>
 #include <sys/stat.h>
@@ -26,6 +26,9 @@ enum class TFolderWriters {
     Others,
     // It belongs to another user, who may do anything there.
     OtherOwner,
+    // It is on a share (TShownOwners::MountsWord): whatever owner and mode it shows,
+    // anyone may write there from elsewhere, and nothing in it proves who did.
+    Anyone,
 };
 
 // Whose a folder is where the user namespace the process is in does not map its owner
@@ -51,18 +54,19 @@ enum class TShownOwners {
     // The system keeps them: local disks and memory file systems, overlays of them,
     // NFS (its server holds every local user to them).
     Kept,
-    // They are the mount's own word (FUSE, CIFS/SMB: what its options or its server
-    // say), the mount made by root or the user: as good as that maker's word for who may
-    // write where, but nothing to keep records by, since others may write there from
-    // elsewhere whatever it shows.
+    // They are the mount's own word (FUSE, CIFS/SMB: what its options, its program or
+    // its server say), whoever made the mount: a share may show every node as the
+    // user's, mode 0700, while others write it from elsewhere, and a FUSE mount without
+    // default_permissions holds nobody to the modes it shows. No owner and no mode there
+    // proves anything: its folders count as ones others may write, a link there is the
+    // mount's word and not the user's, and no record is kept there.
     MountsWord,
-    // The word of a FUSE mount that neither root nor the user made, or whose maker
-    // cannot be told (no /proc): they prove nothing.
-    Unproven,
 };
 
-// What the owners the file system of the node held as Fd shows are worth; the name of
-// its type (as /proc's mount table gives it, else its number) in Type where given.
+// What the owners the file system of the node held as Fd shows are worth, as its type
+// (statfs) says; where that cannot be told, they prove nothing. The name of that type in
+// Type where given, for a message: for a share as /proc's mount table gives it (read
+// once a run: "fuse.sshfs"), else its number.
 TShownOwners ShownOwnersOf(int Fd, QByteArray* Type = nullptr);
 
 // The id the system knows the user by outside the user namespace the process is in, as
@@ -71,8 +75,8 @@ uid_t OutsideUserId();
 
 // Who may write the folder that Info describes, held as Folder (any descriptor of it,
 // one with search permission only too: its access ACL is read through it, asked for only
-// where the mode lets its group write), found at Path. A folder whose owners prove
-// nothing (TShownOwners::Unproven) is one others may write, whatever it shows.
+// where the mode lets its group write), found at Path: the one judgement of a folder for
+// the links found there and for the records kept there alike.
 TFolderWriters FolderWriters(const struct stat& Info, int Folder, const QByteArray& Path, TUnmappedOwner Unmapped);
 
 // Where the system keeps a node's access ACL.

@@ -17,55 +17,9 @@ namespace rtl {
 
 namespace {
 
-// More links than this at a target make a loop, as the system counts.
-constexpr int MaxTargetLinks = 40;
-// How often the target is looked at again where runs at once each put a file in its
-// place while it was looked at, before giving up.
-constexpr int MaxReplacedTries = 100;
-
 [[noreturn]] void raiseTarget(const QString& fileName, int reason)
 {
     RaiseCreateError(fileName, FileErrorReason(reason));
-}
-
-// The folder part of a path: empty for a name in the current folder.
-QByteArray folderOfPath(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray() : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-QByteArray nameOfPath(const QByteArray& path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// The node the entry Name of the open Folder holds, open without following a link, its
-// status in Info and, for a regular file, in Unwritable why the user may not write it
-// (0 where they may); none (errno saying why, ENOENT where nothing is there) where it
-// cannot be had. On a FUSE mount a node answers nothing more once its last name is gone:
-// where another run's rename put its file in Name's place meanwhile, that file is the one
-// there, and is looked at instead.
-TDescriptor openTargetNode(int folder, const QByteArray& name, struct stat& info, int& unwritable)
-{
-    for (int tries = 0;; ++tries) {
-        TDescriptor node(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!node)
-            return node;
-        if (::fstatat(node.Get(), "", &info, AT_EMPTY_PATH) == 0) {
-            unwritable = !S_ISREG(info.st_mode) || ::faccessat(folder, name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) == 0
-                             ? 0
-                             : errno;
-            if (unwritable != ENOENT)
-                return node;
-        }
-        if (errno != ENOENT || tries == MaxReplacedTries) {
-            // Not the ENOENT of a name with nothing there: the name never held one node
-            // long enough to be looked at.
-            errno = errno == ENOENT ? EAGAIN : errno;
-            return TDescriptor();
-        }
-    }
 }
 
 // Why an existing node is no file to replace, 0 when it is one.
@@ -81,45 +35,72 @@ int fileRefusal(const struct stat& info)
 // does not map is taken for.
 QString linkRefusal(const struct stat& link, int folder, const QByteArray& folderPath, TUnmappedOwner unmapped)
 {
-    if (link.st_nlink > 1)
-        return QStringLiteral("has more than one name");
     struct stat info {};
     if (::fstat(folder, &info) != 0)
         return FileErrorReason(errno);
-    // Whether the link's owner is the user or root: on the way, an owner the user
-    // namespace does not map counts as root's, as its folder does.
-    const bool ownLink = link.st_uid == ::geteuid() || link.st_uid == 0 ||
-                         (unmapped == TUnmappedOwner::Root && !MappedHere(link.st_uid));
-    switch (FolderWriters(info, folder, folderPath, unmapped)) {
+    const TFolderWriters writers = FolderWriters(info, folder, folderPath, unmapped);
+    if (writers == TFolderWriters::Anyone) {
+        // On a share, who may write the folder and whose the link is are the mount's
+        // word: a co-user who writes it from elsewhere may have put any link there.
+        QByteArray type;
+        ShownOwnersOf(folder, &type);
+        return QStringLiteral("is on a file system (%1) whose owners prove nothing")
+            .arg(EscapeControlCharacters(QString::fromLatin1(type), false));
+    }
+    if (link.st_nlink > 1)
+        return QStringLiteral("has more than one name");
+    const bool usersOrRoots = link.st_uid == ::geteuid() || link.st_uid == 0;
+    switch (writers) {
     case TFolderWriters::UserOrRoot:
         // In a folder of the user's alone, a link of another user's proves that someone
-        // else wrote there after all (a co-user whose primary group is the user's own).
-        // Root's folders keep the owners an archive gave their links.
-        if (info.st_uid == ::geteuid() && !ownLink)
+        // else wrote there after all (a co-user whose primary group is the user's own, or
+        // who holds it unlisted). Inside a user namespace, a link whose owner it does not
+        // map counts as another user's there, though root's shows so too: a co-user's
+        // shows as nothing else. Root's folders keep the owners an archive gave their
+        // links.
+        if (info.st_uid == ::geteuid() && !usersOrRoots)
             return QStringLiteral("belongs to another user (%1)").arg(OwnerName(link.st_uid));
         return {};
     case TFolderWriters::Sticky:
         // A co-user may move a link of the user's or root's into a sticky folder from any
         // folder they may write on that file system: its owner proves nothing there.
-        if (link.st_uid != ::geteuid() && link.st_uid != 0)
+        if (!usersOrRoots)
             return QStringLiteral("belongs to another user (%1)").arg(OwnerName(link.st_uid));
         break;
     case TFolderWriters::Others:
     case TFolderWriters::OtherOwner:
+    case TFolderWriters::Anyone:
         break;
     }
     return QStringLiteral("is in a folder others may write");
 }
 
-// The walk of the folders on the way to an output: every level may stand in a folder
-// others may write (/tmp/x/out.pdf), but a link on the way is followed only as one at
-// the target is, an unmapped owner's folder read as root's.
+// The walk to an output: every level may stand in a folder others may write
+// (/tmp/x/out.pdf), but a link, on the way or at the target's own name, is followed only
+// where nobody else could have put it there. On the way, a folder of an owner the user
+// namespace does not map is read as root's; at the target's own name such an owner is
+// nobody the run can trust, since a co-user's folder shows as such an owner's.
 const TWalkRule& wayToOutput()
 {
     static const TWalkRule Rule{
         {},
         [](const TWalkStep& Step) {
-            return linkRefusal(Step.Info, Step.Folder, Step.FolderPath, TUnmappedOwner::Root);
+            return linkRefusal(Step.Info, Step.Folder, Step.FolderPath,
+                               Step.Entry ? TUnmappedOwner::Untrusted : TUnmappedOwner::Root);
+        },
+        {},
+    };
+    return Rule;
+}
+
+// The walk to a folder target (a pictures folder): the same on the way; its own name is
+// never a link, since its old folder is removed with what this program put in it.
+const TWalkRule& wayToFolder()
+{
+    static const TWalkRule Rule{
+        {},
+        [](const TWalkStep& Step) {
+            return Step.Entry ? FileErrorReason(SymbolicLinkError) : wayToOutput().Link(Step);
         },
         {},
     };
@@ -132,20 +113,6 @@ QString refusedLink(const QByteArray& link, const QString& why, const QByteArray
 {
     return QStringLiteral("The symbolic link \"%1\" %2; to write there, name what it leads to (\"%3\") instead")
         .arg(ShownFileName(DecodeFileName(link)), why, EscapeControlCharacters(DecodeFileName(leads), false));
-}
-
-// The folder Path names, from the folder held as From at FromPath (AT_FDCWD: the
-// current one), walked as the way to an output is; EFCreateError naming FileName where
-// it is refused. Led: the path a link at the target holds, which leads to no regular
-// file where it leads through a file.
-TWalk walkToOutput(const QString& fileName, int from, const QByteArray& fromPath, const QByteArray& path, bool led)
-{
-    TWalk walk = WalkPath(from, fromPath, path, wayToOutput());
-    if (!walk.LinkRefusal.isEmpty())
-        RaiseCreateError(fileName, refusedLink(walk.Level, walk.LinkRefusal, walk.LinkText));
-    if (!walk.Folder)
-        raiseTarget(fileName, led && walk.Error == ENOTDIR ? NotRegularFileError : walk.Error);
-    return walk;
 }
 
 } // namespace
@@ -172,61 +139,32 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
         while (path.size() > 1 && path.endsWith('/'))
             path.chop(1);
     }
-    TOutputTarget target;
-    TWalk walk = walkToOutput(FileName, AT_FDCWD, ".", folderOfPath(path), false);
-    TDescriptor folder = std::move(walk.Folder);
-    target.FolderPath = walk.Path;
-    target.Name = nameOfPath(path);
-    int links = 0;
-    for (;; ++links) {
-        if (!IsPlainName(target.Name))
-            raiseTarget(FileName, links > 0 ? NotRegularFileError : EISDIR);
-        struct stat info {};
-        int unwritable = 0;
-        const TDescriptor node = openTargetNode(folder.Get(), target.Name, info, unwritable);
-        if (!node) {
-            if (errno != ENOENT)
-                raiseTarget(FileName, errno);
-            // A link that leads nowhere leads to no regular file either.
-            if (links > 0)
-                raiseTarget(FileName, NotRegularFileError);
-            break;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            if (const int refusal = Kind == TTargetKind::File ? fileRefusal(info) : S_ISDIR(info.st_mode) ? 0 : ENOTDIR)
-                raiseTarget(FileName, refusal);
-            // What its owner made read-only is not replaced, as it would not be written.
-            if (Kind == TTargetKind::File && unwritable != 0)
-                raiseTarget(FileName, unwritable);
-            break;
-        }
-        if (Kind == TTargetKind::Folder)
-            raiseTarget(FileName, SymbolicLinkError);
-        if (links == MaxTargetLinks)
-            raiseTarget(FileName, ELOOP);
-        QByteArray leads(PATH_MAX, Qt::Uninitialized);
-        const ssize_t size = ::readlinkat(node.Get(), "", leads.data(), std::size_t(leads.size()));
-        if (size <= 0 || size >= leads.size())
-            raiseTarget(FileName, size < 0 ? errno : ENAMETOOLONG);
-        leads.truncate(size);
-        // At the output's own name, an owner the user namespace does not map is nobody
-        // the run can trust: a co-user's folder shows as such an owner's.
-        const QString refusal = linkRefusal(info, folder.Get(), target.FolderPath, TUnmappedOwner::Untrusted);
-        if (!refusal.isEmpty())
-            RaiseCreateError(FileName, refusedLink(PathIn(target.FolderPath, target.Name), refusal, leads));
-        // The next step from the folder held: an absolute link from the root, a relative
-        // one from the link's own folder, each folder on its way walked as the target's.
-        TWalk next = walkToOutput(FileName, folder.Get(), target.FolderPath, folderOfPath(leads), true);
-        folder = std::move(next.Folder);
-        target.FolderPath = next.Path;
-        target.Name = nameOfPath(leads);
+    TWalk walk = WalkToEntry(AT_FDCWD, ".", path, Kind == TTargetKind::File ? wayToOutput() : wayToFolder());
+    if (Kind == TTargetKind::Folder && walk.Entry && S_ISLNK(walk.Entry->st_mode))
+        raiseTarget(FileName, SymbolicLinkError);
+    if (!walk.LinkRefusal.isEmpty())
+        RaiseCreateError(FileName, refusedLink(walk.Level, walk.LinkRefusal, walk.LinkText));
+    // Where a link at the target led along a file, or to a name that is no file's, it
+    // leads to no regular file.
+    if (!walk.Folder)
+        raiseTarget(FileName, walk.Led && (walk.Error == ENOTDIR || walk.Error == EISDIR) ? NotRegularFileError : walk.Error);
+    if (walk.Entry) {
+        const struct stat& info = *walk.Entry;
+        if (const int refusal = Kind == TTargetKind::File ? fileRefusal(info) : S_ISDIR(info.st_mode) ? 0 : ENOTDIR)
+            raiseTarget(FileName, refusal);
+        // What its owner made read-only is not replaced, as it would not be written.
+        if (Kind == TTargetKind::File && walk.EntryUnwritable != 0)
+            raiseTarget(FileName, walk.EntryUnwritable);
+    } else if (walk.Led) {
+        // A link that leads nowhere leads to no regular file either.
+        raiseTarget(FileName, NotRegularFileError);
     }
-    // The folder of the file links lead to, as the system names it from the root.
-    if (links > 0)
-        target.FolderPath = ShownFolderPath(folder.Get(), target.FolderPath);
+    TOutputTarget target;
+    target.FolderPath = walk.Path;
+    target.Name = walk.Name;
     // Read where it may be (its names are looked at for what killed runs left); a
     // folder the user may write but not read (a drop box) is held for writing alone.
-    target.Folder = OpenForReading(std::move(folder));
+    target.Folder = OpenForReading(std::move(walk.Folder));
     if (!target.Folder)
         raiseTarget(FileName, errno);
     return target;

@@ -2,18 +2,20 @@
 // What an output replaces. The target must be a regular file or not exist yet: a
 // device, FIFO, socket or folder there is refused before anything is written. Its path
 // is walked a name at a time (PathWalk) from the root or from the current folder as the
-// process holds it. A symbolic link, at the target or on the way to it, is followed
-// only where nobody but the user or root may have put it under its name: the folder
-// that holds it may be written by nobody else (FolderWriters). A link in a sticky
-// folder is never followed, whoever owns it (a co-user may move one of the user's links
-// there from any folder they may write), nor is one with more than one name (a hard
-// link to a link, which anyone may make of any link they can see). At the target's own
-// name an owner that the user namespace does not map is nobody to trust; on the way, a
-// folder of such an owner that nobody else may write counts as root's. Every level may
-// stand in a folder others may write: only a link there is refused. Each link is read
-// from the node the run holds, never again by its path, and the next step taken from
-// the folder held: what was judged is what is followed. A folder target (a pictures
-// folder) is never a link.
+// process holds it, the links at its own name in the same walk as those on the way, so
+// that they count towards one limit, as the system's. A symbolic link, at the target or
+// on the way to it, is followed only where nobody but the user or root may have put it
+// under its name: the folder that holds it may be written by nobody else
+// (FolderWriters). A link in a sticky folder is never followed, whoever owns it (a
+// co-user may move one of the user's links there from any folder they may write), nor
+// is one with more than one name (a hard link to a link, which anyone may make of any
+// link they can see), nor one on a share (FUSE, CIFS, SMB), whose owners and modes are
+// its mount's word. At the target's own name an owner that the user namespace does not
+// map is nobody to trust; on the way, a folder of such an owner that nobody else may
+// write counts as root's. Every level may stand in a folder others may write: only a
+// link there is refused. Each link is read from the node the run holds, never again by
+// its path, and the next step taken from the folder held: what was judged is what is
+// followed. A folder target (a pictures folder) is never a link.
 
 #include "platform/rtl/rtlDescriptor.h"
 

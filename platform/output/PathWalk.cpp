@@ -14,8 +14,12 @@ namespace rtl {
 
 namespace {
 
-// More links than this on one walk make a loop, as the system counts.
+// More links than this on one walk make a loop, as the system counts them in one
+// look-up (its MAXSYMLINKS), those a link leads along included.
 constexpr int MaxLinks = 40;
+// How often an entry is looked at again where runs at once each put a file in its place
+// while it was looked at, before giving up.
+constexpr int MaxReplacedTries = 100;
 
 // A level, opened with search permission only. With O_DIRECTORY the open mounts an
 // automount point there (a home on NFS), as a plain O_PATH would not.
@@ -48,10 +52,10 @@ class TWalker {
 public:
     explicit TWalker(const TWalkRule& rule) : rule_(rule) {}
 
-    TWalk Walk(int from, const QByteArray& fromPath, const QByteArray& path)
+    TWalk Walk(int from, const QByteArray& fromPath, const QByteArray& path, bool entry)
     {
         const bool absolute = path.startsWith('/');
-        queue(path, true);
+        queue(path, true, entry);
         if (absolute)
             startAtRoot();
         else
@@ -67,14 +71,19 @@ private:
     struct TName {
         QByteArray Name;
         int Index;
+        bool Entry;
     };
 
-    // Puts the names of Path before those left, Given: the path as the caller gave it.
-    void queue(const QByteArray& path, bool given)
+    // Puts the names of Path before those left, Given: the path as the caller gave it;
+    // Entry: its last name is the entry walked to, whatever it is.
+    void queue(const QByteArray& path, bool given, bool entry)
     {
-        const QList<QByteArray> names = namesOf(path);
+        const QByteArray last = entry ? path.mid(path.lastIndexOf('/') + 1) : QByteArray();
+        const QList<QByteArray> names = namesOf(path.left(path.size() - last.size()));
+        if (entry)
+            left_.append({last, given ? int(names.size()) : -1, true});
         for (qsizetype i = 0; i < names.size(); ++i)
-            left_.append({names[i], given ? int(names.size() - 1 - i) : -1});
+            left_.append({names[i], given ? int(names.size() - 1 - i) : -1, false});
     }
 
     // Where the folder held is, as messages show it: once a link led elsewhere, the
@@ -127,7 +136,9 @@ private:
     void step()
     {
         const TName next = left_.takeLast();
-        TWalkStep step{w_.Folder.Get(), here(), next.Name, {}, next.Index, {}, -1};
+        TWalkStep step{w_.Folder.Get(), here(), next.Name, {}, next.Index, next.Entry, {}, -1};
+        if (next.Entry)
+            return lookAtEntry(next, step);
         if (next.Name == "..") {
             const QByteArray above = parentText(step.FolderPath);
             return enter(TDescriptor(::openat(w_.Folder.Get(), "..", LevelFlags)), above, step);
@@ -161,6 +172,16 @@ private:
         return fd;
     }
 
+    // Whether one more link may be followed on this walk; where not, it ends with ELOOP
+    // at Step.
+    bool counted(const TWalkStep& step)
+    {
+        if (++links_ <= MaxLinks)
+            return true;
+        refuse(ELOOP, step.Path, &step.Info);
+        return false;
+    }
+
     // The node at Step, which is no folder: a link, judged and read from the node held,
     // whose names are walked next where the rule lets it be followed.
     void follow(const TName& next, TWalkStep& step)
@@ -168,16 +189,74 @@ private:
         const TDescriptor node(::openat(w_.Folder.Get(), next.Name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!node || ::fstatat(node.Get(), "", &step.Info, AT_EMPTY_PATH) != 0)
             return refuse(errno, step.Path, nullptr);
-        if (++links_ > MaxLinks)
-            return refuse(ELOOP, step.Path, &step.Info);
         if (S_ISDIR(step.Info.st_mode)) {
             // A folder again since the open: tried once more, counted as a link is, so
             // that a swap kept up for ever ends.
-            left_.append(next);
+            if (counted(step))
+                left_.append(next);
             return;
         }
         if (!S_ISLNK(step.Info.st_mode))
             return refuse(ENOTDIR, step.Path, &step.Info);
+        followLink(next, step, node);
+    }
+
+    // The entry at Step, looked at without following a link: a link there is judged and
+    // followed as one on the way is, the last name of what it leads to the entry next.
+    void lookAtEntry(const TName& next, TWalkStep& step)
+    {
+        step.Path = PathIn(step.FolderPath, next.Name);
+        if (!IsPlainName(next.Name))
+            return refuse(EISDIR, step.Path, nullptr);
+        w_.Name = next.Name;
+        w_.Entry.reset();
+        w_.EntryUnwritable = 0;
+        const TDescriptor node = openEntry(next.Name, step.Info, w_.EntryUnwritable);
+        if (!node) {
+            // Nothing there: the entry is a new one.
+            if (errno != ENOENT)
+                refuse(errno, step.Path, nullptr);
+            return;
+        }
+        w_.Entry = step.Info;
+        if (S_ISLNK(step.Info.st_mode))
+            followLink(next, step, node);
+    }
+
+    // The node at the entry Name of the folder held, open without following a link, its
+    // status in Info and, for a regular file, in Unwritable why the user may not write it
+    // (0 where they may); none (errno saying why, ENOENT where nothing is there) where it
+    // cannot be had, looked at again where it lost its name while it was looked at.
+    TDescriptor openEntry(const QByteArray& name, struct stat& info, int& unwritable) const
+    {
+        const int folder = w_.Folder.Get();
+        for (int tries = 0;; ++tries) {
+            TDescriptor node(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (!node)
+                return node;
+            if (::fstatat(node.Get(), "", &info, AT_EMPTY_PATH) == 0) {
+                unwritable = !S_ISREG(info.st_mode) || ::faccessat(folder, name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) == 0
+                                 ? 0
+                                 : errno;
+                if (unwritable != ENOENT)
+                    return node;
+            }
+            if (errno != ENOENT || tries == MaxReplacedTries) {
+                // Not the ENOENT of a name with nothing there: the name never held one node
+                // long enough to be looked at.
+                errno = errno == ENOENT ? EAGAIN : errno;
+                return TDescriptor();
+            }
+        }
+    }
+
+    // The link at Step, held as Node: counted, read from the node held, and judged by
+    // the rule; where it may be followed, its names are walked next, from the root for an
+    // absolute link, else from its own folder.
+    void followLink(const TName& next, TWalkStep& step, const TDescriptor& node)
+    {
+        if (!counted(step))
+            return;
         QByteArray text(PATH_MAX, Qt::Uninitialized);
         const ssize_t size = ::readlinkat(node.Get(), "", text.data(), std::size_t(text.size()));
         if (size <= 0 || size >= text.size())
@@ -189,8 +268,11 @@ private:
             w_.LinkText = text;
             return refuse(SymbolicLinkError, step.Path, &step.Info);
         }
-        // Its names next, from the root for an absolute link, else from its own folder.
-        queue(text, false);
+        if (next.Entry) {
+            w_.Led = true;
+            w_.Entry.reset();
+        }
+        queue(text, false, next.Entry);
         if (text.startsWith('/'))
             startAtRoot();
     }
@@ -228,7 +310,12 @@ QByteArray ShownFolderPath(int Folder, const QByteArray& Lexical)
 
 TWalk WalkPath(int From, const QByteArray& FromPath, const QByteArray& Path, const TWalkRule& Rule)
 {
-    return TWalker(Rule).Walk(From, FromPath, Path);
+    return TWalker(Rule).Walk(From, FromPath, Path, false);
+}
+
+TWalk WalkToEntry(int From, const QByteArray& FromPath, const QByteArray& Path, const TWalkRule& Rule)
+{
+    return TWalker(Rule).Walk(From, FromPath, Path, true);
 }
 
 TDescriptor OpenForReading(TDescriptor Held)

@@ -6,10 +6,13 @@
 // it (a relative one: never from a text getcwd makes, which may name another folder or
 // none), each name opened from the folder held before it without following a link,
 // ".." taken from the folder held. A link on the way is read from the node held and
-// followed only where the caller's rule lets it, and its names are walked in turn. Each
-// caller gives its own rule: an output's target (OutputTarget) and the records places
-// (RecordsPlaces). What the walk ends at is the folder the path names, held: what was
-// judged is what is used.
+// followed only where the caller's rule lets it, and its names are walked in turn; so is
+// a link at the last name of a walk to an entry (an output's target). Links are counted
+// over the whole walk, wherever they stand and whatever they lead along, as the system
+// counts them in one look-up: past 40, the walk ends with ELOOP. Each caller gives its
+// own rule: an output's target (OutputTarget) and the records places (RecordsPlaces).
+// What the walk ends at is the folder the path names, or the folder of the entry it
+// names, held: what was judged is what is used.
 
 #include "platform/rtl/rtlDescriptor.h"
 
@@ -42,6 +45,9 @@ struct TWalkStep {
     // The name's place among the names of the path as given (from 0); -1 for a name a
     // link led to, and for the root.
     int Index = -1;
+    // Whether Name is the entry a walk to an entry is to (its last name, or the last
+    // name of what a link there leads to), not a folder on the way.
+    bool Entry = false;
     // The status of the node: the link's own for a link, the folder's once opened.
     struct stat Info {};
     // The folder once opened (held with search permission only), for a level's rule.
@@ -76,6 +82,14 @@ struct TWalk {
     // A link not followed: why, as the rule said it, and what it leads to.
     QString LinkRefusal;
     QByteArray LinkText;
+    // Of a walk to an entry: the entry's name in Folder; the status of what is there,
+    // where something is (a link's own where the link was not followed); for a regular
+    // file, why the user may not write it (0 where they may); and whether a link at the
+    // entry's name was followed.
+    QByteArray Name;
+    std::optional<struct stat> Entry;
+    int EntryUnwritable = 0;
+    bool Led = false;
 };
 
 // Walks the folders Path names, from the folder held as From at FromPath (AT_FDCWD for
@@ -84,6 +98,16 @@ struct TWalk {
 // removed (its link count is 0), a relative path names nothing and the walk stops with
 // CurrentFolderRemovedError.
 TWalk WalkPath(int From, const QByteArray& FromPath, const QByteArray& Path, const TWalkRule& Rule);
+
+// Walks to the entry Path names, its folders as WalkPath walks them, and looks at its
+// last name without following a link: a link there is judged by the rule (its step an
+// Entry) and, where followed, what it leads to walked in turn, its last name the entry
+// next. Ends holding the folder of the entry, its name and what is there (nothing, where
+// nothing is). A last name that names no entry of a folder (".", "..", none after a "/")
+// stops the walk with EISDIR. On a FUSE mount a node answers nothing more once its last
+// name is gone: where another run's rename put its file in the entry's place meanwhile,
+// that file is looked at instead.
+TWalk WalkToEntry(int From, const QByteArray& FromPath, const QByteArray& Path, const TWalkRule& Rule);
 
 // The folder that a walk ended at, opened for reading its names where it may be read;
 // where reading is refused (a folder the user may write but not list, a drop box), the

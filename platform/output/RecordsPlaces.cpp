@@ -61,19 +61,21 @@ int levelsOf(const QByteArray& path)
 
 // Why a folder on the way to a place is not to be trusted, 0 when it is: the records
 // there decide what is removed, so nobody else may be able to swap them. Own: one of
-// the place's own levels, which must be the user's alone. Kept: a level whose file
-// system must keep its owners, as the system does (the place's and the one it is made
-// in): what a share shows is its mount's word, while others may write it from
-// elsewhere. Folder: the level, held; Level: its path.
+// the place's own levels, which must be the user's alone. Kept: the level's file system
+// must keep its owners, as the system does: what a share shows is its mount's word,
+// while others may write it from elsewhere; without Kept (a place only looked into for
+// journals to name) a share's level is not judged by what it shows. Folder: the level,
+// held; Level: its path.
 int levelRefusal(const struct stat& info, bool own, bool kept, int folder, const QByteArray& level)
 {
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
-    if (kept && ShownOwnersOf(folder) != TShownOwners::Kept)
-        return OwnersUnkeptError;
+    const TFolderWriters writers = FolderWriters(info, folder, level, TUnmappedOwner::Root);
+    if (writers == TFolderWriters::Anyone)
+        return kept ? OwnersUnkeptError : 0;
     if (own && info.st_uid != ::geteuid())
         return NotOwnFolderError;
-    switch (FolderWriters(info, folder, level, TUnmappedOwner::Root)) {
+    switch (writers) {
     case TFolderWriters::UserOrRoot:
         return 0;
     case TFolderWriters::Sticky:
@@ -81,14 +83,15 @@ int levelRefusal(const struct stat& info, bool own, bool kept, int folder, const
     case TFolderWriters::Others:
         return OthersMayWriteError;
     case TFolderWriters::OtherOwner:
+    case TFolderWriters::Anyone:
         return NotOwnFolderError;
     }
     return NotOwnFolderError;
 }
 
 // Opens Path a level at a time from the root, with search permission only, trusting
-// each as levelRefusal says (with Kept, the file system of the place and of the folder
-// it is in must keep its owners); a link is followed only where root or the user made it
+// each as levelRefusal says (with Kept, the file system of every level must keep its
+// owners); a link is followed only where root or the user made it
 // in a level so trusted, never as one of the place's own levels (its last OwnLevels).
 // The levels after the first Existing are made (mode 0700) when missing. The folder is
 // opened for reading at the end.
@@ -96,11 +99,8 @@ TWalk walk(const QByteArray& path, int existing, bool kept = true)
 {
     const int levels = levelsOf(path);
     const auto own = [&](const TWalkStep& step) { return step.Index >= 0 && step.Index >= levels - OwnLevels; };
-    const auto keeps = [&](const TWalkStep& step) {
-        return kept && step.Index >= 0 && step.Index >= levels - OwnLevels - 1;
-    };
     const TWalkRule rule{
-        [&](const TWalkStep& step) { return levelRefusal(step.Info, own(step), keeps(step), step.Opened, step.Path); },
+        [&](const TWalkStep& step) { return levelRefusal(step.Info, own(step), kept, step.Opened, step.Path); },
         [&](const TWalkStep& step) {
             return own(step) || (step.Info.st_uid != 0 && step.Info.st_uid != ::geteuid())
                        ? FileErrorReason(SymbolicLinkError)

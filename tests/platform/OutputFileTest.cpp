@@ -403,6 +403,69 @@ TEST(OutputTarget, TheWayToATargetIsWalkedANameAtATime)
     ASSERT_TRUE(SetCurrentFolder(before));
 }
 
+// Links count towards one limit over the whole look-up, as the system counts them: those
+// on the way, those at the target and those along what a link leads to, together. A
+// path the kernel resolves is one an output goes through to the file it leads to; one
+// the kernel refuses with ELOOP is refused with that reason.
+TEST(OutputTarget, LinksCountTowardsOneLimitAsTheSystemCountsThem)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    writeFile(real + QStringLiteral("/file.pdf"), "last month's");
+    // Count links in Folder, Name + "1" to Name + Count, each to the next and the last
+    // to Leads: the first of them.
+    const auto chain = [](const QString& folder, const QString& name, int count, const QString& leads) {
+        for (int i = 1; i <= count; ++i) {
+            const QString at = QStringLiteral("%1/%2%3").arg(folder, name).arg(i);
+            const QString to = i == count ? leads : name + QString::number(i + 1);
+            EXPECT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0) << qPrintable(at);
+        }
+        return QStringLiteral("%1/%2%3").arg(folder, name).arg(1);
+    };
+    const struct {
+        const char* name;
+        int way;     // links on the way, to the folder real
+        int target;  // links at the target, in real, to file.pdf
+        int along;   // links a link at the target leads along, to real, after Target
+        bool passes;
+    } cases[] = {
+        {"40 at the target", 0, 40, 0, true},
+        {"41 at the target", 0, 41, 0, false},
+        {"40 on the way", 40, 0, 0, true},
+        {"41 on the way", 41, 0, 0, false},
+        {"20 on the way and 20 at the target", 20, 20, 0, true},
+        {"20 on the way and 21 at the target", 20, 21, 0, false},
+        {"20 at the target leading along 20", 0, 20, 20, true},
+        {"20 at the target leading along 21", 0, 20, 21, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = QStringLiteral("c%1_").arg(++n);
+        const QString folder = c.way > 0 ? chain(dir.path(), tag + QStringLiteral("way"), c.way, real) : real;
+        QString target = folder + QStringLiteral("/file.pdf");
+        if (c.target > 0 && c.along > 0)
+            target = chain(dir.path(), tag + QStringLiteral("at"), c.target,
+                           chain(dir.path(), tag + QStringLiteral("along"), c.along, real) + QStringLiteral("/file.pdf"));
+        else if (c.target > 0)
+            target = folder + u'/' +
+                     QFileInfo(chain(real, tag + QStringLiteral("at"), c.target, QStringLiteral("file.pdf"))).fileName();
+        // What the kernel makes of the path, as it opens it.
+        struct stat info {};
+        const int kernel = ::stat(QFile::encodeName(target).constData(), &info) == 0 ? 0 : errno;
+        EXPECT_EQ(kernel, c.passes ? 0 : ELOOP);
+        QString result;
+        try {
+            result = CheckOutputTarget(target);
+        } catch (const EFCreateError& e) {
+            result = e.Message();
+        }
+        EXPECT_EQ(result, c.passes ? real + QStringLiteral("/file.pdf")
+                                   : QStringLiteral("Cannot create file \"%1\". Too many levels of symbolic links").arg(target));
+    }
+}
+
 TEST(OutputFile, TwoWritersAtOnceLeaveTheLaterWholeFile)
 {
     QTemporaryDir dir;
@@ -1574,17 +1637,22 @@ TEST(FolderTrust, WhoMayPutANameIntoAFolderAndWhatAnOutputFolderHolds)
                            QStringLiteral("Others"), QStringLiteral("Sticky"), QStringLiteral("OtherOwner"),
                            QStringLiteral("OtherOwner"), QStringLiteral("UserOrRoot"), QStringLiteral("Others")}));
     // What the owners a file system shows are worth: a local disk's the system keeps; a
-    // FUSE mount shows its maker's word, which counts where root made it (the kernel
-    // records the maker).
+    // FUSE mount's are its mount's word, whoever made it (root here), and anyone may write
+    // its folders, whatever owner and mode they show (the user's own, mode 0700).
     REQUIRE_TOOL("bindfs");
     const QString shown = folder("shown", 0755);
     const QString share = folder("share", 0755);
-    tlytest::runProgram(QStringLiteral("bindfs"), {QStringLiteral("--force-user=nobody"), shown, share});
+    tlytest::runProgram(QStringLiteral("bindfs"),
+                        {QStringLiteral("--force-user=root"), QStringLiteral("--perms=u=rwX:go="), shown, share});
     const QStringList owners = tlytest::runProbe(QStringLiteral("ShownOwnersOf"), {shown, share});
+    const QStringList writers = tlytest::runProbe(QStringLiteral("FolderWriters"), {share});
+    const QString mode = statOf(QStringLiteral("%a %U"), share);
     ::umount2(QFile::encodeName(share).constData(), MNT_DETACH);
     ASSERT_EQ(owners.size(), 2);
     EXPECT_TRUE(owners[0].startsWith(QStringLiteral("Kept\t0x"))) << qPrintable(owners[0]);
     EXPECT_EQ(owners[1], QStringLiteral("MountsWord\tfuse"));
+    EXPECT_EQ(mode, QStringLiteral("700 root"));
+    EXPECT_EQ(writers, QStringList{QStringLiteral("Anyone")});
     // The user by the id outside a user namespace that maps the user to root.
     REQUIRE_TOOL("unshare");
     REQUIRE_TOOL("setpriv");

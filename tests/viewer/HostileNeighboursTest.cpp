@@ -208,17 +208,23 @@ protected:
     {
         return QFileInfo::exists(home + QStringLiteral("/.local/state/tallyra-viewer/working"));
     }
-    // A fresh ext2 disk image mounted by fuse2fs at the folder Name: that folder, for the
-    // case to unmount (TMount); empty where it could not be mounted.
-    QString fuseDisk(const char* name) const
+    // A fresh ext2 disk image of 64 MB for the folder Disk, beside it: its path.
+    static QString diskImage(const QString& disk)
     {
-        const QString disk = file(name);
         const QString image = disk + QStringLiteral(".img");
         int status = -1;
         tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
         EXPECT_EQ(status, 0);
         tlytest::runProgram(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), image}, &status);
         EXPECT_EQ(status, 0);
+        return image;
+    }
+    // A fresh ext2 disk image mounted by fuse2fs at the folder Name: that folder, for the
+    // case to unmount (TMount); empty where it could not be mounted.
+    QString fuseDisk(const char* name) const
+    {
+        const QString disk = file(name);
+        const QString image = diskImage(disk);
         QDir().mkpath(disk);
         const TRun mounted = runCommand({QStringLiteral("fuse2fs"), image, disk}, environment());
         EXPECT_EQ(mounted.Status, 0) << qPrintable(mounted.Err);
@@ -2239,11 +2245,18 @@ TEST_F(HostileNeighbours, AJournalIsBelievedOnlyWhereTheSystemKeepsOwnersAndItsR
 
 // A link is judged by its owner too, and a group by every account the machine's password
 // file lists: a third user's link in a folder of the user's alone is refused, on the way
-// and at the target; a group that another account has as its primary one is not the
-// user's own, so her own link in a folder of that group is refused as well. A FUSE
-// mount that another user made shows what she likes: a link there is refused, whatever
-// owner it shows.
-TEST_F(HostileNeighbours, ALinkIsJudgedByItsOwnerAGroupByEveryAccountListedAndAMountByItsMaker)
+// and at the target, inside a user namespace as outside, where her owner shows as the
+// overflow user's; a group that another account has as its primary one is not the
+// user's own, so her own link in a folder of that group is refused as well. On a share
+// (FUSE), whoever mounted it, what it shows of owners and modes is the mount's word: a
+// link there is refused, on the way and at the target, whatever owner and mode it shows,
+// saying so of the file system, while plain names are exported there. So shows a share
+// forcing every node to be the user's, mode 0700, whose folder a co-user writes from
+// elsewhere, and a mount with allow_other and without default_permissions, where the
+// kernel holds nobody to its modes (fuse2fs pretending everyone is root), each mounted
+// by root and by the user; a temporary folder reached through a link there refuses an
+// export that keeps a file in it.
+TEST_F(HostileNeighbours, ALinkIsJudgedByItsOwnerAGroupByEveryAccountListedAndAShareByNothingItShows)
 {
     const QString passwd = file("owners-passwd");
     const QString group = file("owners-group");
@@ -2288,31 +2301,90 @@ TEST_F(HostileNeighbours, ALinkIsJudgedByItsOwnerAGroupByEveryAccountListedAndAM
     const auto link = [&](uid_t maker, const QString& at, const QString& to) {
         ASSERT_EQ(runCommand(withLists(false, as(maker, erin, {QStringLiteral("ln"), QStringLiteral("-s"), to, at})), u.Env).Status, 0);
     };
+    // A mount namespace of a case's own, with those lists, where users may mount FUSE
+    // file systems for others.
+    const auto sharing = [&](const TMountNamespace& ns) {
+        return runCommand(ns.Enter({QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
+                                                   "mount --bind \"$3\" /etc/fuse.conf && mount --bind \"$4\" /dev/fuse"),
+                                    QStringLiteral("sh"), passwd, group, fuseConf, fuseDevice}),
+                          environment())
+                   .Status == 0;
+    };
+    // The type and the options of the mount at Point in the namespace NS, as its mount
+    // table lists them.
+    const auto mountOf = [&](const TMountNamespace& ns, const QString& point) {
+        QStringList found;
+        const TRun table = runCommand(
+            ns.Enter({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat /proc/self/mountinfo >&2")}), environment());
+        for (const QString& line : table.Err.split(u'\n')) {
+            const QStringList fields = line.split(u' ');
+            const qsizetype dash = fields.indexOf(QStringLiteral("-"));
+            if (fields.size() > 4 && fields[4] == point && dash > 0 && dash + 3 < fields.size())
+                found = QStringList{fields[dash + 1], fields[dash + 3]};
+        }
+        return found;
+    };
+    // A run refused for a link on a share, the message naming its file system.
+    const auto refusedOnShare = [](const TRun& r, const QString& target, const QString& link, const QString& type,
+                                   const QString& leads) {
+        EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The symbolic link \"%2\" is on a file system (%3) "
+                                                  "whose owners prove nothing; to write there, name what it leads to (\"%4\") instead")
+                                       .arg(target, link, type, leads)))
+            << qPrintable(r.Err);
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("others may write"))) << qPrintable(r.Err);
+    };
+    const auto lstatOf = [](const QString& path) {
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        return info;
+    };
     const TCase cases[] = {
-        {"a third user's link in a folder of the user's alone, at the target and on the way",
+        {"a third user's link in a folder of the user's alone, at the target and on the way, inside a namespace too",
          [&] {
              const QString project = folderOf(u.Home + QStringLiteral("/proj"), erin, erin, 02775);
              link(unlisted, project + QStringLiteral("/out.pdf"), thesis);
              link(unlisted, project + QStringLiteral("/sub"), u.Home + QStringLiteral("/private"));
-             for (const QString& name : {QStringLiteral("out.pdf"), QStringLiteral("sub/thesis.pdf")}) {
-                 SCOPED_TRACE(qPrintable(name));
-                 const TRun r = runCommand(
-                     withLists(false, as(erin, erin, {tlyview(), srq, pdf + project + u'/' + name})), u.Env);
-                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
-                 EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/%2\" belongs to another user (%3)")
-                                                .arg(project, name.section(u'/', 0, 0))
-                                                .arg(unlisted)))
-                     << qPrintable(r.Err);
-                 EXPECT_EQ(tlytest::readFile(thesis), QByteArray("her thesis\n"));
-             }
              // Her own link there is hers, and followed.
              const QString real = folderOf(u.Home + QStringLiteral("/real"), erin, erin, 0755);
              fileOf(real + QStringLiteral("/mine.pdf"), erin, "her old report");
              link(erin, project + QStringLiteral("/mine.pdf"), real + QStringLiteral("/mine.pdf"));
-             const TRun r = runCommand(withLists(false, as(erin, erin, {tlyview(), srq, pdf + project + QStringLiteral("/mine.pdf")})),
-                                       u.Env);
-             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
-             EXPECT_TRUE(tlytest::readFile(real + QStringLiteral("/mine.pdf")).startsWith("%PDF"));
+             // Inside a namespace that maps only her, the third user shows as the
+             // overflow user, as root would.
+             const struct {
+                 const char* name;
+                 QStringList around;
+                 QString owner;
+             } places[] = {
+                 {"outside", {}, QString::number(unlisted)},
+                 {"unshare --map-current-user",
+                  {QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-current-user")},
+                  QStringLiteral("nobody")},
+                 {"unshare -r", {QStringLiteral("unshare"), QStringLiteral("-r")}, QStringLiteral("nobody")},
+             };
+             for (const auto& place : places) {
+                 SCOPED_TRACE(place.name);
+                 for (const QString& name : {QStringLiteral("out.pdf"), QStringLiteral("sub/thesis.pdf")}) {
+                     SCOPED_TRACE(qPrintable(name));
+                     const TRun r = runCommand(
+                         withLists(false, as(erin, erin, place.around + QStringList{tlyview(), srq, pdf + project + u'/' + name})),
+                         u.Env);
+                     EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                     EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/%2\" belongs to another user (%3)")
+                                                    .arg(project, name.section(u'/', 0, 0), place.owner)))
+                         << qPrintable(r.Err);
+                     EXPECT_EQ(tlytest::readFile(thesis), QByteArray("her thesis\n"));
+                 }
+                 QFile::remove(real + QStringLiteral("/mine.pdf"));
+                 fileOf(real + QStringLiteral("/mine.pdf"), erin, "her old report");
+                 const TRun r = runCommand(
+                     withLists(false, as(erin, erin,
+                                         place.around + QStringList{tlyview(), srq, pdf + project + QStringLiteral("/mine.pdf")})),
+                     u.Env);
+                 EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+                 EXPECT_TRUE(tlytest::readFile(real + QStringLiteral("/mine.pdf")).startsWith("%PDF"));
+             }
          }},
         {"the user's own links in a folder of a group another listed account has as its primary one",
          [&] {
@@ -2348,10 +2420,131 @@ TEST_F(HostileNeighbours, ALinkIsJudgedByItsOwnerAGroupByEveryAccountListedAndAM
                      as(erin, erin, {tlyview(), srq, pdf + mount + QStringLiteral("/reports/report.pdf")}),
                  u.Env);
              EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
-             EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/reports\" is in a folder others may write")
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/reports\" is on a file system (fuse) whose owners "
+                                                       "prove nothing")
                                             .arg(mount)))
                  << qPrintable(r.Err);
              EXPECT_EQ(tlytest::readFile(report), QByteArray("her report\n"));
+         }},
+        {"a share that shows every node as the user's, mode 0700, whose folder a co-user writes from elsewhere",
+         [&] {
+             const QString privateFolder = u.Home + QStringLiteral("/private");
+             const QString monthly = fileOf(privateFolder + QStringLiteral("/monthly.pdf"), erin, "her monthly\n");
+             ::chmod(QFile::encodeName(monthly).constData(), 0600);
+             const QString temp = folderOf(u.Home + QStringLiteral("/tmp"), erin, erin, 0700);
+             for (const uid_t maker : {uid_t(0), erin}) {
+                 SCOPED_TRACE(maker == 0 ? "mounted by root" : "mounted by the user");
+                 const TMountNamespace ns;
+                 ASSERT_TRUE(ns.Ready());
+                 ASSERT_TRUE(sharing(ns));
+                 // The team share's own folder, which the co-user writes from elsewhere.
+                 const QString source = folderOf(file("forced-source-") + QString::number(maker), 0, 0, 0777);
+                 const QString share = folderOf(u.Home + QStringLiteral("/share-") + QString::number(maker), erin, erin, 0700);
+                 ASSERT_EQ(runCommand(ns.Enter(as(maker, maker,
+                                                  {QStringLiteral("bindfs"), QStringLiteral("--force-user=%1").arg(erin),
+                                                   QStringLiteral("--force-group=%1").arg(erin), QStringLiteral("--perms=u=rwX:go="),
+                                                   source, share})),
+                                      u.Env)
+                               .Status,
+                           0);
+                 ASSERT_EQ(runCommand(as(mallory, mallory,
+                                         {QStringLiteral("sh"), QStringLiteral("-c"),
+                                          QStringLiteral("ln -s \"$1\" \"$2/reports\" && ln -s \"$1/monthly.pdf\" \"$2/monthly.pdf\""),
+                                          QStringLiteral("sh"), privateFolder, source}),
+                                      u.Env)
+                               .Status,
+                           0);
+                 // And the user's own link to her temporary folder.
+                 ASSERT_EQ(runCommand(ns.Enter(as(erin, erin,
+                                                  {QStringLiteral("ln"), QStringLiteral("-s"), temp, share + QStringLiteral("/tmp")})),
+                                      u.Env)
+                               .Status,
+                           0);
+                 EXPECT_EQ(lstatOf(ns.Seen(share + QStringLiteral("/reports"))).st_uid, erin) << "the share shows her link as hers";
+                 EXPECT_EQ(lstatOf(ns.Seen(share)).st_mode & 07777, 0700u);
+                 for (const QString& name : {QStringLiteral("reports/monthly.pdf"), QStringLiteral("monthly.pdf")}) {
+                     SCOPED_TRACE(qPrintable(name));
+                     const QString target = share + u'/' + name;
+                     refusedOnShare(runCommand(ns.Enter(as(erin, erin, {tlyview(), srq, pdf + target})), u.Env), target,
+                                    share + u'/' + name.section(u'/', 0, 0), QStringLiteral("fuse"),
+                                    name.contains(u'/') ? privateFolder : monthly);
+                     EXPECT_EQ(tlytest::readFile(monthly), QByteArray("her monthly\n"));
+                 }
+                 // Plain names are exported there, as into any folder others may write.
+                 const TRun plain = runCommand(ns.Enter(as(erin, erin, {tlyview(), srq, pdf + share + QStringLiteral("/plain.pdf")})),
+                                               u.Env);
+                 EXPECT_EQ(plain.Status, 0) << qPrintable(plain.Err);
+                 EXPECT_TRUE(tlytest::readFile(source + QStringLiteral("/plain.pdf")).startsWith("%PDF"));
+                 QProcessEnvironment env = u.Env;
+                 env.insert(QStringLiteral("TMPDIR"), share + QStringLiteral("/tmp"));
+                 const TRun html =
+                     runCommand(ns.Enter(as(erin, erin, {tlyview(), srq, pdf + u.Home + QStringLiteral("/out.html")})), env);
+                 EXPECT_EQ(html.Status, 3) << qPrintable(html.Err);
+                 EXPECT_TRUE(html.Err.contains(QStringLiteral("Cannot create a temporary file in \"%1/tmp\". The symbolic link "
+                                                              "\"%1/tmp\" is on a file system (fuse) whose owners prove nothing; "
+                                                              "to write there, name what it leads to (\"%2\") instead")
+                                                   .arg(share, temp)))
+                     << qPrintable(html.Err);
+                 EXPECT_EQ(listed(temp), QStringList());
+                 EXPECT_FALSE(QFileInfo::exists(u.Home + QStringLiteral("/out.html")));
+                 runCommand(ns.Enter({QStringLiteral("umount"), share}), environment());
+             }
+         }},
+        {"a FUSE mount with allow_other and without default_permissions, where the kernel holds nobody to its modes",
+         [&] {
+             const QString privateFolder = u.Home + QStringLiteral("/private");
+             const QString q3 = fileOf(privateFolder + QStringLiteral("/q3.pdf"), erin, "her q3\n");
+             ::chmod(QFile::encodeName(q3).constData(), 0600);
+             for (const uid_t maker : {uid_t(0), erin}) {
+                 SCOPED_TRACE(maker == 0 ? "mounted by root" : "mounted by the user");
+                 const TMountNamespace ns;
+                 ASSERT_TRUE(ns.Ready());
+                 ASSERT_TRUE(sharing(ns));
+                 const QString disk = folderOf(file("open-disk-") + QString::number(maker), maker, maker, 0755);
+                 const QString image = diskImage(disk);
+                 ASSERT_EQ(::chown(QFile::encodeName(image).constData(), maker, maker), 0);
+                 ASSERT_EQ(runCommand(ns.Enter(as(maker, maker,
+                                                  {QStringLiteral("fuse2fs"), image, disk, QStringLiteral("-o"),
+                                                   QStringLiteral("fakeroot,allow_other")})),
+                                      u.Env)
+                               .Status,
+                           0);
+                 const QStringList mounted = mountOf(ns, disk);
+                 ASSERT_EQ(mounted.size(), 2);
+                 EXPECT_TRUE(mounted[0].startsWith(QStringLiteral("fuse"))) << qPrintable(mounted[0]);
+                 EXPECT_TRUE(mounted[1].split(u',').contains(QStringLiteral("allow_other"))) << qPrintable(mounted[1]);
+                 EXPECT_FALSE(mounted[1].split(u',').contains(QStringLiteral("default_permissions"))) << qPrintable(mounted[1]);
+                 // Her folder there, mode 0700: the co-user puts her links in it all the same
+                 // and gives them the user's id.
+                 const QString hers = disk + QStringLiteral("/erin");
+                 ASSERT_EQ(runCommand(ns.Enter({QStringLiteral("sh"), QStringLiteral("-c"),
+                                                QStringLiteral("mkdir -m 0700 \"$1\" && chown %1:%1 \"$1\"").arg(erin),
+                                                QStringLiteral("sh"), hers}),
+                                      environment())
+                               .Status,
+                           0);
+                 ASSERT_EQ(runCommand(ns.Enter(as(mallory, mallory,
+                                                  {QStringLiteral("sh"), QStringLiteral("-c"),
+                                                   QStringLiteral("ln -s \"$1\" \"$2/reports\" && ln -s \"$1/q3.pdf\" \"$2/q3.pdf\" && "
+                                                                  "chown -h %1:%1 \"$2/reports\" \"$2/q3.pdf\"")
+                                                       .arg(erin),
+                                                   QStringLiteral("sh"), privateFolder, hers})),
+                                      u.Env)
+                               .Status,
+                           0);
+                 EXPECT_EQ(lstatOf(ns.Seen(hers + QStringLiteral("/q3.pdf"))).st_uid, erin);
+                 for (const QString& name : {QStringLiteral("reports/q3.pdf"), QStringLiteral("q3.pdf")}) {
+                     SCOPED_TRACE(qPrintable(name));
+                     const QString target = hers + u'/' + name;
+                     refusedOnShare(runCommand(ns.Enter(as(erin, erin, {tlyview(), srq, pdf + target})), u.Env), target,
+                                    hers + u'/' + name.section(u'/', 0, 0), mounted[0], name.contains(u'/') ? privateFolder : q3);
+                     EXPECT_EQ(tlytest::readFile(q3), QByteArray("her q3\n"));
+                 }
+                 const TRun plain =
+                     runCommand(ns.Enter(as(erin, erin, {tlyview(), srq, pdf + hers + QStringLiteral("/plain.pdf")})), u.Env);
+                 EXPECT_EQ(plain.Status, 0) << qPrintable(plain.Err);
+                 runCommand(ns.Enter({QStringLiteral("umount"), disk}), environment());
+             }
          }},
     };
     check(cases);

@@ -47,8 +47,8 @@ XRPROBE(IsOutputFolderFileName)
 }
 
 // A folder's path: who besides the user may put a name into it, as its owner, mode,
-// group and access ACL say ("UserOrRoot", "Sticky", "Others", "OtherOwner"), or the
-// reason it cannot be looked at. Held with search permission only, as a walk holds it.
+// group, access ACL and file system say ("UserOrRoot", "Sticky", "Others", "OtherOwner",
+// "Anyone"), or the reason it cannot be looked at. Held with search permission only, as a walk holds it.
 XRPROBE(FolderWriters)
 {
     const QByteArray path = rtl::EncodeFileName(args.text(0));
@@ -63,14 +63,16 @@ XRPROBE(FolderWriters)
         return QStringLiteral("Sticky");
     case rtl::TFolderWriters::Others:
         return QStringLiteral("Others");
+    case rtl::TFolderWriters::Anyone:
+        return QStringLiteral("Anyone");
     case rtl::TFolderWriters::OtherOwner:
         break;
     }
     return QStringLiteral("OtherOwner");
 }
 
-// A path: what the owners its file system shows are worth ("Kept", "MountsWord",
-// "Unproven"), then a TAB and the file system's type; or the reason it cannot be held.
+// A path: what the owners its file system shows are worth ("Kept", "MountsWord"), then
+// a TAB and the file system's type; or the reason it cannot be held.
 XRPROBE(ShownOwnersOf)
 {
     const rtl::TDescriptor node(::open(rtl::EncodeFileName(args.text(0)).constData(), O_PATH | O_CLOEXEC));
@@ -78,7 +80,7 @@ XRPROBE(ShownOwnersOf)
         return rtl::FileErrorReason(errno);
     QByteArray type;
     const rtl::TShownOwners owners = rtl::ShownOwnersOf(node.Get(), &type);
-    const char* word = owners == rtl::TShownOwners::Kept ? "Kept" : owners == rtl::TShownOwners::MountsWord ? "MountsWord" : "Unproven";
+    const char* word = owners == rtl::TShownOwners::Kept ? "Kept" : "MountsWord";
     return QStringList{QString::fromLatin1(word), QString::fromLatin1(type)};
 }
 
