@@ -13,9 +13,11 @@ namespace rtl {
 
 // What a name in the pattern of a leftover, in the open Folder, is.
 enum class TLeftover {
-    // Not ours to judge: another user's, a link or another kind of node, a record
-    // whose maker still holds it or that a run of another machine made.
+    // Not ours to judge: another user's, a link or another kind of node, or one whose
+    // record a run of another machine made.
     NotOurs,
+    // Its record is held: the run that made it works on it still.
+    Working,
     // Recorded, and its maker gone: this program made it.
     Abandoned,
     // This user's and no maker holds it, but nothing shows this program made it.
@@ -35,9 +37,13 @@ TLeftover JudgeLeftover(int Folder, const QByteArray& Name, qint64 Process, TLef
 
 // What the working folders of a folder are: the new and old output folders beside a
 // target, which hold the files an output folder holds and whatever others who may
-// write them put there; or private folders (mode 0700) of a run's own, which nobody
-// else can write into.
-enum class TWorkingFolders { Outputs, Private };
+// write them put there; private folders (mode 0700) of a run's own, which nobody else
+// can write into, in the run's temporary folder; or such folders that their run holds
+// locked (flock) for its life, made where no record of them may be kept (a runtime
+// folder of a run's own). One of these needs no record: where its lock can be taken,
+// a folder of the user's own of mode 0700 (which it takes only once locked), on a file
+// system that keeps its owners, was left by a run that is gone.
+enum class TWorkingFolders { Outputs, Private, Locked };
 
 // Removes Name of the open Folder, at FolderPath, while it is the node Expected (which
 // the records prove this program made): a file, or a folder as Kind says (an output
@@ -47,9 +53,13 @@ bool RemoveProvenNode(int Folder, const QByteArray& FolderPath, const QByteArray
                       TWorkingFolders Kind);
 
 // Removes what runs that were killed left in the open Folder at FolderPath: the nodes
-// they made and could not record yet are finished, then each name Process gives a
-// number for is judged and removed as JudgeLeftover decides, or named on standard error
-// where it only looks like a leftover. Returns how many it removed.
+// they made and could not record yet are finished by their "making" journals (each
+// only under a name of the forms it makes, MadeUnderMakingJournal, anything else it
+// names left and named on standard error), then each name Process gives a number for
+// is judged and removed as JudgeLeftover decides (or, of Locked folders, as their lock
+// proves), or named on standard error where it only looks like a leftover. In the
+// temporary folder (Private), a file of those forms that no journal removed (none
+// could be kept: no records place served) is named too. Returns how many it removed.
 int RemoveAbandonedIn(int Folder, const QByteArray& FolderPath, const std::function<qint64(const QByteArray&)>& Process,
                       TWorkingFolders Kind);
 

@@ -165,30 +165,35 @@ QList<TPlace> temporaryPlaces(const QByteArray& temp, const QByteArray& sub, uid
     return sequence;
 }
 
-// The run's one temporary folder (TempFolder), as places name it.
-QByteArray temporaryFolder()
+// The temporary folders the user's own places are in: the run's one (TempFolder), as
+// places name it, then /tmp where that is elsewhere. A temporary folder on a share or
+// one others may write holds no place that can be trusted; /tmp, sticky, does.
+QList<QByteArray> temporaryFolders()
 {
     QByteArray temp = EncodeFileName(TempFolder());
     while (temp.size() > 1 && temp.endsWith('/'))
         temp.chop(1);
-    return temp.startsWith('/') ? temp : QByteArray("/tmp");
+    if (!temp.startsWith('/') || temp == "/tmp")
+        return {QByteArray("/tmp")};
+    return {temp, QByteArray("/tmp")};
 }
 
-// The places of this user's records: where a record is written, and where what killed
-// runs left is looked for. Places named by an older rule (the temporary folder of
-// $TMPDIR alone, the place named by the id inside a user namespace) are looked in too
-// for what killed runs left (Recovery), never written.
+// The places of this user's records, in order: where a record is written, and where
+// what killed runs left is looked for. Places named by an older rule (the temporary
+// folder of $TMPDIR alone, the place named by the id inside a user namespace) are looked
+// in too for what killed runs left (Recovery), never written.
 QList<TPlace> places(bool recovery = false)
 {
     QList<TPlace> all{statePlace()};
     const QByteArray runtime = placeVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         all.append({runtime + "/tallyra-viewer/working", levelsOf(runtime), {}, {}});
-    const QByteArray temp = temporaryFolder();
-    all += temporaryPlaces(temp, "working", OutsideUserId());
+    const QList<QByteArray> temps = temporaryFolders();
+    for (const QByteArray& temp : temps)
+        all += temporaryPlaces(temp, "working", OutsideUserId());
     if (recovery) {
         const QByteArray givenTemp = placeVariable("TMPDIR");
-        for (const QByteArray& older : {givenTemp.isEmpty() ? QByteArray("/tmp") : givenTemp, temp})
+        for (const QByteArray& older : {givenTemp.isEmpty() ? QByteArray("/tmp") : givenTemp, temps.first()})
             for (const uid_t user : {OutsideUserId(), ::geteuid()})
                 for (const TPlace& place : temporaryPlaces(older, "working", user))
                     if (std::none_of(all.begin(), all.end(), [&](const TPlace& p) { return p.Path == place.Path; }))
@@ -396,10 +401,7 @@ QString RecordsFolderRefusal(const TRecordsRefusal& Refusal)
 
 TRecordsFolder OpenOwnTemporaryFolder(const QByteArray& Sub)
 {
-    QList<QByteArray> temps{temporaryFolder()};
-    if (temps.first() != "/tmp")
-        temps.append("/tmp");
-    for (const QByteArray& temp : temps) {
+    for (const QByteArray& temp : temporaryFolders()) {
         for (const TPlace& place : temporaryPlaces(temp, Sub, OutsideUserId())) {
             TWalk w = walk(place.Path, place.Existing);
             if (w.Folder)

@@ -3,10 +3,12 @@
 // (WorkingRecords, Journals): a folder of the user's alone, since what it holds decides
 // what is removed. The places, in this order: the user's state folder
 // ($XDG_STATE_HOME, else ~/.local/state, + "/tallyra-viewer/working"),
-// "tallyra-viewer/working" in $XDG_RUNTIME_DIR, and "working" in the user's own place
-// in the temporary folder ($TMPDIR, else /tmp): "tallyra-viewer-UID", or where someone
+// "tallyra-viewer/working" in $XDG_RUNTIME_DIR, "working" in the user's own place in
+// the temporary folder ($TMPDIR, else /tmp): "tallyra-viewer-UID", or where someone
 // else took that name, the first of "tallyra-viewer-UID.1", ".2", ".3" that is the
-// user's or free. A record or journal is written in the first that can be trusted,
+// user's or free; and last, where the temporary folder is elsewhere, the same in /tmp
+// (a service account's temporary folder on a share or in a team folder holds none that
+// can be trusted). A record or journal is written in the first that can be trusted,
 // made and written: one on a full disk, over quota or read-only gives way to the next.
 // What a killed run left is looked for in every one. Each name is fixed by the
 // environment the program was started with and the user's id, never random, so that

@@ -8,8 +8,6 @@
 #include "platform/rtl/rtlFileNames.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QtGlobal>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,57 +19,51 @@ namespace {
 // The folder every run asks for.
 constexpr mode_t PrivateMode = 0700;
 
-// The start of the line in which Qt says that the user's own runtime folder, kept, has
-// another mode than 0700; and the handler that had Qt's messages before.
-QString& keptFolderLine()
-{
-    static QString Line;
-    return Line;
-}
-QtMessageHandler& nextHandler()
-{
-    static QtMessageHandler Next = nullptr;
-    return Next;
-}
-
-void passOverKeptFolderLine(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
-{
-    if (Type == QtWarningMsg && Message.startsWith(keptFolderLine()))
-        return;
-    if (nextHandler())
-        nextHandler()(Type, Context, Message);
-}
-
-// The user's folder is right for the user's session (its display, its bus), whatever
-// mode they gave it; Qt's word on its mode is no word of this program's.
-void passOverQtsLineOn(const QByteArray& Folder)
-{
-    keptFolderLine() = QStringLiteral("QStandardPaths: wrong permissions on runtime directory ") +
-                       QFile::decodeName(Folder) + QStringLiteral(", ");
-    const QtMessageHandler previous = qInstallMessageHandler(passOverKeptFolderLine);
-    if (previous != passOverKeptFolderLine)
-        nextHandler() = previous;
-}
-
-// The fresh runtime folder of this run: made once, removed with the program.
+// The fresh runtime folder of this run: made once, removed with the program. It is
+// made where no record of it may be kept (no place of the user's serves), so it is held
+// locked while it lives, and the lock a killed run held on one proves it left.
 QString freshRuntimeFolder()
 {
     static constexpr char Prefix[] = "tly-runtime";
     static std::unique_ptr<TWorkingFolder> Folder;
     if (Folder)
         return Folder->Path();
-    RemoveAbandonedProcessFolders(QStringLiteral("/tmp"), QString::fromLatin1(Prefix));
+    RemoveAbandonedProcessFolders(QStringLiteral("/tmp"), QString::fromLatin1(Prefix), TWorkingFolders::Locked);
     try {
-        Folder = std::make_unique<TWorkingFolder>(QStringLiteral("/tmp"), QString::fromLatin1(Prefix));
+        Folder = std::make_unique<TWorkingFolder>(QStringLiteral("/tmp"), QString::fromLatin1(Prefix),
+                                                  TWorkingFolders::Locked);
     } catch (const Exception&) {
         return {};
     }
-    struct stat info {};
-    if (::fstat(Folder->Fd(), &info) != 0 || ((info.st_mode & 07777) != PrivateMode && ::fchmod(Folder->Fd(), PrivateMode) != 0)) {
-        Folder.reset();
-        return {};
-    }
     return Folder->Path();
+}
+
+// The address of the session bus at the socket Path, as D-Bus writes one: every byte
+// but a few plain ones escaped.
+QByteArray busAddress(const QByteArray& path)
+{
+    QByteArray address = "unix:path=";
+    for (const char c : path) {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                           c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        address += plain ? QByteArray(1, c) : '%' + QByteArray(1, c).toHex();
+    }
+    return address;
+}
+
+// What the user's session keeps in its runtime folder Folder and finds there by a name
+// relative to it, the Wayland display and the session bus, named by its whole path, so
+// that the program (and what it starts) finds it once the variable names another
+// folder.
+void keepSessionOf(const QByteArray& folder)
+{
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    if (!display.isEmpty() && !display.startsWith('/'))
+        qputenv("WAYLAND_DISPLAY", PathIn(folder, display));
+    struct stat bus {};
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        ::stat(PathIn(folder, "bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress(PathIn(folder, "bus")));
 }
 
 } // namespace
@@ -85,12 +77,17 @@ QString UsePrivateRuntimeFolder()
     struct stat given {};
     const TDescriptor own = runtime.startsWith('/') ? OpenNamedFolder(runtime) : TDescriptor();
     if (own && ::fstat(own.Get(), &given) == 0 && S_ISDIR(given.st_mode) && given.st_uid == ::geteuid()) {
-        const QByteArray folder = ShownFolderPath(own.Get(), runtime);
-        if (folder != runtime && folder.startsWith('/'))
-            qputenv("XDG_RUNTIME_DIR", folder);
-        if ((given.st_mode & 07777) != PrivateMode)
-            passOverQtsLineOn(qgetenv("XDG_RUNTIME_DIR"));
-        return {};
+        const QByteArray shown = ShownFolderPath(own.Get(), runtime);
+        const QByteArray folder = shown.startsWith('/') ? shown : runtime;
+        if ((given.st_mode & 07777) == PrivateMode) {
+            if (folder != runtime)
+                qputenv("XDG_RUNTIME_DIR", folder);
+            return {};
+        }
+        // Qt takes no folder of another mode: it would take one of its own by a name in
+        // the temporary folder that a co-user can hold. It is given the program's own
+        // below, and the session keeps what it finds in the user's folder.
+        keepSessionOf(folder);
     }
     // Levels made on the way get the private mode whatever the umask takes from it.
     const mode_t umask = ::umask(077);
@@ -103,9 +100,8 @@ QString UsePrivateRuntimeFolder()
         return DecodeFileName(folder.Path);
     }
     // No place serves (someone took every name of it): a folder of this run's own, of a
-    // name nobody can foresee, in /tmp, which a co-user cannot rename there. Recorded
-    // while it lives, it goes when the program ends; what a killed run left the next
-    // run removes.
+    // name nobody can foresee, in /tmp, which a co-user cannot rename there. It goes
+    // when the program ends; what a killed run left the next run removes.
     const QString fresh = freshRuntimeFolder();
     ::umask(umask);
     if (!fresh.isEmpty())

@@ -11,19 +11,21 @@
 
 namespace rtl {
 
-// Keeps $XDG_RUNTIME_DIR where it names a folder of the user's own: a Wayland display is
-// found through it. A link to one, where nobody but the user or root could have put it
-// on the way (as a link on the way to an output), is replaced by the folder it leads to,
-// since Qt takes no link. Where that folder's mode is not 0700, the line in which Qt
-// says so is kept off standard error (Qt then takes a folder of its own for its own
-// files); nothing else of Qt's is. Otherwise sets the variable to the "runtime" folder
-// of the user's own place in the temporary folder, or in /tmp where the temporary folder
-// holds none that can be trusted: mode 0700 whatever the umask, set through the
-// descriptor the walk holds. Where someone took every name of that place, to a folder
-// of this run's own in /tmp of a name nobody can foresee, recorded as a working folder
-// and removed when the program ends (a killed run's by the next run). Called before the
-// application object exists. Returns the folder it set; empty where the variable named
-// a folder of the user's already or no folder could be had.
+// Keeps $XDG_RUNTIME_DIR where it names a folder of the user's own of mode 0700. A link
+// to one, where nobody but the user or root could have put it on the way (as a link on
+// the way to an output), is replaced by the folder it leads to, since Qt takes no link.
+// Otherwise sets the variable to the "runtime" folder of the user's own place in the
+// temporary folder, or in /tmp where the temporary folder holds none that can be
+// trusted: mode 0700 whatever the umask, set through the descriptor the walk holds.
+// Where someone took every name of that place, to a folder of this run's own in /tmp of
+// a name nobody can foresee (TWorkingFolders::Locked), removed when the program ends (a
+// killed run's by the next run that takes such a folder). A folder of the user's own of
+// another mode is the session's still, but Qt refuses it and would take a folder by a
+// name a co-user can hold: the program's own is set as above, and the Wayland display
+// and the session bus found in the user's folder are named by their whole paths
+// (WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS where unset). Called before the application
+// object exists. Returns the folder it set; empty where the variable named a private
+// folder of the user's already or no folder could be had.
 QString UsePrivateRuntimeFolder();
 
 } // namespace rtl

@@ -10,10 +10,12 @@
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <cerrno>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace rtl {
 
-TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
+TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix, TWorkingFolders Kind)
 {
     const QByteArray folder = EncodeFileName(Folder);
     const auto raise = [&](const QByteArray& name, const QString& reason) {
@@ -30,11 +32,18 @@ TWorkingFolder::TWorkingFolder(const QString& Folder, const QString& Prefix)
     // Private: anyone who may write the temporary folder could have put another there
     // at once, which is refused. On a share that shows every node as one user's, the
     // folder shows that user.
-    TFreshNode made = MakeRecordedNode(parent_.Get(), TNodeKind::Folder, 0700, [&] { return ProcessFolderName(prefix); },
-                                       record_, ShownOwnerOfNewNodes(parent_.Get()));
+    const bool locked = Kind == TWorkingFolders::Locked;
+    TFreshNode made = MakeRecordedNode(parent_.Get(), TNodeKind::Folder, locked ? 0500 : 0700,
+                                       [&] { return ProcessFolderName(prefix); }, record_,
+                                       ShownOwnerOfNewNodes(parent_.Get()));
     if (!made)
         raise(made.Name, FileErrorReason(made.Error));
     fd_ = std::move(made.Fd);
+    if (locked && (::flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0 || ::fchmod(fd_.Get(), 0700) != 0)) {
+        const int reason = errno;
+        RemoveHeldNode(parent_.Get(), made.Name, fd_.Get());
+        raise(made.Name, FileErrorReason(reason));
+    }
     name_ = made.Name;
     path_ = DecodeFileName((folder.endsWith('/') ? folder : folder + '/') + name_);
 }
@@ -49,7 +58,7 @@ TWorkingFolder::~TWorkingFolder()
     record_.Forget();
 }
 
-int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
+int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix, TWorkingFolders Kind)
 {
     const THeldFolder folder = HoldTemporaryFolder(Folder);
     if (!folder)
@@ -60,7 +69,7 @@ int RemoveAbandonedProcessFolders(const QString& Folder, const QString& Prefix)
         [&](const QByteArray& name) -> qint64 {
             return name.startsWith(prefix) ? ProcessOfTempFolder(DecodeFileName(name), Prefix) : 0;
         },
-        TWorkingFolders::Private);
+        Kind);
 }
 
 } // namespace rtl

@@ -571,6 +571,122 @@ TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemovedWhereTheirRecords
               (QStringList{QString::number(killed), QStringLiteral("0")}));
 }
 
+// A "making" journal is written before its node exists, so nothing backs the name it
+// gives: a killed run's journal removes the empty node only under a name of the forms
+// this program makes under such a journal (a working name or a private folder's name
+// carrying the journal's own process number, a page file's name), and anything else it
+// names (a co-user who may write a records place of the user's can plant one) is left
+// and named. A name the journal does not give is not its business.
+TEST(ProcessTempFolder, AMakingJournalActsOnlyOnANameOfTheFormsItsRunMakes)
+{
+    const TPrivateRecords privateRecords;
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString dead = QString::number(tlytest::endedProcess());
+    const QString other = QString::number(tlytest::endedProcess());
+    const struct {
+        QString name;
+        bool asFolder;
+        bool removed;
+    } cases[] = {
+        {QStringLiteral(".scratch.tly_%1_AbCd09").arg(dead), false, true},
+        {QStringLiteral(".report.pdf.tly_%1_xyzXYZ").arg(dead), false, true},
+        {QStringLiteral("_xrxlsx_%1_abcdef").arg(dead), true, true},
+        {QStringLiteral("RPT_0123456789ABCDEF0123456789ABCDEF.tmp"), false, true},
+        {QStringLiteral("xrdtr.tmp"), false, true},
+        {QStringLiteral("xrdtr12.tmp"), false, true},
+        {QStringLiteral("empty.conf"), false, false},
+        {QStringLiteral("mnt-point"), true, false},
+        {QStringLiteral(".scratch.tly_%1_AbCd09").arg(other), false, false},
+        {QStringLiteral("_xrxlsx_%1_abcdef").arg(other), true, false},
+        {QStringLiteral("RPT_0123.tmp"), false, false},
+        {QStringLiteral("xrdtr012.tmp"), false, false},
+    };
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    const QString key = QStringLiteral("%1-%2").arg(quint64(info.st_dev), 0, 16).arg(quint64(info.st_ino), 0, 16);
+    const QString records = QString::fromLocal8Bit(OpenRecordsFolder().Path);
+    int n = 0;
+    for (const auto& c : cases) {
+        if (c.asFolder)
+            ASSERT_TRUE(QDir().mkpath(folder + u'/' + c.name));
+        else
+            writeFile(folder + u'/' + c.name, "");
+        writeFile(records + QStringLiteral("/journal-%1-making").arg(++n),
+                  QStringLiteral("tallyra-journal making\nhost %1\nprocess %2\nfolder %3\nname %4\nmode 600\n")
+                      .arg(QString::fromLatin1(HostName()), dead, key, QString::fromLatin1(QFile::encodeName(c.name).toHex()))
+                      .toUtf8());
+    }
+    // A name of the user's no journal names.
+    writeFile(folder + QStringLiteral("/notes.txt"), "");
+    tlytest::TWarnings warnings;
+    EXPECT_EQ(RemoveAbandonedProcessFolders(folder, QStringLiteral("_work")), 0);
+    QStringList left{QStringLiteral("notes.txt")};
+    QStringList named;
+    for (const auto& c : cases) {
+        if (c.removed)
+            continue;
+        left << c.name;
+        named << QStringLiteral("Left in place: \"%1/%2\" is named in the journal of a node's making there, but it is "
+                                "no name that run of this program gives a node.")
+                     .arg(folder, c.name);
+    }
+    left.sort();
+    named.sort();
+    warnings.Lines.sort();
+    QStringList listedNow = listed(folder);
+    listedNow.sort();
+    EXPECT_EQ(listedNow, left);
+    EXPECT_EQ(warnings.Lines, named);
+    EXPECT_EQ(QDir(records).entryList(QDir::Files), QStringList()) << "each journal dropped";
+    EXPECT_EQ(tlytest::runProbe(QStringLiteral("MadeUnderMakingJournal"),
+                                {QStringLiteral(".owner.tly_12_Ab0cD9\t12"), QStringLiteral(".owner.tly_12_Ab0cD9\t13"),
+                                 QStringLiteral("tly-runtime_12_Ab0cD9\t12"), QStringLiteral("xrdtr99.tmp\t0"),
+                                 QStringLiteral("notes.txt\t12")}),
+              (QStringList{QStringLiteral("True"), QStringLiteral("False"), QStringLiteral("True"), QStringLiteral("True"),
+                           QStringLiteral("False")}));
+}
+
+// A private folder its run holds locked while it lives (a runtime folder of a run's own,
+// made where no record can be kept) is proven left by its lock alone: a folder of the
+// user's own of mode 0700 (which the run gives it only once locked), with the name of
+// the kind, whose lock can be taken, goes whole. One whose lock a run holds stays, and
+// so does one of another mode, which is named as what only looks like a leftover.
+TEST(ProcessTempFolder, AFolderItsRunHeldLockedIsProvenLeftByItsFreeLock)
+{
+    const TPrivateRecords privateRecords;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const TWorkingFolder working(folder, QStringLiteral("_held"), TWorkingFolders::Locked);
+    EXPECT_EQ(statOf(QStringLiteral("%a"), working.Path()), QStringLiteral("700"));
+    const TDescriptor another(::open(QFile::encodeName(working.Path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(another);
+    EXPECT_NE(::flock(another.Get(), LOCK_EX | LOCK_NB), 0) << "held by its run";
+    const QString dead = QString::number(tlytest::endedProcess());
+    const QString left = QStringLiteral("_held_%1_abcdef").arg(dead);
+    const QString heldOne = QStringLiteral("_held_%1_ghijkl").arg(dead);
+    const QString open = QStringLiteral("_held_%1_mnopqr").arg(dead);
+    ASSERT_TRUE(QDir().mkpath(folder + left + QStringLiteral("/inner")));
+    writeFile(folder + left + QStringLiteral("/inner/socket-like"), "x");
+    ASSERT_TRUE(QDir().mkpath(folder + heldOne));
+    ASSERT_TRUE(QDir().mkpath(folder + open));
+    for (const QString& name : {left, heldOne})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + name).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + open).constData(), 0755), 0);
+    const TDescriptor holder(::open(QFile::encodeName(folder + heldOne).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holder.Get(), LOCK_EX | LOCK_NB), 0);
+    tlytest::TWarnings warnings;
+    EXPECT_EQ(RemoveAbandonedProcessFolders(folder, QStringLiteral("_held"), TWorkingFolders::Locked), 1);
+    QStringList expected{QFileInfo(working.Path()).fileName(), heldOne, open};
+    expected.sort();
+    QStringList now = listed(folder);
+    now.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(warnings.Lines, QStringList{QStringLiteral("Left in place: \"%1\" is named like what an interrupted run "
+                                                        "leaves, but nothing shows that this program made it.")
+                                              .arg(QDir::cleanPath(folder + open))});
+}
+
 // What a run keeps in the temporary folder is made through the folder held, without a
 // name: the folder swapped for a link once held gets nothing of it, nor does the folder
 // the link leads to; walked again, a link that others could have put on its way is
@@ -1503,7 +1619,8 @@ TEST(OutputFolder, ALockFileThatCannotBeUsedEndsTheWaitAtOnce)
 // no other member), a link followed only where root or the user made it in a level so
 // trusted, never in the state folder's own two levels; made again when removed. Where
 // it is refused, the records go to a private folder of the runtime or temporary folder,
-// and the state folder's refusal is kept for the message that may need it.
+// or last of /tmp, and the state folder's refusal is kept for the message that may need
+// it.
 TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
 {
     ASSERT_EQ(::geteuid(), 0u) << "another user's folder is made with the test's root rights";
@@ -1601,6 +1718,16 @@ TEST(WorkingRecords, TheStateFolderIsTrustedLevelByLevelAndMadeAgainWhenRemoved)
         EXPECT_EQ(records.Path == state, c.refusal == 0) << c.name << ": " << records.Path.constData();
         EXPECT_TRUE(records.Fd) << c.name << ": a private place elsewhere";
         EXPECT_EQ(refusal.Error, c.refusal) << c.name << ": " << qPrintable(FileErrorReason(refusal.Error));
+    }
+    // No runtime folder, and a temporary folder others may write: the user's place in
+    // /tmp takes the records, the last of the places.
+    {
+        const TPrivateRecords elsewhere;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/open/mine")));
+        qputenv("TMPDIR", QFile::encodeName(base + QStringLiteral("/open")));
+        TRecordsRefusal refusal;
+        EXPECT_EQ(OpenRecordsFolder(&refusal).Path, "/tmp/tallyra-viewer-" + QByteArray::number(::geteuid()) + "/working");
+        EXPECT_EQ(refusal.Places.size(), 2) << "the state folder and the temporary folder's place, refused";
     }
     // Removed while the program runs: made again when next needed.
     qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/private")));

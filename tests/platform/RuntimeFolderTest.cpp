@@ -1,10 +1,11 @@
 // The private runtime folder that every program names when XDG_RUNTIME_DIR names no
 // folder of the user's: "runtime" in the user's own place of the temporary folder, made
 // with mode 0700, reused where it is a real folder of the user's alone, a taken name of
-// the place giving way to the next; and the user's own folder kept, whatever its mode,
-// without Qt's word on that mode.
+// the place giving way to the next; and the user's own folder kept where its mode is
+// 0700, and otherwise left as it is while Qt is handed the program's own.
 
 #include "platform/output/RuntimeFolder.h"
+#include "platform/rtl/rtlDescriptor.h"
 #include "support/QtWarnings.h"
 
 #include <QByteArray>
@@ -15,8 +16,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -87,30 +91,59 @@ TEST_F(RuntimeFolder, AVariableNamingAFolderOfTheUsersIsLeftAlone)
     }
 }
 
-// The user's own folder with mode 0755 or 0711 is the user's session's (a Wayland
-// display is found through it): it stays, and Qt's line on its mode is passed over,
-// while every other message of Qt's, that line on any other folder too, goes on.
-TEST_F(RuntimeFolder, TheUsersOwnFolderOfAnotherModeIsKeptAndOnlyQtsLineOnItsModeIsPassedOver)
+// The user's own folder with mode 0755 or 0711 is the user's session's, but Qt refuses
+// it and would take a folder of its own by a name a co-user can hold: it keeps its mode,
+// Qt is handed the program's own place and says nothing, and what the session finds in
+// the user's folder by a relative name (its Wayland display, its bus where no address
+// is given) is named by its whole path; a display or a bus named already stays.
+TEST_F(RuntimeFolder, TheUsersOwnFolderOfAnotherModeKeepsItsModeAndQtIsHandedTheProgramsOwn)
 {
-    for (const mode_t mode : {mode_t(0755), mode_t(0711)}) {
-        SCOPED_TRACE(mode);
-        const QByteArray own = QFile::encodeName(temp_.path()) + "/own-" + QByteArray::number(mode, 8);
+    const struct {
+        const char* name;
+        mode_t mode;
+        QByteArray display;  // WAYLAND_DISPLAY as given
+        QByteArray bus;      // DBUS_SESSION_BUS_ADDRESS as given
+        bool socket;         // a bus socket in the user's folder
+        QByteArray displayAfter, busAfter;  // "@" stands for the user's folder
+    } cases[] = {
+        {"0755, a display and a bus by their names there", 0755, "wayland-1", {}, true, "@/wayland-1",
+         "unix:path=@/bus"},
+        {"0711, nothing found there", 0711, {}, {}, false, {}, {}},
+        {"0755, a display and a bus named already", 0755, "/elsewhere/wayland-0", "unix:path=/elsewhere/bus", true,
+         "/elsewhere/wayland-0", "unix:path=/elsewhere/bus"},
+    };
+    const QByteArray savedDisplay = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QByteArray own = QFile::encodeName(folder.path()) + "/own session";
         ASSERT_EQ(::mkdir(own.constData(), 0700), 0);
-        ASSERT_EQ(::chmod(own.constData(), mode), 0);
+        ASSERT_EQ(::chmod(own.constData(), c.mode), 0);
+        const rtl::TDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (c.socket) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray path = own + "/bus";
+            ASSERT_LT(std::size_t(path.size()), sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+            ASSERT_EQ(::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        }
+        restore("WAYLAND_DISPLAY", c.display);
+        restore("DBUS_SESSION_BUS_ADDRESS", c.bus);
         qputenv("XDG_RUNTIME_DIR", own);
+        QDir(QFile::decodeName(place())).removeRecursively();
         tlytest::TWarnings messages;
-        EXPECT_EQ(rtl::UsePrivateRuntimeFolder(), QString());
-        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), own);
-        // Qt looks at the folder, says what it finds (the line passed over) and takes one
-        // of its own in its place.
-        EXPECT_NE(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)), own);
-        qWarning("QStandardPaths: wrong permissions on runtime directory /elsewhere, 0755 instead of 0700");
-        qWarning("another warning");
-        EXPECT_EQ(messages.Lines, (QStringList{QStringLiteral("QStandardPaths: wrong permissions on runtime directory "
-                                                              "/elsewhere, 0755 instead of 0700"),
-                                               QStringLiteral("another warning")}));
-        EXPECT_EQ(modeOf(own) & 07777, mode) << "the user's folder keeps its mode";
+        EXPECT_EQ(rtl::UsePrivateRuntimeFolder(), QFile::decodeName(named()));
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), named());
+        EXPECT_EQ(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)), named());
+        EXPECT_EQ(messages.Lines, QStringList()) << "Qt takes the folder without a word";
+        EXPECT_EQ(qgetenv("WAYLAND_DISPLAY"), QByteArray(c.displayAfter).replace("@", own));
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(c.busAfter).replace("@", QByteArray(own).replace(" ", "%20")));
+        EXPECT_EQ(modeOf(own) & 07777, c.mode) << "the user's folder keeps its mode";
     }
+    restore("WAYLAND_DISPLAY", savedDisplay);
+    restore("DBUS_SESSION_BUS_ADDRESS", savedBus);
 }
 
 TEST_F(RuntimeFolder, TheNamedFolderIsMadeOrReusedWhenPrivate)

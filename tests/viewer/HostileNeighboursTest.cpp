@@ -295,6 +295,31 @@ protected:
         QProcess holder_;
         bool ready_ = false;
     };
+    // Users by name in the mount namespace Ns: private copies of the password and group
+    // files there, bound over the system's, with root, nobody and Users, each with a
+    // group of their own; those files are named after Stem. Whether they are bound.
+    struct TNamedUser {
+        QString Name;
+        uid_t Id;
+        QString Home;
+    };
+    bool nameUsers(const TMountNamespace& ns, const QString& stem, const QList<TNamedUser>& users) const
+    {
+        const QString passwd = file("") + stem + QStringLiteral("-passwd");
+        const QString group = file("") + stem + QStringLiteral("-group");
+        QString passwdText = QStringLiteral("root:x:0:0:root:/root:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/bin/sh\n");
+        QString groupText = QStringLiteral("root:x:0:\nnogroup:x:65534:\n");
+        for (const TNamedUser& u : users) {
+            passwdText += QStringLiteral("%1:x:%2:%2::%3:/bin/sh\n").arg(u.Name).arg(u.Id).arg(u.Home);
+            groupText += QStringLiteral("%1:x:%2:\n").arg(u.Name).arg(u.Id);
+        }
+        tlytest::writeFile(passwd, passwdText.toUtf8());
+        tlytest::writeFile(group, groupText.toUtf8());
+        for (const auto& [copy, list] : {std::pair{passwd, QStringLiteral("/etc/passwd")}, std::pair{group, QStringLiteral("/etc/group")}})
+            if (runCommand(ns.Enter({QStringLiteral("mount"), QStringLiteral("--bind"), copy, list}), environment()).Status != 0)
+                return false;
+        return true;
+    }
     // The journals the runs of this fixture left in their state folder.
     QStringList journalsLeft() const
     {
@@ -317,9 +342,19 @@ protected:
         ~TSystemPlaces() { remove(); }
         void remove() const
         {
+            for (const QString& name : names())
+                QDir(name).removeRecursively();
+        }
+        // Every name of them taken first by a co-user's folder (mode 0755), the user Owner's.
+        void takeAll(uid_t owner) const
+        {
+            for (const QString& name : names())
+                folderOf(name, owner, owner, 0755);
+        }
+        QStringList names() const
+        {
             const QString first = QStringLiteral("/tmp/tallyra-viewer-%1").arg(Id);
-            for (const QString& suffix : {QString(), QStringLiteral(".1"), QStringLiteral(".2"), QStringLiteral(".3")})
-                QDir(first + suffix).removeRecursively();
+            return {first, first + QStringLiteral(".1"), first + QStringLiteral(".2"), first + QStringLiteral(".3")};
         }
     };
     // The mode bits of Path (not followed), 0 where it is not there.
@@ -332,6 +367,22 @@ protected:
     static int stopsIn(const QString& log)
     {
         return int(tlytest::readFile(log).count("--- stopped by SIGSTOP ---"));
+    }
+    // Lets the run P started, held at each call strace logs to Log, go on until a name of
+    // the pattern Pattern is in Folder, and kills it there (SIGKILL); the run ended,
+    // whether it was killed so.
+    static bool killedOnceNamed(QProcess& p, const QString& log, const QString& folder, const QString& pattern)
+    {
+        bool killed = false;
+        for (int handled = 0; !killed && waitUntil(p, [&] { return stopsIn(log) > handled; }); ++handled) {
+            killed = !workingNames(folder, pattern).isEmpty();
+            if (killed)
+                ::kill(pid_t(runBelow(p.processId())), SIGKILL);
+            else
+                goOn(p);
+        }
+        finished(p);
+        return killed;
     }
 
     // A run in a PID namespace of its own exporting to Target, held by Injection; once
@@ -664,31 +715,37 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
          }},
         {"where nothing private can be had, the export ends before a picture is written",
          [&] {
-             const TOldPair old = oldHtmlPair();
-             ASSERT_FALSE(old.OldPictures.isEmpty());
-             // The state home, the temporary folder and the runtime folder the program
-             // makes in it: all below a folder anyone may write.
+             TUser u = user(4308, QStringLiteral("nothing-private"));
+             // The state home and the temporary folder below a folder anyone may write,
+             // and every name of the user's place in /tmp a co-user's.
              const QString open = folderOf(file("open-all"), 0, 0, 0777);
-             QProcessEnvironment env = environment();
-             env.insert(QStringLiteral("XDG_STATE_HOME"), open + QStringLiteral("/state"));
-             env.insert(QStringLiteral("TMPDIR"), open);
+             u.Env.insert(QStringLiteral("XDG_STATE_HOME"), open + QStringLiteral("/state"));
+             u.Env.insert(QStringLiteral("TMPDIR"), open);
+             const TSystemPlaces places(u.Id);
+             places.takeAll(4304);
+             const QString folder = folderOf(file("nothing-private-out"), u.Id, u.Id, 0755);
+             const QString document = folder + QStringLiteral("/rep.html");
+             const QStringList command = asUser(u.Id, {tlyview(), srq, pdf + document});
+             ASSERT_EQ(runCommand(command, u.Env).Status, 0) << "no old pair, no journal needed";
+             const QByteArray oldDocument = tlytest::readFile(document);
+             const QStringList oldPictures = listed(folder + QStringLiteral("/rep_files"));
              const QString log = file("nothing-private.log");
              const TRun r = runCommand(QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
                                                    QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
-                                                   QStringLiteral("-o"), log, QStringLiteral("-e"), QStringLiteral("trace=mkdirat"),
-                                                   tlyview()} +
-                                           old.Arguments,
-                                       env);
+                                                   QStringLiteral("-o"), log, QStringLiteral("-e"), QStringLiteral("trace=mkdirat")} +
+                                           command,
+                                       u.Env);
              EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
              EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\": the journal of the change "
                                                        "cannot be kept in the state folder \"%2/state/tallyra-viewer/working\". "
                                                        "\"%2\" (owner root, mode 0777): Other users may write into it. ")
-                                            .arg(old.Folder, open)))
+                                            .arg(folder, open)))
                  << qPrintable(r.Err);
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("Nor in \"/tmp/tallyra-viewer-%1.3/working\"").arg(u.Id))) << qPrintable(r.Err);
              EXPECT_TRUE(r.Err.contains(QStringLiteral("Set XDG_STATE_HOME to a folder of this user's alone."))) << qPrintable(r.Err);
              EXPECT_FALSE(tlytest::readFile(log).contains(".rep_files.tly_")) << "a pictures folder was begun";
-             EXPECT_TRUE(sameBytes(old.Document, file("old.html")));
-             EXPECT_EQ(listed(old.Pictures), old.OldPictures);
+             EXPECT_EQ(tlytest::readFile(document), oldDocument);
+             EXPECT_EQ(listed(folder + QStringLiteral("/rep_files")), oldPictures);
          }},
         {"a service account without a home replaces its pair",
          [&] {
@@ -840,7 +897,7 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
              EXPECT_EQ(workingNames(old.Folder, QStringLiteral("^\\.")), QStringList()) << "nothing beside the pair";
              EXPECT_EQ(listed(records).filter(QStringLiteral("journal-")), QStringList());
          }},
-        {"in a user namespace, a co-user's sticky folder below the top is no place for records",
+        {"in a user namespace, a co-user's sticky folder below the top is no place for records: /tmp's is",
          [&] {
              TUser u = user(4253, QStringLiteral("ns-sticky"));
              const TSystemPlaces gone(u.Id);
@@ -851,15 +908,74 @@ TEST_F(HostileNeighbours, RecordsGoWhereTheNextRunOfTheUserFindsThem)
              const QStringList command = asUser(u.Id, {QStringLiteral("unshare"), QStringLiteral("--user"),
                                                        QStringLiteral("--map-current-user"), tlyview(), srq,
                                                        pdf + folder + QStringLiteral("/rep.html")});
-             // No old pair: no journal needed.
-             const TRun first = runCommand(command, u.Env);
-             EXPECT_EQ(first.Status, 0) << qPrintable(first.Err);
-             // Over the pair, none can be kept where nobody else could take it away.
-             const TRun second = runCommand(command, u.Env);
-             EXPECT_EQ(second.Status, 3) << qPrintable(second.Err);
-             EXPECT_TRUE(second.Err.contains(QStringLiteral("Cannot replace files in the folder \"%1\"").arg(folder)))
-                 << qPrintable(second.Err);
+             // Over the pair the second time: its journal goes where nobody else could take
+             // it away, the user's place in /tmp.
+             for (int round = 0; round < 2; ++round) {
+                 const TRun r = runCommand(command, u.Env);
+                 EXPECT_EQ(r.Status, 0) << "round " << round << "\n" << qPrintable(r.Err);
+             }
              EXPECT_EQ(listed(theirs).filter(QStringLiteral("tallyra-viewer")), QStringList());
+             EXPECT_TRUE(QFileInfo(QStringLiteral("/tmp/tallyra-viewer-%1/working").arg(u.Id)).isDir());
+         }},
+        {"a service account whose temporary folder is on FUSE or open to all keeps its records in /tmp's place",
+         [&] {
+             TUser u = user(4301, QStringLiteral("svc-tmp"));
+             u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+             const TSystemPlaces gone(u.Id);
+             const QString source = folderOf(file("svc-fuse-source"), u.Id, u.Id, 0700);
+             const QString fuse = folderOf(file("svc-fuse"), u.Id, u.Id, 0700);
+             ASSERT_EQ(runCommand({QStringLiteral("bindfs"), source, fuse}, environment()).Status, 0);
+             const TMount unmount{fuse};
+             // Made once the share is mounted, which it then sees.
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             ASSERT_TRUE(nameUsers(ns, QStringLiteral("svc-tmp"), {{QStringLiteral("svc-tmp"), u.Id, QStringLiteral("/nonexistent")}}));
+             const QString records = QStringLiteral("/tmp/tallyra-viewer-%1/working").arg(u.Id);
+             const QString open = folderOf(file("svc-open-tmp"), 0, 0, 0777);
+             for (const QString& temp : {fuse, open}) {
+                 SCOPED_TRACE(qPrintable(temp));
+                 TUser in = u;
+                 in.Env.insert(QStringLiteral("TMPDIR"), temp);
+                 replacesAPair(in, folderOf(temp + QStringLiteral("-out"), u.Id, u.Id, 0755), ns.Enter({}));
+                 EXPECT_TRUE(QFileInfo(records).isDir()) << "the records kept in /tmp's place";
+                 EXPECT_EQ(listed(temp), QStringList()) << "nothing kept in the temporary folder";
+             }
+             // A run killed while its page file has a name on the share, which makes no
+             // file without one: held as each call that opens a name there returns,
+             // killed once the page file is among them.
+             QProcessEnvironment env = u.Env;
+             env.insert(QStringLiteral("TMPDIR"), fuse);
+             const QString out = folderOf(file("svc-killed-out"), u.Id, u.Id, 0755);
+             const QString log = file("svc-killed.log");
+             const QString pages = QStringLiteral("^RPT_[0-9A-F]{32}\\.tmp$");
+             QProcess a;
+             ASSERT_TRUE(startCommand(a, ns.Enter(held(QStringLiteral("openat:signal=SIGSTOP:when=1+"), log, fuse) +
+                                                  asUser(u.Id, QStringList{tlyview()} + example({pdf + out + QStringLiteral("/a.pdf")}))),
+                                      env));
+             ASSERT_TRUE(killedOnceNamed(a, log, source, pages)) << "never held while its page file had a name";
+             EXPECT_EQ(listed(records).filter(QStringLiteral("-making")).size(), 1) << "the journal of its making";
+             const TRun r = runCommand(ns.Enter(asUser(u.Id, {tlyview(), srq, pdf + out + QStringLiteral("/b.pdf")})), env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_FALSE(r.Err.contains(QStringLiteral("Left in place"))) << qPrintable(r.Err);
+             EXPECT_EQ(listed(source), QStringList()) << "the page file removed";
+             EXPECT_EQ(listed(records).filter(QStringLiteral("journal-")), QStringList());
+             // Every name of /tmp's place a co-user's as well: no journal of the making
+             // can be kept, and the page file a killed run leaves is named.
+             gone.remove();
+             gone.takeAll(4304);
+             QProcess b;
+             ASSERT_TRUE(startCommand(b, ns.Enter(held(QStringLiteral("openat:signal=SIGSTOP:when=1+"), log, fuse) +
+                                                  asUser(u.Id, QStringList{tlyview()} + example({pdf + out + QStringLiteral("/c.pdf")}))),
+                                      env));
+             ASSERT_TRUE(killedOnceNamed(b, log, source, pages)) << "never held while its page file had a name";
+             const QString page = workingNames(source, pages).value(0);
+             const TRun named = runCommand(ns.Enter(asUser(u.Id, {tlyview(), srq, pdf + out + QStringLiteral("/d.pdf")})), env);
+             EXPECT_EQ(named.Status, 0) << qPrintable(named.Err);
+             EXPECT_TRUE(named.Err.contains(QStringLiteral("Left in place: \"%1/%2\" is named like what an interrupted run leaves, "
+                                                           "but nothing shows that this program made it.")
+                                                .arg(fuse, page)))
+                 << qPrintable(named.Err);
+             EXPECT_EQ(workingNames(source, pages), QStringList{page}) << "left in place";
          }},
         {"a runtime folder name a co-user took: killed runs leave no fresh ones behind",
          [&] {
@@ -1516,11 +1632,13 @@ TEST_F(HostileNeighbours, ATakenPlaceNameGivesWayToTheNext)
              TUser u = user(4263, QStringLiteral("all-taken"));
              u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
              const QString first = sharedTemp + QStringLiteral("/tallyra-viewer-4263");
-             const QStringList names{first, first + QStringLiteral(".1"), first + QStringLiteral(".2"), first + QStringLiteral(".3")};
+             const TSystemPlaces gone(u.Id);
+             const QStringList names = QStringList{first, first + QStringLiteral(".1"), first + QStringLiteral(".2"),
+                                                   first + QStringLiteral(".3")} +
+                                       gone.names();
              for (const QString& name : names)
                  ASSERT_EQ(runAsNobody({QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("0755"), name}), 0);
              const QString folder = folderOf(file("all-taken-out"), u.Id, u.Id, 0755);
-             const TSystemPlaces gone(u.Id);
              const QStringList command = asUser(u.Id, {tlyview(), srq, pdf + folder + QStringLiteral("/rep.html")});
              const TRun made = runCommand(command, u.Env);
              EXPECT_EQ(made.Status, 0) << "no old pair, no journal needed\n" << qPrintable(made.Err);
@@ -2189,6 +2307,57 @@ TEST_F(HostileNeighbours, AJournalIsBelievedOnlyWhereTheSystemKeepsOwnersAndItsR
                      << qPrintable(r.Err);
              }
          }},
+        {"making journals in the user's own state folder act only on a name of the forms their run makes",
+         [&] {
+             const TUser u = user(4300, QStringLiteral("making-victim"));
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             ASSERT_TRUE(nameUsers(ns, QStringLiteral("making"),
+                                   {{QStringLiteral("making-victim"), u.Id, u.Home},
+                                    {QStringLiteral("mallory"), coUser, QStringLiteral("/nonexistent")}}));
+             const QString state = u.Home + QStringLiteral("/.local/state/tallyra-viewer/working");
+             for (const QString& level : {u.Home + QStringLiteral("/.local"), u.Home + QStringLiteral("/.local/state"),
+                                          u.Home + QStringLiteral("/.local/state/tallyra-viewer"), state})
+                 folderOf(level, u.Id, u.Id, 0700);
+             // The journals show the user for their owner, as a records place on an
+             // overlay over a share others write shows what they write there.
+             const QString dead = QString::number(tlytest::endedProcess());
+             const QString other = QString::number(tlytest::endedProcess());
+             const struct {
+                 QString name;
+                 bool folder;
+                 bool removed;
+             } nodes[] = {
+                 {QStringLiteral("empty.conf"), false, false},
+                 {QStringLiteral("mnt-point"), true, false},
+                 {QStringLiteral(".plain.pdf.tly_%1_AAAAAA").arg(other), false, false},
+                 {QStringLiteral(".plain.pdf.tly_%1_BBBBBB").arg(dead), false, true},
+             };
+             const rtl::TDescriptor home(::open(QFile::encodeName(u.Home).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+             int n = 0;
+             for (const auto& node : nodes) {
+                 const QString path = u.Home + u'/' + node.name;
+                 if (node.folder)
+                     folderOf(path, u.Id, u.Id, 0755);
+                 else
+                     fileOf(path, u.Id, "");
+                 fileOf(state + QStringLiteral("/journal-%1-making").arg(++n), u.Id,
+                        "tallyra-journal making\nhost " + rtl::HostName() + "\nprocess " + dead.toLatin1() + "\nfolder " +
+                            rtl::FolderKey(home.Get()) + "\nname " + QFile::encodeName(node.name).toHex() + "\nmode 600\n");
+             }
+             const TRun r = runCommand(ns.Enter(asUser(u.Id, {tlyview(), srq, pdf + u.Home + QStringLiteral("/plain.pdf")})), u.Env);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             for (const auto& node : nodes) {
+                 const QString path = u.Home + u'/' + node.name;
+                 EXPECT_EQ(QFileInfo::exists(path), !node.removed) << qPrintable(node.name);
+                 EXPECT_EQ(r.Err.contains(QStringLiteral("Left in place: \"%1\" is named in the journal of a node's making there, "
+                                                         "but it is no name that run of this program gives a node.")
+                                              .arg(path)),
+                           !node.removed)
+                     << qPrintable(node.name) << "\n" << qPrintable(r.Err);
+             }
+             EXPECT_EQ(listed(state).filter(QStringLiteral("journal-")), QStringList()) << "each journal dropped";
+         }},
         {"journals in the user's own state folder that no record of their run backs rename nothing",
          [&] {
              const TUser u = user(4282, QStringLiteral("unbacked"));
@@ -2620,14 +2789,13 @@ TEST_F(HostileNeighbours, OrdinarySetUpsStayOrdinary)
              }
              EXPECT_EQ(QFileInfo::exists(QStringLiteral("/tmp/tallyra-viewer-0")), rootsPlace) << "named by the id inside";
          }},
-        {"every name of the user's place taken: a fresh runtime folder, and no word of Qt's",
+        {"every name of the user's place taken: a fresh runtime folder, no word of Qt's, and a killed run's goes with the next",
          [&] {
              TUser u = user(4291, QStringLiteral("squatted"));
              u.Env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
              u.Env.remove(QStringLiteral("TMPDIR"));
              const TSystemPlaces places(u.Id);
-             for (const QString& suffix : {QString(), QStringLiteral(".1"), QStringLiteral(".2"), QStringLiteral(".3")})
-                 folderOf(QStringLiteral("/tmp/tallyra-viewer-%1").arg(u.Id) + suffix, 4292, 4292, 0755);
+             places.takeAll(4292);
              const QString log = file("squatted.log");
              const TRun r = runCommand(QStringList{QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0"),
                                                    QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
@@ -2644,6 +2812,72 @@ TEST_F(HostileNeighbours, OrdinarySetUpsStayOrdinary)
              EXPECT_EQ(listed(QStringLiteral("/tmp")).filter(QRegularExpression(QStringLiteral("^tly-runtime_\\d+_\\w{6}$"))),
                        QStringList())
                  << "gone with the run";
+             // Killed runs, with the names in a mount namespace of the case's own.
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             ASSERT_TRUE(nameUsers(ns, QStringLiteral("squatted"),
+                                   {{QStringLiteral("squatted"), u.Id, QStringLiteral("/nonexistent")},
+                                    {QStringLiteral("squatter"), 4292, QStringLiteral("/nonexistent")}}));
+             // The user's fresh runtime folders in /tmp.
+             const auto fresh = [&] {
+                 QStringList own;
+                 for (const QString& name : workingNames(QStringLiteral("/tmp"), QStringLiteral("^tly-runtime_\\d+_\\w{6}$")))
+                     if (QFileInfo(QStringLiteral("/tmp/") + name).ownerId() == u.Id)
+                         own << name;
+                 return own;
+             };
+             const QStringList command = asUser(u.Id, {tlyview(), srq, pdf + file("squatted-out") + QStringLiteral("/out.pdf")});
+             // Killed as each opens the report, its runtime folder made: each leaves its
+             // own, and the one before it is gone.
+             QStringList left;
+             for (int round = 0; round < 2; ++round) {
+                 const TRun killed = runCommand(ns.Enter(held(QStringLiteral("openat:signal=KILL:when=1"), file("squatted-killed.log"), srq) +
+                                                         command),
+                                                u.Env);
+                 EXPECT_NE(killed.Status, 0) << qPrintable(killed.Err);
+                 EXPECT_TRUE(killed.Err.isEmpty()) << qPrintable(killed.Err);
+                 const QStringList now = fresh();
+                 EXPECT_EQ(now.size(), 1) << "round " << round << ": " << qPrintable(now.join(u' '));
+                 EXPECT_FALSE(now.isEmpty() || left.contains(now.first())) << "round " << round;
+                 left += now;
+             }
+             for (int round = 0; round < 2; ++round) {
+                 const TRun r = runCommand(ns.Enter(command), u.Env);
+                 EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.isEmpty()) << "nothing left to name\n" << qPrintable(r.Err);
+                 EXPECT_EQ(fresh(), QStringList()) << "round " << round;
+             }
+         }},
+        {"the user's own runtime folder of mode 0755, and the name Qt would take instead a co-user's",
+         [&] {
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             const uid_t coUser = 4306;
+             // Qt's name is "runtime-" and the user's name; a user without a passwd entry has none.
+             const struct {
+                 uid_t id;
+                 QString name;
+                 QString qtName;
+             } users[] = {{4305, QStringLiteral("rt-open"), QStringLiteral("runtime-rt-open")},
+                          {4307, QStringLiteral("rt-nameless"), QStringLiteral("runtime-")}};
+             ASSERT_TRUE(nameUsers(ns, QStringLiteral("rt-open"),
+                                   {{QStringLiteral("rt-open"), 4305, file("homes/rt-open")},
+                                    {QStringLiteral("rt-squatter"), coUser, QStringLiteral("/nonexistent")}}));
+             for (const auto& e : users) {
+                 SCOPED_TRACE(qPrintable(e.name));
+                 TUser u = user(e.id, e.name);
+                 const QString own = folderOf(u.Home + QStringLiteral("/runtime"), u.Id, u.Id, 0755);
+                 const QString taken = folderOf(sharedTemp + u'/' + e.qtName, coUser, coUser, 0700);
+                 u.Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), own);
+                 for (int round = 0; round < 2; ++round) {
+                     const TRun r = runCommand(ns.Enter(asUser(u.Id, {tlyview(), srq, pdf + u.Home + QStringLiteral("/out.pdf")})), u.Env);
+                     EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+                     EXPECT_FALSE(r.Err.contains(QStringLiteral("QStandardPaths"))) << qPrintable(r.Err);
+                     EXPECT_TRUE(r.Err.isEmpty()) << qPrintable(r.Err);
+                 }
+                 EXPECT_EQ(modeOf(own), 0755u) << "the user's folder keeps its mode";
+                 EXPECT_EQ(listed(taken), QStringList()) << "nothing of the user's in the co-user's folder";
+             }
          }},
         {"a runtime folder that is the user's own link to her folder",
          [&] {
@@ -2890,24 +3124,12 @@ TEST_F(HostileNeighbours, EveryFileInTheTemporaryFolderIsMadeThroughTheFolderHel
              const QString team = folderOf(file("swap-team"), 0, 0, 0777);
              folderOf(team + QStringLiteral("/tmp"), u.Id, u.Id, 0700);
              const QString out = folderOf(file("swap-out"), u.Id, u.Id, 0755);
-             // Private copies of the name lists, bound in a mount namespace of the case's
-             // own: the user and the co-user by name.
-             const QString passwd = file("swap-passwd");
-             const QString group = file("swap-group");
-             tlytest::writeFile(passwd, QStringLiteral("root:x:0:0:root:/root:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/bin/sh\n"
-                                                       "swap-victim:x:%1:%1::%2:/bin/sh\nmallory:x:%3:%3::/nonexistent:/bin/sh\n")
-                                            .arg(u.Id)
-                                            .arg(u.Home)
-                                            .arg(mallory)
-                                            .toUtf8());
-             tlytest::writeFile(group, QStringLiteral("root:x:0:\nnogroup:x:65534:\nswap-victim:x:%1:\nmallory:x:%2:\n")
-                                           .arg(u.Id)
-                                           .arg(mallory)
-                                           .toUtf8());
+             // The user and the co-user by name, in a mount namespace of the case's own.
              const TMountNamespace ns;
              ASSERT_TRUE(ns.Ready());
-             for (const auto& [copy, list] : {std::pair{passwd, QStringLiteral("/etc/passwd")}, std::pair{group, QStringLiteral("/etc/group")}})
-                 ASSERT_EQ(runCommand(ns.Enter({QStringLiteral("mount"), QStringLiteral("--bind"), copy, list}), environment()).Status, 0);
+             ASSERT_TRUE(nameUsers(ns, QStringLiteral("swap"),
+                                   {{QStringLiteral("swap-victim"), u.Id, u.Home},
+                                    {QStringLiteral("mallory"), mallory, QStringLiteral("/nonexistent")}}));
              // Her link beside the user's folder, the two names exchanged at once, again and
              // again, until the stop file is there: "tmp" is the user's folder or her link.
              const QString stop = file("swap-stop");
@@ -2988,6 +3210,32 @@ TEST_F(HostileNeighbours, EveryFileInTheTemporaryFolderIsMadeThroughTheFolderHel
              }
              EXPECT_EQ(listed(elsewhere).join(u' ').toStdString(), "");
          }},
+        {"a temporary folder the user cannot look into ends the export at once with the reason",
+         [&] {
+             const TUser u = user(4302, QStringLiteral("unsearched"));
+             // Its records and runtime folder go to /tmp's place.
+             const TSystemPlaces gone(u.Id);
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             ASSERT_TRUE(nameUsers(ns, QStringLiteral("unsearched"), {{QStringLiteral("unsearched"), u.Id, u.Home}}));
+             const QString out = folderOf(file("unsearched-out"), u.Id, u.Id, 0755);
+             // Another user's private folder (as /root is), and one of the user's own that
+             // she may read and write but not search.
+             for (const QString& temp : {folderOf(file("roots-own"), 0, 0, 0700), folderOf(file("unsearched-tmp"), u.Id, u.Id, 0600)}) {
+                 SCOPED_TRACE(qPrintable(temp));
+                 QProcessEnvironment env = u.Env;
+                 env.insert(QStringLiteral("TMPDIR"), temp);
+                 const QString target = out + QStringLiteral("/r.pdf");
+                 const TRun r = runCommand(ns.Enter(asUser(u.Id, QStringList{tlyview()} + example({pdf + target}))), env);
+                 EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot write file \"%1\". Cannot write the pages of the report in the "
+                                                           "temporary folder \"%2\". Permission denied")
+                                                .arg(target, temp)))
+                     << qPrintable(r.Err);
+                 EXPECT_FALSE(r.Err.contains(QStringLiteral("File exists"))) << qPrintable(r.Err);
+                 EXPECT_EQ(listed(out), QStringList());
+             }
+         }},
         {"a run killed as it learns a share's owner leaves its probe, which the next run removes",
          [&] {
              const QString share = shareShowingNobody("probe-share");
@@ -3004,16 +3252,7 @@ TEST_F(HostileNeighbours, EveryFileInTheTemporaryFolderIsMadeThroughTheFolderHel
              ASSERT_TRUE(startCommand(a, held(QStringLiteral("openat:signal=SIGSTOP:when=1+"), log, share) +
                                              QStringList{tlyview(), srq, pdf + file("probe.xlsx")},
                                       env));
-             bool killed = false;
-             for (int handled = 0; !killed && waitUntil(a, [&] { return stopsIn(log) > handled; }); ++handled) {
-                 killed = !workingNames(source, probe).isEmpty();
-                 if (killed)
-                     ::kill(pid_t(runBelow(a.processId())), SIGKILL);
-                 else
-                     goOn(a);
-             }
-             finished(a);
-             ASSERT_TRUE(killed) << "never held while its probe had a name";
+             ASSERT_TRUE(killedOnceNamed(a, log, source, probe)) << "never held while its probe had a name";
              EXPECT_EQ(workingNames(source, probe).size(), 1);
              const TRun r = runCommand({tlyview(), srq, pdf + file("probe-next.xlsx")}, env);
              EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);

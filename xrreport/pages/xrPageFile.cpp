@@ -4,13 +4,13 @@
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/OutputTarget.h"
 #include "platform/output/TemporaryFiles.h"
+#include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlSystem.h"
 #include "xrcommon/myutils.h"
-#include "xrcommon/xrStrUtils.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -45,32 +45,39 @@ QString pagesMessage(const QString& folder, const QString& reason)
 
 // The names the pages go by, in turn, each one the folder held as Folder does not hold:
 // "RPT_" + a fresh GUID's digits + ".tmp" while GUIDs come, then "xrdtr.tmp",
-// "xrdtr1.tmp" and so on; empty once none is left.
-std::function<QByteArray()> pageNames(int folder, const TGuidDigitsSource& newGuid)
+// "xrdtr1.tmp" and so on; empty once none is left (Error EEXIST), or at once where the
+// folder cannot be looked into, with the system's reason in Error (no search
+// permission: a name that cannot be looked at is not taken, it is unreachable).
+std::function<QByteArray()> pageNames(int folder, const TGuidDigitsSource& newGuid, int& error)
 {
-    return [folder, newGuid, guids = 0, number = qint64(-1)]() mutable {
+    return [folder, newGuid, &error, guids = 0, number = qint64(-1)]() mutable {
         const auto free = [&](const QByteArray& name) {
             struct stat info {};
-            return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+            if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                return false;
+            if (errno != ENOENT)
+                error = errno;
+            return error == 0;
         };
-        for (; guids < GuidAttempts; ++guids) {
+        for (; error == 0 && guids < GuidAttempts; ++guids) {
             const QString digits = newGuid ? newGuid() : QString();
             if (digits.isEmpty()) {
                 guids = GuidAttempts;
                 break;
             }
-            const QByteArray name = "RPT_" + rtl::EncodeFileName(digits) + ".tmp";
+            const QByteArray name = rtl::PageFileName(rtl::EncodeFileName(digits));
             if (free(name)) {
                 ++guids;
                 return name;
             }
         }
-        while (++number < NumberedAttempts) {
-            const QString base = QStringLiteral("xrdtr");
-            const QByteArray name = rtl::EncodeFileName(number == 0 ? base : NumberedName(base, number, 0)) + ".tmp";
+        while (error == 0 && ++number < NumberedAttempts) {
+            const QByteArray name = rtl::NumberedPageFileName(number);
             if (free(name))
                 return name;
         }
+        if (error == 0)
+            error = EEXIST;
         return QByteArray();
     };
 }
@@ -94,15 +101,16 @@ std::unique_ptr<TPageFile> TPageFile::Create(const TGuidDigitsSource& NewGuid)
     const rtl::THeldFolder held = rtl::HoldTemporaryFolder(folder);
     if (!held)
         pagesCannotBeMade(shown, held.Reason());
-    const std::function<QByteArray()> next = pageNames(held.Fd.Get(), NewGuid);
+    int namesError = 0;
+    const std::function<QByteArray()> next = pageNames(held.Fd.Get(), NewGuid, namesError);
     const QByteArray first = next();
     if (first.isEmpty())
-        pagesCannotBeMade(shown, rtl::FileErrorReason(EEXIST));
+        pagesCannotBeMade(shown, rtl::FileErrorReason(namesError));
     bool given = false;
     rtl::TUnnamedFile made =
         rtl::MakeUnnamedFile(held.Fd.Get(), [&] { return std::exchange(given, true) ? next() : first; });
     if (!made)
-        pagesCannotBeMade(shown, rtl::FileErrorReason(made.Error));
+        pagesCannotBeMade(shown, rtl::FileErrorReason(namesError != 0 ? namesError : made.Error));
     const QByteArray name = made.Name.isEmpty() ? first : made.Name;
     return std::unique_ptr<TPageFile>(new TPageFile(std::move(made.Fd), folder + rtl::DecodeFileName(name)));
 }

@@ -108,6 +108,13 @@ XRPROBE(ProcessOfTempFolder)
     return rtl::ProcessOfTempFolder(args.text(0), args.text(1));
 }
 
+// A name and the process number a "making" journal carries: whether the journal acts
+// on that name, one of the forms this program makes under such a journal.
+XRPROBE(MadeUnderMakingJournal)
+{
+    return rtl::MadeUnderMakingJournal(QFile::encodeName(args.text(0)), args.integer(1));
+}
+
 // A file name's bytes (hex digits): the text it stands for as UTF-16 code units, each
 // four hex digits, so that a byte kept as U+DC80 + the byte shows as it is held.
 XRPROBE(DecodeFileName)
