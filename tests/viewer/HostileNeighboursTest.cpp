@@ -2809,16 +2809,7 @@ TEST_F(HostileNeighbours, OrdinarySetUpsStayOrdinary)
              const QByteArray made = tlytest::readFile(log);
              EXPECT_TRUE(made.contains("\"tly-runtime_")) << made.constData();
              EXPECT_FALSE(made.contains("/tmp/runtime-")) << "Qt made a folder of its own by its path";
-             EXPECT_EQ(listed(QStringLiteral("/tmp")).filter(QRegularExpression(QStringLiteral("^tly-runtime_\\d+_\\w{6}$"))),
-                       QStringList())
-                 << "gone with the run";
-             // Killed runs, with the names in a mount namespace of the case's own.
-             const TMountNamespace ns;
-             ASSERT_TRUE(ns.Ready());
-             ASSERT_TRUE(nameUsers(ns, QStringLiteral("squatted"),
-                                   {{QStringLiteral("squatted"), u.Id, QStringLiteral("/nonexistent")},
-                                    {QStringLiteral("squatter"), 4292, QStringLiteral("/nonexistent")}}));
-             // The user's fresh runtime folders in /tmp.
+             // The user's fresh runtime folders in /tmp: other tests' runs make theirs meanwhile.
              const auto fresh = [&] {
                  QStringList own;
                  for (const QString& name : workingNames(QStringLiteral("/tmp"), QStringLiteral("^tly-runtime_\\d+_\\w{6}$")))
@@ -2826,6 +2817,13 @@ TEST_F(HostileNeighbours, OrdinarySetUpsStayOrdinary)
                          own << name;
                  return own;
              };
+             EXPECT_EQ(fresh(), QStringList()) << "gone with the run";
+             // Killed runs, with the names in a mount namespace of the case's own.
+             const TMountNamespace ns;
+             ASSERT_TRUE(ns.Ready());
+             ASSERT_TRUE(nameUsers(ns, QStringLiteral("squatted"),
+                                   {{QStringLiteral("squatted"), u.Id, QStringLiteral("/nonexistent")},
+                                    {QStringLiteral("squatter"), 4292, QStringLiteral("/nonexistent")}}));
              const QStringList command = asUser(u.Id, {tlyview(), srq, pdf + file("squatted-out") + QStringLiteral("/out.pdf")});
              // Killed as each opens the report, its runtime folder made: each leaves its
              // own, and the one before it is gone.
