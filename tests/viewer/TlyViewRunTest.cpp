@@ -1160,7 +1160,7 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const tlytest::TSilentServer silent;
-        tlytest::TSchedulerStandIn proxy(QStringLiteral("ppd-stall"), test);
+        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, {QStringLiteral("ppd")});
         ASSERT_FALSE(silent.Address().isEmpty());
         ASSERT_FALSE(proxy.Address().isEmpty());
         QProcess p;
@@ -1172,7 +1172,8 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         if (c.scheduler == Silent)
             ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the scheduler was never asked";
         else
-            ASSERT_TRUE(waitUntil(p, [&] { return proxy.PpdRequestsHeld() > 0; })) << "the PPD was never asked for";
+            ASSERT_TRUE(waitUntil(p, [&] { return proxy.Held(QStringLiteral("ppd")) > 0; }))
+                << "the PPD was never asked for";
         ::kill(pid_t(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -1192,8 +1193,9 @@ TEST_F(TlyViewRun, AQueueWhosePpdNeverComesIsGivenUpOnce)
     REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("python3");
     tlytest::TSchedulerStandIn proxy(
-        QStringLiteral("ppd-stall"),
-        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")));
+        QStringLiteral("hold"),
+        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")),
+        {QStringLiteral("ppd")});
     ASSERT_FALSE(proxy.Address().isEmpty());
     const QString silence = QStringLiteral("The print scheduler \"%1\" did not answer in 5 seconds.").arg(proxy.Address());
     const struct {
