@@ -56,9 +56,11 @@ public:
     // says why) or the file is larger. After any answer but the file the connection is
     // made anew for the next request (see connect).
     http_status_t Get(const QString& Resource, QByteArray& Body, qint64 MaxBytes);
-    // Sends Request (which it frees) to the resource and waits for the answer within
-    // the bound: the response, a refusal in an IPP status included, for the caller to
-    // free; null where none came (Failure says why, or a signal ended the wait).
+    // Sends Request (which it frees) to the resource as cupsDoRequest does, credentials
+    // included, and waits for the answer within the bound: the response, a refusal in an
+    // IPP status included, for the caller to free; null where none came (Failure says
+    // why, or a signal ended the wait). libcups first gives the scheduler a second to
+    // ask for the request's data, looking at no signal meanwhile.
     ipp_t* Do(ipp_t* Request, const char* Resource);
     // Why the last request got no answer it could use: the scheduler cannot be reached,
     // fell silent, broke off or answered with an HTTP error; none (sfNone) when it

@@ -514,6 +514,10 @@ void TPrinter::BeginDoc(const QString& OutputPath)
     const TPrinterPaper* paper = CurrentPaper();
     if (!paper)
         throw Exception(QStringLiteral("There is no default printer currently selected"));
+    // A scheduler given up is asked nothing more, whichever request it fell silent in:
+    // no job is drawn for it.
+    if (OutputPath.isEmpty() && silence_.Failed())
+        throw ESchedulerUnavailable(silence_);
     if (OutputPath.isEmpty()) {
         // The job's pages are nobody else's business, and nothing of them is left however
         // the run ends: a file without a name, made through the temporary folder held.
@@ -581,9 +585,6 @@ void TPrinter::EndDoc()
         output->Commit();
         return;
     }
-    // A scheduler given up is asked nothing more, whichever request it fell silent in.
-    if (silence_.Failed())
-        throw ESchedulerUnavailable(silence_);
     TCupsConnection connection(server_);
     try {
         if (!connection.Connected())

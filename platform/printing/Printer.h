@@ -118,13 +118,14 @@ public:
 
     // With an OutputPath the job is a PDF file there instead, which replaces the file
     // only when the job ends (rtl::TOutputFile): EFCreateError at once for a target
-    // that is no regular file; an aborted job leaves the old file as it was.
+    // that is no regular file; an aborted job leaves the old file as it was. Without
+    // one, ESchedulerUnavailable at once where the scheduler was given up.
     void BeginDoc(const QString& OutputPath = {});
     void NewPage();
     // Ends the job and hands it to the scheduler (or leaves it at the output path): done
     // once the scheduler acknowledged its document. Raises when the scheduler refuses it
-    // (its own message), ESchedulerUnavailable when it gives no answer or was given up
-    // before, EInterrupted when a signal ended a wait. The job made for a document the
+    // (its own message), ESchedulerUnavailable when it gives no answer, EInterrupted
+    // when a signal ended a wait. The job made for a document the
     // scheduler did not take is cancelled over a connection of its own; one that
     // cancelling did not end is named in ESchedulerUnavailable, after a signal too.
     void EndDoc();

@@ -9,7 +9,9 @@
 
 #include "platform/printing/Printer.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,14 +203,18 @@ TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
         // Given up: the next job asks the scheduler nothing and says why again.
         const QStringList asked = proxy.Asked();
         EXPECT_EQ(asked.count(QStringLiteral("Cancel-Job")), 1);
-        printer.BeginDoc();
         try {
-            printer.EndDoc();
-            ADD_FAILURE() << "a scheduler given up took a job";
+            printer.BeginDoc();
+            ADD_FAILURE() << "a job was begun for a scheduler given up";
         } catch (const rtl::ESchedulerUnavailable& e) {
             EXPECT_EQ(e.Failure().Kind, rtl::TSchedulerFailure::sfSilent);
             EXPECT_EQ(e.Failure().JobLeft, 0);
         }
+        // A job into a file needs no scheduler.
+        const QTemporaryDir folder;
+        printer.BeginDoc(folder.filePath(QStringLiteral("job.pdf")));
+        printer.EndDoc();
+        EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("job.pdf"))).size() > 0);
         EXPECT_EQ(proxy.Asked(), asked);
     }
 }

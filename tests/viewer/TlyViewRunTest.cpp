@@ -1135,8 +1135,9 @@ TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
 // A signal while the run waits on a print scheduler that never answers ends the run at
 // once, as a signal ends any run: 3 and the signal's name alone (the run did not wait
 // out the scheduler's silence, which it would have said), and nothing written; so it
-// does where the scheduler lists its queues and then never answers the request for a
-// queue's PPD, whatever the run does, export or print.
+// does where the scheduler answers and then never answers one request, whichever a run
+// makes, export or print, and nothing is asked after it but the cancel of a job made
+// for a document not taken.
 TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
@@ -1144,12 +1145,22 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
     REQUIRE_TOOL("python3");
     REQUIRE_TOOL("lpstat");
     REQUIRE_TOOL("ipptool");
+    REQUIRE_TOOL("cancel");
     const QString test = QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT"));
     const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
     // A scheduler that never answers the connection, or the test scheduler behind a
     // stand-in that holds one request unanswered: the queues' list, a queue's PPD, its
-    // attributes (a queue without a PPD, whose PPD is refused), the job, its document.
-    enum TScheduler { Silent, QueuesNeverCome, PpdNeverComes, AttributesNeverCome, JobNeverMade, DocumentNeverTaken };
+    // attributes (a queue without a PPD, whose PPD is refused), the job, its document,
+    // and then the job's cancel too.
+    enum TScheduler {
+        Silent,
+        QueuesNeverCome,
+        PpdNeverComes,
+        AttributesNeverCome,
+        JobNeverMade,
+        DocumentNeverTaken,
+        NorItsCancel
+    };
     const QString print = QStringLiteral("/print");
     const QString export_ = QStringLiteral("/exporttofile=") + file("w.pdf");
     const struct {
@@ -1170,6 +1181,7 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         {"/print, a document never taken, TERM", DocumentNeverTaken, {print}, SIGTERM, "TERM"},
         {"/print, a document never taken, HUP", DocumentNeverTaken, {print}, SIGHUP, "HUP"},
         {"/print and an export, a document never taken, INT", DocumentNeverTaken, {print, export_}, SIGINT, "INT"},
+        {"/print, a document never taken nor its job cancelled, TERM", NorItsCancel, {print}, SIGTERM, "TERM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1180,8 +1192,10 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
                                                                   : QStringLiteral("Send-Document");
         const QStringList refused =
             c.scheduler == AttributesNeverCome ? QStringList{QStringLiteral("ppd")} : QStringList();
+        const QStringList holds =
+            c.scheduler == NorItsCancel ? QStringList{held, QStringLiteral("Cancel-Job")} : QStringList{held};
         const tlytest::TSilentServer silent;
-        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, {held}, refused);
+        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, holds, refused);
         ASSERT_FALSE(silent.Address().isEmpty());
         ASSERT_FALSE(proxy.Address().isEmpty());
         const QList<int> jobsBefore = queueJobIds(queue);
@@ -1200,23 +1214,39 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 3);
-        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(),
-                  QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(c.signalName)).toStdString());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString interrupted = QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(c.signalName));
         EXPECT_FALSE(QFileInfo::exists(file("w.pdf")));
-        if (c.scheduler == Silent)
+        if (c.scheduler == Silent) {
+            EXPECT_EQ(err.toStdString(), interrupted.toStdString());
             continue;
+        }
         // Nothing is asked after the signal but the cancel of a job made for a document
-        // not taken; that job is cancelled at the scheduler, and none is printed.
+        // not taken; that job is cancelled at the scheduler, and none is printed. A job
+        // the cancel did not end is named before the signal's line, and cancelled here.
         const QStringList asked = proxy.Asked();
         const QStringList after = asked.mid(asked.lastIndexOf(held) + 1);
         QList<int> made = queueJobIds(queue);
         made.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
-        const bool jobMade = c.scheduler == DocumentNeverTaken;
+        const bool jobMade = c.scheduler == DocumentNeverTaken || c.scheduler == NorItsCancel;
         EXPECT_EQ(after.join(u',').toStdString(), jobMade ? "Cancel-Job" : "") << qPrintable(asked.join(u','));
-        ASSERT_EQ(made.size(), jobMade ? 1 : 0);
-        if (jobMade)
-            EXPECT_EQ(jobAttributes(made[0]).value(QStringLiteral("job-state")).toStdString(), "canceled");
         EXPECT_EQ(savedJobs(), savedBefore);
+        ASSERT_EQ(made.size(), jobMade ? 1 : 0);
+        const QString job = jobMade ? QString::number(made[0]) : QString();
+        const std::string state = jobMade ? jobAttributes(made[0]).value(QStringLiteral("job-state")).toStdString() : "";
+        if (c.scheduler != NorItsCancel) {
+            EXPECT_EQ(err.toStdString(), interrupted.toStdString());
+            EXPECT_EQ(state, jobMade ? "canceled" : "");
+            continue;
+        }
+        EXPECT_EQ(err.toStdString(),
+                  QStringLiteral("The print job %1 on the queue \"%2\" is left at the print scheduler \"%3\": it could "
+                                 "not be cancelled.\n")
+                          .arg(job, queue, proxy.Address())
+                          .toStdString() +
+                      interrupted.toStdString());
+        EXPECT_NE(state, "canceled");
+        tlytest::runProgram(tool("cancel"), {queue + u'-' + job});
     }
 }
 
