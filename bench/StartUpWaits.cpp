@@ -152,7 +152,7 @@ void BM_Scheduler(benchmark::State& state)
     if (state.range(0) == 3) {
         Proxy.start(QStringLiteral("python3"),
                     {QStringLiteral(TLY_SOURCE_DIR "/tests/fixtures/printing/scheduler_stand_in.py"),
-                     QStringLiteral("ppd-stall"), Server});
+                     QStringLiteral("hold"), Server, QStringLiteral("ppd")});
         if (!Proxy.waitForReadyRead(10000)) {
             state.SkipWithError("the stand-in did not start (python3)");
             return;

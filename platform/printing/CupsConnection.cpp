@@ -13,35 +13,46 @@ constexpr int LookMs = 100;
 
 } // namespace
 
-TCupsConnection::TCupsConnection(const QString& Server)
+TCupsConnection::TCupsConnection(const QString& Server, TOnSignal OnSignal) : onSignal_(OnSignal)
 {
-    QString host = Server.isEmpty() ? QString::fromUtf8(cupsServer()) : Server;
-    int port = ippPort();
+    host_ = Server.isEmpty() ? QString::fromUtf8(cupsServer()) : Server;
+    port_ = ippPort();
     // A socket path has no port; "host:port" does (an IPv6 address in brackets may hold colons).
-    const int colon = host.lastIndexOf(u':');
-    if (!host.startsWith(u'/') && colon > 0 && colon > host.lastIndexOf(u']')) {
+    const int colon = host_.lastIndexOf(u':');
+    if (!host_.startsWith(u'/') && colon > 0 && colon > host_.lastIndexOf(u']')) {
         bool ok = false;
-        const int given = host.mid(colon + 1).toInt(&ok);
+        const int given = host_.mid(colon + 1).toInt(&ok);
         if (ok && given > 0 && given < 65536) {
-            port = given;
-            host.truncate(colon);
+            port_ = given;
+            host_.truncate(colon);
         }
     }
-    name_ = host.startsWith(u'/') ? host : host + u':' + QString::number(port);
+    name_ = host_.startsWith(u'/') ? host_ : host_ + u':' + QString::number(port_);
     clock_.start();
+    connect();
+}
+
+void TCupsConnection::connect()
+{
+    if (http_) {
+        httpClose(http_);
+        http_ = nullptr;
+    }
+    const bool signalEnds = onSignal_ == TOnSignal::EndWait;
     // A run that a signal stops asks the scheduler nothing more.
-    if (InterruptRequested()) {
+    if (signalEnds && InterruptRequested()) {
         ended_ = TWaitEnd::Interrupted;
         return;
     }
     // The connect itself is cancelled by a signal too: libcups polls the note. One that
     // took the whole time went unanswered (a firewall that drops it, a full queue).
-    http_ = httpConnect2(host.toUtf8().constData(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         AnswerSeconds * 1000, InterruptCancelFlag());
+    const qint64 start = clock_.elapsed();
+    http_ = httpConnect2(host_.toUtf8().constData(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         AnswerSeconds * 1000, signalEnds ? InterruptCancelFlag() : nullptr);
     if (!http_) {
-        if (InterruptRequested())
+        if (signalEnds && InterruptRequested())
             ended_ = TWaitEnd::Interrupted;
-        else if (clock_.elapsed() >= AnswerSeconds * 1000)
+        else if (clock_.elapsed() - start >= AnswerSeconds * 1000)
             ended_ = TWaitEnd::Silent;
         // libcups names every connect that failed "Host is down", a port nobody listens
         // on too, and keeps no other reason; a name it could not look up carries the
@@ -62,7 +73,7 @@ TCupsConnection::~TCupsConnection()
 int TCupsConnection::keepWaiting(http_t*, void* Connection)
 {
     TCupsConnection& self = *static_cast<TCupsConnection*>(Connection);
-    if (InterruptRequested())
+    if (self.onSignal_ == TOnSignal::EndWait && InterruptRequested())
         self.ended_ = TWaitEnd::Interrupted;
     if (self.ended_ != TWaitEnd::None)
         return 0;
@@ -116,7 +127,9 @@ bool TCupsConnection::Answers()
         noAnswer_ = Failure();
         // Something came that is no answer, and neither HTTP nor the system says what.
         if (!noAnswer_.Failed())
-            noAnswer_ = {TSchedulerFailure::sfNoAnswer, name_, QString::fromUtf8(cupsLastErrorString())};
+            noAnswer_ = {.Kind = TSchedulerFailure::sfNoAnswer,
+                         .Scheduler = name_,
+                         .Reason = QString::fromUtf8(cupsLastErrorString())};
     }
     return answered;
 }
@@ -135,7 +148,7 @@ http_status_t TCupsConnection::Get(const QString& Resource, QByteArray& Body, qi
     if (ended_ != TWaitEnd::None)
         return HTTP_STATUS_ERROR;
     if (status != HTTP_STATUS_OK) {
-        httpFlush(http_);
+        connect();
         return status;
     }
     const off_t length = httpGetLength2(http_);
@@ -159,12 +172,28 @@ http_status_t TCupsConnection::Get(const QString& Resource, QByteArray& Body, qi
     return HTTP_STATUS_OK;
 }
 
+ipp_t* TCupsConnection::Do(ipp_t* Request, const char* Resource)
+{
+    if (!http_ || ended_ != TWaitEnd::None) {
+        ippDelete(Request);
+        return nullptr;
+    }
+    ipp_t* response = cupsDoRequest(http_, Request, Resource);
+    // A wait given up leaves no answer, whatever libcups made of it.
+    if (ended_ != TWaitEnd::None) {
+        ippDelete(response);
+        return nullptr;
+    }
+    return response;
+}
+
 TSchedulerFailure TCupsConnection::Failure() const
 {
     TSchedulerFailure failure;
     failure.Scheduler = name_;
     if (ended_ == TWaitEnd::Silent) {
         failure.Kind = TSchedulerFailure::sfSilent;
+        failure.Seconds = AnswerSeconds;
     } else if (ended_ == TWaitEnd::Interrupted) {
         // A signal ended the wait: no failure of the scheduler's.
     } else if (!http_) {
@@ -180,6 +209,17 @@ TSchedulerFailure TCupsConnection::Failure() const
         failure.Reason = QString::fromLocal8Bit(std::strerror(error));
     }
     return failure;
+}
+
+ipp_t* NewQueueRequest(ipp_op_t Operation, const QByteArray& Queue)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     Queue.constData());
+    ipp_t* request = ippNewRequest(Operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
 }
 
 } // namespace rtl

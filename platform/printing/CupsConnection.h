@@ -5,8 +5,10 @@
 // that accepts and then stays silent (a hung one, or one behind a firewall that drops
 // its answers) is given up after a few seconds, and a signal that asks the run to stop
 // ends the wait at once. So every request goes over this connection, whose waits look
-// for both: libcups's calls that open connections of their own (cupsGetPPD3 opens one
-// to the queue's host and waits on it as long as it likes) are not used.
+// for both: libcups's calls that open connections of their own are not used (cupsGetPPD3
+// opens one to the queue's host and waits on it as long as it likes; cupsCreateJob and
+// cupsGetNamedDest, where the queue's attributes do not come, look for the queue among
+// every destination on connections of libcups's own, after a signal too, and go on).
 
 #include "platform/printing/SchedulerFailure.h"
 
@@ -22,9 +24,14 @@ public:
     // How long the scheduler may stay silent in one wait before it is given up.
     static constexpr int AnswerSeconds = SchedulerAnswerSeconds;
 
+    // Whether a signal ends the connection's waits: it does for every request of a run;
+    // it does not for the clean-up after a request that failed (cancelling the job it
+    // made), which is made after a signal too and ends only at its bound.
+    enum class TOnSignal { EndWait, WaitOn };
+
     // Server is "host:port", "host" or a socket path; empty means the client's own
     // choice (CUPS_SERVER or its configuration). Connected() tells whether it worked.
-    explicit TCupsConnection(const QString& Server);
+    explicit TCupsConnection(const QString& Server, TOnSignal OnSignal = TOnSignal::EndWait);
     ~TCupsConnection();
     TCupsConnection(const TCupsConnection&) = delete;
     TCupsConnection& operator=(const TCupsConnection&) = delete;
@@ -46,8 +53,15 @@ public:
     bool Answers();
     // GETs a file the scheduler serves (a queue's PPD) into Body, which may hold at
     // most MaxBytes: the HTTP status, HTTP_STATUS_ERROR when no answer came (Failure
-    // says why) or the file is larger.
+    // says why) or the file is larger. After any answer but the file the connection is
+    // made anew for the next request (see connect).
     http_status_t Get(const QString& Resource, QByteArray& Body, qint64 MaxBytes);
+    // Sends Request (which it frees) to the resource as cupsDoRequest does, credentials
+    // included, and waits for the answer within the bound: the response, a refusal in an
+    // IPP status included, for the caller to free; null where none came (Failure says
+    // why, or a signal ended the wait). libcups first gives the scheduler a second to
+    // ask for the request's data, looking at no signal meanwhile.
+    ipp_t* Do(ipp_t* Request, const char* Resource);
     // Why the last request got no answer it could use: the scheduler cannot be reached,
     // fell silent, broke off or answered with an HTTP error; none (sfNone) when it
     // answered, its own refusal in an answer (an IPP status) being an answer.
@@ -55,6 +69,11 @@ public:
 
 private:
     enum class TWaitEnd { None, Silent, Interrupted };
+    // Connects within the bound, cancelled by a signal (where one ends the waits). The
+    // connection is made here anew where the scheduler refused a request or ended the
+    // connection: libcups would reconnect at the next request itself, for 30 seconds and
+    // deaf to a signal.
+    void connect();
     // libcups asks this each time a wait has gone on for a look's time: 1 waits on.
     static int keepWaiting(http_t* Http, void* Connection);
     // Waits until the scheduler has something to read, falls silent or a signal comes:
@@ -62,6 +81,9 @@ private:
     bool waitForAnswer();
 
     http_t* http_ = nullptr;
+    QString host_;
+    int port_ = 0;
+    TOnSignal onSignal_;
     QString name_;
     // Why no connection was made, where libcups knows it (the resolver's reason).
     QString unreachable_;
@@ -72,5 +94,9 @@ private:
     qint64 lastLook_ = -1;
     qint64 silentSince_ = 0;
 };
+
+// A request about the queue of that name as libcups's own calls make one: the queue's
+// URI at the scheduler and the user who asks. The caller adds the rest and sends it (Do).
+ipp_t* NewQueueRequest(ipp_op_t Operation, const QByteArray& Queue);
 
 } // namespace rtl

@@ -62,52 +62,114 @@ QMarginsF orientedMargins(const QMarginsF& m, bool landscape)
 }
 
 // A request the scheduler did not carry out: a signal ends the run; a scheduler that
-// gave no answer says why (ESchedulerUnavailable); else the scheduler's own message.
-[[noreturn]] void raiseNotDone(const TCupsConnection& connection)
+// gave no answer says why (ESchedulerUnavailable); else the scheduler's own message,
+// the Refusal libcups last reported.
+[[noreturn]] void raiseNotDone(const TCupsConnection& connection, const QString& refusal)
 {
     if (connection.Interrupted())
         CheckInterrupted();
     const TSchedulerFailure failure = connection.Failure();
     if (failure.Failed())
         throw ESchedulerUnavailable(failure);
-    throw Exception(QString::fromUtf8(cupsLastErrorString()));
+    throw Exception(refusal);
+}
+
+[[noreturn]] void raiseNotDone(const TCupsConnection& connection)
+{
+    raiseNotDone(connection, QString::fromUtf8(cupsLastErrorString()));
+}
+
+QByteArray queueResource(const QByteArray& queue)
+{
+    return "/printers/" + queue;
+}
+
+// Cancels the job over a connection of its own, the one its document went on being
+// still in the middle of that request: one request within the bound, made after a signal
+// too. True where the scheduler cancelled it.
+bool cancelJob(const QString& scheduler, const QByteArray& queue, int job)
+{
+    TCupsConnection connection(scheduler, TCupsConnection::TOnSignal::WaitOn);
+    ipp_t* request = NewQueueRequest(IPP_OP_CANCEL_JOB, queue);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ipp_t* response = connection.Do(request, "/jobs/");
+    const bool cancelled = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+    ippDelete(response);
+    return cancelled;
+}
+
+// A document the scheduler did not take (it fell silent, broke off or refused it, or a
+// signal ended the wait): the job made for it is cancelled, and the run learns why, or
+// of the signal. A job that cancelling did not end either is named in the failure,
+// after a signal too.
+[[noreturn]] void raiseNotTaken(const TCupsConnection& connection, const QByteArray& queue, int job)
+{
+    // Taken before the cancel's request replaces libcups's last message.
+    const QString refusal = QString::fromUtf8(cupsLastErrorString());
+    if (cancelJob(connection.Name(), queue, job))
+        raiseNotDone(connection, refusal);
+    TSchedulerFailure failure = connection.Failure();
+    // A refusal in an answer is the scheduler's word too.
+    if (!failure.Failed() && !connection.Interrupted())
+        failure = {.Kind = TSchedulerFailure::sfRefused, .Scheduler = connection.Name(), .Reason = refusal};
+    failure.JobLeft = job;
+    failure.JobQueue = QString::fromUtf8(queue);
+    throw ESchedulerUnavailable(failure);
 }
 
 // Sends the document read from Source to the queue as a job of its own, with the job
 // Options, in pieces of 64 KiB: a document of any size goes without being held in
-// memory, and every request waits on the connection's own bound. The job's number.
+// memory, and every request waits on the connection's own bound. The job's number, once
+// the scheduler acknowledged the document: a document it did not take is no job.
 int sendJob(TCupsConnection& connection, const QByteArray& queue, const QByteArray& title,
             const QList<QPair<QByteArray, QByteArray>>& jobOptions, const QByteArray& document, const char* format,
             TStream& source)
 {
+    // The job is made as cupsCreateJob makes it, over this connection.
+    ipp_t* request = NewQueueRequest(IPP_OP_CREATE_JOB, queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
     cups_option_t* options = nullptr;
     int count = 0;
     for (const auto& [name, value] : jobOptions)
         count = cupsAddOption(name.constData(), value.constData(), count, &options);
-    const int job = cupsCreateJob(connection.Http(), queue.constData(), title.constData(), count, options);
+    cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
     cupsFreeOptions(count, options);
+    const QByteArray resource = queueResource(queue);
+    ipp_t* created = connection.Do(request, resource.constData());
+    ipp_attribute_t* id = created && ippGetStatusCode(created) <= IPP_STATUS_OK_CONFLICTING
+                              ? ippFindAttribute(created, "job-id", IPP_TAG_INTEGER)
+                              : nullptr;
+    const int job = id ? ippGetInteger(id, 0) : 0;
+    ippDelete(created);
     if (job == 0)
         raiseNotDone(connection);
     if (cupsStartDocument(connection.Http(), queue.constData(), job, document.constData(), format, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        const TScopeGuard cancelJob([&] { cupsCancelJob2(connection.Http(), queue.constData(), job, 0); });
-        raiseNotDone(connection);
+        HTTP_STATUS_CONTINUE)
+        raiseNotTaken(connection, queue, job);
+    {
+        // A short read raises: a file that shrinks meanwhile is no whole job either.
+        TScopeGuard cancel([&] { cancelJob(connection.Name(), queue, job); });
+        QByteArray piece(65536, Qt::Uninitialized);
+        while (source.Remaining() > 0) {
+            const qint64 size = std::min<qint64>(piece.size(), source.Remaining());
+            source.ReadBuffer(piece.data(), size);
+            if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(size)) != HTTP_STATUS_CONTINUE) {
+                cancel.Dismiss();
+                raiseNotTaken(connection, queue, job);
+            }
+        }
+        cancel.Dismiss();
     }
-    QByteArray piece(65536, Qt::Uninitialized);
-    TScopeGuard cancel([&] {
-        cupsFinishDocument(connection.Http(), queue.constData());
-        cupsCancelJob2(connection.Http(), queue.constData(), job, 0);
-    });
-    while (source.Remaining() > 0) {
-        const qint64 size = std::min<qint64>(piece.size(), source.Remaining());
-        // A short read raises: a file that shrinks meanwhile is no whole job.
-        source.ReadBuffer(piece.data(), size);
-        if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(size)) != HTTP_STATUS_CONTINUE)
-            raiseNotDone(connection);
-    }
-    cancel.Dismiss();
-    if (cupsFinishDocument(connection.Http(), queue.constData()) > IPP_STATUS_OK_CONFLICTING)
-        raiseNotDone(connection);
+    // The scheduler's answer to the document. cupsFinishDocument would report libcups's
+    // last status alone, which a wait given up or a signal leaves as the success of the
+    // request before.
+    ipp_t* answer = cupsGetResponse(connection.Http(), resource.constData());
+    const bool taken = answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING && !connection.Silent() &&
+                       !connection.Interrupted();
+    ippDelete(answer);
+    if (!taken)
+        raiseNotTaken(connection, queue, job);
     return job;
 }
 
@@ -140,6 +202,11 @@ void TPrinter::noteUnanswered(const TCupsConnection& Connection)
 {
     if (Connection.Interrupted())
         CheckInterrupted();
+    noteSilence(Connection);
+}
+
+void TPrinter::noteSilence(const TCupsConnection& Connection)
+{
     // Each later wait on a silent scheduler would be the same story, seconds long.
     if (!Connection.Silent() || silence_.Failed())
         return;
@@ -170,7 +237,7 @@ bool TPrinter::readDestinations(QStringList& Names, QString& Default, TScheduler
     Failure = connection.Failure();
     const bool answered = answers && !Failure.Failed();
     if (answered && Names.isEmpty())
-        Failure = {TSchedulerFailure::sfNoQueue, connection.Name(), {}};
+        Failure = {.Kind = TSchedulerFailure::sfNoQueue, .Scheduler = connection.Name()};
     return answered;
 }
 
@@ -447,6 +514,10 @@ void TPrinter::BeginDoc(const QString& OutputPath)
     const TPrinterPaper* paper = CurrentPaper();
     if (!paper)
         throw Exception(QStringLiteral("There is no default printer currently selected"));
+    // A scheduler given up is asked nothing more, whichever request it fell silent in:
+    // no job is drawn for it.
+    if (OutputPath.isEmpty() && silence_.Failed())
+        throw ESchedulerUnavailable(silence_);
     if (OutputPath.isEmpty()) {
         // The job's pages are nobody else's business, and nothing of them is left however
         // the run ends: a file without a name, made through the temporary folder held.
@@ -515,12 +586,18 @@ void TPrinter::EndDoc()
         return;
     }
     TCupsConnection connection(server_);
-    if (!connection.Connected())
-        raiseNotDone(connection);
-    file->seek(0);
-    TStream pages(file.get());
-    const QByteArray title = (title_.isEmpty() ? QStringLiteral("Tallyra Viewer") : title_).toUtf8();
-    lastJobId_ = sendJob(connection, PrinterName().toUtf8(), title, jobOptionPairs(), title + ".pdf", CUPS_FORMAT_PDF, pages);
+    try {
+        if (!connection.Connected())
+            raiseNotDone(connection);
+        file->seek(0);
+        TStream pages(file.get());
+        const QByteArray title = (title_.isEmpty() ? QStringLiteral("Tallyra Viewer") : title_).toUtf8();
+        lastJobId_ = sendJob(connection, PrinterName().toUtf8(), title, jobOptionPairs(), title + ".pdf",
+                             CUPS_FORMAT_PDF, pages);
+    } catch (const Exception&) {
+        noteSilence(connection);
+        throw;
+    }
 }
 
 void TPrinter::Abort()
@@ -545,14 +622,20 @@ int PrintRawFile(const QString& Server, const QString& Queue, const QString& Pat
 {
     TCupsConnection connection(Server);
     const QByteArray queue = Queue.toUtf8();
-    cups_dest_t* dest = connection.Connected() && !Queue.isEmpty()
-                            ? cupsGetNamedDest(connection.Http(), queue.constData(), nullptr)
-                            : nullptr;
-    if (!dest && (connection.Interrupted() || connection.Failure().Failed()))
+    // Whether the scheduler has the queue, asked over this connection: cupsGetNamedDest
+    // would look further on connections of libcups's own.
+    bool known = false;
+    if (!Queue.isEmpty()) {
+        ipp_t* request = NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+        ipp_t* response = connection.Do(request, "/");
+        known = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+        ippDelete(response);
+    }
+    if (!known && (connection.Interrupted() || connection.Failure().Failed()))
         raiseNotDone(connection);
-    if (!dest)
+    if (!known)
         throw EPrinterUnavailable(QStringLiteral("Cannot open the printer %1").arg(Queue));
-    cupsFreeDests(1, dest);
     // A regular file only: a FIFO or a device could hold the job open for ever.
     TFileStream file(Path, TFileMode::fmOpenRead);
     return sendJob(connection, queue, Title.toUtf8(), {}, EncodeFileName(QFileInfo(Path).fileName()), CUPS_FORMAT_RAW, file);

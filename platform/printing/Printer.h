@@ -118,12 +118,16 @@ public:
 
     // With an OutputPath the job is a PDF file there instead, which replaces the file
     // only when the job ends (rtl::TOutputFile): EFCreateError at once for a target
-    // that is no regular file; an aborted job leaves the old file as it was.
+    // that is no regular file; an aborted job leaves the old file as it was. Without
+    // one, ESchedulerUnavailable at once where the scheduler was given up.
     void BeginDoc(const QString& OutputPath = {});
     void NewPage();
-    // Ends the job and hands it to the scheduler (or leaves it at the output path);
-    // raises when the scheduler refuses it (its own message), or ESchedulerUnavailable
-    // when it gives no answer.
+    // Ends the job and hands it to the scheduler (or leaves it at the output path): done
+    // once the scheduler acknowledged its document. Raises when the scheduler refuses it
+    // (its own message), ESchedulerUnavailable when it gives no answer, EInterrupted
+    // when a signal ended a wait. The job made for a document the
+    // scheduler did not take is cancelled over a connection of its own; one that
+    // cancelling did not end is named in ESchedulerUnavailable, after a signal too.
     void EndDoc();
     // Ends the job without submitting anything.
     void Abort();
@@ -145,8 +149,9 @@ private:
     void readQueues() const;
     void readQueuesNow();
     // A wait the connection gave up: a signal ends the run (EInterrupted); a silent
-    // scheduler is given up for good, and the notice told.
+    // scheduler is given up for good, and the notice told (noteSilence).
     void noteUnanswered(const TCupsConnection& Connection);
+    void noteSilence(const TCupsConnection& Connection);
     void readQueue();
     QSize printableArea() const;
     void finishDocument();
@@ -183,10 +188,11 @@ RTL_DECLARE_EXCEPTION(EPrinterUnavailable, Exception)
 
 // Sends a file unchanged to a queue of that scheduler (empty: the client's own choice)
 // as one job of the raw document format, streamed from the file in pieces; the job's
-// number. Raises EPrinterUnavailable when the scheduler has no such queue,
-// ESchedulerUnavailable when it gives no answer, EFOpenError when the file is no
-// regular file that can be read, and the scheduler's own message when it refuses the
-// job or a piece.
+// number, once the scheduler acknowledged the document. Raises EPrinterUnavailable
+// when the scheduler has no such queue, ESchedulerUnavailable when it gives no answer,
+// EFOpenError when the file is no regular file that can be read, and the scheduler's
+// own message when it refuses the job or a piece; a job it did not take is cancelled as
+// EndDoc's is.
 int PrintRawFile(const QString& Server, const QString& Queue, const QString& Path, const QString& Title);
 
 // The process's printer, installed by the program's start-up routine; asking before

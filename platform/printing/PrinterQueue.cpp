@@ -345,12 +345,7 @@ TPrinterQueue ReadPrinterQueue(TCupsConnection& Connection, const QString& Name)
     // A scheduler that fell silent is asked nothing more.
     if (Connection.Silent() || Connection.Interrupted())
         raiseCannotRead();
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", name.constData());
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ipp_t* response = cupsDoRequest(Connection.Http(), request, "/");
+    ipp_t* response = Connection.Do(NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name), "/");
     const bool answered = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING &&
                           ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
     if (!answered) {

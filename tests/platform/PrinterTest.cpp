@@ -9,7 +9,9 @@
 
 #include "platform/printing/Printer.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,32 +88,34 @@ TEST(Printer, WithoutAQueueItSaysWhy)
     const tlytest::TSchedulerStandIn webServer(QStringLiteral("error"));
     ASSERT_FALSE(webServer.Address().isEmpty());
     const QString test = QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT"));
+    using F = rtl::TSchedulerFailure;
     const struct {
         const char* name;
         QString server;
-        QString why;
+        F::TKind kind;
+        QString reason;
     } cases[] = {
-        {"nothing listens on the port", QStringLiteral("127.0.0.1:1"),
-         QStringLiteral("The print scheduler \"127.0.0.1:1\" cannot be reached.")},
-        {"no socket at the path", QStringLiteral("/nonexistent/cups.sock"),
-         QStringLiteral("The print scheduler \"/nonexistent/cups.sock\" cannot be reached.")},
-        {"a scheduler without a queue", empty.Address(),
-         QStringLiteral("The print scheduler \"%1\" has no print queue.").arg(empty.Address())},
-        {"a web server that answers 500", webServer.Address(),
-         QStringLiteral("The print scheduler \"%1\" refused the request: Internal Server Error.").arg(webServer.Address())},
+        {"nothing listens on the port", QStringLiteral("127.0.0.1:1"), F::sfUnreachable, QString()},
+        {"no socket at the path", QStringLiteral("/nonexistent/cups.sock"), F::sfUnreachable, QString()},
+        {"a scheduler without a queue", empty.Address(), F::sfNoQueue, QString()},
+        {"a web server that answers 500", webServer.Address(), F::sfRefused, QStringLiteral("Internal Server Error")},
 
-        {"the test scheduler", test, QString()},
+        {"the test scheduler", test, F::sfNone, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const rtl::TPrinter printer(c.server);
-        EXPECT_EQ(printer.Unavailable().Message().toStdString(), c.why.toStdString());
+        const F why = printer.Unavailable();
+        EXPECT_EQ(why.Kind, c.kind);
+        if (why.Failed())
+            EXPECT_EQ(why.Scheduler.toStdString(), c.server.toStdString());
+        EXPECT_EQ(why.Reason.toStdString(), c.reason.toStdString());
+        EXPECT_EQ(why.JobLeft, 0);
         // lpstat finds the scheduler not running where it cannot be reached (it takes a
         // web server that answers for one that runs), and lists the same queues (none
         // where there is a reason).
         const QString running = tlytest::runProgram(tool("lpstat"), {QStringLiteral("-h"), c.server, QStringLiteral("-r")});
-        EXPECT_EQ(running.trimmed() == QStringLiteral("scheduler is not running"),
-                  printer.Unavailable().Kind == rtl::TSchedulerFailure::sfUnreachable);
+        EXPECT_EQ(running.trimmed() == QStringLiteral("scheduler is not running"), why.Kind == F::sfUnreachable);
         const QString listed = tlytest::runProgram(tool("lpstat"), {QStringLiteral("-h"), c.server, QStringLiteral("-e")});
         EXPECT_EQ(listed.split(u'\n', Qt::SkipEmptyParts), printer.Printers());
     }
@@ -125,8 +129,9 @@ TEST(Printer, ASchedulerThatFallsSilentIsGivenUpOnce)
     REQUIRE_TOOL("python3");
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
     tlytest::TSchedulerStandIn proxy(
-        QStringLiteral("ppd-stall"),
-        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")));
+        QStringLiteral("hold"),
+        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")),
+        {QStringLiteral("ppd")});
     ASSERT_FALSE(proxy.Address().isEmpty());
     rtl::TPrinter printer(proxy.Address());
     QList<rtl::TSchedulerFailure> told;
@@ -135,11 +140,83 @@ TEST(Printer, ASchedulerThatFallsSilentIsGivenUpOnce)
     EXPECT_EQ(printer.Queue(), nullptr);
     printer.SetPrinterIndex(printer.PrinterIndex());
     EXPECT_EQ(printer.Queue(), nullptr);
-    EXPECT_EQ(proxy.PpdRequestsHeld(), 1);
+    EXPECT_EQ(proxy.Held(QStringLiteral("ppd")), 1);
     ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0].Message().toStdString(),
-              QStringLiteral("The print scheduler \"%1\" did not answer in 5 seconds.").arg(proxy.Address()).toStdString());
-    EXPECT_EQ(printer.Unavailable().Message(), told[0].Message());
+    EXPECT_EQ(told[0].Kind, rtl::TSchedulerFailure::sfSilent);
+    EXPECT_EQ(told[0].Scheduler.toStdString(), proxy.Address().toStdString());
+    EXPECT_EQ(told[0].Seconds, 5);
+    EXPECT_EQ(printer.Unavailable().Kind, told[0].Kind);
+    EXPECT_EQ(printer.Unavailable().Scheduler, told[0].Scheduler);
+}
+
+// A scheduler that makes the job and never answers its document: no job is done.
+// EndDoc raises why, having cancelled the job over a connection of its own (the one the
+// document went on is still in the middle of its request); where the cancel goes
+// unanswered too, the failure names the job left at the scheduler. A scheduler given up
+// so is asked nothing more.
+TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
+{
+    REQUIRE_TOOL("python3");
+    REQUIRE_TOOL("lpstat");
+    REQUIRE_TOOL("ipptool");
+    REQUIRE_TOOL("cancel");
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    const QString test = QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT"));
+    const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+    const struct {
+        const char* name;
+        QStringList held;
+        bool left;
+    } cases[] = {
+        {"the document is never answered", {QStringLiteral("Send-Document")}, false},
+        {"nor is the cancel", {QStringLiteral("Send-Document"), QStringLiteral("Cancel-Job")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, c.held);
+        ASSERT_FALSE(proxy.Address().isEmpty());
+        rtl::TPrinter printer(proxy.Address());
+        const QList<int> before = queueJobIds(queue);
+        printer.BeginDoc();
+        rtl::TSchedulerFailure failure;
+        try {
+            printer.EndDoc();
+            ADD_FAILURE() << "a document never answered was taken for a job done";
+        } catch (const rtl::ESchedulerUnavailable& e) {
+            failure = e.Failure();
+        }
+        QList<int> made = queueJobIds(queue);
+        made.removeIf([&before](int id) { return before.contains(id); });
+        ASSERT_EQ(made.size(), 1);
+        EXPECT_EQ(failure.Kind, rtl::TSchedulerFailure::sfSilent);
+        EXPECT_EQ(failure.Scheduler.toStdString(), proxy.Address().toStdString());
+        EXPECT_EQ(failure.JobLeft, c.left ? made[0] : 0);
+        EXPECT_EQ(failure.JobQueue.toStdString(), c.left ? queue.toStdString() : std::string());
+        EXPECT_EQ(proxy.Held(QStringLiteral("Send-Document")), 1);
+        const QString state = jobAttributes(made[0]).value(QStringLiteral("job-state"));
+        if (c.left) {
+            EXPECT_NE(state, QStringLiteral("canceled"));
+            tlytest::runProgram(tool("cancel"), {queue + u'-' + QString::number(made[0])});
+        } else {
+            EXPECT_EQ(state, QStringLiteral("canceled"));
+        }
+        // Given up: the next job asks the scheduler nothing and says why again.
+        const QStringList asked = proxy.Asked();
+        EXPECT_EQ(asked.count(QStringLiteral("Cancel-Job")), 1);
+        try {
+            printer.BeginDoc();
+            ADD_FAILURE() << "a job was begun for a scheduler given up";
+        } catch (const rtl::ESchedulerUnavailable& e) {
+            EXPECT_EQ(e.Failure().Kind, rtl::TSchedulerFailure::sfSilent);
+            EXPECT_EQ(e.Failure().JobLeft, 0);
+        }
+        // A job into a file needs no scheduler.
+        const QTemporaryDir folder;
+        printer.BeginDoc(folder.filePath(QStringLiteral("job.pdf")));
+        printer.EndDoc();
+        EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("job.pdf"))).size() > 0);
+        EXPECT_EQ(proxy.Asked(), asked);
+    }
 }
 
 } // namespace

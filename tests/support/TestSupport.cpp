@@ -284,12 +284,17 @@ struct TSchedulerStandIn::TProcess {
     QProcess Process;
 };
 
-TSchedulerStandIn::TSchedulerStandIn(const QString& Kind, const QString& Upstream)
+TSchedulerStandIn::TSchedulerStandIn(const QString& Kind, const QString& Upstream, const QStringList& Held,
+                                     const QStringList& Refused)
     : process_(std::make_unique<TProcess>())
 {
     QStringList arguments{fixturePath(QStringLiteral("printing/scheduler_stand_in.py")), Kind};
     if (!Upstream.isEmpty())
         arguments << Upstream;
+    if (!Held.isEmpty())
+        arguments << Held.join(u',');
+    if (!Refused.isEmpty())
+        arguments << Refused.join(u',');
     process_->Process.start(QStringLiteral("python3"), arguments);
     if (process_->Process.waitForStarted(10000) && process_->Process.waitForReadyRead(10000))
         address_ = QStringLiteral("127.0.0.1:") + QString::fromLatin1(process_->Process.readLine()).trimmed();
@@ -301,12 +306,28 @@ TSchedulerStandIn::~TSchedulerStandIn()
     process_->Process.waitForFinished(10000);
 }
 
-int TSchedulerStandIn::PpdRequestsHeld()
+void TSchedulerStandIn::readSaid()
 {
     process_->Process.waitForReadyRead(0);
-    while (process_->Process.canReadLine())
-        held_ += process_->Process.readLine().trimmed() == "ppd" ? 1 : 0;
-    return held_;
+    while (process_->Process.canReadLine()) {
+        const QString line = QString::fromLatin1(process_->Process.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("asked ")))
+            asked_ << line.mid(6);
+        else if (line.startsWith(QStringLiteral("held ")))
+            held_ << line.mid(5);
+    }
+}
+
+QStringList TSchedulerStandIn::Asked()
+{
+    readSaid();
+    return asked_;
+}
+
+int TSchedulerStandIn::Held(const QString& Kind)
+{
+    readSaid();
+    return int(held_.count(Kind));
 }
 
 bool makeFifo(const QString& path)

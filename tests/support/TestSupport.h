@@ -113,25 +113,35 @@ private:
 
 // A print scheduler that gives no answer a run can use (tests/fixtures/printing/
 // scheduler_stand_in.py): "closing" takes each connection and closes it, "error"
-// answers HTTP 500, "ppd-stall" (with Upstream, "host:port") passes all but a queue's
-// PPD request on to that scheduler and holds that one unanswered. Ended when it goes.
+// answers HTTP 500, "hold" (with Upstream, "host:port") passes every request on to that
+// scheduler but those of a kind Held names ("ppd" for a queue's PPD, or an IPP
+// operation's name such as "Send-Document"), which it reads whole and never answers,
+// and those of a kind Refused names, which it answers "404 Not Found" (a queue without a
+// PPD). Ended when it goes.
 class TSchedulerStandIn {
 public:
-    explicit TSchedulerStandIn(const QString& Kind, const QString& Upstream = {});
+    explicit TSchedulerStandIn(const QString& Kind, const QString& Upstream = {}, const QStringList& Held = {},
+                               const QStringList& Refused = {});
     ~TSchedulerStandIn();
     TSchedulerStandIn(const TSchedulerStandIn&) = delete;
     TSchedulerStandIn& operator=(const TSchedulerStandIn&) = delete;
 
     // "127.0.0.1:PORT"; empty when it did not start.
     const QString& Address() const { return address_; }
-    // How many PPD requests it holds unanswered now (ppd-stall); does not wait.
-    int PpdRequestsHeld();
+    // The requests a "hold" was asked so far, in the order they came: "ppd", an IPP
+    // operation's name, or the method and path of another request; does not wait.
+    QStringList Asked();
+    // How many requests of that kind it holds whole and unanswered now; does not wait.
+    int Held(const QString& Kind);
 
 private:
+    void readSaid();
+
     struct TProcess;
     std::unique_ptr<TProcess> process_;
     QString address_;
-    int held_ = 0;
+    QStringList asked_;
+    QStringList held_;
 };
 
 // Embedded Firebird opens its database file for one process at a time, while ctest runs

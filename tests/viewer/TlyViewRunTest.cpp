@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -1134,15 +1135,34 @@ TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
 // A signal while the run waits on a print scheduler that never answers ends the run at
 // once, as a signal ends any run: 3 and the signal's name alone (the run did not wait
 // out the scheduler's silence, which it would have said), and nothing written; so it
-// does where the scheduler lists its queues and then never answers the request for a
-// queue's PPD, whatever the run does, export or print.
+// does where the scheduler answers and then never answers one request, whichever a run
+// makes, export or print, and nothing is asked after it but the cancel of a job made
+// for a document not taken.
 TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
     REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("python3");
+    REQUIRE_TOOL("lpstat");
+    REQUIRE_TOOL("ipptool");
+    REQUIRE_TOOL("cancel");
     const QString test = QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT"));
-    enum TScheduler { Silent, PpdNeverComes };
+    const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+    // A scheduler that never answers the connection, or the test scheduler behind a
+    // stand-in that holds one request unanswered: the queues' list, a queue's PPD, its
+    // attributes (a queue without a PPD, whose PPD is refused), the job, its document,
+    // and then the job's cancel too.
+    enum TScheduler {
+        Silent,
+        QueuesNeverCome,
+        PpdNeverComes,
+        AttributesNeverCome,
+        JobNeverMade,
+        DocumentNeverTaken,
+        NorItsCancel
+    };
+    const QString print = QStringLiteral("/print");
+    const QString export_ = QStringLiteral("/exporttofile=") + file("w.pdf");
     const struct {
         const char* name;
         TScheduler scheduler;
@@ -1150,19 +1170,36 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         int signal;
         const char* signalName;
     } cases[] = {
-        {"an export, a silent scheduler, TERM", Silent, {QStringLiteral("/exporttofile=") + file("w.pdf")}, SIGTERM,
-         "TERM"},
-        {"an export, a silent scheduler, INT", Silent, {QStringLiteral("/exporttofile=") + file("w.pdf")}, SIGINT, "INT"},
-        {"a PDF export, a PPD that never comes, TERM", PpdNeverComes, {QStringLiteral("/exporttofile=") + file("w.pdf")},
-         SIGTERM, "TERM"},
-        {"/print, a PPD that never comes, TERM", PpdNeverComes, {QStringLiteral("/print")}, SIGTERM, "TERM"},
+        {"an export, a silent scheduler, TERM", Silent, {export_}, SIGTERM, "TERM"},
+        {"an export, a silent scheduler, INT", Silent, {export_}, SIGINT, "INT"},
+        {"a PDF export, a PPD that never comes, TERM", PpdNeverComes, {export_}, SIGTERM, "TERM"},
+        {"/print, the queues never listed, INT", QueuesNeverCome, {print}, SIGINT, "INT"},
+        {"/print, a PPD that never comes, TERM", PpdNeverComes, {print}, SIGTERM, "TERM"},
+        {"/print, a queue's attributes that never come, TERM", AttributesNeverCome, {print}, SIGTERM, "TERM"},
+        {"/print, a queue's attributes that never come, HUP", AttributesNeverCome, {print}, SIGHUP, "HUP"},
+        {"/print, a job never made, TERM", JobNeverMade, {print}, SIGTERM, "TERM"},
+        {"/print, a document never taken, TERM", DocumentNeverTaken, {print}, SIGTERM, "TERM"},
+        {"/print, a document never taken, HUP", DocumentNeverTaken, {print}, SIGHUP, "HUP"},
+        {"/print and an export, a document never taken, INT", DocumentNeverTaken, {print, export_}, SIGINT, "INT"},
+        {"/print, a document never taken nor its job cancelled, TERM", NorItsCancel, {print}, SIGTERM, "TERM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString held = c.scheduler == QueuesNeverCome       ? QStringLiteral("CUPS-Get-Printers")
+                             : c.scheduler == PpdNeverComes       ? QStringLiteral("ppd")
+                             : c.scheduler == AttributesNeverCome ? QStringLiteral("Get-Printer-Attributes")
+                             : c.scheduler == JobNeverMade        ? QStringLiteral("Create-Job")
+                                                                  : QStringLiteral("Send-Document");
+        const QStringList refused =
+            c.scheduler == AttributesNeverCome ? QStringList{QStringLiteral("ppd")} : QStringList();
+        const QStringList holds =
+            c.scheduler == NorItsCancel ? QStringList{held, QStringLiteral("Cancel-Job")} : QStringList{held};
         const tlytest::TSilentServer silent;
-        tlytest::TSchedulerStandIn proxy(QStringLiteral("ppd-stall"), test);
+        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, holds, refused);
         ASSERT_FALSE(silent.Address().isEmpty());
         ASSERT_FALSE(proxy.Address().isEmpty());
+        const QList<int> jobsBefore = queueJobIds(queue);
+        const QStringList savedBefore = savedJobs();
         QProcess p;
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("CUPS_SERVER"), c.scheduler == Silent ? silent.Address() : proxy.Address());
@@ -1172,51 +1209,138 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         if (c.scheduler == Silent)
             ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the scheduler was never asked";
         else
-            ASSERT_TRUE(waitUntil(p, [&] { return proxy.PpdRequestsHeld() > 0; })) << "the PPD was never asked for";
+            ASSERT_TRUE(waitUntil(p, [&] { return proxy.Held(held) > 0; })) << "never held: " << qPrintable(held);
         ::kill(pid_t(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 3);
-        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(),
-                  QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(c.signalName)).toStdString());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString interrupted = QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(c.signalName));
         EXPECT_FALSE(QFileInfo::exists(file("w.pdf")));
+        if (c.scheduler == Silent) {
+            EXPECT_EQ(err.toStdString(), interrupted.toStdString());
+            continue;
+        }
+        // Nothing is asked after the signal but the cancel of a job made for a document
+        // not taken; that job is cancelled at the scheduler, and none is printed. A job
+        // the cancel did not end is named before the signal's line, and cancelled here.
+        const QStringList asked = proxy.Asked();
+        const QStringList after = asked.mid(asked.lastIndexOf(held) + 1);
+        QList<int> made = queueJobIds(queue);
+        made.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
+        const bool jobMade = c.scheduler == DocumentNeverTaken || c.scheduler == NorItsCancel;
+        EXPECT_EQ(after.join(u',').toStdString(), jobMade ? "Cancel-Job" : "") << qPrintable(asked.join(u','));
+        EXPECT_EQ(savedJobs(), savedBefore);
+        ASSERT_EQ(made.size(), jobMade ? 1 : 0);
+        const QString job = jobMade ? QString::number(made[0]) : QString();
+        const std::string state = jobMade ? jobAttributes(made[0]).value(QStringLiteral("job-state")).toStdString() : "";
+        if (c.scheduler != NorItsCancel) {
+            EXPECT_EQ(err.toStdString(), interrupted.toStdString());
+            EXPECT_EQ(state, jobMade ? "canceled" : "");
+            continue;
+        }
+        EXPECT_EQ(err.toStdString(),
+                  QStringLiteral("The print job %1 on the queue \"%2\" is left at the print scheduler \"%3\": it could "
+                                 "not be cancelled.\n")
+                          .arg(job, queue, proxy.Address())
+                          .toStdString() +
+                      interrupted.toStdString());
+        EXPECT_NE(state, "canceled");
+        tlytest::runProgram(tool("cancel"), {queue + u'-' + job});
     }
 }
 
-// A scheduler that lists its queues and then never answers the request for the default
-// queue's PPD is given up after its 5 seconds of silence, once: an export goes on
-// without a printer and says so, a print says only its refusal.
-TEST_F(TlyViewRun, AQueueWhosePpdNeverComesIsGivenUpOnce)
+// A scheduler that stays silent in one request is given up after its 5 seconds, once,
+// and asked nothing more: an export goes on without a printer and says so; a print says
+// only its refusal, whichever request fell silent (a queue's PPD, the attributes of a
+// queue without one, the job's document). A job made for a document not taken is
+// cancelled, and named where the cancel goes unanswered too; an export asked with the
+// print is not written then, as after any print that failed.
+TEST_F(TlyViewRun, ASchedulerSilentInARequestIsGivenUpOnce)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
     REQUIRE_TOOL("sqlite3");
     REQUIRE_TOOL("python3");
-    tlytest::TSchedulerStandIn proxy(
-        QStringLiteral("ppd-stall"),
-        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")));
-    ASSERT_FALSE(proxy.Address().isEmpty());
-    const QString silence = QStringLiteral("The print scheduler \"%1\" did not answer in 5 seconds.").arg(proxy.Address());
+    REQUIRE_TOOL("lpstat");
+    REQUIRE_TOOL("ipptool");
+    REQUIRE_TOOL("cancel");
+    const QString test = QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT"));
+    const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+    const QString silence = QStringLiteral("The print scheduler \"%1\" did not answer in 5 seconds.");
+    const QString noPrinter = QStringLiteral("There is no printer currently selected.\n");
+    // The job made: none, one the scheduler cancelled or was left with, one printed.
+    enum TJob { NoJob, Cancelled, Left, Printed };
     const struct {
         const char* name;
+        QStringList held;
+        QStringList refused;
         QStringList arguments;
         int status;
-        QString err;
+        QString err;  // %1 the stand-in, then %2 the job left and %3 its queue
         bool written;
+        QStringList askedAfter;
+        TJob job;
     } cases[] = {
-        {"an export", {QStringLiteral("/exporttofile=") + file("p.pdf")}, 0,
-         silence + QStringLiteral(" The run goes on without a printer.\n"), true},
-        {"a print", {QStringLiteral("/print"), QStringLiteral("/printtofile=") + file("p.pdf")}, 3,
-         QStringLiteral("There is no printer currently selected.\n") + silence + u'\n', false},
+        {"an export, a PPD that never comes", {QStringLiteral("ppd")}, {}, {QStringLiteral("/exporttofile=") + file("p.pdf")},
+         0, silence + QStringLiteral(" The run goes on without a printer.\n"), true, {}, NoJob},
+        {"a print, a PPD that never comes", {QStringLiteral("ppd")}, {},
+         {QStringLiteral("/print"), QStringLiteral("/printtofile=") + file("p.pdf")}, 3, noPrinter + silence + u'\n',
+         false, {}, NoJob},
+        {"a print, a queue's attributes that never come", {QStringLiteral("Get-Printer-Attributes")},
+         {QStringLiteral("ppd")}, {QStringLiteral("/print")}, 3, noPrinter + silence + u'\n', false, {}, NoJob},
+        {"a print, a job never made", {QStringLiteral("Create-Job")}, {}, {QStringLiteral("/print")}, 3,
+         silence + u'\n', false, {}, NoJob},
+        // The job is made over the program's own connection: a print asks nothing of a
+        // queue read from its PPD beyond it, its attributes neither.
+        {"a print, the attributes of a queue read from its PPD never come", {QStringLiteral("Get-Printer-Attributes")},
+         {}, {QStringLiteral("/print")}, 0, QString(), false, {}, Printed},
+        {"a print and an export, a document never taken", {QStringLiteral("Send-Document")}, {},
+         {QStringLiteral("/print"), QStringLiteral("/exporttofile=") + file("p.pdf")}, 3, silence + u'\n', false,
+         {QStringLiteral("Cancel-Job")}, Cancelled},
+        {"a print, a document never taken nor its job cancelled",
+         {QStringLiteral("Send-Document"), QStringLiteral("Cancel-Job")}, {}, {QStringLiteral("/print")}, 3,
+         silence + QStringLiteral("\nThe print job %2 on the queue \"%3\" is left at the print scheduler \"%1\": it "
+                                  "could not be cancelled.\n"),
+         false, {QStringLiteral("Cancel-Job")}, Left},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, c.held, c.refused);
+        ASSERT_FALSE(proxy.Address().isEmpty());
+        const QList<int> jobsBefore = queueJobIds(queue);
+        const QStringList savedBefore = savedJobs();
         const TRun r = run(example(c.arguments), {.Milliseconds = 60000,
                                                   .Wrapper = {QStringLiteral("/usr/bin/env"),
                                                               QStringLiteral("CUPS_SERVER=") + proxy.Address()}});
+        QList<int> made = queueJobIds(queue);
+        made.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
+        ASSERT_EQ(made.size(), c.job == NoJob ? 0 : 1);
+        const QString job = made.isEmpty() ? QString() : QString::number(made[0]);
         EXPECT_EQ(r.Status, c.status);
-        EXPECT_EQ(r.Err.toStdString(), c.err.toStdString());
+        const QString err = c.err.isEmpty() ? QString() : c.err.arg(proxy.Address());
+        EXPECT_EQ(r.Err.toStdString(), (c.job == Left ? err.arg(job, queue) : err).toStdString());
         EXPECT_EQ(QFileInfo::exists(file("p.pdf")), c.written);
         QFile::remove(file("p.pdf"));
+        const QStringList asked = proxy.Asked();
+        if (c.job == Printed) {
+            EXPECT_EQ(proxy.Held(c.held[0]), 0) << qPrintable(asked.join(u','));
+            EXPECT_FALSE(newSavedJob(savedBefore).isEmpty()) << "the job was not printed";
+            continue;
+        }
+        // Said once, and asked nothing more after the request it fell silent in but the
+        // cancel of a job made for a document not taken.
+        EXPECT_EQ(asked.mid(asked.indexOf(c.held[0]) + 1).join(u',').toStdString(), c.askedAfter.join(u',').toStdString())
+            << qPrintable(asked.join(u','));
+        EXPECT_EQ(savedJobs(), savedBefore);
+        if (c.job == NoJob)
+            continue;
+        const std::string state = jobAttributes(made[0]).value(QStringLiteral("job-state")).toStdString();
+        if (c.job == Cancelled) {
+            EXPECT_EQ(state, "canceled");
+        } else {
+            EXPECT_NE(state, "canceled");
+            tlytest::runProgram(tool("cancel"), {queue + u'-' + job});
+        }
     }
 }
 
@@ -1551,34 +1675,64 @@ TEST_F(TlyViewRun, AReportThatCannotBeReadIsToldInTheInterfaceLanguage)
 
 // What the run says of a print scheduler that never answers comes in the run's
 // language (German here, from the settings file) too: the notice of an export that
-// goes on without a printer, the refusal of a print.
+// goes on without a printer, the refusal of a print, and the job a document not taken
+// left at the scheduler where cancelling it went unanswered too.
 TEST_F(TlyViewRun, APrintSchedulerThatNeverAnswersIsToldOfInTheInterfaceLanguage)
 {
     REQUIRE_TOOL("sqlite3");
     const QString settings = file("config/") + MakerKey + QLatin1Char('/') + ProductName + QStringLiteral("/6.ini");
     QDir().mkpath(QFileInfo(settings).absolutePath());
     tlytest::writeFile(settings, "[Settings]\nLanguage=2\n");
-    const tlytest::TSilentServer silent;
-    ASSERT_FALSE(silent.Address().isEmpty());
-    const QString silence =
-        QStringLiteral("Der Druckserver \u201e%1\u201c hat in 5 Sekunden nicht geantwortet.").arg(silent.Address());
+    const QString silence = QStringLiteral("Der Druckserver \u201e%1\u201c hat in 5 Sekunden nicht geantwortet.");
     const struct {
         const char* name;
+        // What the test scheduler's stand-in holds; none: a scheduler that never answers.
+        QStringList held;
         QStringList arguments;
         int status;
-        QString err;
+        QString err;  // %1 the scheduler, then %2 the job left and %3 its queue
     } cases[] = {
-        {"an export", {QStringLiteral("/exporttofile=") + file("out.pdf")}, 0,
+        {"an export", {}, {QStringLiteral("/exporttofile=") + file("out.pdf")}, 0,
          silence + QStringLiteral(" Der Lauf wird ohne Drucker fortgesetzt.\n")},
-        {"a print", {QStringLiteral("/print")}, 3, QStringLiteral("Es ist kein Drucker ausgew\u00e4hlt.\n") + silence + u'\n'},
+        {"a print", {}, {QStringLiteral("/print")}, 3, QStringLiteral("Es ist kein Drucker ausgew\u00e4hlt.\n") + silence + u'\n'},
+        {"a print whose job is left", {QStringLiteral("Send-Document"), QStringLiteral("Cancel-Job")},
+         {QStringLiteral("/print")}, 3,
+         silence + QStringLiteral("\nDer Druckauftrag %2 in der Warteschlange \u201e%3\u201c bleibt auf dem Druckserver "
+                                  "\u201e%1\u201c zur\u00fcck: Er konnte nicht abgebrochen werden.\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const tlytest::TSilentServer silent;
+        ASSERT_FALSE(silent.Address().isEmpty());
+        std::optional<tlytest::TSchedulerStandIn> proxy;
+        QString queue;
+        QList<int> jobsBefore;
+        if (!c.held.isEmpty()) {
+            TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+            REQUIRE_TOOL("python3");
+            REQUIRE_TOOL("lpstat");
+            REQUIRE_TOOL("cancel");
+            queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
+            jobsBefore = queueJobIds(queue);
+            proxy.emplace(QStringLiteral("hold"),
+                          QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")),
+                          c.held);
+            ASSERT_FALSE(proxy->Address().isEmpty());
+        }
+        const QString scheduler = proxy ? proxy->Address() : silent.Address();
         const TRun r = run(example(c.arguments),
                            {.Milliseconds = 60000,
-                            .Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=") + silent.Address()}});
+                            .Wrapper = {QStringLiteral("/usr/bin/env"), QStringLiteral("CUPS_SERVER=") + scheduler}});
         EXPECT_EQ(r.Status, c.status);
-        EXPECT_EQ(r.Err.toStdString(), c.err.toStdString());
+        QString err = c.err.arg(scheduler);
+        if (proxy) {
+            QList<int> made = queueJobIds(queue);
+            made.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
+            ASSERT_EQ(made.size(), 1);
+            err = err.arg(QString::number(made[0]), queue);
+            tlytest::runProgram(tool("cancel"), {queue + u'-' + QString::number(made[0])});
+        }
+        EXPECT_EQ(r.Err.toStdString(), err.toStdString());
     }
 }
 

@@ -231,6 +231,7 @@ const TViewerText Texts[] = {
     {40814, "The print scheduler \"%s\" refused the request: %s."},
     {40815, "The print scheduler \"%s\" has no print queue."},
     {40816, "The run goes on without a printer."},
+    {40817, "The print job %s on the queue \"%s\" is left at the print scheduler \"%s\": it could not be cancelled."},
     {40830, "The current folder was removed."},
     {40831, "Not a regular file:"},
     {40832, "The action file %s is larger than %s bytes."},

@@ -1,6 +1,7 @@
 #include "viewer/core/PrintCommands.h"
 
 #include "platform/printing/Printer.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "viewer/core/LanguageModules.h"
@@ -78,22 +79,43 @@ QStringList PrinterChangeWarnings(const QString& PaperSizeName, const QString& P
 QString SchedulerFailureText(const rtl::TSchedulerFailure& Failure)
 {
     using F = rtl::TSchedulerFailure;
+    QStringList Lines;
     switch (Failure.Kind) {
     case F::sfUnreachable:
-        return Failure.Reason.isEmpty() ? rtl::Format(ViewerText(40810), {Failure.Scheduler})
-                                        : rtl::Format(ViewerText(40811), {Failure.Scheduler, Failure.Reason});
+        Lines << (Failure.Reason.isEmpty() ? rtl::Format(ViewerText(40810), {Failure.Scheduler})
+                                           : rtl::Format(ViewerText(40811), {Failure.Scheduler, Failure.Reason}));
+        break;
     case F::sfSilent:
-        return rtl::Format(ViewerText(40812), {Failure.Scheduler, QString::number(rtl::SchedulerAnswerSeconds)});
+        Lines << rtl::Format(ViewerText(40812), {Failure.Scheduler, QString::number(Failure.Seconds)});
+        break;
     case F::sfNoAnswer:
-        return rtl::Format(ViewerText(40813), {Failure.Scheduler, Failure.Reason});
+        Lines << rtl::Format(ViewerText(40813), {Failure.Scheduler, Failure.Reason});
+        break;
     case F::sfRefused:
-        return rtl::Format(ViewerText(40814), {Failure.Scheduler, Failure.Reason});
+        Lines << rtl::Format(ViewerText(40814), {Failure.Scheduler, Failure.Reason});
+        break;
     case F::sfNoQueue:
-        return rtl::Format(ViewerText(40815), {Failure.Scheduler});
+        Lines << rtl::Format(ViewerText(40815), {Failure.Scheduler});
+        break;
     case F::sfNone:
         break;
     }
-    return {};
+    if (Failure.JobLeft)
+        Lines << rtl::Format(ViewerText(40817),
+                             {QString::number(Failure.JobLeft), Failure.JobQueue, Failure.Scheduler});
+    return Lines.join(QStringLiteral("\r\n"));
+}
+
+void CheckSchedulerInterrupted(const rtl::TSchedulerFailure& Failure)
+{
+    if (!rtl::InterruptRequested())
+        return;
+    if (Failure.JobLeft) {
+        rtl::TSchedulerFailure Left = Failure;
+        Left.Kind = rtl::TSchedulerFailure::sfNone;
+        WriteStandardError(SchedulerFailureText(Left));
+    }
+    rtl::CheckInterrupted();
 }
 
 QString NoPrinterMessage()
@@ -126,6 +148,11 @@ void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
         return;
     }
     Printer.SetPrinterIndex(PrinterIndex);
+    // A scheduler that gave no answer for the queue (one given up is asked nothing more).
+    if (Printer.Unavailable().Unanswered()) {
+        noPrinter();
+        return;
+    }
     // 3, 4.
     bool Unavailable = false;
     rtl::TSchedulerFailure Unanswered;
@@ -138,6 +165,7 @@ void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
         } catch (const rtl::EPrinterUnavailable&) {
             Unavailable = true;
         } catch (const rtl::ESchedulerUnavailable& E) {
+            CheckSchedulerInterrupted(E.Failure());
             Unanswered = E.Failure();
         }
     }

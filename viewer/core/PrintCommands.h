@@ -45,8 +45,15 @@ struct TSchedulerFailure;
 
 // Why the print scheduler gave nothing the run could use, as a sentence in the
 // interface language, naming the scheduler and, where one is known, the reason
-// libcups or the system gives (which stays as they give it).
+// libcups or the system gives (which stays as they give it); and, on the next line,
+// the job it was left with where one could not be cancelled. The words are the
+// language table's alone: the printing layer gives the kind and the values.
 QString SchedulerFailureText(const rtl::TSchedulerFailure& Failure);
+
+// Once a signal came, which the run alone says, a scheduler's failure is no news: only
+// a job it was left with is told, on standard error; then the signal ends the run
+// (EInterrupted). Nothing where no signal came.
+void CheckSchedulerInterrupted(const rtl::TSchedulerFailure& Failure);
 
 // "There is no printer currently selected." and, on the next line, why the process's
 // printer has no queue or could not read the current one (the scheduler cannot be

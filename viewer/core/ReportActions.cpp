@@ -82,6 +82,7 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
                     Progress(PrintedPercent(Page, Printed));
             });
     } catch (const rtl::ESchedulerUnavailable& E) {
+        CheckSchedulerInterrupted(E.Failure());
         // The job reached no scheduler that answered: said in the interface language.
         throw rtl::Exception(SchedulerFailureText(E.Failure()));
     }

@@ -1099,6 +1099,11 @@
         <translation>L&apos;exécution continue sans imprimante.</translation>
     </message>
     <message>
+        <source>40817</source>
+        <extracomment>The print job %s on the queue &quot;%s&quot; is left at the print scheduler &quot;%s&quot;: it could not be cancelled.</extracomment>
+        <translation>La tâche d&apos;impression %s de la file « %s » reste sur le serveur d&apos;impression « %s » : elle n&apos;a pas pu être annulée.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Le dossier courant a été supprimé.</translation>

@@ -1099,6 +1099,11 @@
         <translation>Der Lauf wird ohne Drucker fortgesetzt.</translation>
     </message>
     <message>
+        <source>40817</source>
+        <extracomment>The print job %s on the queue &quot;%s&quot; is left at the print scheduler &quot;%s&quot;: it could not be cancelled.</extracomment>
+        <translation>Der Druckauftrag %s in der Warteschlange „%s“ bleibt auf dem Druckserver „%s“ zurück: Er konnte nicht abgebrochen werden.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Der aktuelle Ordner wurde entfernt.</translation>

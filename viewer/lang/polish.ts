@@ -1099,6 +1099,11 @@
         <translation>Przebieg jest kontynuowany bez drukarki.</translation>
     </message>
     <message>
+        <source>40817</source>
+        <extracomment>The print job %s on the queue &quot;%s&quot; is left at the print scheduler &quot;%s&quot;: it could not be cancelled.</extracomment>
+        <translation>Zadanie wydruku %s w kolejce „%s” pozostaje na serwerze wydruku „%s”: nie udało się go anulować.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Bieżący folder został usunięty.</translation>

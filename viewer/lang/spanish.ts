@@ -1099,6 +1099,11 @@
         <translation>La ejecución continúa sin impresora.</translation>
     </message>
     <message>
+        <source>40817</source>
+        <extracomment>The print job %s on the queue &quot;%s&quot; is left at the print scheduler &quot;%s&quot;: it could not be cancelled.</extracomment>
+        <translation>El trabajo de impresión %s de la cola «%s» queda en el servidor de impresión «%s»: no se pudo cancelar.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Se ha eliminado la carpeta actual.</translation>

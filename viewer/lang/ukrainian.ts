@@ -1099,6 +1099,11 @@
         <translation>Виконання триває без принтера.</translation>
     </message>
     <message>
+        <source>40817</source>
+        <extracomment>The print job %s on the queue &quot;%s&quot; is left at the print scheduler &quot;%s&quot;: it could not be cancelled.</extracomment>
+        <translation>Завдання друку %s у черзі «%s» залишилося на сервері друку «%s»: його не вдалося скасувати.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Поточну теку було видалено.</translation>
