@@ -1,6 +1,7 @@
 #include "platform/data/ClientSockets.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/socket.h>
@@ -66,6 +67,9 @@ void TClientSockets::Connected()
 
 void TClientSockets::ShutDown() const
 {
+    // A client that writes on a socket shut down (its goodbye as the connection closes)
+    // gets an error, where SIGPIPE would end the program before the run could say why.
+    ::signal(SIGPIPE, SIG_IGN);
     for (const auto& [fd, inode] : openSockets())
         if (connected_ ? holds(own_, inode) : !holds(before_, inode))
             ::shutdown(fd, SHUT_RDWR);

@@ -19,8 +19,8 @@ public:
     // The sockets made since Connecting are the connection's.
     void Connected();
     // Shuts the connection's sockets down for reading and writing (before Connected,
-    // every socket made since Connecting). Safe on another thread while the library
-    // waits in them.
+    // every socket made since Connecting), and ignores SIGPIPE from then on. Safe on
+    // another thread while the library waits in them.
     void ShutDown() const;
 
 private:

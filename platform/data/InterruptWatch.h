@@ -1,14 +1,14 @@
 #pragma once
 // How a signal reaches a run that waits inside a database client library. The handlers
 // only note the signal (rtlInterrupt.h), and a call that blocks inside a client library
-// looks at no note: the system restarts its wait after the handler. A watch is a thread
-// that waits for the note while its owner is inside such a call, and then ends the call
-// from outside, as the client allows: it tells the server to cancel the statement, so
-// that no session waits on for a client that is gone, and shuts the connection's
-// sockets down (ClientSockets.h), so that the call returns whatever the server does.
+// looks at no note: the system restarts its wait after the handler. A watch marks such
+// a call; one thread of the process waits for the note, and for each call watched when
+// it comes runs what ends that call from outside, as its client allows: it tells the
+// server to cancel the statement, so that no session waits on for a client that is gone,
+// and shuts the connection's sockets down (ClientSockets.h), so that the call returns
+// whatever the server does.
 
 #include <functional>
-#include <thread>
 
 namespace rtl {
 
@@ -25,16 +25,19 @@ void SendCancelRequest(std::function<void()> Request);
 class TInterruptWatch {
 public:
     // Ending runs once, on the watching thread, when a signal is noted while the watch
-    // lives. Nothing watches where no handler notes signals (InterruptDescriptor is none).
+    // lives. A signal noted before is the caller's to look at (CheckInterrupted) once
+    // the watch is made. Nothing watches where no handler notes signals.
     explicit TInterruptWatch(std::function<void()> Ending);
-    // Stops watching, and waits for Ending where it runs.
+    // Stops watching; waits for Ending where it runs, so that what it ends is still
+    // there while it does.
     ~TInterruptWatch();
     TInterruptWatch(const TInterruptWatch&) = delete;
     TInterruptWatch& operator=(const TInterruptWatch&) = delete;
 
 private:
-    int stop_ = -1;  // an eventfd that tells the thread its owner's call returned
-    std::thread thread_;
+    friend class TInterruptWatcher;
+    std::function<void()> ending_;
+    bool watched_ = false;
 };
 
 } // namespace rtl

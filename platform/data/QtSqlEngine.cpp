@@ -285,8 +285,9 @@ void TQtSqlConnection::Open()
         // sockets it made down.
         sockets_.Connecting();
         {
+            // A signal noted before the watch is looked at here, any later one by it.
             const TInterruptWatch watch([this] { sockets_.ShutDown(); });
-            opened = db.open();
+            opened = !InterruptRequested() && db.open();
         }
         sockets_.Connected();
         if (opened)
@@ -402,6 +403,7 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
         // query, whose statement it may cancel.
         cancel_.Statement(nullptr);
         const TInterruptWatch watch([this] { endWait(); });
+        CheckInterrupted();
         run(q, statement);
         read(q, defs, rows);
     } catch (const EInterrupted&) {
@@ -461,6 +463,7 @@ qint64 TQtSqlConnection::Execute(const TStatement& statement)
         QSqlQuery q(QSqlDatabase::database(name_, false));
         cancel_.Statement(nullptr);
         const TInterruptWatch watch([this] { endWait(); });
+        CheckInterrupted();
         run(q, statement);
         return q.numRowsAffected();
     } catch (const EInterrupted&) {
