@@ -2,6 +2,8 @@
 
 #include "platform/rtl/rtlInterrupt.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +18,32 @@
 #include <vector>
 
 namespace rtl {
+
+namespace {
+
+// Qt's handler of its messages before quietAfterSignal.
+QtMessageHandler& passedOn()
+{
+    static QtMessageHandler Next = nullptr;
+    return Next;
+}
+
+void quietAfterSignal(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
+{
+    if (!InterruptRequested() && passedOn())
+        passedOn()(Type, Context, Message);
+}
+
+// What the drivers whose calls a signal ended then say through Qt (a statement that
+// failed, a handle not freed on a connection shut down) is no word of the run's, which
+// says the signal alone: Qt's messages are passed on only while no signal is noted.
+void quietDriversAfterSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { passedOn() = qInstallMessageHandler(quietAfterSignal); });
+}
+
+} // namespace
 
 // The one thread that waits for the note, and the calls it watches. Made with the
 // first watch and ended with the process; a call costs it no more than a list entry.
@@ -83,6 +111,8 @@ private:
                 if (answered_ && !InterruptRequested())
                     answered_ = false;
                 if (!answered_ && InterruptRequested()) {
+                    if (!watches_.empty())
+                        quietDriversAfterSignal();
                     for (TInterruptWatch* watch : watches_)
                         watch->ending_();
                     answered_ = true;

@@ -6,7 +6,8 @@
 // it comes runs what ends that call from outside, as its client allows: it tells the
 // server to cancel the statement, so that no session waits on for a client that is gone,
 // and shuts the connection's sockets down (ClientSockets.h), so that the call returns
-// whatever the server does.
+// whatever the server does. What the drivers say through Qt about calls so ended is not
+// written while the signal is noted: the run says the signal alone.
 
 #include <functional>
 

@@ -43,13 +43,13 @@ using TStatus = intptr_t;
 using TCancelOperation = TStatus (*)(TStatus*, unsigned*, unsigned short);
 constexpr unsigned short FirebirdCancelRaise = 3;  // fb_cancel_raise
 
-// Seconds the connection that asks MariaDB to kill a query may wait on the server.
-const QString KillConnectionTimeouts = QStringLiteral(
-    "MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
-                                           .arg(CancelRequestSeconds);
-
+// Has the server kill the session's query, on a connection that waits on the server no
+// longer than a request to cancel may.
 void killQuery(const TQtSqlConnectionInfo& Info, unsigned long Session)
 {
+    const QString timeouts =
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+            .arg(CancelRequestSeconds);
     static QAtomicInt counter;
     const QString name = QStringLiteral("tly-cancel-%1").arg(counter.fetchAndAddRelaxed(1));
     {
@@ -59,8 +59,7 @@ void killQuery(const TQtSqlConnectionInfo& Info, unsigned long Session)
             db.setPort(Info.Port);
         db.setUserName(Info.UserName);
         db.setPassword(Info.Password);
-        db.setConnectOptions(Info.Options.isEmpty() ? KillConnectionTimeouts
-                                                    : Info.Options + u';' + KillConnectionTimeouts);
+        db.setConnectOptions(Info.Options.isEmpty() ? timeouts : Info.Options + u';' + timeouts);
         if (db.open())
             QSqlQuery(db).exec(QStringLiteral("KILL QUERY ") + QString::number(Session));
         db.close();
@@ -77,7 +76,10 @@ void TQtSqlCancel::Opened(const TQtSqlConnectionInfo& Info, const QSqlDatabase& 
     statement_ = nullptr;
     const QVariant handle = Database.driver()->handle();
     if (Info.Driver == u"QMYSQL") {
-        const auto threadId = clientEntry<TThreadId>("libmariadb.so.3", "mysql_thread_id");
+        // The driver is built on MariaDB's client or on MySQL's.
+        auto threadId = clientEntry<TThreadId>("libmariadb.so.3", "mysql_thread_id");
+        if (!threadId)
+            threadId = clientEntry<TThreadId>("libmysqlclient.so.21", "mysql_thread_id");
         if (void* mysql = handleValue<void*>(handle); mysql && threadId)
             session_ = threadId(mysql);
     } else if (Info.Driver == u"QIBASE") {

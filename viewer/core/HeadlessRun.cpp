@@ -1,7 +1,6 @@
 #include "viewer/core/HeadlessRun.h"
 
 #include "export/xlsx/xrXlsx.h"
-#include "platform/rtl/rtlInterrupt.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/HeadlessHost.h"
@@ -15,13 +14,10 @@
 namespace {
 
 // Qt's own messages may carry text from outside (a driver's, a file's): they reach
-// standard error as every other line does, their control characters escaped. Once a
-// signal came they tell of what it ended (a driver's statement cancelled, its connection
-// closed under it), and the signal alone is said.
+// standard error as every other line does, their control characters escaped.
 void writeQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
 {
-    if (!rtl::InterruptRequested())
-        WriteStandardError(qFormatLogMessage(Type, Context, Message));
+    WriteStandardError(qFormatLogMessage(Type, Context, Message));
 }
 
 } // namespace
