@@ -4,6 +4,7 @@
 #include "database/xrODBCUtils.h"
 #include "platform/data/SQLConnection.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStringList.h"
 
@@ -138,6 +139,9 @@ private:
         try {
             conn_->Open();
             return true;
+        } catch (const rtl::EInterrupted&) {
+            // A signal ended the wait: no other string and no login is tried.
+            cancel();
         } catch (const std::exception& e) {
             error = exceptionText(e);
             loginMayHelp_ = dynamic_cast<const rtl::EConnectFailed*>(&e) == nullptr;

@@ -7,6 +7,7 @@
 #include "platform/data/SQLConnection.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlSystem.h"
 #include "xrcommon/myutils.h"
@@ -148,8 +149,9 @@ bool tryOpen(TCustomConnection& conn, QString& lastError, bool& loginCannotHelp)
         if (const auto* rtlError = dynamic_cast<const rtl::Exception*>(&e))
             lastError = rtlError->Message();
         // A server that cannot be reached or a file that cannot be read stays so
-        // whoever logs in.
-        loginCannotHelp = dynamic_cast<const rtl::EConnectFailed*>(&e) != nullptr;
+        // whoever logs in; a wait that a signal ended asks nobody for anything more.
+        loginCannotHelp = dynamic_cast<const rtl::EConnectFailed*>(&e) != nullptr ||
+                          dynamic_cast<const rtl::EInterrupted*>(&e) != nullptr;
         return false;
     }
 }

@@ -30,12 +30,13 @@ const TODBCDriverManager& ODBCDriverManager()
             resolve(Library, "SQLFreeStmt", M.FreeStmt);
             resolve(Library, "SQLGetDiagRec", M.GetDiagRec);
             resolve(Library, "SQLGetConnectAttr", M.GetConnectAttr);
+            resolve(Library, "SQLCancel", M.Cancel);
         }
         return M;
     }();
     if (!Manager.AllocHandle || !Manager.FreeHandle || !Manager.SetEnvAttr || !Manager.DriverConnect ||
         !Manager.Disconnect || !Manager.BindParameter || !Manager.FreeStmt || !Manager.GetDiagRec ||
-        !Manager.GetConnectAttr)
+        !Manager.GetConnectAttr || !Manager.Cancel)
         throw EDatabaseError(QStringLiteral("The ODBC driver manager is not loaded."));
     return Manager;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The entry points of the ODBC driver manager that QtSql's ODBC driver loaded, for the
 // questions QtSql does not ask: binding a statement's parameters on its handle,
-// the class (SQLSTATE) of a failed connection, and whether a connection is dead.
+// the class (SQLSTATE) of a failed connection, whether a connection is dead, and
+// cancelling a statement from another thread.
 
 #include <sql.h>
 #include <sqlext.h>
@@ -21,6 +22,7 @@ struct TODBCDriverManager {
     SQLRETURN (*GetDiagRec)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT,
                             SQLSMALLINT*) = nullptr;
     SQLRETURN (*GetConnectAttr)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*) = nullptr;
+    SQLRETURN (*Cancel)(SQLHSTMT) = nullptr;
 };
 
 // The driver manager's entry points; EDatabaseError when QtSql has not loaded it.

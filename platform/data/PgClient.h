@@ -11,10 +11,12 @@ namespace rtl {
 
 // The entry points the engine calls, each under libpq's own name.
 #define TLY_PG_CLIENT_ENTRIES(X)                                                                                     \
-    X(PQclear) X(PQcmdTuples) X(PQconnectdbParams) X(PQconnectionNeedsPassword) X(PQconnectionUsedPassword)        \
-    X(PQdescribePrepared) X(PQerrorMessage) X(PQexecParams) X(PQfinish) X(PQfmod) X(PQfname) X(PQfreemem)          \
-    X(PQftype) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQlibVersion) X(PQnfields) X(PQntuples) X(PQprepare) \
-    X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQstatus) X(PQunescapeBytea)
+    X(PQcancel) X(PQclear) X(PQcmdTuples) X(PQconnectPoll) X(PQconnectStartParams) X(PQconnectionNeedsPassword)    \
+    X(PQconnectionUsedPassword) X(PQconninfo) X(PQconninfoFree) X(PQconsumeInput) X(PQerrorMessage) X(PQfinish)    \
+    X(PQflush) X(PQfmod) X(PQfname) X(PQfreeCancel) X(PQfreemem) X(PQftype) X(PQgetCancel) X(PQgetResult)          \
+    X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQisBusy) X(PQlibVersion) X(PQnfields) X(PQntuples)              \
+    X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQsendDescribePrepared) X(PQsendPrepare)     \
+    X(PQsendQueryParams) X(PQsetnonblocking) X(PQsocket) X(PQstatus) X(PQunescapeBytea)
 
 struct TPgClient {
     TLY_PG_CLIENT_ENTRIES(TLY_SHARED_LIBRARY_MEMBER)

@@ -1,10 +1,16 @@
 #include "platform/data/PgEngine.h"
 
+#include "platform/data/InterruptWatch.h"
 #include "platform/data/PgClient.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStrUtils.h"
 
+#include <QElapsedTimer>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <sys/socket.h>
 
 namespace rtl {
 
@@ -70,46 +76,27 @@ unsigned oidOf(const TBoundValue& v)
     return 0;
 }
 
-// Runs the statement as an extended query; its parameters never enter the SQL text.
-PGresult* run(pg_conn* conn, const TStatement& statement, bool describeOnly)
+// Whether the server closed the connection or it broke: nothing more will come on it.
+bool closedByServer(int socket)
 {
-    const QByteArray sql = statement.SQL.toUtf8();
-    const int n = static_cast<int>(statement.Values.size());
-    std::vector<Oid> types(static_cast<size_t>(n));
-    std::vector<QByteArray> texts(static_cast<size_t>(n));
-    std::vector<const char*> values(static_cast<size_t>(n));
-    std::vector<int> lengths(static_cast<size_t>(n)), formats(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const TBoundValue& v = statement.Values[static_cast<size_t>(i)];
-        types[i] = oidOf(v);
-        if (v.IsNull()) {
-            values[i] = nullptr;
-            continue;
-        }
-        if (types[i] == ByteaOid) {
-            texts[i] = v.Value.typeId() == QMetaType::QByteArray ? v.Value.toByteArray() : v.Value.toString().toUtf8();
-            formats[i] = 1;
-        } else if (IsDateTimeFieldType(v.DataType)) {
-            texts[i] = DateTimeToSQLText(v.Value.toDouble(), v.DataType).toUtf8();
-        } else if (v.Value.typeId() == QMetaType::Double) {
-            texts[i] = QByteArray::number(v.Value.toDouble(), 'g', 17);
-        } else if (v.Value.typeId() == QMetaType::Bool) {
-            texts[i] = v.Value.toBool() ? "t" : "f";
-        } else {
-            texts[i] = v.Value.toString().toUtf8();
-        }
-        values[i] = texts[i].constData();
-        lengths[i] = static_cast<int>(texts[i].size());
-    }
-    if (describeOnly) {
-        PGresult* prepared = PgClient().PQprepare(conn, "", sql.constData(), n, types.data());
-        if (PgClient().PQresultStatus(prepared) != PGRES_COMMAND_OK)
-            return prepared;
-        PgClient().PQclear(prepared);
-        return PgClient().PQdescribePrepared(conn, "");
-    }
-    return PgClient().PQexecParams(conn, sql.constData(), n, types.data(), values.data(), lengths.data(),
-                                   formats.data(), 0);
+    char byte = 0;
+    const ssize_t peeked = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+// libpq's connect_timeout (PGCONNECT_TIMEOUT): the seconds a server may take to let the
+// connection in, 0 for no limit. libpq's own connect kept it; a connection made by
+// polling keeps it itself, and gives up where the time passed (libpq tried the next
+// address of the server then). Below 2 it is 2, as libpq takes it.
+int connectTimeout(pg_conn* conn)
+{
+    PQconninfoOption* options = PgClient().PQconninfo(conn);
+    int seconds = 0;
+    for (const PQconninfoOption* option = options; option && option->keyword; ++option)
+        if (std::strcmp(option->keyword, "connect_timeout") == 0 && option->val)
+            seconds = QByteArray(option->val).trimmed().toInt();
+    PgClient().PQconninfoFree(options);
+    return seconds <= 0 ? 0 : std::max(seconds, 2);
 }
 
 QByteArray byteaFromText(const char* text, int length)
@@ -197,6 +184,7 @@ void TPgConnection::Open()
 {
     if (conn_)
         return;
+    CheckInterrupted();
     loginFailed_ = false;
     std::vector<QByteArray> keys, values;
     for (const auto& p : parameters_) {
@@ -215,20 +203,48 @@ void TPgConnection::Open()
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
-    conn_ = PgClient().PQconnectdbParams(k.data(), v.data(), 0);
+    conn_ = PgClient().PQconnectStartParams(k.data(), v.data(), 0);
     // libpq keeps a copy of its own as long as the connection lives, which it clears.
     for (QByteArray& value : values)
         WipeBytes(value);
+    const QString timedOut = connect();
     if (PgClient().PQstatus(conn_) != CONNECTION_OK) {
-        const QString message = errorText(conn_, nullptr);
+        const QString message = timedOut.isEmpty() ? errorText(conn_, nullptr) : timedOut;
         // The server asked for a password that was not given, or had one and refused.
         loginFailed_ = PgClient().PQconnectionNeedsPassword(conn_) || PgClient().PQconnectionUsedPassword(conn_);
-        PgClient().PQfinish(conn_);
-        conn_ = nullptr;
+        Close();
         if (loginFailed_)
             throw EDatabaseError(message, QString(), TDatabaseFailure::Connection);
         throw EConnectFailed(message, QString(), TDatabaseFailure::Connection);
     }
+    // Sending never blocks: a server that stops reading holds the run no longer than
+    // one that stops answering.
+    PgClient().PQsetnonblocking(conn_, 1);
+}
+
+QString TPgConnection::connect()
+{
+    // Polled as libpq asks, writing first, on whichever socket it tries at the moment;
+    // a new socket is a new server or address, which has the whole time again.
+    const int timeout = PgClient().PQstatus(conn_) == CONNECTION_BAD ? 0 : connectTimeout(conn_);
+    QElapsedTimer attempt;
+    attempt.start();
+    int socket = PgClient().PQsocket(conn_);
+    for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+         polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED && PgClient().PQstatus(conn_) != CONNECTION_BAD;
+         polling = PgClient().PQconnectPoll(conn_)) {
+        if (PgClient().PQsocket(conn_) != socket) {
+            socket = PgClient().PQsocket(conn_);
+            attempt.restart();
+        }
+        const qint64 left = timeout > 0 ? timeout * 1000 - attempt.elapsed() : -1;
+        if (timeout > 0 && left <= 0)
+            return (QString::fromUtf8(PgClient().PQerrorMessage(conn_)) + QStringLiteral("timeout expired")).trimmed();
+        if (!WaitReady(socket, polling == PGRES_POLLING_READING ? TReadiness::Readable : TReadiness::Writable,
+                       int(left)))
+            interrupted(false);
+    }
+    return {};
 }
 
 void TPgConnection::Close()
@@ -238,10 +254,107 @@ void TPgConnection::Close()
     conn_ = nullptr;
 }
 
+void TPgConnection::interrupted(bool cancel)
+{
+    if (PGcancel* request = cancel ? PgClient().PQgetCancel(conn_) : nullptr)
+        SendCancelRequest([request] {
+            char error[256];
+            PgClient().PQcancel(request, error, sizeof error);
+            PgClient().PQfreeCancel(request);
+        });
+    Close();
+    throw EInterrupted(InterruptMessage(InterruptSignal()));
+}
+
+PGresult* TPgConnection::answer(bool sent)
+{
+    // A query that could not even be sent has no result: libpq's error says why.
+    if (!sent)
+        return nullptr;
+    // Sent whole first; a server that answers before it has read all takes its answer
+    // read meanwhile.
+    for (int flushed = PgClient().PQflush(conn_); flushed > 0; flushed = PgClient().PQflush(conn_)) {
+        if (!WaitReady(PgClient().PQsocket(conn_), TReadiness::ReadableOrWritable))
+            interrupted(true);
+        if (!PgClient().PQconsumeInput(conn_))
+            return nullptr;
+    }
+    // The last result, as libpq's own waiting gives it; PQgetResult itself would wait
+    // where no signal is looked at, so it is asked only once the answer is in, or once
+    // the server closed the connection, which it then finds at once and says as before.
+    PGresult* last = nullptr;
+    for (;;) {
+        while (PgClient().PQisBusy(conn_)) {
+            const int socket = PgClient().PQsocket(conn_);
+            if (!WaitReady(socket)) {
+                PgClient().PQclear(last);
+                interrupted(true);
+            }
+            if (closedByServer(socket))
+                break;
+            if (!PgClient().PQconsumeInput(conn_)) {
+                PgClient().PQclear(last);
+                return nullptr;
+            }
+        }
+        PGresult* next = PgClient().PQgetResult(conn_);
+        if (!next)
+            break;
+        PgClient().PQclear(last);
+        last = next;
+        const ExecStatusType status = PgClient().PQresultStatus(next);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH ||
+            PgClient().PQstatus(conn_) == CONNECTION_BAD)
+            break;
+    }
+    return last;
+}
+
+PGresult* TPgConnection::run(const TStatement& statement, bool describeOnly)
+{
+    const QByteArray sql = statement.SQL.toUtf8();
+    const int n = static_cast<int>(statement.Values.size());
+    std::vector<Oid> types(static_cast<size_t>(n));
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    std::vector<const char*> values(static_cast<size_t>(n));
+    std::vector<int> lengths(static_cast<size_t>(n)), formats(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const TBoundValue& v = statement.Values[static_cast<size_t>(i)];
+        types[i] = oidOf(v);
+        if (v.IsNull()) {
+            values[i] = nullptr;
+            continue;
+        }
+        if (types[i] == ByteaOid) {
+            texts[i] = v.Value.typeId() == QMetaType::QByteArray ? v.Value.toByteArray() : v.Value.toString().toUtf8();
+            formats[i] = 1;
+        } else if (IsDateTimeFieldType(v.DataType)) {
+            texts[i] = DateTimeToSQLText(v.Value.toDouble(), v.DataType).toUtf8();
+        } else if (v.Value.typeId() == QMetaType::Double) {
+            texts[i] = QByteArray::number(v.Value.toDouble(), 'g', 17);
+        } else if (v.Value.typeId() == QMetaType::Bool) {
+            texts[i] = v.Value.toBool() ? "t" : "f";
+        } else {
+            texts[i] = v.Value.toString().toUtf8();
+        }
+        values[i] = texts[i].constData();
+        lengths[i] = static_cast<int>(texts[i].size());
+    }
+    if (describeOnly) {
+        PGresult* prepared = answer(PgClient().PQsendPrepare(conn_, "", sql.constData(), n, types.data()));
+        if (PgClient().PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            return prepared;
+        PgClient().PQclear(prepared);
+        return answer(PgClient().PQsendDescribePrepared(conn_, ""));
+    }
+    return answer(PgClient().PQsendQueryParams(conn_, sql.constData(), n, types.data(), values.data(), lengths.data(),
+                                               formats.data(), 0));
+}
+
 void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows)
 {
     Open();
-    Result r{run(conn_, statement, rows == nullptr)};
+    Result r{run(statement, rows == nullptr)};
     const ExecStatusType status = PgClient().PQresultStatus(r.handle);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         raiseResult(conn_, r.handle);
@@ -287,7 +400,7 @@ void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuf
 qint64 TPgConnection::Execute(const TStatement& statement)
 {
     Open();
-    Result r{run(conn_, statement, false)};
+    Result r{run(statement, false)};
     const ExecStatusType status = PgClient().PQresultStatus(r.handle);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         raiseResult(conn_, r.handle);

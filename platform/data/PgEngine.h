@@ -1,11 +1,14 @@
 #pragma once
 // PostgreSQL through libpq: values always travel as bound parameters of an extended
 // query ($1, $2...), which QtSql's driver would splice into an EXECUTE text; and the
-// column's type modifier gives lengths, precisions and scales.
+// column's type modifier gives lengths, precisions and scales. Every wait on the server
+// (connecting, logging in, a statement and its rows) is libpq's asynchronous call polled
+// beside the interrupt note, so that a signal ends it where it comes.
 
 #include "platform/data/SQLConnection.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace rtl {
 
@@ -24,6 +27,19 @@ public:
     qint64 Execute(const TStatement& statement) override;
 
 private:
+    // Waits for the connection to be let in, where a signal ends the wait; libpq's
+    // message when connect_timeout passed first.
+    QString connect();
+    // What the server answers to what was just sent (false: it could not be sent): the
+    // last result, as libpq's own waiting gives it.
+    pg_result* answer(bool sent);
+    // Runs the statement as an extended query; its parameters never enter the SQL text.
+    pg_result* run(const TStatement& statement, bool describeOnly);
+    // A signal ended a wait: the server is told to cancel the statement where one runs
+    // (so that its session does not wait on for a client that is gone), the connection
+    // is closed and EInterrupted raised.
+    [[noreturn]] void interrupted(bool cancel);
+
     QVector<QPair<QString, QString>> parameters_;
     pg_conn* conn_ = nullptr;
     bool loginFailed_ = false;

@@ -1,9 +1,11 @@
 #include "platform/data/QtSqlEngine.h"
 
+#include "platform/data/InterruptWatch.h"
 #include "platform/data/ODBCParameterBinding.h"
 #include "platform/data/QtSqlOpenFailure.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStrUtils.h"
 
 #include <QAtomicInt>
@@ -259,6 +261,7 @@ void TQtSqlConnection::Open()
 {
     if (Connected())
         return;
+    CheckInterrupted();
     failure_.reset();
     loginAsked_ = false;
     odbcLogin_ = false;
@@ -274,9 +277,28 @@ void TQtSqlConnection::Open()
         db.setPassword(info_.Password);
         db.setConnectOptions(info_.Options);
     }
-    QSqlDatabase db = QSqlDatabase::database(name_, false);
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
+    bool opened = false;
+    QSqlError error;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        // No client offers a request that ends its own connect: a signal shuts the
+        // sockets it made down.
+        sockets_.Connecting();
+        {
+            // A signal noted before the watch is looked at here, any later one by it.
+            const TInterruptWatch watch([this] { sockets_.ShutDown(); });
+            opened = !InterruptRequested() && db.open();
+        }
+        sockets_.Connected();
+        if (opened)
+            cancel_.Opened(info_, db);
+        else
+            error = db.lastError();
+    }
+    // Closed once no copy of the database is left, which QtSql would count as in use.
+    if (InterruptRequested())
+        interrupted();
+    if (!opened) {
         failure_ = QtSqlOpenFailure(info_, error);
         if (failure_ == TOpenFailure::Connect)
             throw EConnectFailed(errorText(error), error.nativeErrorCode(), TDatabaseFailure::Connection);
@@ -328,15 +350,31 @@ QString TQtSqlConnection::Dialect() const
     return {};
 }
 
+void TQtSqlConnection::endWait() const
+{
+    cancel_.Cancel(info_);
+    sockets_.ShutDown();
+}
+
+void TQtSqlConnection::interrupted()
+{
+    Close();
+    throw EInterrupted(InterruptMessage(InterruptSignal()));
+}
+
 void TQtSqlConnection::raiseFrom(const QSqlQuery& q) const
 {
+    // What failed after a signal ended the statement is no failure of the database's.
+    if (InterruptRequested())
+        throw EInterrupted(InterruptMessage(InterruptSignal()));
     raise(info_.Driver, q.lastError(), info_.Driver == u"QODBC" && ODBCConnectionDead(NativeHandle()));
 }
 
-void TQtSqlConnection::run(QSqlQuery& q, const TStatement& statement) const
+void TQtSqlConnection::run(QSqlQuery& q, const TStatement& statement)
 {
     if (!q.prepare(statement.SQL))
         raiseFrom(q);
+    cancel_.Statement(&q);
     QVector<QVariant> values;
     values.reserve(qsizetype(statement.Values.size()));
     for (const TBoundValue& v : statement.Values)
@@ -358,9 +396,23 @@ void TQtSqlConnection::run(QSqlQuery& q, const TStatement& statement) const
 void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows)
 {
     Open();
-    QSqlQuery q(QSqlDatabase::database(name_, false));
-    q.setForwardOnly(true);
-    run(q, statement);
+    try {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        q.setForwardOnly(true);
+        // Watched from preparing the statement to its last row; the watch ends before the
+        // query, whose statement it may cancel.
+        cancel_.Statement(nullptr);
+        const TInterruptWatch watch([this] { endWait(); });
+        CheckInterrupted();
+        run(q, statement);
+        read(q, defs, rows);
+    } catch (const EInterrupted&) {
+        interrupted();
+    }
+}
+
+void TQtSqlConnection::read(QSqlQuery& q, TFieldDefs& defs, TRowBuffer* rows) const
+{
     const QSqlRecord record = q.record();
     defs.Clear();
     std::vector<TFieldType> types;
@@ -407,9 +459,16 @@ void TQtSqlConnection::Query(const TStatement& statement, TFieldDefs& defs, TRow
 qint64 TQtSqlConnection::Execute(const TStatement& statement)
 {
     Open();
-    QSqlQuery q(QSqlDatabase::database(name_, false));
-    run(q, statement);
-    return q.numRowsAffected();
+    try {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        cancel_.Statement(nullptr);
+        const TInterruptWatch watch([this] { endWait(); });
+        CheckInterrupted();
+        run(q, statement);
+        return q.numRowsAffected();
+    } catch (const EInterrupted&) {
+        interrupted();
+    }
 }
 
 } // namespace rtl

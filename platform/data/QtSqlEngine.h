@@ -1,8 +1,12 @@
 #pragma once
 // MySQL/MariaDB, Firebird/InterBase and ODBC through QtSql's drivers (QMYSQL, QIBASE,
 // QODBC), which bind values as real statement parameters. Each driver's native type
-// number (QSqlField::typeID) goes through that driver's own type table.
+// number (QSqlField::typeID) goes through that driver's own type table. The drivers
+// wait inside their client libraries, where no signal is looked at: while one connects
+// or runs a statement, a watch ends that wait at a signal (InterruptWatch.h).
 
+#include "platform/data/ClientSockets.h"
+#include "platform/data/QtSqlCancel.h"
 #include "platform/data/SQLConnection.h"
 
 #include <optional>
@@ -45,9 +49,18 @@ public:
 
 private:
     // Prepares the statement, binds its values and executes it; errors raise.
-    void run(QSqlQuery& q, const TStatement& statement) const;
-    // Raises the query's error (with an ODBC driver's SQL state).
+    void run(QSqlQuery& q, const TStatement& statement);
+    // The executed query's field definitions and, when rows is given, every row.
+    void read(QSqlQuery& q, TFieldDefs& defs, TRowBuffer* rows) const;
+    // Raises the query's error (with an ODBC driver's SQL state); EInterrupted where a
+    // signal ended the statement.
     [[noreturn]] void raiseFrom(const QSqlQuery& q) const;
+    // A signal came while the driver waited: the server is told to cancel the
+    // statement, and the connection's sockets are shut down so that the driver's call
+    // returns. On the watching thread.
+    void endWait() const;
+    // Closes the connection that a signal ended a wait on and raises EInterrupted.
+    [[noreturn]] void interrupted();
 
     TQtSqlConnectionInfo info_;
     QString name_;  // QtSql's registry name, one per connection
@@ -55,6 +68,8 @@ private:
     std::optional<TOpenFailure> failure_;
     mutable bool loginAsked_ = false;
     mutable bool odbcLogin_ = false;
+    TClientSockets sockets_;
+    TQtSqlCancel cancel_;
 };
 
 // The items of an ODBC connection string, split at ";" outside braces.

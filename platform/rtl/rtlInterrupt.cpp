@@ -133,18 +133,23 @@ void CheckInterrupted()
         throw EInterrupted(InterruptMessage(signal));
 }
 
-bool WaitReadable(int Descriptor)
+bool WaitReady(int Descriptor, TReadiness Readiness, int Milliseconds)
 {
     // The wake pipe turns readable with the note, so a signal that comes just before
     // the poll ends it as well.
-    pollfd watched[] = {{Descriptor, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    const short events = Readiness == TReadiness::Readable   ? POLLIN
+                         : Readiness == TReadiness::Writable ? POLLOUT
+                                                             : POLLIN | POLLOUT;
+    pollfd watched[] = {{Descriptor, events, 0}, {wakeRead, POLLIN, 0}};
     const nfds_t count = wakeRead >= 0 ? 2 : 1;
     while (!InterruptRequested()) {
-        const int ready = ::poll(watched, count, -1);
+        if (Descriptor < 0)
+            return true;
+        const int ready = ::poll(watched, count, Milliseconds);
         // A failed poll: the read that follows says what failed.
         if (ready < 0 && errno != EINTR)
             return true;
-        if (ready > 0 && watched[0].revents != 0)
+        if ((ready > 0 && watched[0].revents != 0) || (ready == 0 && Milliseconds >= 0))
             return !InterruptRequested();
     }
     return false;

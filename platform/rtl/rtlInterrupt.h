@@ -4,8 +4,9 @@
 // formatted, each page exported, before an output replaces its target) and ends
 // through its own clean-up, so that no page file, temporary folder or unfinished
 // output is left behind. A second signal ends the process at once, as the signal's
-// default does: the program may be held where it looks at no note (a server that
-// never answers), and whoever sent the first one must still be able to end it.
+// default does: the program may be held where it looks at no note (a library's wait
+// the system restarts after the handler), and whoever sent the first one must still be
+// able to end it.
 
 #include "platform/rtl/rtlExceptions.h"
 
@@ -44,10 +45,15 @@ void ResetInterrupt();
 QString InterruptMessage(int Signal);
 // EInterrupted with InterruptMessage when a signal came, outside a TInterruptChecksHeld.
 void CheckInterrupted();
-// Waits until Descriptor can be read (it has bytes, or the last writer left), or until a
-// signal asks the run to stop: false then. For a wait the system would restart after
-// the handler (the open or read of a pipe nobody writes yet), which no signal ends.
-bool WaitReadable(int Descriptor);
+// What a wait on a descriptor waits for.
+enum class TReadiness { Readable, Writable, ReadableOrWritable };
+// Waits until Descriptor is ready as asked (readable: it has bytes, or the last writer
+// left; writable: it takes bytes), or until a signal asks the run to stop: false then.
+// For a wait the system would restart after the handler (the open or read of a pipe
+// nobody writes yet, a server's answer), which no signal ends. Milliseconds, when not
+// negative, bounds the wait: true once they passed too, the caller looking at its clock;
+// and so for a descriptor that is none (negative), whose call then says what failed.
+bool WaitReady(int Descriptor, TReadiness Readiness = TReadiness::Readable, int Milliseconds = -1);
 
 // Within its scope CheckInterrupted raises nothing, though the signal stays noted: for a
 // write that is part of ending as the signal asks (the settings a program keeps), which

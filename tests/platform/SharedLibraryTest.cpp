@@ -55,7 +55,7 @@ TEST(SharedLibrary, ALibraryThatIsNotThereOrAnotherOneIsNamedInTheFailure)
          "The PostgreSQL client library libpq-not-there.so.5 cannot be loaded: libpq-not-there.so.5: cannot open "
          "shared object file"},
         {"PostgreSQL, another library", pgFailure, "libsqlite3.so.0",
-         "The PostgreSQL client library libsqlite3.so.0 cannot be loaded: no entry point PQclear"},
+         "The PostgreSQL client library libsqlite3.so.0 cannot be loaded: no entry point PQcancel"},
         {"ZIP, no such file", zipFailure, "libzip-not-there.so.4",
          "The ZIP library libzip-not-there.so.4 cannot be loaded: libzip-not-there.so.4: cannot open shared object "
          "file"},

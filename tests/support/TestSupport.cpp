@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
@@ -248,6 +249,30 @@ qint64 endedProcess()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+namespace {
+
+constexpr int InterruptSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+} // namespace
+
+TInterruptHandlers::TInterruptHandlers(int Ignored)
+{
+    for (int i = 0; i < 3; ++i) {
+        ::sigaction(InterruptSignals[i], nullptr, &saved_[i]);
+        std::signal(InterruptSignals[i], InterruptSignals[i] == Ignored ? SIG_IGN : SIG_DFL);
+    }
+    ::sigaction(SIGPIPE, nullptr, &savedPipe_);
+    rtl::InstallInterruptHandlers();
+}
+
+TInterruptHandlers::~TInterruptHandlers()
+{
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(InterruptSignals[i], &saved_[i], nullptr);
+    ::sigaction(SIGPIPE, &savedPipe_, nullptr);
+    rtl::ResetInterrupt();
 }
 
 TSilentServer::TSilentServer()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -89,6 +90,22 @@ public:
 private:
     qint64 softLimit_;
     void (*previousHandler_)(int);
+};
+
+// The program's signal handlers for the life of the object, as the program installs
+// them (rtl::InstallInterruptHandlers), the process's own back afterwards and the note
+// forgotten; SIGPIPE's too, which a run that a signal ended ignores. Ignored: the one
+// signal the process starts with ignored.
+class TInterruptHandlers {
+public:
+    explicit TInterruptHandlers(int Ignored = 0);
+    ~TInterruptHandlers();
+    TInterruptHandlers(const TInterruptHandlers&) = delete;
+    TInterruptHandlers& operator=(const TInterruptHandlers&) = delete;
+
+private:
+    struct sigaction saved_[3] {};
+    struct sigaction savedPipe_ {};
 };
 
 // A port on loopback where a server takes connections and never answers, as a hung

@@ -7,8 +7,10 @@
 #include "platform/RegIniFile.h"
 #include "support/OutsideTools.h"
 #include "support/SecretsInCore.h"
+#include "support/ServerClients.h"
 #include "viewer/core/ViewerSettings.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -1248,6 +1250,149 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         EXPECT_NE(state, "canceled");
         tlytest::runProgram(tool("cancel"), {queue + u'-' + job});
     }
+}
+
+// One signal ends a run that waits on its database, as it ends any run, unattended or
+// in the window: 3 and the signal's words alone (nothing the drivers said of the calls it
+// ended), and nothing written. Another session holds a lock on the table the report
+// reads until the run has ended (PostgreSQL through libpq and through ODBC, MariaDB):
+// the run ended while the lock was still held, and the server then ends the run's
+// session, since it was told to cancel the statement. A server that takes the
+// connection and never answers holds no run beyond its signal either.
+TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TLY_REQUIRE_SERVER("MY");
+    TLY_REQUIRE_SERVER("ODBC");
+    const QString table = QStringLiteral("tly_run_locked");
+    const QString make = QStringLiteral("drop table if exists %1; create table %1 (n integer); insert into %1 values (1);")
+                             .arg(table);
+    servertest::psql(make);
+    servertest::mariadb(make);
+    const auto setting = [](const char* kind, const char* key) {
+        return tlytest::serverSetting(QLatin1String(kind), QLatin1String(key));
+    };
+    const auto server = [&](TDBDrv drv, const char* id, const char* kind) {
+        return [=](const QString& port) {
+            return std::function<void(TConnectionAttrs&)>([=](TConnectionAttrs& a) {
+                a.Initialize(dbtFireDAC, drv, dntAlias);
+                a.SetParamValue(cprDriverID, QLatin1String(id));
+                a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+                a.SetParamValue(cprPort, port);
+                a.SetParamValue(cprDatabase, setting(kind, "DATABASE"));
+                a.SetParamValue(cprUserName, setting(kind, "USER"));
+            });
+        };
+    };
+    const auto pg = server(ddPGSQL, "PG", "PG");
+    const auto my = server(ddMYSQL, "MySQL", "MY");
+    const auto pgOverODBC = [&](const QString& port) {
+        return std::function<void(TConnectionAttrs&)>([=](TConnectionAttrs& a) {
+            a.Initialize(dbtFireDAC, ddUnknown, dntConString);
+            a.SetParamValue(cprDriverID, QStringLiteral("ODBC"));
+            a.SetParamValue(cprDatabase, QStringLiteral("DRIVER={PostgreSQL Unicode};Servername=127.0.0.1;Port=%1;"
+                                                        "Database=%2;UID=%3;PWD=%4")
+                                             .arg(port, setting("PG", "DATABASE"), setting("PG", "USER"),
+                                                  setting("PG", "PASSWORD")));
+        });
+    };
+    // The session is there while the server lists it.
+    const auto sessionThere = [](const char* kind, const QString& session) {
+        return QLatin1String(kind) == u"PG"
+                   ? !servertest::psql(QStringLiteral("select 1 from pg_stat_activity where pid = %1").arg(session))
+                          .trimmed()
+                          .isEmpty()
+                   : !servertest::mariadb(QStringLiteral("select 1 from information_schema.processlist where id = %1")
+                                              .arg(session))
+                          .trimmed()
+                          .isEmpty();
+    };
+    enum TWait { Lock, Silent };
+    const struct {
+        const char* name;
+        const char* kind;  // the server's: "PG" or "MY"
+        std::function<std::function<void(TConnectionAttrs&)>(const QString& port)> attrs;
+        TWait wait;
+        int signal;
+        const char* signalName;
+        bool windowed = false;
+    } cases[] = {
+        {"PostgreSQL, a query that waits on a lock, TERM", "PG", pg, Lock, SIGTERM, "TERM"},
+        {"PostgreSQL, a query that waits on a lock, INT", "PG", pg, Lock, SIGINT, "INT"},
+        {"MariaDB, a query that waits on a lock, TERM", "MY", my, Lock, SIGTERM, "TERM"},
+        {"PostgreSQL through ODBC, a query that waits on a lock, HUP", "PG", pgOverODBC, Lock, SIGHUP, "HUP"},
+        {"PostgreSQL that never answers, TERM", "PG", pg, Silent, SIGTERM, "TERM"},
+        {"PostgreSQL that never answers, HUP", "PG", pg, Silent, SIGHUP, "HUP"},
+        {"MariaDB that never answers, TERM", "MY", my, Silent, SIGTERM, "TERM"},
+        {"PostgreSQL through ODBC that never answers, TERM", "PG", pgOverODBC, Silent, SIGTERM, "TERM"},
+        {"in the window: PostgreSQL, a query that waits on a lock, TERM", "PG", pg, Lock, SIGTERM, "TERM", true},
+        {"in the window: MariaDB, a query that waits on a lock, TERM", "MY", my, Lock, SIGTERM, "TERM", true},
+        {"in the window: PostgreSQL through ODBC, a query that waits on a lock, TERM", "PG", pgOverODBC, Lock,
+         SIGTERM, "TERM", true},
+        {"in the window: MariaDB that never answers, TERM", "MY", my, Silent, SIGTERM, "TERM", true},
+    };
+    const QString display = qEnvironmentVariable("TLY_TEST_DISPLAY");
+    if (display.isEmpty())
+        FAIL() << "no display: the test command starts Xvfb and sets TLY_TEST_DISPLAY";
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tlytest::TSilentServer silent;
+        ASSERT_FALSE(silent.Address().isEmpty());
+        std::optional<servertest::THeldLock> lock;
+        if (c.wait == Lock) {
+            lock.emplace(QLatin1String(c.kind), table);
+            ASSERT_TRUE(lock->Held()) << "the lock was not taken";
+        }
+        const QString report = file("waits") + QString::number(++n) + QStringLiteral(".drq");
+        runtest::writeTemplate(report, rdstQuery, QStringLiteral("select n from ") + table,
+                               c.attrs(c.wait == Lock ? setting(c.kind, "PORT") : silent.Address().section(u':', 1)));
+        QProcess p;
+        // The leak checker's list of what its suppressions matched (the ODBC drivers'
+        // caches) is no word of the run's.
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("LSAN_OPTIONS"), env.value(QStringLiteral("LSAN_OPTIONS")) +
+                                                       QStringLiteral(":print_suppressions=0"));
+        if (c.windowed) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), display);
+            // The leaks of the display's libraries are not the run's.
+            env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        }
+        p.setProcessEnvironment(env);
+        p.start(tlyview(), {report, QStringLiteral("/exporttofile=") + file("w.pdf"),
+                            QStringLiteral("/password=") + setting(c.kind, "PASSWORD")});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        QString session;
+        if (c.wait == Lock)
+            ASSERT_TRUE(waitUntil(p, [&] { return !(session = lock->WaitingSession()).isEmpty(); }))
+                << "the query never waited on the lock\n" << p.readAllStandardError().toStdString();
+        else
+            ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the server was never asked";
+        ::kill(pid_t(p.processId()), c.signal);
+        // Bounded by the lock, which is held until the run ended: a run the signal did
+        // not end would end when the lock goes, and fail here instead of holding the test.
+        const bool ended = p.waitForFinished(60000);
+        if (!ended) {
+            lock.reset();
+            p.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "the run did not end while the lock was held";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 3);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(),
+                  QStringLiteral("Interrupted by signal %1\n").arg(QLatin1String(c.signalName)).toStdString());
+        EXPECT_FALSE(QFileInfo::exists(file("w.pdf")));
+        if (c.wait != Lock)
+            continue;
+        // While the lock is still held, the server ends the session on its own time.
+        QDeadlineTimer deadline(60000);
+        while (sessionThere(c.kind, session) && !deadline.hasExpired())
+            QThread::msleep(20);
+        EXPECT_FALSE(sessionThere(c.kind, session)) << "the session " << session.toStdString() << " stayed";
+    }
+    servertest::psql(QStringLiteral("drop table %1").arg(table));
+    servertest::mariadb(QStringLiteral("drop table %1").arg(table));
 }
 
 // A scheduler that stays silent in one request is given up after its 5 seconds, once,

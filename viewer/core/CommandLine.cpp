@@ -381,7 +381,7 @@ qint64 readWaiting(int File, char* Data, size_t Size, bool& Interrupted)
 {
     qint64 Got = 0;
     while (size_t(Got) < Size) {
-        if (!rtl::WaitReadable(File)) {
+        if (!rtl::WaitReady(File)) {
             Interrupted = true;
             return Got;
         }
