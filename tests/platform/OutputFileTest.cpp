@@ -25,6 +25,7 @@
 
 #include "support/OutsideTools.h"
 #include "support/QtWarnings.h"
+#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -82,29 +83,7 @@ QString statOf(const QString& format, const QString& path)
     return tlytest::runProgram(QStringLiteral("stat"), {QStringLiteral("-c"), format, path}).trimmed();
 }
 
-// The signal handlers for the life of the object, the process's own back afterwards.
-class TInterruptHandlers {
-public:
-    // Ignored: the one signal the process starts with ignored.
-    explicit TInterruptHandlers(int Ignored = 0)
-    {
-        for (int i = 0; i < 3; ++i) {
-            ::sigaction(signals_[i], nullptr, &saved_[i]);
-            std::signal(signals_[i], signals_[i] == Ignored ? SIG_IGN : SIG_DFL);
-        }
-        InstallInterruptHandlers();
-    }
-    ~TInterruptHandlers()
-    {
-        for (int i = 0; i < 3; ++i)
-            ::sigaction(signals_[i], &saved_[i], nullptr);
-        ResetInterrupt();
-    }
-
-private:
-    const int signals_[3] = {SIGTERM, SIGINT, SIGHUP};
-    struct sigaction saved_[3] {};
-};
+using tlytest::TInterruptHandlers;
 
 // The places of the records of this process and of the probes it runs, private to a
 // test for its life: what runs of other tests keep there neither counts among the calls

@@ -5,6 +5,7 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "support/GuiTestApplication.h"
+#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/RunOptions.h"
@@ -93,29 +94,7 @@ void touch(const QString& path)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-// The program's signal handlers while it lives, as the program installs them; the
-// process's own afterwards, the note forgotten.
-class TInterruptHandlers {
-public:
-    TInterruptHandlers()
-    {
-        for (int i = 0; i < 3; ++i)
-            ::sigaction(signals_[i], nullptr, &saved_[i]);
-        rtl::InstallInterruptHandlers();
-    }
-    ~TInterruptHandlers()
-    {
-        for (int i = 0; i < 3; ++i)
-            ::sigaction(signals_[i], &saved_[i], nullptr);
-        rtl::ResetInterrupt();
-    }
-    TInterruptHandlers(const TInterruptHandlers&) = delete;
-    TInterruptHandlers& operator=(const TInterruptHandlers&) = delete;
-
-private:
-    const int signals_[3] = {SIGTERM, SIGINT, SIGHUP};
-    struct sigaction saved_[3] {};
-};
+using tlytest::TInterruptHandlers;
 
 TEST(BatchRun, ReportPathTriesDrqThenSrqAndMustExist)
 {
