@@ -96,7 +96,7 @@ QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& E
     return Message + QStringLiteral("\r\n\r\n") + Error.Message();
 }
 
-void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const std::function<void()>& AfterPage)
+QStringList ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const std::function<void()>& AfterPage)
 {
     const TxrReportReportOptions& Own = *Report.ReportOptions();
     const QString Default = QStringLiteral("<default>");
@@ -107,7 +107,7 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
             AfterPage();
     };
     // An export's remarks (characters written as "?", an encoding nobody knows) leave it
-    // done; they are said once it is over.
+    // done: the caller says them once its run is over.
     QStringList Remarks;
     BeginBusyProgress();
     try {
@@ -144,9 +144,8 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     }
     EndBusyProgress(crDefault);
-    for (const QString& Remark : Remarks)
-        ShowRemark(Remark);
     // Nobody looks at the file of an unattended run; a failure to open it is not reported.
     if (Request.FileOpen && !UnattendedMode())
         QDesktopServices::openUrl(QUrl::fromLocalFile(Request.FileName));
+    return Remarks;
 }
