@@ -25,8 +25,8 @@
 
 TPrinterChooser RunPrinterChooser()
 {
-    return [](const QString& Prompt, const QStringList& Printers, int& Index) {
-        return RunPrompts().ChoosePrinter(Prompt, Printers, Index);
+    return [](const QString& NotFound, const QStringList& Printers, int& Index) {
+        return RunPrompts().ChoosePrinter(NotFound, Printers, Index);
     };
 }
 
