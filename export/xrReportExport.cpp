@@ -189,13 +189,16 @@ void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrR
                                  ? ExportPictureOverLimitMessage.arg(w).arg(height).arg(maxSide)
                                  : ExportPictureTooLargeMessage.arg(w).arg(height).arg(ExportKindToName(Kind)).arg(maxSide));
     rtl::CheckBitmapSize(w, height);
-    rtl::TBitmap result(w, static_cast<int>(height),
-                        GrayScale ? rtl::TPixelFormat::pf24bit : rtl::TBitmap().PixelFormat());
+    rtl::TBitmap result(w, static_cast<int>(height));
     rtl::TBitmap page(w, h);
     for (qint32 i = first; i <= last; ++i) {
         rtl::CheckInterrupted();
         const qint32 k = i - first;
         pages.DrawPage(page.Canvas(), i, w, h);
+        // Each page is greyed as it is drawn: a pass over the whole picture afterwards
+        // would compute for seconds where no signal is looked at.
+        if (GrayScale)
+            BitmapToGrayscale(page);
         result.Canvas().Draw(0, k * (h + s), page);
         if (SeparatorLines) {
             rtl::TCanvas& canvas = result.Canvas();
@@ -207,7 +210,6 @@ void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrR
         if (OnAfterWritePage)
             OnAfterWritePage(pages.Sender(), k + 1, static_cast<qint32>(n));
     }
-    if (GrayScale)
-        BitmapToGrayscale(result);
+    // The encoders look at the signal as they go through the picture's rows.
     SavePictureToFile(result, FileName, ExportKindToPictureFormat(Kind));
 }

@@ -1,6 +1,7 @@
 #include "platform/graphics/Bitmap.h"
 
 #include "platform/output/OutputFile.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
 
@@ -75,6 +76,27 @@ void CheckBitmapSize(qint64 width, qint64 height)
     if (width < 0 || height < 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
         width * height * 4 > kMaxBitmapBytes)
         throw EOutOfMemory(QStringLiteral("Bitmap of %1 x %2 pixels is too large").arg(width).arg(height));
+}
+
+void AppendDibRows(QByteArray& out, const QImage& image, bool alpha)
+{
+    const qsizetype stride = (qsizetype(image.width()) * (alpha ? 4 : 3) + 3) / 4 * 4;
+    QByteArray row(stride, '\0');
+    for (int y = image.height() - 1; y >= 0; --y) {
+        // A picture of many pages takes seconds to write: a signal is looked at on
+        // every row, as a run looks at it on every page.
+        CheckInterrupted();
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        char* p = row.data();
+        for (int x = 0; x < image.width(); ++x) {
+            *p++ = char(qBlue(line[x]));
+            *p++ = char(qGreen(line[x]));
+            *p++ = char(qRed(line[x]));
+            if (alpha)
+                *p++ = char(qAlpha(line[x]));
+        }
+        out.append(row);
+    }
 }
 
 void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
@@ -335,20 +357,7 @@ QByteArray TBitmap::SaveToBmp() const
     put32(out, 3780);
     put32(out, 0);
     put32(out, 0);
-    const QImage source = wide ? image_.convertToFormat(QImage::Format_ARGB32) : image_;
-    QByteArray row(stride, '\0');
-    for (int y = Height() - 1; y >= 0; --y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        char* p = row.data();
-        for (int x = 0; x < Width(); ++x) {
-            *p++ = char(qBlue(line[x]));
-            *p++ = char(qGreen(line[x]));
-            *p++ = char(qRed(line[x]));
-            if (wide)
-                *p++ = char(qAlpha(line[x]));
-        }
-        out.append(row);
-    }
+    AppendDibRows(out, wide ? image_.convertToFormat(QImage::Format_ARGB32) : image_, wide);
     return out;
 }
 

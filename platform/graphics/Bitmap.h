@@ -86,6 +86,12 @@ private:
     std::unique_ptr<TCanvas> canvas_;  // a Qt canvas on image_, made on first use
 };
 
+// The pixels of a 32-bit image (QRgb) as the rows of a device-independent bitmap, as BMP
+// files and metafiles hold them: bottom row first, blue, green, red and, with alpha,
+// the alpha of each pixel, each row padded to a multiple of four bytes. EInterrupted
+// when a signal asked the run to stop (rtl::CheckInterrupted, looked at on every row).
+void AppendDibRows(QByteArray& out, const QImage& image, bool alpha);
+
 // Writes bytes as the whole new content of a file, as an output of its own, put in the
 // file's place only once written and on the disk (rtl::TOutputFile). EFCreateError or
 // EWriteError with the platform's message on failure, the old file then untouched.

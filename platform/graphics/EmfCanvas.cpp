@@ -404,19 +404,7 @@ void TEmfCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TR
     w.i32(3780);
     w.u32(0);
     w.u32(0);
-    QByteArray row(int(stride), '\0');
-    for (int y = image.height() - 1; y >= 0; --y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        char* p = row.data();
-        for (int x = 0; x < image.width(); ++x) {
-            *p++ = char(qBlue(line[x]));
-            *p++ = char(qGreen(line[x]));
-            *p++ = char(qRed(line[x]));
-            if (transparent)
-                *p++ = char(qAlpha(line[x]));
-        }
-        w.bytes += row;
-    }
+    AppendDibRows(w.bytes, image, transparent);
     record(transparent ? EMR_ALPHABLEND : EMR_STRETCHDIBITS, w.bytes);
 }
 

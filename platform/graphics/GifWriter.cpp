@@ -2,6 +2,10 @@
 
 #include "platform/graphics/GifLibrary.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlScopeGuard.h"
+
+#include <utility>
 
 namespace rtl {
 
@@ -50,10 +54,16 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
     if (!gif)
         fail(error);
     ColorMapObject* map = lib.GifMakeMapObject(1 << bits, nullptr);
-    if (!map) {
-        lib.EGifCloseFile(gif, &error);
+    // Both go however the picture ends: written, failed in the library, or stopped by a
+    // signal (looked at on every row).
+    const TScopeGuard release([&] {
+        if (map)
+            lib.GifFreeMapObject(map);
+        if (gif)
+            lib.EGifCloseFile(gif, &error);
+    });
+    if (!map)
         throw EOutOfMemory(QString::fromLatin1(msg::OutOfMemory));
-    }
     int transparentIndex = -1;
     const QRgb key = transparentColor == clNone ? 0 : ToQColor(transparentColor).rgb();
     for (int i = 0; i < map->ColorCount; ++i) {
@@ -65,12 +75,8 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
             transparentIndex = i;
     }
     auto check = [&](int result) {
-        if (result == GIF_ERROR) {
-            const int code = gif->Error;
-            lib.GifFreeMapObject(map);
-            lib.EGifCloseFile(gif, &error);
-            fail(code);
-        }
+        if (result == GIF_ERROR)
+            fail(gif->Error);
     };
     lib.EGifSetGifVersion(gif, true);
     check(lib.EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map));
@@ -83,10 +89,12 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
         check(lib.EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension));
     }
     check(lib.EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr));
-    for (int y = 0; y < indexed.height(); ++y)
+    for (int y = 0; y < indexed.height(); ++y) {
+        CheckInterrupted();
         check(lib.EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()));
-    lib.GifFreeMapObject(map);
-    if (lib.EGifCloseFile(gif, &error) == GIF_ERROR)
+    }
+    // Closing writes the file's end: the library frees the handle whatever it answers.
+    if (lib.EGifCloseFile(std::exchange(gif, nullptr), &error) == GIF_ERROR)
         fail(error);
     return out;
 }

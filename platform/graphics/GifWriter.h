@@ -10,7 +10,8 @@
 namespace rtl {
 
 // The GIF bytes of an image; transparentColor other than clNone marks that colour
-// transparent. EInvalidGraphicOperation when the encoder fails.
+// transparent. EInvalidGraphicOperation when the encoder fails, EInterrupted when a
+// signal asked the run to stop (looked at on every row).
 QByteArray EncodeGif(const QImage& image, TColor transparentColor = clNone);
 
 } // namespace rtl

@@ -1,5 +1,6 @@
 #include "platform/graphics/Picture.h"
 
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlStrUtils.h"
 #include "platform/rtl/rtlStreams.h"
@@ -11,6 +12,7 @@
 #include <QImageWriter>
 #include <QtEndian>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,6 +40,64 @@ void checkPngChunks(const QByteArray& bytes)
         at += frame + static_cast<qsizetype>(length);
     }
 }
+
+// The bytes a writer of Qt's encodes, which computes for seconds on a picture of many
+// pages: once a signal asked the run to stop, its next write is refused (the library
+// behind it is C, which no exception may cross), the writer gives up, and the signal is
+// raised when it has returned.
+class TStoppableBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    TStoppableBuffer(const TStoppableBuffer&) = delete;
+    TStoppableBuffer& operator=(const TStoppableBuffer&) = delete;
+    ~TStoppableBuffer() override
+    {
+        if (keptError_ >= 0) {
+            ::dup2(keptError_, STDERR_FILENO);
+            ::close(keptError_);
+        }
+    }
+    void RaiseStop() const
+    {
+        if (stop_)
+            std::rethrow_exception(stop_);
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (!stop_) {
+            try {
+                CheckInterrupted();
+            } catch (...) {
+                stop_ = std::current_exception();
+                quietUntilGone();
+            }
+        }
+        return stop_ ? -1 : QBuffer::writeData(data, length);
+    }
+
+private:
+    // The library complains of the refused write as it gives up, on standard error
+    // itself ("libpng error: Write Error") or through Qt's messages: no failure of the
+    // run's, which says the signal alone. Standard error leads nowhere until the buffer
+    // goes, right after the writer has returned.
+    void quietUntilGone()
+    {
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0)
+            return;
+        keptError_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (keptError_ >= 0 && ::dup2(nowhere, STDERR_FILENO) < 0) {
+            ::close(keptError_);
+            keptError_ = -1;
+        }
+        ::close(nowhere);
+    }
+
+    std::exception_ptr stop_;
+    int keptError_ = -1;
+};
 
 } // namespace
 
@@ -154,12 +214,13 @@ void TPicture::SaveToFile(const QString& fileName) const
 QByteArray EncodeImage(const QImage& image, const char* format, int quality)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
+    TStoppableBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (quality >= 0)
         writer.setQuality(quality);
     if (!writer.write(image)) {
+        buffer.RaiseStop();
         // The writer of a format is a plugin loaded when first asked for: where no
         // descriptor is left to load it with, the format only seems unknown.
         QString reason = writer.errorString();

@@ -44,7 +44,8 @@ private:
     QByteArray data_;
 };
 
-// Encodes an image as PNG or JPEG ("png", "jpg"); EInvalidGraphicOperation when Qt refuses.
+// Encodes an image as PNG or JPEG ("png", "jpg"); EInvalidGraphicOperation when Qt refuses,
+// EInterrupted when a signal asked the run to stop while it wrote (rtl::CheckInterrupted).
 QByteArray EncodeImage(const QImage& image, const char* format, int quality = -1);
 
 } // namespace rtl

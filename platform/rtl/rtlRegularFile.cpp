@@ -40,15 +40,18 @@ int OpenRegularFile(const QString& fileName, int flags, int& error)
     return -1;
 }
 
-bool OpenRegularFile(QFile& file, const QString& fileName)
+bool OpenRegularFile(QFile& file, const QString& fileName, int* error)
 {
-    int error = 0;
-    const int fd = OpenRegularFile(fileName, O_RDONLY, error);
-    if (fd < 0)
-        return false;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    int reason = 0;
+    const int fd = OpenRegularFile(fileName, O_RDONLY, reason);
+    if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return true;
-    ::close(fd);
+    if (fd >= 0) {
+        ::close(fd);
+        reason = EBADF;
+    }
+    if (error)
+        *error = reason;
     return false;
 }
 

@@ -29,8 +29,9 @@ inline constexpr int OwnersUnkeptError = -6;
 // checked, so nothing can be swapped in between; the descriptor returned blocks again.
 // -1 with the reason in error otherwise (EISDIR for a folder).
 int OpenRegularFile(const QString& fileName, int flags, int& error);
-// The same into a QFile for reading, for callers that want its API; false when refused.
-bool OpenRegularFile(QFile& file, const QString& fileName);
+// The same into a QFile for reading, for callers that want its API; false when refused,
+// with the reason in error when it is given.
+bool OpenRegularFile(QFile& file, const QString& fileName, int* error = nullptr);
 // The text of a reason above, as the platform's file messages show it.
 QString FileErrorReason(int error);
 // The owner of a node as messages name it: the user's name, else the number.

@@ -193,8 +193,7 @@ TEST_F(DialogTextsDesktop, EveryDialogShowsItsTextsWholeInEveryLanguage)
         {"printer-choice",
          [&Prompts] {
              int Index = 0;
-             Prompts.ChoosePrinter(ViewerText(59).replace(QStringLiteral("%s"), QStringLiteral("Office")) +
-                                       QLatin1Char(' ') + ViewerText(60),
+             Prompts.ChoosePrinter(ViewerText(59).replace(QStringLiteral("%s"), QStringLiteral("Office")),
                                    rtl::Printer().Printers(), Index);
          }},
         {"preferences", [&W] { W.NPrefClick(); }},

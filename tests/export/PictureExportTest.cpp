@@ -7,14 +7,18 @@
 #include "export/xrReportExport.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlInterrupt.h"
+#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 #include "xrreport/model/xrPageOptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace {
 
@@ -188,4 +192,37 @@ TEST(PictureExport, TheMetafileShowsWhatThePngShows)
                                              QStringLiteral("sh"), png, rendered},
                                             &code);
     EXPECT_EQ(out.trimmed(), QStringLiteral("0"));
+}
+
+// A signal is looked at before every page is drawn and while the picture is written, in
+// every kind: one that comes once the first page is drawn stops the export before the
+// next page (the pages done, as the export reports them, stay at one), and one that
+// comes after the last page stops the picture's writing. Nothing is left in the folder.
+TEST(PictureExport, ASignalStopsThePictureAtThePageAfterIt)
+{
+    TExportTestReport report;
+    a4Pages(report, 3);
+    QTemporaryDir dir;
+    for (const TxrReportExportType kind : {retBmp, retPng, retJpeg, retGif, retEmf}) {
+        for (const qint32 signalledAfter : {1, 3}) {
+            SCOPED_TRACE(ExportKindToName(kind).toStdString() + " after page " + std::to_string(signalledAfter));
+            const tlytest::TInterruptHandlers handlers;
+            QStringList progress;
+            const QString path = dir.filePath(QStringLiteral("pages") + ExportKindToExt(kind, true));
+            try {
+                ExportPagesToPicture(report, path, kind, true, true, 1, 3,
+                                     [&](rtl::TPersistent*, qint32 Done, qint32 Count) {
+                                         progress << QStringLiteral("%1/%2").arg(Done).arg(Count);
+                                         if (Done == signalledAfter)
+                                             ::raise(SIGTERM);
+                                     });
+                ADD_FAILURE() << "not stopped";
+            } catch (const rtl::EInterrupted& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Interrupted by signal TERM"));
+            }
+            EXPECT_EQ(progress.size(), signalledAfter);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList());
+        }
+    }
 }

@@ -1,7 +1,11 @@
 #include "platform/graphics/Bitmap.h"
 #include "support/GuiTestApplication.h"
+#include "platform/graphics/EmfCanvas.h"
+#include "platform/graphics/GifWriter.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStreams.h"
+#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -11,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <functional>
 #include <vector>
 
 using namespace rtl;
@@ -298,5 +304,48 @@ TEST(Picture, PngChunkLengthsAreCheckedAgainstTheData)
             EXPECT_EQ(e.Message().toStdString(), c.error ? c.error : "") << c.name;
             EXPECT_TRUE(picture.Empty()) << c.name;
         }
+    }
+}
+
+
+// A picture of many pages takes its writer seconds: every writer looks at a signal as it
+// goes through the picture, and one that came stops it with the signal's own error and
+// no word of its library's on standard error. Where the checks are held, it writes.
+TEST(Picture, EveryWriterStopsAtASignal)
+{
+    const TBitmap picture = sample(TPixelFormat::pf24bit);
+    TBitmap keyed = picture;
+    keyed.SetTransparent(true);
+    const auto metafile = [](const TBitmap& Drawn) {
+        TEmfCanvas canvas(Drawn.Width(), Drawn.Height());
+        canvas.Draw(0, 0, Drawn);
+        return canvas.Finish();
+    };
+    const struct {
+        const char* name;
+        std::function<QByteArray()> write;
+    } writers[] = {
+        {"BMP", [&] { return picture.SaveToBmp(); }},
+        {"BMP of 32-bit pixels", [] { return sample(TPixelFormat::pf32bit).SaveToBmp(); }},
+        {"PNG", [&] { return EncodeImage(picture.Image(), "png"); }},
+        {"JPEG", [&] { return EncodeImage(picture.Image(), "jpeg", 90); }},
+        {"GIF", [&] { return EncodeGif(picture.Image()); }},
+        {"EMF", [&] { return metafile(picture); }},
+        {"EMF of a picture with a transparent colour", [&] { return metafile(keyed); }},
+    };
+    const tlytest::TInterruptHandlers handlers;
+    ::raise(SIGTERM);
+    for (const auto& w : writers) {
+        const QString said = tlytest::standardErrorOf([&] {
+            try {
+                w.write();
+                ADD_FAILURE() << w.name << ": written";
+            } catch (const EInterrupted& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Interrupted by signal TERM")) << w.name;
+            }
+        });
+        EXPECT_EQ(said.toStdString(), "") << w.name;
+        const TInterruptChecksHeld held;
+        EXPECT_FALSE(w.write().isEmpty()) << w.name;
     }
 }

@@ -25,6 +25,7 @@
 
 #include "support/OutsideTools.h"
 #include "support/QtWarnings.h"
+#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

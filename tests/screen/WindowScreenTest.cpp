@@ -481,6 +481,31 @@ protected:
         typeKeys(Keys << (Position < 0 ? QStringLiteral("Escape") : QStringLiteral("Return")));
     }
 
+    // The example on Db in the window, once its formatting is over (the export's menu
+    // then drops down), the export options' last folder being Out: the window's id.
+    QString formattedForExport(const QString& Db, const QDir& Out)
+    {
+        if (!Out.mkpath(QStringLiteral(".")))
+            return {};
+        writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
+                  "[Settings]\nLastExportFolder=" + Out.path().toUtf8() +
+                      "/\n[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=850\nRPreviewBottom=1230\n");
+        const QString W = start(example(Db));
+        if (!W.isEmpty())
+            chooseFromDropDown(W, SaveButton, -1, 240000);
+        return W;
+    }
+
+    // The export of the kind at Position in the tool bar's menu, its options taken as
+    // they stand (the target in the last folder).
+    void exportFromTheToolBar(const QString& Window, int Position)
+    {
+        chooseFromDropDown(Window, SaveButton, Position);
+        const QString Options = waitForWindow(QStringLiteral("Export options"));
+        ASSERT_FALSE(Options.isEmpty()) << seen().toStdString();
+        keys(Options, {QStringLiteral("Return")});
+    }
+
     // Where the highlight of a found text shows in the window: the rows whose longest
     // run of dark pixels is the highlight's Width (give or take a pixel), framed. Empty
     // when no row shows it.
@@ -842,19 +867,11 @@ TEST_F(WindowScreen, ASignalStopsAnExportFromTheWindow)
     const QString Db = exampleDatabase(12000);
     ASSERT_FALSE(Db.isEmpty());
     const QDir Out(Home.filePath(QStringLiteral("out")));
-    ASSERT_TRUE(Out.mkpath(QStringLiteral(".")));
-    writeFile(QStringLiteral("config/Tallyra Works/Tallyra Viewer/6.ini"),
-              "[Settings]\nLastExportFolder=" + Out.path().toUtf8() +
-                  "/\n[Placement]\nRPreviewLeft=10\nRPreviewTop=10\nRPreviewRight=850\nRPreviewBottom=1230\n");
-    const QString W = start(example(Db));
+    const QString W = formattedForExport(Db, Out);
     ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
-    // The export's menu drops down once the formatting is over: the page as it is then.
-    chooseFromDropDown(W, SaveButton, -1, 240000);
+    // The page as it is once the formatting is over.
     const QString Shown = capture(W, FullPage, QStringLiteral("formatted"));
-    chooseFromDropDown(W, SaveButton, 1);
-    const QString Options = waitForWindow(QStringLiteral("Export options"));
-    ASSERT_FALSE(Options.isEmpty()) << seen().toStdString();
-    keys(Options, {QStringLiteral("Return")});
+    ASSERT_NO_FATAL_FAILURE(exportFromTheToolBar(W, 1));
     // The export writes a file of no name in its target's folder, named once whole.
     const auto exporting = [&] {
         const QDir Descriptors(QStringLiteral("/proc/%1/fd").arg(Viewer.processId()));
@@ -868,6 +885,39 @@ TEST_F(WindowScreen, ASignalStopsAnExportFromTheWindow)
     ASSERT_TRUE(exporting()) << "the export was over before the page was seen";
     expectStoppedBy(SIGTERM, "TERM");
     EXPECT_EQ(Out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+// An export from the tool bar that is whole in its place is done: the dialog that then
+// remarks on it (the characters its encoding lacks, written as "?") waits for nothing
+// of the run's, so a signal while it is open stops nothing. The program ends with 0,
+// the remark on standard error as an unattended run says it, the file in its place.
+TEST_F(WindowScreen, ASignalWhileAFinishedExportIsRemarkedOnStopsNothing)
+{
+    REQUIRE_TOOL("sqlite3");
+    const QString Db = exampleDatabase(300);
+    ASSERT_FALSE(Db.isEmpty());
+    const QDir Out(Home.filePath(QStringLiteral("out")));
+    const QString W = formattedForExport(Db, Out);
+    ASSERT_FALSE(W.isEmpty()) << seen().toStdString();
+    // XLS is the menu's fifth kind.
+    ASSERT_NO_FATAL_FAILURE(exportFromTheToolBar(W, 4));
+    // The customer with a Cyrillic name has letters windows-1252 lacks.
+    const QString Remark = waitForWindow(QStringLiteral("Tallyra Viewer"));
+    ASSERT_FALSE(Remark.isEmpty()) << seen().toStdString();
+    const QStringList Written = Out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_EQ(Written.size(), 1) << qPrintable(Written.join(u' '));
+    EXPECT_TRUE(Written.first().endsWith(QLatin1String(".xls"))) << qPrintable(Written.first());
+    ::kill(pid_t(Viewer.processId()), SIGTERM);
+    ASSERT_TRUE(Viewer.waitForFinished(60000)) << seen().toStdString();
+    EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(Viewer.exitCode(), 0) << seen().toStdString();
+    const QString Said = viewerOutput("viewer.err").section(QStringLiteral("-----"), 0, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A\\d+ character\\(s\\) that \\S+ cannot hold were written as \"\\?\" in \"%1\"\\.\n\\z")
+                                       .arg(QRegularExpression::escape(Out.filePath(Written.first()))))
+                    .match(Said)
+                    .hasMatch())
+        << qPrintable(Said);
+    EXPECT_EQ(Out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), Written);
 }
 
 // Once a signal has asked the program to end, nothing waits for a person: a settings

@@ -30,6 +30,10 @@ QList<QStringList> runProbeCases(const QString& name, const QStringList& cases,
 QString runProgram(const QString& program, const QStringList& args, int* exitCode = nullptr,
                    const QByteArray& input = {});
 
+// What the callable writes to standard error, caught at its descriptor (a library's own
+// lines as well as the program's); it is restored however the callable ends.
+QString standardErrorOf(const std::function<void()>& run);
+
 // The example's database (examples/sales.sql) with that many orders instead of its
 // 300, made by sqlite3 at path; false when it could not be made.
 bool makeExampleDatabase(const QString& path, int orders);

@@ -5,8 +5,11 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "support/GuiTestApplication.h"
+#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 #include "viewer/core/BatchRun.h"
+#include "viewer/core/LanguageCatalogue.h"
+#include "viewer/core/LanguageModules.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
 #include "viewer/core/UIServices.h"
@@ -295,6 +298,7 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         bool printerChoiceCancelled = false;
         bool runFails = false;     // the run fails with a database's error
         int signal = NoSignal;     // when a SIGTERM comes
+        int language = 0;          // the interface language
     } cases[] = {
         {"formatted", {report, QStringLiteral("/disableopening"), QStringLiteral("/disableediting")},
          TRunOutcome::Formatted, esDone, QStringLiteral("options opening,editing|run|restore")},
@@ -330,10 +334,32 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
          esRunFailed, QStringLiteral("options|restore|message"), Interrupted, false, false, false, WhileAMessageShows},
         {"a run that fails after a signal came", {report}, TRunOutcome::Formatted, esRunFailed,
          QStringLiteral("options|run|restore"), Interrupted, false, false, true, BeforeTheRunFails},
+        // What was not done is said in the interface language.
+        {"formatting stopped by the person, in German", {report}, TRunOutcome::NotFormatted, esRunFailed,
+         QStringLiteral("options|run|restore"), QStringLiteral("Abgebrochen: Der Bericht wurde nicht formatiert.\n"),
+         false, false, false, NoSignal, 2},
+        {"the printer choice cancelled, in German", {report, QStringLiteral("/print")}, TRunOutcome::Formatted,
+         esCancelled, QStringLiteral("options|run|restore"),
+         QStringLiteral("Abgebrochen: Der Bericht wurde nicht gedruckt.\n"), false, true, false, NoSignal, 2},
+        {"formatting stopped, an export asked, in German", {report, exportTo}, TRunOutcome::NotFormatted, esRunFailed,
+         QStringLiteral("options|run|restore"), QStringLiteral("Abgebrochen: „%1“ wurde nicht geschrieben.\n").arg(pdf),
+         false, false, false, NoSignal, 2},
+        {"the print stopped by the person, in Ukrainian", {report, QStringLiteral("/print"), exportTo},
+         TRunOutcome::Formatted, esRunFailed, QStringLiteral("options|run|restore"),
+         QStringLiteral("Скасовано: звіт не надруковано, і «%1» не записано.\n").arg(pdf), true, false, false,
+         NoSignal, 1},
+        {"formatting stopped by the person, in Ukrainian", {report}, TRunOutcome::NotFormatted, esRunFailed,
+         QStringLiteral("options|run|restore"), QStringLiteral("Скасовано: звіт не відформатовано.\n"), false, false,
+         false, NoSignal, 1},
+        {"the printer choice cancelled, in Ukrainian", {report, QStringLiteral("/print")}, TRunOutcome::Formatted,
+         esCancelled, QStringLiteral("options|run|restore"), QStringLiteral("Скасовано: звіт не надруковано.\n"), false,
+         true, false, NoSignal, 1},
     };
     for (const auto& c : cases) {
         const TInterruptHandlers Handlers;
         SetUnattendedMode(false);
+        int Language = c.language;
+        ASSERT_TRUE(LoadLanguageModule(false, Language, tlytest::programFolder(), false)) << c.name;
         QStringList events;
         SetPromptDlgHandler([&](const QString&, int, int, int, const QString&) {
             events << QStringLiteral("message");
@@ -375,6 +401,7 @@ TEST(BatchRun, WindowHostTakesTheOptionsAndRestoresItselfAroundMessagesAndTheRun
         EXPECT_EQ(events.join(QLatin1Char('|')), c.events) << c.name;
         EXPECT_EQ(standardError.toStdString(), c.standardError.toStdString()) << c.name;
         SetPromptDlgHandler(nullptr);
+        SetLanguageModule(nullptr);
     }
 }
 

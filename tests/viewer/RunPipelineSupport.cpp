@@ -5,10 +5,6 @@
 #include "xrreport/model/xrDataOptions.h"
 #include "xrreport/model/xrParams.h"
 
-#include <QTemporaryFile>
-#include <cstdio>
-#include <unistd.h>
-
 namespace runtest {
 
 void writeTemplate(const QString& path, TxrDatasetType type, const QString& text,
@@ -40,29 +36,6 @@ QStringList rowsOf(TXRReport& report)
         rows << cells.join(u'|');
     }
     return rows;
-}
-
-QString standardErrorOf(const std::function<void()>& run)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return QStringLiteral("(no file for standard error)");
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(file.handle(), STDERR_FILENO);
-    try {
-        run();
-    } catch (...) {
-        std::fflush(stderr);
-        ::dup2(saved, STDERR_FILENO);
-        ::close(saved);
-        throw;
-    }
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    file.seek(0);
-    return QString::fromLocal8Bit(file.readAll());
 }
 
 QString errorOf(const std::function<void()>& run)

@@ -10,6 +10,7 @@
 #include "viewer/core/ReportRunState.h"
 #include "viewer/core/RunOptions.h"
 #include "viewer/core/RunPrompts.h"
+#include "support/TestSupport.h"
 #include "xrreport/engine/XRReport.h"
 
 #include <QString>
@@ -122,7 +123,7 @@ void writeTemplate(const QString& path, TxrDatasetType type, const QString& text
 QStringList rowsOf(TXRReport& report);
 
 // What the callable wrote to standard error.
-QString standardErrorOf(const std::function<void()>& run);
+using tlytest::standardErrorOf;
 
 // The message of what the callable raises, "" when it returns.
 QString errorOf(const std::function<void()>& run);

@@ -106,8 +106,9 @@ TEST_F(TlyViewRun, EachStatusWithItsMessageAndNothingLeftBehind)
          {file("firebird.drq"), QStringLiteral("/changedb=") + file("x\ny.fdb"), QStringLiteral("/password=Pw4closed"),
           QStringLiteral("/exporttofile=") + file("o.pdf")},
          3, QStringLiteral("for file \"") + file("x\\ny.fdb") + QLatin1Char('"')},
+        // Unattended, no list is offered: the line says only that the printer is missing.
         {"unknown printer", example({QStringLiteral("/printername=Nope"), QStringLiteral("/exporttofile=") + file("o.pdf")}),
-         4, QStringLiteral("Printer: Printer Nope not found. Select the printer from the list:")},
+         4, QStringLiteral("Printer: Printer Nope not found.\n")},
         {"a database that cannot be reached",
          {file("closed.drq"), QStringLiteral("/password=Pw4closed"), QStringLiteral("/exporttofile=") + file("o.pdf")}, 3,
          QStringLiteral("Connection refused")},
@@ -349,7 +350,8 @@ QString deadDisplay()
 // window shows the failure: the signal alone is said. An indented line of an action file
 // in the system code page keeps its letters (pdfinfo reads the title). Where the current
 // folder was removed, the messages of the names not found say so in the interface
-// language (German here).
+// language (German here); so are a database that is a FIFO and an action file holding
+// NUL characters refused (German and Ukrainian).
 TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
 {
     REQUIRE_TOOL("sqlite3");
@@ -563,6 +565,16 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
     };
     const QString removed = QStringLiteral("Der aktuelle Ordner wurde entfernt.\n");
     const QString invalid = QStringLiteral("Ung\u00fcltige Befehlszeilenparameter.\n\n");
+    // Runs in German and in Ukrainian as they stand.
+    const QString ukrainian = file("ukrainian");
+    const QString ukrainianSettings = ukrainian + QLatin1Char('/') + MakerKey + QLatin1Char('/') + ProductName;
+    QDir().mkpath(ukrainianSettings);
+    tlytest::writeFile(ukrainianSettings + QStringLiteral("/6.ini"), "[Settings]\nLanguage=1\n");
+    const auto speaking = [](const QString& Configuration) {
+        return QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("XDG_CONFIG_HOME=") + Configuration};
+    };
+    // An action file holding NUL characters.
+    tlytest::writeFile(file("binary.txt"), QByteArray("/exporttofile=x.pdf\n\0\0", 22));
     const struct {
         const char* name;
         QStringList arguments;
@@ -744,6 +756,24 @@ TEST_F(TlyViewRun, CommandLineCasesEndAsTheReadmeTells)
          {.Wrapper = inRemovedFolder("gone-listed"), .Folder = file("gone-listed")}, 2,
          invalid + QStringLiteral("Datei oder Ordner nicht vorhanden:\n\"listed\"\n") + removed,
          [] { return QString(); }, ""},
+        {"a database that is a FIFO, in German",
+         {tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + file("database.fifo"),
+          QStringLiteral("/exporttofile=") + file("out/f.pdf")},
+         {.Wrapper = speaking(german)}, 3, QStringLiteral("Keine reguläre Datei: ") + file("database.fifo") + u'\n',
+         [&] { return exists("out/f.pdf"); }, "missing"},
+        {"a database that is a FIFO, in Ukrainian",
+         {tlytest::sourcePath(QStringLiteral("examples/sales.drq")), QStringLiteral("/changedb=") + file("database.fifo"),
+          QStringLiteral("/exporttofile=") + file("out/f.pdf")},
+         {.Wrapper = speaking(ukrainian)}, 3,
+         QStringLiteral("Не звичайний файл: ") + file("database.fifo") + u'\n',
+         [&] { return exists("out/f.pdf"); }, "missing"},
+        {"an action file holding NUL characters, in German", {QStringLiteral("/actionfile=") + file("binary.txt")},
+         {.Wrapper = speaking(german)}, 2,
+         invalid + QStringLiteral("Die Datei %1 ist keine Textdatei.\n").arg(file("binary.txt")), [] { return QString(); }, ""},
+        {"an action file holding NUL characters, in Ukrainian", {QStringLiteral("/actionfile=") + file("binary.txt")},
+         {.Wrapper = speaking(ukrainian)}, 2,
+         QStringLiteral("Неправильні параметри командного рядка.\n\nФайл %1 не є текстовим.\n").arg(file("binary.txt")),
+         [] { return QString(); }, ""},
         {"the current folder itself to list where it was removed, in German",
          {QStringLiteral("."), QStringLiteral("/printfolder"), QStringLiteral("/exporttofile=") + file("out/gone.txt")},
          {.Wrapper = inRemovedFolder("gone-itself"), .Folder = file("gone-itself")}, 2,
@@ -814,16 +844,22 @@ TEST_F(TlyViewRun, AnExportOnABareDisplayNeverLeavesItWithoutAClient)
     EXPECT_EQ(emptied, lastLeaving) << qPrintable(audit.join(u'\n'));
 }
 
-// Every file of the folder, those named by bytes that are no UTF-8 too (each such byte
-// shown as "\xfe"), as python's os module sees the folder.
+// Every regular file of the folder, read-only ones, links to one and those named by
+// bytes that are no UTF-8 too (each such byte shown as "\xfe"), as python's os module
+// sees the folder; no subfolder, hidden file, FIFO or link to nothing.
 TEST_F(TlyViewRun, PrintFolderListsTheFolder)
 {
     QDir().mkpath(file("listed/sub"));
-    for (const char* name : {"listed/b.txt", "listed/a.drq", "listed/C.pdf"}) {
+    for (const char* name : {"listed/b.txt", "listed/a.drq", "listed/C.pdf", "listed/.hidden", "listed/ro.txt"}) {
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(int(qstrlen(name)), 'x'));
     }
+    ASSERT_TRUE(QFile::setPermissions(file("listed/ro.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("listed/pipe")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("b.txt"), file("listed/link.txt")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nothing"), file("listed/dangling")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub"), file("listed/sublink")));
     const QByteArray folder = QFile::encodeName(file("listed"));
     for (const char* name : {"/f\xfe.txt", "/d\xff\xfe.drq", "/g\xfe"}) {
         QFile f(file("listed/plain"));
@@ -844,7 +880,8 @@ rows = list(csv.reader(open(sys.argv[1], newline=""), delimiter=";"))
 folder = sys.argv[2]
 def shown(n):
     return "".join("\\x%02x" % (ord(c) - 0xdc00) if 0xdc80 <= ord(c) <= 0xdcff else c for c in n)
-files = sorted((n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n))), key=str.lower)
+files = sorted((n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n)) and not n.startswith(".")),
+               key=str.lower)
 want = [[shown(n), os.path.splitext(n)[1][1:].upper(), str(os.path.getsize(os.path.join(folder, n)))] for n in files]
 got = [r[:3] for r in rows[1:]]
 print("ok" if got == want and b"\r\n" not in open(sys.argv[1], "rb").read() else "differ %r %r" % (got, want))
@@ -1531,7 +1568,8 @@ QStringList printedPages(const QString& Job)
 }
 
 // A job submitted to the test scheduler's queue: the listed pages reach its device; a
-// queue that does not exist ends the run as a prompt nobody answered.
+// queue that does not exist ends the run as a prompt nobody answered, whose line says
+// only that it is missing (no list follows), in the interface language.
 TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
@@ -1557,10 +1595,23 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
     EXPECT_EQ(jobAttributes(submitted.first()).value(QStringLiteral("copies")), QStringLiteral("2"));
     EXPECT_EQ(printedPages(job), (QStringList{"1", "3", "4"}));
 
-    const TRun nope = run(example({QStringLiteral("/print"), QStringLiteral("/printername=Nope"),
-                                   QStringLiteral("/closewhendone")}));
-    EXPECT_EQ(nope.Status, 4) << qPrintable(nope.Err);
-    EXPECT_TRUE(nope.Err.contains(QStringLiteral("Printer Nope not found."))) << qPrintable(nope.Err);
+    const QString settings = file("config/") + MakerKey + QLatin1Char('/') + ProductName + QStringLiteral("/6.ini");
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    const struct {
+        const char* language;
+        QString said;
+    } refusals[] = {
+        {"0", QStringLiteral("Printer: Printer Nope not found.\n")},
+        {"2", QStringLiteral("Drucker: Drucker Nope nicht gefunden.\n")},
+        {"1", QStringLiteral("Принтер: Принтер Nope не знайдено.\n")},
+    };
+    for (const auto& c : refusals) {
+        tlytest::writeFile(settings, QByteArray("[Settings]\nLanguage=") + c.language + '\n');
+        const TRun nope = run(example({QStringLiteral("/print"), QStringLiteral("/printername=Nope"),
+                                       QStringLiteral("/closewhendone")}));
+        EXPECT_EQ(nope.Status, 4) << c.language << "\n" << qPrintable(nope.Err);
+        EXPECT_EQ(nope.Err.toStdString(), c.said.toStdString()) << c.language;
+    }
 }
 
 // A page list of the command line with no page of the report opens no job: the run
@@ -1882,8 +1933,9 @@ TEST_F(TlyViewRun, APrintSchedulerThatNeverAnswersIsToldOfInTheInterfaceLanguage
 }
 
 // A language module that is missing, or whose catalogue lies (made by make_damaged.py
-// from a sound one): the run goes on in English and tells why on standard error. The
-// program runs from a folder of its own, where it finds the module.
+// from a sound one), or a FIFO (which is not waited on): the run goes on in English and
+// tells why on standard error. The program runs from a folder of its own, where it
+// finds the module.
 TEST_F(TlyViewRun, AMissingOrDamagedLanguageModuleLeavesTheRunInEnglish)
 {
     const QString program = programInFolderOfItsOwn();
@@ -1901,16 +1953,20 @@ TEST_F(TlyViewRun, AMissingOrDamagedLanguageModuleLeavesTheRunInEnglish)
     const struct {
         const char* file;  // none: no module
         QString said;      // empty: the module is sound
+        bool fifo = false;  // the module is a FIFO nobody writes
     } cases[] = {
         {"tiny.lng", {}},
         {nullptr, QStringLiteral("File does not exist:\n\"") + module + QStringLiteral("\"\n")},
         {"long-translation.lng", unable + QStringLiteral("The field at offset 68 passes the end of the messages.")},
         {"far-message.lng", unable + QStringLiteral("The hash entry at offset 31 points outside the messages.")},
         {"cut-short.lng", unable + QStringLiteral("The block at offset 63 passes the end of the file.")},
+        {nullptr, unable + QStringLiteral("Not a regular file\n"), true},
     };
     for (const auto& c : cases) {
-        const char* name = c.file ? c.file : "no module";
+        const char* name = c.file ? c.file : c.fifo ? "a FIFO" : "no module";
         QFile::remove(module);
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(module).constData(), 0644), 0);
         if (c.file)
             ASSERT_TRUE(QFile::copy(tlytest::fixturePath(QStringLiteral("damaged/") + QString::fromLatin1(c.file)), module));
         const TRun r = run({QStringLiteral("/nosuchoption")}, {.Milliseconds = 60000, .Program = program});

@@ -570,15 +570,34 @@ TEST_F(PreviewFrmTest, LanguageSwitchTranslatesTheWindowAndTakesOverTheLoadedMod
     EXPECT_TRUE(W->NGerman->isChecked());
     EXPECT_EQ(W->FirstBtn->Hint(), ViewerText(40732));
     EXPECT_NE(W->FirstBtn->Hint(), QStringLiteral("First Page"));
+    // The find dialog, made once and kept with what was typed, speaks the window's
+    // language: its title, label, choices and buttons.
+    W->FindBtnClick();
+    ASSERT_TRUE(W->FindDlg);
+    W->FindDlg->SetFindText(QStringLiteral("Acme"));
+    const auto findTexts = [&W] {
+        const TFindDlg& Find = *W->FindDlg;
+        return QStringList{Find.windowTitle(), Find.FindLabel->text(), Find.WholeWordCheck->text(),
+                           Find.MatchCaseCheck->text(), Find.FindNextBtn->text(), Find.CancelBtn->text(),
+                           Find.FindText()}
+            .join(u'|');
+    };
+    EXPECT_EQ(findTexts(), QStringLiteral("Suchen|Su&chen nach:|Nur &ganzes Wort|Groß-/Klein&schreibung beachten|"
+                                          "&Weitersuchen|Abbrechen|Acme"));
     W->NEnglish->trigger();
     EXPECT_EQ(LanguageModule(), nullptr);
     EXPECT_EQ(ViewerSettings().Language, 0);
     EXPECT_EQ(W->FirstBtn->Hint(), QStringLiteral("First Page"));
     EXPECT_EQ(W->NFind->text(), QStringLiteral("Find"));
+    EXPECT_EQ(findTexts(),
+              QStringLiteral("Find|Fi&nd what:|Match &whole word only|Match &case|&Find Next|Cancel|Acme"));
     W->NUkrainian->trigger();
     EXPECT_EQ(ViewerSettings().Language, 1);
     EXPECT_TRUE(W->NUkrainian->isChecked());
     EXPECT_NE(W->NFind->text(), QStringLiteral("Find"));
+    EXPECT_EQ(findTexts(), QStringLiteral("Знайти|&Що шукати:|Лише &ціле слово|З урахуванням &регістру|Знайти &далі|"
+                                          "Скасувати|Acme"));
+    W->FindDlg->close();
     W->NEnglish->trigger();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('|')).toStdString();
 }

@@ -173,7 +173,7 @@ TEST_F(WindowPrompts, DriversConnectionStringsValuesAndStaticPasswords)
 TEST_F(WindowPrompts, APrinterNotFoundIsChosenFromTheList)
 {
     const QStringList Printers{QStringLiteral("Office"), QStringLiteral("Plotter"), QStringLiteral("q")};
-    const QString Prompt = QStringLiteral("Printer Nope not found. Select the printer from the list:");
+    const QString NotFound = QStringLiteral("Printer Nope not found.");
     QString Title;
     QString Label;
     QStringList Offered;
@@ -190,9 +190,10 @@ TEST_F(WindowPrompts, APrinterNotFoundIsChosenFromTheList)
         Chooser.OkBtn->click();
     });
     int Index = -1;
-    EXPECT_TRUE(Prompts.ChoosePrinter(Prompt, Printers, Index));
+    EXPECT_TRUE(Prompts.ChoosePrinter(NotFound, Printers, Index));
     EXPECT_EQ(Title, QStringLiteral("Printer")) << "titled after what it asks";
-    EXPECT_EQ(Label, Prompt);
+    EXPECT_EQ(Label, QStringLiteral("Printer Nope not found. Select the printer from the list:"))
+        << "the line that was not found, and what the list is for";
     EXPECT_EQ(Offered, Printers);
     EXPECT_FALSE(Typing);
     EXPECT_FALSE(Browsing);
@@ -200,7 +201,7 @@ TEST_F(WindowPrompts, APrinterNotFoundIsChosenFromTheList)
 
     answerNext<TFileFrm>([](TFileFrm& Chooser) { Chooser.CancelBtn->click(); });
     Index = 2;
-    EXPECT_FALSE(Prompts.ChoosePrinter(Prompt, Printers, Index));
+    EXPECT_FALSE(Prompts.ChoosePrinter(NotFound, Printers, Index));
     EXPECT_EQ(Index, 2);
 }
 

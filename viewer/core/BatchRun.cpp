@@ -113,17 +113,12 @@ QString anchorOutputs(TRunOptions& Options)
 }
 
 // What a run the person stopped did not do: the outputs asked for, else the
-// formatting itself.
+// formatting itself. Whole sentences, so that each language words them its own way.
 QString cancelledMessage(bool PrintUndone, const QString& UnwrittenExport)
 {
-    QStringList Undone;
-    if (PrintUndone)
-        Undone << QStringLiteral("the report was not printed");
-    if (!UnwrittenExport.isEmpty())
-        Undone << QStringLiteral("\"%1\" was not written").arg(rtl::ShownFileName(UnwrittenExport));
-    if (Undone.isEmpty())
-        Undone << QStringLiteral("the report was not formatted");
-    return QStringLiteral("Cancelled: ") + Undone.join(QStringLiteral(" and ")) + QLatin1Char('.');
+    if (UnwrittenExport.isEmpty())
+        return ViewerText(PrintUndone ? 40852 : 40851);
+    return rtl::Format(ViewerText(PrintUndone ? 40854 : 40853), {rtl::ShownFileName(UnwrittenExport)});
 }
 
 } // namespace
@@ -240,7 +235,7 @@ int runCommandLine(const QStringList& ProgramArguments, TCommandLineState& State
         return esCancelled;
     // A formatting that stopped without an error has said nothing yet.
     if (!Failed && !Formatted)
-        ShowPromptDlg(ReportNotFormattedMessage, pbOK, piError);
+        ShowPromptDlg(ViewerText(40855), pbOK, piError);
     return esRunFailed;
 }
 

@@ -16,8 +16,6 @@
 
 enum TExitStatus { esDone = 0, esInvalidCommandLine = 2, esRunFailed = 3, esCancelled = 4 };
 
-inline const QString ReportNotFormattedMessage = QStringLiteral("The report was not formatted.");
-
 // What the run needs from the program around it.
 struct TCommandLineHost {
     // Loads, connects and formats the report.

@@ -479,7 +479,7 @@ QList<Text> splitLines(const Text& Whole)
 QStringList actionFileLines(const QByteArray& Bytes, const QString& FileName)
 {
     const auto notText = [&FileName] {
-        return rtl::EReadError(ActionFileNotTextMessage.arg(rtl::ShownNameAsGiven(FileName)));
+        return rtl::EReadError(rtl::Format(ViewerText(40850), {rtl::ShownNameAsGiven(FileName)}));
     };
     rtl::TTextEncoding Encoding = rtl::TTextEncoding::Ansi;
     int MarkLength = 0;

@@ -32,11 +32,10 @@ bool StartsMinimized(const QStringList& ProgramArguments);
 // valid, else in the system code page. Each line trimmed; lines beginning with ";" and
 // lines equal to an earlier kept line (letter case ignored) left out. EFOpenError or
 // EReadError when it cannot be read, or is larger than 16 MiB (naming the file and the
-// limit); EReadError with ActionFileNotTextMessage when it holds a NUL character,
-// without a word of its content; rtl::EInterrupted when a signal ended the wait for a
-// pipe's writer.
+// limit); EReadError with "File %s is not a text file." (in the interface language)
+// when it holds a NUL character, without a word of its content; rtl::EInterrupted when
+// a signal ended the wait for a pipe's writer.
 void LoadActionFileLines(const QString& FileName, QStringList& Lines);
-inline const QString ActionFileNotTextMessage = QStringLiteral("File %1 is not a text file.");
 
 // The arguments to parse: an action file's lines first (the first "actionfile=" option
 // names it), then the program's arguments without any "actionfile=" option. A signal

@@ -71,5 +71,6 @@ bool THeadlessHost::PrintReport(const QString& DestFile, const QString& Pages, i
 
 void THeadlessHost::ExportReport(const TExportRequest& Request)
 {
-    ExportReportRequest(*report_, Request);
+    for (const QString& Remark : ExportReportRequest(*report_, Request))
+        ShowRemark(Remark);
 }

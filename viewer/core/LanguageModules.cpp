@@ -1,6 +1,7 @@
 #include "viewer/core/LanguageModules.h"
 
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlRegularFile.h"
 #include "viewer/core/LanguageCatalogue.h"
 #include "viewer/core/UIServices.h"
 #include "xrcommon/xrUtils.h"
@@ -235,6 +236,16 @@ const TViewerText Texts[] = {
     {40830, "The current folder was removed."},
     {40831, "Not a regular file:"},
     {40832, "The action file %s is larger than %s bytes."},
+    {40850, "File %s is not a text file."},
+    {40851, "Cancelled: the report was not formatted."},
+    {40852, "Cancelled: the report was not printed."},
+    {40853, "Cancelled: \"%s\" was not written."},
+    {40854, "Cancelled: the report was not printed and \"%s\" was not written."},
+    {40855, "The report was not formatted."},
+    {40856, "Fi&nd what:"},
+    {40857, "Match &whole word only"},
+    {40858, "Match &case"},
+    {40859, "&Find Next"},
     {41001, "Static report (SRQ)"},
     {41002, "PDF"},
     {41003, "XLSX"},
@@ -263,9 +274,12 @@ QString LoadedFileName;
 
 std::unique_ptr<TLanguageCatalogue> ReadLanguageModule(const QString& Path, QString& Reason)
 {
-    QFile File(Path);
-    if (!QFileInfo(Path).isFile() || !File.open(QIODevice::ReadOnly)) {
-        Reason = File.errorString();
+    // A regular file only, looked at once it is open: a FIFO would hold the program
+    // until a writer came.
+    QFile File;
+    int Error = 0;
+    if (!rtl::OpenRegularFile(File, Path, &Error)) {
+        Reason = rtl::FileErrorReason(Error);
         return nullptr;
     }
     // No more than the largest catalogue is read: anything larger is refused unread.

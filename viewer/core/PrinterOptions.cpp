@@ -54,9 +54,8 @@ void SelectPrinter(TXRReport& Report, TCommandLineState& State, const TPrinterCh
                     return;
                 }
                 if (Index < 0) {
-                    const QString Prompt =
-                        ViewerText(59).replace(QStringLiteral("%s"), Name) + QLatin1Char(' ') + ViewerText(60);
-                    if (!Choose || !Choose(Prompt, Printer.Printers(), Index) || Index < -1 ||
+                    const QString NotFound = ViewerText(59).replace(QStringLiteral("%s"), Name);
+                    if (!Choose || !Choose(NotFound, Printer.Printers(), Index) || Index < -1 ||
                         Index >= Printer.Printers().size())
                         throw EQuestionCancelled(QStringLiteral("Operation aborted"));
                 }

@@ -11,8 +11,9 @@
 class TXRReport;
 struct TCommandLineState;
 
-// Offers Printers to a person with Prompt; true and Index set when one was picked.
-using TPrinterChooser = std::function<bool(const QString& Prompt, const QStringList& Printers, int& Index)>;
+// Offers Printers to a person, after NotFound (the printer that was not found, "Printer
+// %s not found."); true and Index set when one was picked.
+using TPrinterChooser = std::function<bool(const QString& NotFound, const QStringList& Printers, int& Index)>;
 
 // Selects the printer when the report asks for its own or the command-line run names
 // one: "Default printer" (in English or the interface language) is the system's

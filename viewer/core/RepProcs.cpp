@@ -231,18 +231,34 @@ QString folderTableName(TDBConnectionInfo& Item, TADOConnection& Connection, con
     return Name.left(Name.lastIndexOf(QLatin1Char('.')));
 }
 
+// The database file of a connection that opens one on this machine (no server named),
+// else empty.
+QString localDatabaseFile(const TConnectionAttrs& Attrs)
+{
+    if (Attrs.DBKind() != dntFile || !Attrs.GetParamValue(cprServer).trimmed().isEmpty())
+        return {};
+    return Attrs.GetParamValue(cprDatabase).trimmed();
+}
+
 // A database file the template names relatively is the one in the current folder when
 // the report runs. Named by its whole path, it is not taken for a file of the same name
 // in another folder, whose connection an earlier report left open.
 void anchorDatabaseFile(TConnectionAttrs& Attrs)
 {
-    if (Attrs.DBKind() != dntFile || !Attrs.GetParamValue(cprServer).trimmed().isEmpty())
-        return;
-    const QString Database = Attrs.GetParamValue(cprDatabase).trimmed();
+    const QString Database = localDatabaseFile(Attrs);
     if (Database.isEmpty() || Database.startsWith(QLatin1Char('/')) ||
         rtl::FileKindOf(Database) != rtl::TFileKind::File)
         return;
     Attrs.SetParamValue(cprDatabase, rtl::AbsoluteFileName(Database));
+}
+
+// A database file that is a FIFO, a device or a socket is refused before a client opens
+// it (SQLite's open of a FIFO waits for a writer), in the interface language.
+void refuseIrregularDatabaseFile(const TConnectionAttrs& Attrs)
+{
+    const QString Database = localDatabaseFile(Attrs);
+    if (!Database.isEmpty() && rtl::FileKindOf(Database) == rtl::TFileKind::Other)
+        throw rtl::EDatabaseError(ViewerText(40831) + QLatin1Char(' ') + rtl::ShownFileName(Database));
 }
 
 // A client's message that quotes the database's name (Firebird's "for file "PATH"")
@@ -509,6 +525,7 @@ bool OpenReportDatabase(IReportHost& Host, QString UserName, QString Password, T
             throw rtl::EDatabaseError(QString(Unknown).replace(QLatin1String("%s"), Database));
         Attrs->SetParamValue(cprDatabase, Database);
     }
+    refuseIrregularDatabaseFile(*Attrs);
     const TOpeningStatus Status(Host, NeedCreate);
     Attrs->Modified = false;
     rtl::TComponent* Owner = Host.ConnectionOwner();

@@ -25,8 +25,8 @@
 
 TPrinterChooser RunPrinterChooser()
 {
-    return [](const QString& Prompt, const QStringList& Printers, int& Index) {
-        return RunPrompts().ChoosePrinter(Prompt, Printers, Index);
+    return [](const QString& NotFound, const QStringList& Printers, int& Index) {
+        return RunPrompts().ChoosePrinter(NotFound, Printers, Index);
     };
 }
 
@@ -97,7 +97,7 @@ QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& E
     return Message + QStringLiteral("\r\n\r\n") + Error.Message();
 }
 
-void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const std::function<void()>& AfterPage)
+QStringList ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const std::function<void()>& AfterPage)
 {
     const TxrReportReportOptions& Own = *Report.ReportOptions();
     const QString Default = QStringLiteral("<default>");
@@ -108,7 +108,7 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
             AfterPage();
     };
     // An export's remarks (characters written as "?", an encoding nobody knows) leave it
-    // done; they are said once it is over.
+    // done: the caller says them once its run is over.
     QStringList Remarks;
     BeginBusyProgress();
     try {
@@ -145,9 +145,8 @@ void ExportReportRequest(TXRReport& Report, const TExportRequest& Request, const
         throw rtl::EAbort(QStringLiteral("Operation aborted"));
     }
     EndBusyProgress(crDefault);
-    for (const QString& Remark : Remarks)
-        ShowRemark(Remark);
     // Nobody looks at the file of an unattended run; a failure to open it is not reported.
     if (Request.FileOpen && !UnattendedMode())
         QDesktopServices::openUrl(QUrl::fromLocalFile(Request.FileName));
+    return Remarks;
 }

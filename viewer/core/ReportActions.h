@@ -7,6 +7,7 @@
 #include "viewer/core/PrinterOptions.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class IReportHost;
@@ -37,9 +38,11 @@ QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& E
 // Exports the formatted pages of the report as the request asks ("<default>" takes the
 // report's own title and author); a failure shows "Cannot write the file." with the
 // reason, pages that cannot be read DamagedReportMessage, and either raises a silent
-// abort (one after a signal shows nothing: the run says the signal). The export's
-// remarks (characters written as "?") are said once it is over (ShowRemark). The file
-// is opened afterwards when asked for and a person is there to look at it. AfterPage,
-// when given, runs after each page written.
-void ExportReportRequest(TXRReport& Report, const TExportRequest& Request,
-                         const std::function<void()>& AfterPage = {});
+// abort (one after a signal shows nothing: the run says the signal). The file is
+// opened afterwards when asked for and a person is there to look at it. AfterPage,
+// when given, runs after each page written. Returns the export's remarks (characters
+// written as "?"), which leave the export done, for the caller to say (ShowRemark)
+// once its run is over: a dialog that remarks on an output already in its place is no
+// wait of the run, which a signal could stop.
+[[nodiscard]] QStringList ExportReportRequest(TXRReport& Report, const TExportRequest& Request,
+                                              const std::function<void()>& AfterPage = {});

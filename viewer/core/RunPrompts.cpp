@@ -61,9 +61,10 @@ bool TUnattendedPrompts::EditSQLParam(TDBDrv, TxrSQLParam& Param)
     return false;
 }
 
-bool TUnattendedPrompts::ChoosePrinter(const QString& Prompt, const QStringList&, int&)
+bool TUnattendedPrompts::ChoosePrinter(const QString& NotFound, const QStringList&, int&)
 {
-    AnswerUnattended(ViewerText(40004), Prompt);
+    // No list is shown to choose from: the line says only what is true.
+    AnswerUnattended(ViewerText(40004), NotFound);
     return false;
 }
 

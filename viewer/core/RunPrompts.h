@@ -35,9 +35,10 @@ public:
     virtual bool CheckStaticPassword(const QString& ReportPath, const QString& Password) = 0;
     // A query parameter's value, type and null flag; false for Cancel.
     virtual bool EditSQLParam(TDBDrv DBDrv, TxrSQLParam& Param) = 0;
-    // A printer of Printers after Prompt (a named one was not found): Index receives the
-    // chosen one; false for Cancel.
-    virtual bool ChoosePrinter(const QString& Prompt, const QStringList& Printers, int& Index) = 0;
+    // A printer of Printers, chosen from their list after NotFound (the line that says
+    // which named printer was not found): Index receives the chosen one; false for
+    // Cancel.
+    virtual bool ChoosePrinter(const QString& NotFound, const QStringList& Printers, int& Index) = 0;
 };
 
 // The answers without a person: each question answered Cancel, its line written and
@@ -51,7 +52,7 @@ public:
     bool EditConnectionString(const QString& LastError, QString& ConnectionString) override;
     bool CheckStaticPassword(const QString& ReportPath, const QString& Password) override;
     bool EditSQLParam(TDBDrv DBDrv, TxrSQLParam& Param) override;
-    bool ChoosePrinter(const QString& Prompt, const QStringList& Printers, int& Index) override;
+    bool ChoosePrinter(const QString& NotFound, const QStringList& Printers, int& Index) override;
 };
 
 // The installed prompts, or the unattended answers when none is installed or the

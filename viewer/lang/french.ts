@@ -1119,6 +1119,56 @@
         <translation>Le fichier d&apos;actions %s dépasse %s octets.</translation>
     </message>
     <message>
+        <source>40850</source>
+        <extracomment>File %s is not a text file.</extracomment>
+        <translation>Le fichier %s n'est pas un fichier texte.</translation>
+    </message>
+    <message>
+        <source>40851</source>
+        <extracomment>Cancelled: the report was not formatted.</extracomment>
+        <translation>Annulé : le rapport n'a pas été mis en forme.</translation>
+    </message>
+    <message>
+        <source>40852</source>
+        <extracomment>Cancelled: the report was not printed.</extracomment>
+        <translation>Annulé : le rapport n'a pas été imprimé.</translation>
+    </message>
+    <message>
+        <source>40853</source>
+        <extracomment>Cancelled: &quot;%s&quot; was not written.</extracomment>
+        <translation>Annulé : « %s » n'a pas été écrit.</translation>
+    </message>
+    <message>
+        <source>40854</source>
+        <extracomment>Cancelled: the report was not printed and &quot;%s&quot; was not written.</extracomment>
+        <translation>Annulé : le rapport n'a pas été imprimé et « %s » n'a pas été écrit.</translation>
+    </message>
+    <message>
+        <source>40855</source>
+        <extracomment>The report was not formatted.</extracomment>
+        <translation>Le rapport n'a pas été mis en forme.</translation>
+    </message>
+    <message>
+        <source>40856</source>
+        <extracomment>Fi&amp;nd what:</extracomment>
+        <translation>&amp;Rechercher :</translation>
+    </message>
+    <message>
+        <source>40857</source>
+        <extracomment>Match &amp;whole word only</extracomment>
+        <translation>&amp;Mot entier uniquement</translation>
+    </message>
+    <message>
+        <source>40858</source>
+        <extracomment>Match &amp;case</extracomment>
+        <translation>Respecter la &amp;casse</translation>
+    </message>
+    <message>
+        <source>40859</source>
+        <extracomment>&amp;Find Next</extracomment>
+        <translation>&amp;Suivant</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Rapport statique (SRQ)</translation>

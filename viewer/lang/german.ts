@@ -1119,6 +1119,56 @@
         <translation>Die Aktionsdatei %s ist größer als %s Bytes.</translation>
     </message>
     <message>
+        <source>40850</source>
+        <extracomment>File %s is not a text file.</extracomment>
+        <translation>Die Datei %s ist keine Textdatei.</translation>
+    </message>
+    <message>
+        <source>40851</source>
+        <extracomment>Cancelled: the report was not formatted.</extracomment>
+        <translation>Abgebrochen: Der Bericht wurde nicht formatiert.</translation>
+    </message>
+    <message>
+        <source>40852</source>
+        <extracomment>Cancelled: the report was not printed.</extracomment>
+        <translation>Abgebrochen: Der Bericht wurde nicht gedruckt.</translation>
+    </message>
+    <message>
+        <source>40853</source>
+        <extracomment>Cancelled: &quot;%s&quot; was not written.</extracomment>
+        <translation>Abgebrochen: „%s“ wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>40854</source>
+        <extracomment>Cancelled: the report was not printed and &quot;%s&quot; was not written.</extracomment>
+        <translation>Abgebrochen: Der Bericht wurde nicht gedruckt, und „%s“ wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>40855</source>
+        <extracomment>The report was not formatted.</extracomment>
+        <translation>Der Bericht wurde nicht formatiert.</translation>
+    </message>
+    <message>
+        <source>40856</source>
+        <extracomment>Fi&amp;nd what:</extracomment>
+        <translation>Su&amp;chen nach:</translation>
+    </message>
+    <message>
+        <source>40857</source>
+        <extracomment>Match &amp;whole word only</extracomment>
+        <translation>Nur &amp;ganzes Wort</translation>
+    </message>
+    <message>
+        <source>40858</source>
+        <extracomment>Match &amp;case</extracomment>
+        <translation>Groß-/Klein&amp;schreibung beachten</translation>
+    </message>
+    <message>
+        <source>40859</source>
+        <extracomment>&amp;Find Next</extracomment>
+        <translation>&amp;Weitersuchen</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Statischer Bericht (SRQ)</translation>

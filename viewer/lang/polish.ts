@@ -1119,6 +1119,56 @@
         <translation>Plik akcji %s jest większy niż %s bajtów.</translation>
     </message>
     <message>
+        <source>40850</source>
+        <extracomment>File %s is not a text file.</extracomment>
+        <translation>Plik %s nie jest plikiem tekstowym.</translation>
+    </message>
+    <message>
+        <source>40851</source>
+        <extracomment>Cancelled: the report was not formatted.</extracomment>
+        <translation>Anulowano: raport nie został sformatowany.</translation>
+    </message>
+    <message>
+        <source>40852</source>
+        <extracomment>Cancelled: the report was not printed.</extracomment>
+        <translation>Anulowano: raport nie został wydrukowany.</translation>
+    </message>
+    <message>
+        <source>40853</source>
+        <extracomment>Cancelled: &quot;%s&quot; was not written.</extracomment>
+        <translation>Anulowano: plik „%s” nie został zapisany.</translation>
+    </message>
+    <message>
+        <source>40854</source>
+        <extracomment>Cancelled: the report was not printed and &quot;%s&quot; was not written.</extracomment>
+        <translation>Anulowano: raport nie został wydrukowany, a plik „%s” nie został zapisany.</translation>
+    </message>
+    <message>
+        <source>40855</source>
+        <extracomment>The report was not formatted.</extracomment>
+        <translation>Raport nie został sformatowany.</translation>
+    </message>
+    <message>
+        <source>40856</source>
+        <extracomment>Fi&amp;nd what:</extracomment>
+        <translation>&amp;Znajdź:</translation>
+    </message>
+    <message>
+        <source>40857</source>
+        <extracomment>Match &amp;whole word only</extracomment>
+        <translation>Tylko całe &amp;wyrazy</translation>
+    </message>
+    <message>
+        <source>40858</source>
+        <extracomment>Match &amp;case</extracomment>
+        <translation>&amp;Uwzględniaj wielkość liter</translation>
+    </message>
+    <message>
+        <source>40859</source>
+        <extracomment>&amp;Find Next</extracomment>
+        <translation>Znajdź &amp;następny</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Raport statyczny (SRQ)</translation>

@@ -1119,6 +1119,56 @@
         <translation>El archivo de acciones %s ocupa más de %s bytes.</translation>
     </message>
     <message>
+        <source>40850</source>
+        <extracomment>File %s is not a text file.</extracomment>
+        <translation>El archivo %s no es un archivo de texto.</translation>
+    </message>
+    <message>
+        <source>40851</source>
+        <extracomment>Cancelled: the report was not formatted.</extracomment>
+        <translation>Cancelado: el informe no se formateó.</translation>
+    </message>
+    <message>
+        <source>40852</source>
+        <extracomment>Cancelled: the report was not printed.</extracomment>
+        <translation>Cancelado: el informe no se imprimió.</translation>
+    </message>
+    <message>
+        <source>40853</source>
+        <extracomment>Cancelled: &quot;%s&quot; was not written.</extracomment>
+        <translation>Cancelado: «%s» no se escribió.</translation>
+    </message>
+    <message>
+        <source>40854</source>
+        <extracomment>Cancelled: the report was not printed and &quot;%s&quot; was not written.</extracomment>
+        <translation>Cancelado: el informe no se imprimió y «%s» no se escribió.</translation>
+    </message>
+    <message>
+        <source>40855</source>
+        <extracomment>The report was not formatted.</extracomment>
+        <translation>El informe no se formateó.</translation>
+    </message>
+    <message>
+        <source>40856</source>
+        <extracomment>Fi&amp;nd what:</extracomment>
+        <translation>&amp;Buscar:</translation>
+    </message>
+    <message>
+        <source>40857</source>
+        <extracomment>Match &amp;whole word only</extracomment>
+        <translation>Solo palabras &amp;completas</translation>
+    </message>
+    <message>
+        <source>40858</source>
+        <extracomment>Match &amp;case</extracomment>
+        <translation>Coincidir &amp;mayúsculas y minúsculas</translation>
+    </message>
+    <message>
+        <source>40859</source>
+        <extracomment>&amp;Find Next</extracomment>
+        <translation>Buscar &amp;siguiente</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Informe estático (SRQ)</translation>

@@ -1119,6 +1119,56 @@
         <translation>Файл дій %s більший за %s байтів.</translation>
     </message>
     <message>
+        <source>40850</source>
+        <extracomment>File %s is not a text file.</extracomment>
+        <translation>Файл %s не є текстовим.</translation>
+    </message>
+    <message>
+        <source>40851</source>
+        <extracomment>Cancelled: the report was not formatted.</extracomment>
+        <translation>Скасовано: звіт не відформатовано.</translation>
+    </message>
+    <message>
+        <source>40852</source>
+        <extracomment>Cancelled: the report was not printed.</extracomment>
+        <translation>Скасовано: звіт не надруковано.</translation>
+    </message>
+    <message>
+        <source>40853</source>
+        <extracomment>Cancelled: &quot;%s&quot; was not written.</extracomment>
+        <translation>Скасовано: «%s» не записано.</translation>
+    </message>
+    <message>
+        <source>40854</source>
+        <extracomment>Cancelled: the report was not printed and &quot;%s&quot; was not written.</extracomment>
+        <translation>Скасовано: звіт не надруковано, і «%s» не записано.</translation>
+    </message>
+    <message>
+        <source>40855</source>
+        <extracomment>The report was not formatted.</extracomment>
+        <translation>Звіт не відформатовано.</translation>
+    </message>
+    <message>
+        <source>40856</source>
+        <extracomment>Fi&amp;nd what:</extracomment>
+        <translation>&amp;Що шукати:</translation>
+    </message>
+    <message>
+        <source>40857</source>
+        <extracomment>Match &amp;whole word only</extracomment>
+        <translation>Лише &amp;ціле слово</translation>
+    </message>
+    <message>
+        <source>40858</source>
+        <extracomment>Match &amp;case</extracomment>
+        <translation>З урахуванням &amp;регістру</translation>
+    </message>
+    <message>
+        <source>40859</source>
+        <extracomment>&amp;Find Next</extracomment>
+        <translation>Знайти &amp;далі</translation>
+    </message>
+    <message>
         <source>41001</source>
         <extracomment>Static report (SRQ)</extracomment>
         <translation>Статичний звіт (SRQ)</translation>

@@ -12,16 +12,16 @@
 TFindDlg::TFindDlg(QWidget* Parent)
     : TDialogForm(Parent)
 {
-    setWindowTitle(ViewerText(40497));
     setModal(false);
-    auto* Label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    FindLabel = new QLabel(this);
     FindEdit = new QLineEdit(this);
     FindEdit->setMinimumWidth(220);
-    Label->setBuddy(FindEdit);
-    WholeWordCheck = new QCheckBox(QStringLiteral("Match &whole word only"), this);
-    MatchCaseCheck = new QCheckBox(QStringLiteral("Match &case"), this);
-    FindNextBtn = MakeOkButton(QStringLiteral("&Find Next"), false);
+    FindLabel->setBuddy(FindEdit);
+    WholeWordCheck = new QCheckBox(this);
+    MatchCaseCheck = new QCheckBox(this);
+    FindNextBtn = MakeOkButton(QString(), false);
     CancelBtn = MakeCancelButton();
+    Translate();
     connect(FindNextBtn, &QPushButton::clicked, this, [this] {
         if (OnFind)
             Guarded(OnFind);
@@ -30,13 +30,23 @@ TFindDlg::TFindDlg(QWidget* Parent)
     FindNextBtn->setEnabled(false);
 
     auto* Grid = new QGridLayout(this);
-    Grid->addWidget(Label, 0, 0);
+    Grid->addWidget(FindLabel, 0, 0);
     Grid->addWidget(FindEdit, 0, 1);
     Grid->addWidget(FindNextBtn, 0, 2);
     Grid->addWidget(WholeWordCheck, 1, 0, 1, 2);
     Grid->addWidget(CancelBtn, 1, 2);
     Grid->addWidget(MatchCaseCheck, 2, 0, 1, 2);
     Grid->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TFindDlg::Translate()
+{
+    setWindowTitle(ViewerText(40497));
+    FindLabel->setText(ViewerText(40856));
+    WholeWordCheck->setText(ViewerText(40857));
+    MatchCaseCheck->setText(ViewerText(40858));
+    FindNextBtn->setText(ViewerText(40859));
+    CancelBtn->setText(ViewerText(1));
 }
 
 QString TFindDlg::FindText() const

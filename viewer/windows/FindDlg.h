@@ -1,17 +1,21 @@
 #pragma once
 // The find dialog of the page view: modeless, the text with its match-case and
-// whole-word choices; it always searches down (there is no direction to choose).
+// whole-word choices; it always searches down (there is no direction to choose). Made
+// once and kept with what was typed, it speaks the language the window switches to.
 
 #include "viewer/windows/DialogForm.h"
 
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class TFindDlg : public TDialogForm {
 public:
     explicit TFindDlg(QWidget* Parent);
+    // Its texts in the interface language.
+    void Translate();
 
     QString FindText() const;
     void SetFindText(const QString& Text);
@@ -23,6 +27,7 @@ public:
     // "Find Next" was pressed.
     std::function<void()> OnFind;
 
+    QLabel* FindLabel;
     QLineEdit* FindEdit;
     QCheckBox* WholeWordCheck;
     QCheckBox* MatchCaseCheck;

@@ -322,13 +322,20 @@ void TPreviewFrm::NTextClick(const QAction* Sender)
 
 void TPreviewFrm::ExportReport(const TExportRequest& Request)
 {
-    TRunScope Running(*this);
-    SetStatusText(ViewerText(912));
-    repaint();
-    const rtl::TScopeGuard ClearStatus([this] { SetStatusText(QString()); });
-    // The exporter reads the page stream page by page, which paging and find would
-    // read too: a person's commands wait until it is done.
-    ExportReportRequest(*FReport, Request, [this] { LetEventsThrough(false); });
+    QStringList Remarks;
+    {
+        TRunScope Running(*this);
+        SetStatusText(ViewerText(912));
+        repaint();
+        const rtl::TScopeGuard ClearStatus([this] { SetStatusText(QString()); });
+        // The exporter reads the page stream page by page, which paging and find would
+        // read too: a person's commands wait until it is done.
+        Remarks = ExportReportRequest(*FReport, Request, [this] { LetEventsThrough(false); });
+    }
+    // Said once the run is over: the output is in its place, and a signal while the
+    // remark's dialog is open stops nothing.
+    for (const QString& Remark : Remarks)
+        ShowRemark(Remark);
 }
 
 void TPreviewFrm::CreateExportTypeImages()

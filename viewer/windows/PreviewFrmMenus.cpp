@@ -15,6 +15,7 @@
 #include "viewer/windows/AboutFrm.h"
 #include "viewer/windows/ControlImages.h"
 #include "viewer/windows/DialogForm.h"
+#include "viewer/windows/FindDlg.h"
 #include "viewer/windows/OptionsFrm.h"
 #include "viewer/windows/StatusPanels.h"
 #include "viewer/windows/WindowGuard.h"
@@ -533,6 +534,9 @@ void TPreviewFrm::TranslateWindow()
     NEdit->setText(ViewerText(531));
     NFind->setText(ViewerText(40497));
     NHelpMain->setTitle(stripped(338));
+    // The find dialog lives on beside the window, as the window does.
+    if (FindDlg)
+        FindDlg->Translate();
 }
 
 void TPreviewFrm::NPrefClick()

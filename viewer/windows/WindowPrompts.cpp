@@ -93,11 +93,11 @@ bool TWindowPrompts::EditSQLParam(TDBDrv DBDrv, TxrSQLParam& Param)
     return ::EditSQLParam(nullptr, DBDrv, Param);
 }
 
-bool TWindowPrompts::ChoosePrinter(const QString& Prompt, const QStringList& Printers, int& Index)
+bool TWindowPrompts::ChoosePrinter(const QString& NotFound, const QStringList& Printers, int& Index)
 {
     TFileFrm Dialog;
     Dialog.setWindowTitle(ViewerText(40004));
-    Dialog.Label1->setText(Prompt);
+    Dialog.Label1->setText(NotFound + QLatin1Char(' ') + ViewerText(60));
     Dialog.SetDropDownList(true);
     Dialog.FileEdit->addItems(Printers);
     // The list takes the place of the browse button, which has nothing to browse here.

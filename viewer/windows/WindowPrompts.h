@@ -12,7 +12,7 @@ public:
     bool EditConnectionString(const QString& LastError, QString& ConnectionString) override;
     bool CheckStaticPassword(const QString& ReportPath, const QString& Password) override;
     bool EditSQLParam(TDBDrv DBDrv, TxrSQLParam& Param) override;
-    bool ChoosePrinter(const QString& Prompt, const QStringList& Printers, int& Index) override;
+    bool ChoosePrinter(const QString& NotFound, const QStringList& Printers, int& Index) override;
 };
 
 // Makes the message dialog and the run's questions those of the windows, for the life
