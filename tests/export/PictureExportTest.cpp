@@ -8,7 +8,6 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlInterrupt.h"
-#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 #include "xrreport/model/xrPageOptions.h"
 

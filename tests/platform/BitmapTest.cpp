@@ -5,7 +5,6 @@
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlStreams.h"
-#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>

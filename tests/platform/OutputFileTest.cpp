@@ -25,7 +25,6 @@
 
 #include "support/OutsideTools.h"
 #include "support/QtWarnings.h"
-#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

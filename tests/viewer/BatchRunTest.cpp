@@ -5,7 +5,6 @@
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "support/GuiTestApplication.h"
-#include "support/InterruptHandlers.h"
 #include "support/TestSupport.h"
 #include "viewer/core/BatchRun.h"
 #include "viewer/core/LanguageCatalogue.h"
