@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,18 +52,18 @@ QByteArray busAddress(const QByteArray& path)
     return address;
 }
 
-// What the user's session keeps in its runtime folder Folder and finds there by a name
-// relative to it, the Wayland display and the session bus, named by its whole path, so
-// that the program (and what it starts) finds it once the variable names another
-// folder.
-void keepSessionOf(const QByteArray& folder)
+// What the user's session keeps in its runtime folder Folder (held as Fd) and finds there
+// by a name relative to it, the Wayland display and the session bus, named by its whole
+// path, so that the program (and what it starts) finds it once the variable names
+// another folder. The bus is looked for in the folder held, not by its path again.
+void keepSessionOf(int Fd, const QByteArray& folder)
 {
     const QByteArray display = qgetenv("WAYLAND_DISPLAY");
     if (!display.isEmpty() && !display.startsWith('/'))
         qputenv("WAYLAND_DISPLAY", PathIn(folder, display));
     struct stat bus {};
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
-        ::stat(PathIn(folder, "bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+        ::fstatat(Fd, "bus", &bus, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(bus.st_mode))
         qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress(PathIn(folder, "bus")));
 }
 
@@ -87,7 +88,7 @@ QString UsePrivateRuntimeFolder()
         // Qt takes no folder of another mode: it would take one of its own by a name in
         // the temporary folder that a co-user can hold. It is given the program's own
         // below, and the session keeps what it finds in the user's folder.
-        keepSessionOf(folder);
+        keepSessionOf(own.Get(), folder);
     }
     // Levels made on the way get the private mode whatever the umask takes from it.
     const mode_t umask = ::umask(077);
