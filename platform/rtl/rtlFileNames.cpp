@@ -85,7 +85,7 @@ bool NamedInRemovedFolder(const QString& Name)
 
 QString RemovedFolderNote(const QString& Name)
 {
-    return NamedInRemovedFolder(Name) ? FileErrorReason(CurrentFolderRemovedError) + QLatin1Char('.') : QString();
+    return NamedInRemovedFolder(Name) ? FileErrorReason(CurrentFolderRemovedError) : QString();
 }
 
 namespace {

@@ -94,7 +94,7 @@ QString FileErrorReason(int error)
     case SymbolicLinkError: return QStringLiteral("Is a symbolic link");
     case NotOwnFolderError: return QStringLiteral("Not a folder of this user");
     case OthersMayWriteError: return QStringLiteral("Other users may write into it");
-    case CurrentFolderRemovedError: return QStringLiteral("The current folder was removed");
+    case CurrentFolderRemovedError: return QStringLiteral("The current folder was removed.");
     case OwnersUnkeptError: return QStringLiteral("Its file system shows the owners its mount gives, which prove nothing");
     default: break;
     }

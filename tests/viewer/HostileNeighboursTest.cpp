@@ -2983,7 +2983,7 @@ TEST_F(HostileNeighbours, ARelativeNameIsTakenFromTheCurrentFolderAsTheProcessHo
                  const QStringList command{tlyview(), drq, QStringLiteral("/changedb=") + db, pdf + name};
                  const TRun r = runCommand(inRemoved(work, w.id == 0 ? command : asUser(w.id, command)), w.env);
                  EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
-                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The current folder was removed").arg(name)))
+                 EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot create file \"%1\". The current folder was removed.").arg(name)))
                      << qPrintable(r.Err);
                  EXPECT_FALSE(QFileInfo::exists(QLatin1Char('/') + name)) << "written at the root";
                  QFile::remove(QLatin1Char('/') + name);
@@ -3006,7 +3006,7 @@ TEST_F(HostileNeighbours, ARelativeNameIsTakenFromTheCurrentFolderAsTheProcessHo
                  {"the folder to list", {QStringLiteral("listed"), QStringLiteral("/printfolder")}, 2,
                   QStringLiteral("No such file or folder:\n\"listed\"\nThe current folder was removed.")},
                  {"a target of a folder list", {file(""), QStringLiteral("/printfolder"), pdf + QStringLiteral("list.pdf")}, 3,
-                  QStringLiteral("Cannot create file \"list.pdf\". The current folder was removed")},
+                  QStringLiteral("Cannot create file \"list.pdf\". The current folder was removed.")},
              };
              for (const auto& c : runs) {
                  SCOPED_TRACE(c.name);
