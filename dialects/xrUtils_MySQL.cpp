@@ -9,6 +9,7 @@
 #include "xrcommon/xrSQLReservedWords.h"
 #include "xrcommon/xrStrUtils.h"
 
+#include <QUtf8StringView>
 #include <algorithm>
 
 namespace {
@@ -353,11 +354,52 @@ TMySQLColumnType mySQLColumnRow(const rtl::TDataSet& data, bool writeComment)
     return column;
 }
 
-} // namespace
+bool isByteType(const QString& fieldType)
+{
+    static const QStringList types{QStringLiteral("binary"),     QStringLiteral("varbinary"),
+                                   QStringLiteral("tinyblob"),   QStringLiteral("blob"),
+                                   QStringLiteral("mediumblob"), QStringLiteral("longblob")};
+    return types.contains(fieldType);
+}
 
-QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
-                             const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
-                             bool CommentsMode, TxrColDefs* ColDefs)
+// MariaDB's information_schema gives each byte of a binary column's default that is no
+// text as "?", whatever the results' character set, and so does its SHOW CREATE TABLE
+// as the client library hands it over (as UTF-8 text). The server gives the value
+// itself as DEFAULT(column), of a row of NULLs (DEFAULT reads the column's definition),
+// in hexadecimal: such a default is written as a hexadecimal literal, and one whose
+// bytes are text stays as the catalog gives it. Reading a column's default takes the
+// SELECT privilege on it.
+void keepByteDefaults(rtl::TDataSet& dataset, const QString& database, const QString& object,
+                      QVector<TMySQLColumnType>& columns)
+{
+    QVector<TMySQLColumnType*> lost;
+    QStringList values;
+    for (TMySQLColumnType& column : columns)
+        if (isByteType(column.FieldType) && column.Default.startsWith(u'\'') && column.Default.contains(u'?')) {
+            lost << &column;
+            values << QStringLiteral("HEX(DEFAULT(t.") + EncloseIdentifier(column.ColumnName, ddMYSQL) +
+                          QStringLiteral("))");
+        }
+    if (lost.isEmpty())
+        return;
+    // The names go into the text: they are no values to bind.
+    WithFirstRow(dataset,
+                 QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) +
+                     QStringLiteral(" FROM (SELECT 1) one LEFT JOIN ") + EncloseIdentifier(database, ddMYSQL) + u'.' +
+                     EncloseIdentifier(object, ddMYSQL) + QStringLiteral(" t ON FALSE"),
+                 {}, [&](const rtl::TDataSet& row) {
+                     for (qsizetype i = 0; i < lost.size(); ++i) {
+                         const QString hex = FieldText(row, static_cast<int>(i));
+                         if (!QUtf8StringView(QByteArray::fromHex(hex.toLatin1())).isValidUtf8())
+                             lost[i]->Default = QStringLiteral("0x") + hex;
+                     }
+                 });
+}
+
+// The column text of MySQLGetTableColDefs; every failure reaches the caller.
+QString readColumnDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
+                       const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
+                       bool CommentsMode, TxrColDefs* ColDefs)
 {
     QString sql = mySQLColumns;
     if (CommentsMode)
@@ -376,53 +418,70 @@ QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, c
     database = UnencloseName(database, u'`', u'`');
     const bool writeComment = DDLOptionOn(Options, &TDDLOptions::IncludeColumnComments);
     QString text;
-    try {
-        const TCloseOnExit closer(Dataset);
-        auto open = [&] {
-            TBoundParams values = params;
-            values.append({QStringLiteral("TableName"), object});
-            values.append({QStringLiteral("SchemaName"), database});
-            OpenCatalogQuery(Dataset, sql, values);
-        };
+    const TCloseOnExit closer(Dataset);
+    auto open = [&] {
+        TBoundParams values = params;
+        values.append({QStringLiteral("TableName"), object});
+        values.append({QStringLiteral("SchemaName"), database});
+        OpenCatalogQuery(Dataset, sql, values);
+    };
+    open();
+    // A server that folds names holds the table under its name in lower case; on
+    // one that tells names apart by case that name is another table's.
+    if (Dataset.IsEmpty() && (object != rtl::LowerCase(object) || database != rtl::LowerCase(database)) &&
+        MySQLFoldsTableNames(Dataset)) {
+        object = rtl::LowerCase(object);
+        database = rtl::LowerCase(database);
         open();
-        // A server that folds names holds the table under its name in lower case; on
-        // one that tells names apart by case that name is another table's.
-        if (Dataset.IsEmpty() && (object != rtl::LowerCase(object) || database != rtl::LowerCase(database)) &&
-            MySQLFoldsTableNames(Dataset)) {
-            object = rtl::LowerCase(object);
-            database = rtl::LowerCase(database);
-            open();
-        }
-        QVector<TMySQLColumnType> columns;
-        for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
-            columns.append(mySQLColumnRow(Dataset, writeComment));
-        // MariaDB gives a default as a DEFAULT clause takes it, MySQL the value alone.
-        const bool hasDefault = std::any_of(columns.cbegin(), columns.cend(),
-                                            [](const TMySQLColumnType& c) { return !c.Default.isEmpty(); });
-        const bool defaultsAreSQL = hasDefault && MySQLIsMariaDB(Dataset);
-        const QString tableName =
-            MySQLQuoteName(database, QString(), true) + u'.' + MySQLQuoteName(object, QString(), true);
-        for (TMySQLColumnType& column : columns) {
-            column.DefaultIsSQL = defaultsAreSQL;
-            column.ColDefs = ColDefs;
-            const QString name = MySQLQuoteName(column.ColumnName, QString(), true);
-            const QString start = CommentsMode ? QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" MODIFY ")
-                                  : ColumnName.isEmpty() ? QStringLiteral("  ")
-                                                         : QString();
-            const QString line = start + name + u' ' + MySQLColumnTypeText(column);
-            if (CommentsMode)
-                text += line + Separator + QStringLiteral("\r\n");
-            else
-                text += (text.isEmpty() ? QString() : QStringLiteral(",\r\n")) + line;
-        }
-        if (!CommentsMode && !text.isEmpty())
-            text += QStringLiteral("\r\n");
+    }
+    QVector<TMySQLColumnType> columns;
+    for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
+        columns.append(mySQLColumnRow(Dataset, writeComment));
+    // MariaDB gives a default as a DEFAULT clause takes it, MySQL the value alone.
+    const bool hasDefault = std::any_of(columns.cbegin(), columns.cend(),
+                                        [](const TMySQLColumnType& c) { return !c.Default.isEmpty(); });
+    const bool defaultsAreSQL = hasDefault && MySQLIsMariaDB(Dataset);
+    if (defaultsAreSQL)
+        keepByteDefaults(Dataset, database, object, columns);
+    const QString tableName =
+        MySQLQuoteName(database, QString(), true) + u'.' + MySQLQuoteName(object, QString(), true);
+    for (TMySQLColumnType& column : columns) {
+        column.DefaultIsSQL = defaultsAreSQL;
+        column.ColDefs = ColDefs;
+        const QString name = MySQLQuoteName(column.ColumnName, QString(), true);
+        const QString start = CommentsMode ? QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" MODIFY ")
+                              : ColumnName.isEmpty() ? QStringLiteral("  ")
+                                                     : QString();
+        const QString line = start + name + u' ' + MySQLColumnTypeText(column);
+        if (CommentsMode)
+            text += line + Separator + QStringLiteral("\r\n");
+        else
+            text += (text.isEmpty() ? QString() : QStringLiteral(",\r\n")) + line;
+    }
+    if (!CommentsMode && !text.isEmpty())
+        text += QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
+                             const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
+                             bool CommentsMode, TxrColDefs* ColDefs)
+{
+    try {
+        return readColumnDefs(Dataset, TableName, Database, ColumnName, Separator, Options, CommentsMode, ColDefs);
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;
         return {};
     }
-    return text;
+}
+
+QString MySQLReadTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
+                              const TDDLOptions* Options, TxrColDefs* ColDefs)
+{
+    return readColumnDefs(Dataset, TableName, Database, QString(), QString(), Options, false, ColDefs);
 }
 
 QString MySQLQuotePart(const QString& Name)

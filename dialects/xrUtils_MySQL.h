@@ -102,14 +102,20 @@ struct TMySQLColumnType {
 QString MySQLColumnTypeText(const TMySQLColumnType& Column);
 // The column block of the table (database and table bound; a name the server does not
 // find is tried once in lower case where the server folds names) and one TxrColDef per
-// column; a default is written as MariaDB gives it, on MySQL quoted by its type (the
-// server's family is asked only when a column has a default); with a column name
+// column; a default is written as MariaDB gives it (a binary column's whose bytes are
+// no text as a hexadecimal literal, read with DEFAULT(), which takes the SELECT
+// privilege), on MySQL quoted by its type (the server's family is asked only when a
+// column has a default); with a column name
 // only that column's definition without the leading blanks; in the comments mode one
 // ALTER TABLE ... MODIFY per commented column. A lost connection reaches the caller;
 // any other failure gives an empty text (definitions appended before stay).
 QString MySQLGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
                              const QString& ColumnName, const QString& Separator, const TDDLOptions* Options,
                              bool CommentsMode, TxrColDefs* ColDefs);
+// The column block of MySQLGetTableColDefs as an object script reads it: a failure of
+// its queries reaches the caller, so that no script leaves out the columns unsaid.
+QString MySQLReadTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, const QString& Database,
+                              const TDDLOptions* Options, TxrColDefs* ColDefs);
 
 // ---- Object DDL scripts -------------------------------------------------------------
 
@@ -148,6 +154,14 @@ TMySQLShownTable MySQLReadShownTable(const QString& Created);
 // current one). The server shows it only to a login that may see the whole table: its
 // refusal reaches the caller, as does any other failure.
 QString MySQLShowCreateTable(rtl::TDataSet& Dataset, const QString& Database, const QString& Table);
+// SHOW CREATE VIEW's statement of the view (bare names, as SHOW CREATE TABLE); the
+// server shows it only to a login with the SHOW VIEW privilege: its refusal reaches
+// the caller, as does any other failure.
+QString MySQLShowCreateView(rtl::TDataSet& Dataset, const QString& Database, const QString& View);
+// The query of such a statement: what follows the AS after the view's name, read with
+// the SQL scanner, without a closing WITH ... CHECK OPTION; empty for a text that is no
+// CREATE VIEW.
+QString MySQLShownViewQuery(const QString& Created);
 
 // The table a constraint or index routine reads (source) and the one its statements
 // are for (target); each database is the hint for splitting its name, and an empty
@@ -199,7 +213,11 @@ QString MySQLGetTableConstraints(rtl::TDataSet& Dataset, const TMySQLConstraintR
 // catalog does not hold raises "<TYPE> <name> not found" (a sequence asked for as a
 // TABLE too), and the failure of a query for the object itself reaches the caller: a
 // table the server does not show the login whole (SHOW CREATE TABLE), a view whose
-// text it does not show it (SHOW CREATE VIEW). A table keeps its engine, row format,
+// text it shows it neither in information_schema nor as SHOW CREATE VIEW. A view's
+// text is its SHOW CREATE VIEW's, which keeps four-byte characters; where only
+// information_schema shows it, a comment line says that it may have lost some. A
+// binary column's default that is no text is written as a hexadecimal literal. A
+// table keeps its engine, row format,
 // system versioning and partitioning as the server shows them, and a comment line
 // names the table options it leaves out; a view keeps its check option. A user's
 // password is never read: the script writes the placeholder :PASSWORD, so that it

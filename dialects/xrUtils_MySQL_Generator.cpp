@@ -82,20 +82,32 @@ QString viewDDL(TMySQLObject& object)
                           checkOption = FieldText(row, 2);
                       }))
         RaiseObjectNotFound(QStringLiteral("VIEW"), object.Source());
-    // information_schema gives a view's text only to a login that may see it (SHOW
-    // VIEW); the server's own refusal says so.
-    if (definition.isEmpty()) {
-        QueryReturnsRow(object.Dataset, QStringLiteral("SHOW CREATE VIEW ") +
-                                            EncloseIdentifier(object.SourceDatabase, ddMYSQL) + u'.' +
-                                            EncloseIdentifier(object.SourceObject, ddMYSQL));
-        throw rtl::Exception(QStringLiteral("VIEW %1 shows no definition").arg(object.Source()));
+    // information_schema gives each byte of a four-byte character as "?"; the server's
+    // own statement keeps it. It shows the statement only to a login with SHOW VIEW,
+    // where information_schema shows the text to the view's definer too: without it the
+    // catalog's text is written and the script says what it may have lost. A login
+    // that may see neither gets the server's refusal.
+    QString lossNote;
+    try {
+        const QString shown = MySQLShownViewQuery(
+            MySQLShowCreateView(object.Dataset, object.SourceDatabase, object.SourceObject));
+        if (!shown.isEmpty())
+            definition = shown;
+    } catch (const std::exception& e) {
+        if (IsConnectionFailure(e) || definition.isEmpty())
+            throw;
+        if (definition.contains(u'?'))
+            lossNote = QStringLiteral("-- View text from information_schema (no SHOW VIEW), which gives each byte of "
+                                      "a four-byte character as \"?\": it may have lost characters\r\n");
     }
+    if (definition.isEmpty())
+        throw rtl::Exception(QStringLiteral("VIEW %1 shows no definition").arg(object.Source()));
     definition += checkOptionClause(checkOption);
     const QString& separator = object.Separator();
     if (!separator.isEmpty() && definition.back() != separator.front())
         definition += separator;
     return MySQLDropStatement(object.Target(), QStringLiteral("VIEW"), object.Request.Options, separator) +
-           mysqlSectionLine("Create view") + QStringLiteral("CREATE ") + viewSecurityClause(securityType) +
+           mysqlSectionLine("Create view") + lossNote + QStringLiteral("CREATE ") + viewSecurityClause(securityType) +
            QStringLiteral("VIEW ") + object.Target() + QStringLiteral("\r\nAS\r\n") + WrapSQLText(definition, ddMYSQL) +
            QStringLiteral("\r\n");
 }
@@ -307,9 +319,8 @@ public:
     {
         defs_ = std::make_unique<TxrColDefs>();
         defs_->DBDrv = ddMYSQL;
-        return MySQLGetTableColDefs(object_.Dataset, object_.SourceDatabase + u'.' + object_.SourceObject,
-                                    object_.SourceDatabase, QString(), QString(), object_.Request.Options, false,
-                                    defs_.get());
+        return MySQLReadTableColDefs(object_.Dataset, object_.SourceDatabase + u'.' + object_.SourceObject,
+                                     object_.SourceDatabase, object_.Request.Options, defs_.get());
     }
     const TxrColDefs& Defs()
     {

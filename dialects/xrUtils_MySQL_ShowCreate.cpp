@@ -278,14 +278,26 @@ void readOptions(const TTokenSpan& tokens, qsizetype from, TMySQLShownTable& tab
         table.Options << words.join(u' ');
 }
 
-} // namespace
-
-TMySQLShownTable MySQLReadShownTable(const QString& Created)
+TSQLTokens statementTokens(const QString& statement)
 {
     TSQLTokensOptions options;
     options.KeepComments = true;
     options.KeepBlanks = true;
-    const TSQLTokens tokens = GetSQLTokens(Created, ddMYSQL, options);
+    return GetSQLTokens(statement, ddMYSQL, options);
+}
+
+// SHOW takes no bound values: the names go in back-quotes, whatever they hold.
+QString shownObject(const QString& database, const QString& object)
+{
+    auto quoted = [](const QString& name) { return EncloseIdentifier(name, ddMYSQL); };
+    return database.isEmpty() ? quoted(object) : quoted(database) + u'.' + quoted(object);
+}
+
+} // namespace
+
+TMySQLShownTable MySQLReadShownTable(const QString& Created)
+{
+    const TSQLTokens tokens = statementTokens(Created);
     TMySQLShownTable table;
     qsizetype open = 0;
     while (open < tokens.size() && !isChar(tokens[open], u'('))
@@ -301,11 +313,49 @@ TMySQLShownTable MySQLReadShownTable(const QString& Created)
 
 QString MySQLShowCreateTable(rtl::TDataSet& Dataset, const QString& Database, const QString& Table)
 {
-    // SHOW takes no bound values: the names go in back-quotes, whatever they hold.
-    auto quoted = [](const QString& name) { return EncloseIdentifier(name, ddMYSQL); };
-    const QString table = Database.isEmpty() ? quoted(Table) : quoted(Database) + u'.' + quoted(Table);
     QString created;
-    WithFirstRow(Dataset, QStringLiteral("SHOW CREATE TABLE ") + table, {},
+    WithFirstRow(Dataset, QStringLiteral("SHOW CREATE TABLE ") + shownObject(Database, Table), {},
                  [&](const rtl::TDataSet& data) { created = FieldRawText(data, 1); });
     return created;
+}
+
+QString MySQLShowCreateView(rtl::TDataSet& Dataset, const QString& Database, const QString& View)
+{
+    QString created;
+    WithFirstRow(Dataset, QStringLiteral("SHOW CREATE VIEW ") + shownObject(Database, View), {},
+                 [&](const rtl::TDataSet& data) { created = FieldRawText(data, 1); });
+    return created;
+}
+
+QString MySQLShownViewQuery(const QString& Created)
+{
+    const TSQLTokens tokens = statementTokens(Created);
+    qsizetype as = 0;
+    while (as < tokens.size() && !isWord(tokens[as], "VIEW"))
+        ++as;
+    // The view's name, and a column list where the server shows one, come before AS.
+    int depth = 0;
+    for (++as; as < tokens.size(); ++as) {
+        if (isChar(tokens[as], u'('))
+            ++depth;
+        else if (isChar(tokens[as], u')'))
+            --depth;
+        else if (depth == 0 && isWord(tokens[as], "AS"))
+            break;
+    }
+    if (as >= tokens.size())
+        return {};
+    // WITH [CASCADED | LOCAL] CHECK OPTION ends the statement, not the query.
+    qsizetype end = tokens.size();
+    auto wordAt = [&](qsizetype i, const char* word) { return i > as && isWord(tokens[i], word); };
+    if (wordAt(end - 1, "OPTION") && wordAt(end - 2, "CHECK")) {
+        qsizetype with = end - 3;
+        if (wordAt(with, "CASCADED") || wordAt(with, "LOCAL"))
+            --with;
+        if (wordAt(with, "WITH"))
+            end = with;
+    }
+    const qsizetype from = tokens[as].Offset - 1 + tokens[as].TokenString.size();
+    const qsizetype to = end < tokens.size() ? tokens[end].Offset - 1 : Created.size();
+    return Created.mid(from, to - from).trimmed();
 }

@@ -170,33 +170,33 @@ int PGGetServerMajorVersion(rtl::TDataSet& Dataset, int& RedshiftMajor)
     return LeadingInteger(version);
 }
 
+QString PGReadTableComment(const QString& FullName, const QString& ObjectName, const QString& Schema,
+                           const QString& Oid, rtl::TDataSet& Dataset)
+{
+    QString object = ObjectName, schema = Schema, database;
+    if (!FullName.isEmpty())
+        PGSplitObjectName(FullName, Schema, &Dataset, false, object, schema, database);
+    QString sql = QStringLiteral(
+        "SELECT description FROM pg_catalog.pg_description d JOIN pg_catalog.pg_class c ON d.objoid = c.oid "
+        "JOIN pg_catalog.pg_class AS cc ON d.classoid = cc.oid and cc.relname = 'pg_class' ");
+    TBoundParams params;
+    if (!Oid.isEmpty()) {
+        sql += QStringLiteral("WHERE d.objsubid = 0 AND c.relkind in ('r', 'v', 'f', 'p') AND c.oid = :Oid");
+        params.append({QStringLiteral("Oid"), Oid});
+    } else {
+        sql += QStringLiteral("JOIN pg_catalog.pg_namespace n ON (n.oid = c.relnamespace) WHERE d.objsubid = 0 "
+                              "AND c.relkind in ('r', 'v', 'f', 'p') AND n.nspname = :SchemaName AND "
+                              "c.relname = :TableName");
+        params.append({QStringLiteral("SchemaName"), UnencloseName(schema, u'"', u'"')});
+        params.append({QStringLiteral("TableName"), UnencloseName(object, u'"', u'"')});
+    }
+    return QueryFirstValue(Dataset, sql, params);
+}
+
 QString PGGetTableComment(const QString& FullName, const QString& ObjectName, const QString& Schema,
                           const QString& Oid, rtl::TDataSet& Dataset)
 {
-    try {
-        QString object = ObjectName, schema = Schema, database;
-        if (!FullName.isEmpty())
-            PGSplitObjectName(FullName, Schema, &Dataset, false, object, schema, database);
-        QString sql = QStringLiteral(
-            "SELECT description FROM pg_catalog.pg_description d JOIN pg_catalog.pg_class c ON d.objoid = c.oid "
-            "JOIN pg_catalog.pg_class AS cc ON d.classoid = cc.oid and cc.relname = 'pg_class' ");
-        TBoundParams params;
-        if (!Oid.isEmpty()) {
-            sql += QStringLiteral("WHERE d.objsubid = 0 AND c.relkind in ('r', 'v', 'f', 'p') AND c.oid = :Oid");
-            params.append({QStringLiteral("Oid"), Oid});
-        } else {
-            sql += QStringLiteral("JOIN pg_catalog.pg_namespace n ON (n.oid = c.relnamespace) WHERE d.objsubid = 0 "
-                                  "AND c.relkind in ('r', 'v', 'f', 'p') AND n.nspname = :SchemaName AND "
-                                  "c.relname = :TableName");
-            params.append({QStringLiteral("SchemaName"), UnencloseName(schema, u'"', u'"')});
-            params.append({QStringLiteral("TableName"), UnencloseName(object, u'"', u'"')});
-        }
-        return QueryFirstValue(Dataset, sql, params);
-    } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
-            throw;
-        return {};
-    }
+    return CatalogValueOr(QString(), [&] { return PGReadTableComment(FullName, ObjectName, Schema, Oid, Dataset); });
 }
 
 QString PGDropStatement(const QString& JobId, const QString& ObjectName, const QString& ObjectType,
@@ -483,7 +483,7 @@ bool writtenByReader(const QString& type)
     return own.contains(type) || takesNoSize(type);
 }
 
-QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepSequences, TxrColDefs* colDefs)
+QString pgColumnLine(const rtl::TDataSet& data, int version, TPGOwnedSequences sequences, TxrColDefs* colDefs)
 {
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
     // The name and the type are the second and third fields.
@@ -511,7 +511,7 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepSequences,
     // nullability, and no sequence of its own is made.
     const bool serial = commonType && integerType && column.Default.startsWith(u"nextval(") &&
                         FieldFlag(data, QStringLiteral("owns_sequence"));
-    if (serial && !keepSequences) {
+    if (serial && sequences == TPGOwnedSequences::Serial) {
         type = type == u"bigint" ? QStringLiteral("bigserial")
                : type == u"int" || type == u"integer" ? QStringLiteral("serial")
                                                        : QStringLiteral("smallserial");
@@ -539,7 +539,7 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepSequences,
             QStringLiteral(" = "), false);
         // Named, the identity keeps the source's sequence, which the sequence's own
         // script and a data dump's setval find by that name.
-        if (keepSequences && !field("identity_sequence").isEmpty())
+        if (sequences == TPGOwnedSequences::Kept && !field("identity_sequence").isEmpty())
             column.IdentitySequence = PGQuoteName(field("identity_sequence_schema"), {}, true) + u'.' +
                                       PGQuoteName(field("identity_sequence"), {}, true);
     }
@@ -555,8 +555,13 @@ QString pgColumnLine(const rtl::TDataSet& data, int version, bool keepSequences,
 
 namespace {
 
+// What a failing column query gives the column reader's caller.
+enum class TColumnQueryFailure { Raised, EmptyBlock };
+
+// The column block. The version probe's failure reaches the caller.
 QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName, const QString& Schema,
-                    TxrColDefs* ColDefs, bool OwnColumnsOnly, bool KeepSequences)
+                    TxrColDefs* ColDefs, bool OwnColumnsOnly, TPGOwnedSequences Sequences,
+                    TColumnQueryFailure Failure)
 {
     int redshift = 0;
     const int version = PGGetServerMajorVersion(Dataset, redshift);
@@ -578,8 +583,8 @@ QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QStrin
         params.append({QStringLiteral("TableName"), object});
         params.append({QStringLiteral("SchemaName"), schema});
     }
-    QStringList lines;
-    try {
+    auto read = [&] {
+        QStringList lines;
         std::optional<TPGQualifiedReading> reading;
         if (redshift == 0)
             reading.emplace(Dataset);
@@ -595,13 +600,18 @@ QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QStrin
             }
         }
         for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
-            lines << pgColumnLine(Dataset, version, KeepSequences, ColDefs);
+            lines << pgColumnLine(Dataset, version, Sequences, ColDefs);
+        return JoinColumnBlock(lines);
+    };
+    if (Failure == TColumnQueryFailure::Raised)
+        return read();
+    try {
+        return read();
     } catch (const std::exception& e) {
         if (IsConnectionFailure(e))
             throw;
         return {};
     }
-    return JoinColumnBlock(lines);
 }
 
 } // namespace
@@ -609,11 +619,14 @@ QString readColumns(rtl::TDataSet& Dataset, const QString& TableId, const QStrin
 QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly)
 {
-    return readColumns(Dataset, TableId, TableName, Schema, ColDefs, OwnColumnsOnly, false);
+    return readColumns(Dataset, TableId, TableName, Schema, ColDefs, OwnColumnsOnly, TPGOwnedSequences::Serial,
+                       TColumnQueryFailure::EmptyBlock);
 }
 
-QString PGGetTableColDefsKeepingSequences(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
-                                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly)
+QString PGReadTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
+                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly,
+                           TPGOwnedSequences Sequences)
 {
-    return readColumns(Dataset, TableId, TableName, Schema, ColDefs, OwnColumnsOnly, true);
+    return readColumns(Dataset, TableId, TableName, Schema, ColDefs, OwnColumnsOnly, Sequences,
+                       TColumnQueryFailure::Raised);
 }

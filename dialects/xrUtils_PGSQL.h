@@ -74,6 +74,9 @@ private:
 // when none, or when its query fails (a lost connection reaches the caller).
 QString PGGetTableComment(const QString& FullName, const QString& ObjectName, const QString& Schema,
                           const QString& Oid, rtl::TDataSet& Dataset);
+// The same as an object script reads it: a failure of its query reaches the caller.
+QString PGReadTableComment(const QString& FullName, const QString& ObjectName, const QString& Schema,
+                           const QString& Oid, rtl::TDataSet& Dataset);
 // "DROP [FOREIGN ]type [IF EXISTS ]name[ CASCADE]" + Terminator (a JOB: the unschedule
 // call) when Options ask for a DROP; commented out with CommentDrop; CR LF after it.
 QString PGDropStatement(const QString& JobId, const QString& ObjectName, const QString& ObjectType,
@@ -138,12 +141,21 @@ QString PGColumnTypeText(const TPGColumnType& Column);
 // (definitions appended before stay).
 QString PGGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);
-// The same, except that the columns keep the source's sequences: a column whose
-// default takes the next value of a sequence the column owns keeps its type and that
-// default instead of becoming serial (the table's script writes the sequence itself,
-// so the column goes on with the source's values), and an identity names its sequence.
-QString PGGetTableColDefsKeepingSequences(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
-                                          const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly);
+// How a column whose default takes the next value of a sequence the column owns is
+// written.
+enum class TPGOwnedSequences {
+    // serial (bigserial, smallserial), without the default: a copy gets sequences of
+    // its own.
+    Serial,
+    // Its type and that default, so that it goes on with the source's values (the
+    // table's script writes the sequence itself); an identity names its sequence.
+    Kept,
+};
+// The column block as an object script reads it: a failure of the column query
+// reaches the caller, so that no script leaves out the columns unsaid.
+QString PGReadTableColDefs(rtl::TDataSet& Dataset, const QString& TableId, const QString& TableName,
+                           const QString& Schema, TxrColDefs* ColDefs, bool OwnColumnsOnly,
+                           TPGOwnedSequences Sequences);
 
 // ---- Object DDL scripts -------------------------------------------------------------
 

@@ -338,10 +338,14 @@ QString PGSubscriptionDDL(TPGObject& Object)
     // Made as the server's own dump makes it, without reaching the publisher: connect =
     // false leaves it disabled, makes no slot and copies no table. Connecting, the copy
     // would take the source's slot or make one on the live publisher.
-    QStringList options{QStringLiteral("connect = false"),
-                        QStringLiteral("slot_name = ") +
-                            (slot.isEmpty() ? QStringLiteral("NONE") : SQLStringLiteral(slot, ddPGSQL)),
-                        QStringLiteral("synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL)};
+    // A slot named as the subscription is left to the server, which names it so: a
+    // subscription made without connecting keeps its name as the slot's unchecked,
+    // where slot_name takes only a valid slot name ("MySub" is none).
+    QStringList options{QStringLiteral("connect = false")};
+    if (slot != Object.TargetObject)
+        options << QStringLiteral("slot_name = ") +
+                       (slot.isEmpty() ? QStringLiteral("NONE") : SQLStringLiteral(slot, ddPGSQL));
+    options << QStringLiteral("synchronous_commit = ") + SQLStringLiteral(syncCommit, ddPGSQL);
     for (const TSubscriptionOption& option : subscriptionOptions)
         if (Object.Version >= option.Since)
             options << QLatin1String(option.Name) + QStringLiteral(" = ") +

@@ -223,6 +223,17 @@ QString trimmedRight(const QString& text)
     return text.left(end);
 }
 
+// The parenthesized list of CREATE TABLE: the columns, then the constraints written
+// inside it; " ()" when there are neither.
+QString columnList(const QString& columnBlock, const QString& constraints)
+{
+    if (constraints.isEmpty())
+        return columnBlock.isEmpty() ? QStringLiteral(" ()") : QStringLiteral(" (\r\n") + columnBlock + u')';
+    const QString block = trimmedRight(columnBlock);
+    return QStringLiteral(" (\r\n") + block + (block.isEmpty() ? QString() : QStringLiteral(",\r\n")) + constraints +
+           u')';
+}
+
 // The foreign table's SERVER and OPTIONS clauses.
 QString foreignServerClause(const TPGObject& object)
 {
@@ -280,12 +291,9 @@ QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const TPGTabl
     auto readColumns = [&](bool ownOnly) {
         colDefs = std::make_unique<TxrColDefs>();
         colDefs->DBDrv = ddPGSQL;
-        columnBlock = keepSequences
-                          ? PGGetTableColDefsKeepingSequences(object.Dataset, object.ObjectId,
-                                                              object.QualifiedSource(), object.SourceSchema,
-                                                              colDefs.get(), ownOnly)
-                          : PGGetTableColDefs(object.Dataset, object.ObjectId, object.QualifiedSource(),
-                                              object.SourceSchema, colDefs.get(), ownOnly);
+        columnBlock = PGReadTableColDefs(object.Dataset, object.ObjectId, object.QualifiedSource(),
+                                         object.SourceSchema, colDefs.get(), ownOnly,
+                                         keepSequences ? TPGOwnedSequences::Kept : TPGOwnedSequences::Serial);
         if (colDefs->Count() == 0)
             colDefs.reset();
     };
@@ -302,37 +310,14 @@ QString pgCreateTable(TPGObject& object, const TTableFlags& flags, const TPGTabl
             result += QStringLiteral("\r\nPARTITION BY ") + flags.PartitionKey;
         return result + parameters + object.Separator() + QStringLiteral("\r\n");
     }
-    if (flags.HasParent) {
-        result += QStringLiteral(" (\r\n");
-        if (columnBlock.isEmpty())
-            readColumns(true);
-        const QString constraints = flags.Foreign ? QString() : inlineConstraints(object, flags);
-        if (!constraints.isEmpty()) {
-            const QString block = trimmedRight(columnBlock);
-            result += block + (block.isEmpty() ? QString() : QStringLiteral(",\r\n")) + constraints;
-        } else {
-            result += columnBlock;
-        }
-        return result + QStringLiteral(")\r\nINHERITS (") + flags.ParentName + u')' + parameters + object.Separator() +
-               QStringLiteral("\r\n") + PGSequencesFollowColumns(object, sequences, keepSequences);
-    }
+    // A table may have no columns (an inheritance parent): its list is empty, "()".
     if (columnBlock.isEmpty())
-        readColumns(false);
-    if (columnBlock.isEmpty())
-        return {};
-    result += QStringLiteral(" (\r\n");
-    QString constraints;
-    if (!flags.Foreign) {
-        try {
-            constraints = inlineConstraints(object, flags);
-        } catch (const std::exception& e) {
-            if (IsConnectionFailure(e))
-                throw;
-            constraints.clear();
-        }
-    }
-    result += constraints.isEmpty() ? columnBlock : trimmedRight(columnBlock) + QStringLiteral(",\r\n") + constraints;
-    result += u')';
+        readColumns(flags.HasParent);
+    const QString list = columnList(columnBlock, flags.Foreign ? QString() : inlineConstraints(object, flags));
+    if (flags.HasParent)
+        return result + list + QStringLiteral("\r\nINHERITS (") + flags.ParentName + u')' + parameters +
+               object.Separator() + QStringLiteral("\r\n") + PGSequencesFollowColumns(object, sequences, keepSequences);
+    result += list;
     if (flags.Partitioned)
         result += QStringLiteral("\r\nPARTITION BY ") + flags.PartitionKey;
     if (flags.Foreign && !object.ObjectId.isEmpty())
@@ -394,8 +379,8 @@ QString pgDataCopy(TPGObject& object, const TTableFlags& flags, TxrColDefs* colD
     if (!colDefs) {
         own = std::make_unique<TxrColDefs>();
         own->DBDrv = ddPGSQL;
-        PGGetTableColDefs(object.Dataset, object.ObjectId, object.QualifiedSource(), object.SourceSchema, own.get(),
-                          false);
+        PGReadTableColDefs(object.Dataset, object.ObjectId, object.QualifiedSource(), object.SourceSchema, own.get(),
+                           false, TPGOwnedSequences::Serial);
         colDefs = own.get();
     }
     bool always = false;
@@ -478,9 +463,8 @@ QString PGTableDDL(TPGObject& Object)
     std::unique_ptr<TxrColDefs> colDefs;
     QString result;
     if (create) {
-        result = pgCreateTable(Object, flags, tableProperties, sequences, colDefs);
-        if (!result.isEmpty())
-            result += PGTableAfterCreate(Object, tableProperties);
+        result = pgCreateTable(Object, flags, tableProperties, sequences, colDefs) +
+                 PGTableAfterCreate(Object, tableProperties);
         if (properties && !tableProperties.Read && !Object.Redshift())
             result += QStringLiteral("-- Left out (not read from a server before 10): UNLOGGED, storage parameters, "
                                      "column storage and compression, OF type, rules, row level security, replica "
@@ -492,15 +476,18 @@ QString PGTableDDL(TPGObject& Object)
         RunGuardedSection(result, Object.Dataset, {[&] { result += pgDataCopy(Object, flags, colDefs.get()); }});
     if (comments) {
         result += title(Object, "Add partition comments", "Add object comments");
-        const QString comment =
-            PGGetTableComment({}, Object.SourceObject, Object.SourceSchema, Object.ObjectId, Object.Dataset);
-        if (!comment.isEmpty()) {
-            result += PGCommentStatement(Object.QualifiedTarget(), {}, {},
-                                         flags.Foreign ? QStringLiteral("FOREIGN TABLE") : QStringLiteral("TABLE"),
-                                         comment, Object.Separator()) +
-                      QStringLiteral("\r\n");
-            Object.Attribute(QStringLiteral("COMMENTS"), comment);
-        }
+        RunGuardedSection(result, Object.Dataset, {[&] {
+                              const QString comment = PGReadTableComment({}, Object.SourceObject, Object.SourceSchema,
+                                                                         Object.ObjectId, Object.Dataset);
+                              if (comment.isEmpty())
+                                  return;
+                              result += PGCommentStatement(Object.QualifiedTarget(), {}, {},
+                                                           flags.Foreign ? QStringLiteral("FOREIGN TABLE")
+                                                                         : QStringLiteral("TABLE"),
+                                                           comment, Object.Separator()) +
+                                        QStringLiteral("\r\n");
+                              Object.Attribute(QStringLiteral("COMMENTS"), comment);
+                          }});
         // Under its own name the table keeps its identities' sequences.
         if (Object.SameName)
             RunGuardedSection(result, Object.Dataset,

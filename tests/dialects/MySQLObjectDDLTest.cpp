@@ -342,6 +342,40 @@ TEST(MySQLObjectDDL, ALoginThatMayReadTheTablesScriptsTheirKeys)
     }
 }
 
+// A view's definer reads its text in information_schema without the SHOW VIEW
+// privilege, which the server's own statement takes; there each byte of a four-byte
+// character reads "?". The script says what such a text may have lost, and says
+// nothing of a text without "?".
+TEST(MySQLObjectDDL, AViewsTextWithoutShowViewSaysWhatItMayHaveLost)
+{
+    TLY_REQUIRE_SERVER("MY");
+    TMariaDBAdapter adapter;
+    const TScratchDatabase source(adapter, QStringLiteral("unshown"));
+    const QString login = QStringLiteral("tly_definer_%1").arg(QCoreApplication::applicationPid());
+    const TLogin definer(adapter, login,
+                         QStringLiteral("GRANT SELECT, CREATE VIEW ON %1.* TO '%2'@'%';").arg(source.Name(), login));
+    const TClientRun made = adapter.Run(
+        source.Name(),
+        QStringLiteral("CREATE DEFINER = '%1'@'%' VIEW smiles AS SELECT '\U0001F600' AS smile;\n"
+                       "CREATE DEFINER = '%1'@'%' VIEW words AS SELECT 'plain' AS word;\n")
+            .arg(login),
+        true);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    TMariaDBAdapter reader;
+    reader.ReadAs(login, QStringLiteral("tly"));
+    const QString note = QStringLiteral("-- View text from information_schema (no SHOW VIEW), which gives each byte "
+                                        "of a four-byte character as \"?\": it may have lost characters\r\n");
+    const QString smiles = ScriptObject(reader, source.Name(), {QStringLiteral("VIEW"), QStringLiteral("smiles"),
+                                                                QString()}, AllSectionsButDrop());
+    const QString fourBytes = u'\'' + QString(4, u'?') + u'\'';
+    EXPECT_TRUE(smiles.contains(note + QStringLiteral("CREATE VIEW ")) && smiles.contains(fourBytes))
+        << smiles.toStdString();
+    const QString words = ScriptObject(reader, source.Name(), {QStringLiteral("VIEW"), QStringLiteral("words"),
+                                                               QString()}, AllSectionsButDrop());
+    EXPECT_TRUE(words.contains(QStringLiteral("'plain'")) && !words.contains(QStringLiteral("-- View text")))
+        << words.toStdString();
+}
+
 namespace {
 
 // Objects whose definitions say how they behave beyond their columns and text. Each
@@ -426,6 +460,20 @@ const TBehaviourCase behaviourCases[] = {
      "SELECT (SELECT count(*) FROM rentals PARTITION (p2005)), (SELECT count(*) FROM rentals PARTITION (p_later)),\n"
      "  (SELECT max(salary) FROM salaries PARTITION (p1sp0, p1sp1));\n",
      "2\t1\t60117\n"},
+    // information_schema gives each byte that is no text as "?".
+    {"binary defaults whose bytes are no text",
+     "CREATE TABLE stamps (id int NOT NULL, a BINARY(2) DEFAULT 0xFFFF, b VARBINARY(4) DEFAULT 0x80E9,\n"
+     "  c BINARY(3) DEFAULT 0x00FF41, d VARBINARY(4) DEFAULT 'a?', e BLOB DEFAULT 0xC3A9, PRIMARY KEY (id));\n",
+     {{QStringLiteral("TABLE"), QStringLiteral("stamps"), QString()}},
+     "INSERT INTO stamps (id) VALUES (1);\n"
+     "SELECT hex(a), hex(b), hex(c), d, hex(e) FROM stamps;\n",
+     "FFFF\t80E9\t00FF41\ta?\tC3A9\n"},
+    // information_schema gives each byte of a four-byte character as "?".
+    {"a view that returns an emoji",
+     "CREATE VIEW greeting AS SELECT '\U0001F600' AS smile, 'a?b' AS asked;\n",
+     {{QStringLiteral("VIEW"), QStringLiteral("greeting"), QString()}},
+     "SELECT smile, hex(smile), asked FROM greeting;\n",
+     "\U0001F600\tF09F9880\ta?b\n"},
 };
 
 } // namespace
@@ -653,8 +701,12 @@ TEST(MySQLObjectDDL, EntryAttributesAndProbe)
         EXPECT_EQ(printed.join(u'\n'), QString());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // The server's own statement names the tables of the connection's database
+        // without it, as its dump does.
         EXPECT_TRUE(file.readAll().startsWith(
-            QStringLiteral("-- Create view\r\nCREATE VIEW %1.big_orders\r\nAS\r\nselect `%1`.`orders`.`id`").arg(shop.Name()).toUtf8()));
+            QStringLiteral("-- Create view\r\nCREATE VIEW %1.big_orders\r\nAS\r\nselect `orders`.`id`")
+                .arg(shop.Name())
+                .toUtf8()));
     }
 }
 

@@ -646,8 +646,9 @@ TEST(PostgresObjectDDL, SubscriptionToASecondCluster)
 
 // Subscriptions to a publisher in the test command's own cluster: a working one, its
 // slot made first (one that CREATE SUBSCRIPTION made in its own cluster would wait for
-// the transaction making it), one made without connecting, and one whose connection
-// names a port nobody listens on. Each script runs into a copy cluster, and those with
+// the transaction making it), one made without connecting, one whose connection
+// names a port nobody listens on, and one made without connecting whose name, which
+// the server takes as its slot's unchecked, is no slot name. Each script runs into a copy cluster, and those with
 // their DROP once more over their copies, and reaches no other server: the copy holds
 // the source's options, disabled, and the publisher has no new slot. Given its password
 // and a slot of its own, then enabled and refreshed, the working one's copy gets the
@@ -684,7 +685,9 @@ TEST(PostgresObjectDDL, SubscriptionScriptsReachNoOtherServer)
                                "false, slot_name = 'tly_unconnected_%3', streaming = true, disable_on_error = true);\n"
                                "CREATE SUBSCRIPTION nowhere CONNECTION 'host=127.0.0.1 port=1 dbname=shop user=nobody "
                                "password=secret' PUBLICATION book_feed WITH (connect = false, slot_name = NONE, "
-                               "two_phase = true);")
+                               "two_phase = true);\n"
+                               "CREATE SUBSCRIPTION \"MySub\" CONNECTION '%1' PUBLICATION book_feed WITH (connect = "
+                               "false);")
                     .arg(connection, liveSlot, pid),
         true);
     ASSERT_TRUE(subscribed.Succeeded()) << subscribed.Errors.toStdString();
@@ -701,7 +704,8 @@ TEST(PostgresObjectDDL, SubscriptionScriptsReachNoOtherServer)
     const QString enabled = QStringLiteral(
         "SELECT string_agg(subname || '=' || subenabled, ' ' ORDER BY subname) FROM pg_subscription WHERE subdbid = "
         "(SELECT oid FROM pg_database WHERE datname = current_database())");
-    ASSERT_EQ(adapter.Query(source.Name(), enabled), QStringLiteral("live=true nowhere=false unconnected=false\n"));
+    ASSERT_EQ(adapter.Query(source.Name(), enabled),
+              QStringLiteral("MySub=false live=true nowhere=false unconnected=false\n"));
 
     TDDLOptions withDrop = AllSectionsButDrop();
     withDrop.IncludeDrop = withDrop.IfExists = true;
@@ -710,7 +714,7 @@ TEST(PostgresObjectDDL, SubscriptionScriptsReachNoOtherServer)
     TPostgresAdapter copies(copyCluster.Dir(), copyCluster.Port());
     const QString copy = QStringLiteral("postgres");
     ASSERT_TRUE(copies.Run(copy, table, true).Succeeded());
-    for (const char* name : {"live", "unconnected", "nowhere"}) {
+    for (const char* name : {"live", "unconnected", "nowhere", "MySub"}) {
         QStringList attributes;
         const QString script = ScriptObject(
             adapter, source.Name(), {QStringLiteral("SUBSCRIPTION"), QLatin1String(name), QString(), true}, withDrop,
@@ -719,6 +723,10 @@ TEST(PostgresObjectDDL, SubscriptionScriptsReachNoOtherServer)
         for (const char* implied : {"enabled", "create_slot", "copy_data"})
             EXPECT_FALSE(script.contains(QLatin1String(implied) + QStringLiteral(" ="))) << script.toStdString();
         const bool live = qstrcmp(name, "live") == 0;
+        // A slot named as its subscription is the server's to name: "MySub" is no
+        // slot name that slot_name takes.
+        EXPECT_EQ(script.contains(QStringLiteral("\r\n    slot_name = ")), qstrcmp(name, "MySub") != 0)
+            << script.toStdString();
         EXPECT_TRUE(attributes.contains(QStringLiteral("ENABLED=") +
                                         (live ? QStringLiteral("True") : QStringLiteral("False"))))
             << name;
@@ -734,7 +742,7 @@ TEST(PostgresObjectDDL, SubscriptionScriptsReachNoOtherServer)
     }
     EXPECT_EQ(adapter.Query(publisher.Name(), publisherSlots), slotsBefore);
     EXPECT_EQ(copies.Query(copy, options), adapter.Query(source.Name(), options));
-    EXPECT_EQ(copies.Query(copy, enabled), QStringLiteral("live=false nowhere=false unconnected=false\n"));
+    EXPECT_EQ(copies.Query(copy, enabled), QStringLiteral("MySub=false live=false nowhere=false unconnected=false\n"));
     const QString expected = adapter.Describe(source.Name());
     const QString copied =
         copies.Describe(copy).replace(QStringLiteral("password=********"), QStringLiteral("password=secret"));
@@ -1610,6 +1618,8 @@ QVector<TObject> wholeObjects(const TDDLOptions& layout)
         object("TABLE", "scratch"),
         object("TABLE", "pairs"),
         object("TABLE", "tickets"),
+        object("TABLE", "ledger"),
+        object("TABLE", "ledger_note"),
     };
 }
 
@@ -1619,8 +1629,9 @@ QVector<TObject> wholeObjects(const TDDLOptions& layout)
 // another schema is not its twin, a function is the overload its signature names, row
 // security, view options, rules and storage come along, and nothing the server makes
 // with another object (a partition's keys and indexes, its copy of its parent's
-// trigger, a foreign key's copies per partition) is made twice. The scripts run in an
-// empty database, and pg_dump describes it as it describes the source.
+// trigger, a foreign key's copies per partition) is made twice; a table without
+// columns is made with its comment and its child. The scripts run in an empty
+// database, and pg_dump describes it as it describes the source.
 TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
 {
     TLY_REQUIRE_SERVER("PG");
@@ -1632,11 +1643,21 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
     const TScratchDatabase source(adapter, QStringLiteral("whole"));
     const TClientRun fixture = adapter.Run(source.Name(), prelude + schema, false);
     ASSERT_TRUE(fixture.Succeeded()) << fixture.Errors.toStdString();
+    // The table without columns takes its child's rows, and keeps its comment.
+    const QString ledger =
+        QStringLiteral("INSERT INTO public.ledger_note DEFAULT VALUES; SELECT count(*), "
+                       "obj_description('public.ledger'::regclass, 'pg_class') FROM public.ledger;");
     for (const TLayout& layout : BothLayouts()) {
         SCOPED_TRACE(layout.Name);
+        TRoundTripSetup setup{prelude, {}, {}};
+        QString copied;
+        setup.AfterRun = [&](const QString& copy) {
+            copied = adapter.Run(copy, ledger, false, {QStringLiteral("-At")}).Output;
+        };
         const TRoundTrip trip =
-            RoundTrip(adapter, source.Name(), wholeObjects(layout.Options), layout.Options, {prelude, {}, {}});
+            RoundTrip(adapter, source.Name(), wholeObjects(layout.Options), layout.Options, setup);
         expectSameDescriptions(trip);
+        EXPECT_EQ(copied, QStringLiteral("1|Entries of every kind, kept by its children\n"));
     }
 
     auto object = [](const char* type, const char* name) {
@@ -1738,6 +1759,52 @@ TEST(PostgresObjectDDL, ObjectsAreScriptedWholeAndAsThemselves)
         << copy.toStdString();
     const TClientRun run = adapter.Run(source.Name(), copy, false);
     EXPECT_TRUE(run.Succeeded()) << run.Errors.toStdString() << copy.toStdString();
+}
+
+namespace {
+
+// Databases in SQL_ASCII, which keeps any bytes in its texts unchecked.
+class TSqlAsciiAdapter : public TPostgresAdapter {
+public:
+    QString CreateDatabase(const QString& Hint) override
+    {
+        const QString name = ScratchDatabaseName(Hint);
+        RunClient(QStringLiteral("createdb"), connection(superuser())
+                                                  << QStringLiteral("-E") << QStringLiteral("SQL_ASCII")
+                                                  << QStringLiteral("-T") << QStringLiteral("template0")
+                                                  << QStringLiteral("-l") << QStringLiteral("C") << QStringLiteral("-O")
+                                                  << user() << name);
+        return name;
+    }
+};
+
+} // namespace
+
+// A SQL_ASCII database's texts may hold bytes that are no UTF-8, which the connection
+// cannot take: a table whose columns cannot be read has no script, the server's error
+// reaching the caller, and a section that cannot be read (the comment) says so.
+TEST(PostgresObjectDDL, WhatTheConnectionCannotReadIsNoScript)
+{
+    TLY_REQUIRE_SERVER("PG");
+    TSqlAsciiAdapter adapter;
+    const TScratchDatabase source(adapter, QStringLiteral("ascii"));
+    const TClientRun made = adapter.Run(source.Name(),
+                                        QStringLiteral("CREATE TABLE cafe (name text DEFAULT E'caf\\xe9');\n"
+                                                       "CREATE TABLE menu (id integer);\n"
+                                                       "COMMENT ON TABLE menu IS E'caf\\xe9';\n"),
+                                        false);
+    ASSERT_TRUE(made.Succeeded()) << made.Errors.toStdString();
+    const QString refused = ScriptError(adapter, source.Name(),
+                                        {QStringLiteral("TABLE"), QStringLiteral("cafe"), QStringLiteral("public")});
+    EXPECT_TRUE(refused.contains(QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0xe9")))
+        << refused.toStdString();
+    const QString menu = ScriptObject(adapter, source.Name(),
+                                      {QStringLiteral("TABLE"), QStringLiteral("menu"), QStringLiteral("public")},
+                                      AllSectionsButDrop());
+    EXPECT_TRUE(menu.contains(QStringLiteral("CREATE TABLE public.menu (\r\n  id integer\r\n);\r\n")))
+        << menu.toStdString();
+    EXPECT_TRUE(menu.contains(QStringLiteral("-- Add object comments\r\n/* Cannot extract DDL */\r\n")))
+        << menu.toStdString();
 }
 
 namespace {
