@@ -245,8 +245,7 @@ QString IBExceptionDDL(TIBObject& Object)
                       QStringLiteral("SELECT RDB$MESSAGE AS A_TEXT, RDB$SYSTEM_FLAG FROM RDB$EXCEPTIONS WHERE "
                                      "RDB$EXCEPTION_NAME = :ObjectName"),
                       Object.SourceParam(QStringLiteral("ObjectName")), [&](const rtl::TDataSet& row) {
-                          message = Object.IntactText(rtl::TrimRight(FieldRawText(row, QStringLiteral("A_TEXT"))),
-                                                      QStringLiteral("RDB$MESSAGE"));
+                          message = rtl::TrimRight(FieldRawText(row, QStringLiteral("A_TEXT")));
                           systemFlag = FieldText(row, QStringLiteral("RDB$SYSTEM_FLAG"));
                       }))
         RaiseObjectNotFound(QStringLiteral("EXCEPTION"), Object.SourceDDLName);
