@@ -51,7 +51,8 @@ struct TIBColumnType {
     QString CharLength;
     QString SegmentLength;
     QString CharacterSet;
-    // A computed column's only where it is not its character set's default.
+    // A computed column's only where it is not its character set's default: such a
+    // column is written without its type words.
     QString Collation;
     // An array's bounds, "lower:upper" for each dimension in order, joined by ", ".
     QString Dimensions;
