@@ -553,7 +553,12 @@ QString ibFamilyAttributes(const Column& c)
     }
     TIBColumnType column;
     column.NotNull = c.required;
-    column.DefaultSource = c.defaultValue;
+    // Without type words the family's routine cannot tell a character column: another
+    // dialect's default is made the literal of the column's type here, so that a
+    // number stays the text it was there.
+    column.DefaultSource = c.ownFamily ? c.defaultValue
+                                       : QuoteDefaultValue(c.defaultValue, c.type, c.sqlType, c.target,
+                                                           TDefaultOrigin::OtherDialect);
     column.ComputedSource = c.computed;
     column.CharacterSet = c.charset;
     column.Collation = c.collation;

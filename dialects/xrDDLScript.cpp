@@ -245,7 +245,7 @@ bool RunGuardedSection(QString& Script, rtl::TDataSet& Dataset,
             attempt();
             return true;
         } catch (const std::exception& e) {
-            if (IsConnectionFailure(e))
+            if (ReachesCaller(e))
                 throw;
             // The next attempt is a fallback query of the same section.
         }

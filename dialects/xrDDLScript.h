@@ -197,6 +197,7 @@ void AppendCannotExtractDDL(QString& Script, rtl::TDataSet& Dataset);
 // Runs a section's attempts in order until one returns without raising; when the last
 // one raises too, "/* Cannot extract DDL */" follows what the section wrote, the
 // dataset's pending query is cleared, and the script goes on. True when an attempt
-// succeeded. A failure of the connection itself ends the section and reaches the caller.
+// succeeded. A failure that reaches the caller (ReachesCaller: the connection's, a
+// damaged catalog text) ends the section.
 bool RunGuardedSection(QString& Script, rtl::TDataSet& Dataset,
                        std::initializer_list<std::function<void()>> Attempts);

@@ -122,6 +122,11 @@ bool IsConnectionFailure(const std::exception& Error)
     return error && error->Failure() == rtl::TDatabaseFailure::Connection;
 }
 
+bool ReachesCaller(const std::exception& Error)
+{
+    return IsConnectionFailure(Error) || dynamic_cast<const EDamagedCatalogText*>(&Error);
+}
+
 QString DatabaseErrorCode(const std::exception& Error)
 {
     const auto* error = dynamic_cast<const rtl::EDatabaseError*>(&Error);

@@ -5,6 +5,7 @@
 // again on every exit, and the server's own message reaches the caller unchanged.
 
 #include "platform/data/DataSet.h"
+#include "platform/rtl/rtlExceptions.h"
 
 #include <QString>
 #include <QVector>
@@ -72,6 +73,20 @@ bool IsYesText(const QString& Text);
 // failure reaches the caller instead.
 bool IsConnectionFailure(const std::exception& Error);
 
+// A catalog text the server handed over damaged (the message names the object and the
+// field): a script holding it would make another object than the source's, or stop
+// the client that reads it.
+class EDamagedCatalogText : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EDamagedCatalogText"); }
+};
+
+// Whether the failure must reach the caller where a routine turns a failing catalog
+// query into an empty result, a guard text or a fallback: the connection's, or a
+// damaged catalog text, which a script without its part would hide.
+bool ReachesCaller(const std::exception& Error);
+
 // What Read gives; Fallback (the routine's answer for "the catalog cannot say") when
 // its catalog query fails, unless the connection failed.
 template <class T, class TRead>
@@ -80,7 +95,7 @@ T CatalogValueOr(const T& Fallback, TRead&& Read)
     try {
         return Read();
     } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
+        if (ReachesCaller(e))
             throw;
         return Fallback;
     }

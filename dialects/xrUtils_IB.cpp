@@ -117,7 +117,12 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
     const bool computed = !Column.ComputedSource.isEmpty();
     // A computed column too is written with its type, as the server's own extract
     // writes it: left to the server, the type of a text would be worked out again in
-    // the character set of the client that runs the script.
+    // the character set of the client that runs the script. One of a collation other
+    // than its character set's default is its expression alone, which carries the
+    // collation: Firebird 3 takes no COLLATE beside COMPUTED BY, and gives a computed
+    // column written with its type the character set's default collation.
+    const bool collated = computed && !Column.Collation.isEmpty() && Column.Collation != u"NONE";
+    const bool typeWords = !Column.AttributesOnly && !collated;
     if (!Column.AttributesOnly) {
         const int subType = Column.SubType.isEmpty() ? 0 : catalogInteger(Column.SubType);
         word = typeWord(Column.FieldType, subType, Column.SubType, Family);
@@ -151,9 +156,9 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
         }
         if (length.isEmpty() && (word == u"VARCHAR" || word == u"TEXT" || word == u"CSTRING"))
             length = Column.FieldLength;
-        if (!Column.Domain.isEmpty()) {
+        if (typeWords && !Column.Domain.isEmpty()) {
             result = Column.Domain;
-        } else {
+        } else if (typeWords) {
             result = word + (length.isEmpty() ? QString() : u'(' + length + u')');
             // Bounds stand between the type and its attributes: CHAR(3)[4] CHARACTER SET ...
             if (!Column.Dimensions.isEmpty())
@@ -162,42 +167,46 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
     }
     if (Column.TypeNameOnly)
         return result.contains(u' ') ? u'"' + result + u'"' : result;
-    // Without type words (attributes only) a computed column is its expression alone.
-    if (!computed || !Column.AttributesOnly) {
+    // A computed column without its type words is its expression alone.
+    if (!computed || typeWords) {
         const bool ownType = Column.Domain.isEmpty();
         if (ownType && !Column.SegmentLength.isEmpty() && word.startsWith(u"BLOB "))
             result += QStringLiteral(" SEGMENT SIZE ") + Column.SegmentLength;
         // NONE too: a column left without it takes the character set of the database
         // the script runs in.
-        if (!Column.CharacterSet.isEmpty()) {
-            if (ownType)
-                result += QStringLiteral(" CHARACTER SET ") + Column.CharacterSet;
-            if (def)
-                def->Charset = Column.CharacterSet;
-        }
+        if (!Column.CharacterSet.isEmpty() && ownType)
+            result += QStringLiteral(" CHARACTER SET ") + Column.CharacterSet;
     }
+    if (def && !Column.CharacterSet.isEmpty())
+        def->Charset = Column.CharacterSet;
     if (computed) {
         result += QStringLiteral(" COMPUTED BY ") + EncloseInBrackets(Column.ComputedSource, u'(');
+        if (def && collated)
+            def->Collation = Column.Collation;
     } else {
+        // The default, or the identity that takes its place.
+        QString value;
         if (!Column.DefaultSource.isEmpty()) {
-            result += defaultClause(
+            value = defaultClause(
                 Column,
                 QuoteDefaultValue(Column.DefaultSource, SQLTypeToFieldType(word, literalKind), word, literalKind),
                 Family);
             if (def)
                 def->DefaultValue = Column.DefaultSource;
         } else if (Family == TIBFamily::Firebird && !Column.IdentityType.isEmpty()) {
-            result += QStringLiteral(" GENERATED ") + Column.IdentityType + QStringLiteral(" AS IDENTITY");
+            value = QStringLiteral(" GENERATED ") + Column.IdentityType + QStringLiteral(" AS IDENTITY");
             if (def)
                 def->IdentityType = Column.IdentityType;
             if (!Column.IdentityParams.isEmpty()) {
                 const QString clause = SequenceOptionsToDDL(Column.IdentityParams, ddFB);
                 if (!clause.isEmpty())
-                    result += QStringLiteral(" (") + clause + u')';
+                    value += QStringLiteral(" (") + clause + u')';
                 if (def)
                     def->IdentityParams = Column.IdentityParams;
             }
         }
+        if (Column.Declaration == TIBDeclaration::Column)
+            result += value;
         if (Column.NotNull) {
             result += QStringLiteral(" NOT NULL");
             if (def)
@@ -210,6 +219,8 @@ QString IBFamilyColumnTypeText(const TIBColumnType& Column, TIBFamily Family)
             if (def)
                 def->Collation = Column.Collation;
         }
+        if (Column.Declaration == TIBDeclaration::Parameter)
+            result += value;
     }
     if (def) {
         def->SQLType = word;
@@ -236,7 +247,10 @@ const QString ibColumnQuery = QStringLiteral(
     "f.rdb$character_set_id    and rdb$collation_id = rf.rdb$collation_id) as COLLATION_NAME, "
     "COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) AS DEFAULT_SOURCE, COALESCE(rf.RDB$NULL_FLAG, "
     "f.RDB$NULL_FLAG) AS NOT_NULL, f.RDB$FIELD_SUB_TYPE as FIELD_SUB_TYPE, f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH, "
-    "f.rdb$computed_source as COMPUTED_SOURCE, f.RDB$DIMENSIONS as DIMENSIONS%FIREBIRD% FROM RDB$RELATION_FIELDS rf "
+    "f.rdb$computed_source as COMPUTED_SOURCE, (select rdb$collation_name from rdb$collations where "
+    "rdb$character_set_id = f.rdb$character_set_id and rdb$collation_id = f.rdb$collation_id and rdb$collation_name "
+    "<> cs.rdb$default_collate_name) as COMPUTED_COLLATION, f.RDB$DIMENSIONS as DIMENSIONS%FIREBIRD% FROM "
+    "RDB$RELATION_FIELDS rf "
     "LEFT JOIN RDB$FIELDS f ON rf.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME LEFT JOIN RDB$TYPES t ON t.RDB$FIELD_NAME = "
     "'RDB$FIELD_TYPE' AND "
     "t.RDB$TYPE = f.RDB$FIELD_TYPE LEFT JOIN rdb$character_sets cs on (cs.rdb$character_set_id = "
@@ -284,23 +298,31 @@ struct TIBColumnRow {
     QString Collation;
 };
 
-TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QStringList* columnNames, TIBFamily family)
+TIBColumnRow ibColumnRow(const rtl::TDataSet& data, const QString& table, TxrColDefs* colDefs,
+                         QStringList* columnNames, TIBFamily family)
 {
     auto field = [&data](const char* name) { return FieldText(data, QLatin1String(name)); };
     TIBColumnRow row;
     row.Name = field("FIELD_NAME");
+    // The texts a script writes as they stand.
+    auto text = [&](const char* name, const char* catalogField) {
+        return IBIntactText(field(name), QStringLiteral("TABLE ") + QuoteCatalogName(table, ddIB),
+                            QLatin1String(catalogField) + QStringLiteral(" of column ") +
+                                QuoteCatalogName(row.Name, ddIB));
+    };
     TIBColumnType& column = row.Column;
-    column.ComputedSource = field("COMPUTED_SOURCE");
+    column.ComputedSource = text("COMPUTED_SOURCE", "RDB$COMPUTED_SOURCE");
     if (colDefs)
         column.ColDef =
             colDefs->AddItem({.Name = row.Name, .Size = -1, .Scale = -1, .Computed = column.ComputedSource});
-    IBReadDefault(field("DEFAULT_SOURCE"), family, column);
+    IBReadDefault(text("DEFAULT_SOURCE", "RDB$DEFAULT_SOURCE"), family, column);
     if (column.ComputedSource.isEmpty() && columnNames)
         columnNames->append(row.Name);
     IBReadColumnType(data, column);
     column.NotNull = field("NOT_NULL") == u"1";
     column.BytesPerChar = field("BYTES_PER_CHARACTER");
-    column.Collation = field("COLLATION_NAME");
+    // A computed column's collation is its field's, which the expression gave it.
+    column.Collation = field(column.ComputedSource.isEmpty() ? "COLLATION_NAME" : "COMPUTED_COLLATION");
     row.Array = LeadingInteger(field("DIMENSIONS")) > 0;
     if (family == TIBFamily::Firebird && IBIsUserDomain(field("FIELD_SOURCE"), field("FIELD_SYSTEM_FLAG"))) {
         // Written as its base type, the column would take what the domain refuses.
@@ -309,7 +331,7 @@ TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QString
         row.Default = column.DefaultSource;
         row.NotNull = column.NotNull;
         row.Collation = column.Collation.isEmpty() ? field("DOMAIN_COLLATION") : column.Collation;
-        IBReadDefault(field("COLUMN_DEFAULT"), family, column);
+        IBReadDefault(text("COLUMN_DEFAULT", "RDB$DEFAULT_SOURCE"), family, column);
         column.NotNull = field("COLUMN_NOT_NULL") == u"1";
     }
     if (family == TIBFamily::Firebird) {
@@ -325,6 +347,16 @@ TIBColumnRow ibColumnRow(const rtl::TDataSet& data, TxrColDefs* colDefs, QString
 }
 
 } // namespace
+
+QString IBIntactText(const QString& Text, const QString& Object, const QString& Field)
+{
+    if (Text.contains(QChar(u'\0')))
+        throw EDamagedCatalogText(
+            QStringLiteral("%1: %2 holds a NUL character, which the server gives for a character its metadata "
+                           "texts cannot keep")
+                .arg(Object, Field));
+    return Text;
+}
 
 QString IBDefaultValue(const QString& DefaultSource, TIBFamily Family)
 {
@@ -409,7 +441,7 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
                 OpenCatalogQuery(Dataset, sql, params);
             }
             for (Dataset.First(); !Dataset.Eof(); Dataset.Next())
-                rows << ibColumnRow(Dataset, ColDefs, ColumnNames, Family);
+                rows << ibColumnRow(Dataset, TableName, ColDefs, ColumnNames, Family);
         }
         // An array column written without its bounds would be a plain one.
         if (std::any_of(rows.cbegin(), rows.cend(), [](const TIBColumnRow& row) { return row.Array; })) {
@@ -439,7 +471,7 @@ QString IBFamilyGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName
             }
         }
     } catch (const std::exception& e) {
-        if (IsConnectionFailure(e))
+        if (ReachesCaller(e))
             throw;
         return {};
     }

@@ -26,6 +26,10 @@ QString IBPrivilegeName(const QString& Letter);
 // An RDB$TYPES type name as DDL writes it ("DOUBLE" gives "DOUBLE PRECISION").
 QString IBNormalizeTypeName(const QString& TypeName);
 
+// What a column type text declares: a column (or domain) takes its DEFAULT before NOT
+// NULL and COLLATE, a procedure parameter its default after them.
+enum class TIBDeclaration { Column, Parameter };
+
 // One InterBase or Firebird column as the RDB$ catalog describes it (values as text,
 // trimmed; empty for none), for the column type text.
 struct TIBColumnType {
@@ -47,6 +51,8 @@ struct TIBColumnType {
     QString CharLength;
     QString SegmentLength;
     QString CharacterSet;
+    // A computed column's only where it is not its character set's default: such a
+    // column is written without its type words.
     QString Collation;
     // An array's bounds, "lower:upper" for each dimension in order, joined by ", ".
     QString Dimensions;
@@ -62,21 +68,30 @@ struct TIBColumnType {
     QString Check;
     bool TypeNameOnly = false;
     bool AttributesOnly = false;
+    TIBDeclaration Declaration = TIBDeclaration::Column;
 };
 
 // The column's type words, an array's bounds and attribute clauses (SEGMENT SIZE,
 // CHARACTER SET, DEFAULT, NOT NULL, COLLATE); a computed column's type words, SEGMENT
 // SIZE and CHARACTER SET followed by COMPUTED BY, and COMPUTED BY alone in
-// attributes-only mode.
+// attributes-only mode or where the column has a Collation (one other than its
+// character set's default).
 // Conversion errors of the numeric texts reach the caller.
 QString IBColumnTypeText(const TIBColumnType& Column);
 // The column block of the table and, when ColDefs is given, one TxrColDef per column;
 // ColumnNames, when given, receives the columns that are not computed. A catalog
 // without RDB$FIELD_PRECISION (SQLCODE -206) is read once more without it; a lost
-// connection reaches the caller; any other failure gives an empty block (definitions
-// appended before stay).
+// connection and a damaged default or computed source (IBIntactText) reach the caller;
+// any other failure gives an empty block (definitions appended before stay).
 QString IBGetTableColDefs(rtl::TDataSet& Dataset, const QString& TableName, TxrColDefs* ColDefs,
                           QStringList* ColumnNames);
+
+// A text of the catalog as the server handed it over, for a script. Firebird 3 keeps
+// metadata texts in UNICODE_FSS and hands a character beyond U+FFFF back cut to 16
+// bits, one such as U+20000 as NUL, on which isql stops reading a script: a text
+// holding NUL raises EDamagedCatalogText naming Object ("TABLE T") and Field
+// ("RDB$DEFAULT_SOURCE of column C").
+QString IBIntactText(const QString& Text, const QString& Object, const QString& Field);
 
 // A catalog default source as the server reads it: the value without its keyword
 // (DEFAULT, or a parameter's "=") and the blanks and comments around it, whatever their

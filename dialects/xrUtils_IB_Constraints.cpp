@@ -88,7 +88,11 @@ TDDLConstraintRows ibConstraintRow(const rtl::TDataSet& data, const QString& kin
     constraint.Name = FieldText(data, 0);
     constraint.Kind = kind;
     if (kind == u"c") {
-        constraint.Check = FieldRawText(data, 2);
+        constraint.Check = IBIntactText(FieldRawText(data, 2),
+                                        QStringLiteral("TABLE ") +
+                                            ddlName(QStringLiteral("TABLE"), FieldText(data, 1), engine),
+                                        QStringLiteral("RDB$TRIGGER_SOURCE of constraint ") +
+                                            ddlName(QStringLiteral("CONSTRAINT"), constraint.Name, engine));
         return rows;
     }
     rows.Key = constraint.Name;
@@ -179,7 +183,9 @@ TDDLIndexRows ibIndexRow(const rtl::TDataSet& data)
     index.Backs = FieldText(data, QStringLiteral("RDB$CONSTRAINT_TYPE"));
     index.Primary = index.Backs == u"PRIMARY KEY";
     index.Unique = FieldText(data, QStringLiteral("UNIQUENESS")) == u"1";
-    index.Expression = FieldText(data, QStringLiteral("EXPRESSION_SOURCE"));
+    index.Expression = IBIntactText(FieldText(data, QStringLiteral("EXPRESSION_SOURCE")),
+                                    QStringLiteral("INDEX ") + QuoteCatalogName(index.Name, ddIB),
+                                    QStringLiteral("RDB$EXPRESSION_SOURCE"));
     index.Inactive = FieldText(data, QStringLiteral("RDB$INDEX_INACTIVE")) == u"1";
     index.Descending = FieldText(data, QStringLiteral("RDB$INDEX_TYPE")) == u"1";
     return index;

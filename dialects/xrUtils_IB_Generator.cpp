@@ -42,6 +42,11 @@ QString TIBObject::QuotedIdentifier(const QString& Name) const
     return QuoteCatalogName(Name, ddIB);
 }
 
+QString TIBObject::IntactText(const QString& Text, const QString& Field) const
+{
+    return IBIntactText(Text, ObjectType + u' ' + SourceDDLName, Field);
+}
+
 void TIBObject::RequireObject(const QString& SQL) const
 {
     if (!QueryReturnsRow(Dataset, SQL, SourceParam(QStringLiteral("ObjectName"))))
@@ -285,9 +290,13 @@ QString domainsBlock(TIBObject& Object, const QString& FieldSources)
             IBReadColumnType(row, domain.Type);
             domain.Type.BytesPerChar = FieldText(row, QStringLiteral("BYTES_PER_CHARACTER"));
             domain.Type.Collation = FieldText(row, QStringLiteral("COLLATION_NAME"));
-            IBReadDefault(FieldText(row, QStringLiteral("DEFAULT_SOURCE")), Object.Family, domain.Type);
+            const QString domainName = QStringLiteral("DOMAIN ") + Object.QuotedIdentifier(name);
+            IBReadDefault(IBIntactText(FieldText(row, QStringLiteral("DEFAULT_SOURCE")), domainName,
+                                       QStringLiteral("RDB$DEFAULT_SOURCE")),
+                          Object.Family, domain.Type);
             domain.Type.NotNull = FieldText(row, QStringLiteral("NOT_NULL")) == u"1";
-            domain.Type.Check = FieldText(row, QStringLiteral("CHECK_SOURCE"));
+            domain.Type.Check = IBIntactText(FieldText(row, QStringLiteral("CHECK_SOURCE")), domainName,
+                                             QStringLiteral("RDB$VALIDATION_SOURCE"));
             domains.append(domain);
         });
     if (domains.isEmpty())
@@ -504,7 +513,7 @@ QString IBTableDDL(TIBObject& Object)
                 try {
                     constraints = IBGetTableConstraints(Object.Dataset, request, &inlineConstraints);
                 } catch (const std::exception& e) {
-                    if (IsConnectionFailure(e))
+                    if (ReachesCaller(e))
                         throw;
                     constraints.clear();
                     inlineConstraints.clear();

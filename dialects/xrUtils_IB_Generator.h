@@ -38,6 +38,9 @@ struct TIBObject : TDDLObject {
     // Raises "<TYPE> <name> not found" when the query, its one parameter :ObjectName
     // bound to the source, returns no row; its failure reaches the caller.
     void RequireObject(const QString& SQL) const;
+    // A text of the object's catalog row for the script (IBIntactText, naming the
+    // source and the field).
+    QString IntactText(const QString& Text, const QString& Field) const;
 };
 
 // The GRANT statement of the current privilege row (fields RDB$PRIVILEGE,

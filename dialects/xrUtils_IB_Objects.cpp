@@ -170,7 +170,8 @@ QString IBViewDDL(TIBObject& Object)
                          Object.SourceParam(QStringLiteral("ObjectName")));
         for (data.First(); !data.Eof(); data.Next()) {
             columns << Object.QuotedIdentifier(rtl::TrimRight(FieldRawText(data, QStringLiteral("FIELD_NAME"))));
-            source = FieldRawText(data, QStringLiteral("A_SOURCE"));
+            source =
+                Object.IntactText(FieldRawText(data, QStringLiteral("A_SOURCE")), QStringLiteral("RDB$VIEW_SOURCE"));
         }
     }
     // No view of the name: none at all, or a table's.
@@ -367,8 +368,20 @@ QString parameterType(const TIBObject& object)
     if (column.Domain.isEmpty() && IBFamilyColumnTypeText(column, object.Family) == u"?")
         column.Domain = object.Family == TIBFamily::Firebird ? FBNormalizeTypeName(field("TYPE_NAME"))
                                                              : IBNormalizeTypeName(field("TYPE_NAME"));
-    if (data.FindField(QStringLiteral("PARAMETER_DEFAULT")))
-        IBReadDefault(field("PARAMETER_DEFAULT"), object.Family, column);
+    if (data.FindField(QStringLiteral("PARAMETER_DEFAULT"))) {
+        IBReadDefault(object.IntactText(field("PARAMETER_DEFAULT"),
+                                        QStringLiteral("RDB$DEFAULT_SOURCE of parameter ") +
+                                            object.QuotedIdentifier(field("RDB$PARAMETER_NAME"))),
+                      object.Family, column);
+        // NOT NULL and a collation of its own, on input and output parameters alike: a
+        // parameter of its own type keeps its collation with its type, one typed by a
+        // domain or column beside it.
+        column.NotNull = field("PARAMETER_NOT_NULL") == u"1";
+        column.Collation = field("PARAMETER_COLLATION");
+        if (column.Collation.isEmpty() && column.Domain.isEmpty())
+            column.Collation = field("TYPE_COLLATION");
+    }
+    column.Declaration = TIBDeclaration::Parameter;
     return IBFamilyColumnTypeText(column, object.Family);
 }
 
@@ -397,7 +410,8 @@ QString IBProcedureDDL(TIBObject& Object)
 {
     rtl::TDataSet& data = Object.Dataset;
     QString result;
-    // Firebird names the domain or column a parameter is declared by.
+    // Firebird names the domain or column a parameter is declared by, and keeps its
+    // default, NOT NULL and collation.
     bool declarations = Object.Family == TIBFamily::Firebird;
     {
         const TCloseOnExit closer(data);
@@ -420,7 +434,16 @@ QString IBProcedureDDL(TIBObject& Object)
                                                         "FIELD_SYSTEM_FLAG, pp.RDB$PARAMETER_MECHANISM AS "
                                                         "PARAMETER_MECHANISM, pp.RDB$RELATION_NAME AS "
                                                         "PARAMETER_RELATION, pp.RDB$FIELD_NAME AS PARAMETER_FIELD, "
-                                                        "pp.RDB$DEFAULT_SOURCE AS PARAMETER_DEFAULT")
+                                                        "pp.RDB$DEFAULT_SOURCE AS PARAMETER_DEFAULT, "
+                                                        "pp.RDB$NULL_FLAG AS PARAMETER_NOT_NULL, (SELECT "
+                                                        "co.RDB$COLLATION_NAME FROM RDB$COLLATIONS co WHERE "
+                                                        "co.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID AND "
+                                                        "co.RDB$COLLATION_ID = pp.RDB$COLLATION_ID) AS "
+                                                        "PARAMETER_COLLATION, (SELECT co.RDB$COLLATION_NAME FROM "
+                                                        "RDB$COLLATIONS co WHERE co.RDB$CHARACTER_SET_ID = "
+                                                        "f.RDB$CHARACTER_SET_ID AND co.RDB$COLLATION_ID = "
+                                                        "f.RDB$COLLATION_ID AND co.RDB$COLLATION_NAME <> "
+                                                        "cs.RDB$DEFAULT_COLLATE_NAME) AS TYPE_COLLATION")
                                                   : QString()),
                              params);
         } catch (const std::exception& e) {
@@ -435,7 +458,8 @@ QString IBProcedureDDL(TIBObject& Object)
         if (data.Eof())
             RaiseObjectNotFound(QStringLiteral("PROCEDURE"), Object.SourceDDLName);
         Object.Attribute(QStringLiteral("SYSTEM_FLAG"), FieldText(data, QStringLiteral("RDB$SYSTEM_FLAG")));
-        const QString source = FieldRawText(data, QStringLiteral("RDB$PROCEDURE_SOURCE"));
+        const QString source = Object.IntactText(FieldRawText(data, QStringLiteral("RDB$PROCEDURE_SOURCE")),
+                                                 QStringLiteral("RDB$PROCEDURE_SOURCE"));
         QStringList inputs, outputs;
         for (; !data.Eof(); data.Next()) {
             const QString name = FieldText(data, QStringLiteral("RDB$PARAMETER_NAME"));
@@ -509,7 +533,8 @@ QString IBTriggerDDL(TIBObject& Object)
         const QString sequence = rtl::TrimLeft(FieldRawText(data, QStringLiteral("RDB$TRIGGER_SEQUENCE")));
         if (!sequence.isEmpty())
             result += QStringLiteral("POSITION ") + sequence + QStringLiteral("\r\n");
-        const QString source = rtl::TrimLeft(FieldRawText(data, QStringLiteral("RDB$TRIGGER_SOURCE")));
+        const QString source = rtl::TrimLeft(Object.IntactText(FieldRawText(data, QStringLiteral("RDB$TRIGGER_SOURCE")),
+                                                               QStringLiteral("RDB$TRIGGER_SOURCE")));
         if (!source.isEmpty())
             result += (source.toUpper().startsWith(QStringLiteral("AS")) ? QString() : QStringLiteral("AS\r\n")) +
                       source;

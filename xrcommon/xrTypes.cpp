@@ -802,13 +802,15 @@ bool isIBFamilyValueDefault(const QString& Default)
 
 } // namespace
 
-QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv)
+QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv,
+                          TDefaultOrigin Origin)
 {
     // The NULL keyword stays the keyword whatever the column's type: quoted, a
-    // character column's default would become the four letters.
+    // character column's default would become the four letters. Another dialect's
+    // number is no Firebird value: MySQL's reader gives a text '007' as 007.
     if (Default.isEmpty() || IsEnclosedBy(Default, u'\'') ||
         Default.trimmed().compare(u"NULL", Qt::CaseInsensitive) == 0 ||
-        ((Drv == ddIB || Drv == ddFB) && isIBFamilyValueDefault(Default)))
+        ((Drv == ddIB || Drv == ddFB) && Origin == TDefaultOrigin::OwnCatalog && isIBFamilyValueDefault(Default)))
         return Default;
     const QString type = SQLType.toUpper();
     const bool memo = FieldType == ftMemo || FieldType == ftFmtMemo || FieldType == ftOraClob || FieldType == ftWideMemo;

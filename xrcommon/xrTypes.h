@@ -113,12 +113,18 @@ TSequenceOptions ParseSequenceOptionList(const rtl::TStringList& Items);
 // START WITH / RESTART WITH, SQL Server's "seed, step", nothing for MySQL, and the
 // MINVALUE ... CACHE clause of Oracle, PostgreSQL and the rest.
 QString SequenceOptionsToDDL(const QString& Text, TDBDrv Drv);
+// Where a default's text comes from: the catalog of the kind it is written for, or
+// another kind's reader, whose text means what it means in that dialect.
+enum class TDefaultOrigin { OwnCatalog, OtherDialect };
+
 // A column default as it follows DEFAULT: texts of character, memo and (MySQL) enum
 // columns, and non-numbers of an unknown type, become the kind's string literal; a
 // default already in single quotes, the NULL keyword (any case, blanks around), for
-// InterBase and Firebird a context variable, truth value or literal of the server's own
-// forms (CURRENT_USER, _UTF8 X'78', ...), and any other, is returned as it stands.
-QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv);
+// InterBase and Firebird from their own catalog a context variable, number, truth value
+// or literal of the server's own forms (CURRENT_USER, 007, _UTF8 X'78', ...), and any
+// other, is returned as it stands.
+QString QuoteDefaultValue(const QString& Default, TFieldType FieldType, const QString& SQLType, TDBDrv Drv,
+                          TDefaultOrigin Origin = TDefaultOrigin::OwnCatalog);
 
 // What the connection layer tells its host when it asks for a login.
 struct TConnectionParamsRequest {

@@ -358,8 +358,10 @@ QString interBaseColumnQuery(bool precision)
                "where rdb$character_set_id = f.rdb$character_set_id    and rdb$collation_id = rf.rdb$collation_id) as "
                "COLLATION_NAME, COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) AS DEFAULT_SOURCE, "
                "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG) AS NOT_NULL, f.RDB$FIELD_SUB_TYPE as FIELD_SUB_TYPE, "
-               "f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH, f.rdb$computed_source as COMPUTED_SOURCE, f.RDB$DIMENSIONS as "
-               "DIMENSIONS FROM "
+               "f.RDB$SEGMENT_LENGTH as SEGMENT_LENGTH, f.rdb$computed_source as COMPUTED_SOURCE, (select "
+               "rdb$collation_name from rdb$collations where rdb$character_set_id = f.rdb$character_set_id and "
+               "rdb$collation_id = f.rdb$collation_id and rdb$collation_name <> cs.rdb$default_collate_name) as "
+               "COMPUTED_COLLATION, f.RDB$DIMENSIONS as DIMENSIONS FROM "
                "RDB$RELATION_FIELDS rf LEFT JOIN RDB$FIELDS f ON rf.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME LEFT JOIN "
                "RDB$TYPES t ON t.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND t.RDB$TYPE = f.RDB$FIELD_TYPE LEFT JOIN "
                "rdb$character_sets cs on (cs.rdb$character_set_id = f.rdb$character_set_id) WHERE "
@@ -372,7 +374,7 @@ QJsonArray interBaseColumnFields()
     return {"TABLE_NAME",    "FIELD_POSITION", "FIELD_NAME",      "FIELD_TYPE:int", "TYPE_NAME",
             "CHARACT_LENGTH", "FIELD_LENGTH",  "FIELD_PRECISION", "FIELD_SCALE",    "CHARACTER_SET",
             "BYTES_PER_CHARACTER", "COLLATION_NAME", "DEFAULT_SOURCE", "NOT_NULL", "FIELD_SUB_TYPE",
-            "SEGMENT_LENGTH", "COMPUTED_SOURCE", "DIMENSIONS"};
+            "SEGMENT_LENGTH", "COMPUTED_SOURCE", "COMPUTED_COLLATION", "DIMENSIONS"};
 }
 
 } // namespace
@@ -382,9 +384,10 @@ TEST(ColumnReadersReplay, InterBaseCatalogWithoutPrecisionsByItsErrorCode)
     QTemporaryDir dir;
     const QJsonArray rows = {
         QJsonArray{"ORDERS", "0", "ID", 8, "LONG", QJsonValue(), "4", "-1", "0", QJsonValue(), QJsonValue(),
-                   QJsonValue(), QJsonValue(), "1", "0", QJsonValue(), QJsonValue(), QJsonValue()},
+                   QJsonValue(), QJsonValue(), "1", "0", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()},
         QJsonArray{"ORDERS", "1", "AMOUNT", 8, "LONG", QJsonValue(), "4", "-1", "-2", QJsonValue(), QJsonValue(),
-                   QJsonValue(), QJsonValue(), QJsonValue(), "1", QJsonValue(), QJsonValue(), QJsonValue()}};
+                   QJsonValue(), QJsonValue(), QJsonValue(), "1", QJsonValue(), QJsonValue(), QJsonValue(),
+                   QJsonValue()}};
     const QString path = writeFixture(
         dir, "interbase5.json",
         "InterBase 5 Language Reference: RDB$RELATION_FIELDS, RDB$FIELDS (no RDB$FIELD_PRECISION before InterBase 6, "
@@ -418,7 +421,7 @@ TEST(ColumnReadersReplay, InterBaseColumnNamesQuotedAsObjectNames)
     for (const char* name : {"1ST", "_X", "ORDER", "A$B", "\"Q\""})
         rows.append(QJsonArray{"T", QString::number(position++), name, 8, "LONG", QJsonValue(), "4", "0", "0",
                                QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), "0",
-                               QJsonValue(), QJsonValue(), QJsonValue()});
+                               QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()});
     const QString path = writeFixture(
         dir, "interbase-names.json",
         "InterBase 6 Language Reference: RDB$RELATION_FIELDS, RDB$FIELDS, RDB$TYPES, RDB$CHARACTER_SETS; an "

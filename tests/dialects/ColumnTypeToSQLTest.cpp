@@ -232,6 +232,14 @@ TEST(ColumnTypeToSQL, ColumnDefinitionFromSourceToTarget)
         {"today on InterBase", rtl::ftDate, "DATE", -1, "CURRENT_DATE", ddIB, ddIB, "DATE DEFAULT CURRENT_DATE"},
         {"a text on Firebird", rtl::ftString, "VARCHAR", 10, "abc", ddUnknown, ddFB, "VARCHAR(10) DEFAULT 'abc'"},
         {"a quoted text on Firebird", rtl::ftString, "VARCHAR", 10, "'now'", ddFB, ddFB, "VARCHAR(10) DEFAULT 'now'"},
+        // MySQL's reader gives a text default as its letters: on Firebird a number there
+        // is still the text, where one read from Firebird's own catalog is the number.
+        {"MySQL's text 007 on Firebird", rtl::ftFixedChar, "char", 3, "007", ddMYSQL, ddFB, "CHAR(3) DEFAULT '007'"},
+        {"MySQL's text 1e1 on Firebird", rtl::ftString, "varchar", 30, "1e1", ddMYSQL, ddFB,
+         "VARCHAR(30) DEFAULT '1e1'"},
+        {"MySQL's number on Firebird", rtl::ftInteger, "int", -1, "007", ddMYSQL, ddFB, "INTEGER DEFAULT 007"},
+        {"Firebird's number of a character column", rtl::ftString, "VARCHAR", 10, "007", ddFB, ddFB,
+         "VARCHAR(10) DEFAULT 007"},
         {"MySQL's mediumint on PostgreSQL", rtl::ftUnknown, "mediumint", 7, "", ddMYSQL, ddPGSQL, "INTEGER"},
         {"MySQL's enum on Firebird", rtl::ftUnknown, "enum", 6, "", ddMYSQL, ddFB, "VARCHAR(6)"},
         {"MySQL's year on SQL Server", rtl::ftUnknown, "year", -1, "", ddMYSQL, ddMSSQL, "VARCHAR(254)"},
@@ -484,6 +492,44 @@ TEST(ColumnTypeToSQL, FirebirdKeywordDefaultsRebuildTheirTable)
         fb);
     ASSERT_TRUE(rebuilt.Run.Succeeded()) << rebuilt.Run.Errors.toStdString() << rebuilt.Script.toStdString();
     EXPECT_EQ(rebuilt.Copy, rebuilt.Source) << rebuilt.Script.toStdString();
+}
+
+// Columns as MySQL's reader gives them, text defaults as their letters without quotes,
+// written for Firebird: a new row there gets the texts, not the numbers they read as
+// (007 would give "7", 1e1 "10.00000000000000"), and a number column its number.
+TEST(ColumnTypeToSQL, MySQLTextDefaultsStayTextsOnFirebird)
+{
+    TLY_REQUIRE_SERVER("FB");
+    roundtrip::TFirebirdAdapter fb;
+    struct Case {
+        const char* name;
+        TFieldType type;
+        const char* sqlType;
+        int size;
+        const char* defaultValue;
+    };
+    const Case cases[] = {{"ID", rtl::ftInteger, "int", -1, ""},
+                          {"ZEROS", rtl::ftFixedChar, "char", 3, "007"},
+                          {"TEN", rtl::ftString, "varchar", 30, "1e1"},
+                          {"N", rtl::ftInteger, "int", -1, "007"}};
+    TxrColDefs defs;
+    QStringList columns;
+    for (const Case& c : cases) {
+        TxrColDef* def = defs.AddItem({.Name = QLatin1String(c.name),
+                                       .DataType = c.type,
+                                       .SQLType = QLatin1String(c.sqlType),
+                                       .Size = c.size,
+                                       .Scale = -1,
+                                       .DefaultValue = QLatin1String(c.defaultValue)});
+        columns << def->Name + u' ' + ColumnTypeToSQL(nullptr, def, dbtFireDAC, ddFB, false, ddMYSQL);
+    }
+    const roundtrip::TScratchDatabase copy(fb, QStringLiteral("mytexts"));
+    const QString script = QStringLiteral("CREATE TABLE T (") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(");\ncommit;\n");
+    EXPECT_EQ(fb.Value(copy.Name(), script + QStringLiteral("INSERT INTO T (ID) VALUES (1) RETURNING ZEROS || '|' || "
+                                                             "TEN || '|' || N;")),
+              u"007|1e1|7")
+        << script.toStdString();
 }
 
 // MySQL's own types, read on MariaDB and written for PostgreSQL and Firebird, make a

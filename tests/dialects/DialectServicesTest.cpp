@@ -71,8 +71,9 @@ TEST(DialectServices, ProbesEndToEnd)
     EXPECT_EQ(tlytest::runProbe("SequenceOptionsToDDL", {"START = 10\tMSSQL", "START = 5, CYCLE = Y\tORACLE"}),
               (QStringList{"10, 1", "START WITH 5 CYCLE NOORDER"}));
     EXPECT_EQ(tlytest::runProbe("QuoteDefaultValue", {"O'Neil\tftString\t\tMYSQL", "12\t3\t\tPOSTGRESQL",
-                                                      "null\tftFixedChar\tCHAR\tFB"}),
-              (QStringList{"'O''Neil'", "12", "null"}));
+                                                      "null\tftFixedChar\tCHAR\tFB", "007\tftString\tVARCHAR\tFB",
+                                                      "007\tftString\tVARCHAR\tFB\tOtherDialect"}),
+              (QStringList{"'O''Neil'", "12", "null", "007", "'007'"}));
     // Oracle and SQL Server on their recorded answers.
     const QString oracle = "FD\treplay\t" + fixture("oracle-probes.json");
     EXPECT_EQ(tlytest::runProbe("OraGetServerMajorVersion", {oracle}), QStringList{"19"});

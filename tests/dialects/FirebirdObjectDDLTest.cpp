@@ -1311,16 +1311,15 @@ CREATE TABLE TOO_LONG (ID INTEGER NOT NULL PRIMARY KEY, TEN VARCHAR(10) DEFAULT 
 
 namespace {
 
-// A query whose row or call takes its defaults, and what it gives; or that the server
-// refuses it.
-struct TDefaultedQuery {
+// A query (a row or call that takes its defaults, a comparison) and what it gives; or
+// that the server refuses it.
+struct TCopyQuery {
     QString Query;
     QString Expected;
     bool Refused = false;
 };
 
-void expectDefaulted(TFirebirdAdapter& adapter, const QString& database, const TDefaultedQuery& query,
-                     const char* which)
+void expectAnswer(TFirebirdAdapter& adapter, const QString& database, const TCopyQuery& query, const char* which)
 {
     if (query.Refused)
         EXPECT_FALSE(adapter.Run(database, query.Query, true).Succeeded()) << which << ' ' << query.Query.toStdString();
@@ -1330,25 +1329,42 @@ void expectDefaulted(TFirebirdAdapter& adapter, const QString& database, const T
 
 // The objects of the source run into an empty database: each query gives the source
 // and the copy what it expects, the copy's extract is the source's, and the scripts
-// hold each text.
-void expectDefaultsComeOver(TFirebirdAdapter& adapter, const QString& source, const QVector<TObject>& objects,
-                            const QVector<TDefaultedQuery>& queries, std::initializer_list<const char*> texts)
+// hold each text. The scripts, for further runs.
+QStringList expectCopyAnswers(TFirebirdAdapter& adapter, const QString& source, const QVector<TObject>& objects,
+                              const QVector<TCopyQuery>& queries, std::initializer_list<const char*> texts)
 {
-    for (const TDefaultedQuery& query : queries)
-        expectDefaulted(adapter, source, query, "the source");
+    for (const TCopyQuery& query : queries)
+        expectAnswer(adapter, source, query, "the source");
     if (::testing::Test::HasFailure())
-        return;
+        return {};
     TRoundTripSetup setup;
     setup.AfterRun = [&](const QString& copy) {
-        for (const TDefaultedQuery& query : queries)
-            expectDefaulted(adapter, copy, query, "the copy");
+        for (const TCopyQuery& query : queries)
+            expectAnswer(adapter, copy, query, "the copy");
     };
     const TRoundTrip trip = RoundTrip(adapter, source, objects, AllSectionsButDrop(), setup);
-    ASSERT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
+    EXPECT_TRUE(trip.Failure.isEmpty()) << trip.Failure.toStdString();
     EXPECT_TRUE(trip.Source == trip.Copy) << DescriptionDiff(trip.Source, trip.Copy).toStdString();
     const QString scripts = trip.Scripts.join(QString());
     for (const char* text : texts)
         EXPECT_TRUE(scripts.contains(QLatin1String(text))) << text << scripts.toStdString();
+    return trip.Failure.isEmpty() ? trip.Scripts : QStringList();
+}
+
+// The scripts run into an empty database by a client of another character set (isql's
+// -ch), and each query gives that copy what it expects as well.
+void expectAnswersUnderClient(TFirebirdAdapter& adapter, const QVector<TObject>& objects, const QStringList& scripts,
+                              const QVector<TCopyQuery>& queries, const QString& charset)
+{
+    ASSERT_EQ(scripts.size(), objects.size());
+    QString batch;
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        batch += adapter.ClientScript(objects[i].Type, scripts[i]);
+    const TScratchDatabase copy(adapter, QStringLiteral("client"));
+    const TClientRun run = adapter.Run(copy.Name(), batch, true, {QStringLiteral("-ch"), charset});
+    ASSERT_TRUE(run.Succeeded()) << charset.toStdString() << ": " << run.Errors.toStdString() << batch.toStdString();
+    for (const TCopyQuery& query : queries)
+        expectAnswer(adapter, copy.Name(), query, qPrintable(charset));
 }
 
 } // namespace
@@ -1382,7 +1398,7 @@ TEST(FirebirdObjectDDL, KeywordAndLiteralDefaultsStayAsWritten)
         "INSERT INTO NUMBER_TEXTS (ID) VALUES (1) RETURNING ZEROS || '|' || HALF || '|' || TEN || '|' || MINUS || '|' "
         "|| HEX_NUMBER || '|' || DOMAIN_ZEROS || '|' || BLANK_QUOTED || '|' || LINE_QUOTED || '|' || BANG_QUOTED || "
         "'|' || DOMAIN_QUOTED;");
-    expectDefaultsComeOver(
+    expectCopyAnswers(
         adapter, source.Name(),
         {object("TABLE", "HOLDS"), object("TABLE", "NUMBER_TEXTS"), object("TABLE", "TOO_LONG")},
         {{nulls, QStringLiteral("---|NULL|null|--|NULL|-")},
@@ -1467,16 +1483,16 @@ TEST(FirebirdObjectDDL, DefaultsKeepTheirValuesHoweverTheyAreLaidOut)
         "LINED || '|' || IIF(DOMAIN_WHO = CURRENT_USER, 'user', DOMAIN_WHO) || '|' || DOMAIN_TAIL || '|' || OWN;");
     // The scripts write the catalog's texts as they stand, a line comment closed by a
     // line break.
-    expectDefaultsComeOver(adapter, source.Name(),
-                           {object("TABLE", "LAID_OUT"), object("PROCEDURE", "LAID_OUT_ECHO")},
-                           {{row, QStringLiteral("abc|abc|abc|abc|user|5|k|abc|abc|user|d|xyz")},
-                            {QStringLiteral("SELECT R FROM LAID_OUT_ECHO;"), QStringLiteral("abc|5|q|1|w|user")}},
-                           {"  ALIGNED VARCHAR(10) CHARACTER SET UTF8 DEFAULT     'abc',\r\n",
-                            "  TIGHT INTEGER DEFAULT/*x*/5,\r\n",
-                            "  TAIL VARCHAR(10) CHARACTER SET UTF8 DEFAULT 'k' -- tail\r\n,\r\n",
-                            "  OWN D_SP DEFAULT -- own\n 'xyz'\r\n",
-                            "'CREATE DOMAIN D_SP AS VARCHAR(10) CHARACTER SET UTF8 DEFAULT  ''abc'''",
-                            "  P_TAIL INTEGER = 1 -- one\r\n,\r\n"});
+    expectCopyAnswers(adapter, source.Name(),
+                      {object("TABLE", "LAID_OUT"), object("PROCEDURE", "LAID_OUT_ECHO")},
+                      {{row, QStringLiteral("abc|abc|abc|abc|user|5|k|abc|abc|user|d|xyz")},
+                       {QStringLiteral("SELECT R FROM LAID_OUT_ECHO;"), QStringLiteral("abc|5|q|1|w|user")}},
+                      {"  ALIGNED VARCHAR(10) CHARACTER SET UTF8 DEFAULT     'abc',\r\n",
+                       "  TIGHT INTEGER DEFAULT/*x*/5,\r\n",
+                       "  TAIL VARCHAR(10) CHARACTER SET UTF8 DEFAULT 'k' -- tail\r\n,\r\n",
+                       "  OWN D_SP DEFAULT -- own\n 'xyz'\r\n",
+                       "'CREATE DOMAIN D_SP AS VARCHAR(10) CHARACTER SET UTF8 DEFAULT  ''abc'''",
+                       "  P_TAIL INTEGER = 1 -- one\r\n,\r\n"});
     // The column definitions hold the values alone.
     auto dataset = adapter.Dataset(source.Name(), true);
     TxrColDefs defs;
@@ -1568,6 +1584,131 @@ TEST(FirebirdObjectDDL, CharacterSetNoneStaysNone)
         EXPECT_TRUE(scripts.contains(QLatin1String(text))) << text << scripts.toStdString();
     EXPECT_TRUE(scripts.contains(QStringLiteral("  FULL_NAME ") + extractedType + QStringLiteral("\r\n")))
         << extractedType.toStdString() << "\n" << scripts.toStdString();
+}
+
+// Texts compared without case: a column of UTF8's UNICODE_CI and one of WIN1252's
+// WIN_PTBR, each with a computed column of its text, beside a plain UTF8 column's and
+// a number's; a procedure whose input and output parameters are of UNICODE_CI, two
+// typed by a domain with a collation of their own, and NOT NULL on an input that has a
+// default and on two outputs.
+const char* const collatedFixture = R"sql(
+CREATE DOMAIN D_TEXT AS VARCHAR(10) CHARACTER SET UTF8;
+CREATE TABLE NAMES (ID INTEGER NOT NULL PRIMARY KEY,
+  U VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI,
+  W VARCHAR(10) CHARACTER SET WIN1252 COLLATE WIN_PTBR,
+  P VARCHAR(10) CHARACTER SET UTF8,
+  U_X COMPUTED BY (U || 'x'),
+  W_Y COMPUTED BY (W || 'y'),
+  P_Z COMPUTED BY (P || 'z'),
+  TWICE COMPUTED BY (ID * 2));
+SET TERM ^ ;
+CREATE PROCEDURE MATCHES (P VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI, Q D_TEXT COLLATE UNICODE_CI,
+  A INTEGER NOT NULL = 0)
+RETURNS (S VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI, N INTEGER NOT NULL,
+  X D_TEXT NOT NULL COLLATE UNICODE_CI)
+AS
+BEGIN
+  S = IIF(P = 'ABC', 'yes', 'no') || IIF(Q = 'ABC', 'yes', 'no');
+  N = NULLIF(A, 1);
+  X = 'a';
+  SUSPEND;
+END^
+SET TERM ; ^
+)sql";
+
+// A computed column of a collation other than its character set's default keeps it,
+// written as its expression alone (with its type the server would give it the
+// default), while the others keep their types; parameters keep their collations and
+// NOT NULL. The copies answer as the source does, made by a UTF8 client and by a
+// WIN1252 one: a comparison without case finds the row, a call matches another case,
+// and a NULL for a NOT NULL parameter is refused.
+TEST(FirebirdObjectDDL, CollationsAndNotNullComeOverToComputedColumnsAndParameters)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("collated"), collatedFixture);
+    const QVector<TCopyQuery> queries{
+        {QStringLiteral("INSERT INTO NAMES (ID, U, W, P) VALUES (1, 'abc', 'abc', 'abc') RETURNING IIF(U_X = 'ABCX', "
+                        "'ci', 'cs') || IIF(W_Y = 'ABCY', 'ci', 'cs') || IIF(P_Z = 'ABCZ', 'ci', 'cs') || TWICE;"),
+         QStringLiteral("cicics2")},
+        {QStringLiteral("SELECT COUNT(*) FROM NAMES WHERE U_X = 'ABCX';"), QStringLiteral("1")},
+        {QStringLiteral("SELECT S FROM MATCHES('abc', 'abc');"), QStringLiteral("yesyes")},
+        {QStringLiteral("SELECT COUNT(*) FROM MATCHES('abc', 'abc') WHERE S = 'YESYES' AND X = 'A';"),
+         QStringLiteral("1")},
+        {QStringLiteral("SELECT S FROM MATCHES('abc', 'abc', NULL);"), QString(), true},
+        {QStringLiteral("SELECT N FROM MATCHES('abc', 'abc', 1);"), QString(), true},
+    };
+    const QVector<TObject> objects{object("TABLE", "NAMES"), object("PROCEDURE", "MATCHES")};
+    const QStringList scripts =
+        expectCopyAnswers(adapter, source.Name(), objects, queries,
+                          {"  U_X COMPUTED BY (U || 'x'),\r\n", "  W_Y COMPUTED BY (W || 'y'),\r\n",
+                           "  P_Z VARCHAR(11) CHARACTER SET UTF8 COMPUTED BY (P || 'z'),\r\n",
+                           "  TWICE BIGINT COMPUTED BY (ID * 2)\r\n",
+                           "  P VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI,\r\n",
+                           "  Q D_TEXT COLLATE UNICODE_CI,\r\n", "  A INTEGER NOT NULL = 0\r\n",
+                           "  S VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI,\r\n", "  N INTEGER NOT NULL,\r\n",
+                           "  X D_TEXT NOT NULL COLLATE UNICODE_CI\r\n"});
+    if (!scripts.isEmpty())
+        expectAnswersUnderClient(adapter, objects, scripts, queries, QStringLiteral("WIN1252"));
+}
+
+// Texts holding U+20000, which Firebird 3's metadata (UNICODE_FSS) hands back as NUL:
+// a column's default, a computed column, a check, a domain's check, an index
+// expression, a view, a procedure's body and a parameter's default, and a trigger's
+// body; and an exception's message, which the server hands back whole.
+const char* const damagedTextsFixture = R"sql(
+CREATE DOMAIN D_WIDE AS VARCHAR(10) CHECK (VALUE <> '𠀀');
+CREATE TABLE T_DEFAULT (ID INTEGER, V VARCHAR(10) DEFAULT 'a𠀀b');
+CREATE TABLE T_COMPUTED (ID INTEGER, V VARCHAR(10), C COMPUTED BY (V || '𠀀'));
+CREATE TABLE T_CHECK (ID INTEGER, V VARCHAR(10), CONSTRAINT C_WIDE CHECK (V <> '𠀀'));
+CREATE TABLE T_DOMAIN (ID INTEGER, V D_WIDE);
+CREATE TABLE T_INDEX (ID INTEGER, V VARCHAR(10));
+CREATE INDEX IDX_WIDE ON T_INDEX COMPUTED BY (V || '𠀀');
+CREATE VIEW V_WIDE AS SELECT ID, 'x𠀀' AS L FROM T_DEFAULT;
+CREATE EXCEPTION E_WIDE 'a𠀀b';
+SET TERM ^ ;
+CREATE PROCEDURE P_WIDE RETURNS (R VARCHAR(10)) AS BEGIN R = '𠀀'; SUSPEND; END^
+CREATE PROCEDURE P_WIDE_DEFAULT (P VARCHAR(10) = '𠀀') RETURNS (R VARCHAR(10)) AS BEGIN R = P; SUSPEND; END^
+CREATE TRIGGER TR_WIDE FOR T_DEFAULT BEFORE INSERT AS BEGIN NEW.V = '𠀀'; END^
+SET TERM ; ^
+)sql";
+
+// A catalog text that the server hands over with a NUL in it is an error naming the
+// object and the field, through the entry (a TABLE's in either layout of its
+// constraints too), never a script holding the NUL, on which isql stops reading; a
+// text that comes whole keeps the character.
+TEST(FirebirdObjectDDL, TextsTheServerDamagedAreErrorsNamingObjectAndField)
+{
+    TLY_REQUIRE_SERVER("FB");
+    TFirebirdAdapter adapter;
+    const TFixtureDatabase source(adapter, QStringLiteral("damaged"), damagedTextsFixture);
+    struct Case {
+        const char* type;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TABLE", "T_DEFAULT", "TABLE T_DEFAULT: RDB$DEFAULT_SOURCE of column V"},
+        {"TABLE", "T_COMPUTED", "TABLE T_COMPUTED: RDB$COMPUTED_SOURCE of column C"},
+        {"TABLE", "T_CHECK", "TABLE T_CHECK: RDB$TRIGGER_SOURCE of constraint C_WIDE"},
+        {"TABLE", "T_DOMAIN", "DOMAIN D_WIDE: RDB$VALIDATION_SOURCE"},
+        {"TABLE", "T_INDEX", "INDEX IDX_WIDE: RDB$EXPRESSION_SOURCE"},
+        {"VIEW", "V_WIDE", "VIEW V_WIDE: RDB$VIEW_SOURCE"},
+        {"PROCEDURE", "P_WIDE", "PROCEDURE P_WIDE: RDB$PROCEDURE_SOURCE"},
+        {"PROCEDURE", "P_WIDE_DEFAULT", "PROCEDURE P_WIDE_DEFAULT: RDB$DEFAULT_SOURCE of parameter P"},
+        {"TRIGGER", "TR_WIDE", "TRIGGER TR_WIDE: RDB$TRIGGER_SOURCE"},
+    };
+    for (const Case& c : cases) {
+        for (const TLayout& layout : BothLayouts()) {
+            const QString message = ScriptError(adapter, source.Name(), object(c.type, c.name), layout.Options);
+            EXPECT_EQ(message, QLatin1String(c.message) +
+                                   QStringLiteral(" holds a NUL character, which the server gives for a character "
+                                                  "its metadata texts cannot keep"))
+                << c.name << ", " << layout.Name;
+        }
+    }
+    const QString message = ScriptObject(adapter, source.Name(), object("EXCEPTION", "E_WIDE"), AllSectionsButDrop());
+    EXPECT_TRUE(message.contains(QStringLiteral("CREATE EXCEPTION E_WIDE 'a\U00020000b';"))) << message.toStdString();
 }
 
 // A procedure typed by domains (one with a check, one of character set NONE with a

@@ -60,6 +60,7 @@ TEST(DefaultLiterals, QuotedByTypeAndEscapedByFamily)
         QString sqlType;
         TDBDrv drv;
         QString literal;
+        TDefaultOrigin origin = TDefaultOrigin::OwnCatalog;
     };
     const Case cases[] = {
         {"quote doubled", "O'Neil", rtl::ftString, "", ddFB, "'O''Neil'"},
@@ -123,6 +124,13 @@ TEST(DefaultLiterals, QuotedByTypeAndEscapedByFamily)
         {"a plus sign Firebird does not read", "+5", rtl::ftString, "VARCHAR", ddFB, "'+5'"},
         {"an exponent without digits", "1e", rtl::ftString, "VARCHAR", ddFB, "'1e'"},
         {"a number of a MySQL character column", "007", rtl::ftString, "varchar", ddMYSQL, "'007'"},
+        // Another dialect's number is its text: MySQL's reader gives a text '007' as 007.
+        {"another dialect's number of a character column", "007", rtl::ftFixedChar, "CHAR", ddFB, "'007'",
+         TDefaultOrigin::OtherDialect},
+        {"another dialect's exponent of an unknown type", "1e1", rtl::ftUnknown, "VARCHAR", ddIB, "'1e1'",
+         TDefaultOrigin::OtherDialect},
+        {"another dialect's number of a number column", "007", rtl::ftInteger, "INTEGER", ddFB, "007",
+         TDefaultOrigin::OtherDialect},
         {"a number of a PostgreSQL character column", "007", rtl::ftString, "varchar", ddPGSQL, "'007'"},
         {"a typed date", "DATE '2024-05-01'", rtl::ftString, "VARCHAR", ddFB, "DATE '2024-05-01'"},
         {"a typed time stamp", "timestamp'2024-05-01 10:00'", rtl::ftString, "VARCHAR", ddFB,
@@ -136,7 +144,7 @@ TEST(DefaultLiterals, QuotedByTypeAndEscapedByFamily)
         {"a truth value on Oracle", "TRUE", rtl::ftString, "VARCHAR2", ddORA, "'TRUE'"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QuoteDefaultValue(c.value, c.type, c.sqlType, c.drv), c.literal) << c.label;
+        EXPECT_EQ(QuoteDefaultValue(c.value, c.type, c.sqlType, c.drv, c.origin), c.literal) << c.label;
 }
 
 TEST(SequenceOptions, PostgreSQLCreatesTheSequenceAsWritten)

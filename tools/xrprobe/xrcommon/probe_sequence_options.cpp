@@ -1,5 +1,6 @@
 // Sequence option texts and clauses, and column default literals.
 
+#include "platform/rtl/rtlExceptions.h"
 #include "tools/xrprobe/Probe.h"
 #include "tools/xrprobe/dialects/DialectProbeArgs.h"
 #include "xrcommon/xrTypes.h"
@@ -22,8 +23,13 @@ XRPROBE(StrToSequenceOptions)
 }
 // Option text, kind.
 XRPROBE(SequenceOptionsToDDL) { return SequenceOptionsToDDL(args.text(0), kindArg(args, 1)); }
-// Default, field type (ordinal or identifier), SQL type, kind.
+// Default, field type (ordinal or identifier), SQL type, kind, and where the default
+// comes from: OwnCatalog (when not given) or OtherDialect.
 XRPROBE(QuoteDefaultValue)
 {
-    return QuoteDefaultValue(args.text(0), fieldTypeArg(args, 1), args.text(2), kindArg(args, 3));
+    const QString origin = args.textOr(4, QStringLiteral("OwnCatalog"));
+    if (origin != u"OwnCatalog" && origin != u"OtherDialect")
+        throw rtl::EConvertError(QStringLiteral("'%1' is no default origin").arg(origin));
+    return QuoteDefaultValue(args.text(0), fieldTypeArg(args, 1), args.text(2), kindArg(args, 3),
+                             origin == u"OtherDialect" ? TDefaultOrigin::OtherDialect : TDefaultOrigin::OwnCatalog);
 }
