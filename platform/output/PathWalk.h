@@ -10,7 +10,8 @@
 // a link at the last name of a walk to an entry (an output's target). Links are counted
 // over the whole walk, wherever they stand and whatever they lead along, as the system
 // counts them in one look-up: past 40, the walk ends with ELOOP. Each caller gives its
-// own rule: an output's target (OutputTarget) and the records places (RecordsPlaces).
+// own rule: an output's target (OutputTarget), the records places (RecordsPlaces) and
+// the path Qt is given for its runtime folder (RuntimeFolder).
 // What the walk ends at is the folder the path names, or the folder of the entry it
 // names, held: what was judged is what is used.
 

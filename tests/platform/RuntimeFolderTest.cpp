@@ -2,10 +2,12 @@
 // folder of the user's: "runtime" in the user's own place of the temporary folder, made
 // with mode 0700, reused where it is a real folder of the user's alone, a taken name of
 // the place giving way to the next; and the user's own folder kept where its mode is
-// 0700, and otherwise left as it is while Qt is handed the program's own.
+// 0700 and nobody else can change its way, and otherwise left as it is while Qt is
+// handed the program's own, and only the user's own sockets there are handed on.
 
 #include "platform/output/RuntimeFolder.h"
 #include "platform/rtl/rtlDescriptor.h"
+#include "support/OutsideTools.h"
 #include "support/QtWarnings.h"
 
 #include <QByteArray>
@@ -16,8 +18,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
+#include <vector>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -91,52 +96,112 @@ TEST_F(RuntimeFolder, AVariableNamingAFolderOfTheUsersIsLeftAlone)
     }
 }
 
-// The user's own folder with mode 0755 or 0711 is the user's session's, but Qt refuses
-// it and would take a folder of its own by a name a co-user can hold: it keeps its mode,
-// Qt is handed the program's own place and says nothing, and what the session finds in
-// the user's folder by a relative name (its Wayland display, its bus where no address
-// is given) is named by its whole path; a display or a bus named already stays.
-TEST_F(RuntimeFolder, TheUsersOwnFolderOfAnotherModeKeepsItsModeAndQtIsHandedTheProgramsOwn)
+// The user's own folder with mode 0755, 0711, 0777 or 1777 is the user's session's, but
+// Qt refuses it and would take a folder of its own by a name a co-user can hold; so it is
+// with one of mode 0700 that stands in a folder others may write without the sticky bit,
+// where a co-user could swap it for her own or a link before Qt looks. It keeps its
+// mode, Qt is handed the program's own place and says nothing, and what the session finds
+// in the user's folder by a relative name (its Wayland display, its bus where no address
+// is given) is named by its whole path where it is a socket of the user's own; a
+// co-user's socket, or one a share shows as the user's, is not handed on. A display or a
+// bus named already stays. In a sticky folder the user's folder of mode 0700 is Qt's.
+TEST_F(RuntimeFolder, QtIsHandedTheUsersFolderOnlyWhereNobodyElseCanChangeItAndOtherwiseOnlyTheUsersOwnSockets)
 {
+    ASSERT_EQ(::geteuid(), 0u) << "a co-user's socket is given away with the test's root rights";
+    REQUIRE_TOOL("bindfs");
+    constexpr uid_t CoUser = 65534;
+    enum TSockets { None, Users, CoUsers, SharedAsUsers };
     const struct {
         const char* name;
         mode_t mode;
+        mode_t around;  // the mode of the folder it stands in, root's
+        bool linked;    // named by a link to it, in a folder of the user's alone
+        TSockets sockets;  // "wayland-1" and "bus" there, and whose
         QByteArray display;  // WAYLAND_DISPLAY as given
         QByteArray bus;      // DBUS_SESSION_BUS_ADDRESS as given
-        bool socket;         // a bus socket in the user's folder
+        bool kept;           // Qt is handed the user's folder
         QByteArray displayAfter, busAfter;  // "@" stands for the user's folder
     } cases[] = {
-        {"0755, a display and a bus by their names there", 0755, "wayland-1", {}, true, "@/wayland-1",
+        {"0755, a display and a bus by their names there", 0755, 0700, false, Users, "wayland-1", {}, false,
+         "@/wayland-1", "unix:path=@/bus"},
+        {"0711, nothing found there", 0711, 0700, false, None, {}, {}, false, {}, {}},
+        {"0755, a display and a bus named already", 0755, 0700, false, Users, "/elsewhere/wayland-0",
+         "unix:path=/elsewhere/bus", false, "/elsewhere/wayland-0", "unix:path=/elsewhere/bus"},
+        {"0777, a co-user's display and bus there", 0777, 0700, false, CoUsers, "wayland-1", {}, false, "wayland-1", {}},
+        {"1777, a co-user's display and bus there", 01777, 0700, false, CoUsers, "wayland-1", {}, false, "wayland-1",
+         {}},
+        {"0777, the user's own display and bus there", 0777, 0700, false, Users, "wayland-1", {}, false, "@/wayland-1",
          "unix:path=@/bus"},
-        {"0711, nothing found there", 0711, {}, {}, false, {}, {}},
-        {"0755, a display and a bus named already", 0755, "/elsewhere/wayland-0", "unix:path=/elsewhere/bus", true,
-         "/elsewhere/wayland-0", "unix:path=/elsewhere/bus"},
+        {"1777, the user's own display and bus there", 01777, 0700, false, Users, "wayland-1", {}, false,
+         "@/wayland-1", "unix:path=@/bus"},
+        {"0755 on a share that shows a co-user's display and bus as the user's", 0755, 0700, false, SharedAsUsers,
+         "wayland-1", {}, false, "wayland-1", {}},
+        {"0700 through a link, in a folder anyone may write", 0700, 0777, true, Users, "wayland-1", {}, false,
+         "@/wayland-1", "unix:path=@/bus"},
+        {"0700 through a link, in a sticky folder anyone may write", 0700, 01777, true, Users, "wayland-1", {}, true,
+         "wayland-1", {}},
     };
     const QByteArray savedDisplay = qgetenv("WAYLAND_DISPLAY");
     const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        const QByteArray own = QFile::encodeName(folder.path()) + "/own session";
-        ASSERT_EQ(::mkdir(own.constData(), 0700), 0);
-        ASSERT_EQ(::chmod(own.constData(), c.mode), 0);
-        const rtl::TDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (c.socket) {
+        const QByteArray base = QFile::encodeName(folder.path());
+        const QByteArray around = base + "/team";
+        ASSERT_EQ(::mkdir(around.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(around.constData(), c.around), 0);
+        const QByteArray own = around + "/own session";
+        // On a share, what the sockets' own folder holds is shown through a FUSE mount as
+        // the user's, whoever made it.
+        const QByteArray holder = c.sockets == SharedAsUsers ? base + "/shared" : own;
+        for (const QByteArray& made : {holder, own})
+            ASSERT_TRUE(::mkdir(made.constData(), 0700) == 0 || errno == EEXIST);
+        std::vector<rtl::TDescriptor> sockets;
+        for (const QByteArray& name : {QByteArray("wayland-1"), QByteArray("bus")}) {
+            if (c.sockets == None)
+                break;
+            const QByteArray path = holder + '/' + name;
+            sockets.emplace_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
-            const QByteArray path = own + "/bus";
             ASSERT_LT(std::size_t(path.size()), sizeof address.sun_path);
             std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-            ASSERT_EQ(::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ASSERT_EQ(::bind(sockets.back().Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            if (c.sockets != Users)
+                ASSERT_EQ(::chown(path.constData(), CoUser, CoUser), 0);
+        }
+        struct TShare {
+            QByteArray Point;
+            ~TShare()
+            {
+                if (!Point.isEmpty())
+                    ::umount2(Point.constData(), MNT_DETACH);
+            }
+        } share;
+        if (c.sockets == SharedAsUsers) {
+            int status = -1;
+            tlytest::runProgram(QStringLiteral("bindfs"),
+                                {QStringLiteral("--force-user=root"), QStringLiteral("--force-group=root"),
+                                 QFile::decodeName(holder), QFile::decodeName(own)},
+                                &status);
+            ASSERT_EQ(status, 0);
+            share.Point = own;
+        }
+        ASSERT_EQ(::chmod(own.constData(), c.mode), 0);
+        QByteArray given = own;
+        if (c.linked) {
+            given = base + "/rt";
+            ASSERT_EQ(::symlink(own.constData(), given.constData()), 0);
         }
         restore("WAYLAND_DISPLAY", c.display);
         restore("DBUS_SESSION_BUS_ADDRESS", c.bus);
-        qputenv("XDG_RUNTIME_DIR", own);
+        qputenv("XDG_RUNTIME_DIR", given);
         QDir(QFile::decodeName(place())).removeRecursively();
         tlytest::TWarnings messages;
-        EXPECT_EQ(rtl::UsePrivateRuntimeFolder(), QFile::decodeName(named()));
-        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), named());
-        EXPECT_EQ(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)), named());
+        const QByteArray qts = c.kept ? own : named();
+        EXPECT_EQ(rtl::UsePrivateRuntimeFolder(), c.kept ? QString() : QFile::decodeName(named()));
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), qts);
+        EXPECT_EQ(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)), qts);
         EXPECT_EQ(messages.Lines, QStringList()) << "Qt takes the folder without a word";
         EXPECT_EQ(qgetenv("WAYLAND_DISPLAY"), QByteArray(c.displayAfter).replace("@", own));
         EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(c.busAfter).replace("@", QByteArray(own).replace(" ", "%20")));

@@ -5,7 +5,7 @@
 // standard error says. Runs are held at a step by strace, which stops them (SIGSTOP)
 // until the case lets them go on (SIGCONT): each case waits for a condition, never for
 // a clock. Checked from outside with setpriv, unshare, bindfs, fuse2fs, mkfs.ext2,
-// setfacl, stat and python3.
+// setfacl, stat, Xvfb and python3.
 
 #include "SafeOutputsSupport.h"
 #include "platform/output/NodeIdentity.h"
@@ -52,6 +52,7 @@ protected:
         REQUIRE_TOOL("setfacl");
         REQUIRE_TOOL("debugfs");
         REQUIRE_TOOL("stat");
+        REQUIRE_TOOL("Xvfb");
         ASSERT_EQ(::geteuid(), 0u) << "namespaces, mounts and a second user need the test's root rights";
         srq = exampleStaticReport(false);
         ASSERT_FALSE(srq.isEmpty());
@@ -356,6 +357,108 @@ protected:
             const QString first = QStringLiteral("/tmp/tallyra-viewer-%1").arg(Id);
             return {first, first + QStringLiteral(".1"), first + QStringLiteral(".2"), first + QStringLiteral(".3")};
         }
+    };
+    // A process a case runs beside its runs, which writes a first line once it serves
+    // (Xvfb its display's number, a listener "listening"), ended with the case.
+    class TServing {
+    public:
+        explicit TServing(const QStringList& command)
+        {
+            process_.setWorkingDirectory(QStringLiteral("/"));
+            process_.start(command.first(), command.mid(1));
+            if (process_.waitForStarted() && waitUntil(process_, [&] { return process_.canReadLine(); }))
+                first_ = process_.readLine().trimmed();
+        }
+        ~TServing()
+        {
+            process_.terminate();
+            process_.waitForFinished();
+        }
+        TServing(const TServing&) = delete;
+        TServing& operator=(const TServing&) = delete;
+
+        // Its first line, empty where it never served.
+        const QByteArray& First() const { return first_; }
+        // What it writes after that line once its standard input is closed and it ends.
+        QByteArray Last()
+        {
+            process_.closeWriteChannel();
+            process_.waitForFinished();
+            return process_.readAllStandardOutput().trimmed();
+        }
+
+    private:
+        QProcess process_;
+        QByteArray first_;
+    };
+    // An X display of a case's own, for runs that show their window: the test command's
+    // display is the screen tests', whose pictures a window would be in. Xvfb takes the
+    // first free display number and writes it once it listens.
+    class TOwnDisplay {
+    public:
+        TOwnDisplay()
+            : server_({QStringLiteral("Xvfb"), QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")})
+        {
+        }
+        // Its name for DISPLAY, empty where it did not start.
+        QString Name() const { return server_.First().isEmpty() ? QString() : u':' + QString::fromLatin1(server_.First()); }
+        // The environment Env of a run that shows its window there, no session bus named.
+        QProcessEnvironment For(QProcessEnvironment env) const
+        {
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+            env.insert(QStringLiteral("DISPLAY"), Name());
+            return env;
+        }
+
+    private:
+        TServing server_;
+    };
+    // A listening socket at Path of the user Owner's, as a session bus is, which anyone
+    // may connect to: python3 run as Owner takes each connection and closes it at once,
+    // so that nothing waits on it.
+    class TListener {
+    public:
+        TListener(uid_t owner, const QString& path)
+            : server_(asUser(owner, {QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), QString::fromLatin1(Script), path}))
+        {
+        }
+        bool Listening() const { return server_.First() == "listening"; }
+        // Ends it: how many connections came.
+        int Connections()
+        {
+            bool number = false;
+            const int came = server_.Last().toInt(&number);
+            return number ? came : -1;
+        }
+
+    private:
+        static constexpr char Script[] = R"PY(
+import os, select, socket, sys
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+os.chmod(sys.argv[1], 0o777)
+server.listen(64)
+print("listening", flush=True)
+came = 0
+while True:
+    ready = select.select([server, sys.stdin], [], [])[0]
+    if server in ready:
+        server.accept()[0].close()
+        came += 1
+    elif not sys.stdin.buffer.read1(1):
+        break
+server.setblocking(False)
+while True:
+    try:
+        server.accept()[0].close()
+    except BlockingIOError:
+        break
+    came += 1
+print(came, flush=True)
+)PY";
+        TServing server_;
     };
     // The mode bits of Path (not followed), 0 where it is not there.
     static mode_t modeOf(const QString& path)
@@ -1530,7 +1633,13 @@ TEST_F(HostileNeighbours, AnOldPicturesFolderLosesOnlyThePicturesAnExportWrote)
 // path: a co-user who swaps whatever the run made in the temporary folder for a link to
 // a file of the user's, while the run is held at its first making, changes nothing of
 // the user's, and Qt says nothing. The user's own runtime folder with another mode than
-// 0700 stays the runtime folder, and Qt's word on its mode is not shown.
+// 0700 stays the runtime folder, and Qt's word on its mode is not shown. What the
+// program hands on from the user's folder is only the user's own: a run with a window
+// connects to the user's bus there, never to a co-user's in a folder of mode 0777 or
+// 1777. Where the user's folder of mode 0700 stands in a team folder anyone may write,
+// which a co-user could swap for her own or a link before Qt looks, Qt is given the
+// program's own, as its look at its runtime folder shows: a swap as Qt looks changes
+// nothing, and Qt says nothing.
 TEST_F(HostileNeighbours, TheRuntimeFolderIsMadeWhereNobodyElseMayRenameIt)
 {
     TUser u = user(4261, QStringLiteral("runtime-victim"));
@@ -1540,6 +1649,8 @@ TEST_F(HostileNeighbours, TheRuntimeFolderIsMadeWhereNobodyElseMayRenameIt)
     ASSERT_EQ(::chown(QFile::encodeName(thesis).constData(), u.Id, u.Id), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(thesis).constData(), 0644), 0);
     const QString out = folderOf(file("runtime-out"), u.Id, u.Id, 0755);
+    // Where the runs that show their window show it.
+    const TOwnDisplay display;
     // A run of the user with the temporary folder Temp, held at its first making of a
     // folder; at each stop the co-user swaps each node of the user's there for a link
     // to the thesis.
@@ -1590,6 +1701,61 @@ TEST_F(HostileNeighbours, TheRuntimeFolderIsMadeWhereNobodyElseMayRenameIt)
                  EXPECT_EQ(r.Err, QString()) << mode;
                  EXPECT_EQ(modeOf(own), mode);
              }
+         }},
+        {"only the user's own bus in her runtime folder of mode 0777 or 1777 is handed on, never a co-user's",
+         [&] {
+             ASSERT_FALSE(display.Name().isEmpty());
+             const struct {
+                 mode_t mode;
+                 uid_t owner;
+             } buses[] = {{0777, 65534}, {01777, 65534}, {0777, u.Id}};
+             for (const auto [mode, owner] : buses) {
+                 SCOPED_TRACE(QStringLiteral("mode %1, the bus of %2").arg(mode, 0, 8).arg(owner).toStdString());
+                 const QString own = folderOf(file("open-runtime-%1-%2").arg(mode, 0, 8).arg(owner), u.Id, u.Id, mode);
+                 TListener bus(owner, own + QStringLiteral("/bus"));
+                 ASSERT_TRUE(bus.Listening());
+                 QProcessEnvironment env = display.For(u.Env);
+                 env.insert(QStringLiteral("XDG_RUNTIME_DIR"), own);
+                 const TRun r = runCommand(
+                     asUser(u.Id, {tlyview(), srq, pdf + out + QStringLiteral("/rep.html"), QStringLiteral("/closewhendone")}),
+                     env);
+                 EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+                 if (owner == u.Id)
+                     EXPECT_GT(bus.Connections(), 0) << "the window's run reaches the user's own bus";
+                 else
+                     EXPECT_EQ(bus.Connections(), 0) << "the window's run went to the co-user's bus";
+             }
+         }},
+        {"the user's own folder of mode 0700 in a team folder anyone may write, swapped as Qt looks: Qt was given "
+         "the program's own",
+         [&] {
+             const QString team = folderOf(file("team-runtime"), 0, 0, 0777);
+             const QString own = folderOf(team + QStringLiteral("/runtime-victim-rt"), u.Id, u.Id, 0700);
+             const QByteArray link = QFile::encodeName(u.Home + QStringLiteral("/rt"));
+             ASSERT_EQ(::symlink(QFile::encodeName(own).constData(), link.constData()), 0);
+             ASSERT_EQ(::lchown(link.constData(), u.Id, u.Id), 0);
+             QProcessEnvironment env = u.Env;
+             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QFile::decodeName(link));
+             // Qt looks at its runtime folder by its path, making it first where it is
+             // missing (the program makes its own through the folders it holds): as it
+             // does, the co-user puts a folder of her own in the place of the user's.
+             const QString log = file("runtime-looks.log");
+             QProcess a;
+             ASSERT_TRUE(startCommand(
+                 a, held(stopAfter("mkdir", 1), log) + asUser(u.Id, {tlyview(), srq, pdf + out + QStringLiteral("/rep.html")}),
+                 env));
+             ASSERT_TRUE(heldNow(a, log)) << "Qt never looked at its runtime folder";
+             EXPECT_EQ(runAsNobody({QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("mv \"$1\" \"$1.moved\" && mkdir -m 0700 \"$1\""), QStringLiteral("sh"), own}),
+                       0);
+             goOn(a);
+             const TRun r = finished(a);
+             EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+             EXPECT_FALSE(r.Err.contains(QStringLiteral("runtime directory"))) << qPrintable(r.Err);
+             const QString looks = QString::fromUtf8(tlytest::readFile(log));
+             EXPECT_TRUE(looks.contains(QStringLiteral("mkdir(\"%1/tallyra-viewer-4261/runtime\"").arg(sharedTemp)))
+                 << qPrintable(looks);
+             EXPECT_FALSE(looks.contains(own)) << qPrintable(looks);
          }},
     };
     check(cases);
