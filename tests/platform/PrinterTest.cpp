@@ -110,7 +110,7 @@ TEST(Printer, WithoutAQueueItSaysWhy)
         if (why.Failed())
             EXPECT_EQ(why.Scheduler.toStdString(), c.server.toStdString());
         EXPECT_EQ(why.Reason.toStdString(), c.reason.toStdString());
-        EXPECT_EQ(why.JobLeft, 0);
+        EXPECT_EQ(why.Job, 0);
         // lpstat finds the scheduler not running where it cannot be reached (it takes a
         // web server that answers for one that runs), and lists the same queues (none
         // where there is a reason).
@@ -190,8 +190,9 @@ TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
         ASSERT_EQ(made.size(), 1);
         EXPECT_EQ(failure.Kind, rtl::TSchedulerFailure::sfSilent);
         EXPECT_EQ(failure.Scheduler.toStdString(), proxy.Address().toStdString());
-        EXPECT_EQ(failure.JobLeft, c.left ? made[0] : 0);
+        EXPECT_EQ(failure.Job, c.left ? made[0] : 0);
         EXPECT_EQ(failure.JobQueue.toStdString(), c.left ? queue.toStdString() : std::string());
+        EXPECT_EQ(failure.JobEnd, c.left ? rtl::TSchedulerFailure::jeLeft : rtl::TSchedulerFailure::jeNone);
         EXPECT_EQ(proxy.Held(QStringLiteral("Send-Document")), 1);
         const QString state = jobAttributes(made[0]).value(QStringLiteral("job-state"));
         if (c.left) {
@@ -208,7 +209,7 @@ TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
             ADD_FAILURE() << "a job was begun for a scheduler given up";
         } catch (const rtl::ESchedulerUnavailable& e) {
             EXPECT_EQ(e.Failure().Kind, rtl::TSchedulerFailure::sfSilent);
-            EXPECT_EQ(e.Failure().JobLeft, 0);
+            EXPECT_EQ(e.Failure().Job, 0);
         }
         // A job into a file needs no scheduler.
         const QTemporaryDir folder;
