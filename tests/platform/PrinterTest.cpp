@@ -9,10 +9,13 @@
 
 #include "platform/printing/Printer.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -218,6 +221,65 @@ TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
         EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("job.pdf"))).size() > 0);
         EXPECT_EQ(proxy.Asked(), asked);
     }
+}
+
+// A document the scheduler took, whose answer was lost on the way back, of a job that
+// someone else cancelled meanwhile (its queue holds its jobs): the scheduler would not
+// cancel it again, and asked once, lists it cancelled. EndDoc says so; nothing was
+// printed.
+TEST(Printer, AJobTheSchedulerListsCancelledIsNamedSo)
+{
+    REQUIRE_TOOL("python3");
+    REQUIRE_TOOL("lpstat");
+    REQUIRE_TOOL("cancel");
+    REQUIRE_TOOL("cupsdisable");
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    const TTestQueue holding(QStringLiteral("tly-holding-%1").arg(QCoreApplication::applicationPid()),
+                             QStringLiteral("printing/tallyra-test.ppd"));
+    ASSERT_TRUE(holding.Made());
+    int status = -1;
+    tlytest::runProgram(tool("cupsdisable"), {holding.Name()}, &status);
+    ASSERT_EQ(status, 0);
+    tlytest::TSchedulerStandIn proxy(
+        QStringLiteral("hold"),
+        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")), {}, {},
+        {QStringLiteral("Send-Document")});
+    ASSERT_FALSE(proxy.Address().isEmpty());
+    rtl::TPrinter printer(proxy.Address());
+    const int index = int(printer.Printers().indexOf(holding.Name()));
+    ASSERT_GE(index, 0);
+    printer.SetPrinterIndex(index);
+    // The other one cancels the job once it is made, while the document's answer is awaited.
+    std::atomic<bool> ended{false};
+    int cancelled = 0;
+    std::thread other([&] {
+        while (!ended && cancelled == 0) {
+            const QList<int> made = queueJobIds(holding.Name());
+            if (!made.isEmpty()) {
+                tlytest::runProgram(tool("cancel"), {holding.Name() + u'-' + QString::number(made[0])});
+                cancelled = made[0];
+            }
+        }
+    });
+    printer.BeginDoc();
+    rtl::TSchedulerFailure failure;
+    try {
+        printer.EndDoc();
+        ADD_FAILURE() << "a job the scheduler lists cancelled was taken for a job done";
+    } catch (const rtl::ESchedulerUnavailable& e) {
+        failure = e.Failure();
+    }
+    ended = true;
+    other.join();
+    ASSERT_GT(cancelled, 0);
+    EXPECT_EQ(failure.Kind, rtl::TSchedulerFailure::sfSilent);
+    EXPECT_EQ(failure.Job, cancelled);
+    EXPECT_EQ(failure.JobQueue.toStdString(), holding.Name().toStdString());
+    EXPECT_EQ(failure.JobEnd, rtl::TSchedulerFailure::jeCancelled);
+    EXPECT_EQ(jobAttributes(cancelled).value(QStringLiteral("job-state")).toStdString(), "canceled");
+    const QStringList asked = proxy.Asked();
+    EXPECT_EQ(asked.mid(asked.indexOf(QStringLiteral("Send-Document")) + 1).join(u',').toStdString(),
+              "Cancel-Job,Get-Job-Attributes");
 }
 
 } // namespace
