@@ -63,6 +63,20 @@ private:
     QString address_;
 };
 
+// Why the scheduler did not take a job of the printer's (EndDoc raises it); what names
+// the job where it was taken for one done.
+rtl::TSchedulerFailure failureOfAJob(rtl::TPrinter& printer, const char* what)
+{
+    printer.BeginDoc();
+    try {
+        printer.EndDoc();
+        ADD_FAILURE() << what << " was taken for a job done";
+    } catch (const rtl::ESchedulerUnavailable& e) {
+        return e.Failure();
+    }
+    return {};
+}
+
 TEST(Printer, TheSchedulerIsAskedOnlyWhenAQueueIsNeeded)
 {
     const tlytest::TSilentServer silent;
@@ -180,14 +194,7 @@ TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
         ASSERT_FALSE(proxy.Address().isEmpty());
         rtl::TPrinter printer(proxy.Address());
         const QList<int> before = queueJobIds(queue);
-        printer.BeginDoc();
-        rtl::TSchedulerFailure failure;
-        try {
-            printer.EndDoc();
-            ADD_FAILURE() << "a document never answered was taken for a job done";
-        } catch (const rtl::ESchedulerUnavailable& e) {
-            failure = e.Failure();
-        }
+        const rtl::TSchedulerFailure failure = failureOfAJob(printer, "a document never answered");
         QList<int> made = queueJobIds(queue);
         made.removeIf([&before](int id) { return before.contains(id); });
         ASSERT_EQ(made.size(), 1);
@@ -261,14 +268,7 @@ TEST(Printer, AJobTheSchedulerListsCancelledIsNamedSo)
             }
         }
     });
-    printer.BeginDoc();
-    rtl::TSchedulerFailure failure;
-    try {
-        printer.EndDoc();
-        ADD_FAILURE() << "a job the scheduler lists cancelled was taken for a job done";
-    } catch (const rtl::ESchedulerUnavailable& e) {
-        failure = e.Failure();
-    }
+    const rtl::TSchedulerFailure failure = failureOfAJob(printer, "a job the scheduler lists cancelled");
     ended = true;
     other.join();
     ASSERT_GT(cancelled, 0);
