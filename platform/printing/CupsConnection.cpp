@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlInterrupt.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rtl {
@@ -10,6 +11,7 @@ namespace {
 
 // How often a wait looks for a signal.
 constexpr int LookMs = 100;
+constexpr int SignalMs = SchedulerSignalSeconds * 1000;
 
 } // namespace
 
@@ -29,6 +31,8 @@ TCupsConnection::TCupsConnection(const QString& Server, TOnSignal OnSignal) : on
     }
     name_ = host_.startsWith(u'/') ? host_ : host_ + u':' + QString::number(port_);
     clock_.start();
+    if (OnSignal == TOnSignal::WaitOn && InterruptRequested())
+        signalSince_ = 0;
     connect();
 }
 
@@ -47,10 +51,17 @@ void TCupsConnection::connect()
     // The connect itself is cancelled by a signal too: libcups polls the note. One that
     // took the whole time went unanswered (a firewall that drops it, a full queue).
     const qint64 start = clock_.elapsed();
-    http_ = httpConnect2(host_.toUtf8().constData(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         AnswerSeconds * 1000, signalEnds ? InterruptCancelFlag() : nullptr);
+    int bound = AnswerSeconds * 1000;
+    if (signalled())
+        bound = int(std::max<qint64>(0, signalSince_ + SignalMs - start));
+    if (bound == 0) {
+        ended_ = TWaitEnd::Interrupted;
+        return;
+    }
+    http_ = httpConnect2(host_.toUtf8().constData(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1, bound,
+                         signalEnds ? InterruptCancelFlag() : nullptr);
     if (!http_) {
-        if (signalEnds && InterruptRequested())
+        if ((signalEnds && InterruptRequested()) || signalled())
             ended_ = TWaitEnd::Interrupted;
         else if (clock_.elapsed() - start >= AnswerSeconds * 1000)
             ended_ = TWaitEnd::Silent;
@@ -73,13 +84,19 @@ TCupsConnection::~TCupsConnection()
 int TCupsConnection::keepWaiting(http_t*, void* Connection)
 {
     TCupsConnection& self = *static_cast<TCupsConnection*>(Connection);
-    if (self.onSignal_ == TOnSignal::EndWait && InterruptRequested())
+    const qint64 now = self.clock_.elapsed();
+    if (InterruptRequested()) {
+        if (self.onSignal_ == TOnSignal::EndWait)
+            self.ended_ = TWaitEnd::Interrupted;
+        else if (self.signalSince_ < 0)
+            self.signalSince_ = now;
+    }
+    if (self.signalled() && now - self.signalSince_ >= SignalMs)
         self.ended_ = TWaitEnd::Interrupted;
     if (self.ended_ != TWaitEnd::None)
         return 0;
     // The looks come LookMs apart while the scheduler is silent: a longer gap means it
     // answered in between, and a new silence begins with this look.
-    const qint64 now = self.clock_.elapsed();
     if (self.lastLook_ < 0 || now - self.lastLook_ > 2 * LookMs)
         self.silentSince_ = now - LookMs;
     self.lastLook_ = now;
@@ -96,30 +113,40 @@ bool TCupsConnection::waitForAnswer()
     return ended_ == TWaitEnd::None;
 }
 
+ipp_t* TCupsConnection::post(ipp_t* Request, const char* Resource)
+{
+    httpClearFields(http_);
+    httpSetField(http_, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    // The credentials libcups found for an earlier request of this connection.
+    if (const char* credentials = httpGetAuthString(http_); credentials && *credentials)
+        httpSetField(http_, HTTP_FIELD_AUTHORIZATION, credentials);
+    httpSetLength(http_, ippLength(Request));
+    ippSetState(Request, IPP_STATE_IDLE);
+    bool sent = httpPost(http_, Resource) == 0;
+    for (ipp_state_t state = IPP_STATE_IDLE; sent && state != IPP_STATE_DATA;) {
+        state = ippWrite(http_, Request);
+        sent = state != IPP_STATE_ERROR;
+    }
+    return sent && waitForAnswer() ? cupsGetResponse(http_, Resource) : nullptr;
+}
+
 bool TCupsConnection::Answers()
 {
     if (!http_ || ended_ != TWaitEnd::None)
         return false;
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    // Posted without "Expect: 100-continue", for which libcups's own sending waits a
-    // second before anything looks for a signal.
-    httpClearFields(http_);
-    httpSetField(http_, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
-    httpSetLength(http_, ippLength(request));
-    bool sent = httpPost(http_, "/") == 0;
-    for (ipp_state_t state = IPP_STATE_IDLE; sent && state != IPP_STATE_DATA;) {
-        state = ippWrite(http_, request);
-        sent = state != IPP_STATE_ERROR;
-    }
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ipp_t* response = post(request, "/");
     ippDelete(request);
-    if (sent && !waitForAnswer())
-        return false;
-    ipp_t* response = sent ? cupsGetResponse(http_, "/") : nullptr;
     // A scheduler that wants credentials or encryption first answered all the same:
     // libcups's own requests bring them.
     const http_status_t status = httpGetStatus(http_);
     const bool answered = response || status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN ||
                           status == HTTP_STATUS_UPGRADE_REQUIRED;
+    ipp_attribute_t* name = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING
+                                ? ippFindAttribute(response, "printer-name", IPP_TAG_NAME)
+                                : nullptr;
+    defaultQueue_ = name ? QString::fromUtf8(ippGetString(name, 0, nullptr)) : QString();
     ippDelete(response);
     if (ended_ != TWaitEnd::None)
         return false;
@@ -178,7 +205,20 @@ ipp_t* TCupsConnection::Do(ipp_t* Request, const char* Resource)
         ippDelete(Request);
         return nullptr;
     }
-    ipp_t* response = cupsDoRequest(http_, Request, Resource);
+    ipp_t* response = nullptr;
+    if (signalled()) {
+        response = post(Request, Resource);
+        // A scheduler that asked for credentials: libcups found them when it read that
+        // answer, and made the connection again.
+        if (!response && ended_ == TWaitEnd::None && httpGetStatus(http_) == HTTP_STATUS_UNAUTHORIZED) {
+            const char* credentials = httpGetAuthString(http_);
+            if (credentials && *credentials)
+                response = post(Request, Resource);
+        }
+        ippDelete(Request);
+    } else {
+        response = cupsDoRequest(http_, Request, Resource);
+    }
     // A wait given up leaves no answer, whatever libcups made of it.
     if (ended_ != TWaitEnd::None) {
         ippDelete(response);
@@ -211,11 +251,16 @@ TSchedulerFailure TCupsConnection::Failure() const
     return failure;
 }
 
-ipp_t* NewQueueRequest(ipp_op_t Operation, const QByteArray& Queue)
+QByteArray TQueueName::Resource() const
+{
+    return (Class ? "/classes/" : "/printers/") + Name;
+}
+
+ipp_t* NewQueueRequest(ipp_op_t Operation, const TQueueName& Queue)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     Queue.constData());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     Queue.Class ? "/classes/%s" : "/printers/%s", Queue.Name.constData());
     ipp_t* request = ippNewRequest(Operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());

@@ -26,7 +26,8 @@ public:
 
     // Whether a signal ends the connection's waits: it does for every request of a run;
     // it does not for the clean-up after a request that failed (cancelling the job it
-    // made), which is made after a signal too and ends only at its bound.
+    // made), which is made after a signal too: its waits end at their bound, and
+    // SchedulerSignalSeconds after a signal.
     enum class TOnSignal { EndWait, WaitOn };
 
     // Server is "host:port", "host" or a socket path; empty means the client's own
@@ -51,6 +52,8 @@ public:
     // fails, and would wait on a silent scheduler again: they are made only once it
     // answered this.
     bool Answers();
+    // The scheduler's own default queue as Answers() heard it; empty where it has none.
+    const QString& DefaultQueue() const { return defaultQueue_; }
     // GETs a file the scheduler serves (a queue's PPD) into Body, which may hold at
     // most MaxBytes: the HTTP status, HTTP_STATUS_ERROR when no answer came (Failure
     // says why) or the file is larger. After any answer but the file the connection is
@@ -60,7 +63,9 @@ public:
     // included, and waits for the answer within the bound: the response, a refusal in an
     // IPP status included, for the caller to free; null where none came (Failure says
     // why, or a signal ended the wait). libcups first gives the scheduler a second to
-    // ask for the request's data, looking at no signal meanwhile.
+    // ask for the request's data, looking at no signal meanwhile; after a signal the
+    // request goes without that second, so that its answer is waited for within
+    // SchedulerSignalSeconds of the signal.
     ipp_t* Do(ipp_t* Request, const char* Resource);
     // Why the last request got no answer it could use: the scheduler cannot be reached,
     // fell silent, broke off or answered with an HTTP error; none (sfNone) when it
@@ -79,6 +84,12 @@ private:
     // Waits until the scheduler has something to read, falls silent or a signal comes:
     // false for the last two.
     bool waitForAnswer();
+    // Posts Request (which stays the caller's) without "Expect: 100-continue", for which
+    // libcups's own sending waits a second before anything looks for a signal, and
+    // waits for its answer: the response, null where none came.
+    ipp_t* post(ipp_t* Request, const char* Resource);
+    // A connection that waits on after a signal has had one.
+    bool signalled() const { return onSignal_ == TOnSignal::WaitOn && signalSince_ >= 0; }
 
     http_t* http_ = nullptr;
     QString host_;
@@ -89,14 +100,26 @@ private:
     QString unreachable_;
     // What came back to Answers() instead of an answer; none while it answered.
     TSchedulerFailure noAnswer_;
+    QString defaultQueue_;
     TWaitEnd ended_ = TWaitEnd::None;
     QElapsedTimer clock_;
     qint64 lastLook_ = -1;
     qint64 silentSince_ = 0;
+    // When a connection that waits on after a signal first saw it; -1 before.
+    qint64 signalSince_ = -1;
 };
 
-// A request about the queue of that name as libcups's own calls make one: the queue's
-// URI at the scheduler and the user who asks. The caller adds the rest and sends it (Do).
-ipp_t* NewQueueRequest(ipp_op_t Operation, const QByteArray& Queue);
+// A queue as requests name it: a printer under /printers/, a class under /classes/,
+// where a scheduler's rules for classes apply to its jobs.
+struct TQueueName {
+    QByteArray Name;
+    bool Class = false;
+    // "/printers/NAME" or "/classes/NAME".
+    QByteArray Resource() const;
+};
+
+// A request about that queue as libcups's own calls make one: the queue's URI at the
+// scheduler and the user who asks. The caller adds the rest and sends it (Do).
+ipp_t* NewQueueRequest(ipp_op_t Operation, const TQueueName& Queue);
 
 } // namespace rtl

@@ -6,6 +6,7 @@
 #include "platform/output/TemporaryFiles.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/printing/CupsConnection.h"
+#include "platform/printing/DefaultQueue.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlInterrupt.h"
@@ -19,6 +20,8 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <cstring>
 
 namespace rtl {
 
@@ -79,53 +82,107 @@ QMarginsF orientedMargins(const QMarginsF& m, bool landscape)
     raiseNotDone(connection, QString::fromUtf8(cupsLastErrorString()));
 }
 
-QByteArray queueResource(const QByteArray& queue)
-{
-    return "/printers/" + queue;
-}
+// What a cancel came to: the scheduler cancelled the job, would not cancel it (an
+// answer that refuses), or gave no answer.
+enum class TCancel { Cancelled, Refused, Unanswered };
 
 // Cancels the job over a connection of its own, the one its document went on being
 // still in the middle of that request: one request within the bound, made after a signal
-// too. True where the scheduler cancelled it.
-bool cancelJob(const QString& scheduler, const QByteArray& queue, int job)
+// too, when its wait ends a second after the signal.
+TCancel cancelJob(const QString& scheduler, const TQueueName& queue, int job)
 {
     TCupsConnection connection(scheduler, TCupsConnection::TOnSignal::WaitOn);
     ipp_t* request = NewQueueRequest(IPP_OP_CANCEL_JOB, queue);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
     ipp_t* response = connection.Do(request, "/jobs/");
-    const bool cancelled = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+    const bool answered = response != nullptr;
+    const bool cancelled = answered && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
     ippDelete(response);
-    return cancelled;
+    if (answered)
+        return cancelled ? TCancel::Cancelled : TCancel::Refused;
+    // A refusal in an HTTP status is the scheduler's answer too.
+    return connection.Failure().Kind == TSchedulerFailure::sfRefused ? TCancel::Refused : TCancel::Unanswered;
+}
+
+// The job's state at the scheduler, asked once over a connection of its own within the
+// bound; 0 where no answer came (or a signal ended the wait).
+int jobState(const QString& scheduler, const TQueueName& queue, int job)
+{
+    TCupsConnection connection(scheduler);
+    ipp_t* request = NewQueueRequest(IPP_OP_GET_JOB_ATTRIBUTES, queue);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t* response = connection.Do(request, "/jobs/");
+    ipp_attribute_t* state = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING
+                                 ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM)
+                                 : nullptr;
+    const int value = state ? ippGetInteger(state, 0) : 0;
+    ippDelete(response);
+    return value;
 }
 
 // A document the scheduler did not take (it fell silent, broke off or refused it, or a
 // signal ended the wait): the job made for it is cancelled, and the run learns why, or
-// of the signal. A job that cancelling did not end either is named in the failure,
-// after a signal too.
-[[noreturn]] void raiseNotTaken(const TCupsConnection& connection, const QByteArray& queue, int job)
+// of the signal. Where the scheduler would not cancel it and no signal came, it is
+// asked once for the job's state, and a job it completed was printed: this returns, the
+// scheduler's answer to the document having been lost. A job it lists cancelled or
+// aborted, or that cancelling did not end, is named in the failure, after a signal too.
+void settleNotTaken(const TCupsConnection& connection, const TQueueName& queue, int job)
 {
     // Taken before the cancel's request replaces libcups's last message.
     const QString refusal = QString::fromUtf8(cupsLastErrorString());
-    if (cancelJob(connection.Name(), queue, job))
+    const TCancel cancel = cancelJob(connection.Name(), queue, job);
+    if (cancel == TCancel::Cancelled)
         raiseNotDone(connection, refusal);
     TSchedulerFailure failure = connection.Failure();
     // A refusal in an answer is the scheduler's word too.
     if (!failure.Failed() && !connection.Interrupted())
         failure = {.Kind = TSchedulerFailure::sfRefused, .Scheduler = connection.Name(), .Reason = refusal};
-    failure.JobLeft = job;
-    failure.JobQueue = QString::fromUtf8(queue);
+    failure.Job = job;
+    failure.JobQueue = QString::fromUtf8(queue.Name);
+    failure.JobEnd = TSchedulerFailure::jeLeft;
+    if (cancel == TCancel::Refused) {
+        // After a signal nothing is asked but the cancel.
+        const int state = InterruptRequested() ? 0 : jobState(connection.Name(), queue, job);
+        if (InterruptRequested())
+            failure.JobEnd = TSchedulerFailure::jeNotCancelled;
+        else if (state == IPP_JSTATE_COMPLETED)
+            return;
+        else if (state == IPP_JSTATE_CANCELED)
+            failure.JobEnd = TSchedulerFailure::jeCancelled;
+        else if (state == IPP_JSTATE_ABORTED)
+            failure.JobEnd = TSchedulerFailure::jeAborted;
+    }
     throw ESchedulerUnavailable(failure);
+}
+
+// Starts the job's document as cupsStartDocument does, naming the queue as the job was
+// made for it: cupsStartDocument names every queue a printer.
+http_status_t startDocument(const TCupsConnection& connection, const TQueueName& queue, int job,
+                            const QByteArray& document, const char* format)
+{
+    ipp_t* request = NewQueueRequest(IPP_OP_SEND_DOCUMENT, queue);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, document.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    const http_status_t status =
+        cupsSendRequest(connection.Http(), request, queue.Resource().constData(), CUPS_LENGTH_VARIABLE);
+    ippDelete(request);
+    return status;
 }
 
 // Sends the document read from Source to the queue as a job of its own, with the job
 // Options, in pieces of 64 KiB: a document of any size goes without being held in
-// memory, and every request waits on the connection's own bound. The job's number, once
-// the scheduler acknowledged the document: a document it did not take is no job.
-int sendJob(TCupsConnection& connection, const QByteArray& queue, const QByteArray& title,
-            const QList<QPair<QByteArray, QByteArray>>& jobOptions, const QByteArray& document, const char* format,
-            TStream& source)
+// memory, and every request waits on the connection's own bound. The job, once the
+// scheduler acknowledged the document (or printed it, its answer lost): a document it
+// did not take is no job.
+TSentJob sendJob(TCupsConnection& connection, const TQueueName& queue, const QByteArray& title,
+                 const QList<QPair<QByteArray, QByteArray>>& jobOptions, const QByteArray& document,
+                 const char* format, TStream& source)
 {
-    // The job is made as cupsCreateJob makes it, over this connection.
+    // The job is made as cupsCreateJob makes it, over this connection: its title is
+    // its name, no option.
     ipp_t* request = NewQueueRequest(IPP_OP_CREATE_JOB, queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
     cups_option_t* options = nullptr;
@@ -135,28 +192,35 @@ int sendJob(TCupsConnection& connection, const QByteArray& queue, const QByteArr
     cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
     cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
     cupsFreeOptions(count, options);
-    const QByteArray resource = queueResource(queue);
+    const QByteArray resource = queue.Resource();
     ipp_t* created = connection.Do(request, resource.constData());
     ipp_attribute_t* id = created && ippGetStatusCode(created) <= IPP_STATUS_OK_CONFLICTING
                               ? ippFindAttribute(created, "job-id", IPP_TAG_INTEGER)
                               : nullptr;
-    const int job = id ? ippGetInteger(id, 0) : 0;
+    TSentJob sent{.Id = id ? ippGetInteger(id, 0) : 0,
+                  .Queue = QString::fromUtf8(queue.Name),
+                  .Scheduler = connection.Name()};
     ippDelete(created);
-    if (job == 0)
+    if (sent.Id == 0)
         raiseNotDone(connection);
-    if (cupsStartDocument(connection.Http(), queue.constData(), job, document.constData(), format, 1) !=
-        HTTP_STATUS_CONTINUE)
-        raiseNotTaken(connection, queue, job);
+    // Where the scheduler took the document and its answer was lost, it printed the job.
+    const auto notTaken = [&] {
+        settleNotTaken(connection, queue, sent.Id);
+        sent.AnswerLost = true;
+        return sent;
+    };
+    if (startDocument(connection, queue, sent.Id, document, format) != HTTP_STATUS_CONTINUE)
+        return notTaken();
     {
         // A short read raises: a file that shrinks meanwhile is no whole job either.
-        TScopeGuard cancel([&] { cancelJob(connection.Name(), queue, job); });
+        TScopeGuard cancel([&] { cancelJob(connection.Name(), queue, sent.Id); });
         QByteArray piece(65536, Qt::Uninitialized);
         while (source.Remaining() > 0) {
             const qint64 size = std::min<qint64>(piece.size(), source.Remaining());
             source.ReadBuffer(piece.data(), size);
             if (cupsWriteRequestData(connection.Http(), piece.constData(), size_t(size)) != HTTP_STATUS_CONTINUE) {
                 cancel.Dismiss();
-                raiseNotTaken(connection, queue, job);
+                return notTaken();
             }
         }
         cancel.Dismiss();
@@ -168,9 +232,13 @@ int sendJob(TCupsConnection& connection, const QByteArray& queue, const QByteArr
     const bool taken = answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING && !connection.Silent() &&
                        !connection.Interrupted();
     ippDelete(answer);
-    if (!taken)
-        raiseNotTaken(connection, queue, job);
-    return job;
+    return taken ? sent : notTaken();
+}
+
+// Which of the scheduler's queues are classes, from their printer-type in an answer.
+bool isClass(ipp_attribute_t* type)
+{
+    return type && (ippGetInteger(type, 0) & CUPS_PRINTER_CLASS) != 0;
 }
 
 } // namespace
@@ -187,14 +255,17 @@ void TPrinter::readQueues() const
 void TPrinter::readQueuesNow()
 {
     queuesRead_ = true;
-    QString defaultName;
-    if (!readDestinations(printers_, defaultName, unavailable_) || printers_.isEmpty())
+    TDestinations found = readDestinations();
+    unavailable_ = found.Failure;
+    if (!found.Answered || found.Names.isEmpty())
         return;
-    unavailable_ = {};
-    defaultIndex_ = printers_.indexOf(defaultName);
-    if (defaultIndex_ < 0)
-        defaultIndex_ = 0;
-    index_ = defaultIndex_;
+    printers_ = std::move(found.Names);
+    classes_ = std::move(found.Classes);
+    defaultIndex_ = int(printers_.indexOf(found.Default));
+    noDefault_ = found.NoDefault;
+    // Without a default the first queue lends its settings, and takes no job.
+    standIn_ = defaultIndex_ < 0;
+    index_ = std::max(defaultIndex_, 0);
     readQueue();
 }
 
@@ -215,30 +286,62 @@ void TPrinter::noteSilence(const TCupsConnection& Connection)
         silenceNotice_(silence_);
 }
 
-bool TPrinter::readDestinations(QStringList& Names, QString& Default, TSchedulerFailure& Failure)
+TPrinter::TDestinations TPrinter::readDestinations()
 {
+    TDestinations found;
     if (silence_.Failed()) {
-        Failure = silence_;
-        return false;
+        found.Failure = silence_;
+        return found;
     }
     TCupsConnection connection(server_);
-    cups_dest_t* dests = nullptr;
-    const bool answers = connection.Answers();
-    const int count = answers ? cupsGetDests2(connection.Http(), &dests) : 0;
-    for (int i = 0; i < count; ++i) {
-        if (dests[i].instance)
-            continue;
-        if (dests[i].is_default)
-            Default = QString::fromUtf8(dests[i].name);
-        Names << QString::fromUtf8(dests[i].name);
+    // Its queues in the order of its list (by name), each with its kind.
+    ipp_t* response = nullptr;
+    if (connection.Answers()) {
+        ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+        static const char* const wanted[] = {"printer-name", "printer-type"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        response = connection.Do(request, "/");
     }
-    cupsFreeDests(count, dests);
+    for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a;) {
+        while (a && ippGetGroupTag(a) != IPP_TAG_PRINTER)
+            a = ippNextAttribute(response);
+        QString name;
+        bool queueIsClass = false;
+        for (; a && ippGetGroupTag(a) == IPP_TAG_PRINTER; a = ippNextAttribute(response)) {
+            const char* attribute = ippGetName(a);
+            if (attribute && std::strcmp(attribute, "printer-name") == 0 && ippGetValueTag(a) == IPP_TAG_NAME)
+                name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+            else if (attribute && std::strcmp(attribute, "printer-type") == 0 && ippGetValueTag(a) == IPP_TAG_ENUM)
+                queueIsClass = isClass(a);
+        }
+        if (!name.isEmpty() && !found.Names.contains(name)) {
+            found.Names << name;
+            if (queueIsClass)
+                found.Classes << name;
+        }
+    }
+    ippDelete(response);
     noteUnanswered(connection);
-    Failure = connection.Failure();
-    const bool answered = answers && !Failure.Failed();
-    if (answered && Names.isEmpty())
-        Failure = {.Kind = TSchedulerFailure::sfNoQueue, .Scheduler = connection.Name()};
-    return answered;
+    found.Failure = connection.Failure();
+    found.Answered = response && !found.Failure.Failed();
+    if (found.Answered && found.Names.isEmpty())
+        found.Failure = {.Kind = TSchedulerFailure::sfNoQueue, .Scheduler = connection.Name()};
+    // lp's default: the first one named where it looks, else the scheduler's own. A
+    // queue named that the scheduler lacks leaves none, as lp then prints on none.
+    const TNamedDefault named = NamedDefaultQueue();
+    const QString wanted = named.Queue.isEmpty() ? connection.DefaultQueue() : named.Queue;
+    for (const QString& queue : std::as_const(found.Names))
+        if (!wanted.isEmpty() && queue.compare(wanted, Qt::CaseInsensitive) == 0)
+            found.Default = queue;
+    if (found.Default.isEmpty())
+        found.NoDefault = named.Queue.isEmpty() ? TSchedulerFailure{.Kind = TSchedulerFailure::sfNoDefault,
+                                                                    .Scheduler = connection.Name()}
+                                                : TSchedulerFailure{.Kind = TSchedulerFailure::sfDefaultMissing,
+                                                                    .Scheduler = connection.Name(),
+                                                                    .DefaultQueue = named.Queue,
+                                                                    .DefaultNamedBy = named.NamedBy};
+    return found;
 }
 
 const QStringList& TPrinter::Printers() const
@@ -250,13 +353,13 @@ const QStringList& TPrinter::Printers() const
 TSchedulerFailure TPrinter::Unavailable() const
 {
     readQueues();
-    return unavailable_;
+    return standIn_ && !unavailable_.Failed() ? noDefault_ : unavailable_;
 }
 
 int TPrinter::PrinterIndex() const
 {
     readQueues();
-    return index_;
+    return standIn_ ? -1 : index_;
 }
 
 const TPrinterQueue* TPrinter::Queue() const
@@ -276,16 +379,19 @@ int TPrinter::FindPrinter(const QString& Name)
     const int known = int(Printers().indexOf(Name));
     if (known >= 0 || Name.isEmpty() || !asksScheduler_)
         return known;
-    QStringList now;
-    QString defaultName;
-    TSchedulerFailure failure;
-    if (!readDestinations(now, defaultName, failure))
+    const TDestinations now = readDestinations();
+    if (!now.Answered)
         return -1;
-    for (const QString& queue : std::as_const(now))
+    for (const QString& queue : now.Names) {
         if (!printers_.contains(queue))
             printers_ << queue;
-    if (defaultIndex_ < 0 && !printers_.isEmpty())
-        defaultIndex_ = std::max(0, int(printers_.indexOf(defaultName)));
+        if (now.Classes.contains(queue) && !classes_.contains(queue))
+            classes_ << queue;
+    }
+    if (defaultIndex_ < 0) {
+        defaultIndex_ = int(printers_.indexOf(now.Default));
+        noDefault_ = now.NoDefault;
+    }
     return int(printers_.indexOf(Name));
 }
 
@@ -309,10 +415,15 @@ void TPrinter::SetPrinterIndex(int Value)
     readQueues();
     if (Value == -1)
         Value = defaultIndex_;
-    if (printers_.isEmpty() && Value == -1)
+    // No default: the first queue stands in for its settings.
+    const bool standIn = Value == -1;
+    if (standIn && printers_.isEmpty())
         return;
+    if (standIn)
+        Value = 0;
     if (Value < 0 || Value >= printers_.size())
         throw Exception(QStringLiteral("Printer index out of range"));
+    standIn_ = standIn;
     if (Value != index_ || !queue_) {
         index_ = Value;
         readQueue();
@@ -321,8 +432,8 @@ void TPrinter::SetPrinterIndex(int Value)
 
 QString TPrinter::PrinterName() const
 {
-    readQueues();
-    return index_ >= 0 && index_ < printers_.size() ? printers_[index_] : QString();
+    const int index = PrinterIndex();
+    return index >= 0 && index < printers_.size() ? printers_[index] : QString();
 }
 
 void TPrinter::readQueue()
@@ -494,8 +605,6 @@ QList<QPair<QByteArray, QByteArray>> TPrinter::jobOptionPairs() const
         add("multiple-document-handling",
             dm.Collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
     }
-    if (!title_.isEmpty())
-        add("job-name", title_.toUtf8());
     return options;
 }
 
@@ -512,7 +621,8 @@ void TPrinter::BeginDoc(const QString& OutputPath)
     if (Printing())
         raisePrinting();
     const TPrinterPaper* paper = CurrentPaper();
-    if (!paper)
+    // A queue that only stands in for a default not set takes no job.
+    if (!paper || (OutputPath.isEmpty() && standIn_))
         throw Exception(QStringLiteral("There is no default printer currently selected"));
     // A scheduler given up is asked nothing more, whichever request it fell silent in:
     // no job is drawn for it.
@@ -592,8 +702,9 @@ void TPrinter::EndDoc()
         file->seek(0);
         TStream pages(file.get());
         const QByteArray title = (title_.isEmpty() ? QStringLiteral("Tallyra Viewer") : title_).toUtf8();
-        lastJobId_ = sendJob(connection, PrinterName().toUtf8(), title, jobOptionPairs(), title + ".pdf",
-                             CUPS_FORMAT_PDF, pages);
+        const QString queue = PrinterName();
+        lastJob_ = sendJob(connection, {queue.toUtf8(), classes_.contains(queue)}, title, jobOptionPairs(),
+                           title + ".pdf", CUPS_FORMAT_PDF, pages);
     } catch (const Exception&) {
         noteSilence(connection);
         throw;
@@ -618,24 +729,26 @@ TCanvas& TPrinter::Canvas()
     return *canvas_;
 }
 
-int PrintRawFile(const QString& Server, const QString& Queue, const QString& Path, const QString& Title)
+TSentJob PrintRawFile(const QString& Server, const QString& Queue, const QString& Path, const QString& Title)
 {
     TCupsConnection connection(Server);
-    const QByteArray queue = Queue.toUtf8();
-    // Whether the scheduler has the queue, asked over this connection: cupsGetNamedDest
-    // would look further on connections of libcups's own.
+    TQueueName queue{Queue.toUtf8()};
+    // Whether the scheduler has the queue, and whether it is a class, asked over this
+    // connection: cupsGetNamedDest would look further on connections of libcups's own.
     bool known = false;
     if (!Queue.isEmpty()) {
         ipp_t* request = NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+        static const char* const wanted[] = {"printer-name", "printer-type"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
         ipp_t* response = connection.Do(request, "/");
         known = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+        queue.Class = known && isClass(ippFindAttribute(response, "printer-type", IPP_TAG_ENUM));
         ippDelete(response);
     }
-    if (!known && (connection.Interrupted() || connection.Failure().Failed()))
-        raiseNotDone(connection);
+    if (connection.Interrupted())
+        CheckInterrupted();
     if (!known)
-        throw EPrinterUnavailable(QStringLiteral("Cannot open the printer %1").arg(Queue));
+        throw EPrinterUnavailable(QStringLiteral("Cannot open the printer %1").arg(Queue), connection.Failure());
     // A regular file only: a FIFO or a device could hold the job open for ever.
     TFileStream file(Path, TFileMode::fmOpenRead);
     return sendJob(connection, queue, Title.toUtf8(), {}, EncodeFileName(QFileInfo(Path).fileName()), CUPS_FORMAT_RAW, file);

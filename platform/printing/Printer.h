@@ -28,6 +28,16 @@ class TOutputFile;
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
 
+// A job the scheduler acknowledged: its number, queue and scheduler (as it was reached:
+// "host:port", or the socket's path), and whether the scheduler's answer to the job's
+// document was lost although it printed the job (asked, it listed the job completed).
+struct TSentJob {
+    int Id = 0;
+    QString Queue;
+    QString Scheduler;
+    bool AnswerLost = false;
+};
+
 // Which of the device mode's settings are given (the rest are the queue's own).
 constexpr quint32 DM_ORIENTATION = 0x00000001;
 constexpr quint32 DM_PAPERSIZE = 0x00000002;
@@ -56,7 +66,11 @@ public:
     // when something first needs them, not before: a run that needs no printer never
     // waits on the scheduler. None when it does not answer. A scheduler that stays
     // silent for a few seconds is given up: it is asked nothing more, and the object
-    // goes on as one without a queue. The default queue is current.
+    // goes on as one without a queue. The default queue is current, the one lp would
+    // take (DefaultQueue.h). Where queues exist and no default is set, or the one
+    // named is missing, no queue is current (PrinterIndex -1): the first queue stands
+    // in for it only for its settings (the paper a report is laid out on), and no job
+    // goes to it until a queue is selected.
     explicit TPrinter(const QString& Server = {});
     // A printer object that sees no queue at all.
     static std::shared_ptr<TPrinter> NoPrinter();
@@ -70,8 +84,10 @@ public:
     // The scheduler has been asked for its queues (whatever its answer).
     bool QueuesRead() const { return queuesRead_; }
     // Why there is no queue, or the current one could not be read: the scheduler
-    // cannot be reached, fell silent, broke off, refused, or has no queue; none when
-    // the current queue was read, or for the printer object that sees no queue at all.
+    // cannot be reached, fell silent, broke off, refused, or has no queue; or, while
+    // the first queue stands in for a default, why there is none (sfNoDefault,
+    // sfDefaultMissing). None when the current queue was read, or for the printer
+    // object that sees no queue at all.
     TSchedulerFailure Unavailable() const;
     // Told once, when the scheduler falls silent and is given up; the program says so
     // where its run goes on without a printer. None by default: nothing is said.
@@ -84,7 +100,8 @@ public:
     int FindPrinter(const QString& Name);
     // -1 selects the default queue. Selecting another queue reads it and starts from
     // its defaults; selecting the current one again keeps its settings and reads it
-    // again only when it could not be read before. Raises outside -1..count-1.
+    // again only when it could not be read before. Raises outside -1..count-1. The
+    // index is -1 and the name empty while no queue is current.
     int PrinterIndex() const;
     void SetPrinterIndex(int Value);
     QString PrinterName() const;
@@ -125,9 +142,12 @@ public:
     // Ends the job and hands it to the scheduler (or leaves it at the output path): done
     // once the scheduler acknowledged its document. Raises when the scheduler refuses it
     // (its own message), ESchedulerUnavailable when it gives no answer, EInterrupted
-    // when a signal ended a wait. The job made for a document the
-    // scheduler did not take is cancelled over a connection of its own; one that
-    // cancelling did not end is named in ESchedulerUnavailable, after a signal too.
+    // when a signal ended a wait. The job made for a document the scheduler did not
+    // take is cancelled over a connection of its own. Where the scheduler would not
+    // cancel it and no signal came, it is asked once for the job's state: a job it
+    // completed was printed, and is done (LastJob says its answer was lost); one it
+    // lists cancelled or aborted, or that cancelling did not end, is named in
+    // ESchedulerUnavailable, after a signal too (nothing but the cancel is asked then).
     void EndDoc();
     // Ends the job without submitting anything.
     void Abort();
@@ -136,15 +156,25 @@ public:
     int PageNumber() const { return pageNumber_; }
     // The page's canvas in printer pixels, origin at the printable area; only while printing.
     TCanvas& Canvas();
-    // The scheduler's number of the last job submitted, 0 when none.
-    int LastJobId() const { return lastJobId_; }
+    // The last job submitted, and its number; 0 when none.
+    const TSentJob& LastJob() const { return lastJob_; }
+    int LastJobId() const { return lastJob_.Id; }
 
 private:
     struct NoQueues {};
     explicit TPrinter(NoQueues);
-    // The scheduler's queues now, and which of them is the default; false when it does
-    // not answer. Failure says why there is no queue (one that answered may have none).
-    bool readDestinations(QStringList& Names, QString& Default, TSchedulerFailure& Failure);
+    // The scheduler's queues now, the classes among them and the default one (as lp
+    // takes it; NoDefault says why there is none). Failure says why there is no queue
+    // (one that answered may have none).
+    struct TDestinations {
+        bool Answered = false;
+        QStringList Names;
+        QStringList Classes;
+        QString Default;
+        TSchedulerFailure Failure;
+        TSchedulerFailure NoDefault;
+    };
+    TDestinations readDestinations();
     // Reads the queues the first time anything needs them.
     void readQueues() const;
     void readQueuesNow();
@@ -167,8 +197,14 @@ private:
     TSchedulerFailure silence_;
     TSilenceNotice silenceNotice_;
     QStringList printers_;
+    QStringList classes_;
     int defaultIndex_ = -1;
+    // Why there is no default where queues exist.
+    TSchedulerFailure noDefault_;
+    // The queue whose settings are read: the current one, or the first one where it
+    // stands in for a default that is not set (standIn_).
     int index_ = -1;
+    bool standIn_ = false;
     std::optional<TPrinterQueue> queue_;
     std::optional<TDeviceMode> deviceMode_;
     QString title_;
@@ -180,20 +216,32 @@ private:
     std::unique_ptr<TCanvas> canvas_;
     bool aborted_ = false;
     int pageNumber_ = 0;
-    int lastJobId_ = 0;
+    TSentJob lastJob_;
 };
 
-// A queue the scheduler says it does not have.
-RTL_DECLARE_EXCEPTION(EPrinterUnavailable, Exception)
+// A queue that cannot be opened: the scheduler says it does not have it, or gave no
+// answer about it (Failure says why; none for a queue it lacks).
+class EPrinterUnavailable : public Exception {
+public:
+    explicit EPrinterUnavailable(const QString& Message, const TSchedulerFailure& Failure = {})
+        : Exception(Message), failure_(Failure)
+    {
+    }
+    QString ClassName() const override { return QStringLiteral("EPrinterUnavailable"); }
+    const TSchedulerFailure& Failure() const { return failure_; }
+
+private:
+    TSchedulerFailure failure_;
+};
 
 // Sends a file unchanged to a queue of that scheduler (empty: the client's own choice)
-// as one job of the raw document format, streamed from the file in pieces; the job's
-// number, once the scheduler acknowledged the document. Raises EPrinterUnavailable
-// when the scheduler has no such queue, ESchedulerUnavailable when it gives no answer,
-// EFOpenError when the file is no regular file that can be read, and the scheduler's
-// own message when it refuses the job or a piece; a job it did not take is cancelled as
-// EndDoc's is.
-int PrintRawFile(const QString& Server, const QString& Queue, const QString& Path, const QString& Title);
+// as one job of the raw document format, streamed from the file in pieces; the job,
+// once the scheduler acknowledged the document. Raises EPrinterUnavailable when the
+// scheduler has no such queue or gives no answer about it, ESchedulerUnavailable when
+// it gives no answer to the job, EFOpenError when the file is no regular file that can
+// be read, and the scheduler's own message when it refuses the job or a piece; a job it
+// did not take is cancelled as EndDoc's is.
+TSentJob PrintRawFile(const QString& Server, const QString& Queue, const QString& Path, const QString& Title);
 
 // The process's printer, installed by the program's start-up routine; asking before
 // then raises. A null printer uninstalls.

@@ -345,7 +345,7 @@ TPrinterQueue ReadPrinterQueue(TCupsConnection& Connection, const QString& Name)
     // A scheduler that fell silent is asked nothing more.
     if (Connection.Silent() || Connection.Interrupted())
         raiseCannotRead();
-    ipp_t* response = Connection.Do(NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name), "/");
+    ipp_t* response = Connection.Do(NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, {name}), "/");
     const bool answered = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING &&
                           ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
     if (!answered) {

@@ -11,6 +11,9 @@ namespace rtl {
 
 // How long a scheduler may stay silent in one wait before it is given up.
 inline constexpr int SchedulerAnswerSeconds = 5;
+// How long after a signal the cancel of a job made for a document not taken may wait
+// for its answer: as long as any wait on the scheduler goes on after a signal.
+inline constexpr int SchedulerSignalSeconds = 1;
 
 struct TSchedulerFailure {
     enum TKind {
@@ -26,6 +29,26 @@ struct TSchedulerFailure {
         sfRefused,
         // It answered, and has no queue.
         sfNoQueue,
+        // It has queues, and no default one is set (neither LPDEST, PRINTER, an
+        // lpoptions file nor the scheduler names one).
+        sfNoDefault,
+        // The default named first (DefaultNamedBy) is no queue it has.
+        sfDefaultMissing,
+    };
+    // What became of the job made for a document the scheduler did not take, where
+    // cancelling it did not end it.
+    enum TJobEnd {
+        // No job is concerned: none was made, or it was cancelled.
+        jeNone,
+        // The cancel went unanswered, or the scheduler would not cancel the job and
+        // lists it neither completed, cancelled nor aborted: it is left at the scheduler.
+        jeLeft,
+        // The scheduler would not cancel it after a signal, when nothing more is asked
+        // of it: it may have printed the job.
+        jeNotCancelled,
+        // The scheduler would not cancel it, and lists it cancelled, or aborted.
+        jeCancelled,
+        jeAborted,
     };
     TKind Kind = sfNone;
     // "host:port", or the socket's path.
@@ -34,14 +57,22 @@ struct TSchedulerFailure {
     int Seconds = 0;
     // Empty where none is known that is true.
     QString Reason;
+    // The default queue that is missing (sfDefaultMissing), and what names it: "LPDEST",
+    // "PRINTER" or an lpoptions file's path.
+    QString DefaultQueue;
+    QString DefaultNamedBy;
     // The job made for a document the scheduler did not take, which cancelling did not
-    // end either: its number and queue. 0 where no job was left behind.
-    int JobLeft = 0;
+    // end: its number, queue and end. 0 where no job is concerned.
+    int Job = 0;
     QString JobQueue;
+    TJobEnd JobEnd = jeNone;
 
     bool Failed() const { return Kind != sfNone; }
-    // The scheduler gave no answer to go by: anything but none and "no queue".
-    bool Unanswered() const { return Kind != sfNone && Kind != sfNoQueue; }
+    // The scheduler gave no answer to go by (it has none of the queues' kinds).
+    bool Unanswered() const
+    {
+        return Kind == sfUnreachable || Kind == sfSilent || Kind == sfNoAnswer || Kind == sfRefused;
+    }
 };
 
 // A request the scheduler did not carry out for a reason of its own (it cannot be

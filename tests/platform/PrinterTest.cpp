@@ -9,10 +9,13 @@
 
 #include "platform/printing/Printer.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -59,6 +62,20 @@ private:
     QProcess process_;
     QString address_;
 };
+
+// Why the scheduler did not take a job of the printer's (EndDoc raises it); what names
+// the job where it was taken for one done.
+rtl::TSchedulerFailure failureOfAJob(rtl::TPrinter& printer, const char* what)
+{
+    printer.BeginDoc();
+    try {
+        printer.EndDoc();
+        ADD_FAILURE() << what << " was taken for a job done";
+    } catch (const rtl::ESchedulerUnavailable& e) {
+        return e.Failure();
+    }
+    return {};
+}
 
 TEST(Printer, TheSchedulerIsAskedOnlyWhenAQueueIsNeeded)
 {
@@ -110,7 +127,7 @@ TEST(Printer, WithoutAQueueItSaysWhy)
         if (why.Failed())
             EXPECT_EQ(why.Scheduler.toStdString(), c.server.toStdString());
         EXPECT_EQ(why.Reason.toStdString(), c.reason.toStdString());
-        EXPECT_EQ(why.JobLeft, 0);
+        EXPECT_EQ(why.Job, 0);
         // lpstat finds the scheduler not running where it cannot be reached (it takes a
         // web server that answers for one that runs), and lists the same queues (none
         // where there is a reason).
@@ -177,21 +194,15 @@ TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
         ASSERT_FALSE(proxy.Address().isEmpty());
         rtl::TPrinter printer(proxy.Address());
         const QList<int> before = queueJobIds(queue);
-        printer.BeginDoc();
-        rtl::TSchedulerFailure failure;
-        try {
-            printer.EndDoc();
-            ADD_FAILURE() << "a document never answered was taken for a job done";
-        } catch (const rtl::ESchedulerUnavailable& e) {
-            failure = e.Failure();
-        }
+        const rtl::TSchedulerFailure failure = failureOfAJob(printer, "a document never answered");
         QList<int> made = queueJobIds(queue);
         made.removeIf([&before](int id) { return before.contains(id); });
         ASSERT_EQ(made.size(), 1);
         EXPECT_EQ(failure.Kind, rtl::TSchedulerFailure::sfSilent);
         EXPECT_EQ(failure.Scheduler.toStdString(), proxy.Address().toStdString());
-        EXPECT_EQ(failure.JobLeft, c.left ? made[0] : 0);
+        EXPECT_EQ(failure.Job, c.left ? made[0] : 0);
         EXPECT_EQ(failure.JobQueue.toStdString(), c.left ? queue.toStdString() : std::string());
+        EXPECT_EQ(failure.JobEnd, c.left ? rtl::TSchedulerFailure::jeLeft : rtl::TSchedulerFailure::jeNone);
         EXPECT_EQ(proxy.Held(QStringLiteral("Send-Document")), 1);
         const QString state = jobAttributes(made[0]).value(QStringLiteral("job-state"));
         if (c.left) {
@@ -208,7 +219,7 @@ TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
             ADD_FAILURE() << "a job was begun for a scheduler given up";
         } catch (const rtl::ESchedulerUnavailable& e) {
             EXPECT_EQ(e.Failure().Kind, rtl::TSchedulerFailure::sfSilent);
-            EXPECT_EQ(e.Failure().JobLeft, 0);
+            EXPECT_EQ(e.Failure().Job, 0);
         }
         // A job into a file needs no scheduler.
         const QTemporaryDir folder;
@@ -217,6 +228,58 @@ TEST(Printer, ADocumentTheSchedulerNeverTookIsNoJob)
         EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("job.pdf"))).size() > 0);
         EXPECT_EQ(proxy.Asked(), asked);
     }
+}
+
+// A document the scheduler took, whose answer was lost on the way back, of a job that
+// someone else cancelled meanwhile (its queue holds its jobs): the scheduler would not
+// cancel it again, and asked once, lists it cancelled. EndDoc says so; nothing was
+// printed.
+TEST(Printer, AJobTheSchedulerListsCancelledIsNamedSo)
+{
+    REQUIRE_TOOL("python3");
+    REQUIRE_TOOL("lpstat");
+    REQUIRE_TOOL("cancel");
+    REQUIRE_TOOL("cupsdisable");
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    const TTestQueue holding(QStringLiteral("tly-holding-%1").arg(QCoreApplication::applicationPid()),
+                             QStringLiteral("printing/tallyra-test.ppd"));
+    ASSERT_TRUE(holding.Made());
+    int status = -1;
+    tlytest::runProgram(tool("cupsdisable"), {holding.Name()}, &status);
+    ASSERT_EQ(status, 0);
+    tlytest::TSchedulerStandIn proxy(
+        QStringLiteral("hold"),
+        QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")), {}, {},
+        {QStringLiteral("Send-Document")});
+    ASSERT_FALSE(proxy.Address().isEmpty());
+    rtl::TPrinter printer(proxy.Address());
+    const int index = int(printer.Printers().indexOf(holding.Name()));
+    ASSERT_GE(index, 0);
+    printer.SetPrinterIndex(index);
+    // The other one cancels the job once it is made, while the document's answer is awaited.
+    std::atomic<bool> ended{false};
+    int cancelled = 0;
+    std::thread other([&] {
+        while (!ended && cancelled == 0) {
+            const QList<int> made = queueJobIds(holding.Name());
+            if (!made.isEmpty()) {
+                tlytest::runProgram(tool("cancel"), {holding.Name() + u'-' + QString::number(made[0])});
+                cancelled = made[0];
+            }
+        }
+    });
+    const rtl::TSchedulerFailure failure = failureOfAJob(printer, "a job the scheduler lists cancelled");
+    ended = true;
+    other.join();
+    ASSERT_GT(cancelled, 0);
+    EXPECT_EQ(failure.Kind, rtl::TSchedulerFailure::sfSilent);
+    EXPECT_EQ(failure.Job, cancelled);
+    EXPECT_EQ(failure.JobQueue.toStdString(), holding.Name().toStdString());
+    EXPECT_EQ(failure.JobEnd, rtl::TSchedulerFailure::jeCancelled);
+    EXPECT_EQ(jobAttributes(cancelled).value(QStringLiteral("job-state")).toStdString(), "canceled");
+    const QStringList asked = proxy.Asked();
+    EXPECT_EQ(asked.mid(asked.indexOf(QStringLiteral("Send-Document")) + 1).join(u',').toStdString(),
+              "Cancel-Job,Get-Job-Attributes");
 }
 
 } // namespace

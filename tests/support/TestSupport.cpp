@@ -334,16 +334,12 @@ struct TSchedulerStandIn::TProcess {
 };
 
 TSchedulerStandIn::TSchedulerStandIn(const QString& Kind, const QString& Upstream, const QStringList& Held,
-                                     const QStringList& Refused)
+                                     const QStringList& Refused, const QStringList& Unanswered)
     : process_(std::make_unique<TProcess>())
 {
     QStringList arguments{fixturePath(QStringLiteral("printing/scheduler_stand_in.py")), Kind};
     if (!Upstream.isEmpty())
-        arguments << Upstream;
-    if (!Held.isEmpty())
-        arguments << Held.join(u',');
-    if (!Refused.isEmpty())
-        arguments << Refused.join(u',');
+        arguments << Upstream << Held.join(u',') << Refused.join(u',') << Unanswered.join(u',');
     process_->Process.start(QStringLiteral("python3"), arguments);
     if (process_->Process.waitForStarted(10000) && process_->Process.waitForReadyRead(10000))
         address_ = QStringLiteral("127.0.0.1:") + QString::fromLatin1(process_->Process.readLine()).trimmed();

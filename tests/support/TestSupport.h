@@ -137,12 +137,13 @@ private:
 // answers HTTP 500, "hold" (with Upstream, "host:port") passes every request on to that
 // scheduler but those of a kind Held names ("ppd" for a queue's PPD, or an IPP
 // operation's name such as "Send-Document"), which it reads whole and never answers,
-// and those of a kind Refused names, which it answers "404 Not Found" (a queue without a
-// PPD). Ended when it goes.
+// those of a kind Refused names, which it answers "404 Not Found" (a queue without a
+// PPD), and those of a kind Unanswered names, which it passes on and whose answers it
+// drops (the scheduler carries them out). Ended when it goes.
 class TSchedulerStandIn {
 public:
     explicit TSchedulerStandIn(const QString& Kind, const QString& Upstream = {}, const QStringList& Held = {},
-                               const QStringList& Refused = {});
+                               const QStringList& Refused = {}, const QStringList& Unanswered = {});
     ~TSchedulerStandIn();
     TSchedulerStandIn(const TSchedulerStandIn&) = delete;
     TSchedulerStandIn& operator=(const TSchedulerStandIn&) = delete;
@@ -152,7 +153,8 @@ public:
     // The requests a "hold" was asked so far, in the order they came: "ppd", an IPP
     // operation's name, or the method and path of another request; does not wait.
     QStringList Asked();
-    // How many requests of that kind it holds whole and unanswered now; does not wait.
+    // How many requests of that kind it holds whole and unanswered now (or passed on
+    // unanswered); does not wait.
     int Held(const QString& Kind);
 
 private:

@@ -1,7 +1,8 @@
 // What the window's print commands decide without a window: the print dialog's checks
 // (here and through xrprobe), the job's share done, the warnings of a printer change on
 // a queue that lacks the report's paper, source and duplex mode, and printer files sent
-// unchanged to the test scheduler, whose listener saves what the queue's device gets.
+// unchanged to the test scheduler, whose listener saves what the queue's device gets,
+// or said why not.
 
 #include "support/GuiTestApplication.h"
 #include "support/OutsideTools.h"
@@ -280,6 +281,21 @@ TEST_F(PrintCommands, AMissingFileOrPrinterIsTold)
     PrintPrnFileToPrinter(file, index);
     EXPECT_EQ(messages, QStringList{noPrinter + QStringLiteral("\r\nThe print scheduler \"%1\" cannot be reached.")
                                                     .arg(forwarder.Server())});
+    EXPECT_EQ(savedJobs(), before);
+    messages.clear();
+    // The queue was opened and the job made; the scheduler never took the document: its
+    // reason alone, the job cancelled.
+    tlytest::TSchedulerStandIn holding(QStringLiteral("hold"),
+                                       QStringLiteral("127.0.0.1:") +
+                                           tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT")),
+                                       {QStringLiteral("Send-Document")});
+    ASSERT_FALSE(holding.Address().isEmpty());
+    rtl::TScopedPrinter held(holding.Address());
+    PrintPrnFileToPrinter(file, int(held.Printer().Printers().indexOf(TTestQueue::queueOfTests())));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("16:The print scheduler \"%1\" did not answer in 5 seconds.")
+                                        .arg(holding.Address())});
+    EXPECT_EQ(holding.Asked().mid(holding.Asked().indexOf(QStringLiteral("Send-Document")) + 1),
+              QStringList{QStringLiteral("Cancel-Job")});
     EXPECT_EQ(savedJobs(), before);
 }
 

@@ -10,6 +10,7 @@
 #include "support/ServerClients.h"
 #include "viewer/core/ViewerSettings.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -1176,7 +1177,8 @@ TEST_F(TlyViewRun, ReportWarningsAreToldAndTheRunGoesOn)
 // out the scheduler's silence, which it would have said), and nothing written; so it
 // does where the scheduler answers and then never answers one request, whichever a run
 // makes, export or print, and nothing is asked after it but the cancel of a job made
-// for a document not taken.
+// for a document not taken. A scheduler that took the document and printed it, whose
+// answer was lost, would not cancel the job: that is said as its answer.
 TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
@@ -1190,7 +1192,7 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
     // A scheduler that never answers the connection, or the test scheduler behind a
     // stand-in that holds one request unanswered: the queues' list, a queue's PPD, its
     // attributes (a queue without a PPD, whose PPD is refused), the job, its document,
-    // and then the job's cancel too.
+    // and then the job's cancel too; or that passes the document on and drops its answer.
     enum TScheduler {
         Silent,
         QueuesNeverCome,
@@ -1198,7 +1200,8 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         AttributesNeverCome,
         JobNeverMade,
         DocumentNeverTaken,
-        NorItsCancel
+        NorItsCancel,
+        AnswerLost
     };
     const QString print = QStringLiteral("/print");
     const QString export_ = QStringLiteral("/exporttofile=") + file("w.pdf");
@@ -1221,6 +1224,7 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         {"/print, a document never taken, HUP", DocumentNeverTaken, {print}, SIGHUP, "HUP"},
         {"/print and an export, a document never taken, INT", DocumentNeverTaken, {print, export_}, SIGINT, "INT"},
         {"/print, a document never taken nor its job cancelled, TERM", NorItsCancel, {print}, SIGTERM, "TERM"},
+        {"/print, the answer to a document taken lost, TERM", AnswerLost, {print}, SIGTERM, "TERM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1231,10 +1235,12 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
                                                                   : QStringLiteral("Send-Document");
         const QStringList refused =
             c.scheduler == AttributesNeverCome ? QStringList{QStringLiteral("ppd")} : QStringList();
-        const QStringList holds =
-            c.scheduler == NorItsCancel ? QStringList{held, QStringLiteral("Cancel-Job")} : QStringList{held};
+        const QStringList holds = c.scheduler == NorItsCancel ? QStringList{held, QStringLiteral("Cancel-Job")}
+                                  : c.scheduler == AnswerLost ? QStringList()
+                                                              : QStringList{held};
+        const QStringList unanswered = c.scheduler == AnswerLost ? QStringList{held} : QStringList();
         const tlytest::TSilentServer silent;
-        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, holds, refused);
+        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, holds, refused, unanswered);
         ASSERT_FALSE(silent.Address().isEmpty());
         ASSERT_FALSE(proxy.Address().isEmpty());
         const QList<int> jobsBefore = queueJobIds(queue);
@@ -1249,6 +1255,14 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
             ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the scheduler was never asked";
         else
             ASSERT_TRUE(waitUntil(p, [&] { return proxy.Held(held) > 0; })) << "never held: " << qPrintable(held);
+        // A document whose answer is lost: the signal comes once the scheduler printed it.
+        const auto printed = [&] {
+            QList<int> made = queueJobIds(queue);
+            made.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
+            return made.size() == 1 && jobAttributes(made[0]).value(QStringLiteral("job-state")) == u"completed";
+        };
+        if (c.scheduler == AnswerLost)
+            ASSERT_TRUE(waitUntil(p, printed)) << "the job was not printed";
         ::kill(pid_t(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -1267,12 +1281,23 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
         const QStringList after = asked.mid(asked.lastIndexOf(held) + 1);
         QList<int> made = queueJobIds(queue);
         made.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
-        const bool jobMade = c.scheduler == DocumentNeverTaken || c.scheduler == NorItsCancel;
+        const bool jobMade = c.scheduler == DocumentNeverTaken || c.scheduler == NorItsCancel || c.scheduler == AnswerLost;
         EXPECT_EQ(after.join(u',').toStdString(), jobMade ? "Cancel-Job" : "") << qPrintable(asked.join(u','));
-        EXPECT_EQ(savedJobs(), savedBefore);
         ASSERT_EQ(made.size(), jobMade ? 1 : 0);
         const QString job = jobMade ? QString::number(made[0]) : QString();
         const std::string state = jobMade ? jobAttributes(made[0]).value(QStringLiteral("job-state")).toStdString() : "";
+        // The job was printed: the scheduler would not cancel it.
+        if (c.scheduler == AnswerLost) {
+            EXPECT_EQ(state, "completed");
+            EXPECT_EQ(err.toStdString(),
+                      QStringLiteral("The print scheduler \"%1\" would not cancel the print job %2 on the queue \"%3\": "
+                                     "it may have printed it.\n")
+                              .arg(proxy.Address(), job, queue)
+                              .toStdString() +
+                          interrupted.toStdString());
+            continue;
+        }
+        EXPECT_EQ(savedJobs(), savedBefore);
         if (c.scheduler != NorItsCancel) {
             EXPECT_EQ(err.toStdString(), interrupted.toStdString());
             EXPECT_EQ(state, jobMade ? "canceled" : "");
@@ -1437,7 +1462,9 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
 // only its refusal, whichever request fell silent (a queue's PPD, the attributes of a
 // queue without one, the job's document). A job made for a document not taken is
 // cancelled, and named where the cancel goes unanswered too; an export asked with the
-// print is not written then, as after any print that failed.
+// print is not written then, as after any print that failed. A document the scheduler
+// took, whose answer was lost: the job's state at the scheduler, asked once where it
+// would not cancel the job, tells whether the print is done (it printed the job) or not.
 TEST_F(TlyViewRun, ASchedulerSilentInARequestIsGivenUpOnce)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
@@ -1450,8 +1477,9 @@ TEST_F(TlyViewRun, ASchedulerSilentInARequestIsGivenUpOnce)
     const QString queue = tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("QUEUE"));
     const QString silence = QStringLiteral("The print scheduler \"%1\" did not answer in 5 seconds.");
     const QString noPrinter = QStringLiteral("There is no printer currently selected.\n");
-    // The job made: none, one the scheduler cancelled or was left with, one printed.
-    enum TJob { NoJob, Cancelled, Left, Printed };
+    // The job made: none, one the scheduler cancelled or was left with, one printed,
+    // one whose document it took and whose answer was lost.
+    enum TJob { NoJob, Cancelled, Left, Printed, Taken };
     const struct {
         const char* name;
         QStringList held;
@@ -1462,6 +1490,7 @@ TEST_F(TlyViewRun, ASchedulerSilentInARequestIsGivenUpOnce)
         bool written;
         QStringList askedAfter;
         TJob job;
+        QStringList unanswered = {};
     } cases[] = {
         {"an export, a PPD that never comes", {QStringLiteral("ppd")}, {}, {QStringLiteral("/exporttofile=") + file("p.pdf")},
          0, silence + QStringLiteral(" The run goes on without a printer.\n"), true, {}, NoJob},
@@ -1484,10 +1513,12 @@ TEST_F(TlyViewRun, ASchedulerSilentInARequestIsGivenUpOnce)
          silence + QStringLiteral("\nThe print job %2 on the queue \"%3\" is left at the print scheduler \"%1\": it "
                                   "could not be cancelled.\n"),
          false, {QStringLiteral("Cancel-Job")}, Left},
+        {"a print, the answer to a document taken lost", {}, {}, {QStringLiteral("/print")}, 0, QString(), false,
+         {QStringLiteral("Cancel-Job"), QStringLiteral("Get-Job-Attributes")}, Taken, {QStringLiteral("Send-Document")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, c.held, c.refused);
+        tlytest::TSchedulerStandIn proxy(QStringLiteral("hold"), test, c.held, c.refused, c.unanswered);
         ASSERT_FALSE(proxy.Address().isEmpty());
         const QList<int> jobsBefore = queueJobIds(queue);
         const QStringList savedBefore = savedJobs();
@@ -1498,6 +1529,23 @@ TEST_F(TlyViewRun, ASchedulerSilentInARequestIsGivenUpOnce)
         made.removeIf([&jobsBefore](int id) { return jobsBefore.contains(id); });
         ASSERT_EQ(made.size(), c.job == NoJob ? 0 : 1);
         const QString job = made.isEmpty() ? QString() : QString::number(made[0]);
+        if (c.job == Taken) {
+            // Printed before the cancel came: done, and said once; else cancelled.
+            const QString state = jobAttributes(made[0]).value(QStringLiteral("job-state"));
+            const bool printed = state == u"completed";
+            EXPECT_TRUE(printed || state == u"canceled") << qPrintable(state);
+            EXPECT_EQ(r.Status, printed ? 0 : 3);
+            EXPECT_EQ(r.Err.toStdString(),
+                      (printed ? QStringLiteral("The print scheduler \"%1\" printed the print job %2 on the queue \"%3\", but "
+                                                "its answer to the job's document was lost.\n")
+                                     .arg(proxy.Address(), job, queue)
+                               : silence.arg(proxy.Address()) + u'\n')
+                          .toStdString());
+            const QStringList asked = proxy.Asked();
+            EXPECT_EQ(asked.mid(asked.indexOf(QStringLiteral("Send-Document")) + 1).join(u',').toStdString(),
+                      (printed ? c.askedAfter : c.askedAfter.mid(0, 1)).join(u',').toStdString());
+            continue;
+        }
         EXPECT_EQ(r.Status, c.status);
         const QString err = c.err.isEmpty() ? QString() : c.err.arg(proxy.Address());
         EXPECT_EQ(r.Err.toStdString(), (c.job == Left ? err.arg(job, queue) : err).toStdString());
@@ -1612,6 +1660,138 @@ TEST_F(TlyViewRun, PrintsToTheQueueAndRefusesAnUnknownPrinter)
         EXPECT_EQ(nope.Status, 4) << c.language << "\n" << qPrintable(nope.Err);
         EXPECT_EQ(nope.Err.toStdString(), c.said.toStdString()) << c.language;
     }
+}
+
+// A print without a printer named goes to the default queue lp takes, the one lpstat
+// -d names: LPDEST, then PRINTER (but "lp"), then the Default line of the user's
+// lpoptions file, then of the system's (under CUPS_SERVERROOT), then the scheduler's
+// own; a Dest line that keeps a queue's options changes nothing of it. Where the queue
+// named is missing, or queues exist and no default is set, a print ends with 3 and says
+// why, no queue gets the job, and an export goes on as before. A job for a class names
+// the class as the scheduler reads its requests (/classes/NAME), and its name once.
+TEST_F(TlyViewRun, PrintsOnTheDefaultQueueLpTakes)
+{
+    TLY_REQUIRE_SERVER(QStringLiteral("CUPS"));
+    for (const char* name : {"sqlite3", "lpstat", "lpadmin", "ipptool", "cupsd", "cupsenable", "cupsaccept"})
+        REQUIRE_TOOL(name);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    // Two queues that come before the test scheduler's default in its list.
+    const TTestQueue a(QStringLiteral("tly-a-") + pid, QStringLiteral("printing/tallyra-test.ppd"));
+    const TTestQueue b(QStringLiteral("tly-b-") + pid, QStringLiteral("printing/tallyra-test.ppd"));
+    ASSERT_TRUE(a.Made() && b.Made());
+    const QString test = TTestQueue::queueOfTests();
+    const QString shared = QStringLiteral("127.0.0.1:") + tlytest::serverSetting(QStringLiteral("CUPS"), QStringLiteral("PORT"));
+    // A scheduler with queues, a class, and no default.
+    TPrivateScheduler own;
+    ASSERT_TRUE(own.Started());
+    ASSERT_TRUE(own.AddQueue(QStringLiteral("q-one")) && own.AddQueue(QStringLiteral("q-two")));
+    ASSERT_TRUE(own.AddClass(QStringLiteral("a-class"), QStringLiteral("q-one")));
+    const QString noPrinter = QStringLiteral("There is no printer currently selected.\n");
+    const struct {
+        const char* name;
+        QString server;
+        QStringList environment;
+        QString userOptions;    // ~/.cups/lpoptions
+        QString systemOptions;  // lpoptions under CUPS_SERVERROOT
+        QString queue;          // the one printed on; none where the run refuses
+        QString err;            // %1 the scheduler
+    } cases[] = {
+        {"a Dest line that keeps the default queue's options", shared, {},
+         QStringLiteral("Dest %1 sides=two-sided-long-edge\n").arg(test), {}, test, {}},
+        {"LPDEST before everything else", shared, {QStringLiteral("LPDEST=") + b.Name(), QStringLiteral("PRINTER=") + a.Name()},
+         QStringLiteral("Default ") + a.Name(), {}, b.Name(), {}},
+        {"PRINTER before the lpoptions files", shared, {QStringLiteral("PRINTER=") + b.Name()},
+         QStringLiteral("Default ") + a.Name(), QStringLiteral("Default ") + a.Name(), b.Name(), {}},
+        {"PRINTER lp names no queue", shared, {QStringLiteral("PRINTER=lp")},
+         QStringLiteral("Default %1/draft\n").arg(b.Name()), {}, b.Name(), {}},
+        {"the user's Default line before the system's", shared, {},
+         QStringLiteral("# mine\nDest %1 sides=one-sided\ndefault %2 sides=one-sided\n").arg(a.Name(), b.Name()),
+         QStringLiteral("Default ") + a.Name(), b.Name(), {}},
+        {"the system's Default line", shared, {}, QStringLiteral("Dest %1 sides=one-sided\n").arg(a.Name()),
+         QStringLiteral("Default ") + b.Name(), b.Name(), {}},
+        {"a default named that the scheduler lacks", shared, {QStringLiteral("LPDEST=tly-nope")},
+         QStringLiteral("Default ") + b.Name(), {}, {},
+         noPrinter + QStringLiteral("The default printer \"tly-nope\" that LPDEST names is no print queue of the print "
+                                    "scheduler \"%1\".\n")},
+        {"queues without a default", own.Server(), {}, {}, {}, {},
+         noPrinter + QStringLiteral("No default printer is set: neither LPDEST, PRINTER, an lpoptions file nor the "
+                                    "print scheduler \"%1\" names one.\n")},
+        {"a class", own.Server(), {QStringLiteral("LPDEST=a-class")}, {}, {}, QStringLiteral("a-class"), {}},
+    };
+    // The run's environment: the scheduler, a home and a server root with the lpoptions
+    // files given (none where empty), and the variables given alone.
+    int n = 0;
+    const auto wrapperFor = [&](const QString& server, const QStringList& variables, const QString& userOptions,
+                                const QString& systemOptions) {
+        const QString home = file("home") + QString::number(++n);
+        const QString serverRoot = file("root") + QString::number(n);
+        QDir().mkpath(home + QStringLiteral("/.cups"));
+        QDir().mkpath(serverRoot);
+        if (!userOptions.isEmpty())
+            tlytest::writeFile(home + QStringLiteral("/.cups/lpoptions"), userOptions.toUtf8());
+        if (!systemOptions.isEmpty())
+            tlytest::writeFile(serverRoot + QStringLiteral("/lpoptions"), systemOptions.toUtf8());
+        return QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("-u"), QStringLiteral("LPDEST"),
+                           QStringLiteral("-u"), QStringLiteral("PRINTER"), QStringLiteral("HOME=") + home,
+                           QStringLiteral("CUPS_SERVERROOT=") + serverRoot, QStringLiteral("CUPS_SERVER=") + server} +
+               variables;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList wrapper = wrapperFor(c.server, c.environment, c.userOptions, c.systemOptions);
+        // lp's choice, as lpstat names it.
+        const QString said = tlytest::runProgram(wrapper.first(), wrapper.mid(1) + QStringList{tool("lpstat"), QStringLiteral("-d")});
+        static const QRegularExpression named(QStringLiteral("^system default destination: ([^/\\s]+)"));
+        EXPECT_EQ(named.match(said).captured(1).toStdString(), c.queue.toStdString()) << qPrintable(said);
+        const QStringList queues = c.server == shared ? QStringList{test, a.Name(), b.Name()}
+                                                      : QStringList{QStringLiteral("q-one"), QStringLiteral("q-two"),
+                                                                    QStringLiteral("a-class")};
+        QHash<QString, QList<int>> before;
+        for (const QString& queue : queues)
+            before[queue] = queueJobIds(queue, c.server);
+        const TRun r = run(example({QStringLiteral("/print"), QStringLiteral("/pages=1"), QStringLiteral("/closewhendone")}),
+                           {.Wrapper = wrapper});
+        EXPECT_EQ(r.Status, c.queue.isEmpty() ? 3 : 0);
+        EXPECT_EQ(r.Err.toStdString(), c.err.arg(c.server).toStdString());
+        int job = 0;
+        for (const QString& queue : queues) {
+            QList<int> made = queueJobIds(queue, c.server);
+            made.removeIf([&](int id) { return before[queue].contains(id); });
+            EXPECT_EQ(made.size(), queue == c.queue ? 1 : 0) << qPrintable(queue);
+            if (queue == c.queue && made.size() == 1)
+                job = made[0];
+        }
+        if (c.queue.isEmpty() || job == 0)
+            continue;
+        // The job's name once, and the queue named as the scheduler knows it.
+        const TJobReading read = readJob(job, c.server == shared ? QString() : own.Uri());
+        EXPECT_EQ(read.Faults.join(u'\n').toStdString(), "");
+        const QString kind = c.queue == u"a-class" ? QStringLiteral("/classes/") : QStringLiteral("/printers/");
+        EXPECT_TRUE(read.Attributes.value(QStringLiteral("printer-uri")).endsWith(kind + c.queue))
+            << qPrintable(read.Attributes.value(QStringLiteral("printer-uri")));
+        if (c.server == shared)
+            continue;
+        const QString log = own.AccessLog();
+        for (const char* operation : {"Create-Job", "Send-Document"})
+            EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\"POST /classes/a-class HTTP/1.1\" 200 \\d+ ") +
+                                                        QLatin1String(operation) + QStringLiteral(" successful-ok"))))
+                << operation << "\n" << qPrintable(log);
+    }
+    // An export needs no default queue, nor does a print into a file: both are laid out
+    // on the first queue's paper, as before.
+    for (const QString& target : {QStringLiteral("/exporttofile="), QStringLiteral("/printtofile=")}) {
+        SCOPED_TRACE(qPrintable(target));
+        QFile::remove(file("d.pdf"));
+        QStringList arguments{target + file("d.pdf")};
+        if (target == u"/printtofile=")
+            arguments << QStringLiteral("/print");
+        const TRun r = run(example(arguments), {.Wrapper = wrapperFor(own.Server(), {}, {}, {})});
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_EQ(r.Err.toStdString(), "");
+        EXPECT_TRUE(QFileInfo::exists(file("d.pdf")));
+    }
+    EXPECT_EQ(queueJobIds(QStringLiteral("q-one"), own.Server()).size() + queueJobIds(QStringLiteral("q-two"), own.Server()).size(),
+              0);
 }
 
 // A page list of the command line with no page of the report opens no job: the run

@@ -660,12 +660,8 @@ TEST_F(PreviewFrmPrint, EscStopsTheJobBeforeAnythingIsSent)
     TPreviewFrm& w = *window;
     const QStringList before = savedJobs();
     const QList<int> ids = queueJobIds(queue);
-    // The job's title stays with the printer; its settings are what must not change.
-    const auto settings = [] {
-        QStringList options = rtl::Printer().JobOptions();
-        options.removeIf([](const QString& o) { return o.startsWith(u"job-name="); });
-        return options;
-    };
+    // The job's settings are what must not change.
+    const auto settings = [] { return rtl::Printer().JobOptions(); };
     const QStringList options = settings();
     QString shownWhileEnding;
     bool pressed = false;

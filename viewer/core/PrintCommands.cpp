@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 TPrintDialogCheck failed(int MessageId, TPrintField Focus)
@@ -97,25 +99,52 @@ QString SchedulerFailureText(const rtl::TSchedulerFailure& Failure)
     case F::sfNoQueue:
         Lines << rtl::Format(ViewerText(40815), {Failure.Scheduler});
         break;
+    case F::sfNoDefault:
+        Lines << rtl::Format(ViewerText(40822), {Failure.Scheduler});
+        break;
+    case F::sfDefaultMissing:
+        Lines << rtl::Format(ViewerText(40823), {Failure.DefaultQueue, Failure.DefaultNamedBy, Failure.Scheduler});
+        break;
     case F::sfNone:
         break;
     }
-    if (Failure.JobLeft)
-        Lines << rtl::Format(ViewerText(40817),
-                             {QString::number(Failure.JobLeft), Failure.JobQueue, Failure.Scheduler});
+    if (const QString Job = JobEndText(Failure); !Job.isEmpty())
+        Lines << Job;
     return Lines.join(QStringLiteral("\r\n"));
+}
+
+QString JobEndText(const rtl::TSchedulerFailure& Failure)
+{
+    using F = rtl::TSchedulerFailure;
+    const QString Job = QString::number(Failure.Job);
+    switch (Failure.JobEnd) {
+    case F::jeLeft:
+        return rtl::Format(ViewerText(40817), {Job, Failure.JobQueue, Failure.Scheduler});
+    case F::jeNotCancelled:
+        return rtl::Format(ViewerText(40819), {Failure.Scheduler, Job, Failure.JobQueue});
+    case F::jeCancelled:
+        return rtl::Format(ViewerText(40820), {Failure.Scheduler, Job, Failure.JobQueue});
+    case F::jeAborted:
+        return rtl::Format(ViewerText(40821), {Failure.Scheduler, Job, Failure.JobQueue});
+    case F::jeNone:
+        break;
+    }
+    return {};
 }
 
 void CheckSchedulerInterrupted(const rtl::TSchedulerFailure& Failure)
 {
     if (!rtl::InterruptRequested())
         return;
-    if (Failure.JobLeft) {
-        rtl::TSchedulerFailure Left = Failure;
-        Left.Kind = rtl::TSchedulerFailure::sfNone;
-        WriteStandardError(SchedulerFailureText(Left));
-    }
+    if (const QString Job = JobEndText(Failure); !Job.isEmpty())
+        WriteStandardError(Job);
     rtl::CheckInterrupted();
+}
+
+void NoteAnswerLost(const rtl::TSentJob& Job)
+{
+    if (Job.AnswerLost)
+        WriteStandardError(rtl::Format(ViewerText(40818), {Job.Scheduler, QString::number(Job.Id), Job.Queue}));
 }
 
 QString NoPrinterMessage()
@@ -148,29 +177,33 @@ void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex)
         return;
     }
     Printer.SetPrinterIndex(PrinterIndex);
-    // A scheduler that gave no answer for the queue (one given up is asked nothing more).
-    if (Printer.Unavailable().Unanswered()) {
+    // No queue is current (no default is set), or the scheduler gave no answer for it
+    // (one given up is asked nothing more).
+    if (Printer.PrinterIndex() < 0 || Printer.Unavailable().Unanswered()) {
         noPrinter();
         return;
     }
-    // 3, 4.
-    bool Unavailable = false;
-    rtl::TSchedulerFailure Unanswered;
+    // 3, 4. The printer that cannot be opened is said as the step before says it; once
+    // it was opened, a job the scheduler did not take is said by its reason alone.
+    std::optional<rtl::TSchedulerFailure> Unopened;
+    rtl::TSchedulerFailure NotTaken;
     {
         BeginBusyProgress();
         const rtl::TScopeGuard NotBusy([] { EndBusyProgress(crDefault); });
         try {
-            rtl::PrintRawFile(Printer.Server(), Printer.PrinterName(), FileName,
-                              ProductName + QStringLiteral(": ") + FileName);
-        } catch (const rtl::EPrinterUnavailable&) {
-            Unavailable = true;
+            NoteAnswerLost(rtl::PrintRawFile(Printer.Server(), Printer.PrinterName(), FileName,
+                                             ProductName + QStringLiteral(": ") + FileName));
+        } catch (const rtl::EPrinterUnavailable& E) {
+            Unopened = E.Failure();
         } catch (const rtl::ESchedulerUnavailable& E) {
             CheckSchedulerInterrupted(E.Failure());
-            Unanswered = E.Failure();
+            NotTaken = E.Failure();
         }
     }
-    if (Unanswered.Failed())
-        ShowPromptDlg(ViewerText(78) + QStringLiteral("\r\n") + SchedulerFailureText(Unanswered), pbOK, piError);
-    else if (Unavailable)
+    if (NotTaken.Failed())
+        ShowPromptDlg(SchedulerFailureText(NotTaken), pbOK, piError);
+    else if (Unopened && Unopened->Failed())
+        ShowPromptDlg(ViewerText(78) + QStringLiteral("\r\n") + SchedulerFailureText(*Unopened), pbOK, piError);
+    else if (Unopened)
         noPrinter();
 }

@@ -41,19 +41,28 @@ QStringList PrinterChangeWarnings(const QString& PaperSizeName, const QString& P
 
 namespace rtl {
 struct TSchedulerFailure;
+struct TSentJob;
 }
 
 // Why the print scheduler gave nothing the run could use, as a sentence in the
 // interface language, naming the scheduler and, where one is known, the reason
-// libcups or the system gives (which stays as they give it); and, on the next line,
-// the job it was left with where one could not be cancelled. The words are the
+// libcups or the system gives (which stays as they give it), or why no default queue
+// is current; and, on the next line, what became of the job made for a document it
+// did not take where cancelling did not end it (JobEndText). The words are the
 // language table's alone: the printing layer gives the kind and the values.
 QString SchedulerFailureText(const rtl::TSchedulerFailure& Failure);
+// The job's line: left at the scheduler, not cancelled after a signal (it may have
+// printed it), or listed cancelled or aborted; empty where no job is concerned.
+QString JobEndText(const rtl::TSchedulerFailure& Failure);
 
 // Once a signal came, which the run alone says, a scheduler's failure is no news: only
-// a job it was left with is told, on standard error; then the signal ends the run
+// the job's line is told, on standard error; then the signal ends the run
 // (EInterrupted). Nothing where no signal came.
 void CheckSchedulerInterrupted(const rtl::TSchedulerFailure& Failure);
+
+// A job the scheduler printed although its answer to the document was lost: one line
+// on standard error that says so; the print is done. Nothing for any other job.
+void NoteAnswerLost(const rtl::TSentJob& Job);
 
 // "There is no printer currently selected." and, on the next line, why the process's
 // printer has no queue or could not read the current one (the scheduler cannot be
@@ -68,6 +77,8 @@ void NoteSchedulerSilence(const rtl::TSchedulerFailure& Silence);
 
 // Sends the file unchanged to the printer of that index as one job titled with the
 // program's name and the file. A missing file shows "File does not exist:" and its
-// name; a printer that cannot be opened NoPrinterMessage, a scheduler that gives no
-// answer SchedulerFailureText; a job the scheduler refuses raises its message.
+// name; a printer that cannot be opened (none is current, or the scheduler gives no
+// answer about it) NoPrinterMessage or "There is no printer currently selected." with
+// the reason; a job the scheduler does not take SchedulerFailureText alone; a job it
+// refuses raises its message.
 void PrintPrnFileToPrinter(const QString& FileName, int PrinterIndex);

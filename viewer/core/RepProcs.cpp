@@ -415,7 +415,7 @@ TRunOutcome RunReportFile(const QString& Path, TCommandLineState& Options, IRepo
                               ? Options.RunOptions.Copies
                               : Report.ReportOptions()->PrinterCopies());
         QString Caption = ViewerText(40736);
-        if (!Printer.Printers().isEmpty())
+        if (!Printer.PrinterName().isEmpty())
             Caption += QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
         Host.SetPrintCaptions(Caption);
     }

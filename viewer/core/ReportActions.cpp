@@ -39,8 +39,10 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
                       int Copies, bool Collate, bool StretchPrint, const std::function<bool()>& Active,
                       const std::function<void(int Percent)>& Progress)
 {
-    // No queue that could be read, no job: the message says why there is none.
-    if (rtl::Printer().Printers().isEmpty() || !rtl::Printer().Queue())
+    // No queue that could be read, or, for a job to the scheduler, none current (no
+    // default is set): no job, and the message says why.
+    if (rtl::Printer().Printers().isEmpty() || !rtl::Printer().Queue() ||
+        (DestFile.isEmpty() && rtl::Printer().PrinterIndex() < 0))
         throw rtl::Exception(NoPrinterMessage());
     TXRReport& R = Host.Report();
     const TPrintedPages Printed = ParsePageList(Pages, R.PageCount);
@@ -68,8 +70,9 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
         }
         Host.SetStatusText(QString());
     });
+    bool Done = false;
     try {
-        return PrintPages(
+        Done = PrintPages(
             Job, Printed,
             [&](int Page) {
                 R.CurrentPage = Page;
@@ -86,6 +89,9 @@ bool PrintReportPages(IReportHost& Host, IBatchHost& Batch, const QString& DestF
         // The job reached no scheduler that answered: said in the interface language.
         throw rtl::Exception(SchedulerFailureText(E.Failure()));
     }
+    if (Done && DestFile.isEmpty())
+        NoteAnswerLost(rtl::Printer().LastJob());
+    return Done;
 }
 
 QString DamagedReportMessage(const QString& FileName, const rtl::EStreamError& Error)

@@ -1104,6 +1104,36 @@
         <translation>La tâche d&apos;impression %s de la file « %s » reste sur le serveur d&apos;impression « %s » : elle n&apos;a pas pu être annulée.</translation>
     </message>
     <message>
+        <source>40818</source>
+        <extracomment>The print scheduler &quot;%s&quot; printed the print job %s on the queue &quot;%s&quot;, but its answer to the job&apos;s document was lost.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » a imprimé la tâche d&apos;impression %s de la file « %s », mais sa réponse au document de la tâche a été perdue.</translation>
+    </message>
+    <message>
+        <source>40819</source>
+        <extracomment>The print scheduler &quot;%s&quot; would not cancel the print job %s on the queue &quot;%s&quot;: it may have printed it.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » n&apos;a pas annulé la tâche d&apos;impression %s de la file « %s » : il l&apos;a peut-être imprimée.</translation>
+    </message>
+    <message>
+        <source>40820</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as cancelled.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » indique la tâche d&apos;impression %s de la file « %s » comme annulée.</translation>
+    </message>
+    <message>
+        <source>40821</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as aborted.</extracomment>
+        <translation>Le serveur d&apos;impression « %s » indique la tâche d&apos;impression %s de la file « %s » comme interrompue.</translation>
+    </message>
+    <message>
+        <source>40822</source>
+        <extracomment>No default printer is set: neither LPDEST, PRINTER, an lpoptions file nor the print scheduler &quot;%s&quot; names one.</extracomment>
+        <translation>Aucune imprimante par défaut n&apos;est définie : ni LPDEST, ni PRINTER, ni un fichier lpoptions, ni le serveur d&apos;impression « %s » n&apos;en nomme une.</translation>
+    </message>
+    <message>
+        <source>40823</source>
+        <extracomment>The default printer &quot;%s&quot; that %s names is no print queue of the print scheduler &quot;%s&quot;.</extracomment>
+        <translation>L&apos;imprimante par défaut « %s » que nomme %s n&apos;est pas une file d&apos;impression du serveur d&apos;impression « %s ».</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Le dossier courant a été supprimé.</translation>

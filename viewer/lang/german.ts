@@ -1104,6 +1104,36 @@
         <translation>Der Druckauftrag %s in der Warteschlange „%s“ bleibt auf dem Druckserver „%s“ zurück: Er konnte nicht abgebrochen werden.</translation>
     </message>
     <message>
+        <source>40818</source>
+        <extracomment>The print scheduler &quot;%s&quot; printed the print job %s on the queue &quot;%s&quot;, but its answer to the job&apos;s document was lost.</extracomment>
+        <translation>Der Druckserver „%s“ hat den Druckauftrag %s in der Warteschlange „%s“ gedruckt, aber seine Antwort auf das Dokument des Auftrags ging verloren.</translation>
+    </message>
+    <message>
+        <source>40819</source>
+        <extracomment>The print scheduler &quot;%s&quot; would not cancel the print job %s on the queue &quot;%s&quot;: it may have printed it.</extracomment>
+        <translation>Der Druckserver „%s“ hat den Druckauftrag %s in der Warteschlange „%s“ nicht abgebrochen: Er hat ihn vielleicht gedruckt.</translation>
+    </message>
+    <message>
+        <source>40820</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as cancelled.</extracomment>
+        <translation>Der Druckserver „%s“ führt den Druckauftrag %s in der Warteschlange „%s“ als abgebrochen.</translation>
+    </message>
+    <message>
+        <source>40821</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as aborted.</extracomment>
+        <translation>Der Druckserver „%s“ führt den Druckauftrag %s in der Warteschlange „%s“ als fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>40822</source>
+        <extracomment>No default printer is set: neither LPDEST, PRINTER, an lpoptions file nor the print scheduler &quot;%s&quot; names one.</extracomment>
+        <translation>Es ist kein Standarddrucker festgelegt: Weder LPDEST noch PRINTER, eine lpoptions-Datei oder der Druckserver „%s“ nennt einen.</translation>
+    </message>
+    <message>
+        <source>40823</source>
+        <extracomment>The default printer &quot;%s&quot; that %s names is no print queue of the print scheduler &quot;%s&quot;.</extracomment>
+        <translation>Der Standarddrucker „%s“, den %s nennt, ist keine Druckwarteschlange des Druckservers „%s“.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Der aktuelle Ordner wurde entfernt.</translation>

@@ -1104,6 +1104,36 @@
         <translation>Zadanie wydruku %s w kolejce „%s” pozostaje na serwerze wydruku „%s”: nie udało się go anulować.</translation>
     </message>
     <message>
+        <source>40818</source>
+        <extracomment>The print scheduler &quot;%s&quot; printed the print job %s on the queue &quot;%s&quot;, but its answer to the job&apos;s document was lost.</extracomment>
+        <translation>Serwer wydruku „%s” wydrukował zadanie wydruku %s w kolejce „%s”, ale jego odpowiedź na dokument zadania została utracona.</translation>
+    </message>
+    <message>
+        <source>40819</source>
+        <extracomment>The print scheduler &quot;%s&quot; would not cancel the print job %s on the queue &quot;%s&quot;: it may have printed it.</extracomment>
+        <translation>Serwer wydruku „%s” nie anulował zadania wydruku %s w kolejce „%s”: mógł je wydrukować.</translation>
+    </message>
+    <message>
+        <source>40820</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as cancelled.</extracomment>
+        <translation>Serwer wydruku „%s” podaje zadanie wydruku %s w kolejce „%s” jako anulowane.</translation>
+    </message>
+    <message>
+        <source>40821</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as aborted.</extracomment>
+        <translation>Serwer wydruku „%s” podaje zadanie wydruku %s w kolejce „%s” jako przerwane.</translation>
+    </message>
+    <message>
+        <source>40822</source>
+        <extracomment>No default printer is set: neither LPDEST, PRINTER, an lpoptions file nor the print scheduler &quot;%s&quot; names one.</extracomment>
+        <translation>Nie ustawiono drukarki domyślnej: nie wskazuje jej ani LPDEST, ani PRINTER, ani plik lpoptions, ani serwer wydruku „%s”.</translation>
+    </message>
+    <message>
+        <source>40823</source>
+        <extracomment>The default printer &quot;%s&quot; that %s names is no print queue of the print scheduler &quot;%s&quot;.</extracomment>
+        <translation>Drukarka domyślna „%s”, którą wskazuje %s, nie jest kolejką wydruku serwera wydruku „%s”.</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Bieżący folder został usunięty.</translation>

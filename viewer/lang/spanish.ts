@@ -1104,6 +1104,36 @@
         <translation>El trabajo de impresión %s de la cola «%s» queda en el servidor de impresión «%s»: no se pudo cancelar.</translation>
     </message>
     <message>
+        <source>40818</source>
+        <extracomment>The print scheduler &quot;%s&quot; printed the print job %s on the queue &quot;%s&quot;, but its answer to the job&apos;s document was lost.</extracomment>
+        <translation>El servidor de impresión «%s» imprimió el trabajo de impresión %s de la cola «%s», pero su respuesta al documento del trabajo se perdió.</translation>
+    </message>
+    <message>
+        <source>40819</source>
+        <extracomment>The print scheduler &quot;%s&quot; would not cancel the print job %s on the queue &quot;%s&quot;: it may have printed it.</extracomment>
+        <translation>El servidor de impresión «%s» no canceló el trabajo de impresión %s de la cola «%s»: puede que lo haya impreso.</translation>
+    </message>
+    <message>
+        <source>40820</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as cancelled.</extracomment>
+        <translation>El servidor de impresión «%s» muestra el trabajo de impresión %s de la cola «%s» como cancelado.</translation>
+    </message>
+    <message>
+        <source>40821</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as aborted.</extracomment>
+        <translation>El servidor de impresión «%s» muestra el trabajo de impresión %s de la cola «%s» como interrumpido.</translation>
+    </message>
+    <message>
+        <source>40822</source>
+        <extracomment>No default printer is set: neither LPDEST, PRINTER, an lpoptions file nor the print scheduler &quot;%s&quot; names one.</extracomment>
+        <translation>No hay ninguna impresora predeterminada: no la nombra ni LPDEST, ni PRINTER, ni un archivo lpoptions, ni el servidor de impresión «%s».</translation>
+    </message>
+    <message>
+        <source>40823</source>
+        <extracomment>The default printer &quot;%s&quot; that %s names is no print queue of the print scheduler &quot;%s&quot;.</extracomment>
+        <translation>La impresora predeterminada «%s» que nombra %s no es una cola de impresión del servidor de impresión «%s».</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Se ha eliminado la carpeta actual.</translation>

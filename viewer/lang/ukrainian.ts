@@ -1104,6 +1104,36 @@
         <translation>Завдання друку %s у черзі «%s» залишилося на сервері друку «%s»: його не вдалося скасувати.</translation>
     </message>
     <message>
+        <source>40818</source>
+        <extracomment>The print scheduler &quot;%s&quot; printed the print job %s on the queue &quot;%s&quot;, but its answer to the job&apos;s document was lost.</extracomment>
+        <translation>Сервер друку «%s» надрукував завдання друку %s у черзі «%s», але його відповідь на документ завдання втрачено.</translation>
+    </message>
+    <message>
+        <source>40819</source>
+        <extracomment>The print scheduler &quot;%s&quot; would not cancel the print job %s on the queue &quot;%s&quot;: it may have printed it.</extracomment>
+        <translation>Сервер друку «%s» не скасував завдання друку %s у черзі «%s»: можливо, він його надрукував.</translation>
+    </message>
+    <message>
+        <source>40820</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as cancelled.</extracomment>
+        <translation>Сервер друку «%s» показує завдання друку %s у черзі «%s» як скасоване.</translation>
+    </message>
+    <message>
+        <source>40821</source>
+        <extracomment>The print scheduler &quot;%s&quot; lists the print job %s on the queue &quot;%s&quot; as aborted.</extracomment>
+        <translation>Сервер друку «%s» показує завдання друку %s у черзі «%s» як перерване.</translation>
+    </message>
+    <message>
+        <source>40822</source>
+        <extracomment>No default printer is set: neither LPDEST, PRINTER, an lpoptions file nor the print scheduler &quot;%s&quot; names one.</extracomment>
+        <translation>Принтер за замовчуванням не задано: його не називає ні LPDEST, ні PRINTER, ні файл lpoptions, ні сервер друку «%s».</translation>
+    </message>
+    <message>
+        <source>40823</source>
+        <extracomment>The default printer &quot;%s&quot; that %s names is no print queue of the print scheduler &quot;%s&quot;.</extracomment>
+        <translation>Принтер за замовчуванням «%s», який називає %s, не є чергою друку сервера друку «%s».</translation>
+    </message>
+    <message>
         <source>40830</source>
         <extracomment>The current folder was removed.</extracomment>
         <translation>Поточну теку було видалено.</translation>

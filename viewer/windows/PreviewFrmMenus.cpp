@@ -505,9 +505,9 @@ void TPreviewFrm::TranslateWindow()
     NPrint->setText(Print + QStringLiteral("..."));
     NPrintOld->setText(Print + QStringLiteral("..."));
     // The queue's name once the scheduler has been asked: a window that has laid out
-    // no report yet does not wait on it for a caption.
+    // no report yet does not wait on it for a caption. None while no queue is current.
     const rtl::TPrinter& Printer = rtl::Printer();
-    if (Printer.QueuesRead() && !Printer.Printers().isEmpty()) {
+    if (Printer.QueuesRead() && !Printer.PrinterName().isEmpty()) {
         const QString Name = QStringLiteral(" (") + Printer.PrinterName() + QLatin1Char(')');
         NPrintQuick->setText(NPrintQuick->text() + Name);
         NPrintOld->setText(NPrintOld->text() + Name);

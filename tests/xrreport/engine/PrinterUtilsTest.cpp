@@ -345,7 +345,10 @@ TEST_F(QueueTest, JobsCarryDuplexCopiesCollationPaperAndSource)
         const QString title = uniqueTitle();
         const int job = printPages(title, 2);
         ASSERT_GT(job, 0);
-        const QHash<QString, QString> attributes = jobAttributes(job);
+        // Each attribute once: the title is the job's name, no option besides.
+        const TJobReading read = readJob(job);
+        EXPECT_EQ(read.Faults.join(u'\n').toStdString(), "");
+        const QHash<QString, QString>& attributes = read.Attributes;
         const auto value = [&attributes](const char* name) {
             return attributes.value(QString::fromLatin1(name)).toStdString();
         };
