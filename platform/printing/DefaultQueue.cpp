@@ -1,5 +1,7 @@
 #include "platform/printing/DefaultQueue.h"
 
+#include "platform/rtl/rtlRegularFile.h"
+
 #include <QFile>
 
 #include <pwd.h>
@@ -44,8 +46,9 @@ QByteArray withoutComment(const QByteArray& Line)
 
 QString LpoptionsDefault(const QString& Path)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file only: a FIFO under that name would hold the program.
+    QFile file;
+    if (!OpenRegularFile(file, Path))
         return {};
     while (!file.atEnd()) {
         const QList<QByteArray> words = withoutComment(file.readLine()).simplified().split(' ');
