@@ -189,7 +189,10 @@ void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrR
                                  ? ExportPictureOverLimitMessage.arg(w).arg(height).arg(maxSide)
                                  : ExportPictureTooLargeMessage.arg(w).arg(height).arg(ExportKindToName(Kind)).arg(maxSide));
     rtl::CheckBitmapSize(w, height);
-    rtl::TBitmap result(w, static_cast<int>(height));
+    // Not whitened first: every row is drawn, a page's by its page (whitened as it is
+    // drawn) and the one between two pages by its line, so a picture of many pages
+    // takes its memory only as its pages come, each after the signal was looked at.
+    rtl::TBitmap result(w, static_cast<int>(height), rtl::TPixelFormat::pf24bit, rtl::TNewPixels::Unset);
     rtl::TBitmap page(w, h);
     for (qint32 i = first; i <= last; ++i) {
         rtl::CheckInterrupted();
@@ -210,6 +213,6 @@ void ExportPagesToPicture(TXRCustomReport& Report, const QString& FileName, TxrR
         if (OnAfterWritePage)
             OnAfterWritePage(pages.Sender(), k + 1, static_cast<qint32>(n));
     }
-    // The encoders look at the signal as they go through the picture's rows.
+    // The encoders, and the file's writing, look at the signal on every band of rows.
     SavePictureToFile(result, FileName, ExportKindToPictureFormat(Kind));
 }

@@ -78,40 +78,58 @@ void CheckBitmapSize(qint64 width, qint64 height)
         throw EOutOfMemory(QStringLiteral("Bitmap of %1 x %2 pixels is too large").arg(width).arg(height));
 }
 
-void AppendDibRows(QByteArray& out, const QImage& image, bool alpha)
+void ForEachBand(const TRect& part, TBandOrder order, const std::function<void(const TRect& band)>& visit)
 {
-    const qsizetype stride = (qsizetype(image.width()) * (alpha ? 4 : 3) + 3) / 4 * 4;
-    QByteArray row(stride, '\0');
-    for (int y = image.height() - 1; y >= 0; --y) {
-        // A picture of many pages takes seconds to write: a signal is looked at on
-        // every row, as a run looks at it on every page.
+    if (part.IsEmpty())
+        return;
+    const int rows = int(std::clamp<qint64>(kBandBytes / (qint64(part.Width()) * 4), 1, part.Height()));
+    for (int done = 0; done < part.Height(); done += rows) {
         CheckInterrupted();
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        char* p = row.data();
-        for (int x = 0; x < image.width(); ++x) {
-            *p++ = char(qBlue(line[x]));
-            *p++ = char(qGreen(line[x]));
-            *p++ = char(qRed(line[x]));
-            if (alpha)
-                *p++ = char(qAlpha(line[x]));
-        }
-        out.append(row);
+        const int count = std::min(rows, part.Height() - done);
+        const int top = order == TBandOrder::TopDown ? part.Top + done : part.Bottom - done - count;
+        visit(TRect(part.Left, top, part.Right, top + count));
     }
+}
+
+void AppendDibRows(QByteArray& out, const TRect& part, TDibPixels pixels,
+                   const std::function<QImage(const TRect& band)>& bandPixels)
+{
+    const bool alpha = pixels == TDibPixels::Bgra;
+    const qsizetype stride = (qsizetype(part.Width()) * (alpha ? 4 : 3) + 3) / 4 * 4;
+    QByteArray row(stride, '\0');
+    ForEachBand(part, TBandOrder::BottomUp, [&](const TRect& band) {
+        const QImage image = bandPixels(band);
+        for (int y = image.height() - 1; y >= 0; --y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            char* p = row.data();
+            for (int x = 0; x < image.width(); ++x) {
+                *p++ = char(qBlue(line[x]));
+                *p++ = char(qGreen(line[x]));
+                *p++ = char(qRed(line[x]));
+                if (alpha)
+                    *p++ = char(qAlpha(line[x]));
+            }
+            out.append(row);
+        }
+    });
 }
 
 void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
 {
     TOutputFile file(fileName);
-    file.WriteBytes(bytes);
+    for (qsizetype at = 0; at < bytes.size(); at += kBandBytes) {
+        CheckInterrupted();
+        file.WriteBuffer(bytes.constData() + at, std::min<qsizetype>(kBandBytes, bytes.size() - at));
+    }
     file.Commit();
 }
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format)
+TBitmap::TBitmap(int width, int height, TPixelFormat format, TNewPixels pixels)
 {
     SetPixelFormat(format);
-    SetSize(width, height);
+    SetSize(width, height, pixels);
 }
 
 TBitmap::TBitmap(const TBitmap& other)
@@ -134,7 +152,7 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
 
 TBitmap::~TBitmap() = default;
 
-void TBitmap::SetSize(int width, int height)
+void TBitmap::SetSize(int width, int height, TNewPixels pixels)
 {
     CheckBitmapSize(width, height);
     if (width == Width() && height == Height() && !image_.isNull())
@@ -146,7 +164,8 @@ void TBitmap::SetSize(int width, int height)
     QImage next(width, height, imageFormatFor(format_));
     if (next.isNull())
         throw EOutOfMemory(QStringLiteral("Bitmap of %1 x %2 pixels could not be allocated").arg(width).arg(height));
-    next.fill(Qt::white);
+    if (pixels == TNewPixels::White)
+        next.fill(Qt::white);
     if (!image_.isNull()) {
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -357,7 +376,11 @@ QByteArray TBitmap::SaveToBmp() const
     put32(out, 3780);
     put32(out, 0);
     put32(out, 0);
-    AppendDibRows(out, wide ? image_.convertToFormat(QImage::Format_ARGB32) : image_, wide);
+    const auto bandPixels = [this, wide](const TRect& band) {
+        const QImage rows = image_.copy(band.ToQRect());
+        return wide ? rows.convertToFormat(QImage::Format_ARGB32) : rows;
+    };
+    AppendDibRows(out, TRect(0, 0, Width(), Height()), wide ? TDibPixels::Bgra : TDibPixels::Bgr, bandPixels);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace rtl {
@@ -18,6 +19,9 @@ class TStream;
 
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 enum class TTransparentMode { tmAuto, tmFixed };
+// What the pixels a bitmap gains are: white, or left as allocated for a caller that
+// draws every one of them before any is read (untouched, they take no memory yet).
+enum class TNewPixels { White, Unset };
 
 // The largest bitmap that we allocate; larger ones are refused with EOutOfMemory.
 inline constexpr qint64 kMaxBitmapBytes = qint64(1) << 30;
@@ -28,7 +32,8 @@ void CheckBitmapSize(qint64 width, qint64 height);
 class TBitmap {
 public:
     TBitmap();
-    TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pf24bit);
+    TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pf24bit,
+            TNewPixels pixels = TNewPixels::White);
     TBitmap(const TBitmap& other);
     TBitmap& operator=(const TBitmap& other);
     ~TBitmap();
@@ -36,8 +41,8 @@ public:
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }
     bool Empty() const { return image_.isNull() || image_.width() == 0 || image_.height() == 0; }
-    // New pixels are white; existing ones keep their place.
-    void SetSize(int width, int height);
+    // Existing pixels keep their place; new ones are as asked.
+    void SetSize(int width, int height, TNewPixels pixels = TNewPixels::White);
     void Clear() { SetSize(0, 0); }
 
     TPixelFormat PixelFormat() const { return format_; }
@@ -86,15 +91,35 @@ private:
     std::unique_ptr<TCanvas> canvas_;  // a Qt canvas on image_, made on first use
 };
 
-// The pixels of a 32-bit image (QRgb) as the rows of a device-independent bitmap, as BMP
-// files and metafiles hold them: bottom row first, blue, green, red and, with alpha,
-// the alpha of each pixel, each row padded to a multiple of four bytes. EInterrupted
-// when a signal asked the run to stop (rtl::CheckInterrupted, looked at on every row).
-void AppendDibRows(QByteArray& out, const QImage& image, bool alpha);
+// A picture of many pages takes seconds to go through: whatever goes through a whole
+// picture does so in bands of rows of about this many bytes of pixels and looks at the
+// signal before each band (rtl::CheckInterrupted), so that one stops it within a band
+// and its memory grows no further.
+inline constexpr qint64 kBandBytes = qint64(1) << 20;
+
+enum class TBandOrder { TopDown, BottomUp };
+
+// Calls visit for each band of rows (as wide as the part) that makes up the part, in the
+// order asked, once the signal was looked at: EInterrupted when one asked the run to stop.
+void ForEachBand(const TRect& part, TBandOrder order, const std::function<void(const TRect& band)>& visit);
+
+// What the rows of a device-independent bitmap hold of a pixel: blue, green and red,
+// or those and its alpha.
+enum class TDibPixels { Bgr, Bgra };
+
+// The pixels of the part as the rows of a device-independent bitmap, as BMP files and
+// metafiles hold them: bottom row first, each row padded to a multiple of four bytes.
+// bandPixels gives a band of the part's rows as a 32-bit image (QRgb, its alpha taken
+// for Bgra), so that no copy of the whole part is ever made; the bands as ForEachBand
+// gives them (EInterrupted when a signal asked the run to stop).
+void AppendDibRows(QByteArray& out, const TRect& part, TDibPixels pixels,
+                   const std::function<QImage(const TRect& band)>& bandPixels);
 
 // Writes bytes as the whole new content of a file, as an output of its own, put in the
 // file's place only once written and on the disk (rtl::TOutputFile). EFCreateError or
-// EWriteError with the platform's message on failure, the old file then untouched.
+// EWriteError with the platform's message on failure, EInterrupted when a signal asked
+// the run to stop (looked at before each kBandBytes written), the old file then
+// untouched.
 void WriteFileBytes(const QString& fileName, const QByteArray& bytes);
 
 } // namespace rtl

@@ -69,6 +69,27 @@ int hatchOf(TBrushStyle style)
     }
 }
 
+// The header's description: the program, then the picture's name.
+QString headerDescription()
+{
+    return QStringLiteral("Tallyra Viewer") + QChar(0) + QStringLiteral("Page") + QChar(0) + QChar(0);
+}
+
+// The description as the header holds it, padded. Its size is fixed, so that the
+// header's place at the front of the file is kept from the start and every record, a
+// picture's rows among them, is written once, in its place.
+QByteArray headerDescriptionBytes()
+{
+    Writer text;
+    for (QChar c : headerDescription())
+        text.u16(c.unicode());
+    text.pad();
+    return text.bytes;
+}
+
+constexpr quint32 kHeaderFixedSize = 108;
+constexpr qsizetype kEofRecordSize = 20;
+
 TRect boundsOf(const QVector<QPoint>& points)
 {
     TRect r(points[0].x(), points[0].y(), points[0].x(), points[0].y());
@@ -83,7 +104,10 @@ TRect boundsOf(const QVector<QPoint>& points)
 
 } // namespace
 
-TEmfCanvas::TEmfCanvas(int width, int height) : width_(qMax(1, width)), height_(qMax(1, height)) {}
+TEmfCanvas::TEmfCanvas(int width, int height)
+    : width_(qMax(1, width)), height_(qMax(1, height)), body_(kHeaderFixedSize + headerDescriptionBytes().size(), '\0')
+{
+}
 
 void TEmfCanvas::ensureOpen() const
 {
@@ -93,12 +117,17 @@ void TEmfCanvas::ensureOpen() const
 
 void TEmfCanvas::record(quint32 type, const QByteArray& payload)
 {
+    beginRecord(type, payload.size());
+    body_ += payload;
+}
+
+void TEmfCanvas::beginRecord(quint32 type, qint64 payloadSize)
+{
     ensureOpen();
     Writer w;
     w.u32(type);
-    w.u32(quint32(8 + payload.size()));
+    w.u32(quint32(8 + payloadSize));
     body_ += w.bytes;
-    body_ += payload;
     ++records_;
 }
 
@@ -340,17 +369,12 @@ void TEmfCanvas::doTextOut(QPoint reference, unsigned align, const QString& text
 
 void TEmfCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source, bool transparent)
 {
-    // The transparent colour becomes alpha 0 in a 32-bit bitmap that is alpha
-    // blended (premultiplied, as the record wants it): players that know no
-    // transparent blit still leave the page showing through.
-    const QImage image = transparent ? bitmap.MaskedImage(source)
-                                     : bitmap.Image().copy(source.ToQRect()).convertToFormat(QImage::Format_RGB32);
-    if (image.isNull())
+    if (source.IsEmpty())
         return;
     syncDrawingModes();
     const int bitsPerPixel = transparent ? 32 : 24;
-    const quint32 stride = quint32((image.width() * bitsPerPixel / 8 + 3) / 4 * 4);
-    const quint32 bitsSize = stride * quint32(image.height());
+    const quint32 stride = quint32((source.Width() * bitsPerPixel / 8 + 3) / 4 * 4);
+    const quint32 bitsSize = stride * quint32(source.Height());
     Writer w;
     w.rect(TRect(dest.Left, dest.Top, dest.Right - 1, dest.Bottom - 1));
     if (transparent) {
@@ -375,15 +399,15 @@ void TEmfCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TR
         w.u32(40);
         w.u32(148);
         w.u32(bitsSize);
-        w.i32(image.width());
-        w.i32(image.height());
+        w.i32(source.Width());
+        w.i32(source.Height());
     } else {
         w.i32(dest.Left);
         w.i32(dest.Top);
         w.i32(0);
         w.i32(0);
-        w.i32(image.width());
-        w.i32(image.height());
+        w.i32(source.Width());
+        w.i32(source.Height());
         w.u32(80);  // the bitmap header follows the fixed part
         w.u32(40);
         w.u32(120);
@@ -394,8 +418,8 @@ void TEmfCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TR
         w.i32(dest.Height());
     }
     w.u32(40);
-    w.i32(image.width());
-    w.i32(image.height());
+    w.i32(source.Width());
+    w.i32(source.Height());
     w.u16(1);
     w.u16(quint16(bitsPerPixel));
     w.u32(0);
@@ -404,8 +428,19 @@ void TEmfCanvas::doDrawBitmap(const TRect& dest, const TBitmap& bitmap, const TR
     w.i32(3780);
     w.u32(0);
     w.u32(0);
-    AppendDibRows(w.bytes, image, transparent);
-    record(transparent ? EMR_ALPHABLEND : EMR_STRETCHDIBITS, w.bytes);
+    // The rows go straight into the file, a band at a time, and the file has room for
+    // them and the end record: a picture of many pages is never copied whole.
+    body_.reserve(body_.size() + 8 + w.bytes.size() + qsizetype(bitsSize) + kEofRecordSize);
+    beginRecord(transparent ? EMR_ALPHABLEND : EMR_STRETCHDIBITS, w.bytes.size() + qint64(bitsSize));
+    body_ += w.bytes;
+    // The transparent colour becomes alpha 0 in a 32-bit bitmap that is alpha
+    // blended (premultiplied, as the record wants it): players that know no
+    // transparent blit still leave the page showing through.
+    const auto bandPixels = [&bitmap, transparent](const TRect& band) {
+        return transparent ? bitmap.MaskedImage(band)
+                           : bitmap.Image().copy(band.ToQRect()).convertToFormat(QImage::Format_RGB32);
+    };
+    AppendDibRows(body_, source, transparent ? TDibPixels::Bgra : TDibPixels::Bgr, bandPixels);
 }
 
 void TEmfCanvas::onSaveDC()
@@ -469,18 +504,12 @@ QByteArray TEmfCanvas::Finish()
     Writer eof;
     eof.u32(0);
     eof.u32(16);
-    eof.u32(20);
+    eof.u32(quint32(kEofRecordSize));
     record(EMR_EOF, eof.bytes);
     finished_ = true;
 
-    const QString description = QStringLiteral("Tallyra Viewer") + QChar(0) + QStringLiteral("Page") + QChar(0) + QChar(0);
-    Writer text;
-    for (QChar c : description)
-        text.u16(c.unicode());
-    text.pad();
-    const quint32 headerSize = 108 + quint32(text.bytes.size());
-    const quint32 total = headerSize + quint32(body_.size());
-
+    const QByteArray text = headerDescriptionBytes();
+    const quint32 headerSize = kHeaderFixedSize + quint32(text.size());
     Writer h;
     h.u32(EMR_HEADER);
     h.u32(headerSize);
@@ -489,12 +518,12 @@ QByteArray TEmfCanvas::Finish()
     h.rect(TRect(0, 0, qRound((width_ - 1) * 2540.0 / 96), qRound((height_ - 1) * 2540.0 / 96)));
     h.u32(0x464D4520);
     h.u32(0x00010000);
-    h.u32(total);
+    h.u32(quint32(body_.size()));
     h.u32(quint32(records_ + 1));
     h.u16(quint16(nextHandle_));
     h.u16(0);
-    h.u32(quint32(description.size()));
-    h.u32(108);
+    h.u32(quint32(headerDescription().size()));
+    h.u32(kHeaderFixedSize);
     h.u32(0);
     // A reference device of 960 x 960 pixels on 254 x 254 mm: exactly 96 per inch.
     h.i32(960);
@@ -506,7 +535,9 @@ QByteArray TEmfCanvas::Finish()
     h.u32(0);
     h.i32(254000);
     h.i32(254000);
-    return h.bytes + text.bytes + body_;
+    h.bytes += text;
+    std::memcpy(body_.data(), h.bytes.constData(), size_t(h.bytes.size()));
+    return body_;
 }
 
 void TEmfCanvas::SaveToFile(const QString& fileName)

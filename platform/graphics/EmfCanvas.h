@@ -53,6 +53,8 @@ private:
     };
 
     void record(quint32 type, const QByteArray& payload);
+    // A record's type and size, its payload of PayloadSize bytes appended to body_ next.
+    void beginRecord(quint32 type, qint64 payloadSize);
     quint32 objectHandle(const QByteArray& key, quint32 createType, const QByteArray& logical);
     void selectPen(bool none);
     void selectBrush(bool none);
@@ -66,6 +68,7 @@ private:
 
     int width_;
     int height_;
+    // The file as it is made: the header's place, then the records.
     QByteArray body_;
     int records_ = 0;
     quint32 nextHandle_ = 1;

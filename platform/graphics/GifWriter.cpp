@@ -1,10 +1,11 @@
 #include "platform/graphics/GifWriter.h"
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GifLibrary.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlScopeGuard.h"
 
+#include <QHash>
 #include <utility>
 
 namespace rtl {
@@ -26,6 +27,44 @@ const TGifLibrary& gifLibrary()
     return loaded.Library;
 }
 
+// Colours beyond 256 are dithered on a colour cube: its table is the same for every
+// band, so that each band is reduced on its own.
+constexpr Qt::ImageConversionFlags kCubeFlags = Qt::PreferDither | Qt::DiffuseDither | Qt::ThresholdAlphaDither;
+
+QVector<QRgb> cubeTable()
+{
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(Qt::white);
+    return one.convertToFormat(QImage::Format_Indexed8, kCubeFlags).colorTable();
+}
+
+QImage opaqueRows(const QImage& image, const TRect& band)
+{
+    return image.copy(band.ToQRect()).convertToFormat(QImage::Format_RGB32);
+}
+
+// Every colour of the image with its index, in the order first met, where it has 256
+// or fewer; none where it has more.
+QHash<QRgb, int> exactPalette(const QImage& image)
+{
+    QHash<QRgb, int> colours;
+    ForEachBand(TRect(0, 0, image.width(), image.height()), TBandOrder::TopDown, [&](const TRect& band) {
+        if (colours.size() > 256)
+            return;
+        const QImage rows = opaqueRows(image, band);
+        for (int y = 0; y < rows.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
+            for (int x = 0; x < rows.width(); ++x)
+                if ((x == 0 || line[x] != line[x - 1]) && !colours.contains(line[x])) {
+                    colours.insert(line[x], int(colours.size()));
+                    if (colours.size() > 256)
+                        return;
+                }
+        }
+    });
+    return colours.size() > 256 ? QHash<QRgb, int>() : colours;
+}
+
 [[noreturn]] void fail(int code)
 {
     throw EInvalidGraphicOperation(QStringLiteral("Cannot write the GIF picture: %1")
@@ -38,11 +77,14 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
 {
     if (image.isNull())
         throw EInvalidGraphicOperation(QStringLiteral("Cannot write an empty GIF picture"));
-    const QImage indexed = image.convertToFormat(QImage::Format_RGB32)
-                               .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::ThresholdAlphaDither);
-    if (indexed.isNull())
-        throw EOutOfMemory(QString::fromLatin1(msg::OutOfMemory));
-    const QVector<QRgb> table = indexed.colorTable();
+    // The picture is reduced and written a band at a time: one of many pages is never
+    // copied whole.
+    const QHash<QRgb, int> exact = exactPalette(image);
+    QVector<QRgb> table(exact.size());
+    for (auto it = exact.cbegin(); it != exact.cend(); ++it)
+        table[it.value()] = it.key();
+    if (exact.isEmpty())
+        table = cubeTable();
     int bits = 1;
     while ((1 << bits) < table.size())
         ++bits;
@@ -55,7 +97,7 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
         fail(error);
     ColorMapObject* map = lib.GifMakeMapObject(1 << bits, nullptr);
     // Both go however the picture ends: written, failed in the library, or stopped by a
-    // signal (looked at on every row).
+    // signal (looked at on every band).
     const TScopeGuard release([&] {
         if (map)
             lib.GifFreeMapObject(map);
@@ -79,7 +121,7 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
             fail(gif->Error);
     };
     lib.EGifSetGifVersion(gif, true);
-    check(lib.EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map));
+    check(lib.EGifPutScreenDesc(gif, image.width(), image.height(), bits, 0, map));
     if (transparentIndex >= 0) {
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
@@ -88,11 +130,23 @@ QByteArray EncodeGif(const QImage& image, TColor transparentColor)
         const size_t length = lib.EGifGCBToExtension(&gcb, extension);
         check(lib.EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension));
     }
-    check(lib.EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr));
-    for (int y = 0; y < indexed.height(); ++y) {
-        CheckInterrupted();
-        check(lib.EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()));
-    }
+    check(lib.EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr));
+    QByteArray indices(image.width(), '\0');
+    ForEachBand(TRect(0, 0, image.width(), image.height()), TBandOrder::TopDown, [&](const TRect& band) {
+        const QImage rows = exact.isEmpty() ? opaqueRows(image, band).convertToFormat(QImage::Format_Indexed8, kCubeFlags)
+                                            : opaqueRows(image, band);
+        for (int y = 0; y < rows.height(); ++y) {
+            const uchar* line = rows.constScanLine(y);
+            if (!exact.isEmpty()) {
+                const QRgb* pixels = reinterpret_cast<const QRgb*>(line);
+                uchar* to = reinterpret_cast<uchar*>(indices.data());
+                for (int x = 0; x < rows.width(); ++x)
+                    to[x] = x > 0 && pixels[x] == pixels[x - 1] ? to[x - 1] : uchar(exact.value(pixels[x]));
+                line = to;
+            }
+            check(lib.EGifPutLine(gif, const_cast<GifPixelType*>(line), rows.width()));
+        }
+    });
     // Closing writes the file's end: the library frees the handle whatever it answers.
     if (lib.EGifCloseFile(std::exchange(gif, nullptr), &error) == GIF_ERROR)
         fail(error);

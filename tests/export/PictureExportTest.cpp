@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -193,33 +194,50 @@ TEST(PictureExport, TheMetafileShowsWhatThePngShows)
     EXPECT_EQ(out.trimmed(), QStringLiteral("0"));
 }
 
-// A signal is looked at before every page is drawn and while the picture is written, in
-// every kind: one that comes once the first page is drawn stops the export before the
-// next page (the pages done, as the export reports them, stay at one), and one that
-// comes after the last page stops the picture's writing. Nothing is left in the folder.
-TEST(PictureExport, ASignalStopsThePictureAtThePageAfterIt)
+// A signal is looked at before every page is drawn and on every band of rows that the
+// picture's encoding, a metafile's copy and the file's writing go through, in every kind:
+// one that comes as the export begins stops it before the first page, one that comes once
+// the first page is drawn stops it before the next (the pages done, as the export reports
+// them, stay at what they were), and one that comes after the last page stops the
+// picture's writing; nothing is left in the folder. The picture is not made (whitened)
+// or copied whole after the signal: the memory the export takes after it stays below
+// half the picture's (the sanitizers' own bookkeeping takes an eighth of every block
+// allocated, written to or not).
+TEST(PictureExport, ASignalStopsThePictureAtTheBandAfterIt)
 {
+    // A picture of 794 x 11239 pixels, about 36 MB.
+    constexpr qint32 Pages = 10;
     TExportTestReport report;
-    a4Pages(report, 3);
+    a4Pages(report, Pages);
+    const qint64 pictureKb = qint64(794) * (1123 + 1) * Pages * 4 / 1024;
     QTemporaryDir dir;
     for (const TxrReportExportType kind : {retBmp, retPng, retJpeg, retGif, retEmf}) {
-        for (const qint32 signalledAfter : {1, 3}) {
+        for (const qint32 signalledAfter : {0, 1, Pages}) {
             SCOPED_TRACE(ExportKindToName(kind).toStdString() + " after page " + std::to_string(signalledAfter));
             const tlytest::TInterruptHandlers handlers;
+            std::optional<tlytest::TWorkSince> afterSignal;
+            const auto signal = [&afterSignal] {
+                ::raise(SIGTERM);
+                afterSignal.emplace();
+            };
+            if (signalledAfter == 0)
+                signal();
             QStringList progress;
             const QString path = dir.filePath(QStringLiteral("pages") + ExportKindToExt(kind, true));
             try {
-                ExportPagesToPicture(report, path, kind, true, true, 1, 3,
+                ExportPagesToPicture(report, path, kind, true, false, 1, Pages,
                                      [&](rtl::TPersistent*, qint32 Done, qint32 Count) {
                                          progress << QStringLiteral("%1/%2").arg(Done).arg(Count);
                                          if (Done == signalledAfter)
-                                             ::raise(SIGTERM);
+                                             signal();
                                      });
                 ADD_FAILURE() << "not stopped";
             } catch (const rtl::EInterrupted& e) {
                 EXPECT_EQ(e.Message(), QStringLiteral("Interrupted by signal TERM"));
             }
             EXPECT_EQ(progress.size(), signalledAfter);
+            ASSERT_TRUE(afterSignal);
+            EXPECT_LT(afterSignal->MemoryKb(), pictureKb / 2);
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                       QStringList());
         }

@@ -307,14 +307,16 @@ TEST(Picture, PngChunkLengthsAreCheckedAgainstTheData)
 }
 
 
-// A picture of many pages takes its writer seconds: every writer looks at a signal as it
-// goes through the picture, and one that came stops it with the signal's own error and
-// no word of its library's on standard error. Where the checks are held, it writes.
+// A picture of many pages takes its writer seconds: every writer, and the file's writing,
+// looks at a signal on every band of rows it goes through, and one that came stops it
+// with the signal's own error and no word of its library's on standard error, before it
+// took memory or wrote bytes to speak of: less than a fifth of the picture's (the
+// sanitizers' own bookkeeping takes an eighth of every block allocated, written to or
+// not). Where the checks are held, it writes.
 TEST(Picture, EveryWriterStopsAtASignal)
 {
-    const TBitmap picture = sample(TPixelFormat::pf24bit);
-    TBitmap keyed = picture;
-    keyed.SetTransparent(true);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pixels"));
     const auto metafile = [](const TBitmap& Drawn) {
         TEmfCanvas canvas(Drawn.Width(), Drawn.Height());
         canvas.Draw(0, 0, Drawn);
@@ -322,29 +324,97 @@ TEST(Picture, EveryWriterStopsAtASignal)
     };
     const struct {
         const char* name;
-        std::function<QByteArray()> write;
+        TPixelFormat format;
+        bool transparent;
+        std::function<QByteArray(const TBitmap&)> write;
     } writers[] = {
-        {"BMP", [&] { return picture.SaveToBmp(); }},
-        {"BMP of 32-bit pixels", [] { return sample(TPixelFormat::pf32bit).SaveToBmp(); }},
-        {"PNG", [&] { return EncodeImage(picture.Image(), "png"); }},
-        {"JPEG", [&] { return EncodeImage(picture.Image(), "jpeg", 90); }},
-        {"GIF", [&] { return EncodeGif(picture.Image()); }},
-        {"EMF", [&] { return metafile(picture); }},
-        {"EMF of a picture with a transparent colour", [&] { return metafile(keyed); }},
+        {"BMP", TPixelFormat::pf24bit, false, [](const TBitmap& p) { return p.SaveToBmp(); }},
+        {"BMP of 32-bit pixels", TPixelFormat::pf32bit, false, [](const TBitmap& p) { return p.SaveToBmp(); }},
+        {"PNG", TPixelFormat::pf24bit, false, [](const TBitmap& p) { return EncodeImage(p.Image(), "png"); }},
+        {"JPEG", TPixelFormat::pf24bit, false, [](const TBitmap& p) { return EncodeImage(p.Image(), "jpeg", 90); }},
+        {"GIF", TPixelFormat::pf24bit, false, [](const TBitmap& p) { return EncodeGif(p.Image()); }},
+        {"EMF", TPixelFormat::pf24bit, false, metafile},
+        {"EMF of a picture with a transparent colour", TPixelFormat::pf24bit, true, metafile},
+        {"the file of a picture's bytes", TPixelFormat::pf24bit, false,
+         [&file](const TBitmap& p) {
+             WriteFileBytes(file, QByteArray::fromRawData(reinterpret_cast<const char*>(p.Image().constBits()),
+                                                          p.Image().sizeInBytes()));
+             return tlytest::readFile(file);
+         }},
     };
-    const tlytest::TInterruptHandlers handlers;
-    ::raise(SIGTERM);
     for (const auto& w : writers) {
+        // 64 MB of pixels, every one touched before the signal.
+        TBitmap large(2000, 8000, w.format);
+        TBitmap small = sample(w.format);
+        large.SetTransparent(w.transparent);
+        small.SetTransparent(w.transparent);
+        const tlytest::TInterruptHandlers handlers;
+        ::raise(SIGTERM);
+        const tlytest::TWorkSince afterSignal;
         const QString said = tlytest::standardErrorOf([&] {
             try {
-                w.write();
+                w.write(large);
                 ADD_FAILURE() << w.name << ": written";
             } catch (const EInterrupted& e) {
                 EXPECT_EQ(e.Message(), QStringLiteral("Interrupted by signal TERM")) << w.name;
             }
         });
         EXPECT_EQ(said.toStdString(), "") << w.name;
+        const qint64 fifthKb = large.Image().sizeInBytes() / 1024 / 5;
+        EXPECT_LT(afterSignal.MemoryKb(), fifthKb) << w.name;
+        EXPECT_LT(afterSignal.BytesWritten(), fifthKb * 1024) << w.name;
+        EXPECT_FALSE(QFile::exists(file)) << w.name;
         const TInterruptChecksHeld held;
-        EXPECT_FALSE(w.write().isEmpty()) << w.name;
+        EXPECT_FALSE(w.write(small).isEmpty()) << w.name;
+        QFile::remove(file);
+    }
+}
+
+// A GIF is reduced a band of rows at a time: a picture of a few colours keeps each of
+// them, those first met in a later band too, and one of more colours than a GIF holds is
+// dithered on one colour cube throughout, close to its source in every band. ImageMagick
+// compares the GIF with the picture.
+TEST(Picture, GifKeepsItsColoursAcrossBands)
+{
+    // Five bands of 1024 rows and a part of one.
+    constexpr int width = 256;
+    constexpr int height = 4200;
+    QImage few(width, height, QImage::Format_RGB32);
+    few.fill(Qt::white);
+    for (const auto& [top, colour] : {std::pair{1500, Qt::red}, std::pair{2600, Qt::green}, std::pair{4150, Qt::blue}})
+        for (int y = top; y < top + 10; ++y)
+            for (int x = 0; x < width; ++x)
+                few.setPixel(x, y, QColor(colour).rgb());
+    QImage many(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            many.setPixel(x, y, qRgb(x, y % 256, (x + y / 16) % 256));
+    const struct {
+        const char* name;
+        const QImage& image;
+        const char* metric;
+        double most;
+    } cases[] = {
+        {"four colours, three first met in later bands", few, "AE", 0},
+        {"65536 colours", many, "RMSE", 0.1},
+    };
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.png"));
+    const QString gif = dir.filePath(QStringLiteral("reduced.gif"));
+    for (const auto& c : cases) {
+        WriteFileBytes(source, EncodeImage(c.image, "png"));
+        WriteFileBytes(gif, EncodeGif(c.image));
+        int rc = -1;
+        // compare says its measure on standard error; RMSE's share of the whole in brackets.
+        const QString said = tlytest::runProgram(QStringLiteral("/bin/sh"),
+                                                 {QStringLiteral("-c"), QStringLiteral("compare -metric %1 \"$1\" \"$2\" null: 2>&1")
+                                                                            .arg(QLatin1String(c.metric)),
+                                                  QStringLiteral("sh"), source, gif},
+                                                 &rc)
+                                 .trimmed();
+        const QString measure = said.contains(u'(') ? said.section(u'(', 1).section(u')', 0, 0) : said;
+        bool number = false;
+        EXPECT_LE(measure.toDouble(&number), c.most) << c.name << ": " << qPrintable(said);
+        EXPECT_TRUE(number) << c.name << ": " << qPrintable(said);
     }
 }

@@ -41,6 +41,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -378,6 +379,38 @@ int TSchedulerStandIn::Held(const QString& Kind)
 bool makeFifo(const QString& path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+namespace {
+
+// A count of a /proc/self file whose lines read "Key: value".
+qint64 procCount(const char* file, const char* key)
+{
+    QFile counts(QStringLiteral("/proc/self/") + QLatin1String(file));
+    if (counts.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : counts.readAll().split('\n'))
+            if (line.startsWith(QByteArray(key) + ':'))
+                return line.mid(qsizetype(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLongLong();
+    throw std::runtime_error(std::string("no ") + key + " in /proc/self/" + file);
+}
+
+} // namespace
+
+TWorkSince::TWorkSince() : residentKb_(procCount("status", "VmRSS")), written_(procCount("io", "wchar"))
+{
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (!peak.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || peak.write("5") != 1)
+        throw std::runtime_error("the peak mark cannot be restarted through /proc/self/clear_refs");
+}
+
+qint64 TWorkSince::MemoryKb() const
+{
+    return procCount("status", "VmHWM") - residentKb_;
+}
+
+qint64 TWorkSince::BytesWritten() const
+{
+    return procCount("io", "wchar") - written_;
 }
 
 TFileSizeLimit::TFileSizeLimit(qint64 Bytes)

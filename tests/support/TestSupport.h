@@ -81,6 +81,22 @@ qint64 endedProcess();
 // instead of hanging the test program.
 QString outcomeOnFifo(const QString& fifo, const std::function<void()>& reader, int milliseconds = 5000);
 
+// The work this process does from the moment the object is made, as the kernel counts
+// it: how far its resident memory rose above what it held then (the peak mark VmHWM,
+// restarted through /proc/self/clear_refs), and the bytes it handed to write calls
+// since (wchar of /proc/self/io). A count the kernel does not give raises
+// std::runtime_error, which fails the test.
+class TWorkSince {
+public:
+    TWorkSince();
+    qint64 MemoryKb() const;
+    qint64 BytesWritten() const;
+
+private:
+    qint64 residentKb_;
+    qint64 written_;
+};
+
 // A full disk for the life of the object: the process may write no file beyond Bytes
 // (the file size limit), and such a write fails with EFBIG instead of ending the
 // process. The limit in force before comes back when the object goes.
