@@ -1,5 +1,6 @@
 #include "platform/data/QtSqlEngine.h"
 
+#include "platform/data/FirebirdClient.h"
 #include "platform/data/InterruptWatch.h"
 #include "platform/data/ODBCParameterBinding.h"
 #include "platform/data/QtSqlOpenFailure.h"
@@ -277,6 +278,9 @@ void TQtSqlConnection::Open()
         db.setPassword(info_.Password);
         db.setConnectOptions(info_.Options);
     }
+    // The driver has loaded its client now: Firebird's makes its first attachment here.
+    if (info_.Driver == u"QIBASE")
+        SettleFirebirdClient();
     bool opened = false;
     QSqlError error;
     {
