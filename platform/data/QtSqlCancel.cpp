@@ -62,18 +62,24 @@ void killQuery(const TQtSqlConnectionInfo& Info, unsigned long Session)
 void TQtSqlCancel::Opened(const TQtSqlConnectionInfo& Info, const QSqlDatabase& Database)
 {
     session_ = 0;
+    socket_ = -1;
     attachment_ = 0;
     statement_ = nullptr;
     const QVariant handle = Database.driver()->handle();
     if (Info.Driver == u"QMYSQL") {
-        // The driver is built on MariaDB's client or on MySQL's.
+        // The driver is built on MariaDB's client or on MySQL's; only MariaDB's names
+        // the connection's socket.
         unsigned long (*threadId)(void*) = nullptr;
+        int (*socketOf)(void*) = nullptr;
         const std::initializer_list<TSharedLibraryEntry> entries{
             {"mysql_thread_id", reinterpret_cast<void**>(&threadId)}};
         const bool found =
             FindLoadedLibrary("libmariadb.so.3", entries) || FindLoadedLibrary("libmysqlclient.so.21", entries);
-        if (void* mysql = handleValue<void*>(handle); mysql && found)
+        FindLoadedLibrary("libmariadb.so.3", {{"mysql_get_socket", reinterpret_cast<void**>(&socketOf)}});
+        if (void* mysql = handleValue<void*>(handle); mysql && found) {
             session_ = threadId(mysql);
+            socket_ = socketOf ? socketOf(mysql) : -1;
+        }
     } else if (Info.Driver == u"QIBASE") {
         attachment_ = handleValue<unsigned>(handle);
     }

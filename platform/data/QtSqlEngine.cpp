@@ -293,11 +293,14 @@ void TQtSqlConnection::Open()
             const TInterruptWatch watch([this] { sockets_.ShutDown(); });
             opened = !InterruptRequested() && db.open();
         }
-        sockets_.Connected();
         if (opened)
             cancel_.Opened(info_, db);
         else
             error = db.lastError();
+        if (opened && cancel_.Socket() >= 0)
+            sockets_.ConnectedOn(cancel_.Socket());
+        else
+            sockets_.Connected();
     }
     // Closed once no copy of the database is left, which QtSql would count as in use.
     if (InterruptRequested())
