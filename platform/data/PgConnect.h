@@ -17,8 +17,8 @@ struct pg_conn;
 
 namespace rtl {
 
-// The connection a connect ended with: let in, or the last one tried; for one that
-// failed, Failure holds libpq's words.
+// The connection a connect ended with: let in (CONNECTION_OK), or the last one tried;
+// for one that failed, Failure holds libpq's words.
 struct TPgConnected {
     pg_conn* Connection = nullptr;
     QString Failure;

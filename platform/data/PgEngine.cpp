@@ -193,7 +193,7 @@ void TPgConnection::Open()
         conn_ = connected.Connection;
         failure = connected.Failure;
     }
-    if (!failure.isEmpty()) {
+    if (PgClient().PQstatus(conn_) != CONNECTION_OK) {
         // The server asked for a password that was not given, or had one and refused.
         loginFailed_ = PgClient().PQconnectionNeedsPassword(conn_) || PgClient().PQconnectionUsedPassword(conn_);
         Close();

@@ -193,19 +193,22 @@ TEST(DatabaseWaits, AConnectTimeoutBoundsEachHostAsLibpqDoes)
 }
 
 // The Firebird client installs handlers of its own for SIGINT and SIGTERM at its first
-// attachment: after a Firebird connect the program's handlers are still its own.
+// attachment (the process's first, as every test runs alone): after a Firebird connect
+// the program's handler of TERM is still its own, and INT, which the process was started
+// with ignored (as in a background job), still ignored.
 TEST(DatabaseWaits, AFirebirdConnectLeavesTheProgramItsSignalHandlers)
 {
     TLY_REQUIRE_SERVER(QStringLiteral("FB"));
-    const tlytest::TInterruptHandlers handlers;
+    const tlytest::TInterruptHandlers handlers(SIGINT);
     struct sigaction before[2] {};
     ::sigaction(SIGINT, nullptr, &before[0]);
     ::sigaction(SIGTERM, nullptr, &before[1]);
+    ASSERT_EQ(before[0].sa_handler, SIG_IGN);
     auto connection = CreateSQLConnection(QStringLiteral("FB"), firebirdParams());
     EXPECT_EQ(firstValue(*connection, QStringLiteral("select 1 from rdb$database")).toStdString(), "1");
     struct sigaction after[2] {};
     ::sigaction(SIGINT, nullptr, &after[0]);
     ::sigaction(SIGTERM, nullptr, &after[1]);
-    EXPECT_EQ(reinterpret_cast<void*>(after[0].sa_handler), reinterpret_cast<void*>(before[0].sa_handler)) << "INT";
+    EXPECT_EQ(after[0].sa_handler, SIG_IGN) << "INT";
     EXPECT_EQ(reinterpret_cast<void*>(after[1].sa_handler), reinterpret_cast<void*>(before[1].sa_handler)) << "TERM";
 }
