@@ -13,11 +13,13 @@
 #include "viewer/core/ViewerStartUp.h"
 #include "viewer/windows/WindowModule.h"
 
+#include "platform/data/SQLConnectionFactory.h"
 #include "platform/printing/Printer.h"
 #include "platform/output/RecordsPlaces.h"
 #include "platform/output/RuntimeFolder.h"
 #include "platform/printing/PrinterMetricsProvider.h"
 #include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlSystem.h"
 
 #include <QGuiApplication>
@@ -46,6 +48,8 @@ int main(int argc, char** argv)
     // Then a signal stops a run at its next look instead of ending the process where
     // it stands, however early it comes.
     rtl::InstallInterruptHandlers();
+    // The last thing before the process leaves, however it ends.
+    const rtl::TScopeGuard EndClients([] { rtl::EndDatabaseClients(); });
     // The places of the records that let a later run put right a killed one, and the
     // temporary folder, are named by the environment as it was given, before the runtime
     // folder below or Qt changes it.

@@ -1,9 +1,10 @@
 #include "platform/data/ClientSockets.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
-#include <cstdlib>
-#include <dirent.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <utility>
@@ -12,24 +13,30 @@ namespace rtl {
 
 namespace {
 
-// The process's sockets: their descriptors and inodes. None where /proc is not there.
+// The process's sockets: their descriptors and inodes. Found without /proc, which a
+// sandbox or a chroot may lack: poll marks each number below the descriptor limit that
+// is no open descriptor, a batch at a time, and fstat tells the sockets among the rest.
 std::vector<std::pair<int, ino_t>> openSockets()
 {
     std::vector<std::pair<int, ino_t>> sockets;
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (!folder)
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return sockets;
-    const int own = ::dirfd(folder);
-    while (const dirent* entry = ::readdir(folder)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        struct stat info {};
-        if (end == entry->d_name || *end != '\0' || fd == own || ::fstat(int(fd), &info) != 0 ||
-            !S_ISSOCK(info.st_mode))
+    const int count = limit.rlim_cur == RLIM_INFINITY ? INT_MAX : int(std::min<rlim_t>(limit.rlim_cur, INT_MAX));
+    constexpr int Batch = 4096;
+    std::vector<pollfd> batch;
+    for (int first = 0; first < count; first += std::min(Batch, count - first)) {
+        batch.assign(size_t(std::min(Batch, count - first)), pollfd{});
+        for (size_t i = 0; i < batch.size(); ++i)
+            batch[i].fd = first + int(i);
+        if (::poll(batch.data(), nfds_t(batch.size()), 0) < 0)
             continue;
-        sockets.emplace_back(int(fd), info.st_ino);
+        for (const pollfd& entry : batch) {
+            struct stat info {};
+            if (!(entry.revents & POLLNVAL) && ::fstat(entry.fd, &info) == 0 && S_ISSOCK(info.st_mode))
+                sockets.emplace_back(entry.fd, info.st_ino);
+        }
     }
-    ::closedir(folder);
     return sockets;
 }
 
@@ -62,6 +69,15 @@ void TClientSockets::Connected()
     for (const ino_t inode : inodes(openSockets()))
         if (!holds(before_, inode))
             own_.push_back(inode);
+    connected_ = true;
+}
+
+void TClientSockets::ConnectedOn(int Socket)
+{
+    own_.clear();
+    struct stat info {};
+    if (::fstat(Socket, &info) == 0 && S_ISSOCK(info.st_mode))
+        own_.push_back(info.st_ino);
     connected_ = true;
 }
 

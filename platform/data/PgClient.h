@@ -14,9 +14,10 @@ namespace rtl {
     X(PQcancel) X(PQclear) X(PQcmdTuples) X(PQconnectPoll) X(PQconnectStartParams) X(PQconnectionNeedsPassword)    \
     X(PQconnectionUsedPassword) X(PQconninfo) X(PQconninfoFree) X(PQconsumeInput) X(PQerrorMessage) X(PQfinish)    \
     X(PQflush) X(PQfmod) X(PQfname) X(PQfreeCancel) X(PQfreemem) X(PQftype) X(PQgetCancel) X(PQgetResult)          \
-    X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQisBusy) X(PQlibVersion) X(PQnfields) X(PQntuples)              \
-    X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQsendDescribePrepared) X(PQsendPrepare)     \
-    X(PQsendQueryParams) X(PQsetnonblocking) X(PQsocket) X(PQstatus) X(PQunescapeBytea)
+    X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQhost) X(PQhostaddr) X(PQisBusy) X(PQlibVersion) X(PQnfields)   \
+    X(PQntuples) X(PQport) X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus)                         \
+    X(PQsendDescribePrepared) X(PQsendPrepare) X(PQsendQueryParams) X(PQsetnonblocking) X(PQsocket) X(PQstatus)    \
+    X(PQunescapeBytea)
 
 struct TPgClient {
     TLY_PG_CLIENT_ENTRIES(TLY_SHARED_LIBRARY_MEMBER)

@@ -2,11 +2,12 @@
 
 #include "platform/data/InterruptWatch.h"
 #include "platform/data/PgClient.h"
+#include "platform/data/PgConnect.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlInterrupt.h"
+#include "platform/rtl/rtlScopeGuard.h"
 #include "platform/rtl/rtlStrUtils.h"
 
-#include <QElapsedTimer>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -82,21 +83,6 @@ bool closedByServer(int socket)
     char byte = 0;
     const ssize_t peeked = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
-}
-
-// libpq's connect_timeout (PGCONNECT_TIMEOUT): the seconds a server may take to let the
-// connection in, 0 for no limit. libpq's own connect kept it; a connection made by
-// polling keeps it itself, and gives up where the time passed (libpq tried the next
-// address of the server then). Below 2 it is 2, as libpq takes it.
-int connectTimeout(pg_conn* conn)
-{
-    PQconninfoOption* options = PgClient().PQconninfo(conn);
-    int seconds = 0;
-    for (const PQconninfoOption* option = options; option && option->keyword; ++option)
-        if (std::strcmp(option->keyword, "connect_timeout") == 0 && option->val)
-            seconds = QByteArray(option->val).trimmed().toInt();
-    PgClient().PQconninfoFree(options);
-    return seconds <= 0 ? 0 : std::max(seconds, 2);
 }
 
 QByteArray byteaFromText(const char* text, int length)
@@ -196,55 +182,28 @@ void TPgConnection::Open()
     values.push_back("UTF8");
     keys.push_back("options");
     values.push_back("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3");
-    std::vector<const char*> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
+    QString failure;
+    {
+        // libpq keeps a copy of its own as long as the connection lives, which it clears.
+        const TScopeGuard wipe([&values] {
+            for (QByteArray& value : values)
+                WipeBytes(value);
+        });
+        const TPgConnected connected = ConnectPg(keys, values);
+        conn_ = connected.Connection;
+        failure = connected.Failure;
     }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    conn_ = PgClient().PQconnectStartParams(k.data(), v.data(), 0);
-    // libpq keeps a copy of its own as long as the connection lives, which it clears.
-    for (QByteArray& value : values)
-        WipeBytes(value);
-    const QString timedOut = connect();
     if (PgClient().PQstatus(conn_) != CONNECTION_OK) {
-        const QString message = timedOut.isEmpty() ? errorText(conn_, nullptr) : timedOut;
         // The server asked for a password that was not given, or had one and refused.
         loginFailed_ = PgClient().PQconnectionNeedsPassword(conn_) || PgClient().PQconnectionUsedPassword(conn_);
         Close();
         if (loginFailed_)
-            throw EDatabaseError(message, QString(), TDatabaseFailure::Connection);
-        throw EConnectFailed(message, QString(), TDatabaseFailure::Connection);
+            throw EDatabaseError(failure, QString(), TDatabaseFailure::Connection);
+        throw EConnectFailed(failure, QString(), TDatabaseFailure::Connection);
     }
     // Sending never blocks: a server that stops reading holds the run no longer than
     // one that stops answering.
     PgClient().PQsetnonblocking(conn_, 1);
-}
-
-QString TPgConnection::connect()
-{
-    // Polled as libpq asks, writing first, on whichever socket it tries at the moment;
-    // a new socket is a new server or address, which has the whole time again.
-    const int timeout = PgClient().PQstatus(conn_) == CONNECTION_BAD ? 0 : connectTimeout(conn_);
-    QElapsedTimer attempt;
-    attempt.start();
-    int socket = PgClient().PQsocket(conn_);
-    for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
-         polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED && PgClient().PQstatus(conn_) != CONNECTION_BAD;
-         polling = PgClient().PQconnectPoll(conn_)) {
-        if (PgClient().PQsocket(conn_) != socket) {
-            socket = PgClient().PQsocket(conn_);
-            attempt.restart();
-        }
-        const qint64 left = timeout > 0 ? timeout * 1000 - attempt.elapsed() : -1;
-        if (timeout > 0 && left <= 0)
-            return (QString::fromUtf8(PgClient().PQerrorMessage(conn_)) + QStringLiteral("timeout expired")).trimmed();
-        if (!WaitReady(socket, polling == PGRES_POLLING_READING ? TReadiness::Readable : TReadiness::Writable,
-                       int(left)))
-            interrupted(false);
-    }
-    return {};
 }
 
 void TPgConnection::Close()
@@ -254,9 +213,9 @@ void TPgConnection::Close()
     conn_ = nullptr;
 }
 
-void TPgConnection::interrupted(bool cancel)
+void TPgConnection::cancelAtSignal()
 {
-    if (PGcancel* request = cancel ? PgClient().PQgetCancel(conn_) : nullptr)
+    if (PGcancel* request = PgClient().PQgetCancel(conn_))
         SendCancelRequest([request] {
             char error[256];
             PgClient().PQcancel(request, error, sizeof error);
@@ -266,16 +225,13 @@ void TPgConnection::interrupted(bool cancel)
     throw EInterrupted(InterruptMessage(InterruptSignal()));
 }
 
-PGresult* TPgConnection::answer(bool sent)
+PGresult* TPgConnection::answer()
 {
-    // A query that could not even be sent has no result: libpq's error says why.
-    if (!sent)
-        return nullptr;
     // Sent whole first; a server that answers before it has read all takes its answer
     // read meanwhile.
     for (int flushed = PgClient().PQflush(conn_); flushed > 0; flushed = PgClient().PQflush(conn_)) {
         if (!WaitReady(PgClient().PQsocket(conn_), TReadiness::ReadableOrWritable))
-            interrupted(true);
+            cancelAtSignal();
         if (!PgClient().PQconsumeInput(conn_))
             return nullptr;
     }
@@ -288,7 +244,7 @@ PGresult* TPgConnection::answer(bool sent)
             const int socket = PgClient().PQsocket(conn_);
             if (!WaitReady(socket)) {
                 PgClient().PQclear(last);
-                interrupted(true);
+                cancelAtSignal();
             }
             if (closedByServer(socket))
                 break;
@@ -340,15 +296,19 @@ PGresult* TPgConnection::run(const TStatement& statement, bool describeOnly)
         values[i] = texts[i].constData();
         lengths[i] = static_cast<int>(texts[i].size());
     }
+    // A query that could not even be sent has no result: libpq's error says why.
     if (describeOnly) {
-        PGresult* prepared = answer(PgClient().PQsendPrepare(conn_, "", sql.constData(), n, types.data()));
+        PGresult* prepared =
+            PgClient().PQsendPrepare(conn_, "", sql.constData(), n, types.data()) ? answer() : nullptr;
         if (PgClient().PQresultStatus(prepared) != PGRES_COMMAND_OK)
             return prepared;
         PgClient().PQclear(prepared);
-        return answer(PgClient().PQsendDescribePrepared(conn_, ""));
+        return PgClient().PQsendDescribePrepared(conn_, "") ? answer() : nullptr;
     }
-    return answer(PgClient().PQsendQueryParams(conn_, sql.constData(), n, types.data(), values.data(), lengths.data(),
-                                               formats.data(), 0));
+    return PgClient().PQsendQueryParams(conn_, sql.constData(), n, types.data(), values.data(), lengths.data(),
+                                        formats.data(), 0)
+               ? answer()
+               : nullptr;
 }
 
 void TPgConnection::Query(const TStatement& statement, TFieldDefs& defs, TRowBuffer* rows)

@@ -27,18 +27,15 @@ public:
     qint64 Execute(const TStatement& statement) override;
 
 private:
-    // Waits for the connection to be let in, where a signal ends the wait; libpq's
-    // message when connect_timeout passed first.
-    QString connect();
-    // What the server answers to what was just sent (false: it could not be sent): the
-    // last result, as libpq's own waiting gives it.
-    pg_result* answer(bool sent);
+    // What the server answers to what was just sent: the last result, as libpq's own
+    // waiting gives it.
+    pg_result* answer();
     // Runs the statement as an extended query; its parameters never enter the SQL text.
     pg_result* run(const TStatement& statement, bool describeOnly);
-    // A signal ended a wait: the server is told to cancel the statement where one runs
-    // (so that its session does not wait on for a client that is gone), the connection
-    // is closed and EInterrupted raised.
-    [[noreturn]] void interrupted(bool cancel);
+    // A signal ended a wait on a statement: the server is told to cancel it (so that its
+    // session does not wait on for a client that is gone), the connection is closed and
+    // EInterrupted raised.
+    [[noreturn]] void cancelAtSignal();
 
     QVector<QPair<QString, QString>> parameters_;
     pg_conn* conn_ = nullptr;

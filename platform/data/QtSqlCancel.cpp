@@ -1,9 +1,11 @@
 #include "platform/data/QtSqlCancel.h"
 
+#include "platform/data/FirebirdClient.h"
 #include "platform/data/InterruptWatch.h"
 #include "platform/data/ODBCDriverManager.h"
 #include "platform/data/QtSqlEngine.h"
 #include "platform/rtl/rtlExceptions.h"
+#include "platform/rtl/rtlSharedLibrary.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -13,7 +15,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace rtl {
 
@@ -30,17 +31,6 @@ T handleValue(const QVariant& Handle)
     return value;
 }
 
-// An entry point of a client library the driver loaded; none when it is not loaded.
-template <typename T>
-T clientEntry(const char* Library, const char* Name)
-{
-    void* loaded = ::dlopen(Library, RTLD_NOW | RTLD_NOLOAD);
-    return loaded ? reinterpret_cast<T>(::dlsym(loaded, Name)) : nullptr;
-}
-
-using TThreadId = unsigned long (*)(void*);
-using TStatus = intptr_t;
-using TCancelOperation = TStatus (*)(TStatus*, unsigned*, unsigned short);
 constexpr unsigned short FirebirdCancelRaise = 3;  // fb_cancel_raise
 
 // Has the server kill the session's query, on a connection that waits on the server no
@@ -72,16 +62,24 @@ void killQuery(const TQtSqlConnectionInfo& Info, unsigned long Session)
 void TQtSqlCancel::Opened(const TQtSqlConnectionInfo& Info, const QSqlDatabase& Database)
 {
     session_ = 0;
+    socket_ = -1;
     attachment_ = 0;
     statement_ = nullptr;
     const QVariant handle = Database.driver()->handle();
     if (Info.Driver == u"QMYSQL") {
-        // The driver is built on MariaDB's client or on MySQL's.
-        auto threadId = clientEntry<TThreadId>("libmariadb.so.3", "mysql_thread_id");
-        if (!threadId)
-            threadId = clientEntry<TThreadId>("libmysqlclient.so.21", "mysql_thread_id");
-        if (void* mysql = handleValue<void*>(handle); mysql && threadId)
+        // The driver is built on MariaDB's client or on MySQL's; only MariaDB's names
+        // the connection's socket.
+        unsigned long (*threadId)(void*) = nullptr;
+        int (*socketOf)(void*) = nullptr;
+        const std::initializer_list<TSharedLibraryEntry> entries{
+            {"mysql_thread_id", reinterpret_cast<void**>(&threadId)}};
+        const bool found =
+            FindLoadedLibrary("libmariadb.so.3", entries) || FindLoadedLibrary("libmysqlclient.so.21", entries);
+        FindLoadedLibrary("libmariadb.so.3", {{"mysql_get_socket", reinterpret_cast<void**>(&socketOf)}});
+        if (void* mysql = handleValue<void*>(handle); mysql && found) {
             session_ = threadId(mysql);
+            socket_ = socketOf ? socketOf(mysql) : -1;
+        }
     } else if (Info.Driver == u"QIBASE") {
         attachment_ = handleValue<unsigned>(handle);
     }
@@ -99,10 +97,10 @@ void TQtSqlCancel::Cancel(const TQtSqlConnectionInfo& Info) const
         // the timeouts it is opened with.
         killQuery(Info, session_);
     } else if (attachment_ != 0) {
-        if (const auto cancel = clientEntry<TCancelOperation>("libfbclient.so.2", "fb_cancel_operation")) {
-            TStatus status[20] = {};
+        if (const std::optional<TFirebirdClient> client = LoadedFirebirdClient()) {
+            TFirebirdStatus status[20] = {};
             unsigned attachment = attachment_;
-            cancel(status, &attachment, FirebirdCancelRaise);
+            client->CancelOperation(status, &attachment, FirebirdCancelRaise);
         }
     } else if (void* statement = statement_.load(); statement && Info.Driver == u"QODBC") {
         // Made here, while the statement lives: the driver's own request, however long

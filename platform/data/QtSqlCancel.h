@@ -21,6 +21,9 @@ public:
     // Takes what the open connection's driver tells (a MariaDB session's number, a
     // Firebird attachment's handle); nothing for a client that offers no cancel.
     void Opened(const TQtSqlConnectionInfo& Info, const QSqlDatabase& Database);
+    // The socket of the open connection where its client names it (MariaDB's), else -1:
+    // the one a wait on it is ended by shutting down.
+    int Socket() const { return socket_; }
     // The statement the connection prepared (ODBC's handle), or none (nullptr).
     void Statement(const QSqlQuery* Query);
     // Tells the server to cancel what the connection runs; on the watching thread.
@@ -29,6 +32,7 @@ public:
 
 private:
     unsigned long session_ = 0;
+    int socket_ = -1;
     unsigned attachment_ = 0;
     std::atomic<void*> statement_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/data/QtSqlEngine.h"
 
+#include "platform/data/FirebirdClient.h"
 #include "platform/data/InterruptWatch.h"
 #include "platform/data/ODBCParameterBinding.h"
 #include "platform/data/QtSqlOpenFailure.h"
@@ -277,6 +278,9 @@ void TQtSqlConnection::Open()
         db.setPassword(info_.Password);
         db.setConnectOptions(info_.Options);
     }
+    // The driver has loaded its client now: Firebird's makes its first attachment here.
+    if (info_.Driver == u"QIBASE")
+        SettleFirebirdClient();
     bool opened = false;
     QSqlError error;
     {
@@ -289,11 +293,14 @@ void TQtSqlConnection::Open()
             const TInterruptWatch watch([this] { sockets_.ShutDown(); });
             opened = !InterruptRequested() && db.open();
         }
-        sockets_.Connected();
         if (opened)
             cancel_.Opened(info_, db);
         else
             error = db.lastError();
+        if (opened && cancel_.Socket() >= 0)
+            sockets_.ConnectedOn(cancel_.Socket());
+        else
+            sockets_.Connected();
     }
     // Closed once no copy of the database is left, which QtSql would count as in use.
     if (InterruptRequested())

@@ -1,14 +1,13 @@
 #include "platform/data/QtSqlOpenFailure.h"
 
+#include "platform/data/FirebirdClient.h"
 #include "platform/data/ODBCDriverManager.h"
 #include "platform/rtl/rtlExceptions.h"
 
 #include <QSqlError>
 
 #include <climits>
-#include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace rtl {
 
@@ -68,22 +67,17 @@ bool odbcLoginFailed(const TQtSqlConnectionInfo& Info)
 
 // Firebird's client, as the embedded engine and the server's client share it: its
 // status vector's first code tells a refused login from a network or file error.
-using TStatus = intptr_t;
-using TAttach = TStatus (*)(TStatus*, short, const char*, unsigned*, short, const char*);
-using TDetach = TStatus (*)(TStatus*, unsigned*);
-constexpr TStatus FirebirdLogin = 335544472;       // isc_login
-constexpr TStatus FirebirdIOError = 335544344;     // isc_io_error
-constexpr TStatus FirebirdNetwork = 335544721;     // isc_network_error
-constexpr TStatus FirebirdNotADatabase = 335544323;  // isc_bad_db_format
+constexpr TFirebirdStatus FirebirdLogin = 335544472;       // isc_login
+constexpr TFirebirdStatus FirebirdIOError = 335544344;     // isc_io_error
+constexpr TFirebirdStatus FirebirdNetwork = 335544721;     // isc_network_error
+constexpr TFirebirdStatus FirebirdNotADatabase = 335544323;  // isc_bad_db_format
 constexpr char DpbVersion1 = 1;
 constexpr char DpbUserName = 28;
 
 TOpenFailure firebirdFailure(const TQtSqlConnectionInfo& Info)
 {
-    void* Library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
-    const auto Attach = Library ? reinterpret_cast<TAttach>(dlsym(Library, "isc_attach_database")) : nullptr;
-    const auto Detach = Library ? reinterpret_cast<TDetach>(dlsym(Library, "isc_detach_database")) : nullptr;
-    if (!Attach || !Detach)
+    const std::optional<TFirebirdClient> Client = LoadedFirebirdClient();
+    if (!Client)
         return TOpenFailure::Unknown;
     // The database as QtSql's driver names it: "host/port:path" for a server.
     QString Name = Info.Database;
@@ -97,11 +91,11 @@ TOpenFailure firebirdFailure(const TQtSqlConnectionInfo& Info)
     Parameters += DpbVersion1;
     if (!User.isEmpty())
         Parameters += DpbUserName + QByteArray(1, char(User.size())) + User;
-    TStatus Status[20] = {};
+    TFirebirdStatus Status[20] = {};
     unsigned Handle = 0;
-    if (Attach(Status, short(Database.size()), Database.constData(), &Handle, short(Parameters.size()),
-               Parameters.constData()) == 0) {
-        Detach(Status, &Handle);
+    if (Client->AttachDatabase(Status, short(Database.size()), Database.constData(), &Handle,
+                               short(Parameters.size()), Parameters.constData()) == 0) {
+        Client->DetachDatabase(Status, &Handle);
         return TOpenFailure::Unknown;
     }
     if (Status[1] == FirebirdLogin)

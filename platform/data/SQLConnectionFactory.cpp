@@ -1,5 +1,6 @@
 #include "platform/data/SQLConnectionFactory.h"
 
+#include "platform/data/FirebirdClient.h"
 #include "platform/data/PgEngine.h"
 #include "platform/data/QtSqlEngine.h"
 #include "platform/data/SqliteEngine.h"
@@ -70,6 +71,11 @@ std::unique_ptr<TSQLConnection> CreateSQLConnection(const QString& driver, const
     info.UserName = items.value(QStringLiteral("user_name"));
     info.Password = items.value(QStringLiteral("password"));
     return std::make_unique<TQtSqlConnection>(info);
+}
+
+void EndDatabaseClients()
+{
+    EndFirebirdClient();
 }
 
 } // namespace rtl

@@ -23,4 +23,9 @@ std::unique_ptr<TSQLConnection> CreateSQLConnection(const QString& driver, const
 using TSQLDriverFactory = std::function<std::unique_ptr<TSQLConnection>(const QString& parameters)>;
 void RegisterSQLDriver(const QString& driver, TSQLDriverFactory factory);
 
+// Ends the client libraries the connections loaded that keep threads of their own
+// (Firebird's), on the thread that ends the process before it leaves: left to the
+// process's exit, such a thread ran on while exit() took the process apart.
+void EndDatabaseClients();
+
 } // namespace rtl

@@ -17,6 +17,17 @@ QString LoadSharedLibrary(const char* Name, std::initializer_list<TSharedLibrary
     return {};
 }
 
+bool FindLoadedLibrary(const char* Name, std::initializer_list<TSharedLibraryEntry> Entries)
+{
+    void* library = dlopen(Name, RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return false;
+    bool found = true;
+    for (const auto& [entryName, entry] : Entries)
+        found = (*entry = dlsym(library, entryName)) != nullptr && found;
+    return found;
+}
+
 QString LoadSharedLibrary(const QString& Kind, const char* Name, std::initializer_list<TSharedLibraryEntry> Entries)
 {
     const QString failure = LoadSharedLibrary(Name, Entries);

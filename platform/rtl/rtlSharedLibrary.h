@@ -19,6 +19,11 @@ QString LoadSharedLibrary(const char* Name, std::initializer_list<TSharedLibrary
 // The same, with a failure told as "The <Kind> <Name> cannot be loaded: <why>".
 QString LoadSharedLibrary(const QString& Kind, const char* Name, std::initializer_list<TSharedLibraryEntry> Entries);
 
+// Sets each entry point from the library of that name where the process has loaded it
+// already (a plugin brought it), without loading it: false while it is not loaded, or
+// where it lacks one of them.
+bool FindLoadedLibrary(const char* Name, std::initializer_list<TSharedLibraryEntry> Entries);
+
 // A library's record of entry points as the process loaded it, or why it could not.
 template <class TLibrary>
 struct TLoadedLibrary {

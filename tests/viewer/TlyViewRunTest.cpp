@@ -1320,12 +1320,16 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnAPrintScheduler)
 // reads until the run has ended (PostgreSQL through libpq and through ODBC, MariaDB):
 // the run ended while the lock was still held, and the server then ends the run's
 // session, since it was told to cancel the statement. A server that takes the
-// connection and never answers holds no run beyond its signal either.
+// connection and never answers holds no run beyond its signal either: on every engine
+// (Firebird's client among them, whose own handlers the program takes back), where the
+// program sees no /proc, with libpq's largest timeouts, and on the second host of a list
+// whose first timed out.
 TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
 {
     TLY_REQUIRE_SERVER("PG");
     TLY_REQUIRE_SERVER("MY");
     TLY_REQUIRE_SERVER("ODBC");
+    REQUIRE_TOOL("unshare");
     const QString table = QStringLiteral("tly_run_locked");
     const QString make = QStringLiteral("drop table if exists %1; create table %1 (n integer); insert into %1 values (1);")
                              .arg(table);
@@ -1348,6 +1352,24 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
     };
     const auto pg = server(ddPGSQL, "PG", "PG");
     const auto my = server(ddMYSQL, "MySQL", "MY");
+    // A Firebird server, not the embedded engine: the path is the server's to open.
+    const auto fb = [](const QString& port) {
+        return std::function<void(TConnectionAttrs&)>([=](TConnectionAttrs& a) {
+            a.Initialize(dbtFireDAC, ddFB, dntAlias);
+            a.SetParamValue(cprDriverID, QStringLiteral("FB"));
+            a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+            a.SetParamValue(cprPort, port);
+            a.SetParamValue(cprDatabase, QStringLiteral("/var/lib/firebird/tly.fdb"));
+            a.SetParamValue(cprUserName, QStringLiteral("SYSDBA"));
+        });
+    };
+    // Two hosts, both 127.0.0.1: the ports given as "FIRST,SECOND".
+    const auto pgHostList = [&](const QString& ports) {
+        return std::function<void(TConnectionAttrs&)>([=](TConnectionAttrs& a) {
+            server(ddPGSQL, "PG", "PG")(ports)(a);
+            a.SetParamValue(cprServer, QStringLiteral("127.0.0.1,127.0.0.1"));
+        });
+    };
     const auto pgOverODBC = [&](const QString& port) {
         return std::function<void(TConnectionAttrs&)>([=](TConnectionAttrs& a) {
             a.Initialize(dbtFireDAC, ddUnknown, dntConString);
@@ -1369,15 +1391,24 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
                           .trimmed()
                           .isEmpty();
     };
-    enum TWait { Lock, Silent };
+    // Silent: a server that never answers; SecondSilent: a host list of two such, the
+    // signal once the second has the connection (the first timed out).
+    enum TWait { Lock, Silent, SecondSilent };
+    // Without /proc: the program's own descriptors' folder hidden, as in a sandbox.
+    const QStringList withoutProc{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"),
+                                  QStringLiteral("-c"),
+                                  QStringLiteral("mount -t tmpfs -o mode=0500 none /proc/$$/fd && exec \"$@\""),
+                                  QStringLiteral("sh")};
     const struct {
         const char* name;
-        const char* kind;  // the server's: "PG" or "MY"
+        const char* kind;  // the server's: "PG", "MY" or "FB"
         std::function<std::function<void(TConnectionAttrs&)>(const QString& port)> attrs;
         TWait wait;
         int signal;
         const char* signalName;
         bool windowed = false;
+        QStringList wrapper = {};
+        const char* connectTimeout = nullptr;  // PGCONNECT_TIMEOUT
     } cases[] = {
         {"PostgreSQL, a query that waits on a lock, TERM", "PG", pg, Lock, SIGTERM, "TERM"},
         {"PostgreSQL, a query that waits on a lock, INT", "PG", pg, Lock, SIGINT, "INT"},
@@ -1387,6 +1418,17 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
         {"PostgreSQL that never answers, HUP", "PG", pg, Silent, SIGHUP, "HUP"},
         {"MariaDB that never answers, TERM", "MY", my, Silent, SIGTERM, "TERM"},
         {"PostgreSQL through ODBC that never answers, TERM", "PG", pgOverODBC, Silent, SIGTERM, "TERM"},
+        {"Firebird that never answers, TERM", "FB", fb, Silent, SIGTERM, "TERM"},
+        {"Firebird that never answers, INT", "FB", fb, Silent, SIGINT, "INT"},
+        {"Firebird that never answers, HUP", "FB", fb, Silent, SIGHUP, "HUP"},
+        {"without /proc: MariaDB that never answers, TERM", "MY", my, Silent, SIGTERM, "TERM", false, withoutProc},
+        {"without /proc: Firebird that never answers, INT", "FB", fb, Silent, SIGINT, "INT", false, withoutProc},
+        {"without /proc: PostgreSQL through ODBC that never answers, HUP", "PG", pgOverODBC, Silent, SIGHUP, "HUP",
+         false, withoutProc},
+        {"PostgreSQL with a connect_timeout of 3000000 that never answers, TERM", "PG", pg, Silent, SIGTERM, "TERM",
+         false, {}, "3000000"},
+        {"PostgreSQL, a host list whose first host never answers, nor the second, TERM", "PG", pgHostList,
+         SecondSilent, SIGTERM, "TERM", false, {}, "2"},
         {"in the window: PostgreSQL, a query that waits on a lock, TERM", "PG", pg, Lock, SIGTERM, "TERM", true},
         {"in the window: MariaDB, a query that waits on a lock, TERM", "MY", my, Lock, SIGTERM, "TERM", true},
         {"in the window: PostgreSQL through ODBC, a query that waits on a lock, TERM", "PG", pgOverODBC, Lock,
@@ -1400,15 +1442,20 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const tlytest::TSilentServer silent;
+        const tlytest::TSilentServer secondSilent;
         ASSERT_FALSE(silent.Address().isEmpty());
+        ASSERT_FALSE(secondSilent.Address().isEmpty());
         std::optional<servertest::THeldLock> lock;
         if (c.wait == Lock) {
             lock.emplace(QLatin1String(c.kind), table);
             ASSERT_TRUE(lock->Held()) << "the lock was not taken";
         }
         const QString report = file("waits") + QString::number(++n) + QStringLiteral(".drq");
+        const QString silentPort = silent.Address().section(u':', 1);
         runtest::writeTemplate(report, rdstQuery, QStringLiteral("select n from ") + table,
-                               c.attrs(c.wait == Lock ? setting(c.kind, "PORT") : silent.Address().section(u':', 1)));
+                               c.attrs(c.wait == Lock     ? setting(c.kind, "PORT")
+                                       : c.wait == Silent ? silentPort
+                                                          : silentPort + u',' + secondSilent.Address().section(u':', 1)));
         QProcess p;
         // The leak checker's list of what its suppressions matched (the ODBC drivers'
         // caches) is no word of the run's.
@@ -1421,16 +1468,21 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
             // The leaks of the display's libraries are not the run's.
             env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         }
+        if (c.connectTimeout)
+            env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QLatin1String(c.connectTimeout));
         p.setProcessEnvironment(env);
-        p.start(tlyview(), {report, QStringLiteral("/exporttofile=") + file("w.pdf"),
-                            QStringLiteral("/password=") + setting(c.kind, "PASSWORD")});
+        // The wrapper ends in the program itself, which keeps its process.
+        const QStringList command = c.wrapper + QStringList{tlyview(), report, QStringLiteral("/exporttofile=") + file("w.pdf"),
+                                                            QStringLiteral("/password=") + setting(c.kind, "PASSWORD")};
+        p.start(command.first(), command.mid(1));
         ASSERT_TRUE(p.waitForStarted(30000));
         QString session;
         if (c.wait == Lock)
             ASSERT_TRUE(waitUntil(p, [&] { return !(session = lock->WaitingSession()).isEmpty(); }))
                 << "the query never waited on the lock\n" << p.readAllStandardError().toStdString();
         else
-            ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the server was never asked";
+            ASSERT_TRUE(waitUntil(p, [&] { return (c.wait == Silent ? silent : secondSilent).Connected(); }))
+                << "the server was never asked\n" << p.readAllStandardError().toStdString();
         ::kill(pid_t(p.processId()), c.signal);
         // Bounded by the lock, which is held until the run ended: a run the signal did
         // not end would end when the lock goes, and fail here instead of holding the test.
@@ -1455,6 +1507,66 @@ TEST_F(TlyViewRun, ASignalEndsAWaitOnADatabase)
     }
     servertest::psql(QStringLiteral("drop table %1").arg(table));
     servertest::mariadb(QStringLiteral("drop table %1").arg(table));
+}
+
+// A TERM that ends a connect to a Firebird server that never answers ends the run as
+// every signal does, and the run has ended the Firebird client (fb_shutdown) on its own
+// main thread before the process leaves, as gdb sees it: left to the process's exit,
+// the client's own thread ended it beside exit() and crashed the process.
+TEST_F(TlyViewRun, ARunThatASignalEndsHasEndedTheFirebirdClientBeforeItLeaves)
+{
+    REQUIRE_TOOL("gdb");
+    const tlytest::TSilentServer silent;
+    ASSERT_FALSE(silent.Address().isEmpty());
+    const QString report = file("firebird-silent.drq");
+    runtest::writeTemplate(report, rdstQuery, QStringLiteral("select 1 from rdb$database"), [&](TConnectionAttrs& a) {
+        a.Initialize(dbtFireDAC, ddFB, dntAlias);
+        a.SetParamValue(cprDriverID, QStringLiteral("FB"));
+        a.SetParamValue(cprServer, QStringLiteral("127.0.0.1"));
+        a.SetParamValue(cprPort, silent.Address().section(u':', 1));
+        a.SetParamValue(cprDatabase, QStringLiteral("/var/lib/firebird/tly.fdb"));
+        a.SetParamValue(cprUserName, QStringLiteral("SYSDBA"));
+    });
+    // Every call of fb_shutdown is shown with the calls it came through, and the run
+    // goes on to its end.
+    tlytest::writeFile(file("ends.gdb"), "set pagination off\n"
+                                         "set breakpoint pending on\n"
+                                         "handle SIGTERM nostop noprint pass\n"
+                                         "break fb_shutdown\n"
+                                         "commands\n"
+                                         "bt\n"
+                                         "continue\n"
+                                         "end\n"
+                                         "run\n");
+    QProcess p;
+    QProcessEnvironment env = environment();
+    // The leak checker cannot run under a debugger.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(env);
+    p.start(tool("gdb"), {QStringLiteral("-nx"), QStringLiteral("-batch"), QStringLiteral("-x"), file("ends.gdb"),
+                          QStringLiteral("--args"), tlyview(), report, QStringLiteral("/exporttofile=") + file("w.pdf"),
+                          QStringLiteral("/password=masterkey")});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(waitUntil(p, [&] { return silent.Connected(); })) << "the server was never asked";
+    // The program, gdb's one child.
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId()));
+    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
+    const qint64 program = QString::fromLatin1(children.readAll()).trimmed().toLongLong();
+    ASSERT_GT(program, 0);
+    ::kill(pid_t(program), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString said = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    // The first call of fb_shutdown, with the calls it came through: up to the next stop
+    // or the end.
+    const qsizetype hit = said.indexOf(QStringLiteral(" in fb_shutdown "));
+    ASSERT_GE(hit, 0) << "fb_shutdown was never called\n" << said.toStdString();
+    const qsizetype next = said.indexOf(QRegularExpression(QStringLiteral("Breakpoint 1,|\\[Inferior ")), hit + 1);
+    const QString calls = said.mid(hit, next < 0 ? -1 : next - hit);
+    EXPECT_TRUE(calls.contains(QStringLiteral("rtl::EndFirebirdClient")) && calls.contains(QStringLiteral(" main (")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Interrupted by signal TERM\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("exited with code 03]"))) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("w.pdf")));
 }
 
 // A scheduler that stays silent in one request is given up after its 5 seconds, once,
