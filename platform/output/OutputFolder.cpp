@@ -54,19 +54,18 @@ int folderRenameRefusal(int folder, const QByteArray& base, std::optional<uid_t>
         !made)
         error = errno;
     QByteArray name = probe.Name;
+    const QByteArray moved = WorkingName(base);
     if (error == 0) {
-        const QByteArray moved = WorkingName(base);
-        record.Record(folder, moved, NodeIdentity(probe.Fd.Get()));
-        if (MoveToFreeName(folder, name, folder, moved))
-            name = moved;
-        else
-            error = errno;
+        record.Record(folder, name, NodeIdentity(probe.Fd.Get()), moved);
+        error = MoveToFreeName(folder, name, folder, moved) ? 0 : errno;
+    }
+    if (error == 0) {
+        name = moved;
         // Listed by the file system: a look at the name is answered from the kernel's
         // cache of names on a FUSE mount.
         bool kept = false;
         ForEachFolderEntry(probe.Fd.Get(), [&](const QByteArray& entry) { kept = kept || entry == picture; });
-        if (error == 0 && !kept)
-            error = RenameLosesContentError;
+        error = kept ? 0 : RenameLosesContentError;
     }
     RemoveOutputFolder(folder, name, probe.Fd.Get());
     return error;
