@@ -29,7 +29,7 @@ TEST_PACKAGES=(
   unzip libreoffice-calc-nogui libxlsxwriter-dev libhpdf-dev locales
   cups cups-client cups-ipp-utils chromium openssl
   xvfb xdotool xclip x11-utils strace gdb
-  bindfs fuse2fs acl e2fsprogs
+  bindfs fuse2fs acl e2fsprogs fusefat dosfstools
 )
 
 # Installs the packages that are missing; silent when all are present.

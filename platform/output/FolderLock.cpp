@@ -2,6 +2,7 @@
 
 #include "platform/output/FolderTrust.h"
 #include "platform/output/FreshNodes.h"
+#include "platform/output/Journals.h"
 #include "platform/output/NodeRemoval.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlExceptions.h"
@@ -136,7 +137,9 @@ void admitWriters(int lock, int folder, const struct stat& info)
 
 // Gives From of the open Folder the free name To: at once without replacing anything
 // where the file system can refuse to, else as a second name, From's then removed. 0,
-// EEXIST when To is taken, or why it could not.
+// EEXIST when To is taken, EOPNOTSUPP where the file system can do neither (a FUSE
+// server that takes no rename flags over FAT, which has no second names), or why it
+// could not.
 int placeUnder(int folder, const QByteArray& from, const char* to)
 {
     if (::renameat2(folder, from.constData(), folder, to, RENAME_NOREPLACE) == 0)
@@ -144,7 +147,7 @@ int placeUnder(int folder, const QByteArray& from, const char* to)
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     if (::linkat(folder, from.constData(), folder, to, 0) != 0)
-        return errno;
+        return errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP ? EOPNOTSUPP : errno;
     ::unlinkat(folder, from.constData(), 0);
     return 0;
 }
@@ -213,12 +216,41 @@ TDescriptor TFolderLock::make(int& Error)
     }
     if (Error != 0) {
         RemoveHeldNode(folder_, made.Name, made.Fd.Get());
+        if (Error == EOPNOTSUPP)
+            return makeUnderItsName(folder, Error);
         // Another run's lock took the name first: that one is tried.
         if (Error == EEXIST)
             Error = 0;
         return {};
     }
     return std::move(made.Fd);
+}
+
+TDescriptor TFolderLock::makeUnderItsName(const struct stat& Folder, int& Error)
+{
+    // Its making is journaled first: a run killed before the file is whole leaves an
+    // empty one, which the next run's sweep of the folder removes under its lock
+    // (RemoveUnfinishedFolderLock).
+    TJournal making;
+    TFreshNode made = MakeJournaledNode(making, folder_, TNodeKind::File, 0600, FolderLockName);
+    if (!made) {
+        // Another run's lock took the name first: that one is tried.
+        Error = made.Error == EEXIST ? 0 : made.Error;
+        return {};
+    }
+    Error = WriteAllTo(made.Fd.Get(), LockMark, sizeof LockMark - 1);
+    if (Error == 0) {
+        admitWriters(made.Fd.Get(), folder_, Folder);
+        return std::move(made.Fd);
+    }
+    // Another run may have taken it in the moment since its making: a lock file goes
+    // only while the one who removes it holds it; else its journal stays for a later
+    // run to remove it once it is let go.
+    if (::flock(made.Fd.Get(), LOCK_EX | LOCK_NB) == 0)
+        RemoveHeldNode(folder_, FolderLockName, made.Fd.Get());
+    else
+        making.Keep();
+    return {};
 }
 
 bool TFolderLock::tryOnce(int& Error)
@@ -265,7 +297,6 @@ bool TFolderLock::tryOnce(int& Error)
     // longer the one under the name locks nothing.
     if (!IsNode(folder_, FolderLockName, fd.Get()))
         return false;
-    made_ = madeByThisProgram(fd.Get());
     fd_ = std::move(fd);
     return true;
 }
@@ -274,10 +305,20 @@ TFolderLock::~TFolderLock()
 {
     if (!fd_)
         return;
-    // Gone before it is let go, so that nothing is left in the folder.
-    if (made_)
+    // Gone before it is let go, so that nothing is left in the folder. Asked only now:
+    // a lock file made under its own name may be taken by another run in the moment
+    // before its maker wrote it whole.
+    if (madeByThisProgram(fd_.Get()))
         RemoveHeldNode(folder_, FolderLockName, fd_.Get());
     fd_.Reset();
+}
+
+bool RemoveUnfinishedFolderLock(int Folder)
+{
+    const TFolderLock lock(Folder, std::nullopt);
+    struct stat held {};
+    return lock.Held() && ::fstat(lock.fd_.Get(), &held) == 0 && held.st_size == 0 &&
+           RemoveHeldNode(Folder, FolderLockName, lock.fd_.Get());
 }
 
 } // namespace rtl

@@ -3,15 +3,18 @@
 // write the folder: a hidden lock file there that those who may write the folder open,
 // and they alone (its rights follow the folder's mode and access ACL), so that a mere
 // reader of the folder holds up nothing. A run makes it whole under a private name and
-// then gives it its name, never there before its rights are set; its holder removes it
-// when it lets go, and only where it is a lock file this program made: any other file
-// under the name (one of the user's that someone renamed there, a lock of an older
-// version) serves as the lock and stays.
+// then gives it its name, never there before its rights are set; where the file system
+// can give it that name neither at once nor as a second one (FAT through FUSE), it is
+// made under its own name (O_EXCL), its making journaled, and made whole at once. Its
+// holder removes it when it lets go, and only where it is a lock file this program
+// made, as what it holds says: any other file under the name (one of the user's that
+// someone renamed there, a lock of an older version) serves as the lock and stays.
 
 #include "platform/rtl/rtlDescriptor.h"
 
 #include <QString>
 #include <optional>
+#include <sys/stat.h>
 
 namespace rtl {
 
@@ -39,11 +42,18 @@ private:
     // A lock file made whole and put under its name, open; none with Error 0 where
     // another run's took the name first.
     TDescriptor make(int& Error);
+    // The same made under its own name, where the file system can give it none later;
+    // Folder: the folder's status, whose writers it admits.
+    TDescriptor makeUnderItsName(const struct stat& Folder, int& Error);
+    friend bool RemoveUnfinishedFolderLock(int Folder);
 
     int folder_ = -1;
     TDescriptor fd_;
-    // Whether the file held is a lock this program made, to be removed.
-    bool made_ = false;
 };
+
+// Removes the lock file of the open Folder that a run killed as it made it under its
+// own name left empty (the journal of its making names it), while no run holds it:
+// taken, it goes where it is still empty. Whether it is gone.
+bool RemoveUnfinishedFolderLock(int Folder);
 
 } // namespace rtl

@@ -1,5 +1,6 @@
 #include "platform/output/Journals.h"
 
+#include "platform/output/PathWalk.h"
 #include "platform/output/RecordsPlaces.h"
 #include "platform/rtl/rtlExceptions.h"
 #include "platform/rtl/rtlFileNames.h"
@@ -98,7 +99,7 @@ std::vector<TJournal::TLeft> TJournal::Abandoned(const QByteArray& Kind, int Fol
             TDescriptor lock = LockLeftRecord(records.Fd.Get(), name);
             if (!lock)
                 return;
-            TLeft journal{{}, ReadRecord(lock.Get())};
+            TLeft journal{{}, ReadRecord(lock.Get()), PathIn(records.Path, name)};
             if (journal.Value(JournalKind) != Kind || journal.Value("host") != HostName() ||
                 journal.Value("folder") != here)
                 return;

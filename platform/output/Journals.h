@@ -40,6 +40,8 @@ public:
     struct TLeft {
         THeldRecord Record;
         TLines Lines;
+        // Where it is, for messages.
+        QByteArray Path;
         QByteArray Value(const char* Key) const;
     };
     // The journals of Kind that runs of this machine left when they were killed, of

@@ -1,5 +1,6 @@
 #include "platform/output/Leftovers.h"
 
+#include "platform/output/FolderLock.h"
 #include "platform/output/FolderTrust.h"
 #include "platform/output/Journals.h"
 #include "platform/output/NodeRemoval.h"
@@ -71,22 +72,44 @@ bool asMade(int folder, const struct stat& info, std::optional<std::optional<uid
 // nothing put under that name meanwhile goes in its place. Anything else under that
 // name is left for the leftovers' judgement. A journal is written before its node
 // exists, so nothing backs the name it gives: only a name of the forms this program
-// makes under such a journal is acted on, and where it carries a process number, only
-// the journal's own; anything else there is left and named.
-void finishMakings(int folder, const QByteArray& folderPath)
+// makes under such a journal is acted on (MadeUnderMakingJournal, and the folder's lock
+// file, made under its own name where the file system gives it no other, which goes
+// only under its lock), and where it carries a process number, only the journal's own.
+// Anything else there is left and named once: by the sweep where the name is of the
+// pattern it judges (Judged gives it a number), else here. A journal that gives no name
+// a folder can hold is none this program wrote: it is left and named.
+void finishMakings(int folder, const QByteArray& folderPath, const std::function<qint64(const QByteArray&)>& judged)
 {
     std::optional<std::optional<uid_t>> shown;
     for (TJournal::TLeft& journal : TJournal::Abandoned("making", folder)) {
         const QByteArray name = QByteArray::fromHex(journal.Value("name"));
-        const TDescriptor node(IsPlainName(name) ? ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
+        if (!IsPlainName(name)) {
+            qWarning().noquote() << Format(QStringLiteral("Left in place: \"%s\" is a journal this program did not "
+                                                          "write: the name it gives a node (\"%s\") is no name in a "
+                                                          "folder."),
+                                           {ShownFileName(DecodeFileName(journal.Path)),
+                                            EscapeControlCharacters(DecodeFileName(name), false)});
+            journal.Record.Release();
+            continue;
+        }
+        const TDescriptor node(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat info {};
-        if (node && !MadeUnderMakingJournal(name, journal.Value("process").toLongLong()))
-            nameLeft(folderPath, name,
-                     QStringLiteral("is named in the journal of a node's making there, but it is no name that run of "
-                                    "this program gives a node."));
-        else if (node && ::fstat(node.Get(), &info) == 0 && asMade(folder, info, shown))
-            // A folder goes only while it is empty.
-            RemoveHeldNode(folder, name, node.Get());
+        const bool lockFile = name == FolderLockName;
+        if (node && !lockFile && !MadeUnderMakingJournal(name, journal.Value("process").toLongLong())) {
+            if (judged(name) == 0)
+                nameLeft(folderPath, name,
+                         QStringLiteral("is named in the journal of a node's making there, but it is no name that run "
+                                        "of this program gives a node."));
+        } else if (node && ::fstat(node.Get(), &info) == 0 && asMade(folder, info, shown)) {
+            if (!lockFile) {
+                // A folder goes only while it is empty.
+                RemoveHeldNode(folder, name, node.Get());
+            } else if (!RemoveUnfinishedFolderLock(folder)) {
+                // Another run holds it: the journal stays for a later run.
+                journal.Record.Release();
+                continue;
+            }
+        }
         journal.Record.Drop();
     }
 }
@@ -238,7 +261,7 @@ bool RemoveProvenNode(int Folder, const QByteArray& FolderPath, const QByteArray
 int RemoveAbandonedIn(int Folder, const QByteArray& FolderPath, const std::function<qint64(const QByteArray&)>& Process,
                       TWorkingFolders Kind)
 {
-    finishMakings(Folder, FolderPath);
+    finishMakings(Folder, FolderPath, Process);
     // The names first: a removal may change the folder's listing.
     QList<QPair<QByteArray, qint64>> named;
     QList<QByteArray> made;

@@ -54,11 +54,12 @@ bool RemoveProvenNode(int Folder, const QByteArray& FolderPath, const QByteArray
 
 // Removes what runs that were killed left in the open Folder at FolderPath: the nodes
 // they made and could not record yet are finished by their "making" journals (each
-// only under a name of the forms it makes, MadeUnderMakingJournal, anything else it
-// names left and named on standard error), then each name Process gives a number for
-// is judged and removed as JudgeLeftover decides (or, of Locked folders, as their lock
-// proves), or named on standard error where it only looks like a leftover. In the
-// temporary folder (Private), a file of those forms that no journal removed (none
+// only under a name of the forms it makes, MadeUnderMakingJournal, or the folder's
+// lock file; anything else it names is left and named on standard error once, and so
+// is a journal that names no node of a folder), then each name Process gives a number
+// for is judged and removed as JudgeLeftover decides (or, of Locked folders, as their
+// lock proves), or named on standard error where it only looks like a leftover. In
+// the temporary folder (Private), a file of those forms that no journal removed (none
 // could be kept: no records place served) is named too. Returns how many it removed.
 int RemoveAbandonedIn(int Folder, const QByteArray& FolderPath, const std::function<qint64(const QByteArray&)>& Process,
                       TWorkingFolders Kind);

@@ -31,7 +31,8 @@ bool RemoveHeldNode(int Folder, const QByteArray& Name, int Node)
 TFolderRemoval RemoveOutputFolder(int Parent, const QByteArray& Name, int Folder)
 {
     TFolderRemoval removal;
-    // Something put there after it was read keeps it there, and is named.
+    // Something put there after it was read keeps it there, and is named. (A FUSE
+    // server may say EPERM of a folder that is not empty: fusefat does.)
     for (int pass = 0; pass < 2 && !removal.Gone; ++pass) {
         removal.Others = TakeOutputFolderFiles(Folder, [&](const QByteArray& file) {
             return ::unlinkat(Folder, file.constData(), 0) == 0;
@@ -40,7 +41,7 @@ TFolderRemoval RemoveOutputFolder(int Parent, const QByteArray& Name, int Folder
             return removal;
         removal.Gone = RemoveHeldNode(Parent, Name, Folder);
         removal.Error = removal.Gone ? 0 : errno;
-        if (removal.Error != ENOTEMPTY)
+        if (removal.Error != ENOTEMPTY && removal.Error != EPERM)
             break;
     }
     return removal;

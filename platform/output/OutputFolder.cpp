@@ -8,6 +8,7 @@
 #include "platform/output/PathWalk.h"
 #include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
+#include "platform/rtl/rtlFolderListing.h"
 #include "platform/rtl/rtlInterrupt.h"
 #include "platform/rtl/rtlRegularFile.h"
 #include "platform/rtl/rtlScopeGuard.h"
@@ -32,6 +33,42 @@ bool named(int folder, const QByteArray& name)
 [[noreturn]] void raiseFolder(const QString& folderName, int reason)
 {
     RaiseCreateError(folderName, FileErrorReason(reason));
+}
+
+// Why a folder renamed in the open Folder would not keep what it holds, 0 where it
+// does: a FUSE server that takes no rename flags may make the folder anew under the
+// new name and lose what the old one held (fusefat), the new pictures and the old ones
+// that step aside alike. Asked of a folder of its own beside Base, holding an empty
+// picture, which is all that such a rename loses; it goes with what it holds.
+int folderRenameRefusal(int folder, const QByteArray& base, std::optional<uid_t> shown)
+{
+    TWorkingRecord record;
+    const TFreshNode probe =
+        MakeRecordedNode(folder, TNodeKind::Folder, 0700, [&] { return WorkingName(base); }, record, shown);
+    if (!probe)
+        return probe.Error;
+    const QByteArray picture = EncodeFileName(OutputFolderFileName(0, true));
+    int error = 0;
+    if (const TDescriptor made(::openat(probe.Fd.Get(), picture.constData(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        !made)
+        error = errno;
+    QByteArray name = probe.Name;
+    const QByteArray moved = WorkingName(base);
+    if (error == 0) {
+        record.Record(folder, name, NodeIdentity(probe.Fd.Get()), moved);
+        error = MoveToFreeName(folder, name, folder, moved) ? 0 : errno;
+    }
+    if (error == 0) {
+        name = moved;
+        // Listed by the file system: a look at the name is answered from the kernel's
+        // cache of names on a FUSE mount.
+        bool kept = false;
+        ForEachFolderEntry(probe.Fd.Get(), [&](const QByteArray& entry) { kept = kept || entry == picture; });
+        error = kept ? 0 : RenameLosesContentError;
+    }
+    RemoveOutputFolder(folder, name, probe.Fd.Get());
+    return error;
 }
 
 } // namespace
@@ -161,7 +198,10 @@ void TOutputFolder::swapIn()
     }
     if (reason == EEXIST)
         reason = errno;
-    if (reason == EINVAL || reason == ENOSYS) {
+    // A file system that takes no rename flags may lose what a folder holds as well.
+    if (reason == EINVAL || reason == ENOSYS)
+        reason = folderRenameRefusal(parent, name_, shown_);
+    if (reason == 0) {
         // The file system cannot swap: the old folder steps aside first, to the name
         // the journal holds for it.
         const bool oldThere = ::renameat(parent, target, parent, asideName_.constData()) == 0;

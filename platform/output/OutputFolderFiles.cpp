@@ -53,11 +53,7 @@ QString TOtherEntries::Shown() const
 TOtherEntries TakeOutputFolderFiles(int Folder, const std::function<bool(const QByteArray&)>& Take)
 {
     TOtherEntries others;
-    ForEachFolderEntry(Folder, [&](const QByteArray& entry) {
-        struct stat info {};
-        if (IsOutputFolderFileName(entry) && ::fstatat(Folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && Take(entry))
-            return;
+    const auto other = [&](const QByteArray& entry) {
         const auto at = std::lower_bound(others.Names.begin(), others.Names.end(), entry);
         if (others.Names.size() < ShownOthers || at != others.Names.end()) {
             others.Names.insert(at, entry);
@@ -65,7 +61,23 @@ TOtherEntries TakeOutputFolderFiles(int Folder, const std::function<bool(const Q
                 others.Names.removeLast();
         }
         ++others.Count;
+    };
+    QList<QByteArray> files;
+    ForEachFolderEntry(Folder, [&](const QByteArray& entry) {
+        struct stat info {};
+        if (IsOutputFolderFileName(entry) && ::fstatat(Folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            files.append(entry);
+        else
+            other(entry);
     });
+    // The last listed first: a file system that keeps a folder's entries in one list
+    // may leave part of one behind where it goes from the middle of the list (fusefat,
+    // for a long name whose entries straddle two clusters), and the folder could not
+    // be removed.
+    for (qsizetype i = files.size() - 1; i >= 0; --i)
+        if (!Take(files[i]))
+            other(files[i]);
     return others;
 }
 

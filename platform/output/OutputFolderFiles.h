@@ -25,9 +25,10 @@ struct TOtherEntries {
 };
 
 // Gives Take the regular files at the top level of the folder open as Folder that an
-// output folder holds, one at a time as they are read, never through a link: Take
-// removes or moves one (true) or leaves it. What it leaves and anything else the folder
-// holds are the others. A name put there meanwhile may be read or not.
+// output folder holds, one at a time once the folder is read, the last listed first,
+// never through a link: Take removes or moves one (true) or leaves it. What it leaves
+// and anything else the folder holds are the others. A name put there meanwhile may be
+// read or not.
 TOtherEntries TakeOutputFolderFiles(int Folder, const std::function<bool(const QByteArray&)>& Take);
 
 } // namespace rtl

@@ -108,11 +108,18 @@ const TWalkRule& wayToFolder()
 }
 
 // The reason a link is not followed, as an output's message says it: the link, why, and
-// the way out.
-QString refusedLink(const QByteArray& link, const QString& why, const QByteArray& leads)
+// the way out: the path it leads to, named in the variable Variable where the path
+// came from one.
+QString refusedLink(const QByteArray& link, const QString& why, const QByteArray& leads, const char* variable = nullptr)
 {
+    const QString shownLeads = EscapeControlCharacters(DecodeFileName(leads), false);
+    const QString shownLink = ShownFileName(DecodeFileName(link));
+    if (variable)
+        return QStringLiteral("The symbolic link \"%1\" %2; to write there, name what it leads to (\"%3\") in %4 "
+                              "instead")
+            .arg(shownLink, why, shownLeads, QString::fromLatin1(variable));
     return QStringLiteral("The symbolic link \"%1\" %2; to write there, name what it leads to (\"%3\") instead")
-        .arg(ShownFileName(DecodeFileName(link)), why, EscapeControlCharacters(DecodeFileName(leads), false));
+        .arg(shownLink, why, shownLeads);
 }
 
 } // namespace
@@ -143,7 +150,7 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
     if (Kind == TTargetKind::Folder && walk.Entry && S_ISLNK(walk.Entry->st_mode))
         raiseTarget(FileName, SymbolicLinkError);
     if (!walk.LinkRefusal.isEmpty())
-        RaiseCreateError(FileName, refusedLink(walk.Level, walk.LinkRefusal, walk.LinkText));
+        RaiseCreateError(FileName, refusedLink(walk.Level, walk.LinkRefusal, walk.LinkLeadsTo));
     // Where a link at the target led along a file, or to a name that is no file's, it
     // leads to no regular file.
     if (!walk.Folder)
@@ -170,11 +177,12 @@ TOutputTarget ResolveOutputTarget(const QString& FileName, TTargetKind Kind)
     return target;
 }
 
-TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Why)
+TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Why, const char* Variable)
 {
     TWalk walk = WalkPath(AT_FDCWD, ".", Path, wayToOutput());
     if (Why)
-        *Why = walk.LinkRefusal.isEmpty() ? QString() : refusedLink(walk.Level, walk.LinkRefusal, walk.LinkText);
+        *Why = walk.LinkRefusal.isEmpty() ? QString()
+                                          : refusedLink(walk.Level, walk.LinkRefusal, walk.LinkLeadsTo, Variable);
     errno = walk.Error;
     return OpenForReading(std::move(walk.Folder));
 }

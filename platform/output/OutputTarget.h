@@ -55,8 +55,9 @@ int TargetRefusal(int Folder, const QByteArray& Name, TTargetKind Kind, std::opt
 // path walked as an output's is, opened for reading its names where it may be read (else
 // held for writing alone). None, errno saying why, where it is refused
 // (SymbolicLinkError: a link on the way that is not to be followed, which Why, where
-// given, names with the reason and the way out, as an output's message says it).
-TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Why = nullptr);
+// given, names with the reason and the way out, as an output's message says it: the
+// path it leads to, to be named in Variable, where given, the variable Path came from).
+TDescriptor OpenNamedFolder(const QByteArray& Path, QString* Why = nullptr, const char* Variable = nullptr);
 
 // The path a new file for FileName is put at, as ResolveOutputTarget finds it.
 QString CheckOutputTarget(const QString& FileName);

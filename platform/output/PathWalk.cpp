@@ -6,6 +6,7 @@
 #include <QList>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,16 @@ QList<QByteArray> namesOf(const QByteArray& path)
         if (!parts[i].isEmpty() && parts[i] != ".")
             names.append(parts[i]);
     return names;
+}
+
+// The path the link at Step, whose text is Text, leads to: every link and ".." on it
+// resolved as the system would, where it leads to something; else Text taken from the
+// link's folder as it stands.
+QByteArray resolvedTarget(const TWalkStep& step, const QByteArray& text)
+{
+    const QByteArray joined = text.startsWith('/') ? text : PathIn(ShownFolderPath(step.Folder, step.FolderPath), text);
+    char resolved[PATH_MAX];
+    return ::realpath(joined.constData(), resolved) ? QByteArray(resolved) : joined;
 }
 
 class TWalker {
@@ -265,7 +276,7 @@ private:
         const QString why = rule_.Link ? rule_.Link(step) : FileErrorReason(SymbolicLinkError);
         if (!why.isEmpty()) {
             w_.LinkRefusal = why;
-            w_.LinkText = text;
+            w_.LinkLeadsTo = resolvedTarget(step, text);
             return refuse(SymbolicLinkError, step.Path, &step.Info);
         }
         if (next.Entry) {

@@ -80,9 +80,12 @@ struct TWalk {
     // The level it stopped at, and its status where it was looked at.
     QByteArray Level;
     std::optional<struct stat> LevelInfo;
-    // A link not followed: why, as the rule said it, and what it leads to.
+    // A link not followed: why, as the rule said it, and the path it leads to, resolved
+    // from the link's folder as the system would follow it (for a message alone: a
+    // name a person can give instead, where the link's text may be relative to a
+    // folder she does not see).
     QString LinkRefusal;
-    QByteArray LinkText;
+    QByteArray LinkLeadsTo;
     // Of a walk to an entry: the entry's name in Folder; the status of what is there,
     // where something is (a link's own where the link was not followed); for a regular
     // file, why the user may not write it (0 where they may); and whether a link at the

@@ -9,6 +9,7 @@
 #include "platform/output/WorkingNames.h"
 #include "platform/rtl/rtlFileNames.h"
 #include "platform/rtl/rtlRegularFile.h"
+#include "platform/rtl/rtlSystem.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -61,8 +62,17 @@ QString THeldFolder::Reason() const
 
 THeldFolder HoldTemporaryFolder(const QString& Folder)
 {
+    // A link refused on the way is named with the variable the folder came from, which
+    // is what to change.
+    const auto bare = [](QByteArray path) {
+        while (path.size() > 1 && path.endsWith('/'))
+            path.chop(1);
+        return path;
+    };
+    const QByteArray path = EncodeFileName(Folder);
+    const char* variable = bare(path) == bare(EncodeFileName(TempFolder())) ? TempFolderVariable() : nullptr;
     THeldFolder held;
-    held.Fd = OpenNamedFolder(EncodeFileName(Folder), &held.Refusal);
+    held.Fd = OpenNamedFolder(path, &held.Refusal, variable);
     held.Error = held.Fd ? 0 : errno;
     return held;
 }

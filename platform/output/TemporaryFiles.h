@@ -34,7 +34,8 @@ struct THeldFolder {
     QString Reason() const;
 };
 // The temporary folder Folder (TempFolder, GetTempFolder), walked as the way to an
-// output is and held.
+// output is and held. A link refused on the way is named with the variable the
+// temporary folder came from (TempFolderVariable).
 THeldFolder HoldTemporaryFolder(const QString& Folder);
 
 // A file made without a name, open for reading and writing.

@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlFolderListing.h"
 
 #include <QList>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,7 +29,8 @@ QByteArray recordName(const TNodeId& id)
 
 } // namespace
 
-void TWorkingRecord::Record(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Id)
+void TWorkingRecord::Record(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Id,
+                            const QByteArray& Next)
 {
     Forget();
     const QByteArray folder = FolderKey(Folder);
@@ -38,7 +40,9 @@ void TWorkingRecord::Record(int Folder, const QByteArray& Name, const std::optio
     if (!Id || folder.isEmpty())
         return;
     const QByteArray name = recordName(*Id);
-    const TRecordLines lines{{"node", Id->Text()}, {"folder", folder}, {"name", Name.toHex()}};
+    TRecordLines lines{{"node", Id->Text()}, {"folder", folder}, {"name", Name.toHex()}};
+    if (!Next.isEmpty())
+        lines.append({"next-name", Next.toHex()});
     UseRecordsFolder([&](TRecordsFolder& records) {
         int error = 0;
         TDescriptor lock = WriteLockedRecord(records.Fd.Get(), name, WorkingNodeKind, RecordFormat, lines, false, error);
@@ -111,7 +115,15 @@ bool RecordNames(const TRecordLines& Lines, const TNodeId& Id, const QByteArray&
 {
     return RecordOfThisMachine(Lines) && RecordOfThisVersion(Lines) &&
            RecordValue(Lines, "process") == QByteArray::number(Process) && RecordValue(Lines, "node") == Id.Text() &&
-           RecordValue(Lines, "folder") == FolderKey && RecordValue(Lines, "name") == Name.toHex();
+           RecordValue(Lines, "folder") == FolderKey && RecordedNames(Lines).contains(Name);
+}
+
+QList<QByteArray> RecordedNames(const TRecordLines& Lines)
+{
+    QList<QByteArray> names{QByteArray::fromHex(RecordValue(Lines, "name"))};
+    if (const QByteArray next = RecordValue(Lines, "next-name"); !next.isEmpty())
+        names.append(QByteArray::fromHex(next));
+    return names;
 }
 
 void ForgetWorkingNode(const TNodeId& Id) noexcept
@@ -146,8 +158,10 @@ void DropRecordsOfGoneNodes(int Folder)
                 journaled.contains(RecordValue(record, "process")))
                 return;
             const std::optional<TNodeId> node = TNodeId::FromText(RecordValue(record, "node"));
-            const QByteArray named = QByteArray::fromHex(RecordValue(record, "name"));
-            if (!IsPlainName(named) || NodeIdentity(Folder, named) != node)
+            const QList<QByteArray> named = RecordedNames(record);
+            if (std::none_of(named.begin(), named.end(), [&](const QByteArray& n) {
+                    return IsPlainName(n) && NodeIdentity(Folder, n) == node;
+                }))
                 THeldRecord(records.Fd.Duplicate(), std::move(lock), name).Drop();
         });
     });

@@ -39,11 +39,12 @@ public:
     TWorkingRecord& operator=(const TWorkingRecord&) = delete;
 
     // Records that the node Id, made by this process, has or is about to take the name
-    // Name in the open Folder: recorded before it has the name, no moment passes in
-    // which it has a working name and no record. Without a records folder nothing is
+    // Name in the open Folder, and with Next, that it is about to be renamed to Next (a
+    // node under either is proven): recorded before it has the name, no moment passes
+    // in which it has a working name and no record. Without a records folder nothing is
     // recorded, and without an identity that tells the node from a later one the record
     // proves no leftover: a leftover of this node is then only named, never removed.
-    void Record(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Id);
+    void Record(int Folder, const QByteArray& Name, const std::optional<TNodeId>& Id, const QByteArray& Next = {});
     // Drops the record: before the node takes a name that is no working name, or once
     // it is gone.
     void Forget() noexcept { held_.Drop(); }
@@ -78,9 +79,13 @@ struct TFoundRecord {
 };
 TFoundRecord FindWorkingRecord(const TNodeId& Id);
 // Whether the record found is one this version writes, of this machine, for the node
-// Id under Name in the folder FolderKey, made by Process.
+// Id under Name (or the name it was about to be renamed to) in the folder FolderKey,
+// made by Process.
 bool RecordNames(const TRecordLines& Lines, const TNodeId& Id, const QByteArray& FolderKey, const QByteArray& Name,
                  qint64 Process);
+// The names a record gives its node: the one it has, and where it was about to be
+// renamed, the next.
+QList<QByteArray> RecordedNames(const TRecordLines& Lines);
 // Whether it is of this machine, and of this version.
 bool RecordOfThisMachine(const TRecordLines& Lines);
 bool RecordOfThisVersion(const TRecordLines& Lines);

@@ -96,6 +96,7 @@ QString FileErrorReason(int error)
     case OthersMayWriteError: return QStringLiteral("Other users may write into it");
     case CurrentFolderRemovedError: return QStringLiteral("The current folder was removed.");
     case OwnersUnkeptError: return QStringLiteral("Its file system shows the owners its mount gives, which prove nothing");
+    case RenameLosesContentError: return QStringLiteral("Its file system loses what a folder holds when the folder is renamed");
     default: break;
     }
     char text[256];

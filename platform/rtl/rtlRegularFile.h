@@ -16,13 +16,15 @@ namespace rtl {
 // others may write into where only the user's may stand, for a relative name where
 // the folder the process works in was removed (a name there names nothing), and for a
 // folder on a file system whose owners are its mount's word, where records are kept
-// only where the system keeps the owners; every other reason is an errno code.
+// only where the system keeps the owners, and for a file system that loses what a
+// folder holds when the folder is renamed; every other reason is an errno code.
 inline constexpr int NotRegularFileError = -1;
 inline constexpr int SymbolicLinkError = -2;
 inline constexpr int NotOwnFolderError = -3;
 inline constexpr int OthersMayWriteError = -4;
 inline constexpr int CurrentFolderRemovedError = -5;
 inline constexpr int OwnersUnkeptError = -6;
+inline constexpr int RenameLosesContentError = -7;
 
 // Opens the named file with O_RDONLY or O_RDWR plus extra flags (such as O_NOFOLLOW)
 // when it is a regular file. The name is opened non-blocking and the open descriptor

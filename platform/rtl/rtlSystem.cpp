@@ -108,18 +108,26 @@ QString ProgramFolder()
     return withTrailingSlash(QFileInfo(ProgramFileName()).absolutePath());
 }
 
-QString TempFolder()
+const char* TempFolderVariable()
 {
     // A variable that names no folder (one that is gone, a file) is passed over for the
     // next, for every use alike. This look only chooses the name: what is made there is
     // made through the folder walked and held by the rule for links (TemporaryFiles), so
-    // a swap after it gains nothing. The name is kept as looked at, its ".." included.
+    // a swap after it gains nothing.
     for (const char* variable : {"TMP", "TEMP", "TMPDIR"}) {
         const QByteArray path = FolderVariable(variable);
         struct stat info {};
         if (!path.isEmpty() && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            return withTrailingSlash(AbsoluteFileName(DecodeFileName(path)));
+            return variable;
     }
+    return nullptr;
+}
+
+QString TempFolder()
+{
+    // The name is kept as looked at, its ".." included.
+    if (const char* variable = TempFolderVariable())
+        return withTrailingSlash(AbsoluteFileName(DecodeFileName(FolderVariable(variable))));
     if (QFileInfo(QStringLiteral("/tmp")).isDir())
         return QStringLiteral("/tmp/");
     return ProgramFolder();

@@ -36,6 +36,9 @@ QString ProgramFolder();    // with a trailing "/"
 // names an existing folder, as a full path with a trailing "/". The one temporary folder
 // of a run: its pages, its working files and the records place in it.
 QString TempFolder();
+// The variable of those the temporary folder was taken from; none where it is /tmp or
+// the program's folder.
+const char* TempFolderVariable();
 
 // Off while the process holds a secret such as a password: no core file is written
 // and other users' programs may not attach to it or read its memory.

@@ -552,9 +552,12 @@ TEST(ProcessTempFolder, FoldersOfProcessesThatAreGoneAreRemovedWhereTheirRecords
 // A "making" journal is written before its node exists, so nothing backs the name it
 // gives: a killed run's journal removes the empty node only under a name of the forms
 // this program makes under such a journal (a working name or a private folder's name
-// carrying the journal's own process number, a page file's name), and anything else it
-// names (a co-user who may write a records place of the user's can plant one) is left
-// and named. A name the journal does not give is not its business.
+// carrying the journal's own process number, a page file's name, the folder's lock file
+// made under its own name), and anything else it names (a co-user who may write a
+// records place of the user's can plant one) is left and named, once: a name the sweep
+// judges by its pattern is named by the sweep alone. A journal that gives a name no
+// folder holds is named as one this program did not write, and left. A name the journal
+// does not give is not its business.
 TEST(ProcessTempFolder, AMakingJournalActsOnlyOnANameOfTheFormsItsRunMakes)
 {
     const TPrivateRecords privateRecords;
@@ -562,51 +565,67 @@ TEST(ProcessTempFolder, AMakingJournalActsOnlyOnANameOfTheFormsItsRunMakes)
     const QString folder = dir.path();
     const QString dead = QString::number(tlytest::endedProcess());
     const QString other = QString::number(tlytest::endedProcess());
+    enum TLeft { Removed, NamedByTheJournal, NamedByTheSweep };
     const struct {
         QString name;
         bool asFolder;
-        bool removed;
+        TLeft left;
     } cases[] = {
-        {QStringLiteral(".scratch.tly_%1_AbCd09").arg(dead), false, true},
-        {QStringLiteral(".report.pdf.tly_%1_xyzXYZ").arg(dead), false, true},
-        {QStringLiteral("_xrxlsx_%1_abcdef").arg(dead), true, true},
-        {QStringLiteral("RPT_0123456789ABCDEF0123456789ABCDEF.tmp"), false, true},
-        {QStringLiteral("xrdtr.tmp"), false, true},
-        {QStringLiteral("xrdtr12.tmp"), false, true},
-        {QStringLiteral("empty.conf"), false, false},
-        {QStringLiteral("mnt-point"), true, false},
-        {QStringLiteral(".scratch.tly_%1_AbCd09").arg(other), false, false},
-        {QStringLiteral("_xrxlsx_%1_abcdef").arg(other), true, false},
-        {QStringLiteral("RPT_0123.tmp"), false, false},
-        {QStringLiteral("xrdtr012.tmp"), false, false},
+        {QStringLiteral(".scratch.tly_%1_AbCd09").arg(dead), false, Removed},
+        {QStringLiteral(".report.pdf.tly_%1_xyzXYZ").arg(dead), false, Removed},
+        {QStringLiteral("_xrxlsx_%1_abcdef").arg(dead), true, Removed},
+        {QStringLiteral("RPT_0123456789ABCDEF0123456789ABCDEF.tmp"), false, Removed},
+        {QStringLiteral("xrdtr.tmp"), false, Removed},
+        {QStringLiteral("xrdtr12.tmp"), false, Removed},
+        {QString::fromLatin1(FolderLockName), false, Removed},
+        {QStringLiteral("empty.conf"), false, NamedByTheJournal},
+        {QStringLiteral("mnt-point"), true, NamedByTheJournal},
+        {QStringLiteral(".scratch.tly_%1_AbCd09").arg(other), false, NamedByTheJournal},
+        {QStringLiteral("_xrxlsx_%1_abcdef").arg(other), true, NamedByTheJournal},
+        {QStringLiteral("_work_%1_abcdef").arg(other), true, NamedByTheSweep},
+        {QStringLiteral("RPT_0123.tmp"), false, NamedByTheJournal},
+        {QStringLiteral("xrdtr012.tmp"), false, NamedByTheJournal},
     };
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     const QString key = QStringLiteral("%1-%2").arg(quint64(info.st_dev), 0, 16).arg(quint64(info.st_ino), 0, 16);
     const QString records = QString::fromLocal8Bit(OpenRecordsFolder().Path);
     int n = 0;
+    const auto journal = [&](const QByteArray& name) {
+        const QString path = records + QStringLiteral("/journal-%1-making").arg(++n);
+        writeFile(path, QStringLiteral("tallyra-journal making\nhost %1\nprocess %2\nfolder %3\nname %4\nmode 600\n")
+                            .arg(QString::fromLatin1(HostName()), dead, key, QString::fromLatin1(name.toHex()))
+                            .toUtf8());
+        return path;
+    };
     for (const auto& c : cases) {
         if (c.asFolder)
             ASSERT_TRUE(QDir().mkpath(folder + u'/' + c.name));
         else
             writeFile(folder + u'/' + c.name, "");
-        writeFile(records + QStringLiteral("/journal-%1-making").arg(++n),
-                  QStringLiteral("tallyra-journal making\nhost %1\nprocess %2\nfolder %3\nname %4\nmode 600\n")
-                      .arg(QString::fromLatin1(HostName()), dead, key, QString::fromLatin1(QFile::encodeName(c.name).toHex()))
-                      .toUtf8());
+        journal(QFile::encodeName(c.name));
     }
+    // A journal that gives a path for a name.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    writeFile(folder + QStringLiteral("/sub/empty.txt"), "");
+    const QString pathJournal = journal("sub/empty.txt");
     // A name of the user's no journal names.
     writeFile(folder + QStringLiteral("/notes.txt"), "");
     tlytest::TWarnings warnings;
     EXPECT_EQ(RemoveAbandonedProcessFolders(folder, QStringLiteral("_work")), 0);
-    QStringList left{QStringLiteral("notes.txt")};
-    QStringList named;
+    QStringList left{QStringLiteral("notes.txt"), QStringLiteral("sub")};
+    QStringList named{QStringLiteral("Left in place: \"%1\" is a journal this program did not write: the name it gives a "
+                                     "node (\"sub/empty.txt\") is no name in a folder.")
+                          .arg(pathJournal)};
     for (const auto& c : cases) {
-        if (c.removed)
+        if (c.left == Removed)
             continue;
         left << c.name;
-        named << QStringLiteral("Left in place: \"%1/%2\" is named in the journal of a node's making there, but it is "
-                                "no name that run of this program gives a node.")
+        named << (c.left == NamedByTheJournal
+                      ? QStringLiteral("Left in place: \"%1/%2\" is named in the journal of a node's making there, but "
+                                       "it is no name that run of this program gives a node.")
+                      : QStringLiteral("Left in place: \"%1/%2\" is named like what an interrupted run leaves, but "
+                                       "nothing shows that this program made it."))
                      .arg(folder, c.name);
     }
     left.sort();
@@ -616,7 +635,9 @@ TEST(ProcessTempFolder, AMakingJournalActsOnlyOnANameOfTheFormsItsRunMakes)
     listedNow.sort();
     EXPECT_EQ(listedNow, left);
     EXPECT_EQ(warnings.Lines, named);
-    EXPECT_EQ(QDir(records).entryList(QDir::Files), QStringList()) << "each journal dropped";
+    EXPECT_EQ(QDir(records).entryList(QDir::Files), QStringList{QFileInfo(pathJournal).fileName()})
+        << "each journal dropped but the one this program did not write";
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/sub/empty.txt")));
     EXPECT_EQ(tlytest::runProbe(QStringLiteral("MadeUnderMakingJournal"),
                                 {QStringLiteral(".owner.tly_12_Ab0cD9\t12"), QStringLiteral(".owner.tly_12_Ab0cD9\t13"),
                                  QStringLiteral("tly-runtime_12_Ab0cD9\t12"), QStringLiteral("xrdtr99.tmp\t0"),
@@ -1338,8 +1359,10 @@ TEST(OutputFile, WhatKilledRunsLeftBesideATargetIsRemovedByTheNextOutputWhereIts
 // was killed before the new document had its place, else the new pair; nothing else
 // beside them (no lock file, whatever the old folder's removal had come to), and no
 // journal left. The journal of a commit over an old pair is written as the pictures
-// folder is made, and again whole before the folders change places. Both ways of changing the folders' places: at once,
-// and, where the file system cannot swap two names, the old one stepping aside first.
+// folder is made, and again whole before the folders change places. Both ways of
+// changing the folders' places: at once, and, where the file system cannot swap two
+// names, the old one stepping aside first, once a folder of the commit's own was
+// renamed to see that the file system keeps what a folder holds.
 TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextOutputComes)
 {
     REQUIRE_TOOL("strace");
@@ -1364,11 +1387,13 @@ TEST(OutputFolder, ACommitKilledAtAnyStepLeavesTheOldPairOrTheNewOneOnceTheNextO
         {"before the old folder itself goes", "unlinkat", 7, false, 1, true},
         {"before the journal goes", "unlinkat", 8, false, 1, true},
         {"once the journal is gone, before the new folder's record goes", "unlinkat", 9, false, 0, true},
-        {"stepping aside: before the old folder steps aside", "renameat", 8, true, 1, false},
-        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 9, true, 1, false},
-        {"stepping aside: before the document takes its place", "renameat", 10, true, 1, false},
-        {"stepping aside: once the document has its place", "unlinkat", 6, true, 1, true},
-        {"stepping aside: while the old folder is removed", "unlinkat", 7, true, 1, true},
+        {"stepping aside: while a folder of its own is renamed, to see that it keeps what it holds", "renameat", 11,
+         true, 1, false},
+        {"stepping aside: before the old folder steps aside", "renameat", 12, true, 1, false},
+        {"stepping aside: the old folder aside, the new one not in its place", "renameat", 13, true, 1, false},
+        {"stepping aside: before the document takes its place", "renameat", 14, true, 1, false},
+        {"stepping aside: once the document has its place", "unlinkat", 11, true, 1, true},
+        {"stepping aside: while the old folder is removed", "unlinkat", 12, true, 1, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;

@@ -25,6 +25,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -2102,6 +2103,89 @@ TEST_F(HostileNeighbours, RunsAtOnceOnAFuseMountEndAsRunsAtOnceDoElsewhere)
               (QStringList{QStringLiteral("rep.html"), QStringLiteral("rep.pdf"), QStringLiteral("rep_files")}));
 }
 
+// A FAT image mounted by fusefat, whose server takes no rename flags and makes no second
+// name: the folder's lock is made under its own name there. The server also makes a
+// renamed folder anew without what it held (the pictures and the old ones stepping
+// aside alike): an HTML export, whose pictures folder is renamed into place, ends before
+// anything of the user's moves, naming that, and leaves nothing, twice; its pictures go
+// the last listed first, or the server leaves part of an entry behind and the folder
+// with it. A run killed as it made the lock leaves an empty one, which the next run
+// removes, as its journal names it. A PDF there replaces its file. The image is whole
+// as fsck.vfat reads it.
+TEST_F(HostileNeighbours, OnAFatImageThroughFuseTheLockIsMadeUnderItsOwnNameAndAFailedRunLeavesNothing)
+{
+    REQUIRE_TOOL("fusefat");
+    REQUIRE_TOOL("mkfs.vfat");
+    REQUIRE_TOOL("fsck.vfat");
+    const QString disk = file("fat");
+    const QString image = disk + QStringLiteral(".img");
+    QDir().mkpath(disk);
+    int status = -1;
+    tlytest::runProgram(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image}, &status);
+    ASSERT_EQ(status, 0);
+    tlytest::runProgram(QStringLiteral("mkfs.vfat"), {image}, &status);
+    ASSERT_EQ(status, 0);
+    // In the foreground: once it ends, everything it wrote is in the image. What it
+    // says goes nowhere, or a full pipe would hold it up.
+    QProcess server;
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    ASSERT_TRUE(startCommand(server, {QStringLiteral("fusefat"), QStringLiteral("-f"), QStringLiteral("-o"),
+                                      QStringLiteral("rw+"), image, disk},
+                             environment()));
+    TMount unmount{disk};
+    ASSERT_TRUE(waitUntil(server, [&] {
+        struct statfs mounted {};
+        return ::statfs(QFile::encodeName(disk).constData(), &mounted) == 0 && mounted.f_type == 0x65735546;
+    }));
+    const QString page = disk + QStringLiteral("/rep.html");
+    // Its first pages, whose pictures are more than one cluster of a folder holds: the
+    // server is slow to make many names in one folder.
+    const QString firstPages = QStringLiteral("/exportpageend=3");
+    const QString lockFile = disk + u'/' + QLatin1String(".tallyra-viewer.lock");
+    const QString refused = QStringLiteral("Cannot create file \"%1/rep_files\". Its file system loses what a folder "
+                                           "holds when the folder is renamed")
+                                .arg(disk);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const TRun r = run({srq, firstPages, pdf + page});
+        EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
+        EXPECT_TRUE(r.Err.contains(refused)) << qPrintable(r.Err);
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("Left in place"))) << qPrintable(r.Err);
+        EXPECT_EQ(listed(disk), QStringList());
+    }
+    // Held once its lock file is made under its own name (the first open of that name
+    // finds none), before anything is written into it, and killed there.
+    const QString log = file("fat-held.log");
+    QProcess killed;
+    ASSERT_TRUE(startCommand(killed,
+                             held(stopAfter("openat", 2), log, QFileInfo(lockFile).fileName()) +
+                                 QStringList{tlyview(), srq, firstPages, pdf + page},
+                             environment()));
+    ASSERT_TRUE(heldNow(killed, log));
+    EXPECT_TRUE(QFileInfo::exists(lockFile));
+    EXPECT_EQ(QFileInfo(lockFile).size(), 0);
+    ::kill(pid_t(runBelow(killed.processId())), SIGKILL);
+    finished(killed);
+    const TRun next = run({srq, firstPages, pdf + page});
+    EXPECT_EQ(next.Status, 3) << qPrintable(next.Err);
+    EXPECT_TRUE(next.Err.contains(refused)) << qPrintable(next.Err);
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    EXPECT_FALSE(next.Err.contains(QLatin1String(".tallyra-viewer.lock"))) << qPrintable(next.Err);
+    EXPECT_EQ(journalsLeft(), QStringList());
+    for (int round = 0; round < 2; ++round) {
+        const TRun r = run({srq, pdf + disk + QStringLiteral("/rep.pdf")});
+        EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
+    }
+    EXPECT_TRUE(tlytest::readFile(disk + QStringLiteral("/rep.pdf")).startsWith("%PDF"));
+    ASSERT_EQ(::umount2(QFile::encodeName(disk).constData(), 0), 0) << std::strerror(errno);
+    unmount.path.clear();
+    server.waitForFinished();
+    const QString checked = tlytest::runProgram(QStringLiteral("fsck.vfat"), {QStringLiteral("-n"), image}, &status);
+    EXPECT_EQ(status, 0) << qPrintable(checked);
+    EXPECT_FALSE(checked.contains(QStringLiteral("Reclaimed"))) << qPrintable(checked);
+}
+
 // A pictures folder the user made read-only is refused before anything is written, as a
 // read-only document is: its pictures could not be removed from it, and it would stay
 // aside, named by every later export. Once the user may write it again, the pair is
@@ -2235,7 +2319,8 @@ TEST_F(HostileNeighbours, ALinkOnTheWayIsFollowedOnlyWhereNobodyElseCouldPutIt)
              const QString target = team + QStringLiteral("/current/nightly.pdf");
              const TRun r = run({srq, pdf + target});
              refusedAt(r, target, team + QStringLiteral("/current"));
-             EXPECT_TRUE(r.Err.contains(QStringLiteral("(\"releases/x\") instead"))) << qPrintable(r.Err);
+             // By the path it leads to, not by its text, which is relative to the team folder.
+             EXPECT_TRUE(r.Err.contains(QStringLiteral("(\"%1\") instead").arg(release))) << qPrintable(r.Err);
              EXPECT_EQ(listed(release), QStringList());
              // Named as the message says, it is written.
              const TRun direct = run({srq, pdf + release + QStringLiteral("/nightly.pdf")});
@@ -2251,7 +2336,7 @@ TEST_F(HostileNeighbours, ALinkOnTheWayIsFollowedOnlyWhereNobodyElseCouldPutIt)
              const TRun r = runCommand({tlyview(), srq, pdf + file("way-temp.xlsx")}, env);
              EXPECT_EQ(r.Status, 3) << qPrintable(r.Err);
              EXPECT_TRUE(r.Err.contains(QStringLiteral("The symbolic link \"%1/tmp\" is in a folder others may write; to write "
-                                                       "there, name what it leads to (\"%2\") instead")
+                                                       "there, name what it leads to (\"%2\") in TMPDIR instead")
                                             .arg(team, elsewhere)))
                  << qPrintable(r.Err);
              EXPECT_EQ(listed(elsewhere), QStringList());
@@ -2489,15 +2574,21 @@ TEST_F(HostileNeighbours, AJournalIsBelievedOnlyWhereTheSystemKeepsOwnersAndItsR
              // overlay over a share others write shows what they write there.
              const QString dead = QString::number(tlytest::endedProcess());
              const QString other = QString::number(tlytest::endedProcess());
+             // Each node left is named once: a working name by the sweep's judgement, any
+             // other name by the journal's.
+             const QString byJournal = QStringLiteral("is named in the journal of a node's making there, but it is no "
+                                                      "name that run of this program gives a node.");
+             const QString bySweep = QStringLiteral("is named like what an interrupted run leaves, but nothing shows "
+                                                    "that this program made it.");
              const struct {
                  QString name;
                  bool folder;
-                 bool removed;
+                 QString named;  // empty where it is removed
              } nodes[] = {
-                 {QStringLiteral("empty.conf"), false, false},
-                 {QStringLiteral("mnt-point"), true, false},
-                 {QStringLiteral(".plain.pdf.tly_%1_AAAAAA").arg(other), false, false},
-                 {QStringLiteral(".plain.pdf.tly_%1_BBBBBB").arg(dead), false, true},
+                 {QStringLiteral("empty.conf"), false, byJournal},
+                 {QStringLiteral("mnt-point"), true, byJournal},
+                 {QStringLiteral(".plain.pdf.tly_%1_AAAAAA").arg(other), false, bySweep},
+                 {QStringLiteral(".plain.pdf.tly_%1_BBBBBB").arg(dead), false, {}},
              };
              const rtl::TDescriptor home(::open(QFile::encodeName(u.Home).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
              int n = 0;
@@ -2515,12 +2606,12 @@ TEST_F(HostileNeighbours, AJournalIsBelievedOnlyWhereTheSystemKeepsOwnersAndItsR
              EXPECT_EQ(r.Status, 0) << qPrintable(r.Err);
              for (const auto& node : nodes) {
                  const QString path = u.Home + u'/' + node.name;
-                 EXPECT_EQ(QFileInfo::exists(path), !node.removed) << qPrintable(node.name);
-                 EXPECT_EQ(r.Err.contains(QStringLiteral("Left in place: \"%1\" is named in the journal of a node's making there, "
-                                                         "but it is no name that run of this program gives a node.")
-                                              .arg(path)),
-                           !node.removed)
+                 EXPECT_EQ(QFileInfo::exists(path), !node.named.isEmpty()) << qPrintable(node.name);
+                 EXPECT_EQ(r.Err.count(QStringLiteral("Left in place: \"%1\"").arg(path)), node.named.isEmpty() ? 0 : 1)
                      << qPrintable(node.name) << "\n" << qPrintable(r.Err);
+                 if (!node.named.isEmpty())
+                     EXPECT_TRUE(r.Err.contains(QStringLiteral("Left in place: \"%1\" %2").arg(path, node.named)))
+                         << qPrintable(node.name) << "\n" << qPrintable(r.Err);
              }
              EXPECT_EQ(listed(state).filter(QStringLiteral("journal-")), QStringList()) << "each journal dropped";
          }},
@@ -2789,9 +2880,10 @@ TEST_F(HostileNeighbours, ALinkIsJudgedByItsOwnerAGroupByEveryAccountListedAndAS
                                       u.Env)
                                .Status,
                            0);
-                 // And the user's own link to her temporary folder.
+                 // And the user's own link to her temporary folder, by a relative path.
                  ASSERT_EQ(runCommand(ns.Enter(as(erin, erin,
-                                                  {QStringLiteral("ln"), QStringLiteral("-s"), temp, share + QStringLiteral("/tmp")})),
+                                                  {QStringLiteral("ln"), QStringLiteral("-s"), QStringLiteral("../tmp"),
+                                                   share + QStringLiteral("/tmp")})),
                                       u.Env)
                                .Status,
                            0);
@@ -2815,9 +2907,10 @@ TEST_F(HostileNeighbours, ALinkIsJudgedByItsOwnerAGroupByEveryAccountListedAndAS
                  const TRun html =
                      runCommand(ns.Enter(as(erin, erin, {tlyview(), srq, pdf + u.Home + QStringLiteral("/out.html")})), env);
                  EXPECT_EQ(html.Status, 3) << qPrintable(html.Err);
+                 // Named by the path it leads to and the variable to give it in.
                  EXPECT_TRUE(html.Err.contains(QStringLiteral("Cannot create a temporary file in \"%1/tmp\". The symbolic link "
                                                               "\"%1/tmp\" is on a file system (fuse) whose owners prove nothing; "
-                                                              "to write there, name what it leads to (\"%2\") instead")
+                                                              "to write there, name what it leads to (\"%2\") in TMPDIR instead")
                                                    .arg(share, temp)))
                      << qPrintable(html.Err);
                  EXPECT_EQ(listed(temp), QStringList());
@@ -3345,7 +3438,7 @@ TEST_F(HostileNeighbours, EveryFileInTheTemporaryFolderIsMadeThroughTheFolderHel
              QProcessEnvironment env = environment();
              env.insert(QStringLiteral("TMPDIR"), team + QStringLiteral("/tmp"));
              const QString link = QStringLiteral("The symbolic link \"%1/tmp\" is in a folder others may write; to write there, "
-                                                 "name what it leads to (\"%2\") instead")
+                                                 "name what it leads to (\"%2\") in TMPDIR instead")
                                       .arg(team, elsewhere);
              const QString pages = QStringLiteral("Cannot write the pages of the report in the temporary folder \"%1/tmp\". ").arg(team);
              const QString scratch = QStringLiteral("Cannot create a temporary file in \"%1/tmp\". ").arg(team);
