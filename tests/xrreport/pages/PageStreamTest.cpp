@@ -288,7 +288,7 @@ TEST(PageFile, ATemporaryFolderReachedThroughALinkOthersCouldHavePutThereIsRefus
     } catch (const rtl::EWriteError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot write the pages of the report in the temporary folder \"%1/tmp\". "
                                               "The symbolic link \"%1/tmp\" is in a folder others may write; to write "
-                                              "there, name what it leads to (\"%2\") instead")
+                                              "there, name what it leads to (\"%2\") in TMP instead")
                                    .arg(team, elsewhere));
     }
     EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
