@@ -3,22 +3,59 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <utility>
 
 namespace rtl {
 
 namespace {
 
-// The process's sockets: their descriptors and inodes. Found without /proc, which a
-// sandbox or a chroot may lack: poll marks each number below the descriptor limit that
-// is no open descriptor, a batch at a time, and fstat tells the sockets among the rest.
+void addSocket(std::vector<std::pair<int, ino_t>>& sockets, int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
+        sockets.emplace_back(fd, info.st_ino);
+}
+
+// The open descriptors as /proc lists them; false where it cannot be had or is no
+// listing of the kernel's (a sandbox without /proc, a folder mounted over it).
+bool listedSockets(std::vector<std::pair<int, ino_t>>& sockets)
+{
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return false;
+    const int own = ::dirfd(folder);
+    struct statfs system {};
+    const bool kernels = ::fstatfs(own, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    while (kernels) {
+        const dirent* entry = ::readdir(folder);
+        if (!entry)
+            break;
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd != own)
+            addSocket(sockets, int(fd));
+    }
+    ::closedir(folder);
+    return kernels;
+}
+
+// The process's sockets: their descriptors and inodes. Without /proc, poll marks each
+// number below the descriptor limit that is no open descriptor, a batch at a time, and
+// fstat tells the sockets among the rest: a walk over the whole limit, which /proc's
+// listing spares where it is there (a container's limit may be a billion).
 std::vector<std::pair<int, ino_t>> openSockets()
 {
     std::vector<std::pair<int, ino_t>> sockets;
+    if (listedSockets(sockets))
+        return sockets;
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return sockets;
@@ -31,11 +68,9 @@ std::vector<std::pair<int, ino_t>> openSockets()
             batch[i].fd = first + int(i);
         if (::poll(batch.data(), nfds_t(batch.size()), 0) < 0)
             continue;
-        for (const pollfd& entry : batch) {
-            struct stat info {};
-            if (!(entry.revents & POLLNVAL) && ::fstat(entry.fd, &info) == 0 && S_ISSOCK(info.st_mode))
-                sockets.emplace_back(entry.fd, info.st_ino);
-        }
+        for (const pollfd& entry : batch)
+            if (!(entry.revents & POLLNVAL))
+                addSocket(sockets, entry.fd);
     }
     return sockets;
 }
